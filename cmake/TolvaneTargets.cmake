@@ -1,0 +1,55 @@
+# Helpers shared by every component's fragment.
+
+set(TL_WARNINGS -Wall -Wextra -Wpedantic -Werror -Wno-missing-field-initializers)
+
+# Includes every *.cmake fragment of a folder, in name order.
+function(tl_include_fragments dir)
+  file(GLOB fragments CONFIGURE_DEPENDS ${dir}/*.cmake)
+  list(SORT fragments)
+  foreach(fragment IN LISTS fragments)
+    include(${fragment})
+  endforeach()
+endfunction()
+
+# tl_add_library(NAME SOURCES files... [LINKS targets...] [PKG pkg-config modules...])
+# A static library of one component; headers are included from the source root.
+function(tl_add_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LINKS;PKG" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_compile_options(${name} PRIVATE ${TL_WARNINGS})
+  if(ARG_PKG)
+    pkg_check_modules(${name}_PKG REQUIRED IMPORTED_TARGET GLOBAL ${ARG_PKG})
+    target_link_libraries(${name} PUBLIC PkgConfig::${name}_PKG)
+  endif()
+  target_link_libraries(${name} PUBLIC ${ARG_LINKS} Threads::Threads)
+endfunction()
+
+# tl_add_test(NAME LABEL unit|integration|gui SOURCES files... [LINKS targets...])
+# One GoogleTest program per component and label; every case is its own CTest test.
+function(tl_add_test name)
+  cmake_parse_arguments(ARG "" "LABEL" "SOURCES;LINKS" ${ARGN})
+  if(NOT ARG_LABEL MATCHES "^(unit|integration|gui)$")
+    message(FATAL_ERROR "tl_add_test(${name}): LABEL must be unit, integration or gui")
+  endif()
+  add_executable(${name} ${ARG_SOURCES})
+  target_compile_options(${name} PRIVATE ${TL_WARNINGS})
+  target_link_libraries(${name} PRIVATE ${ARG_LINKS} tl_test_support GTest::gtest GTest::gmock
+                        GTest::gtest_main)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+                       PROPERTIES LABELS ${ARG_LABEL} TIMEOUT 600)
+endfunction()
+
+# tl_add_benchmark(NAME SOURCES files... [LINKS targets...] [OWN_MAIN])
+# Google Benchmark programs; the `bench` target runs them all. OWN_MAIN for a program
+# that reports more than the library's table (a comparison with a reference tool).
+function(tl_add_benchmark name)
+  cmake_parse_arguments(ARG "OWN_MAIN" "" "SOURCES;LINKS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_compile_options(${name} PRIVATE ${TL_WARNINGS})
+  target_link_libraries(${name} PRIVATE ${ARG_LINKS} tl_test_support benchmark::benchmark)
+  if(NOT ARG_OWN_MAIN)
+    target_link_libraries(${name} PRIVATE benchmark::benchmark_main)
+  endif()
+  set_property(GLOBAL APPEND PROPERTY TL_BENCHMARKS ${name})
+endfunction()

@@ -1,0 +1,82 @@
+"""Base of the fake HTTP services that tests run on 127.0.0.1.
+
+A fake is a small script:
+
+    import sys; sys.path.insert(0, <this folder>)
+    from fake_http import FakeHandler, serve
+
+    class Handler(FakeHandler):
+        def do_GET(self):
+            self.reply(200, b"hello", "text/plain")
+
+    serve(Handler)
+
+`serve` binds 127.0.0.1 on a free port (or --port N), prints "PORT <n>" and serves
+until it is terminated. Every request is appended to the file given by --log (one JSON
+object a line: method, path, headers, body as latin-1 text) so tests can check what the
+client sent.
+"""
+
+import argparse
+import json
+import signal
+import sys
+import threading
+from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+
+_log_lock = threading.Lock()
+
+
+class FakeHandler(BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+    log_path = None
+    options = None
+
+    def log_message(self, fmt, *args):  # keep test output quiet
+        pass
+
+    def read_body(self):
+        length = int(self.headers.get("Content-Length") or 0)
+        body = self.rfile.read(length) if length > 0 else b""
+        self._record(body)
+        return body
+
+    def _record(self, body):
+        if not self.log_path:
+            return
+        entry = {
+            "method": self.command,
+            "path": self.path,
+            "headers": {k: v for k, v in self.headers.items()},
+            "body": body.decode("latin-1"),
+        }
+        with _log_lock, open(self.log_path, "a", encoding="utf-8") as f:
+            f.write(json.dumps(entry) + "\n")
+
+    def reply(self, status, body=b"", content_type="application/octet-stream", headers=None):
+        if isinstance(body, str):
+            body = body.encode("utf-8")
+        self.send_response(status)
+        self.send_header("Content-Type", content_type)
+        self.send_header("Content-Length", str(len(body)))
+        for name, value in (headers or {}).items():
+            self.send_header(name, value)
+        self.end_headers()
+        if self.command != "HEAD":
+            self.wfile.write(body)
+
+
+def serve(handler_class, extra_arguments=None):
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--port", type=int, default=0)
+    parser.add_argument("--log", default=None)
+    for args, kwargs in extra_arguments or []:
+        parser.add_argument(*args, **kwargs)
+    options = parser.parse_args()
+    handler_class.log_path = options.log
+    handler_class.options = options
+    server = ThreadingHTTPServer(("127.0.0.1", options.port), handler_class)
+    server.daemon_threads = True
+    signal.signal(signal.SIGTERM, lambda *_: (server.server_close(), sys.exit(0)))
+    print("PORT %d" % server.server_address[1], flush=True)
+    server.serve_forever()

@@ -1,0 +1,56 @@
+// The shared test harness works on this machine: ffmpeg media, a private X display
+// and a fake service on 127.0.0.1.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "tests/support/fake_server.h"
+#include "tests/support/generated_media.h"
+#include "tests/support/private_xvfb.h"
+#include "tests/support/process.h"
+#include "tests/support/temp_dir.h"
+
+TEST(GeneratedMedia, IsMadeOnceAndReused) {
+  const auto a = test::GeneratedMedia("tone.wav", {"-f", "lavfi", "-i", "sine=f=440:d=1"});
+  ASSERT_TRUE(std::filesystem::exists(a));
+  EXPECT_GT(std::filesystem::file_size(a), 1000u);
+  const auto when = std::filesystem::last_write_time(a);
+  const auto b = test::GeneratedMedia("tone.wav", {"-f", "lavfi", "-i", "sine=f=440:d=1"});
+  EXPECT_EQ(a, b);
+  EXPECT_EQ(std::filesystem::last_write_time(b), when);
+  EXPECT_NE(test::GeneratedMedia("tone.wav", {"-f", "lavfi", "-i", "sine=f=220:d=1"}), a)
+      << "another recipe is another file";
+}
+
+TEST(GeneratedMedia, AFailedRecipeThrows) {
+  EXPECT_THROW(test::GeneratedMedia("bad.wav", {"-f", "lavfi", "-i", "no_such_source"}),
+               std::runtime_error);
+}
+
+TEST(PrivateXvfb, ServesADisplayUntilDestroyed) {
+  std::string display;
+  {
+    test::PrivateXvfb x(320, 200);
+    display = x.display();
+    EXPECT_EQ(std::getenv("DISPLAY"), display);
+    const auto info = test::RunProcess({"xdpyinfo", "-display", display});
+    EXPECT_EQ(info.exit_code, 0);
+    EXPECT_NE(info.output.find("320x200"), std::string::npos);
+  }
+  EXPECT_NE(test::RunProcess({"xdpyinfo", "-display", display}).exit_code, 0);
+}
+
+TEST(FakeServer, AnswersOnLoopbackAndLogsRequests) {
+  test::TempDir dir;
+  const auto log = dir.path() / "requests.log";
+  test::FakeServer server("tests/support/echo_service.py", {"--log", log.string()});
+  EXPECT_GT(server.port(), 0);
+  const auto r = test::RunProcess(
+      {"python3", "-c",
+       "import urllib.request,sys; print(urllib.request.urlopen(sys.argv[1]).read().decode())",
+       server.base_url() + "/hello?x=1"});
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.output, "GET /hello?x=1\n");
+  EXPECT_NE(test::ReadAll(log).find("\"path\": \"/hello?x=1\""), std::string::npos);
+}

@@ -1,0 +1,35 @@
+#include "tests/support/private_xvfb.h"
+
+#include <cstdlib>
+#include <stdexcept>
+
+#include "tests/support/process.h"
+
+namespace test {
+
+PrivateXvfb::PrivateXvfb(int width, int height) {
+  const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+  // -displayfd lets the server pick a free display and tell us which on standard output.
+  server_ = std::make_unique<ChildProcess>(std::vector<std::string>{
+      "Xvfb", "-displayfd", "1", "-screen", "0", screen, "-nolisten", "tcp", "-noreset"});
+  if (!server_->started()) throw std::runtime_error("Xvfb could not be started");
+  const std::string number = server_->ReadLine(20000);
+  if (number.empty()) throw std::runtime_error("Xvfb did not report its display");
+  display_ = ":" + number;
+  if (const char* old = std::getenv("DISPLAY")) {
+    had_display_ = true;
+    previous_display_ = old;
+  }
+  setenv("DISPLAY", display_.c_str(), 1);
+}
+
+PrivateXvfb::~PrivateXvfb() {
+  server_.reset();
+  if (had_display_) {
+    setenv("DISPLAY", previous_display_.c_str(), 1);
+  } else {
+    unsetenv("DISPLAY");
+  }
+}
+
+}  // namespace test

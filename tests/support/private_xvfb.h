@@ -1,0 +1,29 @@
+// A private X server for one test program: started on a free display, stopped at the end.
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace test {
+
+class ChildProcess;
+
+class PrivateXvfb {
+ public:
+  // Starts Xvfb with one 24-bit screen of the given size and points DISPLAY at it.
+  // Throws std::runtime_error when the server does not come up.
+  explicit PrivateXvfb(int width = 1280, int height = 800);
+  ~PrivateXvfb();
+  PrivateXvfb(const PrivateXvfb&) = delete;
+  PrivateXvfb& operator=(const PrivateXvfb&) = delete;
+
+  const std::string& display() const { return display_; }  // e.g. ":42"
+
+ private:
+  std::unique_ptr<ChildProcess> server_;
+  std::string display_;
+  std::string previous_display_;
+  bool had_display_ = false;
+};
+
+}  // namespace test

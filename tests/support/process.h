@@ -1,0 +1,42 @@
+// Running helper programs from tests (ffmpeg, md5sum, python3, Xvfb) without a shell.
+#pragma once
+
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace test {
+
+struct ProcessResult {
+  int exit_code = -1;  // -1 when the program could not be started or was killed
+  std::string output;  // standard output; standard error is discarded unless merged
+};
+
+// Runs argv[0] (searched in PATH) to completion. Blocks the caller.
+ProcessResult RunProcess(const std::vector<std::string>& argv, bool merge_stderr = false);
+
+// A started child whose standard output is readable through a pipe; killed (SIGTERM,
+// then SIGKILL) and reaped by the destructor.
+class ChildProcess {
+ public:
+  explicit ChildProcess(const std::vector<std::string>& argv);
+  ~ChildProcess();
+  ChildProcess(const ChildProcess&) = delete;
+  ChildProcess& operator=(const ChildProcess&) = delete;
+
+  bool started() const { return pid_ > 0; }
+  pid_t pid() const { return pid_; }
+  // Reads one line of the child's output; empty when the child closed it or
+  // nothing came within timeout_ms.
+  std::string ReadLine(int timeout_ms);
+  // True while the child has not exited.
+  bool Running();
+  void Stop();
+
+ private:
+  pid_t pid_ = -1;
+  int out_fd_ = -1;
+  std::string buffered_;
+};
+
+}  // namespace test
