@@ -53,3 +53,14 @@ function(tl_add_benchmark name)
   endif()
   set_property(GLOBAL APPEND PROPERTY TL_BENCHMARKS ${name})
 endfunction()
+
+# tl_add_vlc_additions(SOURCES files... [LINKS targets...] [PKG pkg-config modules...])
+# Sources of the functions we add to the playback library. They are collected from every
+# fragment into one shared library, `tolvane_vlc`, placed in the application's
+# Frameworks folder beside the system libvlc it links (libvlc-additions/zz_shared_library.cmake).
+function(tl_add_vlc_additions)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LINKS;PKG" ${ARGN})
+  set_property(GLOBAL APPEND PROPERTY TL_VLC_ADDITIONS_SOURCES ${ARG_SOURCES})
+  set_property(GLOBAL APPEND PROPERTY TL_VLC_ADDITIONS_LINKS ${ARG_LINKS})
+  set_property(GLOBAL APPEND PROPERTY TL_VLC_ADDITIONS_PKG ${ARG_PKG})
+endfunction()
