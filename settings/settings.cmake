@@ -1,0 +1,10 @@
+# Settings record, INI documents, settings store, UI language and language codes.
+# Portable: the platform is reached only through player::platform::SettingsServices.
+tl_add_library(tl_settings
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/settings_services.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/language_codes.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ini_text.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ini_document.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ini_file.cpp
+  LINKS tl_core_language)

@@ -1,0 +1,4 @@
+tl_add_test(tl_settings_tests LABEL unit
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/language_codes_test.cpp
+  LINKS tl_settings tl_file_primitives)
