@@ -1,0 +1,199 @@
+#include "form/fmx_loader.h"
+
+#include <algorithm>
+
+#include "form/fmx_line.h"
+#include "form/form_values.h"
+#include "form/services.h"
+#include "form/wide_iequal.h"
+
+namespace ui::fmx {
+
+namespace {
+
+using detail::FmxLine;
+using detail::FmxLineKind;
+using detail::FormLines;
+
+// The first "PopupMenu" value of the file, unless some line names the menu "PopupMenu".
+std::string find_default_popup_menu(const FormLines& lines) {
+  std::string result;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const FmxLine line = detail::classify_fmx_line(lines[i]);
+    if (line.kind != FmxLineKind::Property || line.name != "PopupMenu") continue;
+    if (result.empty()) result = std::string(line.value);
+    if (line.value == "PopupMenu") return "PopupMenu";
+  }
+  return result;
+}
+
+bool read_popup_menus(const FormLines& lines, std::vector<detail::PopupMenuDef>& menus) {
+  size_t i = 0;
+  while (i < lines.size()) {
+    const FmxLine header = detail::classify_fmx_line(lines[i]);
+    ++i;
+    if (header.kind != FmxLineKind::ObjectHeader || header.value != "TPopupMenu") continue;
+    detail::PopupMenuDef menu;
+    menu.name = std::string(header.name);
+    while (i < lines.size()) {
+      const FmxLine line = detail::classify_fmx_line(lines[i]);
+      if (line.kind == FmxLineKind::End) {
+        ++i;
+        break;
+      }
+      if (line.kind == FmxLineKind::ObjectHeader && line.value == "TMenuItem") {
+        const size_t start = i;
+        std::optional<detail::MenuItemDef> item = detail::parse_menu_item(lines, i);
+        if (!item) {
+          if (i == start) return false;  // nested too deep
+          continue;
+        }
+        menu.items.push_back(std::move(*item));
+        continue;
+      }
+      ++i;
+    }
+    menus.push_back(std::move(menu));
+  }
+  return true;
+}
+
+size_t indentation(std::string_view line) {
+  size_t count = 0;
+  while (count < line.size() && (line[count] == ' ' || line[count] == '\t')) ++count;
+  return count;
+}
+
+void read_image_lists(Services& services, const FormLines& lines, Scene& scene) {
+  size_t i = 0;
+  while (i < lines.size()) {
+    const FmxLine header = detail::classify_fmx_line(lines[i]);
+    ++i;
+    if (header.kind != FmxLineKind::ObjectHeader || header.value != "TImageList") continue;
+    const std::string list_name = detail::reduce_to_last_dot_part(header.name);
+    bool in_source = false;
+    bool in_destination = false;
+    detail::Bitmap pending;
+    std::vector<detail::ImageListItem> source;
+    std::vector<std::wstring> destination;
+    for (; i < lines.size(); ++i) {
+      const std::string_view raw = lines[i];
+      const std::string_view line = detail::trim_view(raw);
+      if (line == "end" && indentation(raw) <= 2) break;
+      if (line.starts_with("Source = <")) {
+        in_source = true;
+        in_destination = false;
+      } else if (line.starts_with("Destination = <")) {
+        in_source = false;
+        in_destination = true;
+      } else if (in_source && line.find("PNG = {") != std::string_view::npos) {
+        const std::string_view after_equals = line.substr(line.find('=') + 1);
+        pending = detail::decode_png_hex(services, detail::collect_hex_block(lines, i, after_equals));
+        if (i >= lines.size()) break;
+      } else if ((in_source || in_destination) && line.starts_with("Name = ")) {
+        std::wstring name = detail::decode_form_string(detail::trim_view(line.substr(7)));
+        if (name.empty()) continue;
+        if (in_source) {
+          source.push_back({std::move(name), std::move(pending)});
+          pending = detail::Bitmap{};
+        } else {
+          destination.push_back(std::move(name));
+        }
+      }
+    }
+    std::vector<detail::ImageListItem> ordered;
+    if (!destination.empty()) {
+      std::vector<bool> taken(source.size(), false);
+      for (const std::wstring& wanted : destination) {
+        for (size_t s = 0; s < source.size(); ++s) {
+          if (!taken[s] && detail::wide_iequal(source[s].name, wanted)) {
+            taken[s] = true;
+            ordered.push_back(std::move(source[s]));
+            break;
+          }
+        }
+      }
+      if (ordered.empty()) ordered = std::move(source);
+    } else {
+      ordered = std::move(source);
+    }
+    // A dropped or replaced list's pictures were never shown: nothing to release.
+    if (!list_name.empty() && !ordered.empty()) scene.image_lists[list_name] = std::move(ordered);
+  }
+}
+
+bool starts_with_header_word(std::string_view trimmed) {
+  return trimmed.starts_with("object ") || trimmed.starts_with("inherited ");
+}
+
+void read_form_header(const FormLines& lines, Scene& scene) {
+  size_t i = 0;
+  while (i < lines.size() && !starts_with_header_word(detail::trim_view(lines[i]))) ++i;
+  for (++i; i < lines.size(); ++i) {
+    const std::string_view line = detail::trim_view(lines[i]);
+    if (starts_with_header_word(line) || line == "end") break;
+    const auto number_after = [&](std::string_view prefix, float& field) {
+      if (!line.starts_with(prefix)) return;
+      field = static_cast<float>(detail::parse_fmx_number(detail::trim_view(line.substr(prefix.size()))));
+    };
+    number_after("Left = ", scene.left);
+    number_after("Top = ", scene.top);
+    number_after("ClientWidth = ", scene.client_width);
+    number_after("ClientHeight = ", scene.client_height);
+    if (line == "Position = ScreenCenter") {
+      scene.position_mode = 1;
+    } else if (line == "Position = MainFormCenter" || line == "Position = OwnerFormCenter") {
+      scene.position_mode = 2;
+    }
+  }
+}
+
+std::wstring base_folder_of(const std::wstring& path) {
+  const size_t separator = path.find_last_of(L"/\\");
+  return separator == std::wstring::npos ? std::wstring() : path.substr(0, separator + 1);
+}
+
+}  // namespace
+
+Scene* load_scene_from_fmx(Services& services, const std::wstring& path,
+                           const std::string& root_name, float default_width,
+                           float default_height) {
+  std::string bytes;
+  if (!services.read_file(path, bytes) || bytes.empty()) return nullptr;
+  if (bytes.size() > detail::kMaxFormFileBytes) return nullptr;
+  const FormLines lines(std::move(bytes));
+
+  size_t root_line = lines.size();
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const FmxLine line = detail::classify_fmx_line(lines[i]);
+    if (line.kind == FmxLineKind::ObjectHeader && line.name == root_name) {
+      root_line = i;
+      break;
+    }
+  }
+  if (root_line == lines.size()) return nullptr;
+
+  auto scene = std::make_unique<Scene>();
+  scene->client_width = default_width;
+  scene->client_height = default_height;
+  scene->services = &services;
+  scene->default_popup_menu = find_default_popup_menu(lines);
+  if (!read_popup_menus(lines, scene->menus)) return nullptr;
+  read_image_lists(services, lines, *scene);
+  read_form_header(lines, *scene);
+
+  const std::string_view root_text = lines[root_line];
+  scene->is_form = !root_text.empty() && root_text[0] != ' ' && root_text[0] != '\t';
+  size_t index = root_line;
+  scene->root = detail::parse_object(services, base_folder_of(path), lines, index);
+  if (!scene->root) {
+    destroy_scene(scene.release());
+    return nullptr;
+  }
+  detail::rebuild_control_images_recursive(scene.get(), scene->root.get());
+  detail::rebuild_grid_images_recursive(scene.get(), scene->root.get());
+  detail::assign_design_parent(scene->root.get(), scene->client_width, scene->client_height);
+  return scene.release();
+}
+
+}  // namespace ui::fmx
