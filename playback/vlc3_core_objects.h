@@ -1,0 +1,37 @@
+// Access to the playback core's objects and variables behind the public libvlc handles.
+// libvlc 3 lacks the newer library's setters for these, but its media player is a core
+// object whose variables the outputs, decoders and filters inherit. The only file that
+// includes the core's plug-in headers is vlc3_core_objects.cpp.
+#pragma once
+
+#include <functional>
+#include <string>
+
+struct libvlc_media_player_t;
+
+namespace vlc_lib::core {
+
+// Creates the variable on the player when missing and sets it. False on failure.
+bool SetPlayerBool(libvlc_media_player_t* player, const char* name, bool value);
+bool SetPlayerInteger(libvlc_media_player_t* player, const char* name, int64_t value);
+bool SetPlayerAddress(libvlc_media_player_t* player, const char* name, void* value);
+// A string variable that inherits its value when created; "" when unset.
+std::string GetPlayerString(libvlc_media_player_t* player, const char* name);
+bool SetPlayerString(libvlc_media_player_t* player, const char* name, const std::string& value);
+
+// Calls `visit` for every child object of the player of the given kind ("video output",
+// "audio output") while holding a reference to it; the object is passed as void*.
+void ForEachChild(libvlc_media_player_t* player, const char* kind, const std::function<void(void*)>& visit);
+// Variables of a child object seen by ForEachChild.
+bool SetObjectString(void* object, const char* name, const std::string& value);
+std::string GetObjectString(void* object, const char* name);
+bool SetObjectInteger(void* object, const char* name, int64_t value);
+// The audio output's device switch; null selects the default device. False without an
+// audio output or when it refuses.
+bool SetAudioDevice(libvlc_media_player_t* player, const char* device);
+
+// The library's URI helpers; empty on failure.
+std::string FixupUri(const std::string& uri);
+std::string UriToPath(const std::string& uri);
+
+}  // namespace vlc_lib::core
