@@ -64,3 +64,29 @@ function(tl_add_vlc_additions)
   set_property(GLOBAL APPEND PROPERTY TL_VLC_ADDITIONS_LINKS ${ARG_LINKS})
   set_property(GLOBAL APPEND PROPERTY TL_VLC_ADDITIONS_PKG ${ARG_PKG})
 endfunction()
+
+# tl_add_vlc_plugin(NAME SOURCES files... [LINKS targets...] [PKG pkg-config modules...])
+# A playback-library plug-in on the VLC 3 module interface: lib<NAME>_plugin.so in the
+# application's plug-in folder (VLC scans it through VLC_PLUGIN_PATH and ignores files
+# whose names do not end in _plugin.so). NAME is also the module's name.
+function(tl_add_vlc_plugin name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LINKS;PKG" ${ARGN})
+  if(NOT TARGET PkgConfig::tl_vlc_plugin_PKG)
+    pkg_check_modules(tl_vlc_plugin_PKG REQUIRED IMPORTED_TARGET GLOBAL vlc-plugin)
+  endif()
+  add_library(${name}_plugin MODULE ${ARG_SOURCES})
+  set_target_properties(${name}_plugin PROPERTIES
+    PREFIX "lib"
+    LIBRARY_OUTPUT_DIRECTORY ${TL_APP_PLUGINS_DIR}
+    C_VISIBILITY_PRESET hidden CXX_VISIBILITY_PRESET hidden)
+  target_include_directories(${name}_plugin PRIVATE ${CMAKE_SOURCE_DIR})
+  target_compile_options(${name}_plugin PRIVATE ${TL_WARNINGS})
+  target_compile_definitions(${name}_plugin PRIVATE MODULE_STRING="${name}")
+  if(ARG_PKG)
+    pkg_check_modules(${name}_plugin_PKG REQUIRED IMPORTED_TARGET GLOBAL ${ARG_PKG})
+    target_link_libraries(${name}_plugin PRIVATE PkgConfig::${name}_plugin_PKG)
+  endif()
+  target_link_libraries(${name}_plugin PRIVATE ${ARG_LINKS} PkgConfig::tl_vlc_plugin_PKG
+                        Threads::Threads)
+  target_link_options(${name}_plugin PRIVATE -Wl,--no-undefined)
+endfunction()

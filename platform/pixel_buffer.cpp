@@ -54,6 +54,11 @@ PixelBufferRef PixelBufferRef::Adopt(PixelBuffer* buffer) {
   return ref;
 }
 
+PixelBufferRef PixelBufferRef::Share(PixelBuffer* buffer) {
+  if (buffer) buffer->Retain();
+  return Adopt(buffer);
+}
+
 PixelBuffer* PixelBuffer::Allocate(uint32_t format, uint32_t width, uint32_t height,
                                    std::span<const PlaneLayout> planes,
                                    SurfaceBacking backing) {

@@ -79,6 +79,8 @@ class PixelBufferRef {
 
   // Takes over one reference the caller already holds (as from PixelBuffer::Retain).
   static PixelBufferRef Adopt(PixelBuffer* buffer);
+  // Takes a new reference to a lent buffer (null gives a null handle).
+  static PixelBufferRef Share(PixelBuffer* buffer);
   // Hands the reference to the caller, who releases it later with PixelBuffer::Release.
   PixelBuffer* Detach() { return std::exchange(buffer_, nullptr); }
 

@@ -95,6 +95,12 @@ TEST(PixelBuffer, HandlesCountReferences) {
   EXPECT_EQ(raw->reference_count(), 2u);
   detached->Release();
   EXPECT_EQ(raw->reference_count(), 1u);
+  {
+    auto shared = PixelBufferRef::Share(raw);
+    EXPECT_EQ(raw->reference_count(), 2u);
+  }
+  EXPECT_EQ(raw->reference_count(), 1u);
+  EXPECT_FALSE(PixelBufferRef::Share(nullptr));
 }
 
 TEST(PixelBuffer, ColourAndDataAttachmentsReadBackAsSetAndDataIsNeverReplacedByIfAbsent) {
