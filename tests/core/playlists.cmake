@@ -1,0 +1,6 @@
+tl_add_test(tl_core_playlists_tests LABEL unit
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/playlist_documents_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/playlist_controller_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/playlist_panel_logic_test.cpp
+  LINKS tl_core_playlists tl_file_primitives)
