@@ -7,4 +7,10 @@ tl_add_library(tl_settings
     ${CMAKE_CURRENT_LIST_DIR}/ini_text.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ini_document.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ini_file.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/state_paths.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/settings_keys.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/resume_store.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/text_lookup.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ui_language_names.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/translation_file.cpp
   LINKS tl_core_language)

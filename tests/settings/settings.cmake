@@ -3,4 +3,8 @@ tl_add_test(tl_settings_tests LABEL unit
     ${CMAKE_CURRENT_LIST_DIR}/language_codes_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ini_document_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ini_file_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/settings_keys_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/resume_store_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/state_paths_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/translation_file_test.cpp
   LINKS tl_settings tl_file_primitives)

@@ -1,0 +1,251 @@
+#include "settings/settings_keys.h"
+
+#include <charconv>
+#include <cmath>
+#include <cwchar>
+
+#include "settings/ini_text.h"
+#include "settings/state_paths.h"
+
+namespace player_setup::core {
+namespace {
+
+using detail::IniDocument;
+
+struct BoolKey {
+  const char* section;
+  const char* key;
+  bool State::*member;
+};
+
+constexpr BoolKey kBoolKeys[] = {
+    {"General", "AutoResume", &State::auto_resume},
+    {"General", "OneWindow", &State::one_window},
+    {"General", "StopAfterMin", &State::stop_after_min},
+    {"General", "FullScreenStart", &State::full_screen_start},
+    {"General", "Bright", &State::bright},
+    {"General", "ShowPreview", &State::show_preview},
+    {"General", "RemoteOn", &State::remote_on},
+    {"General", "SnapShotDest", &State::snapshot_dest},
+    {"General", "AutoStartNextFile", &State::auto_start_next_file},
+    {"General", "repeat1", &State::repeat1},
+    {"General", "repeat2", &State::repeat2},
+    {"General", "AudioSPDIF", &State::audio_spdif},
+    {"General", "AudioHDMIPassthrough", &State::audio_hdmi_passthrough},
+    {"Menu", "MVisualPluginOff", &State::visual_plugin_off},
+    {"Subtitle", "IQLoadTXT", &State::iq_load_txt},
+    {"Subtitle", "CSubOS", &State::sub_os},
+    {"Subtitle", "CSubOS2", &State::sub_os2},
+    {"Subtitle", "CSubNapisy24Check", &State::sub_napisy24_check},
+    {"Subtitle", "CSubNapisy24Upl", &State::sub_napisy24_upload},
+    {"Subtitle", "CSubNapiCheck", &State::sub_napi_check},
+    {"Subtitle", "CSubNapiKill", &State::sub_napi_kill},
+    {"Subtitle", "CSubNapiUpl", &State::sub_napi_upload},
+    {"Lector", "cLectorInsertAudioTrack", &State::lector_insert_audio_track},
+};
+
+struct IntKey {
+  const char* section;
+  const char* key;
+  int32_t State::*member;
+};
+
+// Volume and FontVol carry load rules of their own and follow below.
+constexpr IntKey kIntKeys[] = {
+    {"General", "SkipBackTime", &State::skip_back_time},
+    {"General", "Volume", &State::volume},
+    {"General", "ShowPreviewHeight", &State::show_preview_height},
+    {"General", "AudioHeadphoneMode", &State::audio_headphone_mode},
+    {"Radio", "RadioStation", &State::radio_station},
+    {"Radio", "LastUpdate", &State::radio_last_update},
+    {"Subtitle", "FontVol", &State::font_vol},
+    {"Subtitle", "VerticalPercent", &State::vertical_percent},
+    {"Subtitle", "FontShadow", &State::font_shadow},
+    {"Lector", "AITrackVolumeDiv", &State::ai_track_volume_div},
+};
+
+// Missing text keys either keep the member or empty it.
+enum class WhenMissing { KeepCurrent, Empty };
+
+struct TextKey {
+  const char* section;
+  const char* key;
+  std::wstring State::*member;
+  WhenMissing missing;
+};
+
+constexpr TextKey kTextKeys[] = {
+    {"General", "AutoResumeFile", &State::auto_resume_file, WhenMissing::Empty},
+    {"General", "SelLang", &State::sel_lang, WhenMissing::KeepCurrent},
+    {"General", "FilterAudioOut", &State::audio_out_name, WhenMissing::KeepCurrent},
+    {"General", "FilterAudioOutId", &State::audio_out_id, WhenMissing::KeepCurrent},
+    {"Menu", "AudioVisualizationEffect", &State::visualization_effect, WhenMissing::KeepCurrent},
+    {"Radio", "RadioStationList", &State::radio_station_list, WhenMissing::Empty},
+    {"Playlist", "SourceLocation", &State::playlist_source_location, WhenMissing::Empty},
+    {"Subtitle", "FontFamily", &State::font_family, WhenMissing::KeepCurrent},
+    {"Subtitle", "ESubOSUser", &State::sub_os_user, WhenMissing::Empty},
+    {"Subtitle", "ESubOSPass", &State::sub_os_pass, WhenMissing::Empty},
+    {"Subtitle", "CSubLang", &State::sub_lang, WhenMissing::Empty},
+    {"Lector", "eRozoziZIUserEmail", &State::lector_user_email, WhenMissing::Empty},
+    {"Lector", "eRozoziZIUserCode", &State::lector_user_code, WhenMissing::Empty},
+    {"Lector", "cLectorLang", &State::lector_lang, WhenMissing::Empty},
+};
+
+struct RealKey {
+  const char* section;
+  const char* key;
+  double State::*member;
+  const wchar_t* missing;  // the text read when the key is missing
+};
+
+constexpr RealKey kPlaylistKeys[] = {
+    {"Playlist", "PanelWidthRatio", &State::panel_width_ratio, L"0"},
+    {"Playlist", "PanelHeightRatio", &State::panel_height_ratio, L"0"},
+};
+
+constexpr RealKey kColorKeys[] = {
+    {"ColorControl", "Brightness", &State::brightness, L"0"},
+    {"ColorControl", "Contrast", &State::contrast, L"0"},
+    {"ColorControl", "Saturation", &State::saturation, L"1"},
+};
+
+constexpr int kListLimit = 10;
+
+std::string Number(int n) { return std::to_string(n); }
+
+// The list sections hold at most ten entries under the keys "1" to "n". An entry holding
+// a line break cannot be stored, so it is left out instead of ending the list early.
+void WriteList(IniDocument& document, const char* section, const std::vector<std::wstring>& list) {
+  document.clear_section(section);
+  int written = 0;
+  for (const auto& entry : list) {
+    if (written == kListLimit) break;
+    if (entry.find_first_of(L"\r\n") != std::wstring::npos) continue;
+    document.write_string(section, Number(++written).c_str(), entry);
+  }
+}
+
+void ReadRecentFiles(const player::platform::SettingsServices& services, const IniDocument& document,
+                     State& state) {
+  state.recent_files.clear();
+  for (int k = 1; k <= 99 && state.recent_files.size() < kListLimit; ++k) {
+    std::wstring entry = document.read_string("LastOpenList", Number(k).c_str(), L"");
+    if (entry.empty()) break;
+    if (FileExistsWide(services, entry.c_str())) state.recent_files.push_back(std::move(entry));
+  }
+}
+
+}  // namespace
+
+uint32_t ParseFontColor(const std::wstring& text, uint32_t current) {
+  std::wstring trimmed = detail::trim_copy(text);
+  if (trimmed.empty()) return current;
+  if (trimmed == L"claWhite") return 0xFFFFFFFF;
+  if (trimmed == L"claBlack") return 0xFF000000;
+  if (trimmed.front() == L'$') trimmed.replace(0, 1, L"0x");
+  wchar_t* end = nullptr;
+  const unsigned long value = std::wcstoul(trimmed.c_str(), &end, 0);
+  if (end == nullptr || *end != L'\0') return current;
+  return static_cast<uint32_t>(value);
+}
+
+std::wstring FormatFontColor(uint32_t argb) {
+  wchar_t text[16];
+  std::swprintf(text, std::size(text), L"$%08X", static_cast<unsigned>(argb));
+  return text;
+}
+
+std::wstring FormatReal(double value) {
+  char text[400];
+  const auto [end, error] = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 6);
+  if (error != std::errc()) return L"0.000000";
+  return std::wstring(text, end);
+}
+
+double ParseReal(const std::wstring& text) {
+  // Parsed by hand rather than with wcstod so that a locale with a decimal comma cannot
+  // change what the file means.
+  std::string narrow;
+  for (const wchar_t c : detail::trim_copy(text)) {
+    if (c > 0x7F) break;
+    narrow.push_back(static_cast<char>(c));
+  }
+  const char* begin = narrow.data();
+  const char* end = begin + narrow.size();
+  bool negative = false;
+  if (begin != end && (*begin == '+' || *begin == '-')) negative = *begin++ == '-';
+  if (begin == end || *begin == '+' || *begin == '-') return 0.0;
+  double value = 0.0;
+  auto format = std::chars_format::general;
+  if (end - begin > 2 && begin[0] == '0' && (begin[1] == 'x' || begin[1] == 'X')) {
+    begin += 2;
+    format = std::chars_format::hex;
+  }
+  const auto result = std::from_chars(begin, end, value, format);
+  if (result.ec != std::errc() || !std::isfinite(value)) return 0.0;
+  return negative ? -value : value;
+}
+
+void WritePlaybackHistory(IniDocument& document, const State& state) {
+  WriteList(document, "PlaybackHistory", state.playback_history);
+}
+
+void ReadSettingsKeys(const player::platform::SettingsServices& services, const IniDocument& document,
+                      State& state) {
+  for (const auto& k : kBoolKeys) state.*k.member = document.read_bool(k.section, k.key, state.*k.member);
+  for (const auto& k : kIntKeys) state.*k.member = document.read_int(k.section, k.key, state.*k.member);
+  for (const auto& k : kTextKeys) {
+    const std::wstring fallback = k.missing == WhenMissing::Empty ? std::wstring() : state.*k.member;
+    state.*k.member = document.read_string(k.section, k.key, fallback.c_str());
+  }
+  for (const auto& k : kPlaylistKeys) state.*k.member = ParseReal(document.read_string(k.section, k.key, k.missing));
+
+  state.auto_resume_pos = document.read_int64("General", "AutoResumePos", 0);
+  if (state.volume < 25) state.volume = 25;
+  if (state.volume > 150) state.volume = 150;
+  if (state.font_vol <= 20) state.font_vol = static_cast<int32_t>(std::lround(state.font_vol * 12.5));
+  if (state.font_family.empty()) state.font_family = L"Arial";
+  state.font_color = ParseFontColor(
+      document.read_string("Subtitle", "FontColor", FormatFontColor(state.font_color).c_str()),
+      state.font_color);
+  for (const auto& k : kColorKeys) {
+    state.*k.member = state.bright ? ParseReal(document.read_string(k.section, k.key, k.missing))
+                                   : ParseReal(k.missing);
+  }
+
+  ReadRecentFiles(services, document, state);
+  state.playback_history.clear();
+  for (int k = 1; k <= kListLimit; ++k) {
+    std::wstring entry = document.read_string("PlaybackHistory", Number(k).c_str(), L"");
+    if (!entry.empty()) state.playback_history.push_back(std::move(entry));
+  }
+  state.url_history.clear();
+  for (int k = 1; k <= kListLimit; ++k) {
+    std::wstring entry = document.read_string("OpenURL", Number(k).c_str(), L"");
+    if (entry.empty()) break;
+    state.url_history.push_back(std::move(entry));
+  }
+}
+
+void WriteSettingsKeys(const State& state, IniDocument& document) {
+  for (const auto& k : kBoolKeys) document.write_bool(k.section, k.key, state.*k.member);
+  for (const auto& k : kIntKeys) document.write_int(k.section, k.key, state.*k.member);
+  for (const auto& k : kTextKeys) document.write_string(k.section, k.key, state.*k.member);
+  for (const auto& k : kPlaylistKeys) document.write_string(k.section, k.key, FormatReal(state.*k.member));
+  document.write_int64("General", "AutoResumePos", state.auto_resume_pos);
+  if (state.font_family.empty()) document.write_string("Subtitle", "FontFamily", L"Arial");
+  document.write_string("Subtitle", "FontColor", FormatFontColor(state.font_color));
+
+  WriteList(document, "LastOpenList", state.recent_files);
+  WriteList(document, "OpenURL", state.url_history);
+  WritePlaybackHistory(document, state);
+
+  if (state.bright) {
+    for (const auto& k : kColorKeys) document.write_string(k.section, k.key, FormatReal(state.*k.member));
+  } else if (const auto* section = document.find_section("ColorControl")) {
+    for (const auto& k : kColorKeys) document.erase_key(k.section, k.key);
+    if (section->empty()) document.erase_section("ColorControl");
+  }
+}
+
+}  // namespace player_setup::core

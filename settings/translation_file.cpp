@@ -1,0 +1,72 @@
+#include "settings/translation_file.h"
+
+#include <cwchar>
+
+#include "settings/ini_file.h"
+#include "settings/settings_services.h"
+#include "settings/ui_language_names.h"
+
+namespace player_setup::core {
+
+bool BuildLanguagePath(const State& state, wchar_t (&buffer)[kSettingsPathCapacity]) {
+  buffer[0] = L'\0';
+  const std::wstring folder = state.language_dir;
+  const std::wstring& name = state.sel_lang;
+  if (name.empty() || name.find_first_of(std::wstring(L"/\0", 2)) != std::wstring::npos) return false;
+  if (folder.size() + name.size() > 255) return false;
+  const std::wstring path = folder + name + L".ini";
+  std::wmemcpy(buffer, path.c_str(), path.size() + 1);
+  return true;
+}
+
+std::wstring FindLanguageFile(const player::platform::SettingsServices& services, const State& state) {
+  wchar_t path[kSettingsPathCapacity];
+  if (!BuildLanguagePath(state, path)) return {};
+  if (services.file_exists(path)) return path;
+  return services.find_file_ignoring_case(state.language_dir, state.sel_lang + L".ini");
+}
+
+bool ReadLanguageFile(const player::platform::SettingsServices& services, const State& state,
+                      detail::IniDocument& document) {
+  document.clear();
+  if (IsBuiltInLanguage(state.sel_lang)) return false;
+  const std::wstring path = FindLanguageFile(services, state);
+  return !path.empty() && detail::LoadIniFile(services, path.c_str(), &document);
+}
+
+std::wstring BarsToLineFeeds(std::wstring value) {
+  for (auto& c : value) {
+    if (c == L'|') c = L'\n';
+  }
+  return value;
+}
+
+void TakeRuntimeTexts(const detail::IniDocument& document, State& state) {
+  if (const auto* runtime = document.find_section("Runtime")) {
+    for (const auto& [key, value] : *runtime) state.translations[key] = BarsToLineFeeds(value);
+  }
+  if (const auto* menu = document.find_section("Screen_Menu")) {
+    for (const auto& [key, value] : *menu) state.translations["Screen_Menu." + key] = value;
+  }
+}
+
+void TakeTitles(const detail::IniDocument& document, State& state) {
+  const auto take_if_set = [&](const char* section, const char* key, std::wstring& title) {
+    std::wstring text = document.read_string(section, key, title.c_str());
+    if (!text.empty()) title = std::move(text);
+  };
+  const auto take = [&](const char* section, const char* key, std::wstring& title) {
+    title = document.read_string(section, key, title.c_str());
+  };
+  take_if_set("Setup_Label", "title", state.settings_title);
+  take_if_set("Screen_Open_Dialog", "OpenMovie", state.open_media_title);
+  take("Screen_Open_Dialog", "OpenTXT", state.open_subtitle_title);
+  take("Screen_Save_Dialog", "SaveSnapShotDialog", state.snapshot_folder_title);
+  take("OpenFile", "Media", state.media_files_label);
+  take("OpenFile", "Video", state.video_files_label);
+  take("OpenFile", "Audio", state.audio_files_label);
+  take("OpenFile", "Subtitle", state.subtitle_files_label);
+  take("OpenFile", "all", state.all_files_label);
+}
+
+}  // namespace player_setup::core

@@ -1,0 +1,310 @@
+#include "settings/settings_keys.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <functional>
+
+#include "settings/ini_file.h"
+#include "tests/settings/fake_settings_services.h"
+
+namespace player_setup::core {
+namespace {
+
+using detail::IniDocument;
+
+IniDocument Parse(const std::string& text) {
+  test::FakeSettingsServices services;
+  IniDocument doc;
+  detail::ParseIniBytes(services, text, doc);
+  return doc;
+}
+
+State Read(const std::string& text, test::FakeSettingsServices* services = nullptr) {
+  test::FakeSettingsServices fallback;
+  State state;
+  ReadSettingsKeys(services ? *services : fallback, Parse(text), state);
+  return state;
+}
+
+// A record whose every stored member differs from its default, within what the load
+// rules keep as it is.
+State Distinct() {
+  State s;
+  s.auto_resume = true;
+  s.full_screen_start = true;
+  s.visual_plugin_off = true;
+  s.one_window = true;
+  s.stop_after_min = false;
+  s.bright = true;
+  s.show_preview = false;
+  s.remote_on = false;
+  s.snapshot_dest = true;
+  s.auto_start_next_file = false;
+  s.repeat1 = true;
+  s.repeat2 = true;
+  s.audio_spdif = true;
+  s.audio_hdmi_passthrough = true;
+  s.iq_load_txt = false;
+  s.sub_os = false;
+  s.sub_os2 = true;
+  s.sub_napisy24_check = false;
+  s.sub_napisy24_upload = false;
+  s.sub_napi_check = false;
+  s.sub_napi_kill = false;
+  s.sub_napi_upload = true;
+  s.lector_insert_audio_track = true;
+  s.skip_back_time = 30;
+  s.volume = 77;
+  s.show_preview_height = 240;
+  s.font_vol = 137;
+  s.ai_track_volume_div = -12;
+  s.audio_headphone_mode = 2;
+  s.vertical_percent = 80;
+  s.font_shadow = 0;
+  s.radio_station = 7;
+  s.radio_last_update = 31;
+  s.font_color = 0x80FF0010;
+  s.brightness = -0.25;
+  s.contrast = 0.5;
+  s.saturation = 1.75;
+  s.panel_width_ratio = 0.333333;
+  s.panel_height_ratio = 0.9;
+  s.auto_resume_file = L"/m/\u0142\u00F3d\u017A.mkv";
+  s.auto_resume_pos = 9000000000;
+  s.sel_lang = L"german";
+  s.font_family = L"DejaVu Sans";
+  s.sub_os_user = L"user";
+  s.sub_os_pass = L"p@ss=w;rd #1";
+  s.sub_lang = L"de";
+  s.lector_user_email = L"a@b.c";
+  s.lector_user_code = L"X-1";
+  s.lector_lang = L"fr";
+  s.audio_out_name = L"Built-in";
+  s.audio_out_id = L"pulse:sink";
+  s.visualization_effect = L"scope";
+  s.radio_station_list = L"http://radio/list.pls";
+  s.playlist_source_location = L"/m/list.m3u";
+  s.playback_history = {L"/m/a.mkv", L"/m/b.mkv"};
+  s.url_history = {L"http://a", L"rtsp://b"};
+  return s;
+}
+
+// Every member the settings file stores, by name, for comparisons that say which differs.
+const std::vector<std::pair<const char*, std::function<std::string(const State&)>>>& Stored() {
+  static const std::vector<std::pair<const char*, std::function<std::string(const State&)>>> members = {
+#define TL_MEMBER(m) {#m, [](const State& s) { return testing::PrintToString(s.m); }}
+      TL_MEMBER(auto_resume), TL_MEMBER(full_screen_start), TL_MEMBER(visual_plugin_off),
+      TL_MEMBER(one_window), TL_MEMBER(stop_after_min), TL_MEMBER(bright),
+      TL_MEMBER(show_preview), TL_MEMBER(remote_on), TL_MEMBER(snapshot_dest),
+      TL_MEMBER(auto_start_next_file), TL_MEMBER(repeat1), TL_MEMBER(repeat2),
+      TL_MEMBER(audio_spdif), TL_MEMBER(audio_hdmi_passthrough), TL_MEMBER(iq_load_txt),
+      TL_MEMBER(sub_os), TL_MEMBER(sub_os2), TL_MEMBER(sub_napisy24_check),
+      TL_MEMBER(sub_napisy24_upload), TL_MEMBER(sub_napi_check), TL_MEMBER(sub_napi_kill),
+      TL_MEMBER(sub_napi_upload), TL_MEMBER(lector_insert_audio_track),
+      TL_MEMBER(skip_back_time), TL_MEMBER(volume), TL_MEMBER(show_preview_height),
+      TL_MEMBER(font_vol), TL_MEMBER(ai_track_volume_div), TL_MEMBER(audio_headphone_mode),
+      TL_MEMBER(vertical_percent), TL_MEMBER(font_shadow), TL_MEMBER(radio_station),
+      TL_MEMBER(radio_last_update), TL_MEMBER(font_color), TL_MEMBER(brightness),
+      TL_MEMBER(contrast), TL_MEMBER(saturation), TL_MEMBER(panel_width_ratio),
+      TL_MEMBER(panel_height_ratio), TL_MEMBER(auto_resume_file), TL_MEMBER(auto_resume_pos),
+      TL_MEMBER(sel_lang), TL_MEMBER(font_family), TL_MEMBER(sub_os_user),
+      TL_MEMBER(sub_os_pass), TL_MEMBER(sub_lang), TL_MEMBER(lector_user_email),
+      TL_MEMBER(lector_user_code), TL_MEMBER(lector_lang), TL_MEMBER(audio_out_name),
+      TL_MEMBER(audio_out_id), TL_MEMBER(visualization_effect), TL_MEMBER(radio_station_list),
+      TL_MEMBER(playlist_source_location), TL_MEMBER(recent_files),
+      TL_MEMBER(playback_history), TL_MEMBER(url_history),
+#undef TL_MEMBER
+  };
+  return members;
+}
+
+void ExpectSameStored(const State& got, const State& want) {
+  for (const auto& [name, value] : Stored()) EXPECT_EQ(value(got), value(want)) << name;
+}
+
+TEST(SettingsKeys, EveryStoredMemberRoundTripsThroughTheFile) {
+  test::FakeSettingsServices services;
+  State saved = Distinct();
+  saved.recent_files = {L"/m/a.mkv", L"/m/b.mkv"};
+  for (const auto& f : saved.recent_files) services.files[f] = "x";
+  IniDocument doc;
+  WriteSettingsKeys(saved, doc);
+  const State loaded = Read(detail::FormatIniText(doc), &services);
+  ExpectSameStored(loaded, saved);
+  // And every member really differs from a fresh record, so the comparison proves something.
+  const State fresh;
+  for (const auto& [name, value] : Stored()) EXPECT_NE(value(saved), value(fresh)) << name;
+}
+
+TEST(SettingsKeys, LoadRulesClampScaleAndConvert) {
+  struct Case {
+    const char* text;
+    std::function<int64_t(const State&)> member;
+    int64_t want;
+  };
+  const auto volume = [](const State& s) { return int64_t{s.volume}; };
+  const auto font_vol = [](const State& s) { return int64_t{s.font_vol}; };
+  const auto color = [](const State& s) { return int64_t{s.font_color}; };
+  const auto skip = [](const State& s) { return int64_t{s.skip_back_time}; };
+  const Case cases[] = {
+      {"[General]\nVolume=10", volume, 25},        {"[General]\nVolume=180", volume, 150},
+      {"[General]\nVolume=-99999999", volume, 25}, {"[General]\nVolume=99", volume, 99},
+      {"[General]\nVolume=", volume, 150},         {"[General]\nVolume=loud", volume, 25},
+      {"[Subtitle]\nFontVol=8", font_vol, 100},    {"[Subtitle]\nFontVol=20", font_vol, 250},
+      {"[Subtitle]\nFontVol=21", font_vol, 21},    {"[Subtitle]\nFontVol=-1", font_vol, -13},
+      {"[Subtitle]\nFontColor=$FF00FF00", color, 0xFF00FF00},
+      {"[Subtitle]\nFontColor=claBlack", color, 0xFF000000},
+      {"[Subtitle]\nFontColor=claWhite", color, 0xFFFFFFFF},
+      {"[Subtitle]\nFontColor=clablack", color, 0xFFFFFFFF},  // names are exact
+      {"[Subtitle]\nFontColor=$FF00FFXX", color, 0xFFFFFFFF},
+      {"[Subtitle]\nFontColor=", color, 0xFFFFFFFF},
+      {"[Subtitle]\nFontColor=$", color, 0xFFFFFFFF},
+      {"[Subtitle]\nFontColor=16711680", color, 0x00FF0000},
+      {"[Subtitle]\nFontColor=010", color, 8},     // a leading 0 is octal
+      {"[Subtitle]\nFontColor=$1FF00FF00", color, 0xFF00FF00},  // low 32 bits
+      {"[General]\nSkipBackTime=4294967306", skip, 10},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.member(Read(c.text)), c.want) << c.text;
+  EXPECT_EQ(Read("[Subtitle]\nFontFamily=").font_family, L"Arial");
+}
+
+TEST(SettingsKeys, MissingKeysKeepTheMemberOrEmptyItAsTheTableSays) {
+  State state = Distinct();
+  ReadSettingsKeys(test::FakeSettingsServices(), IniDocument(), state);
+  const State distinct = Distinct();
+  // Kept: bools, ints and the texts whose default is the current value.
+  EXPECT_EQ(state.volume, distinct.volume);
+  EXPECT_EQ(state.sel_lang, L"german");
+  EXPECT_EQ(state.audio_out_id, L"pulse:sink");
+  EXPECT_EQ(state.visualization_effect, L"scope");
+  EXPECT_EQ(state.font_color, distinct.font_color);
+  EXPECT_TRUE(state.repeat1);
+  // Emptied or reset: the texts and numbers the table gives a default of their own.
+  for (const std::wstring* text : {&state.auto_resume_file, &state.sub_os_user, &state.sub_os_pass,
+                                   &state.sub_lang, &state.lector_user_email,
+                                   &state.lector_user_code, &state.lector_lang,
+                                   &state.radio_station_list, &state.playlist_source_location}) {
+    EXPECT_EQ(*text, L"");
+  }
+  EXPECT_EQ(state.auto_resume_pos, 0);
+  EXPECT_EQ(state.panel_width_ratio, 0.0);
+  EXPECT_EQ(state.brightness, 0.0);  // bright on, key missing: "0"
+  EXPECT_EQ(state.saturation, 1.0);  // "1"
+  EXPECT_TRUE(state.playback_history.empty());
+}
+
+TEST(SettingsKeys, ListsFollowTheirOwnStopRules) {
+  test::FakeSettingsServices services;
+  std::string recent = "[LastOpenList]\n";
+  for (int k = 1; k <= 12; ++k) {
+    const std::string path = "/m/" + std::to_string(k) + ".mkv";
+    services.files[std::wstring(path.begin(), path.end())] = "x";
+    recent += std::to_string(k) + "=" + path + "\n";
+  }
+  EXPECT_EQ(Read(recent, &services).recent_files.size(), 10u);
+  EXPECT_EQ(Read(recent, &services).recent_files.back(), L"/m/10.mkv");
+
+  // A missing file is skipped, an empty value stops, a gap stops.
+  EXPECT_EQ(Read("[LastOpenList]\n1=/m/1.mkv\n2=/m/2.mkv\n3=/m/none.mkv\n4=\n5=/m/5.mkv", &services).recent_files,
+            (std::vector<std::wstring>{L"/m/1.mkv", L"/m/2.mkv"}));
+  EXPECT_EQ(Read("[LastOpenList]\n1=/m/1.mkv\n3=/m/3.mkv", &services).recent_files,
+            (std::vector<std::wstring>{L"/m/1.mkv"}));
+  EXPECT_EQ(Read("[LastOpenList]\n1=/m/none.mkv\n2=/m/2.mkv", &services).recent_files,
+            (std::vector<std::wstring>{L"/m/2.mkv"}));
+
+  // History: gaps and empty values are skipped, keys above 10 ignored.
+  EXPECT_EQ(Read("[PlaybackHistory]\n1=a\n3=c\n4=\n10=j\n11=k").playback_history,
+            (std::vector<std::wstring>{L"a", L"c", L"j"}));
+  // URLs: a gap stops.
+  EXPECT_EQ(Read("[OpenURL]\n1=a\n2=b\n4=d").url_history, (std::vector<std::wstring>{L"a", L"b"}));
+}
+
+TEST(SettingsKeys, SavingKeepsUnknownEntriesAndRewritesTheLists) {
+  IniDocument doc = Parse(
+      "[Mine]\nkeep=1\n[General]\nUnknownKey=stays\n"
+      "[LastOpenList]\n1=/old/1\n2=/old/2\nextra=gone\n"
+      "[PlaybackHistory]\n7=/old\n");
+  State state;
+  state.recent_files = {L"/new/1"};
+  WriteSettingsKeys(state, doc);
+  EXPECT_EQ(doc.read_string("Mine", "keep", L""), L"1");
+  EXPECT_EQ(doc.read_string("General", "UnknownKey", L""), L"stays");
+  EXPECT_EQ(*doc.find_section("LastOpenList"), (IniDocument::Section{{"1", L"/new/1"}}));
+  const std::string text = detail::FormatIniText(doc);
+  EXPECT_NE(text.find("[PlaybackHistory]\r\n\r\n"), std::string::npos);  // bare header
+  EXPECT_NE(text.find("[OpenURL]\r\n\r\n"), std::string::npos);
+
+  state.playback_history.clear();
+  for (int i = 1; i <= 12; ++i) state.playback_history.push_back(L"/h/" + std::to_wstring(i));
+  WritePlaybackHistory(doc, state);
+  EXPECT_EQ(doc.find_section("PlaybackHistory")->size(), 10u);
+  EXPECT_EQ(doc.read_string("PlaybackHistory", "10", L""), L"/h/10");
+}
+
+TEST(SettingsKeys, AListEntryWithALineBreakIsLeftOutWithoutEndingTheList) {
+  test::FakeSettingsServices services;
+  State state;
+  state.recent_files = {L"/m/a.mkv", L"/m/evil\n[General]\nSelLang=../x\n.mkv", L"/m/b.mkv"};
+  state.auto_resume_file = L"/m/evil\n[General]\nAutoResume=true";
+  state.sel_lang = L"english";
+  for (const auto& f : {L"/m/a.mkv", L"/m/b.mkv"}) services.files[f] = "x";
+  IniDocument doc;
+  WriteSettingsKeys(state, doc);
+  const State loaded = Read(detail::FormatIniText(doc), &services);
+  EXPECT_EQ(loaded.recent_files, (std::vector<std::wstring>{L"/m/a.mkv", L"/m/b.mkv"}));
+  EXPECT_EQ(loaded.sel_lang, L"english");
+  EXPECT_EQ(loaded.auto_resume_file, L"");
+  EXPECT_FALSE(loaded.auto_resume);
+}
+
+TEST(SettingsKeys, ColorControlLivesOnlyWhileBrightIsOn) {
+  State state;
+  state.brightness = 0.5;
+  IniDocument doc = Parse("[ColorControl]\nBrightness=0.3\nContrast=0.2\nSaturation=1.1\n");
+  WriteSettingsKeys(state, doc);
+  EXPECT_EQ(doc.find_section("ColorControl"), nullptr);  // emptied, so removed
+
+  doc = Parse("[ColorControl]\nBrightness=0.3\nOther=1\n");
+  WriteSettingsKeys(state, doc);
+  EXPECT_EQ(*doc.find_section("ColorControl"), (IniDocument::Section{{"Other", L"1"}}));
+
+  const State off = Read("[General]\nBright=false\n[ColorControl]\nBrightness=0.3\nSaturation=2");
+  EXPECT_EQ(off.brightness, 0.0);
+  EXPECT_EQ(off.saturation, 1.0);
+  const State on = Read("[General]\nBright=true\n[ColorControl]\nBrightness=0.3\nSaturation=2");
+  EXPECT_EQ(on.brightness, 0.3);
+  EXPECT_EQ(on.saturation, 2.0);
+
+  state.bright = true;
+  WriteSettingsKeys(state, doc);
+  EXPECT_EQ(doc.read_string("ColorControl", "Brightness", L""), L"0.500000");
+  EXPECT_EQ(doc.read_string("ColorControl", "Saturation", L""), L"1.000000");
+}
+
+TEST(SettingsKeys, RealsUseThePointWhateverTheLocale) {
+  struct Case {
+    const wchar_t* text;
+    double want;
+  };
+  const Case cases[] = {{L"1.5", 1.5},    {L"-0.25", -0.25}, {L"+3", 3.0},  {L"1e2", 100.0},
+                        {L"2.5abc", 2.5}, {L"abc", 0.0},     {L"", 0.0},    {L"nan", 0.0},
+                        {L"inf", 0.0},    {L"--1", 0.0},     {L"0x10", 16.0}, {L" 7 ", 7.0},
+                        {L".5", 0.5},     {L"1,5", 1.0}};
+  const char* previous = std::setlocale(LC_NUMERIC, nullptr);
+  const std::string saved = previous ? previous : "C";
+  // A decimal-comma locale when the machine has one; the results must not change.
+  for (const char* locale : {"C", "pl_PL.UTF-8"}) {
+    if (std::setlocale(LC_NUMERIC, locale) == nullptr) continue;
+    for (const auto& c : cases) EXPECT_EQ(ParseReal(c.text), c.want) << c.text << " " << locale;
+    EXPECT_EQ(FormatReal(0.5), L"0.500000") << locale;
+    EXPECT_EQ(FormatReal(-1.25), L"-1.250000") << locale;
+    EXPECT_EQ(FormatReal(0.0), L"0.000000") << locale;
+  }
+  std::setlocale(LC_NUMERIC, saved.c_str());
+  EXPECT_EQ(FormatFontColor(0xFF00FF00), L"$FF00FF00");
+  EXPECT_EQ(FormatFontColor(0x0000000A), L"$0000000A");
+}
+
+}  // namespace
+}  // namespace player_setup::core
