@@ -14,4 +14,12 @@ tl_add_library(tl_form
     ${CMAKE_CURRENT_LIST_DIR}/fmx_line.cpp
     ${CMAKE_CURRENT_LIST_DIR}/fmx_object_parser.cpp
     ${CMAKE_CURRENT_LIST_DIR}/fmx_loader.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/layout.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/layout.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/control_geometry.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/control_behaviours.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/pointer_input.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/text_editing.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/node_access_state.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/node_access_items.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/node_access_geometry.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/popup_menu.cpp)

@@ -20,6 +20,11 @@ Node* find_scene_node(const Scene* scene, const char* name) {
   return find_node_recursive(scene->root.get(), name);
 }
 
+Node* find_named_node(const Scene* scene, const char* name) {
+  if (name == nullptr || name[0] == '\0') return nullptr;
+  return find_scene_node(scene, name);
+}
+
 float node_scale(const Node& node) { return node.runtime_scale > 0 ? node.runtime_scale : 1.0f; }
 
 }  // namespace ui::fmx::detail

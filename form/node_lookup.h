@@ -16,6 +16,9 @@ Node* find_node_recursive(Node* node, const char* name);
 // find_node_recursive from the scene's root; null for a null scene or root.
 Node* find_scene_node(const Scene* scene, const char* name);
 
+// As find_scene_node, but a null or empty name is refused before the search.
+Node* find_named_node(const Scene* scene, const char* name);
+
 // The node's runtime scale when positive, else 1.
 float node_scale(const Node& node);
 

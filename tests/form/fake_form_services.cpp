@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "tests/support/temp_dir.h"
+
 namespace test {
 
 namespace {
@@ -92,6 +94,17 @@ std::string HexDigits(const std::string& bytes) {
 SceneHandle LoadForm(FakeFormServices& services, const std::string& form, const std::string& root) {
   services.files[L"/forms/Test.fmx"] = form;
   return SceneHandle(ui::fmx::load_scene_from_fmx(services, L"/forms/Test.fmx", root, 640, 480),
+                     &ui::fmx::destroy_scene);
+}
+
+std::string FixtureBytes(const std::string& file) {
+  return ReadAll(std::string(TL_SOURCE_DIR) + "/tests/form/fixtures/" + file);
+}
+
+SceneHandle LoadFixture(FakeFormServices& services, const std::string& file, const std::string& root) {
+  const std::wstring path = L"/fixtures/" + std::wstring(file.begin(), file.end());
+  services.files[path] = FixtureBytes(file);
+  return SceneHandle(ui::fmx::load_scene_from_fmx(services, path, root, 640, 480),
                      &ui::fmx::destroy_scene);
 }
 

@@ -54,4 +54,9 @@ using SceneHandle = std::unique_ptr<ui::fmx::Scene, decltype(&ui::fmx::destroy_s
 // Puts `form` at /forms/Test.fmx and loads `root` from it at a default size of 640 x 480.
 SceneHandle LoadForm(FakeFormServices& services, const std::string& form, const std::string& root);
 
+// Loads `root` from tests/form/fixtures/<file> (read through the fake services).
+SceneHandle LoadFixture(FakeFormServices& services, const std::string& file, const std::string& root);
+// The bytes of tests/form/fixtures/<file>; empty when missing.
+std::string FixtureBytes(const std::string& file);
+
 }  // namespace test

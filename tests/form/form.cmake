@@ -1,6 +1,6 @@
 add_library(tl_form_test_support STATIC ${CMAKE_CURRENT_LIST_DIR}/fake_form_services.cpp)
 target_compile_options(tl_form_test_support PRIVATE ${TL_WARNINGS})
-target_link_libraries(tl_form_test_support PUBLIC tl_form)
+target_link_libraries(tl_form_test_support PUBLIC tl_form tl_test_support)
 
 tl_add_test(tl_form_tests LABEL unit
   SOURCES
@@ -8,4 +8,5 @@ tl_add_test(tl_form_tests LABEL unit
     ${CMAKE_CURRENT_LIST_DIR}/services_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/form_values_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/fmx_loader_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/node_access_test.cpp
   LINKS tl_form_test_support tl_form)

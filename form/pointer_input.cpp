@@ -1,0 +1,266 @@
+#include "form/pointer_input.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+#include "form/control_behaviours.h"
+#include "form/control_geometry.h"
+#include "form/services.h"
+#include "form/text_editing.h"
+
+namespace ui::fmx {
+
+namespace {
+
+using detail::Node;
+using detail::NodeKind;
+
+bool usable_scene(const Scene* scene) { return scene != nullptr && scene->root != nullptr; }
+
+bool takes_pointer(const Node& node) { return node.hit_test && node.enabled; }
+
+void set_hovered(Scene& scene, Node* node) {
+  if (scene.hovered == node) {
+    if (node != nullptr) node->hovered = true;
+    return;
+  }
+  if (scene.hovered != nullptr) scene.hovered->hovered = false;
+  scene.hovered = node;
+  if (node != nullptr) node->hovered = true;
+}
+
+void give_focus(Scene& scene, Node* node) {
+  if (node == nullptr) {
+    if (scene.focused != nullptr) scene.focused->focused = false;
+    scene.focused = nullptr;
+    return;
+  }
+  if (node->focused && scene.focused == node) return;
+  if (scene.focused != nullptr) scene.focused->focused = false;
+  scene.focused = node;
+  node->focused = true;
+  node->caret_time = scene.services != nullptr ? scene.services->tick_count_ms() : 0;
+}
+
+bool is_focus_kind(NodeKind kind) {
+  return kind == NodeKind::Edit || kind == NodeKind::ComboBox || kind == NodeKind::SpinBox;
+}
+
+// From the node upwards, the first edit; the walk ends without one at a combo box or
+// spin box, whose own text fields are parts of them.
+Node* enclosing_edit(Node* node) {
+  for (Node* n = node; n != nullptr; n = n->parent) {
+    if (n->kind == NodeKind::Edit) return n;
+    if (n->kind == NodeKind::ComboBox || n->kind == NodeKind::SpinBox) return nullptr;
+  }
+  return nullptr;
+}
+
+Node* enclosing_kind(Node* node, NodeKind kind) {
+  for (Node* n = node; n != nullptr; n = n->parent) {
+    if (n->kind == kind) return n;
+  }
+  return nullptr;
+}
+
+Node* hit(Scene& scene, float x, float y) { return detail::hit_test_recursive(scene.root.get(), x, y); }
+
+Node* hit_tab_control(Node& tabs, float x, float y) {
+  if (!detail::rect_contains(tabs.rect, x, y)) return nullptr;
+  for (auto it = tabs.children.rbegin(); it != tabs.children.rend(); ++it) {
+    Node& item = **it;
+    if (item.kind == NodeKind::TabItem && item.visible && takes_pointer(item) &&
+        detail::rect_contains(item.rect, x, y)) {
+      return &item;
+    }
+  }
+  Node* page = nullptr;
+  for (auto& child : tabs.children) {
+    if (child->kind != NodeKind::TabItem) continue;
+    if (page == nullptr) page = child.get();
+    if (child->is_selected) {
+      page = child.get();
+      break;
+    }
+  }
+  if (page != nullptr) {
+    for (auto it = page->children.rbegin(); it != page->children.rend(); ++it) {
+      if (Node* found = detail::hit_test_recursive(it->get(), x, y)) return found;
+    }
+  }
+  return takes_pointer(tabs) ? &tabs : nullptr;
+}
+
+}  // namespace
+
+namespace detail {
+
+bool node_hit_test_contains(const Node& node, float x, float y) {
+  if (node.name == "SliderPos") {
+    for (const auto& child : node.children) {
+      if (child->name == "Thumb" && child->visible && rect_contains(child->rect, x, y)) return true;
+    }
+    return rect_contains(node.rect, x, y);
+  }
+  switch (node.kind) {
+    case NodeKind::ColorPanel:
+      return rect_contains(node.rect, x, y) || color_panel_point_on_hue(node, x, y);
+    case NodeKind::TrackBar:
+      return rect_contains(node_hit_rect(node), x, y);
+    default:
+      return rect_contains(node.rect, x, y);
+  }
+}
+
+Node* hit_test_recursive(Node* node, float x, float y) {
+  if (node == nullptr || !node->visible) return nullptr;
+  if (node->kind == NodeKind::TabControl) return hit_tab_control(*node, x, y);
+  for (auto it = node->children.rbegin(); it != node->children.rend(); ++it) {
+    if (Node* found = hit_test_recursive(it->get(), x, y)) return found;
+  }
+  if (takes_pointer(*node) && node_hit_test_contains(*node, x, y)) return node;
+  return nullptr;
+}
+
+}  // namespace detail
+
+Action on_mouse_move(Scene* scene, float x, float y, bool button_down) {
+  if (!usable_scene(scene)) return {};
+  Node* captured = scene->captured;
+  if (captured != nullptr) {
+    if (captured->name == "SliderPos" && !button_down) {
+      // Motion without the button ends a slider drag whose release never came.
+      scene->captured = nullptr;
+      scene->hue_drag = false;
+    } else if (scene->grid_scroll_drag && !button_down) {
+      scene->captured = nullptr;
+      captured->armed = false;
+      scene->grid_scroll_drag = false;
+    } else if (button_down) {
+      Action action;
+      if (detail::control_drag(*scene, *captured, x, y, action)) {
+        set_hovered(*scene, captured);
+        return action;
+      }
+    }
+  }
+  set_hovered(*scene, hit(*scene, x, y));
+  if (button_down && scene->captured != nullptr && detail::is_button_kind(scene->captured->kind)) {
+    detail::button_follow_pointer(*scene->captured, x, y);
+  }
+  return {};
+}
+
+Action on_lbutton_down(Scene* scene, float x, float y, bool extend_selection) {
+  if (!usable_scene(scene)) return {};
+  Node* h = hit(*scene, x, y);
+  Node* focus_target = nullptr;
+  for (Node* n = h; n != nullptr; n = n->parent) {
+    if (is_focus_kind(n->kind)) {
+      focus_target = n;
+      break;
+    }
+  }
+  Node* target = focus_target != nullptr ? focus_target : h;
+  set_hovered(*scene, target);
+  scene->captured = target;
+  scene->hue_drag = false;
+  scene->grid_scroll_drag = false;
+  give_focus(*scene, focus_target);
+  if (target == nullptr) return {};
+  return detail::control_press(*scene, *target, x, y, extend_selection);
+}
+
+Action on_lbutton_up(Scene* scene, float x, float y) {
+  if (!usable_scene(scene)) return {};
+  Node* captured = scene->captured;
+  const bool hue_drag = scene->hue_drag;
+  const bool grid_scroll_drag = scene->grid_scroll_drag;
+  scene->captured = nullptr;
+  scene->hue_drag = false;
+  scene->grid_scroll_drag = false;
+  if (captured == nullptr) return {};
+  return detail::control_release(*scene, *captured, x, y, hue_drag, grid_scroll_drag);
+}
+
+Action on_lbutton_double_click(Scene* scene, float x, float y) {
+  if (!usable_scene(scene)) return {};
+  Node* h = hit(*scene, x, y);
+  if (Node* edit = enclosing_edit(h)) {
+    give_focus(*scene, edit);
+    edit->anchor_index = 0;
+    edit->anchor_trailing = true;
+    edit->caret_index = edit->text.size();
+    edit->caret_trailing = false;
+    if (scene->services != nullptr) edit->caret_time = scene->services->tick_count_ms();
+    refresh_edit_view(scene, edit);
+    return {};
+  }
+  Node* grid = enclosing_kind(h, NodeKind::StringGrid);
+  if (grid == nullptr) return {};
+  const int row = detail::string_grid_row_at_point(*grid, x, y);
+  if (row == -1) return {};
+  grid->row = row;
+  Action action;
+  action.kind = ActionKind::DoubleClick;
+  action.name = grid->name;
+  action.value = row;
+  action.column = detail::string_grid_column_at_point(*grid, x, y);
+  return action;
+}
+
+bool on_mouse_wheel(Scene* scene, float x, float y, int steps) {
+  if (!usable_scene(scene) || steps == 0) return false;
+  Node* grid = enclosing_kind(hit(*scene, x, y), NodeKind::StringGrid);
+  if (grid == nullptr) return false;
+  const int max_top = detail::string_grid_geometry(*grid).max_top_row;
+  const int64_t wanted = static_cast<int64_t>(grid->top_row) - 3 * static_cast<int64_t>(steps);
+  grid->top_row = static_cast<int>(std::clamp<int64_t>(wanted, 0, max_top));
+  return true;
+}
+
+Action on_mouse_leave(Scene* scene) {
+  if (!usable_scene(scene)) return {};
+  set_hovered(*scene, nullptr);
+  return {};
+}
+
+bool wants_capture(const Scene* scene) { return scene != nullptr && scene->captured != nullptr; }
+
+bool is_node_captured(const Scene* scene, const char* name) {
+  return scene != nullptr && name != nullptr && scene->captured != nullptr &&
+         scene->captured->name == name;
+}
+
+void cancel_capture(Scene* scene) {
+  if (scene == nullptr || scene->captured == nullptr) return;
+  Node* node = scene->captured;
+  scene->captured = nullptr;
+  scene->hue_drag = false;
+  // A stopped gesture leaves no grid drag or held spin button behind either.
+  scene->grid_scroll_drag = false;
+  node->spin_direction = 0;
+  node->armed = false;
+  if (detail::is_button_kind(node->kind) && !node->stays_pressed) {
+    node->is_pressed = false;
+    node->is_pressed2 = false;
+  }
+}
+
+bool is_interactive_at(Scene* scene, float x, float y) {
+  return usable_scene(scene) && hit(*scene, x, y) != nullptr;
+}
+
+int cursor_for_point(Scene* scene, float x, float y) {
+  if (!usable_scene(scene)) return 0;
+  Node* h = hit(*scene, x, y);
+  if (h == nullptr) return 0;
+  if (enclosing_edit(h) != nullptr) return 1;
+  if (h->size_we_cursor) return 2;
+  if (h->size_all_cursor) return 3;
+  if (h->hand_cursor) return 4;
+  return 0;
+}
+
+}  // namespace ui::fmx
