@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <complex>
 #include <numbers>
 
 #include "playback/audio_visualization_transform.h"
@@ -21,6 +20,7 @@ struct Tables {
   std::array<float, kRingSize> window;  // symmetric Hann: the denominator is 2047
   std::array<int, kBandCount> firstBin;
   std::array<int, kBandCount> endBin;   // one past the last bin
+  std::array<uint16_t, kRingSize> reversed;  // transform position of each window point
 
   Tables() {
     for (int j = 0; j < kRingSize; ++j) {
@@ -28,6 +28,7 @@ struct Tables {
                           static_cast<float>(kRingSize - 1);
       window[j] = 0.5f - 0.5f * std::cos(phase);
     }
+    for (int j = 0; j < kRingSize; ++j) reversed[j] = static_cast<uint16_t>(BitReversed(j));
     for (int b = 0; b < kBandCount; ++b) {
       const int lo = static_cast<int>(std::floor(std::exp2(10.0f * static_cast<float>(b) / 64.0f)));
       const int hi =
@@ -111,16 +112,19 @@ void Analyzer::Consume(size_t sampleCount, unsigned channels, Convert convert) {
     frame.scopeRight[i] = rightRing[at];
   }
 
-  std::array<std::complex<float>, kTransformSize> x;
+  SplitSpectrum x;
   for (const auto* ring : {&leftRing, &rightRing}) {
+    // Windowed, oldest sample first, stored in the transform's bit-reversed order.
     for (int j = 0; j < kRingSize; ++j) {
-      x[j] = {tables.window[j] * (*ring)[(writeIndex + j) & kRingMask], 0.0f};
+      const int at = tables.reversed[j];
+      x.re[at] = tables.window[j] * (*ring)[(writeIndex + j) & kRingMask];
+      x.im[at] = 0.0f;
     }
-    Transform(x);
+    TransformBitReversed(x);
     for (int b = 0; b < kBandCount; ++b) {
       float largest_power = 0.0f;
       for (int k = tables.firstBin[b]; k < tables.endBin[b]; ++k) {
-        largest_power = std::max(largest_power, std::norm(x[k]));
+        largest_power = std::max(largest_power, x.re[k] * x.re[k] + x.im[k] * x.im[k]);
       }
       const float m = std::sqrt(largest_power) / kFullScaleMagnitude;
       const float value =

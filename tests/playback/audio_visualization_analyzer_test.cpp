@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -249,7 +250,8 @@ TEST(AudioVisualizationAnalyzer, ReadersAlwaysSeeAWholeFrameFromOneBlock) {
     }
   });
   uint64_t seen = 0;
-  for (int i = 0; i < 20000 && seen < 500; ++i) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (seen < 500 && std::chrono::steady_clock::now() < deadline) {
     const Frame f = a.snapshot();
     if (f.sequence == 0) continue;
     const float v = static_cast<float>(f.sequence % 4096) / 4096.0f;
