@@ -23,18 +23,27 @@ int toPangoUnits(double pixels) {
 }
 
 float fromPangoUnits(int units, float scale) {
-  return static_cast<float>(static_cast<double>(units) / PANGO_SCALE * scale);
+  constexpr double kLargest = std::numeric_limits<float>::max();
+  return static_cast<float>(
+      std::clamp(static_cast<double>(units) / PANGO_SCALE * scale, -kLargest, kLargest));
 }
 
 float layoutScaleFor(const TextLayout::Impl& impl, const TextLayoutOptions& options) {
+  // Few glyphs are wider than one and a half em, and no line is taller: the bound holds for the
+  // width of the longest line and for the height of all lines at the font's own line height.
   const double chars = static_cast<double>(impl.length) + 1;
-  // Few glyphs are wider than one and a half em, and no line is taller than that unless the
-  // line height asks for it; the bound holds for the width of one line and the height of all.
-  const double advance = 1.5 * options.fontSize + std::fabs(options.letterSpacing);
-  const double extent = chars * std::max(advance, static_cast<double>(options.lineHeight));
+  const double extent = chars * (1.5 * options.fontSize + std::fabs(options.letterSpacing));
   const double scale = std::max({1.0, extent / kPangoExtentLimitPx,
                                  options.fontSize / kPangoFontSizeLimitPx});
   return static_cast<float>(scale);
+}
+
+// A line height so large that the lines together would leave Pango's range is cut to fit;
+// no real text comes near it (a ten-character text would need lines 100,000 pixels apart).
+double pangoLineHeightPx(const TextLayout::Impl& impl, const TextLayoutOptions& options,
+                         float scale) {
+  const double chars = static_cast<double>(impl.length) + 1;
+  return std::min(options.lineHeight / static_cast<double>(scale), kPangoExtentLimitPx / chars);
 }
 
 size_t nativeIndexOfByte(const std::vector<size_t>& utf8Offsets, size_t byte) {
@@ -121,8 +130,8 @@ void layOutParagraph(TextLayout::Impl& impl, PangoContext* context,
                            pango_attr_letter_spacing_new(toPangoUnits(options.letterSpacing / scale)));
   }
   if (options.lineHeight > 0) {
-    pango_attr_list_insert(attributes, pango_attr_line_height_new_absolute(
-                                           toPangoUnits(options.lineHeight / scale)));
+    pango_attr_list_insert(attributes, pango_attr_line_height_new_absolute(toPangoUnits(
+                                           pangoLineHeightPx(impl, options, scale))));
   }
   if (!locale.empty()) {
     pango_attr_list_insert(attributes,
@@ -148,10 +157,10 @@ void layOutParagraph(TextLayout::Impl& impl, PangoContext* context,
   } else {
     finalWidth = std::max({natural + 1, options.maxWidth, 1.0f});
   }
-  // Lines are aligned here rather than by Pango, so a second pass is needed only when the
-  // final width breaks lines that the first pass left whole.
+  // Lines are aligned here rather than by Pango, so a second pass is needed only when wrapping
+  // at maxWidth breaks lines that the first pass left whole.
   const double finalUnits = std::floor(static_cast<double>(finalWidth) / scale * PANGO_SCALE);
-  if (finalUnits < naturalUnits) {
+  if (options.wrap && options.maxWidth > 0 && finalUnits < naturalUnits) {
     pango_layout_set_width(layout, std::max(1, static_cast<int>(finalUnits)));
     if (options.align == 3) pango_layout_set_justify(layout, TRUE);
   }
@@ -160,6 +169,7 @@ void layOutParagraph(TextLayout::Impl& impl, PangoContext* context,
     throw std::runtime_error("SkParagraph construction failed");
   }
   impl.unknownGlyphs = pango_layout_get_unknown_glyphs_count(layout);
+  impl.layoutWidth = finalWidth;
 
   // Lines, and the box of every character Pango placed.
   CharacterBoxes chars;

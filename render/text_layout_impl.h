@@ -89,6 +89,8 @@ struct TextLayout::Impl {
   // integer coordinates, which then hold it scaled down.
   float pangoScale = 1;
   float fontSize = 16;
+  // The width lines are aligned in: maxWidth when wrapping at it, else the longest line plus 1.
+  float layoutWidth = 0;
   std::vector<LayoutLine> lines;
   std::vector<GraphemeBox> graphemeBoxes;  // one per neighbouring pair of utf16Graphemes
   int32_t unknownGlyphs = 0;
