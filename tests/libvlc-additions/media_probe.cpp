@@ -48,6 +48,15 @@ std::vector<ProbeEntry> ProbePackets(const std::filesystem::path& file, const st
                       "-show_data_hash", "md5"});
 }
 
+std::map<int, std::vector<std::string>> PacketHashes(const std::filesystem::path& file) {
+  std::map<int, std::vector<std::string>> hashes;
+  for (auto& p : Probe(file, {"-show_entries", "packet=stream_index,data_hash", "-show_data_hash",
+                              "md5"})) {
+    hashes[std::stoi(p["stream_index"])].push_back(p["data_hash"]);
+  }
+  return hashes;
+}
+
 std::filesystem::path InputFile(const std::string& name, const std::string& content) {
   uint64_t h = 1469598103934665603ULL;
   for (unsigned char c : content) h = (h ^ c) * 1099511628211ULL;

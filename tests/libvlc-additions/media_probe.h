@@ -19,6 +19,9 @@ std::vector<ProbeEntry> Probe(const std::filesystem::path& file,
 std::vector<ProbeEntry> ProbePackets(const std::filesystem::path& file,
                                      const std::string& stream);
 
+// MD5 of every packet's data, by stream index, in file order.
+std::map<int, std::vector<std::string>> PacketHashes(const std::filesystem::path& file);
+
 // A file with this content under the build tree, written once and never changed, so it
 // can stand in the arguments of a test::GeneratedMedia recipe.
 std::filesystem::path InputFile(const std::string& name, const std::string& content);

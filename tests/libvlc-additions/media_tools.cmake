@@ -7,3 +7,12 @@ tl_add_test(tl_media_tool_parts_tests LABEL unit
     ${CMAKE_CURRENT_LIST_DIR}/voice_mix_graph_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/media_file_checks_test.cpp
   LINKS tl_media_tool_parts)
+
+# The tools in the playback-library additions, on media the ffmpeg command makes.
+tl_add_test(tl_media_tools_tests LABEL integration
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/media_probe.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/media_tool_fixtures.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/remux_tool_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/audio_analysis_tools_test.cpp
+  LINKS tolvane_vlc tl_media_tool_parts)
