@@ -13,4 +13,8 @@ tl_add_library(tl_settings
     ${CMAKE_CURRENT_LIST_DIR}/text_lookup.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ui_language_names.cpp
     ${CMAKE_CURRENT_LIST_DIR}/translation_file.cpp
-  LINKS tl_core_language)
+    ${CMAKE_CURRENT_LIST_DIR}/subtitle_language_list.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ui_language.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/setup_form_binding.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/settings_store.cpp
+  LINKS tl_core_language tl_form)

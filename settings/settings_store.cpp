@@ -1,0 +1,145 @@
+#include "settings/settings_store.h"
+
+#include "core/polish_language.h"
+#include "form/node_access.h"
+#include "settings/ini_file.h"
+#include "settings/ini_text.h"
+#include "settings/language_codes.h"
+#include "settings/resume_store.h"
+#include "settings/settings_keys.h"
+#include "settings/settings_services.h"
+#include "settings/setup_form_binding.h"
+#include "settings/state_paths.h"
+#include "settings/subtitle_language_list.h"
+#include "settings/translation_file.h"
+#include "settings/ui_language.h"
+#include "settings/ui_language_names.h"
+
+namespace player_setup::core {
+namespace {
+
+struct Slider {
+  const char* name;
+  double State::*member;
+};
+
+constexpr Slider kColorSliders[] = {
+    {"SliderBright", &State::brightness},
+    {"SliderContrast", &State::contrast},
+    {"SliderSaturation", &State::saturation},
+};
+
+bool EnsurePaths(const player::platform::SettingsServices& services, State& state) {
+  return state.settings_file[0] != L'\0' || InitializePaths(services, &state);
+}
+
+// The existing settings file, or an empty document when there is none or it cannot be read.
+detail::IniDocument ReadSettingsDocument(const player::platform::SettingsServices& services,
+                                         const State& state, bool* found) {
+  detail::IniDocument document;
+  wchar_t path[kSettingsPathCapacity];
+  *found = ResolveExistingPath(services, state.settings_file, state.alt_settings_file, path,
+                               kSettingsPathCapacity);
+  if (*found && !detail::LoadIniFile(services, path, &document)) document.clear();
+  return document;
+}
+
+std::wstring DefaultOutputName(const player::platform::SettingsServices& services) {
+  std::wstring name;
+  if (!services.get_system_default_audio_output_name(&name)) name.clear();
+  return name;
+}
+
+// A stored output the system no longer has falls back to the default output.
+void CheckAudioOutput(const player::platform::SettingsServices& services, State& state) {
+  if (state.audio_out_id.empty()) {
+    state.audio_out_name = DefaultOutputName(services);
+  } else if (!services.has_system_audio_output_id(detail::WideToUtf8(state.audio_out_id))) {
+    state.audio_out_id.clear();
+    state.audio_out_name = DefaultOutputName(services);
+  }
+}
+
+void ChooseFirstRunLanguages(const player::platform::SettingsServices& services, State& state,
+                             ui::fmx::Scene* setup_form) {
+  const std::wstring locale = services.system_locale_code();
+  state.sel_lang = UiLanguageFromLocale(locale);
+  if (state.sel_lang != L"Polski" && FindLanguageFile(services, state).empty()) state.sel_lang = L"english";
+  state.sub_lang = SupportedLanguage(locale, SubtitleLanguageValues(services, setup_form));
+  state.lector_lang = SupportedLanguage(locale, LanguageComboValues());
+  if (state.sub_lang.empty()) state.sub_lang = L"en";
+  if (state.lector_lang.empty()) state.lector_lang = L"en";
+}
+
+}  // namespace
+
+bool Load(const player::platform::SettingsServices& services, State* state, ui::fmx::Scene* top_menu,
+          ui::fmx::Scene* bottom_menu, ui::fmx::Scene* setup_form, ui::fmx::Scene* color_panel,
+          ui::fmx::Scene* playlist_panel, ui::fmx::Scene* subtitle_notice) {
+  if (state == nullptr || !EnsurePaths(services, *state)) return false;
+  bool found = false;
+  const detail::IniDocument document = ReadSettingsDocument(services, *state, &found);
+  if (found) {
+    ReadSettingsKeys(services, document, *state);
+    CheckAudioOutput(services, *state);
+    if (!state->auto_resume_file.empty() && !FileExistsWide(services, state->auto_resume_file.c_str())) {
+      state->auto_resume_file.clear();
+      state->auto_resume_pos = 0;
+    }
+    ApplyStateToSetupScene(services, *state, setup_form);
+    if (color_panel != nullptr) {
+      for (const auto& s : kColorSliders) ui::fmx::set_node_value(color_panel, s.name, state->*s.member);
+    }
+  } else {
+    ChooseFirstRunLanguages(services, *state, setup_form);
+    ApplyStateToSetupScene(services, *state, setup_form);
+  }
+  ui::fmx::set_node_button_state(bottom_menu, "BtRepeat", state->repeat1, state->repeat2);
+  ApplyLanguage(services, state, top_menu, bottom_menu, setup_form, color_panel, playlist_panel,
+                subtitle_notice);
+  if (found || setup_form == nullptr) return true;
+  // A first start writes the settings file at once.
+  return Save(services, state, setup_form, color_panel, nullptr, 0, 0, false);
+}
+
+bool Save(const player::platform::SettingsServices& services, State* state, ui::fmx::Scene* setup_form,
+          ui::fmx::Scene* color_panel, const wchar_t* resume_path, int64_t position_ms,
+          int64_t duration_ms, bool save_resume) {
+  if (state == nullptr || !EnsurePaths(services, *state)) return false;
+  SyncGeneralOptions(state, setup_form);
+  SyncSubtitleServiceOptions(state, setup_form,
+                             player_core::IsPolishLanguage(services.system_language_code()));
+  SyncSaveOnlyOptions(state, setup_form);
+  if (color_panel != nullptr) {
+    for (const auto& s : kColorSliders) ui::fmx::get_node_value(color_panel, s.name, &(state->*s.member));
+  }
+  const bool resumable = resume_path != nullptr && save_resume;
+  state->auto_resume_file = resumable ? resume_path : L"";
+  state->auto_resume_pos = resumable ? position_ms : 0;
+
+  bool found = false;
+  detail::IniDocument document = ReadSettingsDocument(services, *state, &found);
+  WriteSettingsKeys(*state, document);
+  const bool written = detail::SaveIniFile(
+      services, state->settings_file[0] ? state->settings_file : nullptr, document);
+
+  if (resumable && resume_path[0] != L'\0' && state->auto_resume) {
+    RecordResumePoint(services, *state, resume_path, position_ms, duration_ms);
+  }
+  return written;
+}
+
+bool SavePlaybackHistory(const player::platform::SettingsServices& services, const State* state) {
+  if (state == nullptr || state->settings_file[0] == L'\0') return false;
+  detail::IniDocument document;
+  if (FileExistsWide(services, state->settings_file) &&
+      !detail::LoadIniFile(services, state->settings_file, &document)) {
+    return false;
+  }
+  WritePlaybackHistory(document, *state);
+  return detail::SaveIniFile(services, state->settings_file, document);
+}
+
+bool IsSingleInstanceEnabled(const State* state) { return state != nullptr && !state->one_window; }
+
+}  // namespace player_setup::core

@@ -1,0 +1,43 @@
+// Loading and saving the settings record: "SettingsX.ini" with the forms that show it,
+// the resume point in "Autoresume.ini", and the first-run choices. Main thread; the
+// platform only through the settings services. A null record makes every operation
+// return false (or do nothing) at once.
+#pragma once
+
+#include <cstdint>
+
+#include "settings/state.h"
+
+namespace player::platform {
+class SettingsServices;
+}
+namespace ui::fmx {
+struct Scene;
+}
+
+namespace player_setup::core {
+
+// Reads "SettingsX.ini" into the record and the forms (any scene may be null) and applies
+// the UI language. Without the file (a first start) chooses the UI, subtitle and
+// voice-over languages from the system locale and, when the settings form is given,
+// writes the file at once. False only when the paths cannot be made.
+bool Load(const player::platform::SettingsServices& services, State* state, ui::fmx::Scene* top_menu,
+          ui::fmx::Scene* bottom_menu, ui::fmx::Scene* setup_form, ui::fmx::Scene* color_panel,
+          ui::fmx::Scene* playlist_panel, ui::fmx::Scene* subtitle_notice);
+
+// Reads the forms back into the record and rewrites "SettingsX.ini", keeping entries it
+// does not know. With `save_resume`, a resume path and `auto_resume` on, also records the
+// media's resume point (whose write never changes the result). True when the settings
+// file was written.
+bool Save(const player::platform::SettingsServices& services, State* state, ui::fmx::Scene* setup_form,
+          ui::fmx::Scene* color_panel, const wchar_t* resume_path, int64_t position_ms,
+          int64_t duration_ms, bool save_resume);
+
+// Rewrites only section PlaybackHistory. False without a settings path or when the file
+// exists but cannot be read (nothing is written then).
+bool SavePlaybackHistory(const player::platform::SettingsServices& services, const State* state);
+
+// True when the record is given and "OneWindow" is off.
+bool IsSingleInstanceEnabled(const State* state);
+
+}  // namespace player_setup::core
