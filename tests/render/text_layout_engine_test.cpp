@@ -396,9 +396,7 @@ TEST_F(TextLayoutEngineTest, LayoutsFromManyThreadsMatchTheOnesMadeAlone) {
       test::Canvas canvas(64, 32);
       for (int round = 0; round < 40; ++round) {
         const size_t which = static_cast<size_t>(t + round) % texts.size();
-        TextLayoutOptions options;
-        options.fontSize = 16 + static_cast<float>(round % 2) * 0;
-        const auto layout = shared->layout(texts[which], options);
+        const auto layout = shared->layout(texts[which], {});
         if (layout->internals().caretStops != expected[which]) ++mismatches[static_cast<size_t>(t)];
         layout->paint(canvas.cr(), 0, 0, 0xFF000000u, nullptr);
         layout->hitTestPosition(10, 5);
