@@ -51,6 +51,8 @@ float Sanitize(float v) {
 
 }  // namespace
 
+Analyzer::Analyzer() { SharedTables(); }
+
 void Analyzer::consumeFloatInterleaved(const float* samples, size_t sampleCount,
                                        unsigned channels) {
   if (samples == nullptr) return;

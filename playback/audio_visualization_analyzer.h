@@ -16,7 +16,8 @@ constexpr int kRingSize = 2048;
 // complete frame; nothing is smoothed over time here.
 class Analyzer {
  public:
-  Analyzer() = default;
+  // Makes the shared window, band and transform tables, so the audio thread never does.
+  Analyzer();
   Analyzer(const Analyzer&) = delete;
   Analyzer& operator=(const Analyzer&) = delete;
 

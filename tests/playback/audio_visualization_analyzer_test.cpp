@@ -70,6 +70,40 @@ TEST(AudioVisualizationAnalyzer, SineAtABinCentreReadsFullScaleInItsBand) {
   }
 }
 
+TEST(AudioVisualizationAnalyzer, AOneKilohertzToneLandsInItsBandAtEveryCommonRate) {
+  // 1 kHz is bin 1000 * 2048 / rate; the band holding that bin is the loudest.
+  const std::pair<double, int> cases[] = {{8000, 51}, {44100, 35}, {48000, 34}, {96000, 28}, {192000, 22}};
+  for (const auto& [rate, band] : cases) {
+    const Frame f = Analyze(Interleaved(4096, 2, [&](uint64_t n, unsigned) {
+                              return 0.5 * std::sin(2.0 * std::numbers::pi * 1000.0 * static_cast<double>(n) / rate);
+                            }), 2);
+    const auto loudest = std::max_element(f.bands.begin(), f.bands.end()) - f.bands.begin();
+    EXPECT_EQ(loudest, band) << rate;
+    EXPECT_GT(f.bands[band], 0.8f) << rate;
+  }
+}
+
+TEST(AudioVisualizationAnalyzer, BlocksOfAnyLengthKeepTheLast2048Samples) {
+  for (const size_t length : {size_t{1}, size_t{7}, size_t{2047}, size_t{2048}, size_t{2049}, size_t{100000}}) {
+    Analyzer a;
+    // Three blocks of a ramp that continues across them (values modulo 4096 stay exact).
+    uint64_t n = 0;
+    for (int block = 0; block < 3; ++block) {
+      std::vector<float> pcm(length);
+      for (auto& v : pcm) v = static_cast<float>(n++ % 4096) / 4096.0f;
+      a.consumeFloatInterleaved(pcm.data(), pcm.size(), 1);
+    }
+    const Frame f = a.snapshot();
+    EXPECT_EQ(f.sequence, 3u) << length;
+    for (int i = 0; i < 256; ++i) {
+      // Point i shows sample n - 2048 + 8 i, or silence before the first sample.
+      const int64_t sample = static_cast<int64_t>(n) - 2048 + 8 * i;
+      const float want = sample < 0 ? 0.0f : static_cast<float>(sample % 4096) / 4096.0f;
+      ASSERT_EQ(f.scopeLeft[i], want) << length << " point " << i;
+    }
+  }
+}
+
 TEST(AudioVisualizationAnalyzer, LowestSevenBandsShowTheSameBin) {
   const Frame f = Analyze(
       Interleaved(4096, 2, [](uint64_t n, unsigned c) { return 0.3 * BinSine(n, 1 + c) + 0.2 * BinSine(n, 5); }), 2);
