@@ -85,9 +85,6 @@ uint32_t Blend(uint32_t dst, const Premultiplied& src) {
   return channel(src.a, 24) | channel(src.r, 16) | channel(src.g, 8) | channel(src.b, 0);
 }
 
-// A colour component 0..255 (slightly beyond at the edges of a span) to a rounded byte.
-uint32_t Channel(float v) { return static_cast<uint32_t>(std::clamp(v, 0.0f, 255.0f) + 0.5f); }
-
 void Triangle(const PixelTarget& target, const PixelClip& clip, Fixed p0, Fixed p1, Fixed p2,
               Premultiplied c0, Premultiplied c1, Premultiplied c2) {
   int64_t area = Edge(p0, p1).At(p2.x, p2.y);
@@ -144,8 +141,18 @@ void Triangle(const PixelTarget& target, const PixelClip& clip, Fixed p0, Fixed 
     float ca = c0.a + d1.a * w1 + d2.a * w2, cr = c0.r + d1.r * w1 + d2.r * w2;
     float cg = c0.g + d1.g * w1 + d2.g * w2, cb = c0.b + d1.b * w1 + d2.b * w2;
     if (opaque) {
-      for (int64_t i = lo; i <= hi; ++i, cr += step.r, cg += step.g, cb += step.b) {
-        row[i] = 0xFF000000u | Channel(cr) << 16 | Channel(cg) << 8 | Channel(cb);
+      // 16.16 fixed point between the span's clamped ends: linear, so never out of range.
+      const int64_t count = hi - lo;
+      const float span = static_cast<float>(count);
+      const auto fixed = [](float v) { return static_cast<int32_t>(std::clamp(v, 0.0f, 255.0f) * 65536.0f); };
+      int32_t r = fixed(cr), g = fixed(cg), b = fixed(cb);
+      const int32_t dr = count ? static_cast<int32_t>((fixed(cr + step.r * span) - r) / count) : 0;
+      const int32_t dg = count ? static_cast<int32_t>((fixed(cg + step.g * span) - g) / count) : 0;
+      const int32_t db = count ? static_cast<int32_t>((fixed(cb + step.b * span) - b) / count) : 0;
+      for (int64_t i = lo; i <= hi; ++i, r += dr, g += dg, b += db) {
+        row[i] = 0xFF000000u | static_cast<uint32_t>((r + 0x8000) >> 16) << 16 |
+                 static_cast<uint32_t>((g + 0x8000) >> 16) << 8 |
+                 static_cast<uint32_t>((b + 0x8000) >> 16);
       }
     } else {
       for (int64_t i = lo; i <= hi; ++i, ca += step.a, cr += step.r, cg += step.g, cb += step.b) {
