@@ -52,6 +52,7 @@ ui::fmx::TextSize FakeFormServices::measure_text(const ui::fmx::TextStyle& style
 
 float FakeFormServices::measure_text_width(const ui::fmx::TextStyle& style,
                                            const std::wstring& text, size_t count) {
+  widths_measured.push_back(text);
   return static_cast<float>(std::min(count, text.size())) * Advance(style);
 }
 

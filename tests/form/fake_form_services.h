@@ -36,6 +36,7 @@ class FakeFormServices : public ui::fmx::Services {
   std::vector<uint64_t> released;
   int decode_calls = 0;
   std::vector<std::wstring> measured;  // every text given to measure_text
+  std::vector<std::wstring> widths_measured;  // every text given to measure_text_width
   uint64_t now_ms = 1000;
   std::wstring clipboard;
   bool clipboard_has_text = false;

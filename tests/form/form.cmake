@@ -9,4 +9,9 @@ tl_add_test(tl_form_tests LABEL unit
     ${CMAKE_CURRENT_LIST_DIR}/form_values_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/fmx_loader_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/node_access_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/layout_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/pointer_input_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/text_editing_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/popup_menu_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/control_geometry_test.cpp
   LINKS tl_form_test_support tl_form)
