@@ -50,7 +50,8 @@ bool convertNativeText(std::wstring_view text, ConvertedText* out) {
   validateUtf16(out->text);
   out->offsets.push_back(out->text.size());
   out->utf8Offsets.push_back(out->utf8.size());
-  return out->text.size() < kMaxIcuLength;
+  // Pango indexes its UTF-8 copy with int as well.
+  return out->text.size() < kMaxIcuLength && out->utf8.size() < kMaxIcuLength;
 }
 
 void appendUtf16CodePoint(std::u16string& out, uint32_t value) {

@@ -20,7 +20,8 @@ struct ConvertedText {
   std::vector<size_t> utf8Offsets;
 };
 
-// False when the text is too long for ICU (2147483647 units or more). out: not null; filled.
+// False when the text is too long for ICU or Pango (2147483647 UTF-16 units or UTF-8 bytes, or
+// more). out: not null; filled.
 bool convertNativeText(std::wstring_view text, ConvertedText* out);
 
 // Appends one scalar as one unit or a surrogate pair; throws on a surrogate or above 0x10FFFF.

@@ -164,7 +164,7 @@ int32_t TextLayout::unresolvedGlyphs() const {
 
 void TextLayout::paint(cairo_t* canvas, float x, float y, uint32_t color,
                        const TextGlow* glow) const {
-  if (!std::isfinite(x) || !std::isfinite(y)) return;
+  if (canvas == nullptr || !std::isfinite(x) || !std::isfinite(y)) return;
   std::lock_guard lock(impl_->mutex);
   std::lock_guard pango(impl_->fonts->pangoMutex());
   cairo_save(canvas);

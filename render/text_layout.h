@@ -38,8 +38,8 @@ class TextLayout {
   int32_t unresolvedGlyphs() const;
 
   // Draws the layout with its top-left corner at (x, y) in the canvas's user space, in the ARGB
-  // colour, over an optional glow (null, a zero colour or a zero radius: none). canvas: not null;
-  // its state is restored afterwards.
+  // colour, over an optional glow (null, a zero colour or a zero radius: none). canvas: its state
+  // is restored afterwards; null, or a position that is not finite, draws nothing.
   void paint(cairo_t* canvas, float x, float y, uint32_t color, const TextGlow* glow) const;
 
   // One rectangle per visual piece of the selected graphemes, each the full height of its line;

@@ -56,6 +56,19 @@ void checkOptions(const TextLayoutOptions& options) {
   if (!valid) throw std::invalid_argument("Invalid Skia text layout options");
 }
 
+// The key keeps only the low byte of align and direction, so a value outside their numbering
+// (which lays out as left alignment or automatic direction) could share an entry with a valid
+// value, and be answered with that layout. Such values are keyed as what they do.
+const TextLayoutOptions& inRange(const TextLayoutOptions& options, TextLayoutOptions& scratch) {
+  const bool alignValid = options.align >= 0 && options.align <= 5;
+  const bool directionValid = options.direction >= 0 && options.direction <= 2;
+  if (alignValid && directionValid) return options;
+  scratch = options;
+  if (!alignValid) scratch.align = 0;
+  if (!directionValid) scratch.direction = 0;
+  return scratch;
+}
+
 bool hasThaiUnit(std::u16string_view text) {
   return std::any_of(text.begin(), text.end(),
                      [](char16_t unit) { return unit >= 0x0E00 && unit <= 0x0E7F; });
@@ -159,8 +172,10 @@ TextLayoutEngine::TextLayoutEngine(std::shared_ptr<FontManager> fontManager,
 TextLayoutEngine::~TextLayoutEngine() = default;
 
 std::shared_ptr<const TextLayout> TextLayoutEngine::layout(std::wstring_view text,
-                                                           const TextLayoutOptions& options) {
-  checkOptions(options);
+                                                           const TextLayoutOptions& requested) {
+  checkOptions(requested);
+  TextLayoutOptions scratch;
+  const TextLayoutOptions& options = inRange(requested, scratch);
   if (text.size() >= kIcuLengthLimit) {
     throw std::length_error("SkParagraph text exceeds ICU supported length");
   }
@@ -181,8 +196,10 @@ std::shared_ptr<const TextLayout> TextLayoutEngine::layout(std::wstring_view tex
 }
 
 std::shared_ptr<const TextLayout> TextLayoutEngine::layout(std::string_view utf8,
-                                                           const TextLayoutOptions& options) {
-  checkOptions(options);
+                                                           const TextLayoutOptions& requested) {
+  checkOptions(requested);
+  TextLayoutOptions scratch;
+  const TextLayoutOptions& options = inRange(requested, scratch);
   if (utf8.size() >= kIcuLengthLimit) {
     throw std::length_error("UTF-8 text exceeds ICU's supported length");
   }

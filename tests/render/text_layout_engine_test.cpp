@@ -457,6 +457,30 @@ TEST_F(TextLayoutEngineTest, LimitsOfZeroOrTooSmallCacheNothing) {
   }
 }
 
+TEST_F(TextLayoutEngineTest, ValuesOutsideTheNumberingNeverShareAValidValuesEntry) {
+  // 0x102 and 257 share their low bytes with centre alignment and forced left-to-right.
+  const std::wstring hebrew = L"\u05E9\u05DC\u05D5\u05DD";
+  TextLayoutOptions odd;
+  odd.maxWidth = 200;
+  odd.align = 0x102;
+  odd.direction = 257;
+  const auto first = engine_->layout(hebrew, odd);
+  TextLayoutOptions valid = odd;
+  valid.align = 2;
+  valid.direction = 1;
+  const auto second = engine_->layout(hebrew, valid);
+  EXPECT_NE(first.get(), second.get());
+  EXPECT_TRUE(first->rightToLeft());
+  EXPECT_FALSE(second->rightToLeft());
+  EXPECT_NEAR(first->internals().caretStops.front().x, 0, 0.01);  // left, as any odd value
+  EXPECT_GT(second->internals().caretStops.front().x, 50);        // centred
+  // Odd values alike are one entry.
+  TextLayoutOptions other = odd;
+  other.align = 99;
+  other.direction = -4;
+  EXPECT_EQ(engine_->layout(hebrew, other).get(), first.get());
+}
+
 TEST_F(TextLayoutEngineTest, PrefixesAreEntriesOfTheirOwn) {
   for (const wchar_t* prefix : {L"a", L"ab", L"abc"}) engine_->layout(prefix, {});
   EXPECT_EQ(engine_->cacheStats().entries, 3u);
