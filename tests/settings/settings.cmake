@@ -8,4 +8,6 @@ tl_add_test(tl_settings_tests LABEL unit
     ${CMAKE_CURRENT_LIST_DIR}/state_paths_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/translation_file_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/setup_form_binding_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ui_language_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/settings_store_test.cpp
   LINKS tl_settings tl_form_test_support tl_file_primitives)
