@@ -1,0 +1,77 @@
+// Password-protected media files: a local file is locked in place with a short password
+// (it then no longer starts like a media file of its kind), unlocked on disk when it is
+// opened with the right password and locked again when its media closes.
+//
+// Locked forms (N is the unlocked length):
+//   AVI ("RIFF", 4 bytes, "AVI LIST"): "TOL1" replaces "RIFF", the password field
+//        replaces "AVI LIST"; the length does not change.
+//   any other file of 16 bytes or more: "TOL2    " replaces bytes 0..7, and a trailer
+//        is appended at N: the password field, then the original bytes 0..7.
+// The password field is the password (at most 8 Windows-1250 bytes, space padded), each
+// byte passed through a fixed, keyless byte mapping: this hides the password from a
+// casual look but is not encryption, and the media data itself stays as it was.
+//
+// No state; the file system is reached only through the services. Main thread.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "core/password_file_services.h"
+
+namespace player_core {
+
+struct ProtectedFileInfo {
+  bool isProtected = false;  // a marker was found and its password field read
+  bool isAviForm = false;
+  std::string password;      // Windows-1250 bytes, trailing spaces removed
+};
+
+// A file unlocked for playback (or chosen for locking) that is locked when its media
+// closes. Present only when both fields are non-empty.
+struct PendingFilePassword {
+  std::wstring path;
+  std::string password;  // Windows-1250 bytes
+};
+
+enum class PasswordPrepareStatus : int32_t { Ready = 0, Cancelled = 1, Failed = 2 };
+enum class PasswordPrepareError : int32_t { None = 0, ReadFailed = 1, SaveFailed = 2 };
+
+struct PasswordPrepareResult {
+  PasswordPrepareStatus status = PasswordPrepareStatus::Ready;
+  PasswordPrepareError error = PasswordPrepareError::None;
+  bool operator==(const PasswordPrepareResult&) const = default;
+};
+
+class PasswordController {
+ public:
+  // The 8-byte field for a password (first 8 bytes, space padded, mapped per byte).
+  static std::array<uint8_t, 8> EncodePassword(std::string_view password);
+  // The inverse, trailing spaces removed.
+  static std::string DecodePassword(const std::array<uint8_t, 8>& field);
+
+  // False for a null `out` or an unreadable file (shorter than 4 bytes, or a marker on a
+  // file shorter than 16).
+  static bool InspectFile(PasswordFileServices& services, const std::wstring& path, ProtectedFileInfo* out);
+  // Locks the file; an already locked file is left alone (true). A failed step is undone.
+  static bool ProtectFile(PasswordFileServices& services, const std::wstring& path, const std::string& password);
+  // Unlocks the file in the given form; a failed step is undone.
+  static bool RestoreFile(PasswordFileServices& services, const std::wstring& path, bool aviForm);
+
+  // The user chose a password for the playing local file; it is locked when it closes.
+  // `pending` may be null (false).
+  static bool SetPasswordForCurrentFile(PasswordFileServices& services, PasswordDialogHost& host,
+                                        const std::wstring& path, bool remote, PendingFilePassword* pending);
+  // Before a local file opens: asks for the password when the caller's differs, unlocks
+  // the file and fills `pending` with it.
+  static PasswordPrepareResult PrepareFileForPlayback(PasswordFileServices& services, PasswordDialogHost& host,
+                                                      const std::wstring& path, const std::string& knownPassword,
+                                                      PendingFilePassword* pending);
+  // Locks the pending file and empties the record (also when locking failed).
+  static bool ProtectPendingFile(PasswordFileServices& services, PendingFilePassword* pending);
+  static bool HasPendingFile(const PendingFilePassword& pending);
+};
+
+}  // namespace player_core
