@@ -11,3 +11,9 @@ tl_add_test(tl_settings_tests LABEL unit
     ${CMAKE_CURRENT_LIST_DIR}/ui_language_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/settings_store_test.cpp
   LINKS tl_settings tl_form_test_support tl_file_primitives)
+
+# The store on the Linux settings services, over a private settings folder.
+tl_add_test(tl_settings_integration_tests LABEL integration
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/settings_files_test.cpp
+  LINKS tl_settings tl_settings_services tl_form_test_support)
