@@ -258,14 +258,29 @@ TextPosition TextLayout::hitTestPosition(float x, float y) const {
   const Resolved resolved = resolve(impl, native, glyph.downstream);
   if (impl.caretStops.empty()) return {resolved.boundary, resolved.downstream};
 
+  // The nearest line is the one whose box is nearest to y. Measuring to the stops' tops alone
+  // would send a point in the lower half of a line to the next line; on one line both agree.
+  // Stops come line by line, so the last answer is usually the next one.
+  float knownTop = std::numeric_limits<float>::quiet_NaN();
+  float knownDistance = 0;
+  auto lineDistance = [&](const LayoutCaretStop& stop) {
+    if (stop.top == knownTop) return knownDistance;
+    const auto& lines = impl.lines;
+    auto line = std::lower_bound(lines.begin(), lines.end(), stop.top - 0.5f,
+                                 [](const LayoutLine& l, float top) { return l.top < top; });
+    const float bottom = line != lines.end() ? line->bottom : stop.top;
+    knownTop = stop.top;
+    knownDistance = y < stop.top ? stop.top - y : (y > bottom ? y - bottom : 0.0f);
+    return knownDistance;
+  };
   float nearestLine = std::numeric_limits<float>::infinity();
   for (const LayoutCaretStop& stop : impl.caretStops) {
-    nearestLine = std::min(nearestLine, std::fabs(stop.top - y));
+    nearestLine = std::min(nearestLine, lineDistance(stop));
   }
   const LayoutCaretStop* chosen = nullptr;
   float chosenDistance = 0;
   for (const LayoutCaretStop& stop : impl.caretStops) {
-    if (std::fabs(stop.top - y) > nearestLine + 0.5f) continue;
+    if (lineDistance(stop) > nearestLine + 0.5f) continue;
     const float distance = std::fabs(x - stop.x);
     const bool isResolved =
         stop.index == resolved.boundary && stop.downstream == resolved.downstream;

@@ -345,6 +345,14 @@ TEST_F(TextLayoutQueriesTest, QueriesOnWrappedTextFollowTheLines) {
                                                 ? 0
                                                 : impl.lines[1].graphemesByX.front()];
   EXPECT_EQ(hit, (TextPosition{secondStart, true}));
+  // Anywhere inside a line's box hits that line, its lower half included.
+  const auto& firstLine = impl.lines[0];
+  for (float inFirst : {firstLine.top + 1, firstLine.baseline, firstLine.bottom - 1}) {
+    EXPECT_LT(laid->hitTestPosition(20, inFirst).index, secondStart) << inFirst;
+  }
+  for (float inSecond : {second.top + 1, second.baseline, second.bottom - 1}) {
+    EXPECT_GE(laid->hitTestPosition(20, inSecond).index, secondStart) << inSecond;
+  }
   // Both carets of the wrap index exist, one per line; y picks between them.
   EXPECT_NEAR(laid->caretX(TextPosition{secondStart, true}, second.top), 0, 0.01);
   EXPECT_GT(laid->caretX(TextPosition{secondStart, false}, impl.lines[0].top), 40);
