@@ -6,6 +6,11 @@
 #include <stdexcept>
 
 namespace tl::skia::detail {
+namespace {
+
+constexpr size_t kMaxLocales = 8;
+
+}  // namespace
 
 IcuGraphemeBreaker::~IcuGraphemeBreaker() {
   for (auto& [locale, iterator] : iterators_) ubrk_close(iterator);
@@ -17,6 +22,11 @@ std::vector<size_t> IcuGraphemeBreaker::boundaries(std::u16string_view text,
       "ICU grapheme iterator initialization failed for SkParagraph text";
   auto found = iterators_.find(locale);
   if (found == iterators_.end()) {
+    // Real callers use one or two locales; a caller cycling through many must not grow the store.
+    if (iterators_.size() >= kMaxLocales) {
+      for (auto& [name, iterator] : iterators_) ubrk_close(iterator);
+      iterators_.clear();
+    }
     UErrorCode status = U_ZERO_ERROR;
     UBreakIterator* opened = ubrk_open(UBRK_CHARACTER, locale.c_str(), nullptr, 0, &status);
     if (U_FAILURE(status) || opened == nullptr) {

@@ -337,6 +337,24 @@ TEST_F(TextLayoutEngineTest, OddTextsLayOutWithoutHarm) {
   }
 }
 
+TEST_F(TextLayoutEngineTest, AnyLocaleTagIsTakenAndKeyed) {
+  const std::wstring text = L"e\u0301 \u0E2A\u0E27\u0E31";
+  const std::vector<size_t> graphemes = {0, 2, 3, 4, 6};
+  for (int i = 0; i < 20; ++i) {
+    for (const std::string& locale :
+         {std::string("pl-PL"), std::string("th"), std::string("zz_ZZ@bogus=1"),
+          std::string(300, 'x'), std::string("de_") + std::to_string(i)}) {
+      TextLayoutOptions options;
+      options.locale = locale;
+      EXPECT_EQ(inside(engine_->layout(text, options)).graphemes, graphemes) << locale;
+    }
+  }
+  // Every distinct tag is its own entry; the automatic "th" is not the "th" option.
+  TextLayoutOptions thai;
+  thai.locale = "th";
+  EXPECT_NE(engine_->layout(text, thai).get(), engine_->layout(text, {}).get());
+}
+
 TEST_F(TextLayoutEngineTest, ExtremeSizesAndWidthsStayFiniteAndOrdered) {
   struct Case {
     float fontSize, letterSpacing, maxWidth, lineHeight;
