@@ -27,6 +27,12 @@ bool SetPlayerBool(libvlc_media_player_t* player, const char* name, bool value) 
   return Ensure(object, name, VLC_VAR_BOOL) && var_SetBool(object, name, value) == VLC_SUCCESS;
 }
 
+bool GetPlayerBool(libvlc_media_player_t* player, const char* name, bool* value) {
+  if (player == nullptr || value == nullptr || var_Type(AsObject(player), name) == 0) return false;
+  *value = var_GetBool(AsObject(player), name);
+  return true;
+}
+
 bool SetPlayerInteger(libvlc_media_player_t* player, const char* name, int64_t value) {
   if (player == nullptr) return false;
   vlc_object_t* object = AsObject(player);

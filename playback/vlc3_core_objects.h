@@ -13,6 +13,8 @@ namespace vlc_lib::core {
 
 // Creates the variable on the player when missing and sets it. False on failure.
 bool SetPlayerBool(libvlc_media_player_t* player, const char* name, bool value);
+// False when the player has no such variable.
+bool GetPlayerBool(libvlc_media_player_t* player, const char* name, bool* value);
 bool SetPlayerInteger(libvlc_media_player_t* player, const char* name, int64_t value);
 bool SetPlayerAddress(libvlc_media_player_t* player, const char* name, void* value);
 // A string variable that inherits its value when created; "" when unset.

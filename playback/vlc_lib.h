@@ -200,8 +200,8 @@ void SetRate(libvlc_media_player_t* player, float rate);
 // Milliseconds; -1 when unknown; 0 without player.
 int64_t GetTime(libvlc_media_player_t* player);
 int64_t GetLength(libvlc_media_player_t* player);
-// Seeks (precisely: this library has no per-call fast seek), then steps one frame when
-// paused with a video track, so the still picture shows the new time.
+// Seeks (precisely: this library has no per-call fast seek). A paused player with video
+// then shows the picture at the new time (this library draws it without a frame step).
 void SetTime(libvlc_media_player_t* player, int64_t time_ms, bool fast);
 float GetPosition(libvlc_media_player_t* player);
 void SetPosition(libvlc_media_player_t* player, float position, bool fast);

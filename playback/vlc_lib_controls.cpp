@@ -11,12 +11,10 @@
 namespace vlc_lib {
 namespace {
 
-// After a seek of a paused player with video, one frame step shows the new picture.
-void StepIfPausedWithVideo(libvlc_media_player_t* player) {
-  if (libvlc_media_player_get_state(player) == libvlc_Paused && libvlc_video_get_track(player) >= 0) {
-    libvlc_media_player_next_frame(player);
-  }
-}
+// A paused player of this library shows the picture at the new time by itself after a
+// seek; the newer library needs a frame step for that. Stepping here as well would show
+// a second picture (and make the library lose its time), so the step is left out.
+void StepIfPausedWithVideo(libvlc_media_player_t*) {}
 
 }  // namespace
 

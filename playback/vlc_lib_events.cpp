@@ -13,7 +13,6 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <set>
 #include <thread>
 
 #include "playback/vlc3_core_objects.h"
@@ -61,7 +60,7 @@ struct State {
   bool error = false;   // the current media failed; the library then reports a plain end
   bool opening = false; // between Opening and Playing: track additions of the start
   std::vector<int> opening_subtitle_es;
-  std::set<std::string> added_subtitle_uris;   // by AddSubtitleFile, for the current media
+  std::vector<std::string> added_subtitle_uris;  // by AddSubtitleFile, for the current media
   std::deque<std::string> live_subtitle_uris;  // added to the running input, not yet seen
   std::map<int, std::string> external_prefix;  // subtitle track id -> MD5 of its file URI
   // Asynchronous stop.
@@ -145,7 +144,8 @@ void AttributeStartSubtitles(State& s) {
   if (subtitle_slaves.empty() || subtitle_slaves.size() > ids.size()) return;
   const size_t first = ids.size() - subtitle_slaves.size();
   for (size_t k = 0; k < subtitle_slaves.size(); ++k) {
-    if (s.added_subtitle_uris.count(subtitle_slaves[k].second) != 0) {
+    if (std::find(s.added_subtitle_uris.begin(), s.added_subtitle_uris.end(), subtitle_slaves[k].second) !=
+        s.added_subtitle_uris.end()) {
       s.external_prefix[ids[first + k]] = Md5Hex(subtitle_slaves[k].second);
     }
   }
@@ -459,7 +459,7 @@ void ExpectSubtitleSlave(libvlc_media_player_t* player, const std::string& uri) 
   const auto s = Find(player);
   if (!s) return;
   std::lock_guard lock(s->mutex);
-  s->added_subtitle_uris.insert(uri);
+  s->added_subtitle_uris.push_back(uri);
   s->live_subtitle_uris.push_back(uri);
 }
 
@@ -475,7 +475,14 @@ void NoteQueuedSubtitleSlave(libvlc_media_player_t* player, const std::string& u
   const auto s = Find(player);
   if (!s) return;
   std::lock_guard lock(s->mutex);
-  s->added_subtitle_uris.insert(uri);
+  s->added_subtitle_uris.push_back(uri);
+}
+
+std::vector<std::string> AddedSubtitleUris(libvlc_media_player_t* player) {
+  const auto s = Find(player);
+  if (!s) return {};
+  std::lock_guard lock(s->mutex);
+  return s->added_subtitle_uris;
 }
 
 std::string TrackIdFor(libvlc_media_player_t* player, int type, int es_id) {

@@ -119,6 +119,8 @@ void ExpectSubtitleSlave(libvlc_media_player_t* player, const std::string& uri);
 void ForgetSubtitleSlave(libvlc_media_player_t* player, const std::string& uri);
 // Records a subtitle URI added to a media that has not started yet.
 void NoteQueuedSubtitleSlave(libvlc_media_player_t* player, const std::string& uri);
+// Subtitle file URIs added through this layer to the current media, in order.
+std::vector<std::string> AddedSubtitleUris(libvlc_media_player_t* player);
 // The synthesised id of the library's track `es_id` of `type`.
 std::string TrackIdFor(libvlc_media_player_t* player, int type, int es_id);
 // The library's track id behind a synthesised id; nullopt when it is not one of ours.

@@ -107,8 +107,6 @@ bool SelectTrackByType(libvlc_media_player_t* player, int type, const std::strin
   return true;
 }
 
-bool HasSelectedVideo(libvlc_media_player_t* player) { return libvlc_video_get_track(player) >= 0; }
-
 bool AddSlave(libvlc_media_player_t* player, const std::wstring& path, bool select, libvlc_media_slave_type_t type) {
   if (player == nullptr || path.empty()) return false;
   const std::string uri = FileUriFromPath(path);
@@ -236,15 +234,19 @@ std::wstring GetExternalSubtitleFile(libvlc_media_player_t* player, const std::s
   libvlc_media_slave_t** slaves = nullptr;
   const unsigned count = libvlc_media_slaves_get(media, &slaves);
   libvlc_media_release(media);
-  std::wstring path;
+  std::vector<std::string> uris;
   for (unsigned i = 0; i < count; ++i) {
     if (slaves[i]->i_type != libvlc_media_slave_type_subtitle || slaves[i]->psz_uri == nullptr) continue;
-    if (!SubtitleTrackMatchesUri(id, slaves[i]->psz_uri)) continue;
-    path = platform::Utf8ToWide(core::UriToPath(slaves[i]->psz_uri).c_str());
-    break;
+    uris.emplace_back(slaves[i]->psz_uri);
   }
   libvlc_media_slaves_release(slaves, count);
-  return path;
+  // This library lists a file added during playback among the media's files only after
+  // its track is announced; the files added through this layer fill that gap.
+  for (auto& uri : AddedSubtitleUris(player)) uris.push_back(std::move(uri));
+  for (const auto& uri : uris) {
+    if (SubtitleTrackMatchesUri(id, uri)) return platform::Utf8ToWide(core::UriToPath(uri).c_str());
+  }
+  return {};
 }
 
 void RefreshExternalSubtitleCue(libvlc_media_player_t* player) {
@@ -259,9 +261,8 @@ void RefreshExternalSubtitleCue(libvlc_media_player_t* player) {
   }
   libvlc_media_player_set_time(player, time_ms);  // precise in this library
   NotifySeek(player, time_ms * 1000, static_cast<double>(libvlc_media_player_get_position(player)));
-  if (libvlc_media_player_get_state(player) == libvlc_Paused && HasSelectedVideo(player)) {
-    libvlc_media_player_next_frame(player);
-  }
+  // A paused player redraws the picture, with the cue, after the seek by itself here;
+  // the newer library's extra frame step is not needed.
 }
 
 int64_t GetSubtitleDelay(libvlc_media_player_t* player) {

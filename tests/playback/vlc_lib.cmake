@@ -3,3 +3,11 @@ tl_add_test(tl_vlc_lib_tests LABEL unit
     ${CMAKE_CURRENT_LIST_DIR}/vlc_lib_rules_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/vlc_lib_null_handles_test.cpp
   LINKS tl_vlc_lib)
+tl_add_test(tl_vlc_lib_integration_tests LABEL integration
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/vlc_lib_test_audio_output.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/vlc_lib_test_player.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/vlc_lib_events_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/vlc_lib_tracks_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/vlc_lib_media_test.cpp
+  LINKS tl_vlc_lib)
