@@ -208,6 +208,30 @@ TEST_F(TextLayoutPaintTest, MeasuringEqualsDrawingAtEveryScale) {
   EXPECT_EQ(laid->internals().caretStops, stopsBefore);
 }
 
+TEST_F(TextLayoutPaintTest, AHugeLineIsDrawnLikeItsBeginningAlone) {
+  // Pango holds a line this long scaled down; it must still draw at its true size.
+  std::wstring text;
+  for (size_t i = 0; text.size() < 100000; ++i) text += (i % 9 == 8) ? L' ' : L"Aąbćdeęź"[i % 8];
+  const auto whole = layout(text);
+  ASSERT_GT(whole->internals().pangoScale, 1.0f);
+  const auto start = layout(text.substr(0, 40));
+  ASSERT_EQ(start->internals().pangoScale, 1.0f);
+  test::Canvas a(240, 30);
+  test::Canvas b(240, 30);
+  whole->paint(a.cr(), 3, 4, kBlack, nullptr);
+  start->paint(b.cr(), 3, 4, kBlack, nullptr);
+  const auto inkA = a.inkBounds();
+  const auto inkB = b.inkBounds();
+  EXPECT_NEAR(inkA.top, inkB.top, 1);
+  EXPECT_NEAR(inkA.bottom, inkB.bottom, 1);
+  EXPECT_NEAR(inkA.left, inkB.left, 1);
+  int differing = 0;
+  for (int y = 0; y < 30; ++y) {
+    for (int x = 0; x < 240; ++x) differing += std::abs(a.alpha(x, y) - b.alpha(x, y)) > 64;
+  }
+  EXPECT_LT(differing, 60);
+}
+
 TEST_F(TextLayoutPaintTest, PaintingAtAbsurdPlacesOrSizesDrawsNothingAndSurvives) {
   const auto laid = layout(L"abc");
   const TextGlow glow{0xFFFFFFFFu, 4, 0, 0};
