@@ -63,8 +63,8 @@ struct SubtitleHolder {
 };
 
 int ExtractSubtitle(const char* path, int n, const char* dst_path, int* stream_index) {
-  if (path == nullptr || dst_path == nullptr) return AVERROR(EINVAL);
   if (stream_index != nullptr) *stream_index = -1;
+  if (path == nullptr || dst_path == nullptr) return AVERROR(EINVAL);
   InputContextPtr ctx;
   int r = OpenMedia(path, &ctx);
   if (r < 0) return r;

@@ -25,20 +25,23 @@ std::vector<ProbeEntry> Probe(const std::filesystem::path& file,
   std::string line;
   while (std::getline(lines, line)) {
     if (line.empty()) continue;
-    ProbeEntry entry;
+    // A nested section (side data) ends the line; the rest of the entry follows on a line
+    // that starts with the separator.
+    const bool continued = line.front() == '|' && !entries.empty();
+    if (!continued) entries.emplace_back();
+    ProbeEntry& entry = entries.back();
     std::istringstream fields(line);
     std::string field;
     bool first = true;
     while (std::getline(fields, field, '|')) {
       if (first) {
-        entry["section"] = field;
+        if (!continued) entry["section"] = field;
         first = false;
         continue;
       }
       const auto eq = field.find('=');
       if (eq != std::string::npos) entry[field.substr(0, eq)] = field.substr(eq + 1);
     }
-    entries.push_back(std::move(entry));
   }
   return entries;
 }

@@ -15,4 +15,7 @@ tl_add_test(tl_media_tools_tests LABEL integration
     ${CMAKE_CURRENT_LIST_DIR}/media_tool_fixtures.cpp
     ${CMAKE_CURRENT_LIST_DIR}/remux_tool_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/audio_analysis_tools_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/subtitle_tool_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/voice_mix_tool_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/chunk_concat_tool_test.cpp
   LINKS tolvane_vlc tl_media_tool_parts)
