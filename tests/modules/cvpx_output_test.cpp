@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include <vlc/vlc.h>
+
+#include "platform/pixel_buffer.h"
+#include "tests/modules/frame_recorder.h"
+#include "tests/modules/vlc_test_player.h"
+#include "tests/support/generated_media.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using tl::platform::kPixelFormat420v;
+using tl::platform::kPixelFormatX420;
+
+constexpr char kSoftwareLine[] =
+    "tolvane_cvpx: Tolvane CVPX output: software decode upload via VLC cvpx converter";
+
+std::vector<std::string> TestSource(int seconds, const char* size = "320x240") {
+  return {"-f", "lavfi", "-i",
+          std::string("testsrc2=size=") + size + ":rate=25:duration=" + std::to_string(seconds)};
+}
+
+// Video with a slightly longer sound track: VLC 3 ends a video-only input as soon as its
+// last picture is queued, before that picture's display time, and never shows it.
+std::vector<std::string> WithLongerSound(std::vector<std::string> args, int seconds) {
+  const std::vector<std::string> sound = {
+      "-f", "lavfi", "-i", "sine=f=440:d=" + std::to_string(seconds) + ".5", "-c:a", "aac"};
+  args.insert(args.begin() + 4, sound.begin(), sound.begin() + 4);
+  args.insert(args.end(), sound.begin() + 4, sound.end());
+  return args;
+}
+
+std::vector<std::string> With(std::vector<std::string> a, const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+TEST(CvpxOutput, DeliversEveryFrameUprightAndCroppedAsFfmpegDecodesIt) {
+  const auto h264 = test::GeneratedMedia("h264_sound.mkv", WithLongerSound(With(TestSource(2), {
+      "-c:v", "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p"}), 2));
+  // An odd coded size is cropped by the decoder; the buffer must hold only the visible part.
+  const auto cropped = test::GeneratedMedia("cropped.mkv", WithLongerSound(With(
+      TestSource(2, "318x238"), {"-c:v", "libx264", "-preset", "veryfast", "-pix_fmt",
+      "yuv420p"}), 2));
+  // A phone clip: stored landscape, shown rotated by a quarter turn.
+  const auto rotated = test::GeneratedMedia("rotated.mp4", {
+      "-i", h264.string(), "-c", "copy", "-metadata:s:v:0", "rotate=90"});
+  ASSERT_EQ(test::CountFrames(rotated.string()), 50);
+  struct Case {
+    std::filesystem::path clip;
+    unsigned width, height;
+    size_t least_frames;
+  };
+  // VLC 3's transform chain never shows the last picture or two of a rotated stream; its
+  // own outputs (vmem) lose them too.
+  const Case cases[] = {{h264, 320, 240, 50}, {cropped, 318, 238, 50}, {rotated, 240, 320, 48}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.clip.filename().string());
+    test::VlcTestInstance vlc;
+    test::TestPlayer player(vlc, c.clip);
+    test::FrameRecorder recorder;
+    recorder.Attach(player.get());
+    player.Play();
+    ASSERT_TRUE(player.WaitForEnd(20000));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const auto frames = recorder.DistinctFrames();
+    EXPECT_GE(frames.size(), c.least_frames) << recorder.CallCount();
+    EXPECT_LE(frames.size(), 50u);
+    ASSERT_FALSE(frames.empty());
+    for (const auto& f : frames) {
+      ASSERT_EQ(f.format, kPixelFormat420v);
+      ASSERT_EQ(f.width, c.width);
+      ASSERT_EQ(f.height, c.height);
+      ASSERT_EQ(f.sar_num, f.sar_den);
+    }
+    const size_t chosen = std::min<size_t>(17, frames.size() - 1);
+    const auto reference = test::FfmpegFrame(c.clip.string(), static_cast<int>(chosen), false);
+    ASSERT_EQ(reference.size(), frames[chosen].pixels.size());
+    EXPECT_GE(test::Psnr(frames[chosen].pixels, reference), 35.0);
+    EXPECT_EQ(vlc.CountLog(kSoftwareLine), 1u);
+  }
+}
+
+TEST(CvpxOutput, Hdr10ArrivesAsTenBitWithItsMasteringAndContentLight) {
+  const auto hdr = test::GeneratedMedia("hdr10.mkv", With(TestSource(1), {
+      "-c:v", "libx265", "-pix_fmt", "yuv420p10le", "-x265-params",
+      "log-level=error:hdr10=1:master-display=G(13250,34500)B(7500,3000)R(34000,16000)"
+      "WP(15635,16450)L(10000000,1):max-cll=1000,400:colorprim=bt2020:transfer=smpte2084:"
+      "colormatrix=bt2020nc"}));
+  test::VlcTestInstance vlc;
+  test::TestPlayer player(vlc, hdr);
+  test::FrameRecorder recorder;
+  recorder.Attach(player.get());
+  player.Play();
+  ASSERT_TRUE(player.WaitForEnd(20000));
+  const auto frames = recorder.DistinctFrames();
+  ASSERT_EQ(frames.size(), 25u);
+  const std::vector<uint8_t> mastering = {0x33, 0xc2, 0x86, 0xc4, 0x1d, 0x4c, 0x0b, 0xb8,
+                                          0x84, 0xd0, 0x3e, 0x80, 0x3d, 0x13, 0x40, 0x42,
+                                          0x00, 0x98, 0x96, 0x80, 0x00, 0x00, 0x00, 0x01};
+  for (const auto& f : frames) {
+    ASSERT_EQ(f.format, kPixelFormatX420);
+    EXPECT_EQ(f.transfer, tl::platform::TransferFunction::SmpteSt2084Pq);
+    EXPECT_EQ(f.matrix, tl::platform::YCbCrMatrix::ItuR2020);
+    EXPECT_EQ(f.mastering, mastering);
+    EXPECT_EQ(f.content_light, (std::vector<uint8_t>{0x03, 0xe8, 0x01, 0x90}));
+  }
+  EXPECT_GE(test::Psnr(frames[10].pixels, test::FfmpegFrame(hdr.string(), 10, true)), 35.0);
+}
+
+TEST(CvpxOutput, SubtitlesArriveOncePerChangeEvenAtTheSameGeometryAndThenClear) {
+  test::TempDir dir;
+  // Two lines of equal rendered width back to back, a gap, then a third line.
+  const auto srt = dir.Write("cues.srt",
+      "1\n00:00:00,400 --> 00:00:01,200\nHello subtitle one\n\n"
+      "2\n00:00:01,200 --> 00:00:02,000\nHello subtitle two\n\n"
+      "3\n00:00:02,400 --> 00:00:02,800\nThird\n");
+  const auto clip = test::GeneratedMedia("subtitled.mkv", With(TestSource(3), {
+      "-i", srt.string(), "-map", "0:v", "-map", "1:s", "-c:v", "libx264", "-preset",
+      "veryfast", "-pix_fmt", "yuv420p", "-c:s", "srt"}));
+  test::VlcTestInstance vlc;
+  test::TestPlayer player(vlc, clip, {":sub-track=0"});
+  test::FrameRecorder recorder;
+  recorder.Attach(player.get());
+  player.Play();
+  ASSERT_TRUE(player.WaitForEnd(20000));
+  const auto overlays = recorder.Overlays();
+  ASSERT_EQ(overlays.size(), 5u);
+  const bool shown[] = {true, true, false, true, false};
+  for (size_t i = 0; i < overlays.size(); ++i) {
+    SCOPED_TRACE(i);
+    if (!shown[i]) {
+      EXPECT_TRUE(overlays[i].regions.empty());
+      EXPECT_EQ(overlays[i].display_width, 1u);
+      EXPECT_EQ(overlays[i].display_height, 1u);
+      continue;
+    }
+    ASSERT_EQ(overlays[i].regions.size(), 1u);
+    EXPECT_EQ(overlays[i].display_width, 320u);
+    EXPECT_EQ(overlays[i].display_height, 240u);
+    EXPECT_GT(overlays[i].regions[0].opaque_pixels, 0u);
+  }
+  const auto& one = overlays[0].regions[0];
+  const auto& two = overlays[1].regions[0];
+  EXPECT_EQ(std::tie(one.x, one.y, one.width, one.height),
+            std::tie(two.x, two.y, two.width, two.height));
+  EXPECT_NE(one.pixel_hash, two.pixel_hash);
+}
+
+TEST(CvpxOutput, HardwareOnlyRefusesSoftwareDecodedVideo) {
+  const auto h264 = test::GeneratedMedia("h264.mkv", With(TestSource(2), {
+      "-c:v", "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p"}));
+  test::VlcTestInstance vlc({"--tl-cvpx-hardware-only"});
+  test::TestPlayer player(vlc, h264);
+  test::FrameRecorder recorder;
+  recorder.Attach(player.get());
+  player.Play();
+  ASSERT_TRUE(player.WaitForEnd(20000));
+  EXPECT_EQ(recorder.CallCount(), 0u);
+  EXPECT_EQ(vlc.CountLog("Tolvane CVPX output"), 0u);
+}
+
+}  // namespace
