@@ -1,0 +1,216 @@
+#include <chrono>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <future>
+#include <gtest/gtest.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "core/next_file_controller.h"
+#include "platform/posix_next_file_services.h"
+#include "platform/posix_password_file_services.h"
+#include "playback/strict_utf8.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using player::platform::PosixNextFileServices;
+using player::platform::PosixPasswordFileServices;
+using player_core::NextFileController;
+using player_core::PasswordSeekOrigin;
+namespace fs = std::filesystem;
+
+// Wide text of a UTF-8 path, whatever the locale.
+std::wstring W(const fs::path& path) { return vlc_lib::platform::Utf8ToWide(path.string().c_str()); }
+
+TEST(PosixPasswordFiles, OnlyRegularFilesOpen) {
+  test::TempDir dir;
+  const fs::path file = dir.Write("film.mkv", "0123456789");
+  fs::create_symlink(file, dir.path() / "link.mkv");
+  fs::create_symlink(dir.path() / "missing.mkv", dir.path() / "dangling.mkv");
+  fs::create_directory(dir.path() / "folder.mkv");
+  PosixPasswordFileServices services;
+  struct Case {
+    std::wstring path;
+    bool opens;
+  } cases[] = {
+      {W(file), true},
+      {W(dir.path() / "link.mkv"), true},
+      {W(dir.path() / "dangling.mkv"), false},
+      {W(dir.path() / "folder.mkv"), false},
+      {L"/dev/null", false},
+      {W(dir.path() / "missing.mkv"), false},
+      {std::wstring(W(file)) + std::wstring(1, L'\0') + L"x", false},
+      {L"", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(services.OpenReadOnly(c.path) != nullptr, c.opens) << c.path;
+    EXPECT_EQ(services.OpenReadWriteShared(c.path) != nullptr, c.opens) << c.path;
+    EXPECT_EQ(services.IsExistingNonDirectory(c.path), c.opens) << c.path;
+  }
+}
+
+TEST(PosixPasswordFiles, AFifoIsRefusedWithoutWaitingForAWriter) {
+  test::TempDir dir;
+  const fs::path fifo = dir.path() / "stream.mkv";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  PosixPasswordFileServices services;
+  auto opened = std::async(std::launch::async, [&] {
+    return services.OpenReadOnly(W(fifo)) == nullptr && services.OpenReadWriteShared(W(fifo)) == nullptr;
+  });
+  if (opened.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+    const int unblock = open(fifo.c_str(), O_RDWR | O_NONBLOCK);  // lets a blocked open finish
+    opened.wait();
+    close(unblock);
+    FAIL() << "opening a FIFO blocked";
+  }
+  EXPECT_TRUE(opened.get());
+}
+
+TEST(PosixPasswordFiles, PositionedTransfers) {
+  test::TempDir dir;
+  const fs::path twenty = dir.Write("twenty", "ABCDEFGHIJKLMNOPQRST");
+  const fs::path ten = dir.Write("ten", "abcdefghij");
+  PosixPasswordFileServices services;
+  auto file = services.OpenReadWriteShared(W(twenty));
+  ASSERT_NE(file, nullptr);
+  int64_t size = 0;
+  ASSERT_TRUE(file->Size(&size));
+  EXPECT_EQ(size, 20);
+  EXPECT_FALSE(file->Size(nullptr));
+
+  struct Read {
+    int64_t offset;
+    PasswordSeekOrigin origin;
+    uint64_t count;
+    bool ok;
+    std::string bytes;
+  } reads[] = {
+      {-16, PasswordSeekOrigin::End, 8, true, "EFGHIJKL"},
+      {0, PasswordSeekOrigin::Begin, 4, true, "ABCD"},
+      {16, PasswordSeekOrigin::Begin, 4, true, "QRST"},
+      {17, PasswordSeekOrigin::Begin, 4, false, ""},  // past the end
+      {-1, PasswordSeekOrigin::Begin, 1, false, ""},
+      {-21, PasswordSeekOrigin::End, 1, false, ""},
+      {5, PasswordSeekOrigin::End, 1, false, ""},
+      {3, PasswordSeekOrigin::Begin, 0, true, ""},
+  };
+  for (const auto& r : reads) {
+    char buffer[16] = {};
+    EXPECT_EQ(file->ReadAt(r.offset, r.origin, buffer, r.count), r.ok) << r.offset;
+    if (r.ok) {
+      EXPECT_EQ(std::string(buffer, r.count), r.bytes) << r.offset;
+    }
+  }
+  char buffer[8];
+  EXPECT_FALSE(file->ReadAt(0, PasswordSeekOrigin::Begin, nullptr, 1));
+  auto small = services.OpenReadOnly(W(ten));
+  EXPECT_FALSE(small->ReadAt(-16, PasswordSeekOrigin::End, buffer, 8));  // a negative position
+
+  EXPECT_TRUE(file->WriteAt(22, PasswordSeekOrigin::Begin, "xy", 2));  // extends the file
+  EXPECT_TRUE(file->WriteAt(-2, PasswordSeekOrigin::End, "YZ", 2));
+  EXPECT_TRUE(file->Flush());
+  EXPECT_EQ(test::ReadAll(twenty), std::string("ABCDEFGHIJKLMNOPQRST\0\0YZ", 24));
+  EXPECT_FALSE(file->Truncate(-1));
+  EXPECT_TRUE(file->Truncate(5));
+  EXPECT_EQ(test::ReadAll(twenty), "ABCDE");
+  EXPECT_FALSE(small->WriteAt(0, PasswordSeekOrigin::Begin, "z", 1));  // opened read-only
+}
+
+TEST(PosixNextFiles, ListingsMatchIgnoringCaseAndComeSorted) {
+  test::TempDir dir;
+  for (const char* name : {"abc.mkv", "ABCD", "Abc-2.avi", "xabc.mkv", "abc.txt"}) dir.Write(name, "x");
+  fs::create_directory(dir.path() / "abcfolder");
+  fs::create_directory_symlink(dir.path() / "abcfolder", dir.path() / "abclink");
+  fs::create_symlink(dir.path() / "nowhere", dir.path() / "abcdangling");
+  dir.Write(std::string("abc\xff.mkv"), "x");  // not UTF-8
+  PosixNextFileServices services;
+
+  std::vector<std::pair<std::wstring, bool>> rows;
+  for (const auto& e : services.FindEntries(W(dir.path() / "ABC*.*"))) rows.emplace_back(e.name, e.isDirectory);
+  EXPECT_EQ(rows, (std::vector<std::pair<std::wstring, bool>>{{L"Abc-2.avi", false},
+                                                               {L"abc.mkv", false},
+                                                               {L"abc.txt", false},
+                                                               {L"ABCD", false},
+                                                               {L"abcfolder", true},
+                                                               {L"abclink", true}}));
+  EXPECT_EQ(services.FindEntries(W(dir.path() / "*.MKV")).size(), 2u);
+  EXPECT_EQ(services.FindEntries(W(dir.path() / "ab?.txt")).size(), 1u);
+  EXPECT_TRUE(services.FindEntries(W(dir.path() / "missing" / "x*")).empty());
+  EXPECT_TRUE(services.FindEntries(W(dir.path()) + L"/").empty());
+}
+
+TEST(PosixNextFiles, PathHelpers) {
+  PosixNextFileServices services;
+  EXPECT_EQ(services.DirectoryPath(L"/a/b/c.avi"), L"/a/b/");
+  EXPECT_EQ(services.DirectoryPath(L"/c.avi"), L"/");
+  EXPECT_EQ(services.DirectoryPath(L"c.avi"), L"");
+  EXPECT_EQ(services.DirectoryPath(L"/ż/ółć.avi"), L"/ż/");
+  EXPECT_EQ(services.DirectoryPath(std::wstring(L"/a\0/b", 5)), L"");
+  EXPECT_EQ(services.Join(L"/a/b", L"c"), L"/a/b/c");
+  EXPECT_EQ(services.Join(L"/a/b/", L"c"), L"/a/b/c");
+  EXPECT_EQ(services.Join(L"", L"c"), L"c");
+  EXPECT_EQ(services.EnsureTrailingSeparator(L"/a"), L"/a/");
+  EXPECT_EQ(services.EnsureTrailingSeparator(L"/a/"), L"/a/");
+  EXPECT_EQ(services.EnsureTrailingSeparator(L""), L"");
+  EXPECT_TRUE(services.NamesEqualInsensitive(L"Film.AVI", L"film.avi"));
+  EXPECT_FALSE(services.NamesEqualInsensitive(L"film.avi", L"film.avi "));
+
+  test::TempDir dir;
+  const fs::path file = dir.Write("f.avi", "x");
+  EXPECT_TRUE(services.IsFile(W(file)));
+  EXPECT_FALSE(services.IsDirectory(W(file)));
+  EXPECT_TRUE(services.IsDirectory(W(dir.path())));
+  EXPECT_FALSE(services.IsFile(W(dir.path())));
+  EXPECT_FALSE(services.IsFile(W(dir.path() / "missing")));
+}
+
+TEST(PosixNextFiles, TheSearchesOverAFixtureFolder) {
+  test::TempDir dir;
+  const fs::path tv = dir.path() / "Serial";
+  fs::create_directories(tv / "Season S02E03");
+  fs::create_directories(tv / "Season S02E04 bonus");
+  fs::create_directories(dir.path() / "Film" / "CD1");
+  fs::create_directories(dir.path() / "Film" / "CD2");
+  for (const char* name : {"Serial/Show.S01E05.720p.mkv", "Serial/show.s01e06.1080p.mkv", "Serial/Show.S01E07.srt",
+                           "Serial/Season S02E03/Show S02E03.mkv", "Serial/Season S02E04 bonus/Show S02E04.mkv",
+                           "Film/Movie part1.avi", "Film/Movie part2.avi", "Film/Movie 1x05.avi",
+                           "Film/Movie 1x06 - Finale.avi", "Film/CD1/Long film.avi", "Film/CD2/Long film.avi",
+                           "Film/notes.txt", "Film/zz extras.7z"})
+    dir.Write(name, "x");
+  PosixNextFileServices services;
+  const std::wstring root = W(dir.path());
+
+  auto episode = NextFileController::FindNextEpisode(services, root + L"/Serial/Show.S01E05.720p.mkv");
+  EXPECT_EQ(episode.path, root + L"/Serial/show.s01e06.1080p.mkv");
+  EXPECT_EQ(episode.kind, 3);
+  EXPECT_EQ(episode.number, 6);
+  EXPECT_EQ(NextFileController::FindNextEpisode(services, root + L"/Serial/show.s01e06.1080p.mkv").path, L"");
+
+  auto folder = NextFileController::FindNextEpisode(services, root + L"/Serial/Season S02E03/Show S02E03.mkv");
+  EXPECT_EQ(folder.path, root + L"/Serial/Season S02E04 bonus/Show S02E04.mkv");
+  EXPECT_EQ(folder.season, 2);
+  EXPECT_EQ(folder.number, 4);
+
+  EXPECT_EQ(NextFileController::FindNextNumberedPart(services, root + L"/Film/Movie part1.avi").path,
+            root + L"/Film/Movie part2.avi");
+  auto season_like = NextFileController::FindNextNumberedPart(services, root + L"/Film/Movie 1x05.avi");
+  EXPECT_EQ(season_like.path, root + L"/Film/Movie 1x06 - Finale.avi");
+  EXPECT_EQ(season_like.kind, 2);
+  EXPECT_EQ(season_like.seasonCharacter, L'1');
+  EXPECT_EQ(NextFileController::FindNextNumberedPart(services, root + L"/Film/CD1/Long film.avi").path,
+            root + L"/Film/CD2/Long film.avi");
+
+  // Sorted listing: "Movie 1x05.avi", "Movie 1x06 - Finale.avi", "Movie part1.avi",
+  // "Movie part2.avi", "notes.txt", "zz extras.7z".
+  EXPECT_EQ(NextFileController::FindNextDirectoryFile(services, root + L"/Film/Movie 1x06 - Finale.avi").path,
+            root + L"/Film/Movie part1.avi");
+  EXPECT_EQ(NextFileController::FindNextDirectoryFile(services, root + L"/Film/Movie part2.avi").path,
+            root + L"/Film/zz extras.7z");
+  EXPECT_EQ(NextFileController::FindNextDirectoryFile(services, root + L"/Film/zz extras.7z").path, L"");
+}
+
+}  // namespace
