@@ -1,0 +1,31 @@
+// Where the main video goes on screen: read by the video drawing every frame, rewritten
+// by the root before each draw and changed by the full-screen zoom, move and stretch keys.
+// Plain data inside the player state; main thread only.
+#pragma once
+
+#include <cstdint>
+
+namespace video_composition {
+
+// Offsets of the picture's edges in full screen, in window points: the picture spans
+// x = left .. window width + right and y = top .. window height + bottom.
+struct Insets {
+  float left = 0.0f;
+  float top = 0.0f;
+  float right = 0.0f;
+  float bottom = 0.0f;
+
+  bool operator==(const Insets&) const = default;
+};
+
+struct Settings {
+  bool fullscreen = false;      // the main window is full screen
+  float window_width = 0.0f;    // points
+  float window_height = 0.0f;   // points
+  Insets fullscreen_insets;     // all zero: the picture fills the display
+  int32_t subtitle_percent = 90;  // vertical subtitle position, 0..100
+
+  bool operator==(const Settings&) const = default;
+};
+
+}  // namespace video_composition
