@@ -39,12 +39,6 @@ bool SetPlayerInteger(libvlc_media_player_t* player, const char* name, int64_t v
   return Ensure(object, name, VLC_VAR_INTEGER) && var_SetInteger(object, name, value) == VLC_SUCCESS;
 }
 
-bool SetPlayerAddress(libvlc_media_player_t* player, const char* name, void* value) {
-  if (player == nullptr) return false;
-  vlc_object_t* object = AsObject(player);
-  return Ensure(object, name, VLC_VAR_ADDRESS) && var_SetAddress(object, name, value) == VLC_SUCCESS;
-}
-
 std::string GetPlayerString(libvlc_media_player_t* player, const char* name) {
   if (player == nullptr) return {};
   vlc_object_t* object = AsObject(player);

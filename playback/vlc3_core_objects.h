@@ -16,7 +16,6 @@ bool SetPlayerBool(libvlc_media_player_t* player, const char* name, bool value);
 // False when the player has no such variable.
 bool GetPlayerBool(libvlc_media_player_t* player, const char* name, bool* value);
 bool SetPlayerInteger(libvlc_media_player_t* player, const char* name, int64_t value);
-bool SetPlayerAddress(libvlc_media_player_t* player, const char* name, void* value);
 // A string variable that inherits its value when created; "" when unset.
 std::string GetPlayerString(libvlc_media_player_t* player, const char* name);
 bool SetPlayerString(libvlc_media_player_t* player, const char* name, const std::string& value);

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "libvlc-additions/tolvane_player_hooks.h"
+
 struct libvlc_instance_t;
 struct libvlc_media_player_t;
 struct libvlc_media_t;
@@ -42,8 +44,8 @@ bool RegisterOutputCallbacks(libvlc_media_player_t* player, int engine, void* se
                              void* get_proc_address, void* metadata, void* select_plane,
                              void* opaque);
 // Published for the video output; no module calls them. Callback and opaque may be null.
-void SetSubtitleRegionCallback(libvlc_media_player_t* player, void* callback, void* opaque);
-void SetCompositionCallback(libvlc_media_player_t* player, void* callback, void* opaque);
+void SetSubtitleRegionCallback(libvlc_media_player_t* player, libvlc_video_subtitle_region_cb callback, void* opaque);
+void SetCompositionCallback(libvlc_media_player_t* player, libvlc_video_composition_cb callback, void* opaque);
 
 // ---- Media -------------------------------------------------------------------------
 

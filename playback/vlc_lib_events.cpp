@@ -15,6 +15,7 @@
 #include <mutex>
 #include <thread>
 
+#include "libvlc-additions/tolvane_player_hooks.h"
 #include "playback/vlc3_core_objects.h"
 #include "playback/vlc_lib_private.h"
 
@@ -321,7 +322,9 @@ libvlc_media_player_t* NewPlayer(libvlc_instance_t* instance) {
   auto state = std::make_shared<State>();
   state->player_id = g_next_player_id.fetch_add(1);
   state->instance = instance;
-  libvlc_media_player_t* player = libvlc_media_player_new(instance);
+  // Our additions carry what the newer library's player creation does (the
+  // visualization context and the output variables).
+  libvlc_media_player_t* player = libvlc_tolvane_media_player_new(instance);
   if (player == nullptr) return nullptr;
   state->player = player;
   // The decoder module reads "hw-dec" by inheritance; this library has no such option,
@@ -350,7 +353,7 @@ void DeletePlayer(libvlc_media_player_t* player) {
     if (s->stop_thread.joinable()) s->stop_thread.join();
     AttachEvents(*s, false);  // waits for a callback that is running
   }
-  libvlc_media_player_release(player);
+  libvlc_tolvane_media_player_release(player);
   libvlc_media_t* expected = nullptr;
   if (s) {
     std::lock_guard lock(s->mutex);

@@ -156,16 +156,12 @@ bool RegisterOutputCallbacks(libvlc_media_player_t*, int, void*, void*, void*, v
   return false;
 }
 
-void SetSubtitleRegionCallback(libvlc_media_player_t* player, void* callback, void* opaque) {
-  if (player == nullptr) return;
-  core::SetPlayerAddress(player, "vout-cb-subtitle-region", callback);
-  core::SetPlayerAddress(player, "vout-cb-subtitle-opaque", opaque);
+void SetSubtitleRegionCallback(libvlc_media_player_t* player, libvlc_video_subtitle_region_cb callback, void* opaque) {
+  if (player != nullptr) libvlc_video_set_subtitle_region_callback(player, callback, opaque);
 }
 
-void SetCompositionCallback(libvlc_media_player_t* player, void* callback, void* opaque) {
-  if (player == nullptr) return;
-  core::SetPlayerAddress(player, "vout-cb-composition", callback);
-  core::SetPlayerAddress(player, "vout-cb-composition-opaque", opaque);
+void SetCompositionCallback(libvlc_media_player_t* player, libvlc_video_composition_cb callback, void* opaque) {
+  if (player != nullptr) libvlc_video_set_composition_callback(player, callback, opaque);
 }
 
 bool NormalizeMediaLocation(const std::wstring& text, std::wstring* out) {
