@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include <vlc/vlc.h>
+
+#include "platform/pixel_buffer.h"
+#include "tests/modules/frame_recorder.h"
+#include "tests/modules/vlc_test_player.h"
+#include "tests/support/generated_media.h"
+
+namespace {
+
+constexpr char kConfirmation[] = "Tolvane verified hardware VideoToolbox";
+constexpr char kTestLine[] = "tolvane_vt_avcodec: Tolvane software test decode (FFmpeg ";
+constexpr char kOurs[] = "using video decoder module \"tolvane_vt_avcodec\"";
+constexpr char kTestMode[] = "--tl-vt-avcodec-software-test";
+// The application's codec list: the module is chosen by its place here, not by its score
+// (VLC's own AV1 decoder scores higher).
+constexpr char kCodecList[] = "--codec=tolvane_vt_avcodec,avcodec,libass,subsdec,any";
+
+// Two seconds of 25 frames a second, with sound half a second longer so the input does
+// not end before the last picture is shown.
+std::filesystem::path Vp9Clip() {
+  return test::GeneratedMedia("vp9.webm", {
+      "-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25:duration=2", "-f", "lavfi", "-i",
+      "sine=f=440:d=2.5", "-c:v", "libvpx-vp9", "-deadline", "realtime", "-cpu-used", "8",
+      "-g", "1", "-c:a", "libopus"});
+}
+
+std::filesystem::path Av1Clip() {
+  return test::GeneratedMedia("av1.mkv", {
+      "-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25:duration=2", "-f", "lavfi", "-i",
+      "sine=f=440:d=2.5", "-c:v", "libsvtav1", "-preset", "12", "-svtav1-params",
+      "keyint=1", "-c:a", "libopus"});
+}
+
+// The clips have 50 frames; a machine under load may skip one when the next is already due.
+constexpr size_t kLeastFrames = 49;
+
+struct Played {
+  std::vector<test::RecordedFrame> frames;
+  int decoded = 0;
+};
+
+Played Play(test::VlcTestInstance& vlc, const std::filesystem::path& clip, bool hw_dec,
+            bool watch_failure = false, bool* failure_seen = nullptr) {
+  test::TestPlayer player(vlc, clip);
+  test::SetPlayerBool(player.get(), "hw-dec", hw_dec);
+  test::FrameRecorder recorder;
+  recorder.Attach(player.get());
+  player.Play();
+  if (watch_failure) {
+    // The failure variable lives on the decoder object, which goes away with the input.
+    for (int i = 0; i < 300 && !*failure_seen; ++i) {
+      *failure_seen =
+          test::DescendantHasVariable(player.get(), "decoder", "tolvane-vt-avcodec-failed");
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
+  EXPECT_TRUE(player.WaitForEnd(20000));
+  return {recorder.DistinctFrames(), player.DecodedVideo()};
+}
+
+TEST(VtAvcodec, WithoutADeviceItDeclinesAndVlcsOwnDecodersPlay) {
+  struct Case {
+    std::filesystem::path clip;
+    const char* vlc_decoder;
+  };
+  const Case cases[] = {{Vp9Clip(), "using video decoder module \"avcodec\""},
+                        {Av1Clip(), "using video decoder module \"avcodec\""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.clip.filename().string());
+    test::VlcTestInstance vlc({kCodecList});
+    const auto played = Play(vlc, c.clip, true);
+    EXPECT_EQ(vlc.CountLog(kOurs), 0u);
+    EXPECT_EQ(vlc.CountLog(c.vlc_decoder), 1u);
+    EXPECT_EQ(vlc.CountLog(kConfirmation), 0u);
+    EXPECT_EQ(vlc.CountLog(kTestLine), 0u);
+    EXPECT_GE(played.frames.size(), kLeastFrames);
+  }
+}
+
+TEST(VtAvcodec, TestModeDecodesThroughTheModuleAndHandsOnItsBuffersUncopied) {
+  struct Case {
+    std::filesystem::path clip;
+    const char* ffmpeg_decoder;
+  };
+  const Case cases[] = {{Vp9Clip(), "vp9)"}, {Av1Clip(), "libdav1d)"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.clip.filename().string());
+    test::VlcTestInstance vlc({kCodecList, kTestMode});
+    const auto played = Play(vlc, c.clip, true);
+    EXPECT_EQ(vlc.CountLog(kOurs), 1u);
+    EXPECT_EQ(vlc.CountLog(std::string(kTestLine) + c.ffmpeg_decoder), 1u);
+    EXPECT_EQ(vlc.CountLog(kConfirmation), 0u);
+    EXPECT_EQ(vlc.CountLog("tolvane_cvpx: Tolvane CVPX output: opaque GPU surfaces"), 1u);
+    ASSERT_GE(played.frames.size(), kLeastFrames);
+    for (const auto& f : played.frames) ASSERT_EQ(f.format, tl::platform::kPixelFormat420v);
+    // A starved machine may skip the first picture; the 31st shown is frame 30 or 31.
+    const double psnr = std::max(
+        test::Psnr(played.frames[30].pixels, test::FfmpegFrame(c.clip.string(), 30, false)),
+        test::Psnr(played.frames[30].pixels, test::FfmpegFrame(c.clip.string(), 31, false)));
+    EXPECT_GE(psnr, 35.0);
+  }
+}
+
+TEST(VtAvcodec, WithHwDecOffItNeverOpens) {
+  test::VlcTestInstance vlc({kCodecList, kTestMode});
+  const auto played = Play(vlc, Vp9Clip(), false);
+  EXPECT_EQ(vlc.CountLog(kOurs), 0u);
+  EXPECT_EQ(vlc.CountLog(kTestLine), 0u);
+  EXPECT_GE(played.frames.size(), kLeastFrames);
+}
+
+TEST(VtAvcodec, AFailureWarnsOnceMarksTheDecoderAndReloadsWithoutLosingTheBlock) {
+  // Every picture of the clip is a key frame, so the replacing decoder can start at once.
+  test::VlcTestInstance baseline_vlc({kCodecList});
+  const int baseline = Play(baseline_vlc, Vp9Clip(), false).decoded;
+  ASSERT_GT(baseline, 0);
+
+  test::VlcTestInstance vlc({kCodecList, kTestMode, "--tl-vt-avcodec-fail-at-packet=10"});
+  bool failure_marked = false;
+  const auto played = Play(vlc, Vp9Clip(), true, true, &failure_marked);
+  EXPECT_EQ(vlc.CountLog("tolvane_vt_avcodec: VideoToolbox AV1/VP9 failed (-5); reloading the "
+                         "decoder according to policy"), 1u);
+  EXPECT_EQ(vlc.CountLog("VideoToolbox AV1/VP9 failed"), 1u);
+  EXPECT_TRUE(failure_marked);
+  EXPECT_EQ(vlc.CountLog(kOurs), 1u);  // the reload does not open it again
+  EXPECT_EQ(vlc.CountLog("using video decoder module \"avcodec\""), 1u);
+  // Each block counts once when a decoder takes it: the failed one was decoded by VLC's.
+  EXPECT_EQ(played.decoded, baseline);
+  EXPECT_GT(played.frames.size(), 40u);
+}
+
+}  // namespace
