@@ -82,6 +82,10 @@ std::string FormatIniText(const IniDocument& document) {
   for (const auto& [name, keys] : document.sections()) {
     if (!name.empty()) text.append("[").append(name).append("]\r\n");
     for (const auto& [key, value] : keys) {
+      // A key beginning with "[" and a value ending with "]" would read back as a section
+      // header and carry the keys after it into that section; such an entry (it can only
+      // come from a file that had a zero byte after the "]") is left out.
+      if (!key.empty() && key.front() == '[' && !value.empty() && value.back() == L']') continue;
       text.append(key).append("=").append(WideToUtf8(value)).append("\r\n");
     }
     text.append("\r\n");

@@ -178,6 +178,18 @@ TEST_F(IniFileTest, WritingSortsByBytesAndPutsTheUnnamedSectionFirst) {
   EXPECT_EQ(back.read_string("", "/m/\u0142.mkv", L""), L"5");
 }
 
+TEST_F(IniFileTest, AnEntryThatWouldReadBackAsAHeaderIsNotWritten) {
+  // The zero byte ends the value but not the line, so the line was no header when read.
+  const char bytes[] = "[S]\n[x=y]\0tail\nk=1\n";
+  const IniDocument doc = Load(std::string(bytes, sizeof bytes - 1));
+  EXPECT_EQ(doc.read_string("S", "[x", L""), L"y]");
+  const std::string text = FormatIniText(doc);
+  EXPECT_EQ(text, "[S]\r\nk=1\r\n\r\n");
+  IniDocument back;
+  ParseIniBytes(services, text, back);
+  EXPECT_EQ(back.read_string("S", "k", L""), L"1");  // not carried into a section "x=y"
+}
+
 TEST(IniText, TheStoreEncoderEncodesEveryUnitOnItsOwn) {
   EXPECT_EQ(WideToUtf8(L"a\u0142\u20AC\U0001F600"), "a\xC5\x82\xE2\x82\xAC\xF0\x9F\x98\x80");
   EXPECT_EQ(WideToUtf8(std::wstring(L"a\0b", 3)), std::string("a\0b", 3));
