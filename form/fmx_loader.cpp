@@ -42,12 +42,8 @@ bool read_popup_menus(const FormLines& lines, std::vector<detail::PopupMenuDef>&
         break;
       }
       if (line.kind == FmxLineKind::ObjectHeader && line.value == "TMenuItem") {
-        const size_t start = i;
         std::optional<detail::MenuItemDef> item = detail::parse_menu_item(lines, i);
-        if (!item) {
-          if (i == start) return false;  // nested too deep
-          continue;
-        }
+        if (!item) return false;  // the line is a header, so only nesting can refuse it
         menu.items.push_back(std::move(*item));
         continue;
       }

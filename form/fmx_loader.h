@@ -25,14 +25,15 @@ Scene* load_scene_from_fmx(Services& services, const std::wstring& path,
 
 namespace detail {
 
-// Form files above this are refused (the renderer's file reader has the same limit).
-inline constexpr size_t kMaxFormFileBytes = 64u << 20;
+// Form files above this are refused: the largest authored form with embedded pictures is
+// a small fraction of it, and every pass over the lines stays well under a second.
+inline constexpr size_t kMaxFormFileBytes = 16u << 20;
 // Deeper objects or menu items make the load fail rather than exhaust the stack.
 inline constexpr int kMaxFormNesting = 128;
 
 // Parses the object whose header is at `index` and leaves `index` on the line after its
-// "end" (or at lines.size()). Null, index unchanged, when the line is no object header;
-// null too when the nesting goes past kMaxFormNesting. `base_folder` ends with a
+// "end" (or at lines.size()). Null, index unchanged, when the line is no object header
+// or the nesting goes past kMaxFormNesting. `base_folder` ends with a
 // separator or is empty; pictures named by Fill.Bitmap.FileName are read from it.
 std::unique_ptr<Node> parse_object(Services& services, const std::wstring& base_folder,
                                    const FormLines& lines, size_t& index);

@@ -228,16 +228,21 @@ std::unique_ptr<Node> parse_object(Services& services, const std::wstring& base_
                                    const FormLines& lines, size_t& index) {
   if (index >= lines.size()) return nullptr;
   ObjectParser parser{services, base_folder, lines};
+  const size_t start = index;
   std::unique_ptr<Node> node = parser.parse(index, 0);
-  return parser.too_deep ? nullptr : std::move(node);
+  if (!parser.too_deep) return node;
+  index = start;
+  return nullptr;
 }
 
 std::optional<MenuItemDef> parse_menu_item(const FormLines& lines, size_t& index) {
   if (index >= lines.size()) return std::nullopt;
   MenuParser parser{lines};
+  const size_t start = index;
   std::optional<MenuItemDef> item = parser.parse(index, 0);
-  if (parser.too_deep) return std::nullopt;
-  return item;
+  if (!parser.too_deep) return item;
+  index = start;
+  return std::nullopt;
 }
 
 void apply_property(Node& node, const std::string& name, const std::string& value) {

@@ -1,11 +1,13 @@
 #include "form/form_lines.h"
 
+#include <algorithm>
 #include <cassert>
 
 namespace ui::fmx::detail {
 
 FormLines::FormLines(std::string bytes) : bytes_(std::move(bytes)) {
   assert(bytes_.size() < UINT32_MAX && "form files are size-checked before splitting");
+  starts_.reserve(static_cast<size_t>(std::count(bytes_.begin(), bytes_.end(), '\n')) + 1);
   starts_.push_back(0);
   for (size_t i = 0; i < bytes_.size(); ++i) {
     if (bytes_[i] == '\n') starts_.push_back(static_cast<uint32_t>(i + 1));
