@@ -39,19 +39,9 @@ void Append(std::vector<Device>& out, const std::string& module, libvlc_audio_ou
   }
 }
 
-// The devices of the player's output, or, without a player, of the platform's modules
-// as a short-lived instance sees them.
-std::vector<Device> Devices(libvlc_media_player_t* player) {
+// The devices of the platform's modules as a short-lived instance sees them.
+std::vector<Device> SystemDevices() {
   std::vector<Device> out;
-  if (player != nullptr) {
-    const std::string module = core::GetPlayerString(player, "aout");
-    std::string name = module.substr(0, module.find_first_of(",:"));
-    if (name.empty() || name == "any") name = ModuleNames().empty() ? "" : ModuleNames().front();
-    libvlc_audio_output_device_t* list = libvlc_audio_output_device_enum(player);
-    Append(out, name, list);
-    libvlc_audio_output_device_list_release(list);
-    return out;
-  }
   const char* args[] = {"--ignore-config", "--quiet"};
   libvlc_instance_t* instance = libvlc_new(2, args);
   if (instance == nullptr) return out;
@@ -61,6 +51,28 @@ std::vector<Device> Devices(libvlc_media_player_t* player) {
     libvlc_audio_output_device_list_release(list);
   }
   libvlc_release(instance);
+  return out;
+}
+
+// The devices of the player's output, or without a player those of the system. The
+// player's list does not name its module: a device the system list knows takes its id
+// from there.
+std::vector<Device> Devices(libvlc_media_player_t* player) {
+  std::vector<Device> system = SystemDevices();
+  if (player == nullptr) return system;
+  std::vector<Device> out;
+  libvlc_audio_output_device_t* list = libvlc_audio_output_device_enum(player);
+  const std::vector<std::string> modules = ModuleNames();
+  Append(out, modules.empty() ? std::string() : modules.front(), list);
+  libvlc_audio_output_device_list_release(list);
+  for (auto& d : out) {
+    for (const auto& known : system) {
+      if (known.device == d.device) {
+        d.id = known.id;
+        break;
+      }
+    }
+  }
   return out;
 }
 
@@ -99,11 +111,17 @@ bool HasSystemAudioOutputId(const std::string& id) {
 bool GetSystemDefaultAudioOutputName(std::wstring* out) {
   if (out == nullptr) return false;
   out->clear();
-  // The library's lists put the system default first (PulseAudio's default sink, ALSA's
-  // "default").
+  // ALSA names its default device "default"; PulseAudio's list starts with its default sink.
   const std::vector<Device> devices = Devices(nullptr);
   if (devices.empty()) return false;
-  *out = devices.front().name;
+  const Device* chosen = &devices.front();
+  for (const auto& d : devices) {
+    if (d.device == "default") {
+      chosen = &d;
+      break;
+    }
+  }
+  *out = chosen->name;
   return !out->empty();
 }
 
