@@ -39,6 +39,12 @@ bool SetPlayerInteger(libvlc_media_player_t* player, const char* name, int64_t v
   return Ensure(object, name, VLC_VAR_INTEGER) && var_SetInteger(object, name, value) == VLC_SUCCESS;
 }
 
+bool GetPlayerInteger(libvlc_media_player_t* player, const char* name, int64_t* value) {
+  if (player == nullptr || value == nullptr || var_Type(AsObject(player), name) == 0) return false;
+  *value = var_GetInteger(AsObject(player), name);
+  return true;
+}
+
 std::string GetPlayerString(libvlc_media_player_t* player, const char* name) {
   if (player == nullptr) return {};
   vlc_object_t* object = AsObject(player);

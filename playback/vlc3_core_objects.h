@@ -16,6 +16,8 @@ bool SetPlayerBool(libvlc_media_player_t* player, const char* name, bool value);
 // False when the player has no such variable.
 bool GetPlayerBool(libvlc_media_player_t* player, const char* name, bool* value);
 bool SetPlayerInteger(libvlc_media_player_t* player, const char* name, int64_t value);
+// False when the player has no such variable.
+bool GetPlayerInteger(libvlc_media_player_t* player, const char* name, int64_t* value);
 // A string variable that inherits its value when created; "" when unset.
 std::string GetPlayerString(libvlc_media_player_t* player, const char* name);
 bool SetPlayerString(libvlc_media_player_t* player, const char* name, const std::string& value);

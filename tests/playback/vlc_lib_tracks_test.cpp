@@ -7,6 +7,7 @@
 
 #include "playback/vlc_lib.h"
 #include "playback/strict_utf8.h"
+#include "playback/vlc3_core_objects.h"
 #include "playback/vlc_lib_private.h"
 #include "tests/playback/vlc_lib_test_player.h"
 #include "tests/support/temp_dir.h"
@@ -153,8 +154,20 @@ TEST_F(VlcLibTracks, SubtitleDelayAndTextSettings) {
   EXPECT_EQ(GetSubtitleDelay(player_), 250000);
   SetAudioDelay(player_, -40000);
   EXPECT_EQ(GetAudioDelay(player_), -40000);
-  SetSubtitleTextScale(player_, 0.05f);
+  const struct {
+    float scale;
+    int64_t percent;
+  } scales[] = {{0.05f, 10}, {2.0f, 200}, {1.0f, 100}};
+  for (const auto& s : scales) {
+    SetSubtitleTextScale(player_, s.scale);
+    int64_t percent = 0;
+    ASSERT_TRUE(core::GetPlayerInteger(player_, "sub-text-scale", &percent));
+    EXPECT_EQ(percent, s.percent) << s.scale;
+  }
   SetSubtitleTextColor(player_, 0xFF123456u);
+  int64_t color = 0;
+  ASSERT_TRUE(core::GetPlayerInteger(player_, "freetype-color", &color));
+  EXPECT_EQ(color, 0x123456);
   RefreshExternalSubtitleCue(player_);
   EXPECT_TRUE(recorder_->WaitForKind(Seeked, 2000));
 }
