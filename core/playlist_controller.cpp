@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "core/player_state.h"
+
 namespace player_core {
 namespace {
 
@@ -209,6 +211,45 @@ PlaylistPreviousResult PlaylistController::FindPrevious(PlaylistStateFields stat
 
 void PlaylistController::CompletePreviousOpen(PlaylistStateFields state, bool opened) {
   if (opened && !state.playback_history.empty()) state.playback_history.pop_back();
+}
+
+}  // namespace player_core
+
+namespace player_core {
+
+bool PlaylistController::ToggleFilePlaylistPanel(PlayerState& state, bool panelVisible) {
+  return ToggleFilePlaylistPanel(PlaylistFieldsOf(state), panelVisible);
+}
+void PlaylistController::ReplaceSourceItems(PlayerState& state, std::vector<PlaylistItem> items,
+                                            std::wstring sourceLocation, bool openFirstRow) {
+  ReplaceSourceItems(PlaylistFieldsOf(state), std::move(items), std::move(sourceLocation), openFirstRow);
+}
+PlaylistInputResult PlaylistController::HandleListInput(PlayerState& state, PlaylistInputEvent event, int row,
+                                                        int column) {
+  return HandleListInput(PlaylistFieldsOf(state), event, row, column);
+}
+PlaylistToolbarResult PlaylistController::HandleToolbarCommand(PlayerState& state, PlaylistToolbarCommand command,
+                                                               bool repeatAll) {
+  return HandleToolbarCommand(PlaylistFieldsOf(state), command, repeatAll);
+}
+PlaylistRemoveResult PlaylistController::RemoveSelection(PlayerState& state) {
+  return RemoveSelection(PlaylistFieldsOf(state));
+}
+PlaylistRemoveResult PlaylistController::ClearFilePlaylist(PlayerState& state) {
+  return ClearFilePlaylist(PlaylistFieldsOf(state));
+}
+PlaylistAppendResult PlaylistController::AppendItems(PlayerState& state, std::vector<PlaylistItem> items) {
+  return AppendItems(PlaylistFieldsOf(state), std::move(items));
+}
+bool PlaylistController::OpenFileRow(PlayerState& state, int row, bool rememberHistory,
+                                     PlaylistOpenServices& services, std::function<void(bool opened)> done) {
+  return OpenFileRow(PlaylistFieldsOf(state), row, rememberHistory, services, std::move(done));
+}
+PlaylistPreviousResult PlaylistController::FindPrevious(PlayerState& state, const PlaylistPathServices& paths) {
+  return FindPrevious(PlaylistFieldsOf(state), paths);
+}
+void PlaylistController::CompletePreviousOpen(PlayerState& state, bool opened) {
+  CompletePreviousOpen(PlaylistFieldsOf(state), opened);
 }
 
 }  // namespace player_core

@@ -67,8 +67,26 @@ class PlaylistOpenServices {
   virtual void SyncPlaylist() = 0;
 };
 
+struct PlayerState;
+
+// Every operation exists for the player state and for its borrowed fields alike.
 class PlaylistController {
  public:
+  static bool ToggleFilePlaylistPanel(PlayerState& state, bool panelVisible);
+  static void ReplaceSourceItems(PlayerState& state, std::vector<PlaylistItem> items, std::wstring sourceLocation,
+                                 bool openFirstRow);
+  static PlaylistInputResult HandleListInput(PlayerState& state, PlaylistInputEvent event, int row, int column);
+  static PlaylistToolbarResult HandleToolbarCommand(PlayerState& state, PlaylistToolbarCommand command,
+                                                    bool repeatAll);
+  static PlaylistRemoveResult RemoveSelection(PlayerState& state);
+  static PlaylistRemoveResult ClearFilePlaylist(PlayerState& state);
+  static PlaylistAppendResult AppendItems(PlayerState& state, std::vector<PlaylistItem> items);
+  // The state must outlive the completion (the one player state does).
+  static bool OpenFileRow(PlayerState& state, int row, bool rememberHistory, PlaylistOpenServices& services,
+                          std::function<void(bool opened)> done);
+  static PlaylistPreviousResult FindPrevious(PlayerState& state, const PlaylistPathServices& paths);
+  static void CompletePreviousOpen(PlayerState& state, bool opened);
+
   // The visibility the list panel must get; the panel leaves radio mode.
   static bool ToggleFilePlaylistPanel(PlaylistStateFields state, bool panelVisible);
   // The playlist becomes the items of one document, opened at row 0 or shown folded.

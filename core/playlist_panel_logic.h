@@ -9,7 +9,13 @@
 
 #include "core/playlist_state_fields.h"
 
+namespace ui::fmx {
+struct Scene;
+}
+
 namespace player_core {
+
+struct PlayerState;
 
 // What the list panel shows. Hidden columns take no cell.
 struct PlaylistPresentation {
@@ -51,7 +57,17 @@ struct PlaylistPanelLayout {
 };
 
 // `repeatAll` is the repeat button's all-rows state (settings `repeat2`).
+PlaylistPresentation BuildPlaylistPresentation(const PlayerState& state, bool repeatAll);
 PlaylistPresentation BuildPlaylistPresentation(const PlaylistPanelFields& state, bool repeatAll);
+
+// Writes the presentation into the list panel's scene (columns, buttons, then the grid
+// rows and selection of "PlayListOSD"). A null scene does nothing.
+void ApplyPlaylistPresentation(ui::fmx::Scene* scene, const PlaylistPresentation& presentation);
+// Sizes the title column and places the toolbar's navigation buttons for the panel's
+// current width. A null scene does nothing; a hidden panel is shown during the call.
+void ApplyPlaylistPanelLayout(ui::fmx::Scene* scene, float scale, bool twoNarrowColumns);
+// The point (scene pixels) lies on the shown list panel "PanelList".
+bool PlaylistOccludesOsdTime(ui::fmx::Scene* scene, bool panelShown, float x, float y);
 
 // Widths in scene pixels; `twoNarrowColumns` when the glyph and check columns both show.
 PlaylistPanelLayout CalculatePlaylistPanelLayout(float gridWidth, float toolbarWidth, float scale,

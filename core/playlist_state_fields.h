@@ -11,6 +11,8 @@
 
 namespace player_core {
 
+struct PlayerState;
+
 struct PlaylistStateFields {
   std::vector<PlaylistItem>& file_playlist;
   std::vector<PlaylistItem>& radio_rows;
@@ -38,5 +40,9 @@ struct PlaylistPanelFields {
   const std::wstring& playlist_source_location;
   const std::vector<std::wstring>& playback_history;
 };
+
+// The fields of the one player state (and its settings record).
+PlaylistStateFields PlaylistFieldsOf(PlayerState& state);
+PlaylistPanelFields PlaylistPanelFieldsOf(const PlayerState& state);
 
 }  // namespace player_core

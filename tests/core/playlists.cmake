@@ -3,4 +3,5 @@ tl_add_test(tl_core_playlists_tests LABEL unit
     ${CMAKE_CURRENT_LIST_DIR}/playlist_documents_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/playlist_controller_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/playlist_panel_logic_test.cpp
-  LINKS tl_core_playlists tl_file_primitives)
+    ${CMAKE_CURRENT_LIST_DIR}/playlist_panel_scene_test.cpp
+  LINKS tl_core_playlist_panel tl_form_test_support tl_file_primitives)

@@ -1,0 +1,276 @@
+#include "core/password_presenter.h"
+
+#include <utility>
+
+#include "core/legacy_password.h"
+#include "form/action.h"
+#include "form/layout.h"
+#include "form/node_access.h"
+#include "form/scene.h"
+
+namespace player_core {
+namespace {
+
+constexpr const char* kSetError = "PasswordSetError";
+constexpr const wchar_t* kSetErrorDefault = L"Nie można ustawić hasła dla tego pliku.";
+constexpr const char* kReadError = "PasswordReadError";
+constexpr const wchar_t* kReadErrorDefault = L"Nie można odczytać pliku.";
+constexpr const char* kSaveError = "PasswordSaveError";
+constexpr const wchar_t* kSaveErrorDefault = L"Błąd zapisu hasła!";
+constexpr const char* kEncodingError = "PasswordEncodingError";
+constexpr const wchar_t* kEncodingErrorDefault = L"Hasło zawiera znak spoza strony kodowej Windows-1250.";
+constexpr const char* kOn = "PasswordOn";
+constexpr const wchar_t* kOnDefault = L"Hasło włączone";
+constexpr const char* kOff = "PasswordOff";
+constexpr const wchar_t* kOffDefault = L"Hasło wyłączone";
+constexpr const char* kOpenError = "PasswordOpenError";
+constexpr const wchar_t* kOpenErrorDefault = L"Błąd otwarcia pliku - hasło nie zostało zapisane.";
+
+// The one-call host: the password accepted in the dialog (or the one the caller knows).
+class AcceptedPasswordDialogHost final : public PasswordDialogHost {
+ public:
+  AcceptedPasswordDialogHost(std::string password, bool allowVerify)
+      : password(std::move(password)), allowVerify(allowVerify) {}
+  bool AskForNewPassword(std::string* out) override {
+    if (out == nullptr) return false;
+    *out = password;
+    return true;
+  }
+  bool VerifyPassword(const std::string& expected) override { return allowVerify && expected == password; }
+
+ private:
+  std::string password;
+  bool allowVerify;
+};
+
+}  // namespace
+
+PasswordPresenter::PasswordPresenter(PasswordFileServices& services, ui::fmx::Scene* scene,
+                                     PasswordPresenterCallbacks callbacks)
+    : fileServices(services), formScene(scene), callbacks(std::move(callbacks)) {}
+
+PasswordPresenter::~PasswordPresenter() { CloseActiveDialog(); }
+
+std::wstring PasswordPresenter::Text(const char* key, const wchar_t* polishDefault) const {
+  return callbacks.lookupText ? callbacks.lookupText(key, polishDefault) : std::wstring(polishDefault);
+}
+
+void PasswordPresenter::Message(const char* key, const wchar_t* polishDefault) {
+  if (callbacks.onMessage) callbacks.onMessage(Text(key, polishDefault));
+}
+
+void PasswordPresenter::Visibility(bool visible) {
+  if (callbacks.onVisibility) callbacks.onVisibility(visible);
+}
+
+void PasswordPresenter::Redraw() {
+  if (callbacks.onRedraw) callbacks.onRedraw();
+}
+
+void PasswordPresenter::CloseActiveDialog() {
+  if (activeDialog == 0) return;
+  Visibility(false);
+  Redraw();
+  const int32_t was = activeDialog;
+  activeDialog = 0;
+  if (was == 2) CompleteOpen({PasswordPrepareStatus::Cancelled, PasswordPrepareError::None});
+}
+
+bool PasswordPresenter::ShowDialog(PasswordDialogMode mode, std::string expected) {
+  if (formScene == nullptr) {
+    activeDialog = 0;
+    return false;
+  }
+  if (callbacks.onPrepareScene) callbacks.onPrepareScene(formScene);
+  storedPassword = expected;
+  controller = PasswordDialogController(mode, std::move(expected));
+  ui::fmx::set_node_text(formScene, "Password", L"");
+  ui::fmx::set_node_text(formScene, "RetypePass", L"");
+  ui::fmx::set_node_visible(formScene, "PassOK", false);
+  const bool set_mode = mode == PasswordDialogMode::Set;
+  const float height = set_mode ? 130.0f : 95.0f;
+  formScene->client_height = height;
+  ui::fmx::set_node_size(formScene, "PasswordDlg", formScene->client_width, height);
+  ui::fmx::layout_scene(formScene, formScene->client_width, height, 1);
+  ui::fmx::set_node_visible(formScene, "RetypePass", set_mode);
+  ui::fmx::set_node_visible(formScene, "LRetypePass", set_mode);
+  const float y = set_mode ? 96.0f : 60.0f;
+  ui::fmx::set_node_position(formScene, "BtOK", 224, y);
+  ui::fmx::set_node_position(formScene, "BtCancel", 128, y);
+  ui::fmx::focus_node(formScene, "Password");
+  Visibility(true);
+  Redraw();
+  return true;
+}
+
+bool PasswordPresenter::beginSet(const std::wstring& mediaPath, bool remote) {
+  CloseActiveDialog();
+  if (!remote && formScene != nullptr && !mediaPath.empty() && fileServices.IsExistingNonDirectory(mediaPath)) {
+    dialogPath = mediaPath;
+    remoteMedia = false;
+    activeDialog = 1;
+    return ShowDialog(PasswordDialogMode::Set, std::string());
+  }
+  Message(kSetError, kSetErrorDefault);
+  return false;
+}
+
+bool PasswordPresenter::beginOpen(const std::wstring& path, const std::string& known) {
+  CloseActiveDialog();
+  dialogPath = path;
+  const PasswordPrepareResult read_failed{PasswordPrepareStatus::Failed, PasswordPrepareError::ReadFailed};
+  if (formScene == nullptr || path.empty()) {
+    CompleteOpen(read_failed);
+    return false;
+  }
+  knownPassword = known;
+  preparedFile = PendingFilePassword();
+  ProtectedFileInfo info;
+  if (!PasswordController::InspectFile(fileServices, path, &info)) {
+    Message(kReadError, kReadErrorDefault);
+    CompleteOpen(read_failed);
+    return false;
+  }
+  if (info.isProtected && !info.password.empty() && info.password != knownPassword) {
+    storedPassword = info.password;
+    activeDialog = 2;
+    return ShowDialog(PasswordDialogMode::Open, info.password);
+  }
+  activeDialog = 2;
+  AcceptedPasswordDialogHost host(knownPassword, false);
+  const PasswordPrepareResult result =
+      PasswordController::PrepareFileForPlayback(fileServices, host, path, knownPassword, &preparedFile);
+  if (result.status == PasswordPrepareStatus::Failed) {
+    if (result.error == PasswordPrepareError::SaveFailed) Message(kSaveError, kSaveErrorDefault);
+    else Message(kReadError, kReadErrorDefault);
+  }
+  CompleteOpen(result);
+  return result.status == PasswordPrepareStatus::Ready;
+}
+
+bool PasswordPresenter::HandleAction(const ui::fmx::Action& action) {
+  if (activeDialog == 0 || action.kind != ui::fmx::ActionKind::Click) return false;
+  if (action.name == "BtOK") {
+    Accept();
+    return true;
+  }
+  if (action.name == "BtCancel") {
+    Cancel();
+    return true;
+  }
+  return false;
+}
+
+void PasswordPresenter::ClearFields() {
+  if (formScene == nullptr) return;
+  ui::fmx::set_node_text(formScene, "Password", L"");
+  ui::fmx::set_node_text(formScene, "RetypePass", L"");
+  ui::fmx::focus_node(formScene, "Password");
+  Redraw();
+}
+
+void PasswordPresenter::HideDialog() {
+  Visibility(false);
+  Redraw();
+}
+
+void PasswordPresenter::Accept() {
+  if (activeDialog == 0 || formScene == nullptr) return;
+  std::wstring password_text;
+  std::wstring repeat_text;
+  ui::fmx::get_node_text(formScene, "Password", &password_text);
+  ui::fmx::get_node_text(formScene, "RetypePass", &repeat_text);
+  std::string encoded;
+  if (!EncodeLegacyPassword(password_text, &encoded)) {
+    Message(kEncodingError, kEncodingErrorDefault);
+    ClearFields();
+    return;
+  }
+  const PasswordDialogDecision decision = controller.Accept(password_text, repeat_text, encoded);
+  if (decision.outcome == 0) {
+    if (decision.clearFields) ClearFields();
+    return;
+  }
+  if (controller.mode == PasswordDialogMode::Set) {
+    AcceptedPasswordDialogHost host(decision.password, false);
+    if (PasswordController::SetPasswordForCurrentFile(fileServices, host, dialogPath, remoteMedia, &waitingFile)) {
+      if (callbacks.onPendingChanged) callbacks.onPendingChanged(waitingFile);
+      if (callbacks.onStatus) callbacks.onStatus(decision.password.empty() ? Text(kOff, kOffDefault) : Text(kOn, kOnDefault));
+    } else {
+      Message(kSetError, kSetErrorDefault);
+    }
+    Visibility(false);
+    Redraw();
+    activeDialog = 0;
+    return;
+  }
+  AcceptedPasswordDialogHost host(decision.password, true);
+  const PasswordPrepareResult result =
+      PasswordController::PrepareFileForPlayback(fileServices, host, dialogPath, knownPassword, &preparedFile);
+  if (result.status == PasswordPrepareStatus::Failed) {
+    if (result.error == PasswordPrepareError::SaveFailed) Message(kSaveError, kSaveErrorDefault);
+    else Message(kReadError, kReadErrorDefault);
+  }
+  CompleteOpen(result);
+}
+
+void PasswordPresenter::Cancel() {
+  if (activeDialog == 0 || formScene == nullptr) return;
+  std::wstring password_text;
+  std::wstring repeat_text;
+  ui::fmx::get_node_text(formScene, "Password", &password_text);
+  ui::fmx::get_node_text(formScene, "RetypePass", &repeat_text);
+  const PasswordDialogDecision decision = controller.Cancel(password_text, repeat_text);
+  if (decision.showPassOk) ui::fmx::set_node_visible(formScene, "PassOK", true);
+  ClearFields();
+  Visibility(false);
+  Redraw();
+  const bool was_open = activeDialog == 2;
+  activeDialog = 0;
+  if (was_open) CompleteOpen({PasswordPrepareStatus::Cancelled, PasswordPrepareError::None});
+}
+
+void PasswordPresenter::CompleteOpen(PasswordPrepareResult result) {
+  if (activeDialog != 0) {
+    Visibility(false);
+    Redraw();
+  }
+  activeDialog = 0;
+  const std::wstring path = dialogPath;
+  const PendingFilePassword prepared = preparedFile;
+  if (result.status == PasswordPrepareStatus::Ready) {
+    waitingFile = prepared;
+    if (callbacks.onPendingChanged) callbacks.onPendingChanged(waitingFile);
+  }
+  dialogPath.clear();
+  knownPassword.clear();
+  storedPassword.clear();
+  preparedFile = PendingFilePassword();
+  if (callbacks.onOpenFinished)
+    callbacks.onOpenFinished(path, result.status, result.error,
+                             result.status == PasswordPrepareStatus::Ready ? waitingFile : prepared);
+}
+
+bool PasswordPresenter::ProtectPending() {
+  CloseActiveDialog();
+  if (!PasswordController::HasPendingFile(waitingFile)) return true;
+  const bool locked = PasswordController::ProtectPendingFile(fileServices, &waitingFile);
+  if (callbacks.onPendingChanged) callbacks.onPendingChanged(waitingFile);
+  if (!locked) {
+    Message(kOpenError, kOpenErrorDefault);
+    return false;
+  }
+  return true;
+}
+
+void PasswordPresenter::CancelActiveDialog() { CloseActiveDialog(); }
+
+bool PasswordPresenter::HasPending() const { return PasswordController::HasPendingFile(waitingFile); }
+
+void PasswordPresenter::SetPending(PendingFilePassword pending) { waitingFile = std::move(pending); }
+
+void PasswordPresenter::ReportPendingChanged() {
+  if (callbacks.onPendingChanged) callbacks.onPendingChanged(waitingFile);
+}
+
+}  // namespace player_core

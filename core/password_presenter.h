@@ -1,0 +1,88 @@
+// The password form: locking the playing media (set mode) and unlocking a locked file
+// before it opens (open mode). Drives the form scene "PasswordDlg", keeps the file that
+// waits to be locked again and reports every open through the root's callbacks. Main
+// thread only.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "core/password_controller.h"
+#include "core/password_dialog_controller.h"
+
+namespace ui::fmx {
+struct Scene;
+struct Action;
+}  // namespace ui::fmx
+
+namespace player_core {
+
+// Each may be empty; an empty one is not called (without `lookupText` the Polish
+// defaults are used).
+struct PasswordPresenterCallbacks {
+  std::function<void(bool visible)> onVisibility;  // shows or hides the password form
+  std::function<void()> onRedraw;
+  std::function<void(const std::wstring& text)> onStatus;   // the main window's status line
+  std::function<void(const std::wstring& text)> onMessage;  // the message box
+  // The outcome of beginOpen; the root opens the file on Ready.
+  std::function<void(const std::wstring& path, PasswordPrepareStatus status, PasswordPrepareError error,
+                     const PendingFilePassword& pending)>
+      onOpenFinished;
+  std::function<void(const PendingFilePassword& waiting)> onPendingChanged;
+  // Before the dialog shows: the root applies the UI language and the window title.
+  std::function<void(ui::fmx::Scene* scene)> onPrepareScene;
+  std::function<std::wstring(const char* key, const wchar_t* polishDefault)> lookupText;
+};
+
+class PasswordPresenter {
+ public:
+  // Borrows the services and the scene (null disables the dialogs).
+  PasswordPresenter(PasswordFileServices& services, ui::fmx::Scene* scene, PasswordPresenterCallbacks callbacks);
+  // Closes an open dialog (an open completes as cancelled); does not lock the waiting
+  // file: the root calls ProtectPending first.
+  ~PasswordPresenter();
+  PasswordPresenter(const PasswordPresenter&) = delete;
+  PasswordPresenter& operator=(const PasswordPresenter&) = delete;
+
+  // Starts the set dialog for the playing local media.
+  bool beginSet(const std::wstring& mediaPath, bool remote);
+  // Prepares a local file for opening; true when it was ready at once or the dialog
+  // shows. The outcome always arrives through onOpenFinished, exactly once.
+  bool beginOpen(const std::wstring& path, const std::string& knownPassword);
+  // A click on "BtOK" or "BtCancel" while a dialog is active; true when handled.
+  bool HandleAction(const ui::fmx::Action& action);
+  // Locks the waiting file; false (after a message) when locking failed.
+  bool ProtectPending();
+  void CancelActiveDialog();
+  bool HasPending() const;
+  void SetPending(PendingFilePassword pending);
+  void ReportPendingChanged();
+  void ClearFields();
+  void HideDialog();
+  std::wstring Text(const char* key, const wchar_t* polishDefault) const;
+
+ private:
+  bool ShowDialog(PasswordDialogMode mode, std::string expected);
+  void Accept();
+  void Cancel();
+  void CompleteOpen(PasswordPrepareResult result);
+  void CloseActiveDialog();
+  void Message(const char* key, const wchar_t* polishDefault);
+  void Visibility(bool visible);
+  void Redraw();
+
+  PasswordFileServices& fileServices;
+  ui::fmx::Scene* formScene;
+  PasswordPresenterCallbacks callbacks;
+  PendingFilePassword waitingFile;
+  int32_t activeDialog = 0;  // 0 none, 1 set dialog, 2 open in progress
+  std::wstring dialogPath;
+  std::string knownPassword;
+  std::string storedPassword;
+  PasswordDialogController controller{PasswordDialogMode::Set, std::string()};
+  PendingFilePassword preparedFile;
+  bool remoteMedia = false;
+};
+
+}  // namespace player_core

@@ -1,0 +1,304 @@
+#include "core/password_presenter.h"
+
+#include <cstring>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "form/action.h"
+#include "form/fmx_loader.h"
+#include "form/node_access.h"
+#include "tests/core/memory_password_file.h"
+#include "tests/form/fake_form_services.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using player_core::PasswordController;
+using player_core::PasswordPrepareError;
+using player_core::PasswordPrepareStatus;
+using player_core::PasswordPresenter;
+using player_core::PendingFilePassword;
+
+const std::wstring kPath = L"/media/film.mkv";
+
+std::vector<uint8_t> MkvBytes() {
+  const std::string text = std::string("\x1A\x45\xDF\xA3\x9F\x42\x86\x81", 8) + "matroska payload bytes";
+  return std::vector<uint8_t>(text.begin(), text.end());
+}
+
+ui::fmx::Action Click(const char* name) {
+  ui::fmx::Action action;
+  action.kind = ui::fmx::ActionKind::Click;
+  action.name = name;
+  return action;
+}
+
+struct Finished {
+  std::wstring path;
+  PasswordPrepareStatus status;
+  PasswordPrepareError error;
+  PendingFilePassword pending;
+};
+
+// The password form from a fixture, a file in memory and every callback recorded.
+struct PresenterFixture {
+  explicit PresenterFixture(bool with_scene = true, bool with_lookup = false) {
+    services.files[L"/forms/UnitPassword.fmx"] =
+        test::ReadAll(std::string(TL_SOURCE_DIR) + "/tests/core/fixtures/UnitPassword.fmx");
+    if (with_scene) scene.reset(ui::fmx::load_scene_from_fmx(services, L"/forms/UnitPassword.fmx", "PasswordDlg", 320, 130));
+    disk.bytes = MkvBytes();
+    player_core::PasswordPresenterCallbacks callbacks;
+    callbacks.onVisibility = [this](bool visible) { visibility.push_back(visible); };
+    callbacks.onRedraw = [this] { ++redraws; };
+    callbacks.onStatus = [this](const std::wstring& text) { statuses.push_back(text); };
+    callbacks.onMessage = [this](const std::wstring& text) { messages.push_back(text); };
+    callbacks.onOpenFinished = [this](const std::wstring& path, PasswordPrepareStatus status,
+                                      PasswordPrepareError error, const PendingFilePassword& pending) {
+      finished.push_back({path, status, error, pending});
+    };
+    callbacks.onPendingChanged = [this](const PendingFilePassword& waiting) { pending_changes.push_back(waiting); };
+    callbacks.onPrepareScene = [this](ui::fmx::Scene*) { ++prepared; };
+    if (with_lookup)
+      callbacks.lookupText = [](const char* key, const wchar_t*) { return L"[" + std::wstring(key, key + std::strlen(key)) + L"]"; };
+    presenter = std::make_unique<PasswordPresenter>(file_services, scene.get(), std::move(callbacks));
+  }
+
+  void Type(const std::wstring& password, const std::wstring& repeat) {
+    ui::fmx::set_node_text(scene.get(), "Password", password.c_str());
+    ui::fmx::set_node_text(scene.get(), "RetypePass", repeat.c_str());
+  }
+  std::wstring Field(const char* name) {
+    std::wstring text = L"?";
+    ui::fmx::get_node_text(scene.get(), name, &text);
+    return text;
+  }
+  bool Visible(const char* name) {
+    bool visible = false;
+    ui::fmx::get_node_visible(scene.get(), name, &visible);
+    return visible;
+  }
+  void LockFile(const std::string& password) {
+    ASSERT_TRUE(PasswordController::ProtectFile(file_services, kPath, password));
+  }
+  PendingFilePassword Protection() {
+    player_core::ProtectedFileInfo info;
+    EXPECT_TRUE(PasswordController::InspectFile(file_services, kPath, &info));
+    return info.isProtected ? PendingFilePassword{kPath, info.password} : PendingFilePassword{};
+  }
+
+  test::FakeFormServices services;
+  test::SceneHandle scene{nullptr, &ui::fmx::destroy_scene};
+  test::MemoryDisk disk;
+  test::MemoryPasswordServices file_services{disk};
+  std::vector<bool> visibility;
+  int redraws = 0;
+  int prepared = 0;
+  std::vector<std::wstring> statuses;
+  std::vector<std::wstring> messages;
+  std::vector<Finished> finished;
+  std::vector<PendingFilePassword> pending_changes;
+  std::unique_ptr<PasswordPresenter> presenter;
+};
+
+TEST(PasswordPresenter, SetRefusesWhatCannotBeLocked) {
+  struct Case {
+    const char* name;
+    bool scene, exists, remote;
+  } cases[] = {{"a missing file", true, false, false}, {"a stream", true, true, true}, {"no form", false, true, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PresenterFixture f(c.scene);
+    f.disk.exists = c.exists;
+    EXPECT_FALSE(f.presenter->beginSet(kPath, c.remote));
+    EXPECT_EQ(f.messages, std::vector<std::wstring>{L"Nie można ustawić hasła dla tego pliku."});
+    EXPECT_TRUE(f.visibility.empty());
+  }
+}
+
+TEST(PasswordPresenter, ChoosingAPasswordLocksTheFileWhenItsMediaCloses) {
+  PresenterFixture f;
+  ASSERT_TRUE(f.presenter->beginSet(kPath, false));
+  EXPECT_EQ(f.visibility, std::vector<bool>{true});
+  EXPECT_EQ(f.prepared, 1);
+  EXPECT_TRUE(f.Visible("RetypePass"));
+  EXPECT_TRUE(f.Visible("LRetypePass"));
+  EXPECT_FALSE(f.Visible("PassOK"));
+  EXPECT_TRUE(ui::fmx::is_node_focused(f.scene.get(), "Password"));
+  EXPECT_FLOAT_EQ(f.scene->client_height, 130);
+  float left = 0, top = 0;
+  ASSERT_TRUE(ui::fmx::get_node_bounds(f.scene.get(), "BtOK", &left, &top, nullptr, nullptr));
+  EXPECT_FLOAT_EQ(left, 224);
+  EXPECT_FLOAT_EQ(top, 96);
+  ASSERT_TRUE(ui::fmx::get_node_bounds(f.scene.get(), "BtCancel", &left, &top, nullptr, nullptr));
+  EXPECT_FLOAT_EQ(left, 128);
+
+  f.Type(L"tajne", L"tajne");
+  EXPECT_TRUE(f.presenter->HandleAction(Click("BtOK")));
+  EXPECT_EQ(f.statuses, std::vector<std::wstring>{L"Hasło włączone"});
+  ASSERT_EQ(f.pending_changes.size(), 1u);
+  EXPECT_EQ(f.pending_changes[0].password, "tajne");
+  EXPECT_EQ(f.visibility.back(), false);
+  EXPECT_TRUE(f.presenter->HasPending());
+  EXPECT_FALSE(f.presenter->HandleAction(Click("BtOK")));  // the dialog is closed
+  EXPECT_EQ(f.disk.bytes, MkvBytes());                    // locked only when the media closes
+
+  EXPECT_TRUE(f.presenter->ProtectPending());
+  EXPECT_FALSE(f.presenter->HasPending());
+  EXPECT_EQ(f.Protection().password, "tajne");
+  EXPECT_TRUE(f.pending_changes.back().path.empty());
+}
+
+TEST(PasswordPresenter, SetModeFieldRules) {
+  PresenterFixture f;
+  ASSERT_TRUE(f.presenter->beginSet(kPath, false));
+  f.Type(L"abc", L"");  // one field empty: both cleared, the dialog stays
+  EXPECT_TRUE(f.presenter->HandleAction(Click("BtOK")));
+  EXPECT_EQ(f.Field("Password"), L"");
+  EXPECT_EQ(f.Field("RetypePass"), L"");
+  EXPECT_TRUE(f.statuses.empty());
+
+  f.Type(L"ab中", L"ab中");  // not in Windows-1250
+  EXPECT_TRUE(f.presenter->HandleAction(Click("BtOK")));
+  EXPECT_EQ(f.messages, std::vector<std::wstring>{L"Hasło zawiera znak spoza strony kodowej Windows-1250."});
+  EXPECT_EQ(f.Field("Password"), L"");
+
+  f.presenter->SetPending({kPath, "old"});
+  f.Type(L"", L"");  // both empty: the waiting lock is removed
+  EXPECT_TRUE(f.presenter->HandleAction(Click("BtOK")));
+  EXPECT_EQ(f.statuses, std::vector<std::wstring>{L"Hasło wyłączone"});
+  EXPECT_FALSE(f.presenter->HasPending());
+}
+
+TEST(PasswordPresenter, OpeningALockedFileAsksForItsPassword) {
+  PresenterFixture f;
+  f.LockFile("tajne");
+  const auto locked = f.disk.bytes;
+  ASSERT_TRUE(f.presenter->beginOpen(kPath, ""));
+  EXPECT_TRUE(f.finished.empty());
+  EXPECT_FALSE(f.Visible("RetypePass"));
+  EXPECT_FLOAT_EQ(f.scene->client_height, 95);
+  float top = 0;
+  ASSERT_TRUE(ui::fmx::get_node_bounds(f.scene.get(), "BtOK", nullptr, &top, nullptr, nullptr));
+  EXPECT_FLOAT_EQ(top, 60);
+
+  f.Type(L"wrong", L"tajne");  // the repeat field is ignored
+  EXPECT_TRUE(f.presenter->HandleAction(Click("BtOK")));
+  EXPECT_TRUE(f.finished.empty());
+  EXPECT_EQ(f.Field("Password"), L"");
+  EXPECT_EQ(f.disk.bytes, locked);
+
+  f.Type(L"tajne", L"");
+  EXPECT_TRUE(f.presenter->HandleAction(Click("BtOK")));
+  ASSERT_EQ(f.finished.size(), 1u);
+  EXPECT_EQ(f.finished[0].path, kPath);
+  EXPECT_EQ(f.finished[0].status, PasswordPrepareStatus::Ready);
+  EXPECT_EQ(f.finished[0].pending.password, "tajne");
+  EXPECT_EQ(f.disk.bytes, MkvBytes());  // unlocked for playback
+  EXPECT_TRUE(f.presenter->HasPending());
+  EXPECT_EQ(f.visibility.back(), false);
+
+  ASSERT_TRUE(f.presenter->ProtectPending());  // the media closes
+  EXPECT_EQ(f.disk.bytes, locked);
+}
+
+TEST(PasswordPresenter, OpensWithoutADialogWhenNothingIsAsked) {
+  for (bool locked : {false, true}) {
+    PresenterFixture f;
+    if (locked) f.LockFile("znane");
+    EXPECT_TRUE(f.presenter->beginOpen(kPath, "znane"));
+    ASSERT_EQ(f.finished.size(), 1u);
+    EXPECT_EQ(f.finished[0].status, PasswordPrepareStatus::Ready);
+    EXPECT_EQ(f.finished[0].error, PasswordPrepareError::None);
+    EXPECT_EQ(f.prepared, 0);  // the dialog never showed
+    EXPECT_EQ(f.disk.bytes, MkvBytes());
+    EXPECT_EQ(f.presenter->HasPending(), locked);
+  }
+}
+
+TEST(PasswordPresenter, CancellingAnOpen) {
+  PresenterFixture f;
+  f.LockFile("tajne");
+  ASSERT_TRUE(f.presenter->beginOpen(kPath, ""));
+  f.Type(L"mopir", L"mopirex");
+  EXPECT_TRUE(f.presenter->HandleAction(Click("BtCancel")));
+  EXPECT_TRUE(f.Visible("PassOK"));
+  ASSERT_EQ(f.finished.size(), 1u);
+  EXPECT_EQ(f.finished[0].status, PasswordPrepareStatus::Cancelled);
+  EXPECT_EQ(f.finished[0].error, PasswordPrepareError::None);
+  EXPECT_EQ(f.visibility.back(), false);
+  EXPECT_FALSE(f.presenter->HandleAction(Click("BtCancel")));
+
+  // A new open hides "PassOK" again.
+  ASSERT_TRUE(f.presenter->beginOpen(kPath, ""));
+  EXPECT_FALSE(f.Visible("PassOK"));
+}
+
+TEST(PasswordPresenter, ANewRequestCompletesTheOpenDialogFirst) {
+  PresenterFixture f;
+  f.LockFile("tajne");
+  ASSERT_TRUE(f.presenter->beginOpen(kPath, ""));
+  ASSERT_TRUE(f.presenter->beginSet(kPath, false));
+  ASSERT_EQ(f.finished.size(), 1u);
+  EXPECT_EQ(f.finished[0].status, PasswordPrepareStatus::Cancelled);
+
+  ASSERT_TRUE(f.presenter->beginOpen(kPath, ""));
+  ASSERT_TRUE(f.presenter->beginOpen(kPath, ""));
+  EXPECT_EQ(f.finished.size(), 2u);
+  f.presenter.reset();  // the destructor completes it too
+  ASSERT_EQ(f.finished.size(), 3u);
+  EXPECT_EQ(f.finished[2].status, PasswordPrepareStatus::Cancelled);
+}
+
+TEST(PasswordPresenter, FailuresReachTheUser) {
+  struct Case {
+    const char* name;
+    bool scene;
+    std::wstring path;
+    std::string bytes;
+    PasswordPrepareError error;
+    std::vector<std::wstring> messages;
+  } cases[] = {
+      {"unreadable", true, kPath, "ab", PasswordPrepareError::ReadFailed, {L"Nie można odczytać pliku."}},
+      {"no form", false, kPath, "whatever bytes here", PasswordPrepareError::ReadFailed, {}},
+      {"no path", true, L"", "whatever bytes here", PasswordPrepareError::ReadFailed, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PresenterFixture f(c.scene);
+    f.disk.bytes.assign(c.bytes.begin(), c.bytes.end());
+    EXPECT_FALSE(f.presenter->beginOpen(c.path, ""));
+    ASSERT_EQ(f.finished.size(), 1u);
+    EXPECT_EQ(f.finished[0].status, PasswordPrepareStatus::Failed);
+    EXPECT_EQ(f.finished[0].error, c.error);
+    EXPECT_EQ(f.messages, c.messages);
+  }
+
+  // A general marker on a file too short for its trailer cannot be unlocked.
+  PresenterFixture f;
+  const std::string short_locked = "TOL2    0123456789abcdef";
+  f.disk.bytes.assign(short_locked.begin(), short_locked.end());
+  const PendingFilePassword stored = f.Protection();
+  EXPECT_FALSE(f.presenter->beginOpen(kPath, stored.password));
+  ASSERT_EQ(f.finished.size(), 1u);
+  EXPECT_EQ(f.finished[0].error, PasswordPrepareError::SaveFailed);
+  EXPECT_EQ(f.messages, std::vector<std::wstring>{L"Błąd zapisu hasła!"});
+
+  // Locking the waiting file fails once it is gone.
+  PresenterFixture gone;
+  gone.presenter->SetPending({kPath, "x"});
+  gone.disk.exists = false;
+  EXPECT_FALSE(gone.presenter->ProtectPending());
+  EXPECT_EQ(gone.messages, std::vector<std::wstring>{L"Błąd otwarcia pliku - hasło nie zostało zapisane."});
+  EXPECT_FALSE(gone.presenter->HasPending());
+}
+
+TEST(PasswordPresenter, TextsComeThroughTheLookup) {
+  PresenterFixture f(true, true);
+  EXPECT_FALSE(f.presenter->beginSet(L"", false));
+  EXPECT_EQ(f.messages, std::vector<std::wstring>{L"[PasswordSetError]"});
+  EXPECT_EQ(f.presenter->Text("PasswordOn", L"x"), L"[PasswordOn]");
+}
+
+}  // namespace
