@@ -19,7 +19,9 @@ TEST(VlcAudioOutputQueries, AnswerWithThePlaybackLibrarysDeviceList) {
   std::wstring name = L"stale";
   const bool named = services.get_system_default_audio_output_name(&name);
   EXPECT_EQ(named, !name.empty());
-  if (devices.empty()) EXPECT_FALSE(named);  // a machine without sound devices has no default
+  if (devices.empty()) {
+    EXPECT_FALSE(named);  // a machine without sound devices has no default
+  }
 }
 
 }  // namespace
