@@ -18,4 +18,9 @@ tl_add_test(tl_media_tools_tests LABEL integration
     ${CMAKE_CURRENT_LIST_DIR}/subtitle_tool_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/voice_mix_tool_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/chunk_concat_tool_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/bad_input_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/media_tools_cli_test.cpp
   LINKS tolvane_vlc tl_media_tool_parts)
+target_compile_definitions(tl_media_tools_tests PRIVATE
+  TL_MEDIA_TOOLS_CLI="$<TARGET_FILE:tolvane-media-tools>")
+add_dependencies(tl_media_tools_tests tolvane-media-tools)
