@@ -162,13 +162,32 @@ TEST_F(PosixSettingsServicesTest, AKillInTheMiddleOfASaveLeavesTheOldOrTheNewFil
   const std::string first(4 << 20, 'a');
   const std::string second(3 << 20, 'b');
   ASSERT_TRUE(services.write_file_utf8_bom(W(file), first));
+  bool killed_inside_a_save = false;
   for (int round = 0; round < 12; ++round) {
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-      for (unsigned i = 0;; ++i) services.write_file_utf8_bom(W(file), (i % 2) ? first : second);
+      close(ready[0]);
+      for (unsigned i = 0;; ++i) {
+        services.write_file_utf8_bom(W(file), (i % 2) ? first : second);
+        if (i == 0) (void)!write(ready[1], "r", 1);  // the loop runs: kill at will
+      }
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5 + 7 * round));
+    close(ready[1]);
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1);  // waits for the child's first whole save
+    close(ready[0]);
+    if (round % 2 == 0) {
+      // Right after the next save has created its temporary file: inside the write.
+      const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      while (!HasPartialFiles(temp.path()) && std::chrono::steady_clock::now() < give_up) {
+        std::this_thread::yield();
+      }
+    } else {
+      std::this_thread::sleep_for(std::chrono::milliseconds(3 * round));  // anywhere in the loop
+    }
     ASSERT_EQ(kill(child, SIGKILL), 0);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
@@ -177,9 +196,15 @@ TEST_F(PosixSettingsServicesTest, AKillInTheMiddleOfASaveLeavesTheOldOrTheNewFil
     ASSERT_GE(now.size(), 3u);
     EXPECT_TRUE(now.substr(3) == first || now.substr(3) == second) << "round " << round << ": " << now.size();
     EXPECT_EQ(Mode(file), 0600u);
+    // An unfinished temporary file shows the kill landed inside a save; cleared so the
+    // next round watches for its own.
+    for (const auto& entry : fs::directory_iterator(temp.path())) {
+      if (entry.path().filename().string().find(".partial-") == std::string::npos) continue;
+      killed_inside_a_save = true;
+      fs::remove(entry.path());
+    }
   }
-  // The kills did land inside saves: their unfinished temporary files are still there.
-  EXPECT_TRUE(HasPartialFiles(temp.path()));
+  EXPECT_TRUE(killed_inside_a_save);
 }
 
 TEST_F(PosixSettingsServicesTest, IniValuesAreUtf8ElseWindows1250) {
