@@ -175,6 +175,15 @@ TEST_F(PosixSettingsServicesTest, AKillInTheMiddleOfASaveLeavesTheOldOrTheNewFil
         if (i == 0) (void)!write(ready[1], "r", 1);  // the loop runs: kill at will
       }
     }
+    // A failed assertion below must not leave the child saving forever.
+    struct KillOnExit {
+      pid_t pid;
+      ~KillOnExit() {
+        if (pid <= 0) return;
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+      }
+    } guard{child};
     close(ready[1]);
     char byte = 0;
     ASSERT_EQ(read(ready[0], &byte, 1), 1);  // waits for the child's first whole save
@@ -191,6 +200,7 @@ TEST_F(PosixSettingsServicesTest, AKillInTheMiddleOfASaveLeavesTheOldOrTheNewFil
     ASSERT_EQ(kill(child, SIGKILL), 0);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
+    guard.pid = -1;
     ASSERT_TRUE(WIFSIGNALED(status));
     const std::string now = test::ReadAll(file);
     ASSERT_GE(now.size(), 3u);
