@@ -19,7 +19,7 @@ namespace player_setup::core::detail {
 bool LoadIniFile(const player::platform::SettingsServices& services, const wchar_t* path,
                  IniDocument* document);
 
-// Parses bytes already read (the part of LoadIniFile after the read).
+// Parses bytes already read: what LoadIniFile does once it has the file.
 void ParseIniBytes(const player::platform::SettingsServices& services, std::string_view bytes,
                    IniDocument& document);
 
