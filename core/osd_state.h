@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace player_core {
@@ -40,8 +41,8 @@ struct OsdState {
   int32_t label_time_mode = 0;  // 0 time/length, 1 time/remaining, 2 clock
   int32_t osd_time_mode = 0;    // 0 off, 1 clock, 2 playback time, 3 remaining time
 
-  OsdPanelMotion& panel(OsdPanel p) { return panels[static_cast<size_t>(p)]; }
-  const OsdPanelMotion& panel(OsdPanel p) const { return panels[static_cast<size_t>(p)]; }
+  OsdPanelMotion& panel(OsdPanel p) { return panels[static_cast<std::size_t>(p)]; }
+  const OsdPanelMotion& panel(OsdPanel p) const { return panels[static_cast<std::size_t>(p)]; }
 };
 
 }  // namespace player_core

@@ -1,0 +1,27 @@
+// Text lookups for presentation tests: the Polish defaults, or a translation that marks
+// every text with its key so a test sees which key was asked.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "core/playback_feedback.h"
+
+namespace test {
+
+inline player::core::playback_presentation::TextLookup PolishTexts() {
+  return [](const char*, const wchar_t* polish_default) { return polish_default; };
+}
+
+// "<key>" for every key; the strings live as long as the returned lookup.
+inline player::core::playback_presentation::TextLookup KeyTexts() {
+  auto cache = std::make_shared<std::map<std::string, std::wstring>>();
+  return [cache](const char* key, const wchar_t*) {
+    auto& text = (*cache)[key];
+    text = L"<" + std::wstring(key, key + std::char_traits<char>::length(key)) + L">";
+    return text.c_str();
+  };
+}
+
+}  // namespace test

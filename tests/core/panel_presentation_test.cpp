@@ -1,0 +1,131 @@
+#include "core/panel_presentation.h"
+
+#include <gtest/gtest.h>
+
+#include "form/node_access.h"
+#include "form/scene.h"
+#include "tests/core/playback_panels_form.h"
+
+namespace player::core::playback_presentation {
+namespace {
+
+using ui::fmx::Scene;
+
+std::wstring TextOf(Scene* scene, const char* name) {
+  std::wstring text;
+  EXPECT_TRUE(ui::fmx::get_node_text(scene, name, &text)) << name;
+  return text;
+}
+
+bool Visible(Scene* scene, const char* name) {
+  bool visible = false;
+  EXPECT_TRUE(ui::fmx::get_node_visible(scene, name, &visible)) << name;
+  return visible;
+}
+
+bool Enabled(Scene* scene, const char* name) {
+  bool enabled = false;
+  EXPECT_TRUE(ui::fmx::get_node_enabled(scene, name, &enabled)) << name;
+  return enabled;
+}
+
+float Left(Scene* scene, const char* name) {
+  float left = -1;
+  EXPECT_TRUE(ui::fmx::get_node_bounds(scene, name, &left, nullptr, nullptr, nullptr)) << name;
+  return left;
+}
+
+// 59:59 of a one-hour media: both values take the long form.
+const TimeState kNearTheEnd{3599000, 3600000, 1000};
+
+TEST(ApplyBottomPlaybackState, CentresTheTimeLabelAtEveryScale) {
+  for (float scale : {1.0f, 2.0f}) {
+    test::PlaybackPanelsForm form(scale);
+    Scene* scene = form.scene();
+    ASSERT_NE(scene, nullptr);
+    ApplyBottomPlaybackState(scene, true, true, 0.25, 0, kNearTheEnd, L"12:00");
+    EXPECT_EQ(TextOf(scene, "LabelTime"), L"00:59:59/01:00:00");
+    EXPECT_TRUE(Visible(scene, "LabelTime"));
+    // Subtitle button right 50, middle group left 250, text 17 x 6 px, all in design
+    // units times the scale; the 9 px inset is in pixels at every scale.
+    const float start = 50 * scale - 9;
+    EXPECT_FLOAT_EQ(Left(scene, "LabelTime"), (250 * scale - start) / 2 + start - 51 * scale) << "scale " << scale;
+    EXPECT_DOUBLE_EQ(scene->slider_ratio, 0.25);
+  }
+}
+
+TEST(ApplyBottomPlaybackState, ButtonsFollowOpenAndPlaying) {
+  test::PlaybackPanelsForm form;
+  Scene* scene = form.scene();
+  ApplyBottomPlaybackState(scene, false, false, 0.0, 0, {}, L"");
+  EXPECT_FALSE(Visible(scene, "btPause"));
+  for (const char* name : {"BtPlay", "BtBack", "BtStep", "btNext"}) EXPECT_FALSE(Enabled(scene, name)) << name;
+  EXPECT_TRUE(Enabled(scene, "BtFullScreen"));
+  EXPECT_EQ(TextOf(scene, "LabelTime"), L"00:00");
+
+  ApplyBottomPlaybackState(scene, true, true, 2.0, 0, kNearTheEnd, L"");
+  EXPECT_TRUE(Visible(scene, "btPause"));
+  for (const char* name : {"BtPlay", "BtBack", "BtStep", "btNext"}) EXPECT_TRUE(Enabled(scene, name)) << name;
+  EXPECT_DOUBLE_EQ(scene->slider_ratio, 1.0);
+}
+
+TEST(ApplyLabelTimeLayout, NarrowGapsTakeTheShortTextThenHideTheLabel) {
+  struct Case {
+    int mode;
+    float mid_left;  // gap = mid_left - 50, room = gap - 8
+    const wchar_t* text;
+    bool visible;
+  } cases[] = {
+      {0, 250, L"00:59:59/01:00:00", true},
+      {1, 250, L"00:59:59/-00:00:01", true},
+      {2, 250, L"21:07", true},          // the clock
+      {0, 130, L"00:59:59", true},       // room 72 < 102: the short text (48)
+      {1, 130, L"-00:00:01", true},
+      {2, 130, L"21:07", true},          // the clock fits as it is
+      {0, 100, L"00:59:59", false},      // room 42: even the short text is too wide
+      {0, 50, L"00:59:59", false},       // no gap at all
+  };
+  for (const auto& c : cases) {
+    test::PlaybackPanelsForm form;
+    Scene* scene = form.scene();
+    ui::fmx::set_node_position(scene, "PanelBottomMenuMid", c.mid_left, 60);
+    ApplyLabelTimeLayout(scene, c.mode, kNearTheEnd, L"21:07");
+    EXPECT_EQ(TextOf(scene, "LabelTime"), c.text) << c.mode << " " << c.mid_left;
+    EXPECT_EQ(Visible(scene, "LabelTime"), c.visible) << c.mode << " " << c.mid_left;
+  }
+}
+
+TEST(ApplyLabelTimeLayout, AMissingNodeLeavesTheLabelAlone) {
+  ApplyLabelTimeLayout(nullptr, 0, kNearTheEnd, L"");  // a null scene is allowed
+  test::FakeFormServices services;
+  auto bare = test::LoadForm(services,
+                             "object frmBare: TForm\n  object LabelTime: TLabel\n    Text = 'x'\n  end\n"
+                             "  object btSetSub: TButton\n  end\nend\n",
+                             "frmBare");
+  ASSERT_NE(bare, nullptr);
+  ApplyLabelTimeLayout(bare.get(), 0, kNearTheEnd, L"");
+  EXPECT_EQ(TextOf(bare.get(), "LabelTime"), L"x");
+}
+
+TEST(PanelPresentation, TopVolumeOsdTimeAndLogo) {
+  test::PlaybackPanelsForm form;
+  Scene* scene = form.scene();
+  ApplyTopPlaybackState(scene, L"Film.mkv");
+  EXPECT_EQ(TextOf(scene, "LabelFileName"), L"Film.mkv");
+  double volume = -1;
+  for (auto [in, want] : {std::pair{150, 150.0}, std::pair{250, 200.0}, std::pair{-3, 0.0}}) {
+    ApplyVolumePlaybackState(scene, in);
+    ASSERT_TRUE(ui::fmx::get_node_value(scene, "SliderVolume", &volume));
+    EXPECT_EQ(volume, want) << in;
+  }
+  ApplyOsdTimePanelText(scene, {61000, 120000, 59000}, 3, L"12:00");
+  EXPECT_EQ(TextOf(scene, "OSDTime"), L"00:00:59");
+
+  EXPECT_TRUE(ShouldShowLogoPanel(false, false, false));
+  EXPECT_TRUE(ShouldShowLogoPanel(true, true, true));
+  EXPECT_FALSE(ShouldShowLogoPanel(true, true, false));
+  EXPECT_FALSE(ShouldShowLogoPanel(true, false, true));
+}
+
+}  // namespace
+}  // namespace player::core::playback_presentation
