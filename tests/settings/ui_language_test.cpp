@@ -95,6 +95,33 @@ TEST_F(UiLanguageTest, PolishOrAMissingFileKeepsTheBuiltInTexts) {
   EXPECT_EQ(state.sel_lang, L"Polski");
 }
 
+TEST_F(UiLanguageTest, BrokenTranslationFilesNeverStopTheLanguage) {
+  std::string huge = "[Screen_Button]\n";
+  for (int i = 0; i < 100000; ++i) huge += "Node" + std::to_string(i) + "=Text " + std::to_string(i) + "\n";
+  huge += "BtOpen=Open\n[Runtime]\nPlayVideoFirst=Open a movie first.\n";
+  const char binary[] = "\x00\xFF[Runtime\x00]\n=\n\x80\x81=\x82\n[";
+  const struct {
+    const char* name;
+    std::string bytes;
+    const wchar_t* button;  // BtOpen afterwards
+  } cases[] = {
+      {"empty", "", L"Otworz"},
+      {"binary", std::string(binary, sizeof binary - 1), L"Otworz"},
+      {"truncated utf-16", std::string("\xFF\xFE[\0S\0c\0", 7), L"Otworz"},
+      {"undecodable value", "[Screen_Button]\nBtOpen=\xFF\xFE\n", L""},
+      {"huge", huge, L"Open"},
+  };
+  for (const auto& c : cases) {
+    test::SettingsForms fresh;
+    settings.files[L"/assets/Lang/broken.ini"] = c.bytes;
+    state.sel_lang = L"broken";
+    ApplyLanguage(settings, &state, fresh.top.get(), nullptr, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(NodeText(fresh.top.get(), "BtOpen"), c.button) << c.name;
+    EXPECT_EQ(state.settings_title, L"Tolvane - Ustawienia") << c.name;
+  }
+  EXPECT_STREQ(Text(&state, "PlayVideoFirst", L""), L"Open a movie first.");
+}
+
 TEST_F(UiLanguageTest, ASceneTakesOnlyItsPrefixAndNothingElseChanges) {
   state.sel_lang = L"english";
   test::SettingsForms fresh;
