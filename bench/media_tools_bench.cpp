@@ -1,0 +1,249 @@
+// The media tools beside the ffmpeg command doing the same job on the same generated
+// 20-minute movie: remux with an added track, track extraction, loudness, subtitle
+// extraction, voice mix (whole and in parallel parts). Goal: each at most the command's
+// time; the parallel mix clearly below it on 4 or more cores.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "libvlc-additions/tolvane_media_tools.h"
+#include "tests/libvlc-additions/media_probe.h"
+#include "tests/support/generated_media.h"
+#include "tests/support/process.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kMovieSeconds = 1200;
+constexpr char kMixGraph[] =
+    "[1:a]volume=1.000000,alimiter=limit=0.89:level=0,aresample=48000,"
+    "pan=stereo|c0=1*c0|c1=1*c0[lec];[0:a]volume=1.000000,aresample=48000[a0];"
+    "[a0][lec]amix=inputs=2:weights=1 1:duration=first:dropout_transition=2:normalize=0,"
+    "alimiter=limit=0.80:level=0,aformat=sample_fmts=fltp:sample_rates=48000:"
+    "channel_layouts=stereo[aout]";
+
+std::string SubtitleCues() {
+  std::string srt;
+  char cue[160];
+  for (int i = 0; i < kMovieSeconds / 3; ++i) {
+    const int s = i * 3;
+    std::snprintf(cue, sizeof cue, "%d\n%02d:%02d:%02d,000 --> %02d:%02d:%02d,500\nLine %d\n\n",
+                  i + 1, s / 3600, s / 60 % 60, s % 60, s / 3600, s / 60 % 60, s % 60 + 2, i);
+    srt += cue;
+  }
+  return srt;
+}
+
+const fs::path& Movie() {
+  static const fs::path path = test::GeneratedMedia(
+      "movie20.mkv",
+      {"-f", "lavfi", "-i", "testsrc2=s=320x180:r=25:d=" + std::to_string(kMovieSeconds), "-f",
+       "lavfi", "-i",
+       "anoisesrc=color=pink:r=48000:a=0.2:d=" + std::to_string(kMovieSeconds), "-i",
+       test::InputFile("movie20.srt", SubtitleCues()).string(), "-map", "0", "-map", "1", "-map",
+       "2", "-c:v", "mpeg4", "-q:v", "8", "-c:a", "aac", "-ac", "2", "-c:s", "srt"});
+  return path;
+}
+
+const fs::path& MovieAudio() {
+  static const fs::path path = test::GeneratedMedia(
+      "movie20_audio.mka", {"-i", Movie().string(), "-map", "0:a:0", "-c", "copy"});
+  return path;
+}
+
+const fs::path& Voice() {
+  static const fs::path path = test::GeneratedMedia(
+      "voice20.m4a", {"-f", "lavfi", "-i",
+                      "aevalsrc=0.3*sin(2*PI*300*t)*lt(mod(t\\,4)\\,2.5):s=48000:d=" +
+                          std::to_string(kMovieSeconds),
+                      "-c:a", "aac"});
+  return path;
+}
+
+const test::TempDir& Folder() {
+  static test::TempDir dir;
+  return dir;
+}
+
+std::string Out(const std::string& name) { return (Folder().path() / name).string(); }
+
+void RunFfmpeg(benchmark::State& state, std::vector<std::string> args) {
+  args.insert(args.begin(), {"ffmpeg", "-y", "-hide_banner", "-loglevel", "error"});
+  for (auto _ : state) {
+    if (test::RunProcess(args).exit_code != 0) {
+      state.SkipWithError("ffmpeg failed");
+      return;
+    }
+  }
+}
+
+void Check(benchmark::State& state, int result) {
+  if (result != 0) state.SkipWithError(("tool failed: " + std::to_string(result)).c_str());
+}
+
+void BM_Remux_Ours(benchmark::State& state) {
+  for (auto _ : state) {
+    Check(state, libvlc_tolvane_mux_audio_track(Movie().c_str(), Voice().c_str(),
+                                                Out("mux.mkv").c_str(), 0, "Tolvane VUV", "pol",
+                                                nullptr, nullptr, nullptr));
+  }
+}
+void BM_Remux_Ffmpeg(benchmark::State& state) {
+  RunFfmpeg(state, {"-i", Movie().string(), "-i", Voice().string(), "-map", "1:a", "-map", "0",
+                    "-c", "copy", "-disposition:a:0", "default", "-metadata:s:a:0",
+                    "title=Tolvane VUV", "-metadata:s:a:0", "language=pol", Out("mux-ff.mkv")});
+}
+
+void BM_Extract_Ours(benchmark::State& state) {
+  for (auto _ : state) {
+    Check(state, libvlc_tolvane_extract_audio_track(Movie().c_str(), 0, Out("audio.mka").c_str(),
+                                                    nullptr, nullptr, nullptr, nullptr));
+  }
+}
+void BM_Extract_Ffmpeg(benchmark::State& state) {
+  RunFfmpeg(state, {"-i", Movie().string(), "-map", "0:a:0", "-c", "copy", Out("audio-ff.mka")});
+}
+
+void BM_Loudness_Ours(benchmark::State& state) {
+  for (auto _ : state) {
+    float out[2];
+    Check(state, libvlc_tolvane_analyze_audio_level(Movie().c_str(), 0, 0, 0, out, nullptr,
+                                                    nullptr));
+  }
+}
+void BM_Loudness_Ffmpeg(benchmark::State& state) {
+  RunFfmpeg(state, {"-i", Movie().string(), "-map", "0:a:0", "-af", "ebur128", "-f", "null", "-"});
+}
+
+void BM_Subtitles_Ours(benchmark::State& state) {
+  for (auto _ : state) {
+    Check(state, libvlc_tolvane_extract_subtitle(Movie().c_str(), 0, Out("subs.srt").c_str(),
+                                                 nullptr));
+  }
+}
+void BM_Subtitles_Ffmpeg(benchmark::State& state) {
+  RunFfmpeg(state, {"-i", Movie().string(), "-map", "0:s:0", Out("subs-ff.srt")});
+}
+
+void BM_VoiceMix_Ours(benchmark::State& state) {
+  for (auto _ : state) {
+    Check(state, libvlc_tolvane_mix_ai_audio(MovieAudio().c_str(), Voice().c_str(),
+                                             Out("mix.mka").c_str(), 0, 2, 1, 1, -30, 2, "pol",
+                                             nullptr, nullptr));
+  }
+}
+
+// The voice-over's way: one part per core with 96 units of preroll, then the join.
+void BM_VoiceMixParallel_Ours(benchmark::State& state) {
+  const int parts = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 2u, 16u));
+  const int64_t frames = (int64_t{kMovieSeconds} * 48000 + 1023) / 1024;
+  std::vector<int64_t> q(parts + 1);
+  for (int i = 0; i <= parts; ++i) q[i] = i * frames / parts;
+  std::vector<std::string> paths(parts);
+  std::vector<const char*> names(parts);
+  std::vector<int64_t> skips(parts), counts(parts);
+  for (int j = 0; j < parts; ++j) {
+    paths[j] = Out("part-" + std::to_string(j) + ".mka");
+    names[j] = paths[j].c_str();
+    skips[j] = j == 0 ? 0 : std::min<int64_t>(q[j] + 1, 97);
+    counts[j] = q[j + 1] - q[j] + (j == 0 ? 1 : 0);
+  }
+  for (auto _ : state) {
+    std::vector<int> results(parts, -1);
+    std::vector<std::thread> threads;
+    for (int j = 0; j < parts; ++j) {
+      threads.emplace_back([&, j] {
+        results[j] = libvlc_tolvane_mix_ai_audio_segment(
+            MovieAudio().c_str(), Voice().c_str(), names[j], 0, 2, 1, 1, -30, 2, "pol", q[j],
+            q[j + 1] - q[j], 96, nullptr, nullptr);
+      });
+    }
+    for (auto& t : threads) t.join();
+    for (int r : results) Check(state, r);
+    Check(state, libvlc_tolvane_concat_ai_audio_chunk_files(names.data(), skips.data(),
+                                                            counts.data(), parts,
+                                                            Out("mix-parallel.mka").c_str(), "pol"));
+  }
+  state.counters["parts"] = parts;
+}
+
+void BM_VoiceMix_Ffmpeg(benchmark::State& state) {
+  RunFfmpeg(state, {"-i", MovieAudio().string(), "-i", Voice().string(), "-filter_complex",
+                    kMixGraph, "-map", "[aout]", "-c:a", "aac", "-b:a", "192k", "-ar", "48000",
+                    "-metadata:s:a:0", "title=Tolvane VUV", Out("mix-ff.mka")});
+}
+
+std::map<std::string, double> g_seconds;
+
+// Keeps the library's table and notes each run's seconds per iteration.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const auto& run : runs) {
+      if (run.iterations > 0 && !run.error_occurred) {
+        std::string name = run.benchmark_name();
+        name = name.substr(0, name.find('/'));
+        g_seconds[name] = run.real_accumulated_time / static_cast<double>(run.iterations);
+      }
+    }
+  }
+};
+
+}  // namespace
+
+BENCHMARK(BM_Remux_Ours)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_Remux_Ffmpeg)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_Extract_Ours)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_Extract_Ffmpeg)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_Loudness_Ours)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_Loudness_Ffmpeg)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_Subtitles_Ours)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_Subtitles_Ffmpeg)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_VoiceMix_Ours)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_VoiceMixParallel_Ours)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_VoiceMix_Ffmpeg)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  // The generated media are made before any timing starts.
+  Movie();
+  MovieAudio();
+  Voice();
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  struct Pair {
+    const char* job;
+    const char* ours;
+    const char* ffmpeg;
+    double goal;  // ours / ffmpeg at most
+  };
+  const Pair kPairs[] = {
+      {"remux with an added track", "BM_Remux_Ours", "BM_Remux_Ffmpeg", 1.0},
+      {"track extraction", "BM_Extract_Ours", "BM_Extract_Ffmpeg", 1.0},
+      {"loudness", "BM_Loudness_Ours", "BM_Loudness_Ffmpeg", 1.0},
+      {"subtitle extraction", "BM_Subtitles_Ours", "BM_Subtitles_Ffmpeg", 1.0},
+      {"voice mix", "BM_VoiceMix_Ours", "BM_VoiceMix_Ffmpeg", 1.0},
+      {"voice mix in parallel parts", "BM_VoiceMixParallel_Ours", "BM_VoiceMix_Ffmpeg", 0.5},
+  };
+  std::printf("\n%u cores\n", std::thread::hardware_concurrency());
+  for (const auto& p : kPairs) {
+    if (!g_seconds.count(p.ours) || !g_seconds.count(p.ffmpeg)) {
+      std::printf("%s: not measured\n", p.job);
+      continue;
+    }
+    const double ratio = g_seconds[p.ours] / g_seconds[p.ffmpeg];
+    std::printf("%s: ours %.3f s, ffmpeg %.3f s, ratio %.2f (goal <= %.2f): %s\n", p.job,
+                g_seconds[p.ours], g_seconds[p.ffmpeg], ratio, p.goal,
+                ratio <= p.goal ? "met" : "NOT met");
+  }
+  return 0;
+}
