@@ -1,0 +1,48 @@
+#include "core/snapshot_paths.h"
+
+#include <system_error>
+
+namespace player_core {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kLastSnapshotNumber = 999999;
+
+bool IsRegularFile(const fs::path& path) {
+  std::error_code error;
+  return fs::is_regular_file(fs::status(path, error));
+}
+
+}  // namespace
+
+std::string DefaultSnapshotName(const fs::path& path) {
+  std::string name = path.filename().native();
+  if (name.empty()) name = "Tolvane";
+  return name + "_snapshot.jpg";
+}
+
+fs::path DefaultSnapshotPath(const fs::path& media, const fs::path& fallback_folder) {
+  if (IsRegularFile(media)) {
+    std::error_code error;
+    const fs::path absolute = fs::absolute(media, error);
+    if (!error && !absolute.empty()) return absolute.parent_path() / DefaultSnapshotName(media);
+  }
+  return fallback_folder / DefaultSnapshotName(media);
+}
+
+fs::path NextSnapshotPath(const fs::path& media) {
+  if (!IsRegularFile(media)) return fs::path();
+  const fs::path folder = media.parent_path();
+  const std::string stem = media.filename().native() + "_snapshot";
+  for (int n = 1; n <= kLastSnapshotNumber; ++n) {
+    const fs::path candidate = folder / (stem + std::to_string(n) + ".jpg");
+    std::error_code error;
+    const fs::file_status status = fs::symlink_status(candidate, error);
+    if (status.type() == fs::file_type::not_found) return candidate;
+    if (status.type() == fs::file_type::none) return fs::path();  // the status could not be read
+  }
+  return fs::path();
+}
+
+}  // namespace player_core
