@@ -5,7 +5,6 @@
 #include <functional>
 #include <string>
 #include <thread>
-#include <unistd.h>
 #include <vlc/libvlc.h>
 
 extern "C" {
@@ -217,7 +216,12 @@ TEST(RemuxTool, DestinationThatIsAnInputUnderAnyNameIsRefused) {
   fs::create_symlink(voice, dir.path() / "voice-link.mka");
   const std::string movie_bytes = test::ReadAll(movie);
   const std::string voice_bytes = test::ReadAll(voice);
-  ASSERT_EQ(chdir(dir.path().c_str()), 0);
+  // Relative spellings are tried from inside the folder.
+  struct WorkingFolder {
+    fs::path previous = fs::current_path();
+    explicit WorkingFolder(const fs::path& to) { fs::current_path(to); }
+    ~WorkingFolder() { fs::current_path(previous); }
+  } inside(dir.path());
   const std::string d = dir.path().string();
   const std::string kMovieSpellings[] = {d + "/movie.mkv", "movie.mkv", "./movie.mkv",
                                          d + "/./sub/../movie.mkv", d + "/link.mkv",
@@ -236,7 +240,6 @@ TEST(RemuxTool, DestinationThatIsAnInputUnderAnyNameIsRefused) {
     EXPECT_EQ(Mux(movie, voice, dst, 0), -1) << dst;
     EXPECT_EQ(LastError(), RemuxText(AVERROR(EINVAL))) << dst;
   }
-  ASSERT_EQ(chdir("/"), 0);
   EXPECT_EQ(test::ReadAll(movie), movie_bytes);
   EXPECT_EQ(test::ReadAll(voice), voice_bytes);
 }
