@@ -1,0 +1,48 @@
+// The playback commands of keys, buttons and menus: pause, stop, volume, mute, rate,
+// subtitle delay, chained relative seeks, frame step, A-B repeat and the delayed resume
+// seek. They act on the player state's player through the playback library layer and
+// report through the host's status line, never by exceptions; without a player they do
+// nothing. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "core/player_shortcut.h"
+#include "core/playback_host.h"
+
+namespace player_core {
+
+struct PlayerState;
+
+// Told the new playback time (ms; -1 for a seek by position) right after a seek so the
+// caller can follow it at once. May be empty.
+using SeekNotification = std::function<void(int64_t time_ms)>;
+
+// None for 0 and values above 36; none for "b" (16) and "r" (31) on auto-repeat.
+PlayerShortcut DecodeShortcut(ShortcutKey key, bool repeat);
+// True for the shortcuts the core carries out (1, 2, 11-15, 24, 30-34): the command has
+// run and the panels were refreshed once. False, with nothing done, for the others.
+bool ApplyPlaybackShortcut(PlayerState& state, PlaybackHost& host, PlayerShortcut shortcut,
+                           const SeekNotification& on_seek);
+
+// A stopped or failed media is reopened through the host; otherwise pause or resume.
+void TogglePause(PlayerState* state, PlaybackHost& host);
+// Paused at 0 with the media kept open; the resume target and the A-B loop are dropped.
+void StopPlayback(PlayerState* state, PlaybackHost& host);
+// The settings' volume + delta within 0..200; raising unmutes.
+void AdjustVolume(PlayerState* state, PlaybackHost& host, int delta);
+// Within 0.5..4.
+void AdjustPlaybackRate(PlayerState* state, PlaybackHost& host, float delta);
+// Unbounded.
+void AdjustSubtitleDelay(PlayerState* state, PlaybackHost& host, int seconds);
+// First press sets A, the second loops A..now, the third clears.
+void ToggleRepeatFragment(PlayerState* state, PlaybackHost& host, const SeekNotification& on_seek);
+// Called once per frame pass: seeks to a waiting resume target once the player can.
+bool ApplyPendingResumeSeek(PlayerState* state, const SeekNotification& on_seek);
+// Seeks `delta_ms` from `start_ms` (below 0: the display time), within 0..length; returns
+// the target, or -1 without a seekable player.
+int64_t SeekPlaybackRelative(PlayerState& state, PlaybackHost& host, int delta_ms, const SeekNotification& on_seek,
+                             int64_t start_ms);
+
+}  // namespace player_core

@@ -1,0 +1,8 @@
+# Unit tests on the link-time fake of the playback library layer (no real player).
+tl_add_test(tl_core_playback_tests LABEL unit
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/fake_vlc_lib.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/playback_commands_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/preferred_language_tracks_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/playback_flow_controller_test.cpp
+  LINKS tl_core_playback_logic)
