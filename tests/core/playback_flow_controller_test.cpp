@@ -172,6 +172,21 @@ TEST(AfterPlaybackCountdown, TicksThirtyDownToOneThenFiresOnce) {
   EXPECT_EQ(state.after_playback_action, 4) << "the root clears it when it carries the action out";
 }
 
+TEST(AfterPlaybackCountdown, NextDuringACountdownOpensTheNextFileAndLeavesItRunning) {
+  PlayerState state;
+  state.media_path = L"/m/Show.S01E05.mkv";
+  state.after_playback_action = 1;
+  RecordingFlowServices services;
+  services.episode = Found(L"/m/Show.S01E06.mkv", 3);
+  PlaybackFlowController::HandleCompletion(state, false, services);
+  ASSERT_EQ(state.countdown_deadline_ms, services.now_ms + 30000);
+  services.calls.clear();
+  PlaybackFlowController::HandleCompletion(state, true, services);
+  EXPECT_EQ(services.calls, (Calls{"FindNextEpisode", "OpenMedia /m/Show.S01E06.mkv", "ShowNextFileMessage 3",
+                                   "RefreshPlayback"}));
+  EXPECT_EQ(state.countdown_deadline_ms, services.now_ms + 30000) << "the root's open cancels it, not the chain";
+}
+
 TEST(AfterPlaybackCountdown, CancelKeepsTheActionAndTheNextEndStartsAgain) {
   PlayerState state;
   state.after_playback_action = 7;
