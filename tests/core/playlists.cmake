@@ -22,6 +22,5 @@ if(TL_CLANGXX)
     COMMAND ${tl_playlist_fuzz_dir}/tl_playlist_fuzz -max_total_time=60 -timeout=10 -rss_limit_mb=2048
             -max_len=8192 -artifact_prefix=${tl_playlist_fuzz_dir}/artifacts/
             ${tl_playlist_fuzz_dir}/corpus ${CMAKE_CURRENT_LIST_DIR}/fixtures/playlists
-    USES_TERMINAL
     COMMENT "Fuzzing the playlist and radio-list readers for a minute")
 endif()

@@ -35,6 +35,5 @@ if(TL_CLANGXX)
             -artifact_prefix=${tl_form_fuzz_dir}/artifacts/
             ${tl_form_fuzz_dir}/corpus ${CMAKE_CURRENT_LIST_DIR}/fixtures
             ${CMAKE_CURRENT_LIST_DIR}/fixtures/fuzz
-    USES_TERMINAL
     COMMENT "Fuzzing the form loader and runtime for a minute")
 endif()

@@ -35,6 +35,5 @@ if(TL_SETTINGS_CLANGXX)
             -max_len=4096 -artifact_prefix=${tl_settings_fuzz_dir}/artifacts/
             ${tl_settings_fuzz_dir}/corpus ${CMAKE_CURRENT_LIST_DIR}/fixtures/Lang
             ${CMAKE_CURRENT_LIST_DIR}/fixtures/fuzz
-    USES_TERMINAL
     COMMENT "Fuzzing the settings files' reader for a minute")
 endif()
