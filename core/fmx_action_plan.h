@@ -1,0 +1,87 @@
+// What one main-window form action means, as an ordered list of effects that the panel
+// host, the playlist host and the root carry out one after the other. Plain records.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace player_core {
+
+// The carrier of each effect is named after the dash.
+enum class FmxActionEffectType : int32_t {
+  VideoColorChanged = 0,         // nobody: the video drawing reads the colour every frame
+  RefreshPanel = 1,              // panel host: `panel` shows changed values
+  VolumeControlBlocked = 2,      // nobody: the output device controls the volume
+  VolumeChanged = 3,             // root: `number` old, `number2` new volume
+  NarratorVolumeChanged = 4,     // root: `number` is the narrator's volume
+  SubtitleSettingsChanged = 5,   // root
+  SubtitleStyleChanged = 6,      // root: the same as 5
+  OsdTextColorChanged = 7,       // panel host
+  OsdTimeColorChanged = 8,       // panel host
+  SeekToFraction = 9,            // root: `value`, clamped there to 0..1
+  WakePanels = 10,               // panel host: `flag` top, `number` non-zero bottom
+  ShowPopupMenu = 11,            // root: the menu named `name` at the pointer
+  TogglePause = 12,              // root
+  SeekRelative = 13,             // root: `number` signed milliseconds
+  StoreRepeatAndSave = 14,       // root: the repeat button into the settings, then save
+  PlayNext = 15,                 // playlist host: `flag` true, a user request
+  CycleTimeLabel = 16,           // panel host
+  MinimizeWindow = 17,           // root
+  CloseApplication = 18,         // root
+  TogglePopupPanel = 19,         // panel host: the panel `popup`
+  ToggleOsdTextSettings = 20,    // panel host
+  ToggleOsdTextColorPanel = 21,  // panel host
+  ToggleOsdTimeColorPanel = 22,  // panel host
+  ZoomStep = 23,                 // root: "MSizeUp" when `flag`, else "MSizeDown"
+  ToggleFilePlaylistPanel = 24,  // playlist host
+  LoadRadioCatalogue = 25,       // root, through the radio panel host
+  RefreshListPanel = 26,         // playlist host
+  ToggleListPanel = 27,          // playlist host
+  DownloadNoticeSubtitle = 28,   // root
+  AcceptVoiceOverNotice = 29,    // root
+  OpenPlaylistRow = 30,          // playlist host: `number` row, `flag` true
+  OpenRadioRow = 31,             // root: `number` row of the radio list
+  SaveWorkingPlaylist = 32,      // playlist host
+  SavePlaylistAs = 33,           // root: the save dialog for a PLS playlist
+  PlayPrevious = 34,             // playlist host
+  PlayNextPlaylistRow = 35,      // playlist host
+  SearchMovie = 36,              // nobody
+  ResetVideoColor = 37,          // root
+  SetAlwaysOnTop = 38,           // root: `flag` is the new state
+  ToggleFullScreen = 39,         // root
+  FinishRefresh = 40,            // panel host: closes a plan that changed something visible
+};
+
+enum class FmxActionPanel : int32_t {
+  ColorControl = 0,      // "PanelColorControl"
+  Volume = 1,            // "PanelSliderVolume", both volume sliders
+  SubtitleSettings = 2,  // "PanelSetNapisy"
+};
+
+enum class PopupPanelKind : int32_t {
+  None = 0,
+  ColorControl = 1,
+  Volume = 2,
+  SubtitleSettings = 3,
+};
+
+// Every field is zero or empty unless its effect type uses it.
+struct FmxActionEffect {
+  FmxActionEffectType type = FmxActionEffectType::VideoColorChanged;
+  std::string name;  // UTF-8 popup menu name
+  double value = 0;
+  int32_t number = 0;
+  int32_t number2 = 0;
+  bool flag = false;
+  FmxActionPanel panel = FmxActionPanel::ColorControl;
+  PopupPanelKind popup = PopupPanelKind::None;
+
+  bool operator==(const FmxActionEffect&) const = default;
+};
+
+struct FmxActionPlan {
+  std::vector<FmxActionEffect> effects;  // in the order they are carried out
+};
+
+}  // namespace player_core
