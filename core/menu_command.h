@@ -1,0 +1,85 @@
+// The one vocabulary of menu commands: every menu item name, in the form files' popup
+// menus, in the menus built at run time and in the native menu bar, decodes to a kind and
+// a payload. The identifiers are case-sensitive ASCII.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace player_core {
+
+// The identifier that gives each kind follows it; "+ x" marks a prefix with its payload.
+enum class MenuCommandKind : int32_t {
+  None = 0,                         // not a command
+  OpenSubtitlesResult = 1,          // "__opensub:result:" + row
+  PlaylistAddFiles = 2,             // "PlaylistAddFiles"
+  PlaylistAddList = 3,              // "PlaylistAddList"
+  PlaylistAddFolder = 4,            // "PlaylistAddFolder"
+  PlaylistAddFolderRecursive = 5,   // "PlaylistAddFolderRecursive"
+  ComboItem = 6,                    // "__combo_item:" + combo + ":" + index
+  AudioTrack = 7,                   // "__track:audio:" + id
+  VideoTrack = 8,                   // "__track:video:" + id
+  SubtitleTrack = 9,                // "__track:text:" + id, or "none"
+  LocalSubtitle = 10,               // "__local_sub:" + index
+  AudioOutputDefault = 11,          // "__audioout:default"
+  AudioOutput = 12,                 // "__audioout:" + device id
+  AudioOutputSystem = 13,           // "__audioout_sys:" + text; nothing carries it out
+  AudioVisualization = 14,          // "__audio_visual:" + effect id
+  ColorControl = 15,                // "MColorControl"
+  SizeUp = 16,                      // "MSizeUp"
+  SizeDown = 17,                    // "MSizeDown"
+  Spdif = 18,                       // "MSPDIF", "MSPDIF2"
+  HdmiPassthrough = 19,             // "MHDMIPassthrough", "MHDMIPassthrough2"
+  Headphone = 20,                   // "MHeadphone", "MHeadphone2"
+  Binaural = 21,                    // "MBinaural", "MBinaural2"
+  SubtitlesOnOff = 22,              // "MTXTOn"
+  SubtitleOpenFile = 23,            // "MTXTSearch"
+  SubtitleNapisy24 = 24,            // "MTxtNapisy24"
+  SubtitleOpenSubtitlesSearch = 25, // "MTXTOpenSubSearch"
+  SubtitleNapiProjekt = 26,         // "MTxtNapi"
+  SubtitleSendNapiProjekt = 27,     // "MSendNapi"
+  OpenVideo = 28,                   // "MOpenVideo"
+  OpenAudio = 29,                   // "MOpenAudio"
+  OpenAudioCd = 30,                 // "MOpenAudioCD"; nothing carries it out
+  OpenUrl = 31,                     // "MOpenURL"
+  AutoResume = 32,                  // "MAutoResume"
+  VisualizationOff = 33,            // "MVisualPluginOff"
+  CloseNormal = 34,                 // "MCloseNormal"
+  CloseForce = 35,                  // "MCloseForce"
+  CloseHibernate = 36,              // "MCloseHibernate"
+  CloseSuspend = 37,                // "MCloseSuspend"
+  CloseLogout = 38,                 // "MCloseLogout"
+  CloseMonitor = 39,                // "MCloseMonitor"
+  ClosePlayer = 40,                 // "MCloseTolvane"
+  Snapshot = 41,                    // "MFSnapShot"
+  FlipHorizontal = 42,              // "MFFlipHorizontal"
+  FlipVertical = 43,                // "MFFlipVertical"
+  Rotate90 = 44,                    // "MFFlip90"
+  FullScreen = 45,                  // "MFullScreen"
+  PlaylistPanel = 46,               // "MPlayList"
+  Setup = 47,                       // "MSetup"
+  Narrator = 48,                    // "MNarrator"
+  Close = 49,                       // "MClose"
+  AspectOriginal = 50,              // "MAspOrg"
+  Aspect16x9 = 51,                  // "MAsp16x9"
+  Aspect4x3 = 52,                   // "MAsp4x3"
+  AspectFill = 53,                  // "MAspManual"
+  OsdTimeOff = 54,                  // "MOSDTime1"
+  OsdTimeClock = 55,                // "MOSDTime2"
+  OsdTimeElapsed = 56,              // "MOSDTime3"
+  OsdTimeRemaining = 57,            // "MOSDTime4"
+  RecentFile = 58,                  // "__recent:file:" + index
+  RecentClear = 59,                 // "__recent:clear"
+  UiLanguage = 60,                  // "__language:" + UI language name
+};
+
+struct DecodedMenuCommand {
+  MenuCommandKind kind = MenuCommandKind::None;
+  // The text after a prefix (may be empty); the item part of a combo item.
+  std::string payload;
+  std::string combo;  // the combo box name of a combo item
+
+  bool operator==(const DecodedMenuCommand&) const = default;
+};
+
+}  // namespace player_core
