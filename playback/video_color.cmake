@@ -1,0 +1,11 @@
+# The video colour maths and the whole-frame converter on the CPU (libswscale scales the
+# planes when the target size differs from the frame's).
+tl_add_library(tl_video_color
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/video_color.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/video_frame_converter.cpp
+  PKG libswscale libavutil)
+# The row code relies on the compiler's vectoriser, which needs more than -O2, and on
+# branch-free selects around divisions (no floating-point traps are ever enabled here).
+set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/video_frame_converter.cpp
+  PROPERTIES COMPILE_OPTIONS "-O3;-fno-trapping-math")

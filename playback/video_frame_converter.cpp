@@ -1,0 +1,525 @@
+#include "playback/video_frame_converter.h"
+
+extern "C" {
+#include <libavutil/pixfmt.h>
+#include <libswscale/swscale.h>
+}
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
+#include <cstring>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
+namespace tl::skia {
+namespace {
+
+static_assert(std::endian::native == std::endian::little,
+              "pixels are packed as little-endian words");
+
+// The row code is written as plain loops over float rows so the compiler vectorises it;
+// each row is converted by one function that exists in an AVX2 and a baseline build,
+// chosen once at load time.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define TL_VECTOR_CLONES __attribute__((target_clones("arch=x86-64-v3", "default")))
+#else
+#define TL_VECTOR_CLONES
+#endif
+#define TL_INLINE inline __attribute__((always_inline))
+// The rows handed to one helper never overlap.
+#define TL_RESTRICT __restrict__
+
+constexpr int kMaxSide = 16384;
+
+// A function tabulated on [0, limit] with linear interpolation; inputs are clamped.
+struct Table {
+  static constexpr int kSteps = 8192;
+  float limit = 1.0f;
+  float scale = 0.0f;  // kSteps / limit
+  std::array<float, kSteps + 2> values{};
+};
+
+template <typename F>
+Table MakeTable(float limit, F f) {
+  Table t;
+  t.limit = limit;
+  t.scale = Table::kSteps / limit;
+  for (int i = 0; i <= Table::kSteps; ++i) t.values[i] = f(limit * i / Table::kSteps);
+  t.values[Table::kSteps + 1] = t.values[Table::kSteps];
+  return t;
+}
+
+struct Tables {
+  Table pqNits100;  // ST 2084 EOTF in units of 100 nits
+  Table hlg;        // HLG inverse OETF
+  Table gamma24;
+  Table pow02;      // x^0.2 on 0..1 for the HLG system gamma (x at least 0.000001)
+  Table srgb;       // sRGB encoding of 0..1
+};
+
+const Tables& GetTables() {
+  static const Tables tables = [] {
+    Tables t;
+    t.pqNits100 = MakeTable(1.0f, [](float x) { return PqEotfNits(x) / 100.0f; });
+    // Saturated out-of-range codes give signals up to about 2.1; 4 covers every code.
+    t.hlg = MakeTable(4.0f, HlgInverseOetf);
+    t.gamma24 = MakeTable(4.0f, [](float x) { return std::pow(x, 2.4f); });
+    t.pow02 = MakeTable(1.0f, [](float x) { return std::pow(std::max(x, 0.000001f), 0.2f); });
+    t.srgb = MakeTable(1.0f, SrgbEncode);
+    return t;
+  }();
+  return tables;
+}
+
+enum class Input { Bi8, Bi16, Planar16 };
+
+struct RowJob {
+  Input input = Input::Bi8;
+  int width = 0;
+  // Bi-planar: luma row and the two chroma rows with their vertical weights.
+  const uint8_t* luma = nullptr;
+  const uint8_t* chromaA = nullptr;
+  const uint8_t* chromaB = nullptr;
+  float weightA = 1.0f;
+  float weightB = 0.0f;
+  int chromaWidth = 0;
+  // Planar 4:4:4 at the target size, 16-bit, and the factor that makes a word a fraction
+  // of the source's word.
+  const uint8_t* planeCb = nullptr;
+  const uint8_t* planeCr = nullptr;
+  float planarScale = 1.0f;
+
+  const VideoColorUniforms* uniforms = nullptr;
+  bool directSdr = false;  // SDR output of an SDR BT.601/709 stream: matrix and clamp only
+  const VideoAdjustment* adjustment = nullptr;
+  const Tables* tables = nullptr;
+  VideoOutputFormat format = VideoOutputFormat::Bgra8;
+  void* out = nullptr;
+  float* scratch = nullptr;  // 6 rows of `width` floats plus 2 of chromaWidth
+};
+
+TL_INLINE float Lookup(const Table& t, float x) {
+  float p = std::clamp(x, 0.0f, t.limit) * t.scale;
+  int i = static_cast<int>(p);
+  float f = p - static_cast<float>(i);
+  return t.values[i] + f * (t.values[i + 1] - t.values[i]);
+}
+
+void LookupRowPlain(const Table& t, float* TL_RESTRICT v, int n) {
+  for (int i = 0; i < n; ++i) v[i] = Lookup(t, v[i]);
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// The compiler does not vectorise table reads for the generic tuning; gathers do.
+__attribute__((target("avx2,fma"))) void LookupRowAvx2(const Table& t, float* TL_RESTRICT v, int n) {
+  const __m256 zero = _mm256_setzero_ps();
+  const __m256 limit = _mm256_set1_ps(t.limit);
+  const __m256 scale = _mm256_set1_ps(t.scale);
+  const float* values = t.values.data();
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const __m256 x = _mm256_min_ps(_mm256_max_ps(_mm256_loadu_ps(v + i), zero), limit);
+    const __m256 p = _mm256_mul_ps(x, scale);
+    const __m256i index = _mm256_cvttps_epi32(p);
+    const __m256 f = _mm256_sub_ps(p, _mm256_cvtepi32_ps(index));
+    const __m256 a = _mm256_i32gather_ps(values, index, 4);
+    const __m256 b = _mm256_i32gather_ps(values + 1, index, 4);
+    _mm256_storeu_ps(v + i, _mm256_fmadd_ps(f, _mm256_sub_ps(b, a), a));
+  }
+  LookupRowPlain(t, v + i, n - i);
+}
+#endif
+
+using LookupRowFunction = void (*)(const Table&, float*, int);
+
+LookupRowFunction ChooseLookupRow() {
+#if defined(__x86_64__) && defined(__GNUC__)
+  if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma")) return LookupRowAvx2;
+#endif
+  return LookupRowPlain;
+}
+
+const LookupRowFunction LookupRow = ChooseLookupRow();
+
+TL_INLINE void ScaleRow(float* TL_RESTRICT v, int n, float s) {
+  for (int i = 0; i < n; ++i) v[i] *= s;
+}
+
+TL_INLINE void Multiply3(float* TL_RESTRICT r, float* TL_RESTRICT g, float* TL_RESTRICT b, int n,
+                         const float (&m)[3][3]) {
+  for (int i = 0; i < n; ++i) {
+    const float x = r[i], y = g[i], z = b[i];
+    r[i] = m[0][0] * x + m[0][1] * y + m[0][2] * z;
+    g[i] = m[1][0] * x + m[1][1] * y + m[1][2] * z;
+    b[i] = m[2][0] * x + m[2][1] * y + m[2][2] * z;
+  }
+}
+
+constexpr float kBt709ToBt2020[3][3] = {{0.627404f, 0.329283f, 0.043313f},
+                                        {0.069097f, 0.919540f, 0.011362f},
+                                        {0.016391f, 0.088013f, 0.895595f}};
+constexpr float kBt2020ToBt709[3][3] = {{1.660491f, -0.587641f, -0.072850f},
+                                        {-0.124550f, 1.132900f, -0.008349f},
+                                        {-0.018151f, -0.100579f, 1.118730f}};
+
+// Two chroma rows blended vertically, split into Cb and Cr (as fractions of the word).
+template <typename T>
+TL_INLINE void BlendChroma(const T* TL_RESTRICT a, const T* TL_RESTRICT b, float wa, float wb,
+                           float scale, int cw, float* TL_RESTRICT cb, float* TL_RESTRICT cr) {
+  wa *= scale;
+  wb *= scale;
+  for (int m = 0; m < cw; ++m) {
+    cb[m] = wa * static_cast<float>(a[2 * m]) + wb * static_cast<float>(b[2 * m]);
+    cr[m] = wa * static_cast<float>(a[2 * m + 1]) + wb * static_cast<float>(b[2 * m + 1]);
+  }
+}
+
+// Half-resolution chroma to full width, centred siting: sample 2m sits a quarter of a
+// chroma step left of chroma m, sample 2m + 1 a quarter right; edges repeat.
+TL_INLINE void WidenChroma(const float* TL_RESTRICT c, int cw, float* TL_RESTRICT out, int width) {
+  if (cw == 1) {
+    for (int x = 0; x < width; ++x) out[x] = c[0];
+    return;
+  }
+  out[0] = c[0];
+  for (int m = 1; m < cw - 1; ++m) {
+    out[2 * m] = 0.25f * c[m - 1] + 0.75f * c[m];
+    out[2 * m + 1] = 0.75f * c[m] + 0.25f * c[m + 1];
+  }
+  out[1] = 0.75f * c[0] + 0.25f * c[1];
+  const int last = cw - 1;
+  if (2 * last < width) out[2 * last] = 0.25f * c[last - 1] + 0.75f * c[last];
+  if (2 * last + 1 < width) out[2 * last + 1] = c[last];
+}
+
+template <typename T>
+TL_INLINE void WidenRow(const T* TL_RESTRICT in, float scale, float* TL_RESTRICT out, int n) {
+  for (int i = 0; i < n; ++i) out[i] = static_cast<float>(in[i]) * scale;
+}
+
+TL_INLINE void MatrixRow(const VideoColorUniforms& u, const float* TL_RESTRICT y,
+                         const float* TL_RESTRICT cb, const float* TL_RESTRICT cr,
+                         float* TL_RESTRICT r, float* TL_RESTRICT g, float* TL_RESTRICT b, int n) {
+  const float r0 = u.rowR[0], r2 = u.rowR[2], r3 = u.rowR[3];
+  const float g0 = u.rowG[0], g1 = u.rowG[1], g2 = u.rowG[2], g3 = u.rowG[3];
+  const float b0 = u.rowB[0], b1 = u.rowB[1], b3 = u.rowB[3];
+  for (int i = 0; i < n; ++i) {
+    r[i] = std::max(r0 * y[i] + r2 * cr[i] + r3, 0.0f);
+    g[i] = std::max(g0 * y[i] + g1 * cb[i] + g2 * cr[i] + g3, 0.0f);
+    b[i] = std::max(b0 * y[i] + b1 * cb[i] + b3, 0.0f);
+  }
+}
+
+// Steps 3 and 4 of the conversion (transfer, primaries, tone mapping, encoding).
+// `spare` is a row the function may overwrite.
+TL_INLINE void TransferRow(const VideoColorUniforms& u, const Tables& t, float* TL_RESTRICT r,
+                           float* TL_RESTRICT g, float* TL_RESTRICT b, float* TL_RESTRICT spare,
+                           int n) {
+  const bool edr = u.outputMode == 1;
+  if (u.transfer == 1) {
+    LookupRow(t.pqNits100, r, n);
+    LookupRow(t.pqNits100, g, n);
+    LookupRow(t.pqNits100, b, n);
+    if (!edr) {
+      ScaleRow(r, n, 100.0f / 203.0f);
+      ScaleRow(g, n, 100.0f / 203.0f);
+      ScaleRow(b, n, 100.0f / 203.0f);
+    }
+  } else {
+    const Table& curve = u.transfer == 2 ? t.hlg : t.gamma24;
+    LookupRow(curve, r, n);
+    LookupRow(curve, g, n);
+    LookupRow(curve, b, n);
+    if (u.transfer == 2 && !edr) {
+      float* gain = spare;
+      const float limit = t.pow02.limit;
+      int superWhite = 0;
+      for (int i = 0; i < n; ++i) {
+        gain[i] = 0.2627f * r[i] + 0.6780f * g[i] + 0.0593f * b[i];
+        superWhite |= gain[i] > limit ? 1 : 0;
+      }
+      if (superWhite != 0) {
+        // Super-white signals leave the table: the exact power for them.
+        for (int i = 0; i < n; ++i) {
+          gain[i] = gain[i] > t.pow02.limit ? std::pow(gain[i], 0.2f) : Lookup(t.pow02, gain[i]);
+        }
+      } else {
+        LookupRow(t.pow02, gain, n);
+      }
+      for (int i = 0; i < n; ++i) {
+        const float k = gain[i] * (1000.0f / 203.0f);
+        r[i] *= k;
+        g[i] *= k;
+        b[i] *= k;
+      }
+    }
+  }
+  if (edr) {
+    if (u.wide == 0) Multiply3(r, g, b, n, kBt709ToBt2020);
+    return;
+  }
+  if (u.wide == 1) Multiply3(r, g, b, n, kBt2020ToBt709);
+  if (u.transfer != 0) {
+    constexpr float w2 = (1000.0f / 203.0f) * (1000.0f / 203.0f);
+    for (int i = 0; i < n; ++i) {
+      const float y = 0.2126f * r[i] + 0.7152f * g[i] + 0.0722f * b[i];
+      const float l = y > 0.0f ? y : 0.0f;
+      const float s = (1.0f + l / w2) / (1.0f + l);
+      r[i] *= s;
+      g[i] *= s;
+      b[i] *= s;
+    }
+  }
+  LookupRow(t.srgb, r, n);
+  LookupRow(t.srgb, g, n);
+  LookupRow(t.srgb, b, n);
+}
+
+TL_INLINE void AdjustRow(const VideoAdjustment& a, float* TL_RESTRICT r, float* TL_RESTRICT g,
+                         float* TL_RESTRICT b, int n) {
+  const float c = a.contrast;
+  const float k = a.brightness;
+  const float s = a.saturation;
+  const float lr = a.wideLuma ? 0.2627f : 0.2126f;
+  const float lg = a.wideLuma ? 0.678f : 0.7152f;
+  const float lb = a.wideLuma ? 0.0593f : 0.0722f;
+  for (int i = 0; i < n; ++i) {
+    const float x = ((r[i] - 0.5f) * c + 0.5f) * k;
+    const float y = ((g[i] - 0.5f) * c + 0.5f) * k;
+    const float z = ((b[i] - 0.5f) * c + 0.5f) * k;
+    const float l = lr * x + lg * y + lb * z;
+    r[i] = std::max(l + (x - l) * s, 0.0f);
+    g[i] = std::max(l + (y - l) * s, 0.0f);
+    b[i] = std::max(l + (z - l) * s, 0.0f);
+  }
+}
+
+// Signed conversion: the vector units have no float-to-unsigned one.
+TL_INLINE uint32_t ToByte(float v) {
+  float x = v * 255.0f + 0.5f;
+  x = x > 0.0f ? x : 0.0f;
+  x = x < 255.0f ? x : 255.0f;
+  return static_cast<uint32_t>(static_cast<int32_t>(x));
+}
+
+// Bytes c0, c1, c2, 255 in memory order, as one little-endian word per pixel.
+TL_INLINE void PackRow(const float* TL_RESTRICT c0, const float* TL_RESTRICT c1,
+                       const float* TL_RESTRICT c2, uint32_t* TL_RESTRICT out, int n) {
+  for (int i = 0; i < n; ++i) {
+    out[i] = ToByte(c0[i]) | (ToByte(c1[i]) << 8) | (ToByte(c2[i]) << 16) | 0xFF000000u;
+  }
+}
+
+TL_VECTOR_CLONES void ConvertRow(const RowJob& job) {
+  const int n = job.width;
+  float* y = job.scratch;
+  float* cb = y + n;
+  float* cr = cb + n;
+  float* r = cr + n;
+  float* g = r + n;
+  float* b = g + n;
+  float* halfCb = b + n;
+  float* halfCr = halfCb + job.chromaWidth;
+
+  switch (job.input) {
+    case Input::Bi8:
+      WidenRow(job.luma, 1.0f / 255.0f, y, n);
+      BlendChroma(job.chromaA, job.chromaB, job.weightA, job.weightB, 1.0f / 255.0f,
+                  job.chromaWidth, halfCb, halfCr);
+      WidenChroma(halfCb, job.chromaWidth, cb, n);
+      WidenChroma(halfCr, job.chromaWidth, cr, n);
+      break;
+    case Input::Bi16:
+      WidenRow(reinterpret_cast<const uint16_t*>(job.luma), 1.0f / 65535.0f, y, n);
+      BlendChroma(reinterpret_cast<const uint16_t*>(job.chromaA),
+                  reinterpret_cast<const uint16_t*>(job.chromaB), job.weightA, job.weightB,
+                  1.0f / 65535.0f, job.chromaWidth, halfCb, halfCr);
+      WidenChroma(halfCb, job.chromaWidth, cb, n);
+      WidenChroma(halfCr, job.chromaWidth, cr, n);
+      break;
+    case Input::Planar16:
+      WidenRow(reinterpret_cast<const uint16_t*>(job.luma), job.planarScale, y, n);
+      WidenRow(reinterpret_cast<const uint16_t*>(job.planeCb), job.planarScale, cb, n);
+      WidenRow(reinterpret_cast<const uint16_t*>(job.planeCr), job.planarScale, cr, n);
+      break;
+  }
+
+  MatrixRow(*job.uniforms, y, cb, cr, r, g, b, n);
+  if (!job.directSdr) {
+    TransferRow(*job.uniforms, *job.tables, r, g, b, y, n);
+  } else if (job.adjustment != nullptr) {
+    // The adjustment works on the converted colour, which this case clamps to 0..1.
+    for (int i = 0; i < n; ++i) {
+      r[i] = std::min(r[i], 1.0f);
+      g[i] = std::min(g[i], 1.0f);
+      b[i] = std::min(b[i], 1.0f);
+    }
+  }
+  if (job.adjustment != nullptr) AdjustRow(*job.adjustment, r, g, b, n);
+
+  switch (job.format) {
+    case VideoOutputFormat::Bgra8:
+      PackRow(b, g, r, static_cast<uint32_t*>(job.out), n);
+      break;
+    case VideoOutputFormat::Rgba8:
+      PackRow(r, g, b, static_cast<uint32_t*>(job.out), n);
+      break;
+    case VideoOutputFormat::RgbaFloat: {
+      auto* TL_RESTRICT out = static_cast<float*>(job.out);
+      for (int i = 0; i < n; ++i) {
+        out[4 * i] = r[i];
+        out[4 * i + 1] = g[i];
+        out[4 * i + 2] = b[i];
+        out[4 * i + 3] = 1.0f;
+      }
+      break;
+    }
+  }
+}
+
+size_t BytesPerPixel(VideoOutputFormat format) {
+  return format == VideoOutputFormat::RgbaFloat ? 16 : 4;
+}
+
+}  // namespace
+
+// The scaler to 4:4:4 at the target size, remade when the sizes or the depth change.
+struct VideoFrameConverter::Scaler {
+  ~Scaler() { sws_freeContext(context); }
+
+  SwsContext* context = nullptr;
+  int sourceWidth = 0;
+  int sourceHeight = 0;
+  int targetWidth = 0;
+  int targetHeight = 0;
+  bool tenBit = false;
+  size_t planeStride = 0;  // samples per row
+  size_t planeSize = 0;    // samples per plane, with slack after the last row
+  std::vector<uint16_t> planes;  // Y, Cb, Cr at the target size
+  std::vector<uint8_t> copy;     // padded copy of a source without slack in its rows
+};
+
+VideoFrameConverter::VideoFrameConverter() = default;
+VideoFrameConverter::~VideoFrameConverter() = default;
+
+bool VideoFrameConverter::convert(const VideoPlanes& planes, const VideoColor& color,
+                                  const VideoAdjustment* adjustment, const VideoTarget& target) {
+  const int sw = static_cast<int>(planes.width);
+  const int sh = static_cast<int>(planes.height);
+  const int tw = target.width;
+  const int th = target.height;
+  if (planes.luma == nullptr || planes.chroma == nullptr || sw <= 0 || sh <= 0 ||
+      sw > kMaxSide || sh > kMaxSide || target.pixels == nullptr || tw <= 0 || th <= 0 ||
+      tw > kMaxSide || th > kMaxSide ||
+      target.stride < static_cast<size_t>(tw) * BytesPerPixel(target.format) ||
+      target.stride % 4 != 0 || reinterpret_cast<uintptr_t>(target.pixels) % 4 != 0) {
+    return false;
+  }
+  const size_t sampleBytes = planes.tenBit ? 2 : 1;
+  const int chromaWidth = (sw + 1) / 2;
+  const int chromaHeight = (sh + 1) / 2;
+  if (planes.lumaStride < sampleBytes * sw || planes.chromaStride < sampleBytes * 2 * chromaWidth) {
+    return false;
+  }
+
+  const bool scaled = sw != tw || sh != th;
+  if (scaled) {
+    if (!scaler_) scaler_ = std::make_unique<Scaler>();
+    Scaler& s = *scaler_;
+    if (s.context == nullptr || s.sourceWidth != sw || s.sourceHeight != sh ||
+        s.targetWidth != tw || s.targetHeight != th || s.tenBit != planes.tenBit) {
+      sws_freeContext(s.context);
+      // Bilinear with the default chroma position samples 4:2:0 chroma centred, as above.
+      // The 16-bit result keeps the interpolated fractions that 8 bits would round away
+      // (a PQ code step is a visible step of light).
+      s.context = sws_getContext(sw, sh, planes.tenBit ? AV_PIX_FMT_P010LE : AV_PIX_FMT_NV12,
+                                 tw, th, AV_PIX_FMT_YUV444P16LE, SWS_BILINEAR, nullptr, nullptr,
+                                 nullptr);
+      if (s.context == nullptr) return false;
+      s.sourceWidth = sw;
+      s.sourceHeight = sh;
+      s.targetWidth = tw;
+      s.targetHeight = th;
+      s.tenBit = planes.tenBit;
+      s.planeStride = (static_cast<size_t>(tw) + 31) / 32 * 32;
+      s.planeSize = s.planeStride * th + 64;
+      s.planes.resize(s.planeSize * 3);
+    }
+    // The scaler reads and writes past the samples of a row up to a whole number of
+    // vector registers. Its output planes have room for that; a source whose rows leave
+    // less than that slack within their stride is copied into padded rows first (pixel
+    // buffers have 64-byte rows, so only other memory is copied).
+    const size_t lumaRowBytes = sampleBytes * sw;
+    const size_t chromaRowBytes = sampleBytes * 2 * chromaWidth;
+    auto padded = [](size_t bytes) { return (bytes + 63) / 64 * 64; };
+    const uint8_t* source[4] = {planes.luma, planes.chroma, nullptr, nullptr};
+    int sourceStrides[4] = {static_cast<int>(planes.lumaStride),
+                            static_cast<int>(planes.chromaStride), 0, 0};
+    if (planes.lumaStride < padded(lumaRowBytes) || planes.chromaStride < padded(chromaRowBytes)) {
+      const size_t copyStride = padded(std::max(lumaRowBytes, chromaRowBytes));
+      s.copy.assign(copyStride * (sh + chromaHeight) + 64, 0);
+      for (int row = 0; row < sh; ++row) {
+        std::memcpy(&s.copy[copyStride * row], planes.luma + planes.lumaStride * row, lumaRowBytes);
+      }
+      for (int row = 0; row < chromaHeight; ++row) {
+        std::memcpy(&s.copy[copyStride * (sh + row)], planes.chroma + planes.chromaStride * row,
+                    chromaRowBytes);
+      }
+      source[0] = s.copy.data();
+      source[1] = s.copy.data() + copyStride * sh;
+      sourceStrides[0] = sourceStrides[1] = static_cast<int>(copyStride);
+    }
+    const int rowBytes = static_cast<int>(s.planeStride * 2);
+    uint8_t* destination[4] = {reinterpret_cast<uint8_t*>(s.planes.data()),
+                               reinterpret_cast<uint8_t*>(s.planes.data() + s.planeSize),
+                               reinterpret_cast<uint8_t*>(s.planes.data() + 2 * s.planeSize), nullptr};
+    const int destinationStrides[4] = {rowBytes, rowBytes, rowBytes, 0};
+    const int written = sws_scale(s.context, source, sourceStrides, 0, sh, destination,
+                                  destinationStrides);
+    if (written != th) return false;
+  }
+
+  const VideoColorUniforms uniforms = MakeVideoColorUniforms(color);
+  rows_.resize(static_cast<size_t>(tw) * 6 + static_cast<size_t>(chromaWidth) * 2 + 16);
+
+  RowJob job;
+  job.width = tw;
+  job.chromaWidth = chromaWidth;
+  job.uniforms = &uniforms;
+  job.directSdr = uniforms.outputMode == 0 && uniforms.transfer == 0 && uniforms.wide == 0;
+  job.adjustment = adjustment;
+  job.tables = job.directSdr ? nullptr : &GetTables();
+  job.format = target.format;
+  job.scratch = rows_.data();
+  // The scaler writes 8-bit codes as code << 8 and keeps 16-bit words as they are.
+  job.planarScale = planes.tenBit ? 1.0f / 65535.0f : 1.0f / 65280.0f;
+  for (int row = 0; row < th; ++row) {
+    job.out = static_cast<uint8_t*>(target.pixels) + target.stride * row;
+    if (scaled) {
+      const uint16_t* base = scaler_->planes.data() + scaler_->planeStride * row;
+      job.input = Input::Planar16;
+      job.luma = reinterpret_cast<const uint8_t*>(base);
+      job.planeCb = reinterpret_cast<const uint8_t*>(base + scaler_->planeSize);
+      job.planeCr = reinterpret_cast<const uint8_t*>(base + 2 * scaler_->planeSize);
+    } else {
+      // Chroma row k sits between luma rows 2k and 2k + 1: an even row takes a quarter of
+      // the chroma row above, an odd row a quarter of the one below.
+      const int k = row / 2;
+      const int other = std::clamp((row % 2 == 0) ? k - 1 : k + 1, 0, chromaHeight - 1);
+      job.input = planes.tenBit ? Input::Bi16 : Input::Bi8;
+      job.luma = planes.luma + planes.lumaStride * row;
+      job.chromaA = planes.chroma + planes.chromaStride * k;
+      job.chromaB = planes.chroma + planes.chromaStride * other;
+      job.weightA = 0.75f;
+      job.weightB = 0.25f;
+    }
+    ConvertRow(job);
+  }
+  return true;
+}
+
+}  // namespace tl::skia
