@@ -265,15 +265,19 @@ void PopupMenuController::Build(Layer& layer) {
   const int count = static_cast<int>(layer.items.size());
   const bool any_image = std::any_of(layer.items.begin(), layer.items.end(), HasUsableImage);
   const float icon_column = any_image ? kIconColumn : 0;
-  layer.width = kMinWidth;
-  ui::fmx::TextStyle style;
-  style.size = kFontSize;
-  for (const PopupMenuItem& item : layer.items) {
-    const float text_width =
-        services_.measure_text(style, ui::fmx::detail::to_valid_scalar_text(item.text)).width;
-    layer.width = std::max(layer.width, text_width + kTextAllowance + icon_column);
+  if (layer.contentWidth < 0) {
+    // Hovering rebuilds the scene on every row change; measuring a long track list each
+    // time would cost more than the visible rows.
+    layer.contentWidth = 0;
+    ui::fmx::TextStyle style;
+    style.size = kFontSize;
+    for (const PopupMenuItem& item : layer.items) {
+      const float text_width =
+          services_.measure_text(style, ui::fmx::detail::to_valid_scalar_text(item.text)).width;
+      layer.contentWidth = std::max(layer.contentWidth, text_width + kTextAllowance + icon_column);
+    }
   }
-  layer.width = std::min(areaWidth_, layer.width);
+  layer.width = std::min(areaWidth_, std::max(kMinWidth, layer.contentWidth));
 
   const float fit = std::trunc((areaHeight_ - kAreaHeightReserve) / kRowHeight);
   int rows_that_fit = 1;

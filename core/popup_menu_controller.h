@@ -53,6 +53,9 @@ class PopupMenuController {
     int32_t highlight = -1;  // index into items; -1 none
     int32_t firstRow = 0;    // scroll position
     int32_t visibleRows = 0;
+    // The widest row text plus allowance and icon column; measured at the first build
+    // only, since a layer's items never change (-1 until then).
+    float contentWidth = -1;
   };
 
   // Borrowed: measures the row texts and serves every built scene; must outlive this.

@@ -138,6 +138,20 @@ TEST_F(PopupMenuControllerTest, LayerSizeFollowsTheAreaAndTheWidestText) {
   }
 }
 
+TEST_F(PopupMenuControllerTest, RebuildsMeasureNoTextAgain) {
+  std::vector<PopupMenuItem> items = Plain(25);
+  items[24] = Submenu("MSub", Plain(3));
+  menu.Open(Menu(items), 0, 0, 1000, 300);
+  EXPECT_EQ(services.measured.size(), 25u);
+  for (int k = 0; k < 10; ++k) menu.Move(50, RowY(L(0), k));
+  menu.Wheel(50, RowY(L(0), 0), -20);
+  EXPECT_EQ(services.measured.size(), 25u);
+  menu.Select(0, 24, true);  // a new submenu layer measures its own rows once
+  EXPECT_EQ(services.measured.size(), 28u);
+  menu.Key(Key::Down);
+  EXPECT_EQ(services.measured.size(), 28u);
+}
+
 TEST_F(PopupMenuControllerTest, ATrackMenuOpensScrolledToItsCheckedTrack) {
   struct Case {
     const char* what;
