@@ -33,13 +33,17 @@ class PreviewPlayerDriver {
   // Milliseconds; -1 when unknown.
   virtual int64_t LengthMs(libvlc_media_player_t* player) = 0;
   virtual int64_t TimeMs(libvlc_media_player_t* player) = 0;
+  // Milliseconds to wait before another seek can be queued without the library falling
+  // behind; 0 or less: now.
+  virtual int64_t SeekDelayMs(libvlc_media_player_t* player) = 0;
   // Precise seeks, never the fast mode.
   virtual void SeekTime(libvlc_media_player_t* player, int64_t time_ms) = 0;
   virtual void SeekPosition(libvlc_media_player_t* player, double ratio) = 0;
-  // The media time of the player's newest time report since its media was set or it was
-  // last seeked, -1 before one. Takes no lock of the playback library, so the video output
-  // thread may ask while the library is stopping the player.
-  virtual int64_t ReportedTimeMs(libvlc_media_player_t* player) = 0;
+  // The media time to judge the frame the output is showing by; -1 while unknown. Asked
+  // once per frame that reaches an armed capture, on the video output thread, so it takes
+  // no lock of the playback library (which may be stopping the player and waiting for that
+  // very thread).
+  virtual int64_t FrameTimeMs(libvlc_media_player_t* player) = 0;
 };
 
 }  // namespace player_core

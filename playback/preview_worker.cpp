@@ -19,7 +19,7 @@ namespace {
 using preview_capture::CaptureOutcome;
 
 constexpr int64_t kLengthWaitMs = 3000;
-constexpr auto kLengthPollInterval = std::chrono::milliseconds(10);
+constexpr auto kLengthPollInterval = std::chrono::milliseconds(10);  // also between seek-delay checks
 
 // The options every preview media gets, before the decoding choice.
 constexpr const char* kMediaOptions[] = {":no-audio", ":no-sub-autodetect-file", ":sub-autodetect-fuzzy=0",
@@ -250,6 +250,19 @@ void PreviewWorker::Impl::Serve(const Request& request) {
     wakeup.wait_for(lock, kLengthPollInterval);
   }
 
+  // A hover sends requests faster than the library can seek; seeks it cannot take yet
+  // would pile up in it. Meanwhile a newer request makes this one stale.
+  for (;;) {
+    {
+      std::lock_guard lock(mutex);
+      if (Stale(request)) return;
+    }
+    const int64_t delay_ms = driver->SeekDelayMs(p);
+    if (delay_ms <= 0) break;
+    std::unique_lock lock(mutex);
+    wakeup.wait_for(lock, std::min(std::chrono::milliseconds(delay_ms), kLengthPollInterval));
+  }
+
   driver->SetPause(p, true);
   int64_t target_ms = 0;
   bool exact = false;
@@ -301,7 +314,7 @@ void PreviewWorker::Impl::Capture() {
     const int64_t elapsed_ms = captureStartMs == 0 ? 0 : platform->MonotonicMilliseconds() - captureStartMs;
     // Never the library's own time query here: while the library stops this player it holds
     // the lock that query needs and waits for this very thread.
-    const int64_t now_ms = player != nullptr ? driver->ReportedTimeMs(player) : -1;
+    const int64_t now_ms = player != nullptr ? driver->FrameTimeMs(player) : -1;
     if (activeGeneration != generation || mediaChanged) {
       captureActive = false;
       return;

@@ -22,8 +22,8 @@ libvlc_media_player_t* VlcPreviewPlayerDriver::CreatePlayer(libvlc_instance_t* i
   if (player == nullptr) return nullptr;
   vlc_lib::SetKeyInputEnabled(player, false);
   vlc_lib::SetMouseInputEnabled(player, false);
-  auto watch = std::make_unique<TimeWatch>();
-  TimeWatch* raw = watch.get();
+  auto watch = std::make_unique<PlayerWatch>();
+  PlayerWatch* raw = watch.get();
   {
     std::lock_guard lock(mutex_);
     watches_[player] = std::move(watch);
@@ -52,15 +52,33 @@ void VlcPreviewPlayerDriver::AddMediaOption(libvlc_media_t* media, const std::st
 }
 
 void VlcPreviewPlayerDriver::SetMedia(libvlc_media_player_t* player, libvlc_media_t* media) {
-  if (TimeWatch* watch = Watch(player)) watch->reported_ms.store(-1);
+  if (PlayerWatch* watch = Watch(player)) {
+    watch->ResetReports();
+    watch->asked_pause.reset();
+  }
   vlc_lib::ExpectPlayerMedia(player, media);
   if (player != nullptr) libvlc_media_player_set_media(player, media);
   if (media != nullptr) libvlc_media_release(media);
 }
 
-void VlcPreviewPlayerDriver::Play(libvlc_media_player_t* player) { vlc_lib::Play(player); }
+bool VlcPreviewPlayerDriver::HasInput(libvlc_media_player_t* player) {
+  const int state = vlc_lib::GetState(player);
+  return state == 1 || state == 2 || state == 3;  // opening, playing, paused
+}
 
-void VlcPreviewPlayerDriver::SetPause(libvlc_media_player_t* player, bool pause) { vlc_lib::SetPause(player, pause); }
+void VlcPreviewPlayerDriver::Play(libvlc_media_player_t* player) {
+  PlayerWatch* watch = Watch(player);
+  if (watch != nullptr && watch->asked_pause == false && HasInput(player)) return;
+  vlc_lib::Play(player);
+  if (watch != nullptr) watch->asked_pause = false;
+}
+
+void VlcPreviewPlayerDriver::SetPause(libvlc_media_player_t* player, bool pause) {
+  PlayerWatch* watch = Watch(player);
+  if (watch != nullptr && (watch->asked_pause == pause || !HasInput(player))) return;
+  vlc_lib::SetPause(player, pause);
+  if (watch != nullptr) watch->asked_pause = pause;
+}
 
 int64_t VlcPreviewPlayerDriver::LengthMs(libvlc_media_player_t* player) {
   return player == nullptr ? -1 : vlc_lib::GetLength(player);
@@ -70,29 +88,49 @@ int64_t VlcPreviewPlayerDriver::TimeMs(libvlc_media_player_t* player) {
   return player == nullptr ? -1 : vlc_lib::GetTime(player);
 }
 
-void VlcPreviewPlayerDriver::SeekTime(libvlc_media_player_t* player, int64_t time_ms) {
+int64_t VlcPreviewPlayerDriver::SeekDelayMs(libvlc_media_player_t* player) {
+  PlayerWatch* watch = Watch(player);
+  if (watch == nullptr || watch->last_seek == std::chrono::steady_clock::time_point{}) return 0;
+  const auto since = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                           watch->last_seek);
+  return kSeekSpacingMs - since.count();
+}
+
+void VlcPreviewPlayerDriver::Seeking(PlayerWatch* watch) {
+  if (watch == nullptr) return;
   // Reports made before the library acts on the seek would stand for the old picture.
-  if (TimeWatch* watch = Watch(player)) watch->reported_ms.store(-1);
+  watch->ResetReports();
+  watch->last_seek = std::chrono::steady_clock::now();
+}
+
+void VlcPreviewPlayerDriver::SeekTime(libvlc_media_player_t* player, int64_t time_ms) {
+  Seeking(Watch(player));
   vlc_lib::SetTime(player, time_ms, false);
 }
 
 void VlcPreviewPlayerDriver::SeekPosition(libvlc_media_player_t* player, double ratio) {
-  if (TimeWatch* watch = Watch(player)) watch->reported_ms.store(-1);
+  Seeking(Watch(player));
   vlc_lib::SetPosition(player, static_cast<float>(ratio), false);
 }
 
-int64_t VlcPreviewPlayerDriver::ReportedTimeMs(libvlc_media_player_t* player) {
-  TimeWatch* watch = Watch(player);
-  return watch == nullptr ? -1 : watch->reported_ms.load();
+int64_t VlcPreviewPlayerDriver::FrameTimeMs(libvlc_media_player_t* player) {
+  PlayerWatch* watch = Watch(player);
+  if (watch == nullptr) return -1;
+  const uint64_t reports = watch->reports.load();
+  const int64_t time_ms = watch->reported_ms.load();
+  const bool settled = watch->reports_at_last_frame.exchange(reports) > 0;
+  return settled && time_ms >= 0 ? time_ms : -1;
 }
 
 void VlcPreviewPlayerDriver::OnPlayerEvent(void* user, const vlc_lib::PlayerEvent& event) {
   // Runs with the layer's event lock held: only store.
-  auto* watch = static_cast<TimeWatch*>(user);
-  if (event.kind == vlc_lib::TimeChanged) watch->reported_ms.store(event.time_ms);
+  auto* watch = static_cast<PlayerWatch*>(user);
+  if (event.kind != vlc_lib::TimeChanged) return;
+  watch->reported_ms.store(event.time_ms);
+  watch->reports.fetch_add(1);
 }
 
-VlcPreviewPlayerDriver::TimeWatch* VlcPreviewPlayerDriver::Watch(libvlc_media_player_t* player) {
+VlcPreviewPlayerDriver::PlayerWatch* VlcPreviewPlayerDriver::Watch(libvlc_media_player_t* player) {
   std::lock_guard lock(mutex_);
   const auto it = watches_.find(player);
   return it == watches_.end() ? nullptr : it->second.get();

@@ -64,7 +64,7 @@ class PreviewWorkerTest : public ::testing::Test {
   }
   // A frame shown at `now_ms` reaches the armed capture `elapsed_ms` after it began.
   void Frame(int64_t now_ms, int64_t elapsed_ms, uint32_t width = 320, uint32_t height = 240) {
-    script_->reported_ms = now_ms;
+    script_->frame_time_ms = now_ms;
     platform_->Advance(elapsed_ms - elapsed_so_far_);
     elapsed_so_far_ = elapsed_ms;
     platform_->DeliverFrame(width, height);
@@ -297,6 +297,22 @@ TEST_F(PreviewWorkerTest, OnlyTheNewestOfRequestsMadeWhileTheWorkerIsBusyIsServe
   ASSERT_TRUE(results_.WaitFor(1));
   EXPECT_EQ(results_.All(), (std::vector<PreviewFrameResult>{{60, 1600, true, false, 320, 240}}));
   EXPECT_EQ(platform_->log.Count("BeginCapture"), 1u) << "the stale requests were never captured";
+}
+
+TEST_F(PreviewWorkerTest, ARequestWaitingForTheLibraryToTakeASeekIsOvertakenByANewerOne) {
+  script_->seek_delay_ms = 60000;
+  Start();
+  worker_->SetMediaPath(kMedia);
+  worker_->RequestFrame(1000, 0.0, 1, 320, 180);
+  ASSERT_TRUE(WaitUntil([&] { return script_->log.Has("Play"); }));
+  worker_->RequestFrame(2000, 0.0, 2, 320, 180);
+  ASSERT_TRUE(WaitUntil([&] { return script_->log.Count("Play") == 2; })) << "the first request gave way";
+  script_->seek_delay_ms = 0;
+  ASSERT_TRUE(platform_->WaitForCapture(1));
+  const auto calls = script_->log.Calls();
+  EXPECT_EQ(std::count_if(calls.begin(), calls.end(), [](const std::string& c) { return c.rfind("Seek", 0) == 0; }), 1);
+  EXPECT_TRUE(script_->log.Has("SeekTime:2000"));
+  EXPECT_EQ(script_->log.Count("Pause"), 1u) << "nothing is paused before the seek can go";
 }
 
 TEST_F(PreviewWorkerTest, AResultStoredBeforeANewerRequestNeverReachesTheCallback) {
