@@ -1,0 +1,62 @@
+tl_add_test(tl_gpu_backend_tests LABEL unit
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/gpu_backend_test.cpp
+  LINKS tl_gpu_backend)
+
+# Frames, host callbacks, signature style sheets and pictures encoded at test time, shared by
+# the renderer's tests and benchmark.
+pkg_check_modules(tl_render_test_support_PKG REQUIRED IMPORTED_TARGET zlib libpng libjpeg)
+add_library(tl_render_test_support STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/text_engine_fixture.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/renderer_fixture.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/signature_probe.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/image_encoding.cpp)
+target_compile_options(tl_render_test_support PRIVATE ${TL_WARNINGS})
+target_link_libraries(tl_render_test_support PUBLIC tl_scene_renderer tl_test_support
+                      PkgConfig::tl_render_test_support_PKG)
+
+tl_add_test(tl_scene_renderer_tests LABEL unit
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/image_decoder_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/nine_slice_test.cpp
+  LINKS tl_render_test_support tl_scene_renderer)
+
+# Rendering on the real fonts and artwork (or a signature style sheet made at test time).
+tl_add_test(tl_scene_renderer_integration_tests LABEL integration
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/shared_fmx_renderer_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/renderer_files_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/renderer_text_services_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/style_patch_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/control_painting_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/input_control_painting_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/string_grid_painting_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/render_gallery_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/reference_image_test.cpp
+  LINKS tl_render_test_support tl_scene_renderer)
+
+# The committed artwork against its generator, and against what the program needs of it.
+tl_add_test(tl_artwork_tests LABEL integration
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/artwork_test.cpp
+  LINKS tl_artwork tl_scene_renderer tl_settings)
+target_compile_definitions(tl_artwork_tests PRIVATE TL_APP_ASSETS_DIR="${TL_APP_ASSETS_DIR}")
+add_dependencies(tl_artwork_tests tl_assets)
+
+# The image decoder's libFuzzer target needs clang; it is built beside this build and run for
+# about a minute on demand: `cmake --build <build> --target image_fuzz`. New crashes it finds
+# go into tests/render/fixtures/image-fuzz/, which ImageDecoder.KeptFuzzInputsEndCleanly replays.
+find_program(TL_CLANGXX clang++)
+if(TL_CLANGXX)
+  set(tl_image_fuzz_dir ${CMAKE_BINARY_DIR}/image-fuzz)
+  add_custom_target(image_fuzz
+    COMMAND ${CMAKE_COMMAND} -S ${CMAKE_CURRENT_LIST_DIR}/fuzz -B ${tl_image_fuzz_dir} -G Ninja
+            -DCMAKE_CXX_COMPILER=${TL_CLANGXX} -DTL_SOURCE_DIR=${CMAKE_SOURCE_DIR}
+    COMMAND ${CMAKE_COMMAND} --build ${tl_image_fuzz_dir}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${tl_image_fuzz_dir}/corpus ${tl_image_fuzz_dir}/artifacts
+    COMMAND ${tl_image_fuzz_dir}/tl_image_fuzz -max_total_time=60 -timeout=10 -rss_limit_mb=2048
+            -max_len=65536 -artifact_prefix=${tl_image_fuzz_dir}/artifacts/
+            ${tl_image_fuzz_dir}/corpus ${CMAKE_CURRENT_LIST_DIR}/fixtures/image-fuzz
+    USES_TERMINAL
+    COMMENT "Fuzzing the image decoder for a minute")
+endif()
