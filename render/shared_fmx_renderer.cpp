@@ -10,6 +10,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <stdexcept>
 
@@ -182,12 +183,23 @@ void SharedFmxRenderer::Impl::drawBackground(cairo_t* canvas,
                                              float dpiScale) {
   const Rect rect = toRect(area);
   if (canvas::isEmpty(rect)) return;
+  cairo_surface_t* tile = textureFor(backgroundTile);
+  DrawingCache::What what{};
+  what[0] = 0x4241434B47524F55ull;  // a background, not a patch
+  what[1] = backgroundTile.identity;
+  std::memcpy(&what[2], &dpiScale, sizeof dpiScale);
+  drawings.draw(canvas, what, rect, [&](cairo_t* target) {
+    drawBackgroundTiles(target, tile, rect, dpiScale);
+  });
+}
+
+void SharedFmxRenderer::Impl::drawBackgroundTiles(cairo_t* canvas, cairo_surface_t* tile,
+                                                  const Rect& rect, float dpiScale) const {
   const float k = std::max(dpiScale, 0.1f);
   const float tileWidth = std::max(400 * k, 1.0f);
   const float tileHeight = std::max(350 * k, 1.0f);
   const auto bw = static_cast<float>(backgroundTile.width);
   const auto bh = static_cast<float>(backgroundTile.height);
-  cairo_surface_t* tile = textureFor(backgroundTile);
   // Only the tiles that meet the clip are visited: a form far larger than the frame (or one of
   // absurd size) costs no more than the frame.
   double clipLeft, clipTop, clipRight, clipBottom;

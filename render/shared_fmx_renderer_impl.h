@@ -13,6 +13,7 @@
 #include "form/bitmap.h"
 #include "form/node.h"
 #include "render/cairo_surface_ref.h"
+#include "render/drawing_cache.h"
 #include "render/rect.h"
 #include "render/shared_fmx_renderer.h"
 #include "render/style_atlas.h"
@@ -60,8 +61,14 @@ struct SharedFmxRenderer::Impl {
   void drawNode(cairo_t* canvas, const Node& node, bool formRoot);
   [[noreturn]] void noteUnsupported(const Node& node);
   void drawBackground(cairo_t* canvas, const ui::fmx::detail::RectF& rect, float dpiScale);
+  void drawBackgroundTiles(cairo_t* canvas, cairo_surface_t* tile, const Rect& rect,
+                           float dpiScale) const;
 
   // Style atlas.
+  // The piece of the atlas at the rectangle (whole atlas pixels) as an image of its own, made
+  // on first use: sampling it pads at the piece's edges, which keeps filtering inside the piece
+  // without a view of the atlas per drawing.
+  cairo_surface_t* atlasPiece(const Rect& source);
   void drawStylePatch(cairo_t* canvas, const Patch& patch, const Rect& destination);
   void drawStylePiece(cairo_t* canvas, const Piece& piece, const Rect& destination);
   static const Bitmap* selectedButtonImage(const Node& node);
@@ -104,6 +111,9 @@ struct SharedFmxRenderer::Impl {
   TextLayoutEngine textEngine;
   SharedFmxHostCallbacks callbacks;
   std::unordered_map<uint64_t, CachedTexture> textureCache;
+  std::unordered_map<uint64_t, CairoSurfaceRef> pieceImages;  // by the piece's edges
+  // Nine-sliced frames and form backgrounds as last drawn.
+  DrawingCache drawings{1024, 48u << 20};
   Bitmap styleAtlas;
   Bitmap backgroundTile;
   uint64_t uploadCount = 0;

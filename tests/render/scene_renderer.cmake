@@ -19,6 +19,7 @@ tl_add_test(tl_scene_renderer_tests LABEL unit
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/image_decoder_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nine_slice_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/drawing_cache_test.cpp
   LINKS tl_render_test_support tl_scene_renderer)
 
 # Rendering on the real fonts and artwork (or a signature style sheet made at test time).
