@@ -1,0 +1,102 @@
+// The form files, root objects, nodes, menus and menu items the SDL user-interface hosts
+// address by name, per form file and root object, and the controls each scene keeps enabled.
+// The hosts are not written yet; they look these names up, and tests/assets checks every list
+// against the committed form files, so a renamed node breaks a test instead of a panel.
+#pragma once
+
+#include <string_view>
+
+namespace tl::form_names {
+
+// Form files, relative to the assets folder. The settings and password forms are loaded from
+// the folder of the main form file, the message box from the folder "forms".
+inline constexpr std::string_view kMainFormFile = "fmx/UnitMain.fmx";
+inline constexpr std::string_view kUrlFormFile = "fmx/UnitOpenURL.fmx";
+inline constexpr std::string_view kMessageFormFile = "forms/GenericMessage.fmx";
+inline constexpr std::string_view kSetupFormFile = "fmx/UnitSetup.fmx";
+inline constexpr std::string_view kPasswordFormFile = "fmx/UnitPassword.fmx";
+
+// One scene of the form user interface: the panel value, its root object and form file.
+struct PanelScene {
+  int panel;  // tl::SharedUiPanel; -1 for the logo, which has none
+  std::string_view root;
+  std::string_view file;
+};
+
+inline constexpr PanelScene kPanelScenes[] = {
+    {-1, "ImageTOLLogo", kMainFormFile},     {0, "OpenUrlDialog", kUrlFormFile},
+    {1, "GenericMessage", kMessageFormFile}, {2, "PanelTopMenu", kMainFormFile},
+    {3, "PanelBottomMenu", kMainFormFile},   {4, "PanelSliderVolume", kMainFormFile},
+    {5, "frmSetup", kSetupFormFile},         {6, "PanelColorControl", kMainFormFile},
+    {7, "PanelSetNapisy", kMainFormFile},    {8, "SliderPosHint", kMainFormFile},
+    {9, "PanelList", kMainFormFile},         {10, "PanelJestNapi", kMainFormFile},
+    {11, "PanelJestLektor", kMainFormFile},  {12, "PanelOSDText", kMainFormFile},
+    {13, "PanelOSDTime", kMainFormFile},     {14, "PanelSpeedSize", kMainFormFile},
+    {15, "PanelOSDTextColor", kMainFormFile}, {16, "PasswordDlg", kPasswordFormFile},
+};
+
+// Nodes read or changed by the form UI's construction, layout, input, message box, status
+// line, URL dialog, overlay host and panel adapters, per root object.
+inline constexpr std::string_view kBottomPanelNodes[] = {"PanelBottomMenu"};
+inline constexpr std::string_view kListPanelNodes[] = {"PanelList", "PlaylistGlyphColumn", "PlaylistCheckColumn"};
+inline constexpr std::string_view kSubtitleNoticeNodes[] = {"PanelJestNapi", "btnSubDown"};
+inline constexpr std::string_view kVoiceOverNoticeNodes[] = {"PanelJestLektor", "btnNarratorDown"};
+inline constexpr std::string_view kOsdTextNodes[] = {"PanelOSDText", "OSDText", "PanelOSDTextSet", "BtnColorText",
+                                                     "BtnSetupText"};
+inline constexpr std::string_view kOsdTimeNodes[] = {"PanelOSDTime",      "OSDTime",           "PanelOSDTimeSet",
+                                                     "BtnColorTime",      "BtnSetupTime",      "PanelOSDTimeColor",
+                                                     "PanelOSDTimeColorPanel"};
+inline constexpr std::string_view kOsdTextColorNodes[] = {"PanelOSDTextColor", "PanelOSDTextColorPanel"};
+inline constexpr std::string_view kSeekHintNodes[] = {"SliderPosHint", "ImagePreview", "SliderPosHintTime"};
+inline constexpr std::string_view kMessageNodes[] = {"GenericMessage", "MessageText", "ConfirmAccept",
+                                                     "ConfirmCancel"};
+inline constexpr std::string_view kUrlDialogNodes[] = {"OpenUrlDialog", "UrlEdit",   "UrlHistory", "BtClearHistory",
+                                                       "LStatus",       "BtCancel",  "BtEnqueue",  "BtPlay"};
+inline constexpr std::string_view kSetupFormNodes[] = {"btnOnline", "TabRozoziZI", "TabControl1"};
+inline constexpr std::string_view kPasswordFormNodes[] = {"PasswordDlg"};
+
+// The controls each scene keeps enabled; every other control of these scenes (buttons, edits,
+// lists, check boxes, sliders, colour panels, spin boxes, grids and hand-cursor nodes) is
+// disabled at start-up because this platform does not support it.
+inline constexpr std::string_view kSetupFormAllowed[] = {
+    "TabControl1",        "ButtonSkipBack",     "btnGoRemote",        "CStopAfterMin",
+    "CFullScreenStart",   "CBright",            "cShowPreview",       "cAutoStartNextFile",
+    "COneWindow",         "UrlForum",           "btnLicenses",        "SnapShotDest1",
+    "SnapShotDest2",      "CSubOS",             "CSubOS2",            "CSubLang",
+    "CSubNapisy24Check",  "CSubNapisy24Upl",    "CSubNapiCheck",      "ESubOSUser",
+    "ESubOSPass",         "btnRozoziZICards",   "btnRozoziZICheck",   "btnRozoziZIGet",
+    "btnRozoziZIMyVoice", "btnRozoziZITest",    "chkLectorInsertAudioTrack", "chkLectorRebuild",
+    "chkLectorVoiceSample", "cLectorLang",      "eRozoziZIUserCode",  "eRozoziZIUserEmail",
+    "eLectorVoiceSample", "LRozoziZIMovieName", "LRozoziZIMyTotal2",  "LRozoziZIStatus",
+    "LRozoziZIUp",        "LProgressAI",        "ProgressBarRozoziZI", "SpeechAIVolume"};
+inline constexpr std::string_view kTopBarAllowed[] = {"btAlwaysOnTop", "btAlwaysOnTopFlat", "BtClose",
+                                                      "BtMinimalize"};
+inline constexpr std::string_view kBottomBarAllowed[] = {
+    "BtPlay", "btPause", "BtBack",   "BtStep",     "BtFullScreen", "BtVolume", "BtOpen",
+    "BtRepeat", "btNext", "SliderPos", "LabelTime", "btSetSound",   "btSetSub", "BtOpenTXT"};
+inline constexpr std::string_view kVolumePopupAllowed[] = {"SliderVolume", "SliderVolumeAI"};
+inline constexpr std::string_view kMessageBoxAllowed[] = {"ConfirmAccept", "ConfirmCancel"};
+inline constexpr std::string_view kUrlDialogAllowed[] = {"UrlEdit",  "BtClearHistory", "UrlHistory",
+                                                         "BtCancel", "BtEnqueue",      "BtPlay"};
+inline constexpr std::string_view kSubtitleNoticeAllowed[] = {"btnSubDown"};
+inline constexpr std::string_view kVoiceOverNoticeAllowed[] = {"btnNarratorDown"};
+
+// Popup menus of the main form file the media menu shows and prepares, and the items it fills,
+// inserts before, enables or carries out.
+inline constexpr std::string_view kMainFormMenus[] = {"PopupMenu", "MenuOpen", "MenuTXT", "PopupMenuAudioTrack",
+                                                      "OSDTimeMenu"};
+inline constexpr std::string_view kMainFormMenuItems[] = {
+    "MLastOpen",         "MLangMenu",         "MstrAudio",       "MstrAudio2",      "MstrVideo",
+    "MTXTStream",        "LastTXT",           "MVisPlugins",     "MVisualPluginOff", "MTXTOpenSub",
+    "MTXTOpenSubSearch", "LastTXTOS",         "MAudioRenderer",  "MAudioRenderer2", "MHeadphone",
+    "MHeadphone2",       "MSPDIF",            "MHDMIPassthrough", "MBinaural",      "MSendNapi",
+    "MOpenAudioCD",      "MTxtNapisy24",      "MTxtNapi",        "MTXTOn",          "MTXTSearch",
+    "MOpenVideo",        "MOpenAudio",        "MOpenURL",        "MFullScreen",     "MSetup",
+    "MNarrator",         "MClose",            "MPlayList",       "PlaylistAddFiles", "PlaylistAddList",
+    "PlaylistAddFolder", "PlaylistAddFolderRecursive"};
+
+// The settings form's image list of flags, whose pictures the media menu shows beside tracks
+// and search results.
+inline constexpr std::string_view kFlagImageList = "ImageFlag";
+
+}  // namespace tl::form_names

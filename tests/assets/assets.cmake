@@ -1,0 +1,24 @@
+# Tests of the authored assets: the form files, their generated pictures, the translation file
+# and the licence texts. The generator of the form pictures is built with them.
+include(${CMAKE_SOURCE_DIR}/tools/form_pictures/form_pictures.cmake)
+
+add_library(tl_asset_test_support STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/asset_scenes.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/main_window_model.cpp)
+target_compile_options(tl_asset_test_support PRIVATE ${TL_WARNINGS})
+target_link_libraries(tl_asset_test_support PUBLIC tl_form_test_support tl_core_playlist_panel
+                      tl_file_primitives tl_form_pictures)
+
+tl_add_test(tl_assets_tests LABEL unit
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/form_manifest_test.cpp
+  LINKS tl_asset_test_support tl_settings)
+
+# Pictures of the forms drawn by the real renderer, and the fit of their texts.
+if(TARGET tl_scene_renderer AND TARGET tl_artwork)
+  tl_add_test(tl_asset_render_tests LABEL integration
+    SOURCES
+      ${CMAKE_CURRENT_LIST_DIR}/form_painter.cpp
+      ${CMAKE_CURRENT_LIST_DIR}/rendered_forms_test.cpp
+    LINKS tl_asset_test_support tl_scene_renderer tl_artwork tl_core_presentation)
+endif()
