@@ -11,7 +11,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <stdexcept>
 
 #include "form/scene.h"
@@ -104,18 +103,24 @@ void SharedFmxRenderer::Impl::loadStyleAssets() {
 
 void SharedFmxRenderer::Impl::loadStyleBitmap(const char* fileName, Bitmap* out) {
   const std::filesystem::path path = assetsFolder / fileName;
-  std::ifstream file(path, std::ios::binary);
-  if (!file) throw std::runtime_error("Cannot open Skia FMX style asset: " + path.string());
-  file.seekg(0, std::ios::end);
-  const std::streamoff end = file.tellg();
-  // A failed position (-1) reads as a huge size, and 0 wraps to one, so one test refuses all.
-  if (static_cast<uint64_t>(end) - 1 > kMaxFileBytes - 1) {
+  FileCloser file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)};
+  if (file.fd < 0) throw std::runtime_error("Cannot open Skia FMX style asset: " + path.string());
+  // Anything but a regular file has no size to read (a FIFO would block the start-up), and so
+  // fails as one: 0 and more than 64 MiB are refused alike.
+  struct stat info {};
+  const bool regular = ::fstat(file.fd, &info) == 0 && S_ISREG(info.st_mode);
+  const uint64_t size = regular ? static_cast<uint64_t>(info.st_size) : 0;
+  if (size - 1 > kMaxFileBytes - 1) {
     throw std::runtime_error("Invalid Skia FMX style asset size: " + path.string());
   }
-  std::vector<uint8_t> bytes(static_cast<size_t>(end), 0);
-  file.seekg(0, std::ios::beg);
-  if (!file.read(reinterpret_cast<char*>(bytes.data()), end)) {
-    throw std::runtime_error("Cannot read Skia FMX style asset: " + path.string());
+  std::vector<uint8_t> bytes(static_cast<size_t>(size), 0);
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t got = ::pread(file.fd, bytes.data() + done, bytes.size() - done,
+                                static_cast<off_t>(done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) throw std::runtime_error("Cannot read Skia FMX style asset: " + path.string());
+    done += static_cast<size_t>(got);
   }
   if (!decodeImage(bytes.data(), bytes.size(), out)) {
     throw std::runtime_error("Cannot decode Skia FMX style asset: " + path.string());

@@ -137,3 +137,16 @@ TEST_F(RenderGallery, EveryControlKindIsDrawnAndTheStatesLookDifferent) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RenderGallery, AnEmptyViewportDrawsWithoutComplaint) {
+  for (const auto& [width, height] : {std::pair{0.0f, 0.0f}, {760.0f, 0.0f}, {1.0f, 1.0f}}) {
+    ui::fmx::layout_scene(scene_.get(), width, height, 1);
+    harness_.frame().clear(0xFF000000);
+    EXPECT_NO_THROW(harness_.renderer().render(*scene_, 0, 0, 1)) << width << " x " << height;
+  }
+  EXPECT_TRUE(harness_.renderer().unsupportedNodes().empty());
+}
+
+}  // namespace

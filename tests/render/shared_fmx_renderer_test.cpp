@@ -4,6 +4,7 @@
 
 #include <cairo.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <cstring>
@@ -84,6 +85,20 @@ TEST(SharedFmxRendererConstruction, RefusesMissingHostPiecesAndUnusableStyleAsse
        keep, true, true, "Vozuzeru.rov is smaller than the native FMX style atlas"},
       {"atlas one pixel too low", [&](const auto& f) { test::WriteSignatureAssets(f, 796, 687); },
        keep, true, true, "Vozuzeru.rov is smaller than the native FMX style atlas"},
+      {"atlas that is a FIFO, which would block",
+       [&](const auto& f) {
+         signature(f);
+         std::filesystem::remove(f / "Vozuzeru.rov");
+         ::mkfifo((f / "Vozuzeru.rov").c_str(), 0600);
+       },
+       keep, true, true, "Invalid Skia FMX style asset size: @/Vozuzeru.rov"},
+      {"atlas that is a folder",
+       [&](const auto& f) {
+         signature(f);
+         std::filesystem::remove(f / "Vozuzeru.rov");
+         std::filesystem::create_directory(f / "Vozuzeru.rov");
+       },
+       keep, true, true, "Invalid Skia FMX style asset size: @/Vozuzeru.rov"},
       {"no background tile",
        [&](const auto& f) {
          signature(f);
@@ -405,6 +420,51 @@ TEST(SharedFmxRendererHost, ClockAndClipboardGoToTheHostUnchanged) {
   EXPECT_EQ(text, L"Zażółć");
   EXPECT_EQ(harness.host().clipboard_reads, 2);
   EXPECT_EQ(harness.host().clipboard_writes, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Every drawable kind over rectangles a broken layout could give: each frame ends, at worst
+// with the text engine's refusal of an infinite width, and the canvas is left as it was.
+TEST(SharedFmxRendererRender, HostileGeometryNeverCrashesOrHangs) {
+  test::RendererHarness harness(64, 64);
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const ui::fmx::detail::RectF rects[] = {
+      {nan, nan, nan, nan},   {-inf, -inf, inf, inf}, {0, 0, inf, 20},
+      {-1e30f, -1e30f, 1e30f, 1e30f}, {50, 50, 10, 10}, {0, 0, 0, 0},
+      {1e7f, 1e7f, 1e7f + 50, 1e7f + 50},
+  };
+  for (int kind = 1; kind <= 21; ++kind) {
+    for (const auto& rect : rects) {
+      SCOPED_TRACE("kind " + std::to_string(kind) + " rect " + std::to_string(rect.left) + "," +
+                   std::to_string(rect.right));
+      auto node = test::MakeNode(static_cast<NodeKind>(kind), "N", 0, 0, 0, 0);
+      node->rect = rect;
+      node->text = L"text";
+      node->text_prompt = L"prompt";
+      node->focused = true;
+      node->has_fill = true;
+      node->fill_color = 0xFF808080;
+      node->callout_length = 5;
+      node->items = {L"a"};
+      node->item_index = 0;
+      node->row_count = 1000000;
+      node->grid_rows = {{L"a", L"1"}};
+      node->children.push_back(test::MakeNode(NodeKind::TabItem, "T", 0, 0, 10, 10));
+      node->children.back()->is_selected = true;
+      auto scene = test::SceneOf(std::move(node), 64, 64);
+      const std::string error = ErrorOf([&] { harness.draw(*scene); });
+      EXPECT_TRUE(error.empty() || error == "Invalid Skia text layout options") << error;
+      cairo_matrix_t matrix;
+      cairo_get_matrix(harness.frame().backend().target(), &matrix);
+      EXPECT_EQ(matrix.x0, 0);
+      EXPECT_EQ(matrix.xx, 1);
+      EXPECT_EQ(cairo_status(harness.frame().backend().target()), CAIRO_STATUS_SUCCESS);
+    }
+  }
 }
 
 }  // namespace
