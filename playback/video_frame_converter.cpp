@@ -95,7 +95,7 @@ struct RowJob {
 
   const VideoColorUniforms* uniforms = nullptr;
   bool directSdr = false;  // SDR output of an SDR BT.601/709 stream: matrix and clamp only
-  const VideoAdjustment* adjustment = nullptr;
+  std::span<const VideoAdjustment> adjustments;
   const Tables* tables = nullptr;
   VideoOutputFormat format = VideoOutputFormat::Bgra8;
   void* out = nullptr;
@@ -351,7 +351,7 @@ TL_VECTOR_CLONES void ConvertRow(const RowJob& job) {
   MatrixRow(*job.uniforms, y, cb, cr, r, g, b, n);
   if (!job.directSdr) {
     TransferRow(*job.uniforms, *job.tables, r, g, b, y, n);
-  } else if (job.adjustment != nullptr) {
+  } else if (!job.adjustments.empty()) {
     // The adjustment works on the converted colour, which this case clamps to 0..1.
     for (int i = 0; i < n; ++i) {
       r[i] = std::min(r[i], 1.0f);
@@ -359,7 +359,7 @@ TL_VECTOR_CLONES void ConvertRow(const RowJob& job) {
       b[i] = std::min(b[i], 1.0f);
     }
   }
-  if (job.adjustment != nullptr) AdjustRow(*job.adjustment, r, g, b, n);
+  for (const VideoAdjustment& adjustment : job.adjustments) AdjustRow(adjustment, r, g, b, n);
 
   switch (job.format) {
     case VideoOutputFormat::Bgra8:
@@ -407,7 +407,8 @@ VideoFrameConverter::VideoFrameConverter() = default;
 VideoFrameConverter::~VideoFrameConverter() = default;
 
 bool VideoFrameConverter::convert(const VideoPlanes& planes, const VideoColor& color,
-                                  const VideoAdjustment* adjustment, const VideoTarget& target) {
+                                  std::span<const VideoAdjustment> adjustments,
+                                  const VideoTarget& target) {
   const int sw = static_cast<int>(planes.width);
   const int sh = static_cast<int>(planes.height);
   const int tw = target.width;
@@ -491,7 +492,7 @@ bool VideoFrameConverter::convert(const VideoPlanes& planes, const VideoColor& c
   job.chromaWidth = chromaWidth;
   job.uniforms = &uniforms;
   job.directSdr = uniforms.outputMode == 0 && uniforms.transfer == 0 && uniforms.wide == 0;
-  job.adjustment = adjustment;
+  job.adjustments = adjustments;
   job.tables = job.directSdr ? nullptr : &GetTables();
   job.format = target.format;
   job.scratch = rows_.data();

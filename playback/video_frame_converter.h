@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "playback/video_color.h"
@@ -51,11 +52,11 @@ class VideoFrameConverter {
   VideoFrameConverter(const VideoFrameConverter&) = delete;
   VideoFrameConverter& operator=(const VideoFrameConverter&) = delete;
 
-  // Converts with `color` (its outputMode picks SDR or EDR maths) and, when given, the
-  // adjustment. False, with the target untouched, for empty planes or target, a stride
-  // too small, a side above 16384 or a scaler that cannot be made.
+  // Converts with `color` (its outputMode picks SDR or EDR maths), then applies the
+  // adjustments in order. False, with the target untouched, for empty planes or target, a
+  // stride too small, a side above 16384 or a scaler that cannot be made.
   bool convert(const VideoPlanes& planes, const VideoColor& color,
-               const VideoAdjustment* adjustment, const VideoTarget& target);
+               std::span<const VideoAdjustment> adjustments, const VideoTarget& target);
 
  private:
   struct Scaler;

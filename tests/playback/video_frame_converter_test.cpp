@@ -138,7 +138,9 @@ Converted Convert(VideoFrameConverter& converter, const Frame& f, const VideoCol
     target.pixels = c.bytes.data();
     target.stride = static_cast<size_t>(w) * 4;
   }
-  EXPECT_TRUE(converter.convert(f.planes(), color, adjustment, target));
+  std::vector<VideoAdjustment> adjustments;
+  if (adjustment != nullptr) adjustments.push_back(*adjustment);
+  EXPECT_TRUE(converter.convert(f.planes(), color, adjustments, target));
   return c;
 }
 
@@ -288,7 +290,7 @@ TEST(VideoFrameConverter, RefusesWhatItCannotConvert) {
       {"empty target", planes, {VideoOutputFormat::Bgra8, pixels.data(), 32, 0, 8}},
   };
   for (const auto& c : cases) {
-    EXPECT_FALSE(converter.convert(c.planes, color, nullptr, c.target)) << c.what;
+    EXPECT_FALSE(converter.convert(c.planes, color, {}, c.target)) << c.what;
     EXPECT_TRUE(std::all_of(pixels.begin(), pixels.end(), [](uint8_t b) { return b == 0x5A; })) << c.what;
   }
 }
