@@ -1,0 +1,97 @@
+// tl::platform::MetalPlayback: one playback of one media with a playback-library instance
+// and player of its own. Decoded frames and subtitle overlays arrive from our surface video
+// output on the library's video thread and wait in one pending slot each; once per main-loop
+// pass `prepare` takes them, then the window host's frame draws the video layer (`draw`:
+// the picture, or the audio visualization for media without video) and the interface layer
+// (`drawSubtitles`). The object also watches the library's log for the decoding
+// confirmations, keeps the end and error signals of the player's events, and takes JPEG
+// snapshots.
+//
+// Every method runs on the main thread; the library's callbacks only store and flag.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "playback/video_color.h"
+
+struct libvlc_instance_t;
+struct libvlc_media_player_t;
+
+namespace player_core {
+struct PlayerState;
+class PcmLevelMeter;
+}  // namespace player_core
+
+namespace tl::skia {
+class GpuBackend;
+}
+
+namespace tl::platform {
+
+class MetalPlayback {
+ public:
+  // Opens and starts `mediaUtf8` (a path or a location). metalDevice: the window host's
+  // device token. edrOutput: the window host's EDR choice. audioDeviceId: empty for the
+  // system default. meter: fed by the player's audio (may be null). Throws
+  // std::runtime_error with the failing step's text; nothing is left behind.
+  MetalPlayback(void* metalDevice, const std::string& mediaUtf8, bool edrOutput,
+                const std::string& audioDeviceId, bool softwareDecode, bool requireHardware,
+                std::shared_ptr<player_core::PcmLevelMeter> meter);
+  // Detaches the tap, deletes the player (may block while the library tears a stream
+  // down), releases the instance and every frame and overlay.
+  ~MetalPlayback();
+  MetalPlayback(const MetalPlayback&) = delete;
+  MetalPlayback& operator=(const MetalPlayback&) = delete;
+
+  libvlc_instance_t* instance() const;
+  libvlc_media_player_t* player() const;
+
+  // Reads and clears the end-of-media flag.
+  bool takeEndOfStream();
+  bool paused() const;
+  // Interpolated playback time, milliseconds.
+  int64_t timeMs() const;
+  // Media length, milliseconds; 0 or less while unknown.
+  int64_t durationMs() const;
+  // Seeks to a fraction of the length (clamped to 0..1).
+  void seekRatio(double ratio);
+  // Seeks by deltaMs from the displayed time (never before 0).
+  void seek(int deltaMs);
+  void togglePause();
+
+  bool hardwareVerified() const;
+  bool softwareVerified() const;
+  uint64_t received() const;
+  uint64_t imported() const;
+  uint64_t subtitleUpdates() const;
+  tl::skia::VideoDisplayMetadata displayMetadata() const;
+  // Display aspect of the last imported frame; 1.0 before any.
+  float sourceAspect() const;
+
+  // Takes the newest frame and overlay set. False while the player is in error, and once a
+  // frame or overlay set could not be kept or the codec was refused: the media is then
+  // stopped and failureText() says why (this never ends the program). Frame import
+  // failures throw std::runtime_error with the import's texts.
+  bool prepare(tl::skia::GpuBackend& backend);
+  // The video layer, on the backend's canvas of width x height pixels. state may be null.
+  void draw(tl::skia::GpuBackend& backend, int width, int height, const player_core::PlayerState* state);
+  // The subtitle overlays over the video's last rectangle. state may be null.
+  void drawSubtitles(tl::skia::GpuBackend& backend, const player_core::PlayerState* state);
+  // The current frame at its visible size, standard range, no adjustment or subtitles, as a
+  // JPEG file. False before the first frame or when the file cannot be written.
+  bool saveSnapshotJpeg(tl::skia::GpuBackend& backend, const std::string& pathUtf8);
+
+  // Why the media was stopped ("Video codec rejected: ...", "Cannot retain decoded GPU
+  // surface"); empty while it plays on.
+  std::string failureText() const;
+
+  struct Impl;
+
+ private:
+  friend struct MetalPlaybackInspector;  // tests (metal_playback_testing.h)
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace tl::platform

@@ -1,0 +1,16 @@
+tl_add_test(tl_video_placement_tests LABEL unit
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/video_composition_test.cpp
+  LINKS tl_video_placement)
+
+# The playback object on real players: our plug-ins from the application folder, the
+# dummy audio output (no sound hardware).
+tl_add_test(tl_metal_playback_integration_tests LABEL integration
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/vlc_lib_test_audio_output.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/video_frames.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/metal_playback_test.cpp
+  LINKS tl_metal_playback)
+target_compile_definitions(tl_metal_playback_integration_tests PRIVATE
+  TL_APP_PLUGINS_DIR="${TL_APP_PLUGINS_DIR}")
+add_dependencies(tl_metal_playback_integration_tests tolvane_cvpx_plugin tolvane_vt_avcodec_plugin
+                 tolvane_viz_tap_plugin)
