@@ -12,6 +12,9 @@ target_link_libraries(tl_asset_test_support PUBLIC tl_form_test_support tl_core_
 tl_add_test(tl_assets_tests LABEL unit
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/form_manifest_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/form_controls_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/form_lint.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/form_lint_test.cpp
   LINKS tl_asset_test_support tl_settings)
 
 # Pictures of the forms drawn by the real renderer, and the fit of their texts.

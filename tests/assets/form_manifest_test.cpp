@@ -173,7 +173,7 @@ TEST_F(FormManifestTest, EveryAddressedMenuAndMenuItemIsInTheMainForm) {
           << list.owner << " shows menu " << menu;
     }
     for (const std::string_view item : list.items) {
-      EXPECT_NE(std::find(items.begin(), items.end(), item), items.end()) << list.owner << " uses item " << item;
+      EXPECT_TRUE(std::count(items.begin(), items.end(), item)) << list.owner << " uses item " << item;
     }
   }
   ui::fmx::PopupMenu fallback;
@@ -320,7 +320,7 @@ TEST_F(FormManifestTest, ControlsHaveTheKindTheirUsersExpect) {
   for (const KindRow& row : kKinds) {
     const auto* node = Node(row.file, row.root, row.name);
     ASSERT_NE(node, nullptr) << row.name;
-    EXPECT_EQ(node->kind, row.kind) << row.name << " is " << node->class_name;
+    EXPECT_EQ(static_cast<int>(node->kind), static_cast<int>(row.kind)) << row.name << " is " << node->class_name;
   }
 }
 
@@ -342,7 +342,7 @@ TEST_F(FormManifestTest, ControlsCarryTheStatesTheirUsersRelyOn) {
   // an image list with the codes 0 (back), 1 (list) and 3 (station).
   const auto* history = Node(kUrlForm, "OpenUrlDialog", "UrlHistory");
   EXPECT_EQ(history->children.size(), 1u);
-  EXPECT_EQ(history->children.front()->kind, NodeKind::GridColumn);
+  EXPECT_EQ(history->children.front()->class_name, "TStringColumn");
   const auto* grid = Node(kMainForm, "PanelList", "PlayListOSD");
   EXPECT_EQ(grid->children.size(), 3u);
   EXPECT_EQ(grid->children[0]->class_name, "TGlyphColumn");
