@@ -17,6 +17,13 @@ tl_add_test(tl_assets_tests LABEL unit
     ${CMAKE_CURRENT_LIST_DIR}/form_lint_test.cpp
   LINKS tl_asset_test_support tl_settings)
 
+# The shipped translation and the settings form through the real settings code and the Linux
+# settings services, over a private settings folder.
+tl_add_test(tl_assets_integration_tests LABEL integration
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/translation_test.cpp
+  LINKS tl_asset_test_support tl_settings tl_settings_services)
+
 # Pictures of the forms drawn by the real renderer, and the fit of their texts.
 if(TARGET tl_scene_renderer AND TARGET tl_artwork)
   tl_add_test(tl_asset_render_tests LABEL integration
