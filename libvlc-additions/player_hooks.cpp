@@ -144,6 +144,10 @@ void libvlc_video_set_cvpx_callbacks(libvlc_media_player_t* player,
   SetAddress(object, "tl-cvpx-data", opaque);
   // "none" after our module: no other output is tried when ours declines.
   var_SetString(object, "vout", "tolvane_cvpx,none");
+  // Our output draws nowhere itself, so the video output must not open a window of its own
+  // (VLC 3 makes one as soon as the output starts, an X window over the application's).
+  // VLC 3 has no "dummy" window module: "none" loads none.
+  var_SetString(object, "window", "none");
 }
 
 void libvlc_video_set_cvpx_overlay_callbacks(libvlc_media_player_t* player,
