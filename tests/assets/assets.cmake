@@ -22,6 +22,7 @@ tl_add_test(tl_assets_tests LABEL unit
 tl_add_test(tl_assets_integration_tests LABEL integration
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/translation_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/settings_form_test.cpp
   LINKS tl_asset_test_support tl_settings tl_settings_services)
 
 # Pictures of the forms drawn by the real renderer, and the fit of their texts.
