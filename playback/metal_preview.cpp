@@ -1,0 +1,237 @@
+#include "playback/metal_preview.h"
+
+#include <vlc/vlc.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdarg>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "playback/metal_preview_testing.h"
+#include "playback/metal_video_surface.h"
+#include "playback/plugin_log_line.h"
+#include "playback/preview_output.h"
+#include "playback/preview_worker.h"
+#include "playback/vlc_lib.h"
+#include "render/rect.h"
+
+namespace tl::platform {
+
+struct MetalPreview::Impl {
+  Impl(void* device, bool edr, bool software, bool hardware_only)
+      : metalDevice(device),
+        edrOutput(edr),
+        surface(std::make_unique<MetalVideoSurface>(device, edr)),
+        softwareDecode(software),
+        requireHardware(hardware_only) {}
+
+  void Initialize();
+  static void Log(void* data, int level, const libvlc_log_t* context, const char* format, va_list args);
+  void OnLogLine(const char* module, const char* format);
+  static void Ready(void* data, player_core::PreviewFrameResult&& result);
+
+  void* const metalDevice;
+  const bool edrOutput;
+  // Replaced by an empty one when the media changes, so nothing old is drawn.
+  std::unique_ptr<MetalVideoSurface> surface;
+  uint64_t importedBefore = 0;  // frames imported by the surfaces replaced so far
+  std::wstring mediaPath;
+  libvlc_instance_t* instance = nullptr;  // owned; made by Initialize
+  std::shared_ptr<PreviewOutput> output;
+  std::unique_ptr<player_core::PreviewWorker> worker;
+  // Set from the library's log, on any of its threads.
+  std::atomic<bool> hardwareVerified{false};
+  std::atomic<bool> softwareVerified{false};
+  std::atomic<bool> strictFailure{false};
+  std::mutex resultMutex;  // guards the three fields below: written on the worker thread
+  player_core::PreviewFrameResult result;
+  bool hasResult = false;
+  std::unique_ptr<MetalVideoFrame> resultFrame;
+  const bool softwareDecode;
+  const bool requireHardware;
+};
+
+void MetalPreview::Impl::Initialize() {
+  if (worker || mediaPath.empty()) return;
+  // The option list of the newer library; the layer maps it to this one's.
+  const std::vector<std::string> options = {
+      "--ignore-config",
+      softwareDecode ? "--codec=avcodec,libass,subsdec,any"
+                     : "--codec=videotoolbox,tolvane_vt_avcodec,avcodec,libass,subsdec,any",
+      softwareDecode ? "--no-hw-dec" : "--hw-dec",
+      "--videotoolbox-hw-decoder-only",
+      requireHardware ? "--tl-cvpx-hardware-only" : "--no-tl-cvpx-hardware-only",
+      "--text-renderer=freetype",
+      "--no-video-title-show",
+      "--quiet",
+  };
+  if (instance == nullptr) {
+    instance = vlc_lib::platform::NewInstance(options);
+    if (instance == nullptr) throw std::runtime_error("Preview: cannot create VLC instance");
+    libvlc_log_set(instance, &Impl::Log, this);
+  }
+  output = std::make_shared<PreviewOutput>(!softwareDecode);
+  worker.reset();
+  worker = std::make_unique<player_core::PreviewWorker>(instance, output, &Impl::Ready, this);
+  worker->SetMediaPath(mediaPath);
+}
+
+void MetalPreview::Impl::Log(void* data, int, const libvlc_log_t* context, const char* format, va_list) {
+  const char* module = nullptr;
+  if (context != nullptr) libvlc_log_get_context(context, &module, nullptr, nullptr);
+  static_cast<Impl*>(data)->OnLogLine(module, format);
+}
+
+void MetalPreview::Impl::OnLogLine(const char* module, const char* format) {
+  switch (ClassifyPluginLogLine(module, format)) {
+    case PluginLogLine::HardwareVerified:
+      hardwareVerified.store(true);
+      softwareVerified.store(false);
+      break;
+    case PluginLogLine::SoftwareUpload:
+      hardwareVerified.store(false);
+      softwareVerified.store(true);
+      break;
+    case PluginLogLine::StrictRefusal:
+      strictFailure.store(true);
+      break;
+    case PluginLogLine::Other:
+      break;
+  }
+}
+
+void MetalPreview::Impl::Ready(void* data, player_core::PreviewFrameResult&& result) {
+  auto* self = static_cast<Impl*>(data);
+  // The output's lock is let go before the result's is taken.
+  std::unique_ptr<MetalVideoFrame> frame = self->output->TakeAcceptedFrame();
+  std::unique_ptr<MetalVideoFrame> replaced;
+  {
+    std::lock_guard lock(self->resultMutex);
+    self->result = result;
+    self->hasResult = true;
+    replaced = std::exchange(self->resultFrame, std::move(frame));
+  }
+}
+
+MetalPreview::MetalPreview(void* metalDevice, bool edrOutput, bool softwareDecode, bool requireHardware)
+    : impl_(std::make_unique<Impl>(metalDevice, edrOutput, softwareDecode, requireHardware)) {}
+
+MetalPreview::~MetalPreview() {
+  Impl& s = *impl_;
+  s.worker.reset();
+  s.output.reset();
+  // The frames go before the instance: their buffers come from a pool of our surface
+  // output's plug-in, which the library may unload with its last instance.
+  {
+    std::lock_guard lock(s.resultMutex);
+    s.resultFrame.reset();
+  }
+  s.surface.reset();
+  if (s.instance != nullptr) {
+    libvlc_log_unset(s.instance);
+    vlc_lib::ReleaseInstance(s.instance);
+    s.instance = nullptr;
+  }
+}
+
+void MetalPreview::SetMedia(const std::wstring& path) {
+  Impl& s = *impl_;
+  s.mediaPath = path;
+  s.hardwareVerified.store(false);
+  s.softwareVerified.store(false);
+  s.strictFailure.store(false);
+  // A frame that could not be kept belongs to the media being left.
+  if (s.output) s.output->TakeFailure();
+  if (s.worker) s.worker->SetMediaPath(path);
+  std::unique_ptr<MetalVideoFrame> dropped;
+  {
+    std::lock_guard lock(s.resultMutex);
+    s.hasResult = false;
+    dropped = std::move(s.resultFrame);
+  }
+  s.importedBefore += s.surface->imported();
+  s.surface = std::make_unique<MetalVideoSurface>(s.metalDevice, s.edrOutput);
+}
+
+void MetalPreview::SetInteractiveActive(bool active) {
+  if (impl_->worker) impl_->worker->SetInteractiveActive(active);
+}
+
+void MetalPreview::RequestHoverFrame(int64_t timeMs, int64_t lengthMs, uint32_t requestId, uint32_t width,
+                                     uint32_t height) {
+  Impl& s = *impl_;
+  s.Initialize();
+  if (!s.worker) return;
+  const double ratio =
+      lengthMs > 0 ? std::clamp(static_cast<double>(timeMs) / static_cast<double>(lengthMs), 0.0, 1.0) : 0.0;
+  s.worker->SetInteractiveActive(true);
+  s.worker->RequestFrame(timeMs, ratio, requestId, width, height);
+}
+
+std::optional<player_core::PreviewFrameResult> MetalPreview::Poll(uint32_t requestId, skia::GpuBackend& backend) {
+  Impl& s = *impl_;
+  // A refused or unkept frame would have ended the program here; the preview of this media
+  // answers with the time only instead, and playback goes on.
+  const bool strict = s.strictFailure.exchange(false);
+  const bool failed = s.output && s.output->TakeFailure();
+  if ((strict || failed) && s.worker) s.worker->FallBackToTimeOnly();
+
+  player_core::PreviewFrameResult taken;
+  bool had = false;
+  std::unique_ptr<MetalVideoFrame> frame;
+  {
+    std::lock_guard lock(s.resultMutex);
+    taken = s.result;
+    had = std::exchange(s.hasResult, false);
+    frame = std::move(s.resultFrame);
+  }
+  if (!had || taken.requestId != requestId) return std::nullopt;
+  if (taken.hasFrame && frame) {
+    s.surface->prepare(backend, std::move(frame));
+    taken.hasFrame = true;
+  } else {
+    taken.hasFrame = false;
+  }
+  return taken;
+}
+
+bool MetalPreview::Draw(skia::GpuBackend& backend, float x, float y, float w, float h) {
+  Impl& s = *impl_;
+  if (!s.surface->image()) return false;
+  s.surface->drawRect(backend, skia::Rect{x, y, x + w, y + h});
+  return true;
+}
+
+bool MetalPreview::HasFrame() const { return static_cast<bool>(impl_->surface->image()); }
+
+bool MetalPreview::HardwareVerified() const { return impl_->hardwareVerified.load(); }
+
+bool MetalPreview::SoftwareVerified() const { return impl_->softwareVerified.load(); }
+
+uint64_t MetalPreview::Received() const { return impl_->output ? impl_->output->Received() : 0; }
+
+uint64_t MetalPreview::Imported() const { return impl_->importedBefore + impl_->surface->imported(); }
+
+uint64_t MetalPreview::Decoded() const { return impl_->output ? impl_->output->Decoded() : 0; }
+
+libvlc_instance_t* MetalPreviewInspector::Instance(const MetalPreview& preview) { return preview.impl_->instance; }
+
+void MetalPreviewInspector::Log(MetalPreview& preview, const char* module, const char* format) {
+  preview.impl_->OnLogLine(module, format);
+}
+
+void MetalPreviewInspector::FailOutput(MetalPreview& preview) {
+  // The same flag a frame that could not be kept sets.
+  if (preview.impl_->output) preview.impl_->output->failed_.store(true);
+}
+
+bool MetalPreviewInspector::HasWaitingResult(const MetalPreview& preview) {
+  std::lock_guard lock(preview.impl_->resultMutex);
+  return preview.impl_->hasResult;
+}
+
+}  // namespace tl::platform
