@@ -4,6 +4,7 @@ include(${CMAKE_SOURCE_DIR}/tools/form_pictures/form_pictures.cmake)
 
 add_library(tl_asset_test_support STATIC
   ${CMAKE_CURRENT_LIST_DIR}/asset_scenes.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/form_checks.cpp
   ${CMAKE_CURRENT_LIST_DIR}/main_window_model.cpp)
 target_compile_options(tl_asset_test_support PRIVATE ${TL_WARNINGS})
 target_link_libraries(tl_asset_test_support PUBLIC tl_form_test_support tl_core_playlist_panel
@@ -32,5 +33,6 @@ if(TARGET tl_scene_renderer AND TARGET tl_artwork)
     SOURCES
       ${CMAKE_CURRENT_LIST_DIR}/form_painter.cpp
       ${CMAKE_CURRENT_LIST_DIR}/rendered_forms_test.cpp
-    LINKS tl_asset_test_support tl_scene_renderer tl_artwork tl_core_presentation)
+    LINKS tl_asset_test_support tl_scene_renderer tl_artwork tl_core_presentation tl_preview_presentation
+          tl_settings tl_settings_services)
 endif()

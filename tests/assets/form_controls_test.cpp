@@ -18,6 +18,7 @@
 #include "form/popup_menu.h"
 #include "host/form_names.h"
 #include "tests/assets/asset_scenes.h"
+#include "tests/assets/form_checks.h"
 
 namespace test {
 namespace {
@@ -26,24 +27,6 @@ using ui::fmx::ActionKind;
 using ui::fmx::detail::Node;
 using ui::fmx::detail::NodeKind;
 namespace host_names = tl::form_names;
-
-// The start-up walk of the form UI: parent before children; a control (a button, edit, list,
-// tab control, check box, radio button, track bar, colour panel, spin box, grid, or any node
-// with the hand cursor) whose name is not allowed is disabled, hidden or not.
-void DisableUnsupported(Node* node, std::span<const std::string_view> allowed, std::vector<std::string>& disabled) {
-  if (node == nullptr) return;
-  static constexpr NodeKind kControls[] = {
-      NodeKind::ImageButton, NodeKind::Button,      NodeKind::SpeedButton, NodeKind::Edit,
-      NodeKind::ComboBox,    NodeKind::TabControl,  NodeKind::CheckBox,    NodeKind::RadioButton,
-      NodeKind::TrackBar,    NodeKind::ColorPanel,  NodeKind::SpinBox,     NodeKind::StringGrid};
-  const bool control = node->hand_cursor || std::find(std::begin(kControls), std::end(kControls), node->kind) !=
-                                                std::end(kControls);
-  if (control && std::find(allowed.begin(), allowed.end(), node->name) == allowed.end()) {
-    node->enabled = false;
-    disabled.push_back(node->name);
-  }
-  for (auto& child : node->children) DisableUnsupported(child.get(), allowed, disabled);
-}
 
 struct WalkRow {
   std::string_view file;
@@ -70,9 +53,7 @@ TEST(FormControls, TheStartUpWalkDisablesExactlyTheUnsupportedControls) {
   for (const WalkRow& row : rows) {
     SceneHandle scene = LoadAssetScene(services, row.file, row.root);
     ASSERT_NE(scene, nullptr) << row.root;
-    std::vector<std::string> disabled;
-    DisableUnsupported(scene->root.get(), row.allowed, disabled);
-    EXPECT_EQ(disabled, row.disabled) << row.root;
+    EXPECT_EQ(DisableUnsupported(scene.get(), row.allowed), row.disabled) << row.root;
   }
 }
 
@@ -260,6 +241,27 @@ TEST(FormControls, TheListPanelsColumnsAndButtonsFitEveryPanelWidth) {
       EXPECT_GE(t, tt) << name;
       EXPECT_LE(b, tb) << name;
       previous_right = r;
+    }
+  }
+}
+
+// No two controls or texts of a form cover each other, on any tab of the settings form and in
+// every panel of the main window as designed.
+TEST(FormControls, NoTwoControlsOfAFormOverlap) {
+  AssetFormServices services;
+  for (const FormScene& row : kFormScenes) {
+    SceneHandle scene = LoadAssetScene(services, row);
+    ASSERT_NE(scene, nullptr) << row.root;
+    std::vector<std::string> tabs = {""};
+    if (row.root == "frmSetup") {
+      tabs = {"TabGeneral", "TabSubtitles", "TabSubtitleServices", "TabRozoziZI", "TabAbout"};
+    }
+    for (const std::string& tab : tabs) {
+      ui::fmx::layout_scene(scene.get(), row.design_width, row.design_height, 1);
+      if (!tab.empty()) ui::fmx::set_active_tab(scene.get(), tab.c_str());
+      for (const std::string& problem : OverlappingNodes(scene.get())) {
+        ADD_FAILURE() << row.root << " " << tab << ": " << problem;
+      }
     }
   }
 }
