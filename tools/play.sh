@@ -9,6 +9,7 @@ build="$root/build"
 # Most complete first; each row: path inside the build tree, then what it is.
 candidates=(
   "TolvaneX.app/Contents/MacOS/TolvaneX|the player"
+  "tolvane-video-demo|the video demo: one window playing the given media file, or a generated sample (the player is not built yet)"
   "bench/tolvane_md5_bench|the MD5 benchmark (the player is not built yet)"
 )
 for row in "${candidates[@]}"; do
