@@ -19,7 +19,7 @@ tl_add_test(tl_assets_tests LABEL unit
     ${CMAKE_CURRENT_LIST_DIR}/licenses_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/form_pictures_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/language_folder_test.cpp
-  LINKS tl_asset_test_support tl_settings)
+  LINKS tl_asset_test_support tl_settings tl_core_presentation)
 
 # The shipped translation and the settings form through the real settings code and the Linux
 # settings services, over a private settings folder.

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/panel_presentation.h"
 #include "core/playlist_panel_logic.h"
 #include "form/layout.h"
 #include "form/node_access.h"
@@ -261,6 +262,49 @@ TEST(FormControls, NoTwoControlsOfAFormOverlap) {
       if (!tab.empty()) ui::fmx::set_active_tab(scene.get(), tab.c_str());
       for (const std::string& problem : OverlappingNodes(scene.get())) {
         ADD_FAILURE() << row.root << " " << tab << ": " << problem;
+      }
+    }
+  }
+}
+
+// The bars of the main window hold every control without overlap from the smallest window the
+// aspect lock allows up to a large screen, with the time label placed as the player places it
+// and with the top bar changed for native window buttons as the application does at start.
+TEST(FormControls, TheBarsFitEveryWindowSize) {
+  AssetFormServices services;
+  const std::pair<float, float> sizes[] = {{450, 330}, {587, 330}, {704, 396}, {1920, 1080}};
+  for (const auto& [width, height] : sizes) {
+    for (const bool native_buttons : {false, true}) {
+      SceneHandle top = LoadAssetScene(services, kMainForm, "PanelTopMenu");
+      SceneHandle bottom = LoadAssetScene(services, kMainForm, "PanelBottomMenu");
+      if (native_buttons) {
+        for (const char* name : {"BtClose", "BtMinimalize", "btAlwaysOnTop"}) {
+          ui::fmx::set_node_visible(top.get(), name, false);
+          ui::fmx::set_node_align(top.get(), name, "None");
+        }
+        ui::fmx::set_node_align(top.get(), "btAlwaysOnTopFlat", "Right");
+        ui::fmx::set_node_visible(top.get(), "btAlwaysOnTopFlat", true);
+        ui::fmx::set_node_align(top.get(), "MacWindowControlsSpace", "Left");
+        ui::fmx::set_node_visible(top.get(), "MacWindowControlsSpace", true);
+      }
+      ui::fmx::layout_scene(top.get(), width, height, 1);
+      ui::fmx::layout_scene(bottom.get(), width, height, 1);
+      player::core::playback_presentation::ApplyBottomPlaybackState(
+          bottom.get(), true, false, 0.5, 0, {3599000, 3600000, 1000}, L"");
+      for (ui::fmx::Scene* scene : {top.get(), bottom.get()}) {
+        for (const std::string& problem : OverlappingNodes(scene)) {
+          ADD_FAILURE() << width << "x" << height << (native_buttons ? " native: " : ": ") << problem;
+        }
+        std::vector<Node*> stack = {scene->root.get()};
+        while (!stack.empty()) {
+          Node* node = stack.back();
+          stack.pop_back();
+          if (!node->visible) continue;
+          EXPECT_TRUE(node->rect.left >= 0 && node->rect.right <= width && node->rect.top >= 0 &&
+                      node->rect.bottom <= height)
+              << node->name << " leaves the " << width << "x" << height << " window";
+          for (auto& child : node->children) stack.push_back(child.get());
+        }
       }
     }
   }
