@@ -19,7 +19,8 @@ tl_add_test(tl_assets_tests LABEL unit
     ${CMAKE_CURRENT_LIST_DIR}/licenses_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/form_pictures_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/language_folder_test.cpp
-  LINKS tl_asset_test_support tl_settings tl_core_presentation)
+    ${CMAKE_CURRENT_LIST_DIR}/main_menus_test.cpp
+  LINKS tl_asset_test_support tl_settings tl_core_presentation tl_core_menu_commands)
 
 # The shipped translation and the settings form through the real settings code and the Linux
 # settings services, over a private settings folder.
