@@ -99,7 +99,7 @@ struct RowJob {
   const Tables* tables = nullptr;
   VideoOutputFormat format = VideoOutputFormat::Bgra8;
   void* out = nullptr;
-  float* scratch = nullptr;  // 6 rows of `width` floats plus 2 of chromaWidth
+  float* scratch = nullptr;  // 2 chroma rows of chromaWidth + 2 floats, 6 of kChunk + 2
 };
 
 TL_INLINE float Lookup(const Table& t, float x) {
@@ -176,24 +176,6 @@ TL_INLINE void BlendChroma(const T* TL_RESTRICT a, const T* TL_RESTRICT b, float
     cb[m] = wa * static_cast<float>(a[2 * m]) + wb * static_cast<float>(b[2 * m]);
     cr[m] = wa * static_cast<float>(a[2 * m + 1]) + wb * static_cast<float>(b[2 * m + 1]);
   }
-}
-
-// Half-resolution chroma to full width, centred siting: sample 2m sits a quarter of a
-// chroma step left of chroma m, sample 2m + 1 a quarter right; edges repeat.
-TL_INLINE void WidenChroma(const float* TL_RESTRICT c, int cw, float* TL_RESTRICT out, int width) {
-  if (cw == 1) {
-    for (int x = 0; x < width; ++x) out[x] = c[0];
-    return;
-  }
-  out[0] = c[0];
-  for (int m = 1; m < cw - 1; ++m) {
-    out[2 * m] = 0.25f * c[m - 1] + 0.75f * c[m];
-    out[2 * m + 1] = 0.75f * c[m] + 0.25f * c[m + 1];
-  }
-  out[1] = 0.75f * c[0] + 0.25f * c[1];
-  const int last = cw - 1;
-  if (2 * last < width) out[2 * last] = 0.25f * c[last - 1] + 0.75f * c[last];
-  if (2 * last + 1 < width) out[2 * last + 1] = c[last];
 }
 
 template <typename T>
@@ -314,70 +296,168 @@ TL_INLINE void PackRow(const float* TL_RESTRICT c0, const float* TL_RESTRICT c1,
   }
 }
 
+// Pixels converted together: the rows of one chunk stay in the first-level cache.
+constexpr int kChunk = 512;
+
+// Half-resolution chroma widened to full resolution for pixels x0 .. x0 + count (x0 even),
+// centred siting: pixel 2m sits a quarter of a chroma step left of chroma m, pixel 2m + 1 a
+// quarter right. `padded` holds the chroma row with its edge samples repeated once on each
+// side. Writes count rounded up to even.
+TL_INLINE void WidenChromaRange(const float* TL_RESTRICT padded, int x0, int count,
+                                float* TL_RESTRICT out) {
+  const float* c = padded + x0 / 2;
+  const int pairs = (count + 1) / 2;
+  for (int m = 0; m < pairs; ++m) {
+    out[2 * m] = 0.25f * c[m] + 0.75f * c[m + 1];
+    out[2 * m + 1] = 0.75f * c[m + 1] + 0.25f * c[m + 2];
+  }
+}
+
 TL_VECTOR_CLONES void ConvertRow(const RowJob& job) {
-  const int n = job.width;
-  float* y = job.scratch;
-  float* cb = y + n;
-  float* cr = cb + n;
-  float* r = cr + n;
-  float* g = r + n;
-  float* b = g + n;
-  float* halfCb = b + n;
-  float* halfCr = halfCb + job.chromaWidth;
+  const int width = job.width;
+  const int cw = job.chromaWidth;
+  float* paddedCb = job.scratch;
+  float* paddedCr = paddedCb + cw + 2;
+  float* y = paddedCr + cw + 2;
+  float* cb = y + kChunk + 2;
+  float* cr = cb + kChunk + 2;
+  float* r = cr + kChunk + 2;
+  float* g = r + kChunk + 2;
+  float* b = g + kChunk + 2;
 
-  switch (job.input) {
-    case Input::Bi8:
-      WidenRow(job.luma, 1.0f / 255.0f, y, n);
-      BlendChroma(job.chromaA, job.chromaB, job.weightA, job.weightB, 1.0f / 255.0f,
-                  job.chromaWidth, halfCb, halfCr);
-      WidenChroma(halfCb, job.chromaWidth, cb, n);
-      WidenChroma(halfCr, job.chromaWidth, cr, n);
-      break;
-    case Input::Bi16:
-      WidenRow(reinterpret_cast<const uint16_t*>(job.luma), 1.0f / 65535.0f, y, n);
-      BlendChroma(reinterpret_cast<const uint16_t*>(job.chromaA),
-                  reinterpret_cast<const uint16_t*>(job.chromaB), job.weightA, job.weightB,
-                  1.0f / 65535.0f, job.chromaWidth, halfCb, halfCr);
-      WidenChroma(halfCb, job.chromaWidth, cb, n);
-      WidenChroma(halfCr, job.chromaWidth, cr, n);
-      break;
-    case Input::Planar16:
-      WidenRow(reinterpret_cast<const uint16_t*>(job.luma), job.planarScale, y, n);
-      WidenRow(reinterpret_cast<const uint16_t*>(job.planeCb), job.planarScale, cb, n);
-      WidenRow(reinterpret_cast<const uint16_t*>(job.planeCr), job.planarScale, cr, n);
-      break;
+  const bool biPlanar = job.input != Input::Planar16;
+  if (job.input == Input::Bi8) {
+    BlendChroma(job.chromaA, job.chromaB, job.weightA, job.weightB, 1.0f / 255.0f, cw,
+                paddedCb + 1, paddedCr + 1);
+  } else if (job.input == Input::Bi16) {
+    BlendChroma(reinterpret_cast<const uint16_t*>(job.chromaA),
+                reinterpret_cast<const uint16_t*>(job.chromaB), job.weightA, job.weightB,
+                1.0f / 65535.0f, cw, paddedCb + 1, paddedCr + 1);
+  }
+  if (biPlanar) {
+    paddedCb[0] = paddedCb[1];
+    paddedCr[0] = paddedCr[1];
+    paddedCb[cw + 1] = paddedCb[cw];
+    paddedCr[cw + 1] = paddedCr[cw];
   }
 
-  MatrixRow(*job.uniforms, y, cb, cr, r, g, b, n);
-  if (!job.directSdr) {
-    TransferRow(*job.uniforms, *job.tables, r, g, b, y, n);
-  } else if (!job.adjustments.empty()) {
-    // The adjustment works on the converted colour, which this case clamps to 0..1.
-    for (int i = 0; i < n; ++i) {
-      r[i] = std::min(r[i], 1.0f);
-      g[i] = std::min(g[i], 1.0f);
-      b[i] = std::min(b[i], 1.0f);
+  for (int x0 = 0; x0 < width; x0 += kChunk) {
+    const int n = std::min(kChunk, width - x0);
+    switch (job.input) {
+      case Input::Bi8:
+        WidenRow(job.luma + x0, 1.0f / 255.0f, y, n);
+        break;
+      case Input::Bi16:
+        WidenRow(reinterpret_cast<const uint16_t*>(job.luma) + x0, 1.0f / 65535.0f, y, n);
+        break;
+      case Input::Planar16:
+        WidenRow(reinterpret_cast<const uint16_t*>(job.luma) + x0, job.planarScale, y, n);
+        WidenRow(reinterpret_cast<const uint16_t*>(job.planeCb) + x0, job.planarScale, cb, n);
+        WidenRow(reinterpret_cast<const uint16_t*>(job.planeCr) + x0, job.planarScale, cr, n);
+        break;
     }
-  }
-  for (const VideoAdjustment& adjustment : job.adjustments) AdjustRow(adjustment, r, g, b, n);
+    if (biPlanar) {
+      WidenChromaRange(paddedCb, x0, n, cb);
+      WidenChromaRange(paddedCr, x0, n, cr);
+    }
 
-  switch (job.format) {
-    case VideoOutputFormat::Bgra8:
-      PackRow(b, g, r, static_cast<uint32_t*>(job.out), n);
-      break;
-    case VideoOutputFormat::Rgba8:
-      PackRow(r, g, b, static_cast<uint32_t*>(job.out), n);
-      break;
-    case VideoOutputFormat::RgbaFloat: {
-      auto* TL_RESTRICT out = static_cast<float*>(job.out);
+    MatrixRow(*job.uniforms, y, cb, cr, r, g, b, n);
+    if (!job.directSdr) {
+      TransferRow(*job.uniforms, *job.tables, r, g, b, y, n);
+    } else if (!job.adjustments.empty()) {
+      // The adjustment works on the converted colour, which this case clamps to 0..1.
       for (int i = 0; i < n; ++i) {
-        out[4 * i] = r[i];
-        out[4 * i + 1] = g[i];
-        out[4 * i + 2] = b[i];
-        out[4 * i + 3] = 1.0f;
+        r[i] = std::min(r[i], 1.0f);
+        g[i] = std::min(g[i], 1.0f);
+        b[i] = std::min(b[i], 1.0f);
       }
-      break;
     }
+    for (const VideoAdjustment& adjustment : job.adjustments) AdjustRow(adjustment, r, g, b, n);
+
+    switch (job.format) {
+      case VideoOutputFormat::Bgra8:
+        PackRow(b, g, r, static_cast<uint32_t*>(job.out) + x0, n);
+        break;
+      case VideoOutputFormat::Rgba8:
+        PackRow(r, g, b, static_cast<uint32_t*>(job.out) + x0, n);
+        break;
+      case VideoOutputFormat::RgbaFloat: {
+        auto* TL_RESTRICT out = static_cast<float*>(job.out) + 4 * x0;
+        for (int i = 0; i < n; ++i) {
+          out[4 * i] = r[i];
+          out[4 * i + 1] = g[i];
+          out[4 * i + 2] = b[i];
+          out[4 * i + 3] = 1.0f;
+        }
+        break;
+      }
+    }
+  }
+}
+
+// The common case in integers: an 8-bit SDR BT.601/709 frame at its own size, no
+// adjustment, 8-bit output. Chroma is widened in sixteenths (3:1 blends both ways) and the
+// matrix runs in 14-bit fixed point, which stays within half a code of the float maths.
+struct FixedMatrix {
+  int32_t y[3];     // per luma code
+  int32_t cb[3];    // per sixteenth of a chroma code
+  int32_t cr[3];
+  int32_t bias[3];  // with the rounding half
+};
+
+FixedMatrix MakeFixedMatrix(const VideoColorUniforms& u) {
+  constexpr double kOne = 1 << 14;
+  const std::array<float, 4>* rows[3] = {&u.rowR, &u.rowG, &u.rowB};
+  FixedMatrix m{};
+  for (int k = 0; k < 3; ++k) {
+    const auto& row = *rows[k];
+    m.y[k] = static_cast<int32_t>(std::lround(row[0] * kOne));
+    m.cb[k] = static_cast<int32_t>(std::lround(row[1] * kOne / 16));
+    m.cr[k] = static_cast<int32_t>(std::lround(row[2] * kOne / 16));
+    m.bias[k] = static_cast<int32_t>(std::lround(row[3] * 255 * kOne)) + (1 << 13);
+  }
+  return m;
+}
+
+TL_INLINE uint32_t FixedToByte(int32_t v) {
+  v >>= 14;
+  v = v < 0 ? 0 : v;
+  return static_cast<uint32_t>(v > 255 ? 255 : v);
+}
+
+// Rows a and b of chroma pairs (b the farther one), luma row, output row of width pixels;
+// scratch holds 4 x (chromaWidth + 2) + 2 x (width + 2) ints.
+TL_VECTOR_CLONES void ConvertRowFixed(const FixedMatrix& m, bool bgra, const uint8_t* TL_RESTRICT luma,
+                                      const uint8_t* TL_RESTRICT a, const uint8_t* TL_RESTRICT b,
+                                      int width, int cw, int32_t* TL_RESTRICT scratch,
+                                      uint32_t* TL_RESTRICT out) {
+  int32_t* TL_RESTRICT cb4 = scratch;           // cw + 2, edges repeated
+  int32_t* TL_RESTRICT cr4 = cb4 + cw + 2;
+  int32_t* TL_RESTRICT cb16 = cr4 + cw + 2;     // width + 2
+  int32_t* TL_RESTRICT cr16 = cb16 + width + 2;
+  for (int i = 0; i < cw; ++i) {
+    cb4[i + 1] = 3 * a[2 * i] + b[2 * i];
+    cr4[i + 1] = 3 * a[2 * i + 1] + b[2 * i + 1];
+  }
+  cb4[0] = cb4[1];
+  cr4[0] = cr4[1];
+  cb4[cw + 1] = cb4[cw];
+  cr4[cw + 1] = cr4[cw];
+  const int pairs = (width + 1) / 2;
+  for (int i = 0; i < pairs; ++i) {
+    cb16[2 * i] = cb4[i] + 3 * cb4[i + 1];
+    cb16[2 * i + 1] = 3 * cb4[i + 1] + cb4[i + 2];
+    cr16[2 * i] = cr4[i] + 3 * cr4[i + 1];
+    cr16[2 * i + 1] = 3 * cr4[i + 1] + cr4[i + 2];
+  }
+  const int near = bgra ? 2 : 0, far = bgra ? 0 : 2;
+  for (int i = 0; i < width; ++i) {
+    const int32_t y = luma[i], u = cb16[i], v = cr16[i];
+    const uint32_t r = FixedToByte(m.y[0] * y + m.cb[0] * u + m.cr[0] * v + m.bias[0]);
+    const uint32_t g = FixedToByte(m.y[1] * y + m.cb[1] * u + m.cr[1] * v + m.bias[1]);
+    const uint32_t bl = FixedToByte(m.y[2] * y + m.cb[2] * u + m.cr[2] * v + m.bias[2]);
+    // Bytes R, G, B or B, G, R, then 255.
+    out[i] = (r << (8 * near)) | (g << 8) | (bl << (8 * far)) | 0xFF000000u;
   }
 }
 
@@ -485,7 +565,7 @@ bool VideoFrameConverter::convert(const VideoPlanes& planes, const VideoColor& c
   }
 
   const VideoColorUniforms uniforms = MakeVideoColorUniforms(color);
-  rows_.resize(static_cast<size_t>(tw) * 6 + static_cast<size_t>(chromaWidth) * 2 + 16);
+  rows_.resize(static_cast<size_t>(kChunk + 2) * 6 + static_cast<size_t>(chromaWidth + 2) * 2 + 16);
 
   RowJob job;
   job.width = tw;
@@ -498,6 +578,21 @@ bool VideoFrameConverter::convert(const VideoPlanes& planes, const VideoColor& c
   job.scratch = rows_.data();
   // The scaler writes 8-bit codes as code << 8 and keeps 16-bit words as they are.
   job.planarScale = planes.tenBit ? 1.0f / 65535.0f : 1.0f / 65280.0f;
+  const bool fixed = !scaled && !planes.tenBit && job.directSdr && adjustments.empty() &&
+                     target.format != VideoOutputFormat::RgbaFloat;
+  if (fixed) {
+    const FixedMatrix matrix = MakeFixedMatrix(uniforms);
+    fixedRows_.resize(static_cast<size_t>(chromaWidth + 2) * 2 + static_cast<size_t>(tw + 2) * 2);
+    for (int row = 0; row < th; ++row) {
+      const int k = row / 2;
+      const int other = std::clamp((row % 2 == 0) ? k - 1 : k + 1, 0, chromaHeight - 1);
+      ConvertRowFixed(matrix, target.format == VideoOutputFormat::Bgra8,
+                      planes.luma + planes.lumaStride * row, planes.chroma + planes.chromaStride * k,
+                      planes.chroma + planes.chromaStride * other, tw, chromaWidth, fixedRows_.data(),
+                      reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target.pixels) + target.stride * row));
+    }
+    return true;
+  }
   for (int row = 0; row < th; ++row) {
     job.out = static_cast<uint8_t*>(target.pixels) + target.stride * row;
     if (scaled) {
