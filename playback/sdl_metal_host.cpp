@@ -64,6 +64,38 @@ void Complete(const std::shared_ptr<CommandCompletionState>& state, const std::s
   state->completed.notify_all();
 }
 
+// True when the renderer draws through OpenGL done by the CPU (Mesa's llvmpipe or softpipe,
+// as on machines without a GPU and under Xvfb).
+bool RendersWithSoftwareGl(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || info.name == nullptr) return false;
+  const std::string name = info.name;
+  if (name.rfind("opengl", 0) != 0) return false;
+  using GetString = const unsigned char* (*)(unsigned int);
+  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  if (getString == nullptr) return false;
+  constexpr unsigned int kGlRenderer = 0x1F01;
+  const unsigned char* text = getString(kGlRenderer);
+  if (text == nullptr) return false;
+  const std::string gl = reinterpret_cast<const char*>(text);
+  return gl.find("llvmpipe") != std::string::npos || gl.find("softpipe") != std::string::npos ||
+         gl.find("Software Rasterizer") != std::string::npos;
+}
+
+// The window's renderer. OpenGL done by the CPU costs more than SDL's own software renderer
+// presenting straight through the window system (each frame is one upload either way), so
+// the software renderer replaces it there unless SDL_RENDER_DRIVER chose a driver.
+SDL_Renderer* CreateRenderer(SDL_Window* window) {
+  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
+  if (renderer == nullptr || SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr ||
+      !RendersWithSoftwareGl(renderer)) {
+    return renderer;
+  }
+  SDL_DestroyRenderer(renderer);
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+}
+
 struct SurfaceRelease {
   void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
 };
@@ -148,7 +180,7 @@ MetalHost::Impl::Impl(const Options& options, std::shared_ptr<SharedMetalContext
     // may already have one.
     renderer = SDL_GetRenderer(window);
     if (renderer == nullptr) {
-      renderer = SDL_CreateRenderer(window, -1, 0);
+      renderer = CreateRenderer(window);
       RequireSdl(renderer != nullptr, "SDL_CreateRenderer");
       ownsRenderer = true;
     }
