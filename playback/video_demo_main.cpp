@@ -259,10 +259,17 @@ int Run(const Options& o) {
   Timing timing;
   int exitCode = 0;
 
+  // Unlike the player's loop, the demo presents only when something may have changed: a
+  // new frame or subtitle, an event, a visualization, and at least every 100 ms (which
+  // also shows overlays going away).
+  auto lastDraw = started;
+  uint64_t subtitlesDrawn = 0;
   for (bool running = true; running;) {
     bool snapshotRequested = false;
+    bool changed = false;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+      changed = true;
       if (e.type == SDL_QUIT) running = false;
       if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE) {
         Say(o, "close");
@@ -329,11 +336,18 @@ int Run(const Options& o) {
       }
     }
     host.setVideoDisplayMetadata(playback.displayMetadata());
-    const bool drawn = host.drawFrame(
-        [&](tl::skia::GpuBackend& backend, int w, int h) { playback.draw(backend, w, h, &state); }, 0xFF000000,
-        [&](tl::skia::GpuBackend& backend, int, int) { playback.drawSubtitles(backend, &state); });
-    const double passMs = std::chrono::duration<double, std::milli>(Clock::now() - passStart).count();
     const bool newFrame = playback.imported() != importedBefore;
+    const bool visualizing = state.audio_only && !state.playback_ended;
+    bool drawn = false;
+    if (newFrame || changed || visualizing || playback.subtitleUpdates() != subtitlesDrawn ||
+        Clock::now() - lastDraw >= std::chrono::milliseconds(100)) {
+      subtitlesDrawn = playback.subtitleUpdates();
+      lastDraw = Clock::now();
+      drawn = host.drawFrame(
+          [&](tl::skia::GpuBackend& backend, int w, int h) { playback.draw(backend, w, h, &state); }, 0xFF000000,
+          [&](tl::skia::GpuBackend& backend, int, int) { playback.drawSubtitles(backend, &state); });
+    }
+    const double passMs = std::chrono::duration<double, std::milli>(Clock::now() - passStart).count();
     if (newFrame && drawn) timing.passMs.push_back(passMs);
 
     if (drawn && playback.imported() > 0 && !firstFrameSaid) {
