@@ -92,7 +92,10 @@ SDL_Renderer* CreateRenderer(SDL_Window* window) {
     return renderer;
   }
   SDL_DestroyRenderer(renderer);
+  // Process-wide: every later window (ours or made elsewhere) goes straight to the software
+  // renderer instead of trying OpenGL again.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
   return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
 }
 

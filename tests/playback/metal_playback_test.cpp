@@ -452,6 +452,30 @@ TEST(MetalPlayback, AFileNamedLikeALogSentenceIsJustAFile) {
   EXPECT_FALSE(playback->hardwareVerified());
 }
 
+TEST(MetalPlayback, ANewPlaybackNeverShowsAFrameOfTheOneItReplaced) {
+  const auto first = ColourClipWithCue();
+  const auto second = test::GeneratedMedia(
+      "playback_green.mkv",
+      {"-f", "lavfi", "-i", "color=c=0x20C040:s=320x240:r=25:d=3", "-c:v", "libx264", "-pix_fmt", "yuv420p"});
+  Canvas canvas(320, 240);
+  CanvasBackend backend(canvas);
+  auto playback = Open(first);
+  // Released while frames are still arriving.
+  ASSERT_TRUE(Until([&] { return playback->received() > 3; }, 10000));
+  playback.reset();
+  playback = Open(second);
+  canvas.clear();
+  ASSERT_TRUE(playback->prepare(backend));
+  playback->draw(backend, 320, 240, nullptr);
+  if (playback->imported() == 0) {
+    EXPECT_EQ(canvas.at(160, 120), 0xFF000000u) << "nothing before its own first frame";
+  }
+  ASSERT_TRUE(Until([&] { return playback->imported() > 0; }, 10000, [&] { playback->prepare(backend); }));
+  playback->draw(backend, 320, 240, nullptr);
+  EXPECT_NEAR(Green(canvas.at(160, 120)), 0xC0, 4) << "the new media's own colour";
+  EXPECT_NEAR(Blue(canvas.at(160, 120)), 0x40, 4);
+}
+
 TEST(MetalPlayback, AMissingFileEndsInTheErrorState) {
   test::TempDir dir;
   auto playback = Open(dir.path() / "nothing here.mkv");
