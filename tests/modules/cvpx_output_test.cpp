@@ -51,8 +51,8 @@ Recording PlayAndRecord(const std::filesystem::path& clip, size_t want_frames) {
   Recording best;
   for (int attempt = 0; attempt < 3 && best.frames.size() < want_frames; ++attempt) {
     test::VlcTestInstance vlc;
+    test::FrameRecorder recorder;  // outlives the player, which calls it until stopped
     test::TestPlayer player(vlc, clip);
-    test::FrameRecorder recorder;
     recorder.Attach(player.get());
     player.Play();
     if (!player.WaitForEnd(20000)) continue;
@@ -143,8 +143,8 @@ TEST(CvpxOutput, SubtitlesArriveOncePerChangeEvenAtTheSameGeometryAndThenClear) 
       "-i", srt.string(), "-map", "0:v", "-map", "1:s", "-c:v", "libx264", "-preset",
       "veryfast", "-pix_fmt", "yuv420p", "-c:s", "srt"}));
   test::VlcTestInstance vlc;
+  test::FrameRecorder recorder;  // outlives the player, which calls it until stopped
   test::TestPlayer player(vlc, clip, {":sub-track=0"});
-  test::FrameRecorder recorder;
   recorder.Attach(player.get());
   player.Play();
   ASSERT_TRUE(player.WaitForEnd(20000));
@@ -175,8 +175,8 @@ TEST(CvpxOutput, HardwareOnlyRefusesSoftwareDecodedVideo) {
   const auto h264 = test::GeneratedMedia("h264.mkv", With(TestSource(2), {
       "-c:v", "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p"}));
   test::VlcTestInstance vlc({"--tl-cvpx-hardware-only"});
+  test::FrameRecorder recorder;  // outlives the player, which calls it until stopped
   test::TestPlayer player(vlc, h264);
-  test::FrameRecorder recorder;
   recorder.Attach(player.get());
   player.Play();
   ASSERT_TRUE(player.WaitForEnd(20000));

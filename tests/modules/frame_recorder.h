@@ -40,7 +40,9 @@ struct RecordedOverlay {
 
 class FrameRecorder {
  public:
-  // Registers both callbacks on the player.
+  // Registers both callbacks on the player. The recorder must outlive the player: the
+  // video output may call back (a redisplay, a late picture) until the player stops.
+  // Declare it before the TestPlayer.
   void Attach(libvlc_media_player_t* player);
   // Frames in arrival order with repeats of the same picture (a paused or late redisplay)
   // folded into one.

@@ -88,8 +88,8 @@ TEST(VizTap, CountsEverySampleFrameOfTheFileForFloatAndSixteenBitOutputs) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.format);
     test::VlcTestInstance vlc(c.output);
+    PcmTotals totals;  // outlives the player, whose audio thread calls it until stopped
     test::TestPlayer player(vlc, tone);
-    PcmTotals totals;
     ASSERT_EQ(libvlc_audio_visualization_set_callback(player.get(), PcmTotals::Callback, &totals), 0);
     player.Play();
     ASSERT_TRUE(player.WaitForEnd(15000));

@@ -47,9 +47,9 @@ struct Played {
 
 Played Play(test::VlcTestInstance& vlc, const std::filesystem::path& clip, bool hw_dec,
             bool watch_failure = false, bool* failure_seen = nullptr) {
+  test::FrameRecorder recorder;  // outlives the player, which calls it until stopped
   test::TestPlayer player(vlc, clip);
   test::SetPlayerBool(player.get(), "hw-dec", hw_dec);
-  test::FrameRecorder recorder;
   recorder.Attach(player.get());
   player.Play();
   if (watch_failure) {
