@@ -54,8 +54,12 @@ bool SearchTree(vlc_object_t* parent, const char* type, const char* name) {
 VlcTestInstance::VlcTestInstance(const std::vector<std::string>& extra) {
   // VLC 3 scans this folder in addition to its own.
   setenv("VLC_PLUGIN_PATH", TL_APP_PLUGINS_DIR, 1);
+  // Late pictures are never dropped: not by the output, and not by VLC's FFmpeg decoder,
+  // whose "hurry up" mode silently stops handing out pictures once a few are late, which
+  // a loaded machine turns into missing frames and smaller decoded counts.
   std::vector<std::string> args = {"--ignore-config", "--aout=adummy", "--no-video-title-show",
-                                   "--no-drop-late-frames", "--no-skip-frames", "--quiet"};
+                                   "--no-drop-late-frames", "--no-skip-frames",
+                                   "--no-avcodec-hurry-up", "--quiet"};
   args.insert(args.end(), extra.begin(), extra.end());
   std::vector<const char*> argv;
   for (const auto& a : args) argv.push_back(a.c_str());
