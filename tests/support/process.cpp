@@ -114,12 +114,18 @@ std::string ChildProcess::ReadLine(int timeout_ms) {
 }
 
 bool ChildProcess::Running() {
-  if (pid_ <= 0) return false;
+  if (pid_ <= 0 || reaped_) return false;
   int status = 0;
-  return waitpid(pid_, &status, WNOHANG) == 0;
+  const pid_t result = waitpid(pid_, &status, WNOHANG);
+  if (result == 0 || (result < 0 && errno == EINTR)) return true;
+  // Reaped here: the system may give the number to another process, which Stop must
+  // never signal.
+  reaped_ = true;
+  return false;
 }
 
 void ChildProcess::Stop() {
+  if (pid_ > 0 && reaped_) pid_ = -1;
   if (pid_ > 0) {
     kill(pid_, SIGTERM);
     int status = 0;

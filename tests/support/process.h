@@ -35,6 +35,7 @@ class ChildProcess {
 
  private:
   pid_t pid_ = -1;
+  bool reaped_ = false;  // Running saw the exit: pid_ no longer names our child
   int out_fd_ = -1;
   std::string buffered_;
 };
