@@ -16,6 +16,7 @@
 #include "playback/plugin_log_line.h"
 #include "playback/preview_output.h"
 #include "playback/preview_worker.h"
+#include "playback/vlc_preview_player_driver.h"
 #include "playback/vlc_lib.h"
 #include "render/rect.h"
 
@@ -36,6 +37,8 @@ struct MetalPreview::Impl {
 
   void* const metalDevice;
   const bool edrOutput;
+  // The decoder's preroll ends, read from the instance's log for the worker's player driver.
+  const std::shared_ptr<player_core::VlcDecoderBarrier> barrier = std::make_shared<player_core::VlcDecoderBarrier>();
   // Replaced by an empty one when the media changes, so nothing old is drawn.
   std::unique_ptr<MetalVideoSurface> surface;
   uint64_t importedBefore = 0;  // frames imported by the surfaces replaced so far
@@ -76,14 +79,17 @@ void MetalPreview::Impl::Initialize() {
   }
   output = std::make_shared<PreviewOutput>(!softwareDecode);
   worker.reset();
-  worker = std::make_unique<player_core::PreviewWorker>(instance, output, &Impl::Ready, this);
+  worker = std::make_unique<player_core::PreviewWorker>(
+      instance, output, std::make_unique<player_core::VlcPreviewPlayerDriver>(barrier), &Impl::Ready, this);
   worker->SetMediaPath(mediaPath);
 }
 
 void MetalPreview::Impl::Log(void* data, int, const libvlc_log_t* context, const char* format, va_list) {
   const char* module = nullptr;
   if (context != nullptr) libvlc_log_get_context(context, &module, nullptr, nullptr);
-  static_cast<Impl*>(data)->OnLogLine(module, format);
+  auto* self = static_cast<Impl*>(data);
+  if (player_core::VlcDecoderBarrier::IsPrerollEnd(module, format)) self->barrier->Passed();
+  self->OnLogLine(module, format);
 }
 
 void MetalPreview::Impl::OnLogLine(const char* module, const char* format) {

@@ -33,8 +33,8 @@ class PreviewPlayerDriver {
   // Milliseconds; -1 when unknown.
   virtual int64_t LengthMs(libvlc_media_player_t* player) = 0;
   virtual int64_t TimeMs(libvlc_media_player_t* player) = 0;
-  // Milliseconds to wait before another seek can be queued without the library falling
-  // behind; 0 or less: now.
+  // Milliseconds to wait, after pausing, before a seek can be queued without the library
+  // falling behind or still decoding what it played; 0 or less: now.
   virtual int64_t SeekDelayMs(libvlc_media_player_t* player) = 0;
   // Precise seeks, never the fast mode.
   virtual void SeekTime(libvlc_media_player_t* player, int64_t time_ms) = 0;

@@ -250,8 +250,11 @@ void PreviewWorker::Impl::Serve(const Request& request) {
     wakeup.wait_for(lock, kLengthPollInterval);
   }
 
-  // A hover sends requests faster than the library can seek; seeks it cannot take yet
-  // would pile up in it. Meanwhile a newer request makes this one stale.
+  driver->SetPause(p, true);
+  // A hover sends requests faster than the library can seek, and the pause may not have
+  // taken effect yet; the driver knows how long a seek must wait so the library neither
+  // piles seeks up nor shows the old place after it. Meanwhile a newer request makes this
+  // one stale.
   for (;;) {
     {
       std::lock_guard lock(mutex);
@@ -263,7 +266,6 @@ void PreviewWorker::Impl::Serve(const Request& request) {
     wakeup.wait_for(lock, std::min(std::chrono::milliseconds(delay_ms), kLengthPollInterval));
   }
 
-  driver->SetPause(p, true);
   int64_t target_ms = 0;
   bool exact = false;
   if (request.timeMs > 0) {
@@ -280,8 +282,15 @@ void PreviewWorker::Impl::Serve(const Request& request) {
     driver->SeekPosition(p, request.ratio);
   }
   {
-    std::lock_guard lock(mutex);
+    std::unique_lock lock(mutex);
     if (Stale(request)) return;
+    if (degraded) {
+      // The output failed while this request was on its way: time only, the player rests.
+      const PreviewFrameResult answer = TimeOnly(request.id, request.timeMs);
+      lock.unlock();
+      Deliver(answer);
+      return;
+    }
     activeGeneration = request.generation;
     activeRequestId = request.id;
     activeTargetMs = target_ms;

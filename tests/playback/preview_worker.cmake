@@ -2,6 +2,7 @@ tl_add_test(tl_preview_worker_tests LABEL unit
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/preview_capture_rules_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/preview_worker_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/vlc_preview_player_driver_test.cpp
   LINKS tl_preview_worker)
 tl_add_test(tl_preview_worker_integration_tests LABEL integration
   SOURCES

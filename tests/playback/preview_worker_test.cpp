@@ -312,7 +312,8 @@ TEST_F(PreviewWorkerTest, ARequestWaitingForTheLibraryToTakeASeekIsOvertakenByAN
   const auto calls = script_->log.Calls();
   EXPECT_EQ(std::count_if(calls.begin(), calls.end(), [](const std::string& c) { return c.rfind("Seek", 0) == 0; }), 1);
   EXPECT_TRUE(script_->log.Has("SeekTime:2000"));
-  EXPECT_EQ(script_->log.Count("Pause"), 1u) << "nothing is paused before the seek can go";
+  const auto seek = std::find(calls.begin(), calls.end(), "SeekTime:2000");
+  EXPECT_EQ(*std::prev(seek), "Pause") << "the wait is spent paused";
 }
 
 TEST_F(PreviewWorkerTest, AResultStoredBeforeANewerRequestNeverReachesTheCallback) {
@@ -420,6 +421,20 @@ TEST_F(PreviewWorkerTest, AFailedOutputAnswersTheRunningCaptureAndLaterRequestsW
   EXPECT_EQ(results_.Last(), (PreviewFrameResult{2, 4000, false, true, 0, 0}));
   worker_->SetMediaPath(kMedia);
   EXPECT_EQ(Capture(5000, 3, 100), (PreviewFrameResult{3, 5000, true, false, 320, 240}));
+}
+
+TEST_F(PreviewWorkerTest, AFailureWhileARequestIsOnItsWayAnswersItWithTheTimeOnly) {
+  script_->length_ms = -1;
+  Start();
+  worker_->SetMediaPath(kMedia);
+  worker_->RequestFrame(3000, 0.0, 1, 320, 180);
+  ASSERT_TRUE(WaitUntil([&] { return script_->log.Has("Play"); }));
+  worker_->FallBackToTimeOnly();  // no capture armed yet
+  script_->length_ms = 60000;
+  ASSERT_TRUE(results_.WaitFor(1));
+  EXPECT_EQ(results_.Last(), (PreviewFrameResult{1, 3000, false, true, 0, 0}));
+  EXPECT_FALSE(platform_->log.Has("BeginCapture"));
+  EXPECT_FALSE(script_->log.Has("Resume")) << "the player rests";
 }
 
 TEST_F(PreviewWorkerTest, DestructionWhileWaitingForTheLengthIsPromptAndReleasesEverything) {
