@@ -273,5 +273,29 @@ TEST_F(PreviewWorkerPlayback, ANewMediaIsPreviewedOnItsOwnPlayer) {
   EXPECT_EQ(closed->result, (PreviewFrameResult{3, 1000, false, false, 0, 0}));
 }
 
+// Players are stopped and released while their output thread may be inside a capture:
+// media changes, closes and destruction in the middle of captures neither hang nor spoil
+// the next answer.
+TEST_F(PreviewWorkerPlayback, MediaChangesWhileCapturesRunNeverHang) {
+  const auto first = preview_test::FrameNumberClip(320, 240, 12, 50);
+  const auto second = preview_test::FrameNumberClip(640, 360, 6, 25);
+  Start();
+  uint32_t id = 0;
+  for (int round = 0; round < 12; ++round) {
+    worker_->SetMediaPath((round % 2 == 0 ? first : second).wstring());
+    worker_->RequestFrame(1000 + 300 * round, 0.0, ++id, 320, 240);
+    std::this_thread::sleep_for(std::chrono::milliseconds(15 * (round % 4)));
+    if (round % 3 == 2) worker_->CloseMedia();
+  }
+  worker_->SetMediaPath(first.wstring());
+  worker_->RequestFrame(4000, 0.0, ++id, 320, 240);
+  const auto answer = answers_.WaitFor(id);
+  ASSERT_TRUE(answer.has_value());
+  EXPECT_TRUE(answer->result.hasFrame);
+  worker_->RequestFrame(8000, 0.0, ++id, 320, 240);
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  worker_.reset();  // with a capture likely running
+}
+
 }  // namespace
 }  // namespace player_core
