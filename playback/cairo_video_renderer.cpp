@@ -35,6 +35,50 @@ bool PixelExact(const cairo_matrix_t& m) {
          NearInteger(m.x0) && NearInteger(m.y0);
 }
 
+// Where the whole frame, unflipped and unturned, lands on whole device pixels that the canvas
+// draws to directly and may change all of: an opaque frame converted there gives exactly the
+// pixels the copy of a converted picture would, without the picture. False otherwise.
+bool DirectArea(cairo_t* canvas, const cairo_matrix_t& frameToDevice, double frameWidth,
+                double frameHeight, int width, int height, int& x, int& y) {
+  if (!Near(frameToDevice.xy, 0) || !Near(frameToDevice.yx, 0) || !(frameToDevice.xx > 0) ||
+      !(frameToDevice.yy > 0) || !NearInteger(frameToDevice.x0) || !NearInteger(frameToDevice.y0) ||
+      !Near(frameToDevice.xx * frameWidth, width) || !Near(frameToDevice.yy * frameHeight, height)) {
+    return false;
+  }
+  const cairo_operator_t op = cairo_get_operator(canvas);
+  if (op != CAIRO_OPERATOR_OVER && op != CAIRO_OPERATOR_SOURCE) return false;
+  cairo_surface_t* surface = cairo_get_target(canvas);
+  if (cairo_get_group_target(canvas) != surface || cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE) {
+    return false;
+  }
+  const cairo_format_t format = cairo_image_surface_get_format(surface);
+  if (format != CAIRO_FORMAT_ARGB32 && format != CAIRO_FORMAT_RGB24) return false;
+  double offsetX = 0, offsetY = 0, scaleX = 1, scaleY = 1;
+  cairo_surface_get_device_offset(surface, &offsetX, &offsetY);
+  cairo_surface_get_device_scale(surface, &scaleX, &scaleY);
+  if (offsetX != 0 || offsetY != 0 || scaleX != 1 || scaleY != 1) return false;
+  x = static_cast<int>(std::lround(frameToDevice.x0));
+  y = static_cast<int>(std::lround(frameToDevice.y0));
+  if (x < 0 || y < 0 || x + width > cairo_image_surface_get_width(surface) ||
+      y + height > cairo_image_surface_get_height(surface)) {
+    return false;
+  }
+  // The clip must leave the whole area drawable.
+  cairo_save(canvas);
+  cairo_identity_matrix(canvas);
+  cairo_rectangle_list_t* clip = cairo_copy_clip_rectangle_list(canvas);
+  cairo_restore(canvas);
+  bool inside = false;
+  if (clip->status == CAIRO_STATUS_SUCCESS) {
+    for (int i = 0; i < clip->num_rectangles && !inside; ++i) {
+      const cairo_rectangle_t& r = clip->rectangles[i];
+      inside = r.x <= x && r.y <= y && r.x + r.width >= x + width && r.y + r.height >= y + height;
+    }
+  }
+  cairo_rectangle_list_destroy(clip);
+  return inside;
+}
+
 }  // namespace
 
 void CairoVideoRenderer::SurfaceRelease::operator()(cairo_surface_t* surface) const {
@@ -85,6 +129,38 @@ void CairoVideoRenderer::drawRect(cairo_t* canvas, const VideoShader& shader, co
   }
 
   Key key{image.uniqueId(), shader.color, shader.adjustments, width, height};
+  bool firstDraw = false;
+  if (drawnValid_ && key == drawn_) {
+    ++drawnCount_;
+  } else {
+    lastDrawnOnce_ = drawnValid_ && drawnCount_ == 1;
+    drawn_ = key;
+    drawnValid_ = true;
+    drawnCount_ = 1;
+    firstDraw = true;
+  }
+
+  // While every picture is drawn once (a video shown as it plays), keeping one costs a copy
+  // of every frame for nothing: the whole frame at its place on the canvas's own pixels is
+  // converted straight there. A picture drawn again is converted and kept as before, and
+  // the next ones are kept too.
+  int directX = 0, directY = 0;
+  if (firstDraw && lastDrawnOnce_ && Near(source.left, 0) && Near(source.top, 0) &&
+      Near(source.width(), frameWidth) &&
+      Near(source.height(), frameHeight) &&
+      DirectArea(canvas, frameToDevice, frameWidth, frameHeight, width, height, directX, directY)) {
+    cairo_surface_t* surface = cairo_get_target(canvas);
+    cairo_surface_flush(surface);
+    const size_t stride = static_cast<size_t>(cairo_image_surface_get_stride(surface));
+    uint8_t* at = cairo_image_surface_get_data(surface) + static_cast<size_t>(directY) * stride +
+                  static_cast<size_t>(directX) * 4;
+    const VideoTarget target{VideoOutputFormat::Bgra8, at, stride, width, height};
+    if (!converter_.convert(image.planes(), shader.color, shader.adjustments, target)) return;
+    cairo_surface_mark_dirty_rectangle(surface, directX, directY, width, height);
+    ++conversions_;
+    return;
+  }
+
   if (!valid_ || !(key == key_)) {
     valid_ = false;
     if (!picture_ || cairo_image_surface_get_width(picture_.get()) != width ||
@@ -102,7 +178,7 @@ void CairoVideoRenderer::drawRect(cairo_t* canvas, const VideoShader& shader, co
     if (!converter_.convert(image.planes(), shader.color, shader.adjustments, target)) return;
     cairo_surface_mark_dirty(picture_.get());
     ++conversions_;
-    key_ = std::move(key);
+    key_ = key;
     valid_ = true;
   }
 

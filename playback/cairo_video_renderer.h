@@ -18,7 +18,8 @@ typedef struct _cairo_surface cairo_surface_t;
 namespace tl::skia {
 
 // Holds the last converted picture, so drawing the same frame at the same place again costs
-// one copy. Main thread; one per drawing user.
+// one copy; while each picture is drawn only once, whole frames placed on the canvas's own
+// pixels are converted straight onto it instead. Main thread; one per drawing user.
 class CairoVideoRenderer {
  public:
   CairoVideoRenderer() = default;
@@ -53,6 +54,10 @@ class CairoVideoRenderer {
   std::unique_ptr<cairo_surface_t, SurfaceRelease> picture_;  // RGB24: video is opaque
   Key key_;
   bool valid_ = false;
+  Key drawn_;                   // the picture of the last draw, kept or not
+  bool drawnValid_ = false;
+  unsigned drawnCount_ = 0;     // draws of it so far
+  bool lastDrawnOnce_ = false;  // the picture before it was drawn exactly once
   uint64_t conversions_ = 0;
 };
 

@@ -114,6 +114,68 @@ TEST(CairoVideoRenderer, ConvertsOncePerFrameAndPlacement) {
   EXPECT_EQ(renderer.conversions(), 4u) << "and a new frame";
 }
 
+// A video as it plays: every frame drawn once. Each must look as a kept picture would,
+// whatever the canvas's clip and placement, and a frame drawn again is kept after all.
+TEST(CairoVideoRenderer, FramesDrawnOnceEachLookAsKeptPicturesDo) {
+  struct Case {
+    std::string what;
+    double x, y, scale;
+    bool clipLeftHalf;
+    bool straightOntoCanvas;  // otherwise every frame is kept
+  };
+  const Case cases[] = {
+      {"on whole pixels", 8, 8, 2, false, true},
+      {"at its own size in a corner", 0, 0, 1, false, true},
+      {"with a clip cutting it", 8, 8, 2, true, false},
+      {"half a pixel off", 8.5, 8, 2, false, false},
+      {"partly outside the canvas", 24, 24, 2, false, false},
+  };
+  for (const auto& c : cases) {
+    auto drawOnto = [&](Canvas& canvas, CairoVideoRenderer& renderer, const Video& video) {
+      canvas.clear();
+      cairo_t* cr = canvas.get();
+      cairo_save(cr);
+      if (c.clipLeftHalf) {
+        cairo_rectangle(cr, 0, 0, 24, 48);
+        cairo_clip(cr);
+      }
+      cairo_translate(cr, c.x, c.y);
+      cairo_scale(cr, c.scale, c.scale);
+      renderer.drawRect(cr, video.shader(), {0, 0, 16, 16}, {0, 0, 16, 16});
+      cairo_restore(cr);
+    };
+    auto same = [](const Canvas& a, const Canvas& b) {
+      for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 48; ++x)
+          if (a.at(x, y) != b.at(x, y)) return false;
+      return true;
+    };
+    Canvas canvas(48, 48);
+    CairoVideoRenderer renderer;
+    const Video frames[3];
+    for (int i = 0; i < 3; ++i) {
+      drawOnto(canvas, renderer, frames[i]);
+      Canvas kept(48, 48);
+      CairoVideoRenderer first;  // a first draw keeps its picture
+      drawOnto(kept, first, frames[i]);
+      EXPECT_TRUE(same(canvas, kept)) << c.what << ", frame " << i;
+    }
+    EXPECT_EQ(renderer.conversions(), 3u) << c.what;
+    drawOnto(canvas, renderer, frames[2]);
+    drawOnto(canvas, renderer, frames[2]);
+    const unsigned redrawn = c.straightOntoCanvas ? 4u : 3u;
+    EXPECT_EQ(renderer.conversions(), redrawn) << c.what << ": a frame drawn again is kept (converted once more if it was not)";
+    Canvas kept(48, 48);
+    CairoVideoRenderer first;
+    drawOnto(kept, first, frames[2]);
+    EXPECT_TRUE(same(canvas, kept)) << c.what << ", frame drawn again";
+    const Video next;
+    drawOnto(canvas, renderer, next);
+    drawOnto(canvas, renderer, next);
+    EXPECT_EQ(renderer.conversions(), redrawn + 1) << c.what << ": after a redrawn frame the next one is kept";
+  }
+}
+
 TEST(CairoVideoRenderer, AdjustmentsApplyInOrder) {
   Video video;
   Canvas canvas(16, 16);
