@@ -19,6 +19,7 @@
 
 #include "libvlc-additions/tolvane_player_hooks.h"
 #include "modules/shared/buffer_picture_context.h"
+#include "modules/shared/plugin_pin.h"
 #include "modules/shared/vlc_color_attachments.h"
 #include "modules/tolvane_cvpx/overlay_tracker.h"
 #include "modules/tolvane_cvpx/picture_copy.h"
@@ -206,6 +207,7 @@ int Open(vlc_object_t* object) {
   if (!opaque && (description == nullptr || description->plane_count == 0)) return VLC_EGENERIC;
   // On Linux only our decoder's pictures stand for hardware surfaces.
   if (var_InheritBool(vd, kHardwareOnly) && !opaque) return VLC_EGENERIC;
+  tl::modules::PinThisPlugin();
 
   auto* sys = new (std::nothrow) vout_display_sys_t();
   if (sys == nullptr) return VLC_ENOMEM;

@@ -23,6 +23,7 @@ extern "C" {
 #include <libavutil/hwcontext.h>
 }
 
+#include "modules/shared/plugin_pin.h"
 #include "modules/shared/buffer_picture_context.h"
 #include "modules/tolvane_vt_avcodec/color_description.h"
 #include "modules/tolvane_vt_avcodec/frame_buffer.h"
@@ -212,6 +213,7 @@ int Open(vlc_object_t* object) {
   auto* dec = reinterpret_cast<decoder_t*>(object);
   const bool av1 = dec->fmt_in.i_codec == VLC_CODEC_AV1;
   if (!av1 && dec->fmt_in.i_codec != VLC_CODEC_VP9) return VLC_EGENERIC;
+  tl::modules::PinThisPlugin();
   if (var_Type(dec, kFailedVariable) != 0) return VLC_EGENERIC;
   if (!var_InheritBool(dec, "hw-dec")) return VLC_EGENERIC;
   // Our pictures pass to the application untouched, so only our surface output can show

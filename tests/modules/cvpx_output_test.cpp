@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <mutex>
 #include <thread>
 
 #include <vlc/vlc.h>
@@ -182,6 +183,34 @@ TEST(CvpxOutput, HardwareOnlyRefusesSoftwareDecodedVideo) {
   ASSERT_TRUE(player.WaitForEnd(20000));
   EXPECT_EQ(recorder.CallCount(), 0u);
   EXPECT_EQ(vlc.CountLog("Tolvane CVPX output"), 0u);
+}
+
+TEST(CvpxOutput, AFrameKeptPastTheLastInstanceCanStillBeReleased) {
+  const auto clip = test::GeneratedMedia("h264_sound.mkv", WithLongerSound(With(TestSource(2), {
+      "-c:v", "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p"}), 2));
+  struct Keeper {
+    std::mutex mutex;
+    tl::platform::PixelBufferRef frame;
+  } keeper;
+  {
+    test::VlcTestInstance vlc;
+    test::TestPlayer player(vlc, clip);
+    libvlc_video_set_cvpx_callbacks(
+        player.get(),
+        [](void* opaque, tl::platform::PixelBuffer* buffer, unsigned, unsigned, unsigned,
+           unsigned) {
+          auto* k = static_cast<Keeper*>(opaque);
+          std::lock_guard lock(k->mutex);
+          if (!k->frame) k->frame = tl::platform::PixelBufferRef::Share(buffer);
+        },
+        &keeper);
+    player.Play();
+    ASSERT_TRUE(player.WaitForEnd(20000));
+  }  // the player and the process's only instance are gone: VLC has unloaded its plug-ins
+  std::lock_guard lock(keeper.mutex);
+  ASSERT_TRUE(keeper.frame);
+  EXPECT_GT(keeper.frame->plane(0).width, 0u);
+  keeper.frame = {};  // returns the buffer through the output plug-in's pool code
 }
 
 }  // namespace
