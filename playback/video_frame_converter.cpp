@@ -426,18 +426,19 @@ TL_INLINE uint32_t FixedToByte(int32_t v) {
 }
 
 // Rows a and b of chroma pairs (b the farther one), luma row, output row of width pixels;
-// scratch holds 4 x (chromaWidth + 2) + 2 x (width + 2) ints.
+// scratch holds 4 x (chromaWidth + 2) + 2 x (width + 2) values. Chroma sums (at most
+// 16 x 255) are kept in 16 bits, twice as many to a vector as in 32.
 TL_VECTOR_CLONES void ConvertRowFixed(const FixedMatrix& m, bool bgra, const uint8_t* TL_RESTRICT luma,
                                       const uint8_t* TL_RESTRICT a, const uint8_t* TL_RESTRICT b,
-                                      int width, int cw, int32_t* TL_RESTRICT scratch,
+                                      int width, int cw, int16_t* TL_RESTRICT scratch,
                                       uint32_t* TL_RESTRICT out) {
-  int32_t* TL_RESTRICT cb4 = scratch;           // cw + 2, edges repeated
-  int32_t* TL_RESTRICT cr4 = cb4 + cw + 2;
-  int32_t* TL_RESTRICT cb16 = cr4 + cw + 2;     // width + 2
-  int32_t* TL_RESTRICT cr16 = cb16 + width + 2;
+  int16_t* TL_RESTRICT cb4 = scratch;           // cw + 2, edges repeated
+  int16_t* TL_RESTRICT cr4 = cb4 + cw + 2;
+  int16_t* TL_RESTRICT cb16 = cr4 + cw + 2;     // width + 2
+  int16_t* TL_RESTRICT cr16 = cb16 + width + 2;
   for (int i = 0; i < cw; ++i) {
-    cb4[i + 1] = 3 * a[2 * i] + b[2 * i];
-    cr4[i + 1] = 3 * a[2 * i + 1] + b[2 * i + 1];
+    cb4[i + 1] = static_cast<int16_t>(3 * a[2 * i] + b[2 * i]);
+    cr4[i + 1] = static_cast<int16_t>(3 * a[2 * i + 1] + b[2 * i + 1]);
   }
   cb4[0] = cb4[1];
   cr4[0] = cr4[1];
@@ -445,10 +446,10 @@ TL_VECTOR_CLONES void ConvertRowFixed(const FixedMatrix& m, bool bgra, const uin
   cr4[cw + 1] = cr4[cw];
   const int pairs = (width + 1) / 2;
   for (int i = 0; i < pairs; ++i) {
-    cb16[2 * i] = cb4[i] + 3 * cb4[i + 1];
-    cb16[2 * i + 1] = 3 * cb4[i + 1] + cb4[i + 2];
-    cr16[2 * i] = cr4[i] + 3 * cr4[i + 1];
-    cr16[2 * i + 1] = 3 * cr4[i + 1] + cr4[i + 2];
+    cb16[2 * i] = static_cast<int16_t>(cb4[i] + 3 * cb4[i + 1]);
+    cb16[2 * i + 1] = static_cast<int16_t>(3 * cb4[i + 1] + cb4[i + 2]);
+    cr16[2 * i] = static_cast<int16_t>(cr4[i] + 3 * cr4[i + 1]);
+    cr16[2 * i + 1] = static_cast<int16_t>(3 * cr4[i + 1] + cr4[i + 2]);
   }
   const int near = bgra ? 2 : 0, far = bgra ? 0 : 2;
   for (int i = 0; i < width; ++i) {

@@ -62,7 +62,7 @@ class VideoFrameConverter {
   struct Scaler;
   std::unique_ptr<Scaler> scaler_;
   std::vector<float> rows_;         // scratch rows of the row code
-  std::vector<int32_t> fixedRows_;  // and of its fixed-point form
+  std::vector<int16_t> fixedRows_;  // and of its fixed-point form
 };
 
 }  // namespace tl::skia
