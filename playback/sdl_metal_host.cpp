@@ -104,6 +104,18 @@ struct SurfaceRelease {
 };
 using SurfaceRef = std::unique_ptr<cairo_surface_t, SurfaceRelease>;
 
+// The frame memory's format: the window's own where the software renderer copies it into
+// a window surface without alpha, so the copy moves whole rows instead of converting every
+// pixel (Cairo's opaque ARGB32 pixels read the same); ARGB8888 otherwise.
+uint32_t FrameMemoryFormat(SDL_Renderer* renderer, SDL_Window* window) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0 &&
+      SDL_GetWindowPixelFormat(window) == SDL_PIXELFORMAT_RGB888) {
+    return SDL_PIXELFORMAT_RGB888;
+  }
+  return SDL_PIXELFORMAT_ARGB8888;
+}
+
 void Clear(cairo_t* canvas, uint32_t argb) {
   cairo_save(canvas);
   cairo_identity_matrix(canvas);
@@ -248,8 +260,8 @@ bool MetalHost::Impl::drawFrame(const DrawFunction& draw, uint32_t clearColor,
   if (texture == nullptr || textureWidth != width || textureHeight != height) {
     if (texture != nullptr) SDL_DestroyTexture(texture);
     textureWidth = textureHeight = 0;
-    texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                width, height);
+    texture = SDL_CreateTexture(renderer, FrameMemoryFormat(renderer, window),
+                                SDL_TEXTUREACCESS_STREAMING, width, height);
     if (texture == nullptr) return false;
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
     textureWidth = width;
