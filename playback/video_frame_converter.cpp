@@ -462,6 +462,27 @@ TL_VECTOR_CLONES void ConvertRowFixed(const FixedMatrix& m, bool bgra, const uin
   }
 }
 
+// The same at another size: 4:4:4 rows of 16-bit samples (8-bit codes as code << 8, the
+// scaler's fractions below) in quarters of a 14-bit code, so no sum leaves 31 bits.
+TL_VECTOR_CLONES void ConvertRowFixedPlanar(const FixedMatrix& m, bool bgra, const uint16_t* TL_RESTRICT luma,
+                                            const uint16_t* TL_RESTRICT cb, const uint16_t* TL_RESTRICT cr,
+                                            int width, uint32_t* TL_RESTRICT out) {
+  int32_t ky[3], kb[3], kr[3];
+  for (int k = 0; k < 3; ++k) {
+    ky[k] = m.y[k];
+    kb[k] = m.cb[k] * 16;
+    kr[k] = m.cr[k] * 16;
+  }
+  const int near = bgra ? 2 : 0, far = bgra ? 0 : 2;
+  for (int i = 0; i < width; ++i) {
+    const int32_t y = luma[i] >> 2, u = cb[i] >> 2, v = cr[i] >> 2;
+    const uint32_t r = FixedToByte(((ky[0] * y + kb[0] * u + kr[0] * v) >> 6) + m.bias[0]);
+    const uint32_t g = FixedToByte(((ky[1] * y + kb[1] * u + kr[1] * v) >> 6) + m.bias[1]);
+    const uint32_t bl = FixedToByte(((ky[2] * y + kb[2] * u + kr[2] * v) >> 6) + m.bias[2]);
+    out[i] = (r << (8 * near)) | (g << 8) | (bl << (8 * far)) | 0xFF000000u;
+  }
+}
+
 size_t BytesPerPixel(VideoOutputFormat format) {
   return format == VideoOutputFormat::RgbaFloat ? 16 : 4;
 }
@@ -591,6 +612,17 @@ bool VideoFrameConverter::convert(const VideoPlanes& planes, const VideoColor& c
                       planes.luma + planes.lumaStride * row, planes.chroma + planes.chromaStride * k,
                       planes.chroma + planes.chromaStride * other, tw, chromaWidth, fixedRows_.data(),
                       reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target.pixels) + target.stride * row));
+    }
+    return true;
+  }
+  if (scaled && !planes.tenBit && job.directSdr && adjustments.empty() &&
+      target.format != VideoOutputFormat::RgbaFloat) {
+    const FixedMatrix matrix = MakeFixedMatrix(uniforms);
+    for (int row = 0; row < th; ++row) {
+      const uint16_t* base = scaler_->planes.data() + scaler_->planeStride * row;
+      ConvertRowFixedPlanar(matrix, target.format == VideoOutputFormat::Bgra8, base, base + scaler_->planeSize,
+                            base + 2 * scaler_->planeSize, tw,
+                            reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target.pixels) + target.stride * row));
     }
     return true;
   }

@@ -211,9 +211,11 @@ TEST(VideoFrameConverter, ScaledFrameMatchesBilinearSamplingOfSmoothContent) {
     for (const auto& c : kColorCases) {
       const Frame f = SmoothFrame(c.color.tenBit, s.sw, s.sh);
       const VideoAdjustment* adjustment = c.adjust ? &kAdjustment : nullptr;
-      const Converted out = Convert(converter, f, c.color, adjustment, s.tw, s.th, VideoOutputFormat::Bgra8);
-      EXPECT_LE(WorstCodeError(out, f, c.color, adjustment, true), 3)
-          << c.what << " " << s.sw << "x" << s.sh << " -> " << s.tw << "x" << s.th;
+      for (auto format : {VideoOutputFormat::Bgra8, VideoOutputFormat::Rgba8}) {
+        const Converted out = Convert(converter, f, c.color, adjustment, s.tw, s.th, format);
+        EXPECT_LE(WorstCodeError(out, f, c.color, adjustment, format == VideoOutputFormat::Bgra8), 3)
+            << c.what << " " << s.sw << "x" << s.sh << " -> " << s.tw << "x" << s.th;
+      }
     }
   }
 }
