@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace tl::vlc_plugins {
 namespace {
 
@@ -15,6 +19,23 @@ bool Describe(vlc_fourcc_t chroma, Layout& layout, unsigned& word) {
     case VLC_CODEC_J420: layout = Layout::Planar; word = 1; return true;
     case VLC_CODEC_I420_10L: layout = Layout::Planar; word = 2; return true;
     default: return false;
+  }
+}
+
+// Cb and Cr rows of `pairs` 8-bit samples into one row of pairs.
+void Interleave8(const uint8_t* u, const uint8_t* v, uint8_t* dst, unsigned pairs) {
+  unsigned i = 0;
+#if defined(__SSE2__)
+  for (; i + 16 <= pairs; i += 16) {
+    const __m128i cb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(u + i));
+    const __m128i cr = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 2 * i), _mm_unpacklo_epi8(cb, cr));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 2 * i + 16), _mm_unpackhi_epi8(cb, cr));
+  }
+#endif
+  for (; i < pairs; ++i) {
+    dst[2 * i] = u[i];
+    dst[2 * i + 1] = v[i];
   }
 }
 
@@ -87,10 +108,7 @@ bool CopyVisibleArea(const picture_t& picture, vlc_fourcc_t chroma, VisibleArea 
     const uint8_t* u = cb.p_pixels + size_t{y / 2 + row} * cb.i_pitch + at;
     const uint8_t* v = cr.p_pixels + size_t{y / 2 + row} * cr.i_pitch + at;
     if (word == 1) {
-      for (unsigned i = 0; i < pairs; ++i) {
-        dst[2 * i] = u[i];
-        dst[2 * i + 1] = v[i];
-      }
+      Interleave8(u, v, dst, pairs);
     } else {
       const auto* u16 = reinterpret_cast<const uint16_t*>(u);
       const auto* v16 = reinterpret_cast<const uint16_t*>(v);
