@@ -22,10 +22,11 @@ static_assert(std::endian::native == std::endian::little,
               "pixels are packed as little-endian words");
 
 // The row code is written as plain loops over float rows so the compiler vectorises it;
-// each row is converted by one function that exists in an AVX2 and a baseline build,
-// chosen once at load time.
+// each row is converted by one function that exists in an AVX-512, an AVX2 and a baseline
+// build, chosen once at load time.
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-#define TL_VECTOR_CLONES __attribute__((target_clones("arch=x86-64-v3", "default")))
+#define TL_VECTOR_CLONES \
+  __attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default")))
 #else
 #define TL_VECTOR_CLONES
 #endif
