@@ -18,6 +18,9 @@
 #include "render/gpu_backend.h"
 #include "render/metal_backend.h"
 
+// Last: it brings Xlib, whose macros (None, Bool, Status) nothing above should see.
+#include <SDL_syswm.h>
+
 namespace tl::platform {
 namespace {
 
@@ -82,21 +85,40 @@ bool RendersWithSoftwareGl(SDL_Renderer* renderer) {
          gl.find("Software Rasterizer") != std::string::npos;
 }
 
-// The window's renderer. OpenGL done by the CPU costs more than SDL's own software renderer
-// presenting straight through the window system (each frame is one upload either way), so
-// the software renderer replaces it there unless SDL_RENDER_DRIVER chose a driver.
-SDL_Renderer* CreateRenderer(SDL_Window* window) {
-  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
-  if (renderer == nullptr || SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr ||
-      !RendersWithSoftwareGl(renderer)) {
-    return renderer;
-  }
-  SDL_DestroyRenderer(renderer);
+SDL_Renderer* UseSoftwareRenderer(SDL_Window* window) {
   // Process-wide: every later window (ours or made elsewhere) goes straight to the software
   // renderer instead of trying OpenGL again.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
   return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+}
+
+// True for an X server that offers no direct rendering (no DRI2, DRI3 or NVIDIA's GLX), as
+// Xvfb or a remote display: OpenGL there can only run on the CPU, which is known without
+// loading it (that alone costs a fifth of a second).
+bool X11WithoutDirectRendering(SDL_Window* window) {
+  SDL_SysWMinfo wm;
+  SDL_VERSION(&wm.version);
+  if (!SDL_GetWindowWMInfo(window, &wm) || wm.subsystem != SDL_SYSWM_X11 || wm.info.x11.display == nullptr) {
+    return false;
+  }
+  int opcode = 0, event = 0, error = 0;
+  for (const char* extension : {"DRI3", "DRI2", "NV-GLX"}) {
+    if (XQueryExtension(wm.info.x11.display, extension, &opcode, &event, &error)) return false;
+  }
+  return true;
+}
+
+// The window's renderer. OpenGL done by the CPU costs more than SDL's own software renderer
+// presenting straight through the window system (each frame is one upload either way), so
+// the software renderer replaces it there unless SDL_RENDER_DRIVER chose a driver.
+SDL_Renderer* CreateRenderer(SDL_Window* window) {
+  const bool chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
+  if (!chosen && X11WithoutDirectRendering(window)) return UseSoftwareRenderer(window);
+  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
+  if (renderer == nullptr || chosen || !RendersWithSoftwareGl(renderer)) return renderer;
+  SDL_DestroyRenderer(renderer);
+  return UseSoftwareRenderer(window);
 }
 
 struct SurfaceRelease {
