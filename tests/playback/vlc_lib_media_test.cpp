@@ -149,11 +149,22 @@ TEST(VlcLibControls, SeekWhilePausedShowsOneNewFrameAndAudioOnlyNone) {
   std::this_thread::sleep_for(milliseconds(500));
   SetPause(player, true);
   ASSERT_TRUE(recorder.WaitForState(3, 3000));
-  std::this_thread::sleep_for(milliseconds(500));
-  const size_t before = frames.Distinct();
+  // A picture already on its way when the pause came may still arrive: the count is taken
+  // once it has stood still for half a second.
+  size_t before = frames.Distinct();
+  const auto give_up = steady_clock::now() + seconds(10);
+  for (auto still_since = steady_clock::now();
+       steady_clock::now() - still_since < milliseconds(500) && steady_clock::now() < give_up;) {
+    std::this_thread::sleep_for(milliseconds(20));
+    if (const size_t now = frames.Distinct(); now != before) {
+      before = now;
+      still_since = steady_clock::now();
+    }
+  }
   SetTime(player, 3000, false);
-  ASSERT_TRUE(recorder.WaitForKind(Seeked, 1000));
-  std::this_thread::sleep_for(milliseconds(1000));
+  ASSERT_TRUE(recorder.WaitForKind(Seeked, 10000));
+  ASSERT_TRUE(WaitUntil([&] { return frames.Distinct() > before; }, 10000)) << "no new picture";
+  std::this_thread::sleep_for(milliseconds(1000));  // time for a second picture that must not come
   EXPECT_EQ(frames.Distinct(), before + 1);
   EXPECT_EQ(GetState(player), 3);
   EXPECT_NEAR(static_cast<double>(GetTime(player)), 3000.0, 100.0);
