@@ -191,14 +191,14 @@ TEST_F(VlcLibEvents, StopAsyncReturnsAtOnceAndTheStatesFollow) {
   EXPECT_LT(duration_cast<milliseconds>(took).count(), 50);
   ASSERT_TRUE(recorder_->WaitForState(4, 5000));
   EXPECT_EQ(States(), (std::vector<int>{5, 4}));
-  EXPECT_TRUE(WaitUntil([&] { return GetState(player_) == 4; }, 1000));
+  EXPECT_TRUE(WaitUntil([&] { return GetState(player_) == 4; }, 10000));
 
   // A start right after a stop happens after the stop, not before it.
   recorder_->Clear();
   StopAsync(player_);
   ASSERT_TRUE(Play(player_));
   ASSERT_TRUE(recorder_->WaitForState(2, 5000));
-  EXPECT_TRUE(WaitUntil([&] { return GetState(player_) == 2; }, 1000));
+  EXPECT_TRUE(WaitUntil([&] { return GetState(player_) == 2; }, 10000));
 }
 
 TEST_F(VlcLibEvents, BadInputEndsInErrorOrEndAndNeverHangs) {

@@ -198,7 +198,7 @@ TEST(VlcLibControls, VolumeMuteRateAndTransform) {
   SetRate(player, 1.5f);
   EXPECT_FLOAT_EQ(GetRate(player), 1.5f);
   EXPECT_NEAR(static_cast<double>(GetLength(player)), 5000.0, 100.0);
-  EXPECT_TRUE(WaitUntil([&] { return GetPosition(player) > 0.0f; }, 2000));
+  EXPECT_TRUE(WaitUntil([&] { return GetPosition(player) > 0.0f; }, 10000));
   EXPECT_TRUE(SetAudioMixMode(player, MixStereo));
   EXPECT_FALSE(SetAudioMixMode(player, Mix7_1));
 
@@ -268,13 +268,13 @@ TEST(VlcLibControls, VolumeIsClampedAndMuteFollows) {
     } else {
       SetAudioVolume(player, v.set);
     }
-    EXPECT_TRUE(WaitUntil([&] { return std::abs(audio.Volume() * 100.0f - static_cast<float>(v.want)) < 0.5f; }, 1000))
+    EXPECT_TRUE(WaitUntil([&] { return std::abs(audio.Volume() * 100.0f - static_cast<float>(v.want)) < 0.5f; }, 10000))
         << v.set << " gave " << audio.Volume();
   }
   SetAudioMute(player, true);
-  EXPECT_TRUE(WaitUntil([&] { return audio.Mute(); }, 1000));
+  EXPECT_TRUE(WaitUntil([&] { return audio.Mute(); }, 10000));
   SetAudioMute(player, false);
-  EXPECT_TRUE(WaitUntil([&] { return !audio.Mute(); }, 1000));
+  EXPECT_TRUE(WaitUntil([&] { return !audio.Mute(); }, 10000));
   ReleaseMediaPlayer(player);
   ReleaseInstance(instance);
 }

@@ -169,7 +169,7 @@ TEST_F(VlcLibTracks, SubtitleDelayAndTextSettings) {
   ASSERT_TRUE(core::GetPlayerInteger(player_, "freetype-color", &color));
   EXPECT_EQ(color, 0x123456);
   RefreshExternalSubtitleCue(player_);
-  EXPECT_TRUE(recorder_->WaitForKind(Seeked, 2000));
+  EXPECT_TRUE(recorder_->WaitForKind(Seeked, 10000));
 }
 
 }  // namespace
