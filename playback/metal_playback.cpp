@@ -14,6 +14,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "playback/playback_instance_options.h"
 #include "core/aspect_ratios.h"
 #include "core/picture_settings_presentation.h"
 #include "core/player_state.h"
@@ -210,18 +211,7 @@ MetalPlayback::MetalPlayback(void* metalDevice, const std::string& mediaUtf8, bo
                              bool requireHardware, std::shared_ptr<player_core::PcmLevelMeter> meter)
     : impl_(std::make_unique<Impl>(metalDevice, edrOutput)) {
   Impl& impl = *impl_;
-  // The library's options in the newer library's words; vlc_lib maps them to this one's.
-  const std::vector<std::string> options = {
-      "--ignore-config",
-      softwareDecode ? "--codec=avcodec,libass,subsdec,any"
-                     : "--codec=videotoolbox,tolvane_vt_avcodec,avcodec,libass,subsdec,any",
-      softwareDecode ? "--no-hw-dec" : "--hw-dec",
-      "--videotoolbox-hw-decoder-only",
-      requireHardware ? "--tl-cvpx-hardware-only" : "--no-tl-cvpx-hardware-only",
-      "--text-renderer=freetype",
-      "--no-video-title-show",
-      "--quiet",
-  };
+  const std::vector<std::string> options = PlaybackInstanceOptions(softwareDecode, requireHardware);
   try {
     impl.instance = vlc_lib::platform::NewInstance(options);
     if (impl.instance == nullptr) throw std::runtime_error("libvlc_new failed");

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "playback/playback_instance_options.h"
 #include "playback/metal_preview_testing.h"
 #include "playback/metal_video_surface.h"
 #include "playback/plugin_log_line.h"
@@ -60,18 +61,7 @@ struct MetalPreview::Impl {
 
 void MetalPreview::Impl::Initialize() {
   if (worker || mediaPath.empty()) return;
-  // The option list of the newer library; the layer maps it to this one's.
-  const std::vector<std::string> options = {
-      "--ignore-config",
-      softwareDecode ? "--codec=avcodec,libass,subsdec,any"
-                     : "--codec=videotoolbox,tolvane_vt_avcodec,avcodec,libass,subsdec,any",
-      softwareDecode ? "--no-hw-dec" : "--hw-dec",
-      "--videotoolbox-hw-decoder-only",
-      requireHardware ? "--tl-cvpx-hardware-only" : "--no-tl-cvpx-hardware-only",
-      "--text-renderer=freetype",
-      "--no-video-title-show",
-      "--quiet",
-  };
+  const std::vector<std::string> options = PlaybackInstanceOptions(softwareDecode, requireHardware);
   if (instance == nullptr) {
     instance = vlc_lib::platform::NewInstance(options);
     if (instance == nullptr) throw std::runtime_error("Preview: cannot create VLC instance");
