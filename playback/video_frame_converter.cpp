@@ -76,15 +76,19 @@ const Tables& GetTables() {
   return tables;
 }
 
-enum class Input { Bi8, Bi16, Planar16 };
+// 4:2:0 with Cb Cr pairs (8 or 16-bit), 4:2:0 in three 8-bit planes, or 4:4:4 16-bit.
+enum class Input { Bi8, Tri8, Bi16, Planar16 };
 
 struct RowJob {
   Input input = Input::Bi8;
   int width = 0;
-  // Bi-planar: luma row and the two chroma rows with their vertical weights.
+  // 4:2:0: luma row and the two chroma rows with their vertical weights; the chroma rows
+  // hold Cb Cr pairs, or (Tri8) Cb alone with crA and crB the Cr rows.
   const uint8_t* luma = nullptr;
   const uint8_t* chromaA = nullptr;
   const uint8_t* chromaB = nullptr;
+  const uint8_t* crA = nullptr;
+  const uint8_t* crB = nullptr;
   float weightA = 1.0f;
   float weightB = 0.0f;
   int chromaWidth = 0;
@@ -167,15 +171,17 @@ constexpr float kBt2020ToBt709[3][3] = {{1.660491f, -0.587641f, -0.072850f},
                                         {-0.124550f, 1.132900f, -0.008349f},
                                         {-0.018151f, -0.100579f, 1.118730f}};
 
-// Two chroma rows blended vertically, split into Cb and Cr (as fractions of the word).
-template <typename T>
-TL_INLINE void BlendChroma(const T* TL_RESTRICT a, const T* TL_RESTRICT b, float wa, float wb,
+// Two chroma rows blended vertically into Cb and Cr (as fractions of the word); the Cb
+// and Cr samples are kStep apart within their rows (2 for pairs, 1 for separate planes).
+template <typename T, int kStep>
+TL_INLINE void BlendChroma(const T* TL_RESTRICT cbA, const T* TL_RESTRICT cbB,
+                           const T* TL_RESTRICT crA, const T* TL_RESTRICT crB, float wa, float wb,
                            float scale, int cw, float* TL_RESTRICT cb, float* TL_RESTRICT cr) {
   wa *= scale;
   wb *= scale;
   for (int m = 0; m < cw; ++m) {
-    cb[m] = wa * static_cast<float>(a[2 * m]) + wb * static_cast<float>(b[2 * m]);
-    cr[m] = wa * static_cast<float>(a[2 * m + 1]) + wb * static_cast<float>(b[2 * m + 1]);
+    cb[m] = wa * static_cast<float>(cbA[kStep * m]) + wb * static_cast<float>(cbB[kStep * m]);
+    cr[m] = wa * static_cast<float>(crA[kStep * m]) + wb * static_cast<float>(crB[kStep * m]);
   }
 }
 
@@ -326,16 +332,20 @@ TL_VECTOR_CLONES void ConvertRow(const RowJob& job) {
   float* g = r + kChunk + 2;
   float* b = g + kChunk + 2;
 
-  const bool biPlanar = job.input != Input::Planar16;
+  const bool subsampled = job.input != Input::Planar16;
   if (job.input == Input::Bi8) {
-    BlendChroma(job.chromaA, job.chromaB, job.weightA, job.weightB, 1.0f / 255.0f, cw,
-                paddedCb + 1, paddedCr + 1);
+    BlendChroma<uint8_t, 2>(job.chromaA, job.chromaB, job.chromaA + 1, job.chromaB + 1,
+                            job.weightA, job.weightB, 1.0f / 255.0f, cw, paddedCb + 1, paddedCr + 1);
+  } else if (job.input == Input::Tri8) {
+    BlendChroma<uint8_t, 1>(job.chromaA, job.chromaB, job.crA, job.crB, job.weightA, job.weightB,
+                            1.0f / 255.0f, cw, paddedCb + 1, paddedCr + 1);
   } else if (job.input == Input::Bi16) {
-    BlendChroma(reinterpret_cast<const uint16_t*>(job.chromaA),
-                reinterpret_cast<const uint16_t*>(job.chromaB), job.weightA, job.weightB,
-                1.0f / 65535.0f, cw, paddedCb + 1, paddedCr + 1);
+    const auto* a = reinterpret_cast<const uint16_t*>(job.chromaA);
+    const auto* b = reinterpret_cast<const uint16_t*>(job.chromaB);
+    BlendChroma<uint16_t, 2>(a, b, a + 1, b + 1, job.weightA, job.weightB, 1.0f / 65535.0f, cw,
+                             paddedCb + 1, paddedCr + 1);
   }
-  if (biPlanar) {
+  if (subsampled) {
     paddedCb[0] = paddedCb[1];
     paddedCr[0] = paddedCr[1];
     paddedCb[cw + 1] = paddedCb[cw];
@@ -346,6 +356,7 @@ TL_VECTOR_CLONES void ConvertRow(const RowJob& job) {
     const int n = std::min(kChunk, width - x0);
     switch (job.input) {
       case Input::Bi8:
+      case Input::Tri8:
         WidenRow(job.luma + x0, 1.0f / 255.0f, y, n);
         break;
       case Input::Bi16:
@@ -357,7 +368,7 @@ TL_VECTOR_CLONES void ConvertRow(const RowJob& job) {
         WidenRow(reinterpret_cast<const uint16_t*>(job.planeCr) + x0, job.planarScale, cr, n);
         break;
     }
-    if (biPlanar) {
+    if (subsampled) {
       WidenChromaRange(paddedCb, x0, n, cb);
       WidenChromaRange(paddedCr, x0, n, cr);
     }
@@ -426,20 +437,22 @@ TL_INLINE uint32_t FixedToByte(int32_t v) {
   return static_cast<uint32_t>(v > 255 ? 255 : v);
 }
 
-// Rows a and b of chroma pairs (b the farther one), luma row, output row of width pixels;
-// scratch holds 4 x (chromaWidth + 2) + 2 x (width + 2) values. Chroma sums (at most
-// 16 x 255) are kept in 16 bits, twice as many to a vector as in 32.
-TL_VECTOR_CLONES void ConvertRowFixed(const FixedMatrix& m, bool bgra, const uint8_t* TL_RESTRICT luma,
-                                      const uint8_t* TL_RESTRICT a, const uint8_t* TL_RESTRICT b,
-                                      int width, int cw, int16_t* TL_RESTRICT scratch,
-                                      uint32_t* TL_RESTRICT out) {
+// Chroma rows A and B (B the farther one) with Cb and Cr kStep apart, luma row, output row
+// of width pixels; scratch holds 4 x (chromaWidth + 2) + 2 x (width + 2) values. Chroma
+// sums (at most 16 x 255) are kept in 16 bits, twice as many to a vector as in 32.
+template <int kStep>
+TL_INLINE void ConvertRowFixedBody(const FixedMatrix& m, bool bgra, const uint8_t* TL_RESTRICT luma,
+                                   const uint8_t* TL_RESTRICT cbA, const uint8_t* TL_RESTRICT cbB,
+                                   const uint8_t* TL_RESTRICT crA, const uint8_t* TL_RESTRICT crB,
+                                   int width, int cw, int16_t* TL_RESTRICT scratch,
+                                   uint32_t* TL_RESTRICT out) {
   int16_t* TL_RESTRICT cb4 = scratch;           // cw + 2, edges repeated
   int16_t* TL_RESTRICT cr4 = cb4 + cw + 2;
   int16_t* TL_RESTRICT cb16 = cr4 + cw + 2;     // width + 2
   int16_t* TL_RESTRICT cr16 = cb16 + width + 2;
   for (int i = 0; i < cw; ++i) {
-    cb4[i + 1] = static_cast<int16_t>(3 * a[2 * i] + b[2 * i]);
-    cr4[i + 1] = static_cast<int16_t>(3 * a[2 * i + 1] + b[2 * i + 1]);
+    cb4[i + 1] = static_cast<int16_t>(3 * cbA[kStep * i] + cbB[kStep * i]);
+    cr4[i + 1] = static_cast<int16_t>(3 * crA[kStep * i] + crB[kStep * i]);
   }
   cb4[0] = cb4[1];
   cr4[0] = cr4[1];
@@ -460,6 +473,69 @@ TL_VECTOR_CLONES void ConvertRowFixed(const FixedMatrix& m, bool bgra, const uin
     const uint32_t bl = FixedToByte(m.y[2] * y + m.cb[2] * u + m.cr[2] * v + m.bias[2]);
     // Bytes R, G, B or B, G, R, then 255.
     out[i] = (r << (8 * near)) | (g << 8) | (bl << (8 * far)) | 0xFF000000u;
+  }
+}
+
+// Rows a and b of Cb Cr pairs.
+TL_VECTOR_CLONES void ConvertRowFixed(const FixedMatrix& m, bool bgra, const uint8_t* TL_RESTRICT luma,
+                                      const uint8_t* TL_RESTRICT a, const uint8_t* TL_RESTRICT b,
+                                      int width, int cw, int16_t* TL_RESTRICT scratch,
+                                      uint32_t* TL_RESTRICT out) {
+  ConvertRowFixedBody<2>(m, bgra, luma, a, b, a + 1, b + 1, width, cw, scratch, out);
+}
+
+// Rows of separate Cb and Cr planes.
+TL_VECTOR_CLONES void ConvertRowFixedThreePlane(const FixedMatrix& m, bool bgra,
+                                                const uint8_t* TL_RESTRICT luma,
+                                                const uint8_t* TL_RESTRICT cbA, const uint8_t* TL_RESTRICT cbB,
+                                                const uint8_t* TL_RESTRICT crA, const uint8_t* TL_RESTRICT crB,
+                                                int width, int cw, int16_t* TL_RESTRICT scratch,
+                                                uint32_t* TL_RESTRICT out) {
+  ConvertRowFixedBody<1>(m, bgra, luma, cbA, cbB, crA, crB, width, cw, scratch, out);
+}
+
+// A frame shown at exactly half its size both ways: a bilinear sample at a target pixel's
+// centre lies on the corner of four luma samples (their average) and on a chroma sample
+// itself. Written as the scaler's 4:4:4 16-bit rows: 8-bit luma as the sum of four << 6
+// (the average << 8, its quarters kept), 8-bit chroma as code << 8; 16-bit luma as the
+// rounded average and chroma as it is. Luma rows l0, l1 of 2n samples; Cb and Cr kStep
+// apart.
+template <int kStep>
+TL_INLINE void HalveRow8Body(const uint8_t* TL_RESTRICT l0, const uint8_t* TL_RESTRICT l1,
+                             const uint8_t* TL_RESTRICT cb, const uint8_t* TL_RESTRICT cr, int n,
+                             uint16_t* TL_RESTRICT y, uint16_t* TL_RESTRICT u, uint16_t* TL_RESTRICT v) {
+  for (int i = 0; i < n; ++i) {
+    y[i] = static_cast<uint16_t>((l0[2 * i] + l0[2 * i + 1] + l1[2 * i] + l1[2 * i + 1]) << 6);
+  }
+  for (int i = 0; i < n; ++i) {
+    u[i] = static_cast<uint16_t>(cb[kStep * i] << 8);
+    v[i] = static_cast<uint16_t>(cr[kStep * i] << 8);
+  }
+}
+
+TL_VECTOR_CLONES void HalveRow8(const uint8_t* TL_RESTRICT l0, const uint8_t* TL_RESTRICT l1,
+                                const uint8_t* TL_RESTRICT pairs, int n, uint16_t* TL_RESTRICT y,
+                                uint16_t* TL_RESTRICT u, uint16_t* TL_RESTRICT v) {
+  HalveRow8Body<2>(l0, l1, pairs, pairs + 1, n, y, u, v);
+}
+
+TL_VECTOR_CLONES void HalveRow8ThreePlane(const uint8_t* TL_RESTRICT l0, const uint8_t* TL_RESTRICT l1,
+                                          const uint8_t* TL_RESTRICT cb, const uint8_t* TL_RESTRICT cr,
+                                          int n, uint16_t* TL_RESTRICT y, uint16_t* TL_RESTRICT u,
+                                          uint16_t* TL_RESTRICT v) {
+  HalveRow8Body<1>(l0, l1, cb, cr, n, y, u, v);
+}
+
+TL_VECTOR_CLONES void HalveRow16(const uint16_t* TL_RESTRICT l0, const uint16_t* TL_RESTRICT l1,
+                                 const uint16_t* TL_RESTRICT pairs, int n, uint16_t* TL_RESTRICT y,
+                                 uint16_t* TL_RESTRICT u, uint16_t* TL_RESTRICT v) {
+  for (int i = 0; i < n; ++i) {
+    const uint32_t sum = static_cast<uint32_t>(l0[2 * i]) + l0[2 * i + 1] + l1[2 * i] + l1[2 * i + 1];
+    y[i] = static_cast<uint16_t>((sum + 2) >> 2);
+  }
+  for (int i = 0; i < n; ++i) {
+    u[i] = pairs[2 * i];
+    v[i] = pairs[2 * i + 1];
   }
 }
 
@@ -490,7 +566,7 @@ size_t BytesPerPixel(VideoOutputFormat format) {
 
 }  // namespace
 
-// The scaler to 4:4:4 at the target size, remade when the sizes or the depth change.
+// The scaler to 4:4:4 at the target size, remade when the sizes or the layout change.
 struct VideoFrameConverter::Scaler {
   ~Scaler() { sws_freeContext(context); }
 
@@ -500,6 +576,7 @@ struct VideoFrameConverter::Scaler {
   int targetWidth = 0;
   int targetHeight = 0;
   bool tenBit = false;
+  bool threePlane = false;
   size_t planeStride = 0;  // samples per row
   size_t planeSize = 0;    // samples per plane, with slack after the last row
   std::vector<uint16_t> planes;  // Y, Cb, Cr at the target size
@@ -523,32 +600,43 @@ bool VideoFrameConverter::convert(const VideoPlanes& planes, const VideoColor& c
       target.stride % 4 != 0 || reinterpret_cast<uintptr_t>(target.pixels) % 4 != 0) {
     return false;
   }
+  const bool threePlane = planes.cr != nullptr;
+  if (threePlane && planes.tenBit) return false;
   const size_t sampleBytes = planes.tenBit ? 2 : 1;
   const int chromaWidth = (sw + 1) / 2;
   const int chromaHeight = (sh + 1) / 2;
-  if (planes.lumaStride < sampleBytes * sw || planes.chromaStride < sampleBytes * 2 * chromaWidth) {
+  // Bytes of one chroma row in the `chroma` plane (and in the `cr` plane when set).
+  const size_t chromaRowBytes = threePlane ? chromaWidth : sampleBytes * 2 * chromaWidth;
+  if (planes.lumaStride < sampleBytes * sw || planes.chromaStride < chromaRowBytes ||
+      (threePlane && planes.crStride < chromaRowBytes)) {
     return false;
   }
 
-  const bool scaled = sw != tw || sh != th;
+  const bool halved = sw == 2 * tw && sh == 2 * th;
+  const bool scaled = (sw != tw || sh != th) && !halved;
   if (scaled) {
     if (!scaler_) scaler_ = std::make_unique<Scaler>();
     Scaler& s = *scaler_;
     if (s.context == nullptr || s.sourceWidth != sw || s.sourceHeight != sh ||
-        s.targetWidth != tw || s.targetHeight != th || s.tenBit != planes.tenBit) {
+        s.targetWidth != tw || s.targetHeight != th || s.tenBit != planes.tenBit ||
+        s.threePlane != threePlane) {
       sws_freeContext(s.context);
       // Bilinear with the default chroma position samples 4:2:0 chroma centred, as above.
       // The 16-bit result keeps the interpolated fractions that 8 bits would round away
-      // (a PQ code step is a visible step of light).
-      s.context = sws_getContext(sw, sh, planes.tenBit ? AV_PIX_FMT_P010LE : AV_PIX_FMT_NV12,
-                                 tw, th, AV_PIX_FMT_YUV444P16LE, SWS_BILINEAR, nullptr, nullptr,
-                                 nullptr);
+      // (a PQ code step is a visible step of light). Range is our maths' business, so
+      // three planes are plain YUV420P.
+      const AVPixelFormat format = planes.tenBit ? AV_PIX_FMT_P010LE
+                                   : threePlane  ? AV_PIX_FMT_YUV420P
+                                                 : AV_PIX_FMT_NV12;
+      s.context = sws_getContext(sw, sh, format, tw, th, AV_PIX_FMT_YUV444P16LE, SWS_BILINEAR,
+                                 nullptr, nullptr, nullptr);
       if (s.context == nullptr) return false;
       s.sourceWidth = sw;
       s.sourceHeight = sh;
       s.targetWidth = tw;
       s.targetHeight = th;
       s.tenBit = planes.tenBit;
+      s.threePlane = threePlane;
       s.planeStride = (static_cast<size_t>(tw) + 31) / 32 * 32;
       s.planeSize = s.planeStride * th + 64;
       s.planes.resize(s.planeSize * 3);
@@ -558,24 +646,31 @@ bool VideoFrameConverter::convert(const VideoPlanes& planes, const VideoColor& c
     // less than that slack within their stride is copied into padded rows first (pixel
     // buffers have 64-byte rows, so only other memory is copied).
     const size_t lumaRowBytes = sampleBytes * sw;
-    const size_t chromaRowBytes = sampleBytes * 2 * chromaWidth;
     auto padded = [](size_t bytes) { return (bytes + 63) / 64 * 64; };
-    const uint8_t* source[4] = {planes.luma, planes.chroma, nullptr, nullptr};
-    int sourceStrides[4] = {static_cast<int>(planes.lumaStride),
-                            static_cast<int>(planes.chromaStride), 0, 0};
-    if (planes.lumaStride < padded(lumaRowBytes) || planes.chromaStride < padded(chromaRowBytes)) {
+    const uint8_t* source[4] = {planes.luma, planes.chroma, planes.cr, nullptr};
+    int sourceStrides[4] = {static_cast<int>(planes.lumaStride), static_cast<int>(planes.chromaStride),
+                            threePlane ? static_cast<int>(planes.crStride) : 0, 0};
+    if (planes.lumaStride < padded(lumaRowBytes) || planes.chromaStride < padded(chromaRowBytes) ||
+        (threePlane && planes.crStride < padded(chromaRowBytes))) {
       const size_t copyStride = padded(std::max(lumaRowBytes, chromaRowBytes));
-      s.copy.assign(copyStride * (sh + chromaHeight) + 64, 0);
+      const int chromaPlanes = threePlane ? 2 : 1;
+      s.copy.assign(copyStride * (sh + chromaPlanes * chromaHeight) + 64, 0);
       for (int row = 0; row < sh; ++row) {
         std::memcpy(&s.copy[copyStride * row], planes.luma + planes.lumaStride * row, lumaRowBytes);
       }
-      for (int row = 0; row < chromaHeight; ++row) {
-        std::memcpy(&s.copy[copyStride * (sh + row)], planes.chroma + planes.chromaStride * row,
-                    chromaRowBytes);
+      const uint8_t* chromaSource[2] = {planes.chroma, planes.cr};
+      const size_t chromaStrides[2] = {planes.chromaStride, planes.crStride};
+      for (int plane = 0; plane < chromaPlanes; ++plane) {
+        uint8_t* first = &s.copy[copyStride * (sh + plane * chromaHeight)];
+        for (int row = 0; row < chromaHeight; ++row) {
+          std::memcpy(first + copyStride * row, chromaSource[plane] + chromaStrides[plane] * row,
+                      chromaRowBytes);
+        }
+        source[1 + plane] = first;
+        sourceStrides[1 + plane] = static_cast<int>(copyStride);
       }
       source[0] = s.copy.data();
-      source[1] = s.copy.data() + copyStride * sh;
-      sourceStrides[0] = sourceStrides[1] = static_cast<int>(copyStride);
+      sourceStrides[0] = static_cast<int>(copyStride);
     }
     const int rowBytes = static_cast<int>(s.planeStride * 2);
     uint8_t* destination[4] = {reinterpret_cast<uint8_t*>(s.planes.data()),
@@ -599,36 +694,76 @@ bool VideoFrameConverter::convert(const VideoPlanes& planes, const VideoColor& c
   job.tables = job.directSdr ? nullptr : &GetTables();
   job.format = target.format;
   job.scratch = rows_.data();
-  // The scaler writes 8-bit codes as code << 8 and keeps 16-bit words as they are.
+  // The scaler and the halving write 8-bit codes as code << 8 and keep 16-bit words.
   job.planarScale = planes.tenBit ? 1.0f / 65535.0f : 1.0f / 65280.0f;
-  const bool fixed = !scaled && !planes.tenBit && job.directSdr && adjustments.empty() &&
+  const bool bgra = target.format == VideoOutputFormat::Bgra8;
+  const bool fixed = !planes.tenBit && job.directSdr && adjustments.empty() &&
                      target.format != VideoOutputFormat::RgbaFloat;
-  if (fixed) {
-    const FixedMatrix matrix = MakeFixedMatrix(uniforms);
+  const FixedMatrix matrix = fixed ? MakeFixedMatrix(uniforms) : FixedMatrix{};
+  auto outputRow = [&](int row) {
+    return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target.pixels) + target.stride * row);
+  };
+
+  if (halved) {
+    const size_t rowStride = (static_cast<size_t>(tw) + 31) / 32 * 32;
+    halfRows_.resize(rowStride * 3);
+    uint16_t* y = halfRows_.data();
+    uint16_t* u = y + rowStride;
+    uint16_t* v = u + rowStride;
+    for (int row = 0; row < th; ++row) {
+      const uint8_t* l0 = planes.luma + planes.lumaStride * (2 * row);
+      const uint8_t* l1 = l0 + planes.lumaStride;
+      const uint8_t* c = planes.chroma + planes.chromaStride * row;
+      if (planes.tenBit) {
+        HalveRow16(reinterpret_cast<const uint16_t*>(l0), reinterpret_cast<const uint16_t*>(l1),
+                   reinterpret_cast<const uint16_t*>(c), tw, y, u, v);
+      } else if (threePlane) {
+        HalveRow8ThreePlane(l0, l1, c, planes.cr + planes.crStride * row, tw, y, u, v);
+      } else {
+        HalveRow8(l0, l1, c, tw, y, u, v);
+      }
+      if (fixed) {
+        ConvertRowFixedPlanar(matrix, bgra, y, u, v, tw, outputRow(row));
+      } else {
+        job.input = Input::Planar16;
+        job.luma = reinterpret_cast<const uint8_t*>(y);
+        job.planeCb = reinterpret_cast<const uint8_t*>(u);
+        job.planeCr = reinterpret_cast<const uint8_t*>(v);
+        job.out = outputRow(row);
+        ConvertRow(job);
+      }
+    }
+    return true;
+  }
+  if (fixed && !scaled) {
     fixedRows_.resize(static_cast<size_t>(chromaWidth + 2) * 2 + static_cast<size_t>(tw + 2) * 2);
     for (int row = 0; row < th; ++row) {
       const int k = row / 2;
       const int other = std::clamp((row % 2 == 0) ? k - 1 : k + 1, 0, chromaHeight - 1);
-      ConvertRowFixed(matrix, target.format == VideoOutputFormat::Bgra8,
-                      planes.luma + planes.lumaStride * row, planes.chroma + planes.chromaStride * k,
-                      planes.chroma + planes.chromaStride * other, tw, chromaWidth, fixedRows_.data(),
-                      reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target.pixels) + target.stride * row));
+      const uint8_t* luma = planes.luma + planes.lumaStride * row;
+      if (threePlane) {
+        ConvertRowFixedThreePlane(matrix, bgra, luma, planes.chroma + planes.chromaStride * k,
+                                  planes.chroma + planes.chromaStride * other,
+                                  planes.cr + planes.crStride * k, planes.cr + planes.crStride * other,
+                                  tw, chromaWidth, fixedRows_.data(), outputRow(row));
+      } else {
+        ConvertRowFixed(matrix, bgra, luma, planes.chroma + planes.chromaStride * k,
+                        planes.chroma + planes.chromaStride * other, tw, chromaWidth,
+                        fixedRows_.data(), outputRow(row));
+      }
     }
     return true;
   }
-  if (scaled && !planes.tenBit && job.directSdr && adjustments.empty() &&
-      target.format != VideoOutputFormat::RgbaFloat) {
-    const FixedMatrix matrix = MakeFixedMatrix(uniforms);
+  if (fixed) {
     for (int row = 0; row < th; ++row) {
       const uint16_t* base = scaler_->planes.data() + scaler_->planeStride * row;
-      ConvertRowFixedPlanar(matrix, target.format == VideoOutputFormat::Bgra8, base, base + scaler_->planeSize,
-                            base + 2 * scaler_->planeSize, tw,
-                            reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target.pixels) + target.stride * row));
+      ConvertRowFixedPlanar(matrix, bgra, base, base + scaler_->planeSize,
+                            base + 2 * scaler_->planeSize, tw, outputRow(row));
     }
     return true;
   }
   for (int row = 0; row < th; ++row) {
-    job.out = static_cast<uint8_t*>(target.pixels) + target.stride * row;
+    job.out = outputRow(row);
     if (scaled) {
       const uint16_t* base = scaler_->planes.data() + scaler_->planeStride * row;
       job.input = Input::Planar16;
@@ -640,10 +775,14 @@ bool VideoFrameConverter::convert(const VideoPlanes& planes, const VideoColor& c
       // the chroma row above, an odd row a quarter of the one below.
       const int k = row / 2;
       const int other = std::clamp((row % 2 == 0) ? k - 1 : k + 1, 0, chromaHeight - 1);
-      job.input = planes.tenBit ? Input::Bi16 : Input::Bi8;
+      job.input = planes.tenBit ? Input::Bi16 : threePlane ? Input::Tri8 : Input::Bi8;
       job.luma = planes.luma + planes.lumaStride * row;
       job.chromaA = planes.chroma + planes.chromaStride * k;
       job.chromaB = planes.chroma + planes.chromaStride * other;
+      if (threePlane) {
+        job.crA = planes.cr + planes.crStride * k;
+        job.crB = planes.cr + planes.crStride * other;
+      }
       job.weightA = 0.75f;
       job.weightB = 0.25f;
     }

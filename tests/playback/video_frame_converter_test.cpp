@@ -84,6 +84,32 @@ struct Frame {
   }
 };
 
+// An 8-bit frame's chroma as separate Cb and Cr planes, each with a stride of its own and
+// no slack past the samples beyond that.
+struct ThreePlaneCopy {
+  std::vector<uint8_t> cb, cr;
+  size_t cbStride = 0, crStride = 0;
+  VideoPlanes planes;
+
+  explicit ThreePlaneCopy(const Frame& f) : planes(f.planes()) {
+    const int cw = f.chromaWidth(), chh = f.chromaHeight();
+    cbStride = cw + 3;
+    crStride = cw + 1;
+    cb.assign(cbStride * chh, 0);
+    cr.assign(crStride * chh, 0);
+    for (int y = 0; y < chh; ++y) {
+      for (int x = 0; x < cw; ++x) {
+        cb[cbStride * y + x] = f.chroma[f.chromaStride * y + 2 * x];
+        cr[crStride * y + x] = f.chroma[f.chromaStride * y + 2 * x + 1];
+      }
+    }
+    planes.chroma = cb.data();
+    planes.chromaStride = cbStride;
+    planes.cr = cr.data();
+    planes.crStride = crStride;
+  }
+};
+
 Frame RandomFrame(bool tenBit, int w, int h, unsigned seed) {
   Frame f(tenBit, w, h);
   std::mt19937 rng(seed);
@@ -123,7 +149,7 @@ struct Converted {
   int width = 0, height = 0;
 };
 
-Converted Convert(VideoFrameConverter& converter, const Frame& f, const VideoColor& color,
+Converted Convert(VideoFrameConverter& converter, const VideoPlanes& planes, const VideoColor& color,
                   const VideoAdjustment* adjustment, int w, int h, VideoOutputFormat format) {
   Converted c;
   c.width = w;
@@ -140,8 +166,13 @@ Converted Convert(VideoFrameConverter& converter, const Frame& f, const VideoCol
   }
   std::vector<VideoAdjustment> adjustments;
   if (adjustment != nullptr) adjustments.push_back(*adjustment);
-  EXPECT_TRUE(converter.convert(f.planes(), color, adjustments, target));
+  EXPECT_TRUE(converter.convert(planes, color, adjustments, target));
   return c;
+}
+
+Converted Convert(VideoFrameConverter& converter, const Frame& f, const VideoColor& color,
+                  const VideoAdjustment* adjustment, int w, int h, VideoOutputFormat format) {
+  return Convert(converter, f.planes(), color, adjustment, w, h, format);
 }
 
 struct ColorCase {
@@ -220,6 +251,61 @@ TEST(VideoFrameConverter, ScaledFrameMatchesBilinearSamplingOfSmoothContent) {
   }
 }
 
+// Exactly half the size both ways skips the scaler; a GPU samples that as the average of
+// each 2 x 2 luma block and the chroma sample itself, which noisy content shows plainly.
+TEST(VideoFrameConverter, FrameAtHalfItsSizeMatchesTheReferenceWithinOneCode) {
+  VideoFrameConverter converter;
+  struct Size { int w, h; };
+  for (const Size s : {Size{64, 36}, Size{38, 22}, Size{2, 2}}) {
+    for (const auto& c : kColorCases) {
+      const Frame f = RandomFrame(c.color.tenBit, s.w, s.h, 17);
+      const VideoAdjustment* adjustment = c.adjust ? &kAdjustment : nullptr;
+      for (auto format : {VideoOutputFormat::Bgra8, VideoOutputFormat::Rgba8}) {
+        const bool bgra = format == VideoOutputFormat::Bgra8;
+        const std::string what = c.what + " " + std::to_string(s.w) + "x" + std::to_string(s.h);
+        const Converted out = Convert(converter, f, c.color, adjustment, s.w / 2, s.h / 2, format);
+        EXPECT_LE(WorstCodeError(out, f, c.color, adjustment, bgra), 1) << what;
+        EXPECT_EQ(out.bytes.back(), 0xAB) << what << ": nothing written past the target";
+        if (!c.color.tenBit) {
+          const ThreePlaneCopy three(f);
+          const Converted outThree = Convert(converter, three.planes, c.color, adjustment, s.w / 2, s.h / 2, format);
+          EXPECT_LE(WorstCodeError(outThree, f, c.color, adjustment, bgra), 1) << what << ", three planes";
+        }
+      }
+    }
+  }
+}
+
+// Three planes are the same samples in another layout: every path (own size, half size,
+// the scaler; integer and float maths) gives exactly what the two-plane frame gives.
+TEST(VideoFrameConverter, ThreePlaneFrameConvertsExactlyAsTwoPlane) {
+  VideoFrameConverter twoPlaneConverter, threePlaneConverter;
+  std::vector<ColorCase> cases;
+  for (const auto& c : kColorCases) {
+    if (!c.color.tenBit) cases.push_back(c);
+  }
+  cases.push_back({"8-bit BT.709 to EDR", {1, 0, false, false, 1}, false});
+  cases.push_back({"8-bit BT.709 to EDR, adjusted", {1, 0, false, true, 1}, true});
+  struct Size { int w, h; };
+  for (const Size s : {Size{40, 24}, Size{37, 23}, Size{1, 1}, Size{2, 3}}) {
+    const Frame f = RandomFrame(false, s.w, s.h, 23);
+    const ThreePlaneCopy three(f);
+    for (const auto& c : cases) {
+      const VideoAdjustment* adjustment = c.adjust ? &kAdjustment : nullptr;
+      const auto format = c.color.outputMode == 1 ? VideoOutputFormat::RgbaFloat : VideoOutputFormat::Bgra8;
+      for (const Size t : {s, Size{std::max(1, s.w / 2), std::max(1, s.h / 2)}, Size{29, 31}}) {
+        const Converted two = Convert(twoPlaneConverter, f, c.color, adjustment, t.w, t.h, format);
+        const Converted got = Convert(threePlaneConverter, three.planes, c.color, adjustment, t.w, t.h, format);
+        const std::string what = c.what + " " + std::to_string(s.w) + "x" + std::to_string(s.h) +
+                                 " -> " + std::to_string(t.w) + "x" + std::to_string(t.h);
+        EXPECT_TRUE(two.bytes == got.bytes) << what;
+        EXPECT_EQ(std::memcmp(two.floats.data(), got.floats.data(), two.floats.size() * sizeof(float)), 0)
+            << what;
+      }
+    }
+  }
+}
+
 TEST(VideoFrameConverter, EdrOutputIsLinearBt2020AndUnclamped) {
   VideoFrameConverter converter;
   for (const VideoColor color : {VideoColor{2, 1, true, false, 1}, VideoColor{2, 2, true, true, 1},
@@ -281,6 +367,15 @@ TEST(VideoFrameConverter, RefusesWhatItCannotConvert) {
   zeroSize.width = 0;
   VideoPlanes huge = planes;
   huge.width = 20000;
+  const ThreePlaneCopy three(f);
+  VideoPlanes narrowCr = three.planes;
+  narrowCr.crStride = 3;
+  VideoPlanes narrowCb = three.planes;
+  narrowCb.chromaStride = 3;
+  const Frame tenBit = RandomFrame(true, 8, 8, 1);
+  VideoPlanes tenBitThree = tenBit.planes();
+  tenBitThree.cr = tenBitThree.chroma + 8;
+  tenBitThree.crStride = tenBitThree.chromaStride;
   const Case cases[] = {
       {"no luma", noLuma, {VideoOutputFormat::Bgra8, pixels.data(), 32, 8, 8}},
       {"luma stride below the width", narrowStride, {VideoOutputFormat::Bgra8, pixels.data(), 32, 8, 8}},
@@ -290,6 +385,10 @@ TEST(VideoFrameConverter, RefusesWhatItCannotConvert) {
       {"target stride below the width", planes, {VideoOutputFormat::Bgra8, pixels.data(), 31, 8, 8}},
       {"float target with a byte stride", planes, {VideoOutputFormat::RgbaFloat, pixels.data(), 32, 8, 8}},
       {"empty target", planes, {VideoOutputFormat::Bgra8, pixels.data(), 32, 0, 8}},
+      {"Cr stride below the chroma width", narrowCr, {VideoOutputFormat::Bgra8, pixels.data(), 32, 8, 8}},
+      {"Cb stride below the chroma width", narrowCb, {VideoOutputFormat::Bgra8, pixels.data(), 32, 8, 8}},
+      {"ten-bit samples in three planes", tenBitThree, {VideoOutputFormat::Bgra8, pixels.data(), 32, 8, 8}},
+      {"ten-bit three planes at half size", tenBitThree, {VideoOutputFormat::Bgra8, pixels.data(), 16, 4, 4}},
   };
   for (const auto& c : cases) {
     EXPECT_FALSE(converter.convert(c.planes, color, {}, c.target)) << c.what;

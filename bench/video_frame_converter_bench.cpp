@@ -1,0 +1,101 @@
+// One frame through the CPU converter, 8-bit SDR BT.709 to BGRA, at the sizes playback
+// meets most: a 1080p frame at its own size, a 2160p frame in a 1080p window (exactly half)
+// and a 1080p frame in a 720p window (libswscale); chroma as Cb Cr pairs or as two planes.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "playback/video_frame_converter.h"
+
+namespace {
+
+using tl::skia::VideoColor;
+using tl::skia::VideoFrameConverter;
+using tl::skia::VideoOutputFormat;
+using tl::skia::VideoPlanes;
+using tl::skia::VideoTarget;
+
+// Random 8-bit 4:2:0 planes with 64-byte rows, as decoders hand them over.
+struct Source {
+  std::vector<uint8_t> luma, chroma, cb, cr;
+  size_t lumaStride = 0, chromaStride = 0, planeStride = 0;
+  int width = 0, height = 0;
+
+  Source(int w, int h) : width(w), height(h) {
+    lumaStride = (static_cast<size_t>(w) + 63) / 64 * 64;
+    chromaStride = (static_cast<size_t>(w + 1) / 2 * 2 + 63) / 64 * 64;
+    luma.resize(lumaStride * h);
+    chroma.resize(chromaStride * ((h + 1) / 2));
+    std::mt19937 rng(7);
+    for (auto& b : luma) b = static_cast<uint8_t>(rng());
+    for (auto& b : chroma) b = static_cast<uint8_t>(rng());
+    planeStride = (static_cast<size_t>(w + 1) / 2 + 63) / 64 * 64;
+    cb.resize(planeStride * ((h + 1) / 2));
+    cr.resize(cb.size());
+    for (auto& b : cb) b = static_cast<uint8_t>(rng());
+    for (auto& b : cr) b = static_cast<uint8_t>(rng());
+  }
+  VideoPlanes planes() const {
+    return {false, luma.data(), lumaStride, chroma.data(), chromaStride,
+            static_cast<uint32_t>(width), static_cast<uint32_t>(height)};
+  }
+  VideoPlanes threePlanes() const {
+    VideoPlanes p = planes();
+    p.chroma = cb.data();
+    p.chromaStride = planeStride;
+    p.cr = cr.data();
+    p.crStride = planeStride;
+    return p;
+  }
+};
+
+const Source& Source1080p() {
+  static const Source source(1920, 1080);
+  return source;
+}
+
+const Source& Source2160p() {
+  static const Source source(3840, 2160);
+  return source;
+}
+
+void Run(benchmark::State& state, const VideoPlanes& planes, int tw, int th) {
+  VideoFrameConverter converter;
+  std::vector<uint32_t> pixels(static_cast<size_t>(tw) * th);
+  const VideoTarget target{VideoOutputFormat::Bgra8, pixels.data(), static_cast<size_t>(tw) * 4, tw, th};
+  const VideoColor color{1, 0, false, false, 0};
+  for (auto _ : state) {
+    if (!converter.convert(planes, color, {}, target)) state.SkipWithError("convert failed");
+    benchmark::DoNotOptimize(pixels.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+void BM_TwoPlane1080pAtOwnSize(benchmark::State& state) { Run(state, Source1080p().planes(), 1920, 1080); }
+BENCHMARK(BM_TwoPlane1080pAtOwnSize)->Unit(benchmark::kMillisecond);
+
+void BM_ThreePlane1080pAtOwnSize(benchmark::State& state) {
+  Run(state, Source1080p().threePlanes(), 1920, 1080);
+}
+BENCHMARK(BM_ThreePlane1080pAtOwnSize)->Unit(benchmark::kMillisecond);
+
+void BM_TwoPlane2160pToHalf(benchmark::State& state) { Run(state, Source2160p().planes(), 1920, 1080); }
+BENCHMARK(BM_TwoPlane2160pToHalf)->Unit(benchmark::kMillisecond);
+
+void BM_ThreePlane2160pToHalf(benchmark::State& state) {
+  Run(state, Source2160p().threePlanes(), 1920, 1080);
+}
+BENCHMARK(BM_ThreePlane2160pToHalf)->Unit(benchmark::kMillisecond);
+
+void BM_TwoPlane1080pTo720p(benchmark::State& state) { Run(state, Source1080p().planes(), 1280, 720); }
+BENCHMARK(BM_TwoPlane1080pTo720p)->Unit(benchmark::kMillisecond);
+
+void BM_ThreePlane1080pTo720p(benchmark::State& state) {
+  Run(state, Source1080p().threePlanes(), 1280, 720);
+}
+BENCHMARK(BM_ThreePlane1080pTo720p)->Unit(benchmark::kMillisecond);
+
+}  // namespace
