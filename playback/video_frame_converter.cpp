@@ -415,6 +415,9 @@ struct FixedMatrix {
   int32_t cb[3];    // per sixteenth of a chroma code
   int32_t cr[3];
   int32_t bias[3];  // with the rounding half
+  // One luma coefficient, no Cb in red and no Cr in blue, as in every YCbCr matrix: the
+  // row code then leaves the zero products out (same sums, 5 products a pixel, not 9).
+  bool standard = false;
 };
 
 FixedMatrix MakeFixedMatrix(const VideoColorUniforms& u) {
@@ -428,6 +431,7 @@ FixedMatrix MakeFixedMatrix(const VideoColorUniforms& u) {
     m.cr[k] = static_cast<int32_t>(std::lround(row[2] * kOne / 16));
     m.bias[k] = static_cast<int32_t>(std::lround(row[3] * 255 * kOne)) + (1 << 13);
   }
+  m.standard = m.y[0] == m.y[1] && m.y[1] == m.y[2] && m.cb[0] == 0 && m.cr[2] == 0;
   return m;
 }
 
@@ -440,7 +444,7 @@ TL_INLINE uint32_t FixedToByte(int32_t v) {
 // Chroma rows A and B (B the farther one) with Cb and Cr kStep apart, luma row, output row
 // of width pixels; scratch holds 4 x (chromaWidth + 2) + 2 x (width + 2) values. Chroma
 // sums (at most 16 x 255) are kept in 16 bits, twice as many to a vector as in 32.
-template <int kStep>
+template <int kStep, bool kStandard>
 TL_INLINE void ConvertRowFixedBody(const FixedMatrix& m, bool bgra, const uint8_t* TL_RESTRICT luma,
                                    const uint8_t* TL_RESTRICT cbA, const uint8_t* TL_RESTRICT cbB,
                                    const uint8_t* TL_RESTRICT crA, const uint8_t* TL_RESTRICT crB,
@@ -468,9 +472,17 @@ TL_INLINE void ConvertRowFixedBody(const FixedMatrix& m, bool bgra, const uint8_
   const int near = bgra ? 2 : 0, far = bgra ? 0 : 2;
   for (int i = 0; i < width; ++i) {
     const int32_t y = luma[i], u = cb16[i], v = cr16[i];
-    const uint32_t r = FixedToByte(m.y[0] * y + m.cb[0] * u + m.cr[0] * v + m.bias[0]);
-    const uint32_t g = FixedToByte(m.y[1] * y + m.cb[1] * u + m.cr[1] * v + m.bias[1]);
-    const uint32_t bl = FixedToByte(m.y[2] * y + m.cb[2] * u + m.cr[2] * v + m.bias[2]);
+    uint32_t r, g, bl;
+    if constexpr (kStandard) {
+      const int32_t yy = m.y[0] * y;
+      r = FixedToByte(yy + m.cr[0] * v + m.bias[0]);
+      g = FixedToByte(yy + m.cb[1] * u + m.cr[1] * v + m.bias[1]);
+      bl = FixedToByte(yy + m.cb[2] * u + m.bias[2]);
+    } else {
+      r = FixedToByte(m.y[0] * y + m.cb[0] * u + m.cr[0] * v + m.bias[0]);
+      g = FixedToByte(m.y[1] * y + m.cb[1] * u + m.cr[1] * v + m.bias[1]);
+      bl = FixedToByte(m.y[2] * y + m.cb[2] * u + m.cr[2] * v + m.bias[2]);
+    }
     // Bytes R, G, B or B, G, R, then 255.
     out[i] = (r << (8 * near)) | (g << 8) | (bl << (8 * far)) | 0xFF000000u;
   }
@@ -481,7 +493,11 @@ TL_VECTOR_CLONES void ConvertRowFixed(const FixedMatrix& m, bool bgra, const uin
                                       const uint8_t* TL_RESTRICT a, const uint8_t* TL_RESTRICT b,
                                       int width, int cw, int16_t* TL_RESTRICT scratch,
                                       uint32_t* TL_RESTRICT out) {
-  ConvertRowFixedBody<2>(m, bgra, luma, a, b, a + 1, b + 1, width, cw, scratch, out);
+  if (m.standard) {
+    ConvertRowFixedBody<2, true>(m, bgra, luma, a, b, a + 1, b + 1, width, cw, scratch, out);
+  } else {
+    ConvertRowFixedBody<2, false>(m, bgra, luma, a, b, a + 1, b + 1, width, cw, scratch, out);
+  }
 }
 
 // Rows of separate Cb and Cr planes.
@@ -491,7 +507,11 @@ TL_VECTOR_CLONES void ConvertRowFixedThreePlane(const FixedMatrix& m, bool bgra,
                                                 const uint8_t* TL_RESTRICT crA, const uint8_t* TL_RESTRICT crB,
                                                 int width, int cw, int16_t* TL_RESTRICT scratch,
                                                 uint32_t* TL_RESTRICT out) {
-  ConvertRowFixedBody<1>(m, bgra, luma, cbA, cbB, crA, crB, width, cw, scratch, out);
+  if (m.standard) {
+    ConvertRowFixedBody<1, true>(m, bgra, luma, cbA, cbB, crA, crB, width, cw, scratch, out);
+  } else {
+    ConvertRowFixedBody<1, false>(m, bgra, luma, cbA, cbB, crA, crB, width, cw, scratch, out);
+  }
 }
 
 // A frame shown at exactly half its size both ways: a bilinear sample at a target pixel's
@@ -541,9 +561,10 @@ TL_VECTOR_CLONES void HalveRow16(const uint16_t* TL_RESTRICT l0, const uint16_t*
 
 // The same at another size: 4:4:4 rows of 16-bit samples (8-bit codes as code << 8, the
 // scaler's fractions below) in quarters of a 14-bit code, so no sum leaves 31 bits.
-TL_VECTOR_CLONES void ConvertRowFixedPlanar(const FixedMatrix& m, bool bgra, const uint16_t* TL_RESTRICT luma,
-                                            const uint16_t* TL_RESTRICT cb, const uint16_t* TL_RESTRICT cr,
-                                            int width, uint32_t* TL_RESTRICT out) {
+template <bool kStandard>
+TL_INLINE void ConvertRowFixedPlanarBody(const FixedMatrix& m, bool bgra, const uint16_t* TL_RESTRICT luma,
+                                         const uint16_t* TL_RESTRICT cb, const uint16_t* TL_RESTRICT cr,
+                                         int width, uint32_t* TL_RESTRICT out) {
   int32_t ky[3], kb[3], kr[3];
   for (int k = 0; k < 3; ++k) {
     ky[k] = m.y[k];
@@ -553,10 +574,28 @@ TL_VECTOR_CLONES void ConvertRowFixedPlanar(const FixedMatrix& m, bool bgra, con
   const int near = bgra ? 2 : 0, far = bgra ? 0 : 2;
   for (int i = 0; i < width; ++i) {
     const int32_t y = luma[i] >> 2, u = cb[i] >> 2, v = cr[i] >> 2;
-    const uint32_t r = FixedToByte(((ky[0] * y + kb[0] * u + kr[0] * v) >> 6) + m.bias[0]);
-    const uint32_t g = FixedToByte(((ky[1] * y + kb[1] * u + kr[1] * v) >> 6) + m.bias[1]);
-    const uint32_t bl = FixedToByte(((ky[2] * y + kb[2] * u + kr[2] * v) >> 6) + m.bias[2]);
+    uint32_t r, g, bl;
+    if constexpr (kStandard) {
+      const int32_t yy = ky[0] * y;
+      r = FixedToByte(((yy + kr[0] * v) >> 6) + m.bias[0]);
+      g = FixedToByte(((yy + kb[1] * u + kr[1] * v) >> 6) + m.bias[1]);
+      bl = FixedToByte(((yy + kb[2] * u) >> 6) + m.bias[2]);
+    } else {
+      r = FixedToByte(((ky[0] * y + kb[0] * u + kr[0] * v) >> 6) + m.bias[0]);
+      g = FixedToByte(((ky[1] * y + kb[1] * u + kr[1] * v) >> 6) + m.bias[1]);
+      bl = FixedToByte(((ky[2] * y + kb[2] * u + kr[2] * v) >> 6) + m.bias[2]);
+    }
     out[i] = (r << (8 * near)) | (g << 8) | (bl << (8 * far)) | 0xFF000000u;
+  }
+}
+
+TL_VECTOR_CLONES void ConvertRowFixedPlanar(const FixedMatrix& m, bool bgra, const uint16_t* TL_RESTRICT luma,
+                                            const uint16_t* TL_RESTRICT cb, const uint16_t* TL_RESTRICT cr,
+                                            int width, uint32_t* TL_RESTRICT out) {
+  if (m.standard) {
+    ConvertRowFixedPlanarBody<true>(m, bgra, luma, cb, cr, width, out);
+  } else {
+    ConvertRowFixedPlanarBody<false>(m, bgra, luma, cb, cr, width, out);
   }
 }
 

@@ -306,6 +306,41 @@ TEST(VideoFrameConverter, ThreePlaneFrameConvertsExactlyAsTwoPlane) {
   }
 }
 
+// The integer row code (8-bit SDR, no adjustment) is tuned for speed; its results are
+// pinned so that no tuning changes a single byte. The sizes leave partial vectors at the
+// ends of the rows.
+TEST(VideoFrameConverter, IntegerRowCodeKeepsItsExactResults) {
+  struct Case {
+    int colorCase;  // index into kColorCases
+    int w, h, tw, th;
+    VideoOutputFormat format;
+    uint64_t hash;  // FNV-1a of the output bytes
+  };
+  const Case cases[] = {
+      {0, 67, 45, 67, 45, VideoOutputFormat::Bgra8, 11625717855856885510ull},
+      {1, 67, 45, 67, 45, VideoOutputFormat::Rgba8, 2790906281987238750ull},
+      {2, 130, 9, 130, 9, VideoOutputFormat::Bgra8, 11644889117700515225ull},
+      {4, 130, 9, 130, 9, VideoOutputFormat::Rgba8, 10830540245465358893ull},
+      {1, 134, 46, 67, 23, VideoOutputFormat::Bgra8, 2969412587529680338ull},
+      {2, 260, 18, 130, 9, VideoOutputFormat::Rgba8, 4986423656728636221ull},
+      {0, 134, 46, 67, 23, VideoOutputFormat::Rgba8, 16594919536870147442ull},
+  };
+  VideoFrameConverter converter;
+  for (const Case& c : cases) {
+    const ColorCase& color = kColorCases[c.colorCase];
+    const Frame f = RandomFrame(false, c.w, c.h, 29);
+    const ThreePlaneCopy three(f);
+    for (const VideoPlanes& planes : {f.planes(), three.planes}) {
+      const Converted out = Convert(converter, planes, color.color, nullptr, c.tw, c.th, c.format);
+      uint64_t hash = 14695981039346656037ull;
+      for (size_t i = 0; i < static_cast<size_t>(c.tw) * c.th * 4; ++i) {
+        hash = (hash ^ out.bytes[i]) * 1099511628211ull;
+      }
+      EXPECT_EQ(hash, c.hash) << color.what << " " << c.w << "x" << c.h << " -> " << c.tw << "x" << c.th;
+    }
+  }
+}
+
 TEST(VideoFrameConverter, EdrOutputIsLinearBt2020AndUnclamped) {
   VideoFrameConverter converter;
   for (const VideoColor color : {VideoColor{2, 1, true, false, 1}, VideoColor{2, 2, true, true, 1},
