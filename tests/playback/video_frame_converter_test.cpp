@@ -84,17 +84,18 @@ struct Frame {
   }
 };
 
-// An 8-bit frame's chroma as separate Cb and Cr planes, each with a stride of its own and
-// no slack past the samples beyond that.
+// An 8-bit frame's chroma as separate Cb and Cr planes, each with a stride of its own:
+// rows with hardly any slack, or (wideRows) 64-byte rows with room to spare as pixel
+// buffers have them.
 struct ThreePlaneCopy {
   std::vector<uint8_t> cb, cr;
   size_t cbStride = 0, crStride = 0;
   VideoPlanes planes;
 
-  explicit ThreePlaneCopy(const Frame& f) : planes(f.planes()) {
+  explicit ThreePlaneCopy(const Frame& f, bool wideRows = false) : planes(f.planes()) {
     const int cw = f.chromaWidth(), chh = f.chromaHeight();
-    cbStride = cw + 3;
-    crStride = cw + 1;
+    cbStride = wideRows ? (cw + 63) / 64 * 64 + 64 : cw + 3;
+    crStride = wideRows ? (cw + 63) / 64 * 64 + 128 : cw + 1;
     cb.assign(cbStride * chh, 0);
     cr.assign(crStride * chh, 0);
     for (int y = 0; y < chh; ++y) {
@@ -289,26 +290,26 @@ TEST(VideoFrameConverter, ThreePlaneFrameConvertsExactlyAsTwoPlane) {
   struct Size { int w, h; };
   for (const Size s : {Size{40, 24}, Size{37, 23}, Size{1, 1}, Size{2, 3}}) {
     const Frame f = RandomFrame(false, s.w, s.h, 23);
-    const ThreePlaneCopy three(f);
-    for (const auto& c : cases) {
-      const VideoAdjustment* adjustment = c.adjust ? &kAdjustment : nullptr;
-      const auto format = c.color.outputMode == 1 ? VideoOutputFormat::RgbaFloat : VideoOutputFormat::Bgra8;
-      for (const Size t : {s, Size{std::max(1, s.w / 2), std::max(1, s.h / 2)}, Size{29, 31}}) {
-        const Converted two = Convert(twoPlaneConverter, f, c.color, adjustment, t.w, t.h, format);
-        const Converted got = Convert(threePlaneConverter, three.planes, c.color, adjustment, t.w, t.h, format);
-        const std::string what = c.what + " " + std::to_string(s.w) + "x" + std::to_string(s.h) +
-                                 " -> " + std::to_string(t.w) + "x" + std::to_string(t.h);
-        EXPECT_TRUE(two.bytes == got.bytes) << what;
-        EXPECT_EQ(std::memcmp(two.floats.data(), got.floats.data(), two.floats.size() * sizeof(float)), 0)
-            << what;
+    for (bool wideRows : {false, true}) {
+      const ThreePlaneCopy three(f, wideRows);
+      for (const auto& c : cases) {
+        const VideoAdjustment* adjustment = c.adjust ? &kAdjustment : nullptr;
+        const auto format = c.color.outputMode == 1 ? VideoOutputFormat::RgbaFloat : VideoOutputFormat::Bgra8;
+        for (const Size t : {s, Size{std::max(1, s.w / 2), std::max(1, s.h / 2)}, Size{29, 31}}) {
+          const Converted two = Convert(twoPlaneConverter, f, c.color, adjustment, t.w, t.h, format);
+          const Converted got = Convert(threePlaneConverter, three.planes, c.color, adjustment, t.w, t.h, format);
+          const std::string what = c.what + " " + std::to_string(s.w) + "x" + std::to_string(s.h) + " -> " +
+                                   std::to_string(t.w) + "x" + std::to_string(t.h) +
+                                   (wideRows ? ", 64-byte rows" : "");
+          EXPECT_TRUE(two.bytes == got.bytes) << what;
+          EXPECT_EQ(std::memcmp(two.floats.data(), got.floats.data(), two.floats.size() * sizeof(float)), 0)
+              << what;
+        }
       }
     }
   }
 }
 
-// The integer row code (8-bit SDR, no adjustment) is tuned for speed; its results are
-// pinned so that no tuning changes a single byte. The sizes leave partial vectors at the
-// ends of the rows.
 TEST(VideoFrameConverter, IntegerRowCodeKeepsItsExactResults) {
   struct Case {
     int colorCase;  // index into kColorCases
