@@ -22,12 +22,16 @@ bool IsBiPlanar420(uint32_t format) {
          format == kPixelFormatX420 || format == kPixelFormatXf20;
 }
 
+bool IsPlanar420(uint32_t format) {
+  return format == kPixelFormatY420 || format == kPixelFormatF420;
+}
+
 bool IsTenBit(uint32_t format) {
   return format == kPixelFormatX420 || format == kPixelFormatXf20;
 }
 
 bool IsFullRange(uint32_t format) {
-  return format == kPixelFormat420f || format == kPixelFormatXf20;
+  return format == kPixelFormat420f || format == kPixelFormatXf20 || format == kPixelFormatF420;
 }
 
 uint32_t BiPlanar420Format(unsigned bits_per_component, bool full_range) {
@@ -106,7 +110,27 @@ PixelBufferRef PixelBuffer::CreateBiPlanar420(uint32_t format, uint32_t width, u
   return Create(format, width, height, planes);
 }
 
-PixelBuffer::~PixelBuffer() = default;
+PixelBufferRef PixelBuffer::Wrap(uint32_t format, uint32_t width, uint32_t height,
+                                 std::span<const Plane> planes, void (*release)(void*), void* context) {
+  if (planes.empty() || planes.size() > 3 || width == 0 || height == 0 || release == nullptr) return {};
+  for (const Plane& p : planes) {
+    if (p.data == nullptr || p.width == 0 || p.height == 0 || p.stride < p.width) return {};
+  }
+  auto* buffer = new (std::nothrow) PixelBuffer();
+  if (buffer == nullptr) return {};
+  buffer->format_ = format;
+  buffer->width_ = width;
+  buffer->height_ = height;
+  buffer->plane_count_ = planes.size();
+  for (size_t i = 0; i < planes.size(); ++i) buffer->planes_[i] = planes[i];
+  buffer->release_ = release;
+  buffer->release_context_ = context;
+  return PixelBufferRef::Adopt(buffer);
+}
+
+PixelBuffer::~PixelBuffer() {
+  if (release_ != nullptr) release_(release_context_);
+}
 
 void PixelBuffer::Retain() { refs_.fetch_add(1, std::memory_order_relaxed); }
 

@@ -30,11 +30,18 @@ inline constexpr uint32_t kPixelFormat420f = FourCharCode("420f");  // 8 bit, fu
 inline constexpr uint32_t kPixelFormatX420 = FourCharCode("x420");  // 10 bit in 16-bit words, video range
 inline constexpr uint32_t kPixelFormatXf20 = FourCharCode("xf20");  // 10 bit in 16-bit words, full range
 
+// Three-plane 4:2:0 (luma, Cb, Cr), 8 bit: how software decoders deliver pictures, shown
+// from the decoder's own memory without first interleaving the chroma.
+inline constexpr uint32_t kPixelFormatY420 = FourCharCode("y420");  // video range
+inline constexpr uint32_t kPixelFormatF420 = FourCharCode("f420");  // full range
+
 // True for the four two-plane 4:2:0 formats above.
 bool IsBiPlanar420(uint32_t format);
+// True for 'y420' and 'f420'.
+bool IsPlanar420(uint32_t format);
 // True for 'x420' and 'xf20'.
 bool IsTenBit(uint32_t format);
-// True for '420f' and 'xf20'.
+// True for '420f', 'xf20' and 'f420'.
 bool IsFullRange(uint32_t format);
 // The two-plane 4:2:0 format for a depth (8, or 9 and more) and range.
 uint32_t BiPlanar420Format(unsigned bits_per_component, bool full_range);
@@ -109,6 +116,11 @@ class PixelBuffer {
   static PixelBufferRef Create(uint32_t format, uint32_t width, uint32_t height,
                                std::span<const PlaneLayout> planes,
                                SurfaceBacking backing = SurfaceBacking::Surface);
+  // Planes (1 to 3) in memory the caller owns and lends until the last reference goes;
+  // then `release(context)` runs once, on whichever thread released. Null (and no call of
+  // `release`) for no planes, a zero-sized or dataless one, or a null `release`.
+  static PixelBufferRef Wrap(uint32_t format, uint32_t width, uint32_t height,
+                             std::span<const Plane> planes, void (*release)(void*), void* context);
 
   PixelBuffer(const PixelBuffer&) = delete;
   PixelBuffer& operator=(const PixelBuffer&) = delete;
@@ -159,6 +171,9 @@ class PixelBuffer {
   size_t plane_count_ = 0;
   Plane planes_[3];
   std::unique_ptr<uint8_t, void (*)(void*)> memory_{nullptr, nullptr};
+  // Lent planes go back to their owner here.
+  void (*release_)(void*) = nullptr;
+  void* release_context_ = nullptr;
   std::optional<YCbCrMatrix> matrix_;
   std::optional<TransferFunction> transfer_;
   std::optional<ColorPrimaries> primaries_;

@@ -85,17 +85,17 @@ void CairoVideoRenderer::SurfaceRelease::operator()(cairo_surface_t* surface) co
   cairo_surface_destroy(surface);
 }
 
-void CairoVideoRenderer::drawRect(cairo_t* canvas, const VideoShader& shader, const Rect& source,
+bool CairoVideoRenderer::drawRect(cairo_t* canvas, const VideoShader& shader, const Rect& source,
                                   const Rect& destination) {
-  if (canvas == nullptr || !shader.image) return;
+  if (canvas == nullptr || !shader.image) return false;
   if (!(source.width() > 0) || !(source.height() > 0) || !(destination.width() > 0) ||
       !(destination.height() > 0)) {
-    return;
+    return false;
   }
   const VideoImage& image = *shader.image;
   const double frameWidth = image.width();
   const double frameHeight = image.height();
-  if (frameWidth <= 0 || frameHeight <= 0) return;
+  if (frameWidth <= 0 || frameHeight <= 0) return false;
 
   // Frame pixels to user space (source rectangle onto destination), then to the device.
   const double sx = destination.width() / source.width();
@@ -155,10 +155,10 @@ void CairoVideoRenderer::drawRect(cairo_t* canvas, const VideoShader& shader, co
     uint8_t* at = cairo_image_surface_get_data(surface) + static_cast<size_t>(directY) * stride +
                   static_cast<size_t>(directX) * 4;
     const VideoTarget target{VideoOutputFormat::Bgra8, at, stride, width, height};
-    if (!converter_.convert(image.planes(), shader.color, shader.adjustments, target)) return;
+    if (!converter_.convert(image.planes(), shader.color, shader.adjustments, target)) return false;
     cairo_surface_mark_dirty_rectangle(surface, directX, directY, width, height);
     ++conversions_;
-    return;
+    return true;
   }
 
   if (!valid_ || !(key == key_)) {
@@ -168,14 +168,14 @@ void CairoVideoRenderer::drawRect(cairo_t* canvas, const VideoShader& shader, co
       picture_.reset(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height));
       if (cairo_surface_status(picture_.get()) != CAIRO_STATUS_SUCCESS) {
         picture_.reset();
-        return;
+        return false;
       }
     }
     cairo_surface_flush(picture_.get());
     const VideoTarget target{VideoOutputFormat::Bgra8, cairo_image_surface_get_data(picture_.get()),
                              static_cast<size_t>(cairo_image_surface_get_stride(picture_.get())),
                              width, height};
-    if (!converter_.convert(image.planes(), shader.color, shader.adjustments, target)) return;
+    if (!converter_.convert(image.planes(), shader.color, shader.adjustments, target)) return false;
     cairo_surface_mark_dirty(picture_.get());
     ++conversions_;
     key_ = key;
@@ -210,6 +210,7 @@ void CairoVideoRenderer::drawRect(cairo_t* canvas, const VideoShader& shader, co
   cairo_fill(canvas);
   cairo_restore(canvas);
   cairo_pattern_destroy(pattern);
+  return true;
 }
 
 }  // namespace tl::skia

@@ -29,8 +29,8 @@ class CairoVideoRenderer {
   // Draws `source` (frame pixels) of the shader's frame stretched onto `destination` (user
   // space of the canvas), under the canvas's transform and clip: bilinear sampling, edge
   // pixels repeated, edges of the rectangle not antialiased. Nothing for an empty
-  // rectangle, a shader without image, or a frame the converter refuses.
-  void drawRect(cairo_t* canvas, const VideoShader& shader, const Rect& source,
+  // rectangle, a shader without image, or a frame the converter refuses; true when it drew.
+  bool drawRect(cairo_t* canvas, const VideoShader& shader, const Rect& source,
                 const Rect& destination);
 
   // Conversions done (a draw that found its picture cached does none). For tests.

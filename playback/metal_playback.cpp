@@ -345,12 +345,12 @@ bool MetalPlayback::prepare(tl::skia::GpuBackend& backend) {
 void MetalPlayback::draw(tl::skia::GpuBackend& backend, int width, int height,
                          const player_core::PlayerState* state) {
   Impl& impl = *impl_;
-  cairo_t* canvas = backend.target();
   const bool visualization =
       state != nullptr && state->audio_only && !state->audio_tracks.empty() && !state->playback_ended &&
       !state->settings.visual_plugin_off && !state->settings.audio_spdif &&
       !state->settings.audio_hdmi_passthrough;
   if (visualization) {
+    cairo_t* canvas = backend.target();
     impl.tap.setEnabled(vlc_lib::GetState(impl.player) != kPausedState);
     const cairo_rectangle_t rect{0, 0, static_cast<double>(width), static_cast<double>(height)};
     impl.visualization.draw(canvas, rect, vlc_lib::platform::WideToUtf8(state->settings.visualization_effect),
@@ -359,7 +359,10 @@ void MetalPlayback::draw(tl::skia::GpuBackend& backend, int width, int height,
   }
   impl.tap.setEnabled(false);
   impl.visualization.scene().reset();
-  if (!impl.surface->image()) return;
+  if (!impl.surface->image()) {
+    backend.target();  // the frame stays as cleared
+    return;
+  }
 
   bool rotate = false, flipX = false, flipY = false, fill = false;
   double aspect = impl.surface->aspect();
@@ -400,18 +403,29 @@ void MetalPlayback::draw(tl::skia::GpuBackend& backend, int width, int height,
 
   const tl::skia::Rect& source = impl.surface->sourceRect();
   const double rw = rect.width(), rh = rect.height();
-  cairo_save(canvas);
-  cairo_translate(canvas, rect.left + rw / 2, rect.top + rh / 2);
-  if (rotate) cairo_rotate(canvas, M_PI / 2);
   const double sx = (rotate ? rh : rw) / source.width() * (flipX ? -1 : 1);
   const double sy = (rotate ? rw : rh) / source.height() * (flipY ? -1 : 1);
   // Cairo refuses a singular transform; an empty rectangle draws nothing anyway.
-  if (sx != 0 && sy != 0 && std::isfinite(sx) && std::isfinite(sy)) {
+  const bool drawn = sx != 0 && sy != 0 && std::isfinite(sx) && std::isfinite(sy);
+  // A picture on whole pixels covers them all opaquely (the frame is opaque and its edges
+  // are padded), so the window's clear can leave that rectangle alone.
+  auto whole = [](double v) { return std::isfinite(v) && std::fabs(v - std::round(v)) < 1e-3; };
+  cairo_t* canvas = drawn && whole(rect.left) && whole(rect.top) && whole(rect.right) && whole(rect.bottom)
+                        ? backend.targetPainting(static_cast<int>(std::lround(rect.left)),
+                                                 static_cast<int>(std::lround(rect.top)),
+                                                 static_cast<int>(std::lround(rw)), static_cast<int>(std::lround(rh)))
+                        : backend.target();
+  cairo_save(canvas);
+  cairo_translate(canvas, rect.left + rw / 2, rect.top + rh / 2);
+  if (rotate) cairo_rotate(canvas, M_PI / 2);
+  if (drawn) {
     cairo_scale(canvas, sx, sy);
     cairo_translate(canvas, -source.width() / 2, -source.height() / 2);
-    impl.surface->drawPaint(canvas, paint, source, source);
+    // A picture that could not be drawn leaves no stale pixels where the clear skipped.
+    if (!impl.surface->drawPaint(canvas, paint, source, source)) backend.clearSkipped();
   }
   cairo_restore(canvas);
+  if (!drawn) backend.clearSkipped();
   impl.videoRect = rect;
 }
 

@@ -64,6 +64,7 @@ std::unique_ptr<MetalVideoFrame> MetalVideoFrame::Retain(PixelBuffer* pixelBuffe
 MetalVideoFrame::~MetalVideoFrame() {
   luma_ = {};
   chroma_ = {};
+  cr_ = {};
 }
 
 MetalVideoSurface::MetalVideoSurface(void*, bool edrOutput) : edrOutput_(edrOutput) {}
@@ -73,8 +74,9 @@ MetalVideoSurface::~MetalVideoSurface() = default;
 void MetalVideoSurface::prepare(skia::GpuBackend&, std::unique_ptr<MetalVideoFrame> frame) {
   if (!frame) return;
   const PixelBuffer* buffer = frame->pixelBuffer();
-  if (buffer == nullptr || !IsBiPlanar420(buffer->format()) || buffer->plane_count() != 2 ||
-      !buffer->has_surface()) {
+  const bool planar = buffer != nullptr && IsPlanar420(buffer->format());
+  if (buffer == nullptr || !(IsBiPlanar420(buffer->format()) || planar) ||
+      buffer->plane_count() != (planar ? 3u : 2u) || !buffer->has_surface()) {
     throw std::runtime_error(kFormatRefused);
   }
 
@@ -107,10 +109,15 @@ void MetalVideoSurface::prepare(skia::GpuBackend&, std::unique_ptr<MetalVideoFra
   const uint32_t width = buffer->width();
   const uint32_t height = buffer->height();
   const auto luma = ImportPlane(*buffer, 0, width, height, sampleBytes);
-  const auto chroma = ImportPlane(*buffer, 1, (width + 1) / 2, (height + 1) / 2, 2 * sampleBytes);
-  if (!luma || !chroma) throw std::runtime_error("Cannot import IOSurface plane into Metal");
+  // Interleaved Cb Cr pairs, or Cb and Cr planes of their own.
+  const uint32_t chromaSample = planar ? sampleBytes : 2 * sampleBytes;
+  const auto chroma = ImportPlane(*buffer, 1, (width + 1) / 2, (height + 1) / 2, chromaSample);
+  const auto cr = planar ? ImportPlane(*buffer, 2, (width + 1) / 2, (height + 1) / 2, sampleBytes)
+                         : std::optional<MetalVideoFrame::PlaneView>(MetalVideoFrame::PlaneView{});
+  if (!luma || !chroma || !cr) throw std::runtime_error("Cannot import IOSurface plane into Metal");
   frame->luma_ = *luma;
   frame->chroma_ = *chroma;
+  frame->cr_ = *cr;
 
   const uint32_t visibleWidth = frame->visibleWidth();
   const uint32_t visibleHeight = frame->visibleHeight();
@@ -118,8 +125,9 @@ void MetalVideoSurface::prepare(skia::GpuBackend&, std::unique_ptr<MetalVideoFra
     throw std::runtime_error("Invalid visible video dimensions");
   }
 
-  const skia::VideoPlanes planes{color.tenBit,  luma->data,  luma->stride, chroma->data,
-                                 chroma->stride, visibleWidth, visibleHeight};
+  const skia::VideoPlanes planes{color.tenBit,  luma->data,   luma->stride, chroma->data,
+                                 chroma->stride, visibleWidth, visibleHeight, cr->data,
+                                 cr->stride};
   const float aspect = (static_cast<float>(visibleWidth) * static_cast<float>(frame->sarNum())) /
                        (static_cast<float>(visibleHeight) * static_cast<float>(frame->sarDen()));
   // From here the image owns the frame and releases it when it goes.
@@ -146,10 +154,10 @@ void MetalVideoSurface::drawRect(skia::GpuBackend& backend, const skia::Rect& re
   drawPaint(backend.target(), paint_, sourceRect_, rect);
 }
 
-void MetalVideoSurface::drawPaint(cairo_t* canvas, const skia::VideoPaint& paint,
+bool MetalVideoSurface::drawPaint(cairo_t* canvas, const skia::VideoPaint& paint,
                                   const skia::Rect& source, const skia::Rect& destination) const {
-  if (!paint.shader) return;
-  renderer_.drawRect(canvas, *paint.shader, source, destination);
+  if (!paint.shader) return false;
+  return renderer_.drawRect(canvas, *paint.shader, source, destination);
 }
 
 }  // namespace tl::platform

@@ -50,6 +50,8 @@ class MetalVideoFrame {
   uint32_t sarDen() const { return sarDen_; }
   const PlaneView& lumaTexture() const { return luma_; }
   const PlaneView& chromaTexture() const { return chroma_; }
+  // The Cr plane of a three-plane frame; empty for interleaved chroma.
+  const PlaneView& crTexture() const { return cr_; }
 
  private:
   friend class MetalVideoSurface;
@@ -58,6 +60,7 @@ class MetalVideoFrame {
   PixelBufferRef pixelBuffer_;
   PlaneView luma_;
   PlaneView chroma_;
+  PlaneView cr_;
   uint32_t visibleWidth_ = 0;
   uint32_t visibleHeight_ = 0;
   uint32_t sarNum_ = 1;
@@ -83,7 +86,8 @@ class MetalVideoSurface {
   void drawRect(skia::GpuBackend& backend, const skia::Rect& rect) const;
   // Draws `source` (frame pixels) with `paint` onto `destination` under the canvas's
   // transform; the playback object draws its paints (with adjustments) through this.
-  void drawPaint(cairo_t* canvas, const skia::VideoPaint& paint, const skia::Rect& source,
+  // True when it drew.
+  bool drawPaint(cairo_t* canvas, const skia::VideoPaint& paint, const skia::Rect& source,
                  const skia::Rect& destination) const;
 
   // Null before the first frame.

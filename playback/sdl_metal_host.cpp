@@ -138,17 +138,6 @@ uint32_t FrameMemoryFormat(SDL_Renderer* renderer, SDL_Window* window) {
   return SDL_PIXELFORMAT_ARGB8888;
 }
 
-void Clear(cairo_t* canvas, uint32_t argb) {
-  cairo_save(canvas);
-  cairo_identity_matrix(canvas);
-  cairo_reset_clip(canvas);
-  cairo_set_operator(canvas, CAIRO_OPERATOR_SOURCE);
-  cairo_set_source_rgba(canvas, ((argb >> 16) & 0xFF) / 255.0, ((argb >> 8) & 0xFF) / 255.0,
-                        (argb & 0xFF) / 255.0, (argb >> 24) / 255.0);
-  cairo_paint(canvas);
-  cairo_restore(canvas);
-}
-
 }  // namespace
 
 struct MetalHost::Impl {
@@ -325,7 +314,7 @@ bool MetalHost::Impl::drawFrame(const DrawFunction& draw, uint32_t clearColor,
     context->frameOpen = true;
     cairo_t* canvas = backend.target();
     if (canvas == nullptr) throw std::runtime_error("Skia Metal nie udostępnił canvas dla drawable");
-    Clear(canvas, clearColor);
+    backend.clearFrame(clearColor);
     draw(backend, width, height);
     if (overlay && overlayDrawable == nullptr) overlay(backend, width, height);
     if (overlayDrawable == nullptr) drawWindowControls(backend.target(), width, height);
@@ -341,7 +330,7 @@ bool MetalHost::Impl::drawFrame(const DrawFunction& draw, uint32_t clearColor,
       backend.setDrawableTexture({overlayDrawable}, false);
       backend.beginFrame(width, height);
       context->frameOpen = true;
-      Clear(backend.target(), 0);
+      tl::skia::ClearCanvas(backend.target(), 0);
       overlay(backend, width, height);
       drawWindowControls(backend.target(), width, height);
       backend.submitFrame();

@@ -2,6 +2,8 @@
 // backend it stands in for.
 #include <cairo.h>
 
+#include <algorithm>
+#include <array>
 #include <stdexcept>
 
 #include "render/cairo_surface_ref.h"
@@ -10,6 +12,8 @@
 
 namespace tl::skia {
 namespace {
+
+constexpr char kOutsideFrame[] = "Skia Metal: rysowanie poza klatką";
 
 struct CanvasRelease {
   void operator()(cairo_t* canvas) const { cairo_destroy(canvas); }
@@ -69,18 +73,63 @@ class CairoMetalBackend final : public MetalBackend {
   }
 
   cairo_t* target() override {
-    if (!frameOpen_) throw std::runtime_error("Skia Metal: rysowanie poza klatką");
+    if (!frameOpen_) throw std::runtime_error(kOutsideFrame);
+    if (clearPending_) {
+      clearPending_ = false;
+      ClearCanvas(canvas_.get(), clearColor_);
+    }
     return canvas_.get();
+  }
+
+  // A whole-frame clear costs a pass over every pixel; the video usually covers most of
+  // them at once, so it waits for the first user.
+  void clearFrame(uint32_t argb) override {
+    if (!frameOpen_) throw std::runtime_error(kOutsideFrame);
+    clearPending_ = true;
+    clearColor_ = argb;
+    hasSkipped_ = false;
+  }
+
+  cairo_t* targetPainting(int x, int y, int width, int height) override {
+    if (!frameOpen_) throw std::runtime_error(kOutsideFrame);
+    if (clearPending_) {
+      clearPending_ = false;
+      cairo_surface_t* surface = cairo_get_target(canvas_.get());
+      const int w = cairo_image_surface_get_width(surface);
+      const int h = cairo_image_surface_get_height(surface);
+      const int left = std::clamp(x, 0, w), top = std::clamp(y, 0, h);
+      const int right = std::clamp(x + std::max(width, 0), left, w);
+      const int bottom = std::clamp(y + std::max(height, 0), top, h);
+      skipped_ = {left, top, right - left, bottom - top};
+      skippedColor_ = clearColor_;
+      hasSkipped_ = true;
+      // The bands around the painted rectangle: above, below, left and right of it.
+      ClearCanvas(canvas_.get(), clearColor_, 0, 0, w, top);
+      ClearCanvas(canvas_.get(), clearColor_, 0, bottom, w, h - bottom);
+      ClearCanvas(canvas_.get(), clearColor_, 0, top, left, bottom - top);
+      ClearCanvas(canvas_.get(), clearColor_, right, top, w - right, bottom - top);
+    }
+    return canvas_.get();
+  }
+
+  void clearSkipped() override {
+    if (!frameOpen_) throw std::runtime_error(kOutsideFrame);
+    if (!hasSkipped_) return;
+    hasSkipped_ = false;
+    ClearCanvas(canvas_.get(), skippedColor_, skipped_[0], skipped_[1], skipped_[2], skipped_[3]);
   }
 
   void submitFrame() override {
     if (!frameOpen_) throw std::runtime_error("Skia Metal: brak klatki do wysłania");
+    if (clearPending_) target();  // nothing drew: the frame is the clear colour
     // The host reads the memory directly after this, so Cairo must have written everything.
     cairo_surface_flush(cairo_get_target(canvas_.get()));
     cairo_surface_flush(drawable_.get());
     canvas_.reset();
     drawable_.reset();
     frameOpen_ = false;
+    clearPending_ = false;
+    hasSkipped_ = false;
     drawableSet_ = false;
     ++framesSubmitted_;
   }
@@ -105,10 +154,37 @@ class CairoMetalBackend final : public MetalBackend {
   uint64_t reservedCount_ = 0;
   bool drawableSet_ = false;
   bool frameOpen_ = false;
+  bool clearPending_ = false;  // clearFrame's clear is still to be done
+  uint32_t clearColor_ = 0;
+  bool hasSkipped_ = false;  // the clear left out a rectangle for targetPainting's caller
+  std::array<int, 4> skipped_{};  // x, y, width, height
+  uint32_t skippedColor_ = 0;
   bool edr_ = false;  // kept for the host; the frame is 8-bit sRGB either way
 };
 
 }  // namespace
+
+void ClearCanvas(cairo_t* canvas, uint32_t argb, int x, int y, int width, int height) {
+  cairo_save(canvas);
+  cairo_identity_matrix(canvas);
+  cairo_reset_clip(canvas);
+  cairo_set_operator(canvas, CAIRO_OPERATOR_SOURCE);
+  cairo_set_source_rgba(canvas, ((argb >> 16) & 0xFF) / 255.0, ((argb >> 8) & 0xFF) / 255.0,
+                        (argb & 0xFF) / 255.0, (argb >> 24) / 255.0);
+  if (width >= 0 && height >= 0) {
+    cairo_rectangle(canvas, x, y, width, height);
+    cairo_fill(canvas);
+  } else {
+    cairo_paint(canvas);
+  }
+  cairo_restore(canvas);
+}
+
+void GpuBackend::clearFrame(uint32_t argb) { ClearCanvas(target(), argb); }
+
+cairo_t* GpuBackend::targetPainting(int, int, int, int) { return target(); }
+
+void GpuBackend::clearSkipped() {}  // this one never skips
 
 std::unique_ptr<MetalBackend> makeMetalBackend() { return std::make_unique<CairoMetalBackend>(); }
 

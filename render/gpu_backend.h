@@ -32,11 +32,26 @@ class GpuBackend {
   // The canvas of the open frame (its surface: cairo_get_target). Owned by the backend, valid
   // until submitFrame; its state carries over between the frame's draw calls.
   virtual cairo_t* target() = 0;
+  // Clears the whole open frame to `argb` (straight alpha) under everything drawn after.
+  // A backend may put the clear off until the canvas is first asked for, so that a first
+  // user painting part of the frame opaquely (targetPainting) spares clearing that part.
+  // This one clears at once.
+  virtual void clearFrame(uint32_t argb);
+  // The canvas, for a caller that paints every device pixel of the rectangle (x, y,
+  // width, height) opaquely before anything else is drawn: a clear put off skips it.
+  virtual cairo_t* targetPainting(int x, int y, int width, int height);
+  // For a targetPainting caller that could not paint after all: clears its rectangle to
+  // the frame's clear colour as the put-off clear would have.
+  virtual void clearSkipped();
   // Finishes the frame's drawing and lets go of the target.
   virtual void submitFrame() = 0;
   // Lets go of a target that was given but not drawn on.
   virtual void releaseCurrentTarget() = 0;
   virtual GpuBackendStats stats() const = 0;
 };
+
+// Paints the device rectangle (the whole target when width or height is below 0) with
+// `argb`, replacing what is there, whatever the canvas's matrix and clip.
+void ClearCanvas(cairo_t* canvas, uint32_t argb, int x = 0, int y = 0, int width = -1, int height = -1);
 
 }  // namespace tl::skia

@@ -4,7 +4,8 @@
 // player's variables (libvlc-additions/tolvane_player_hooks.h).
 //
 // On VLC 3 there are no CoreVideo surfaces: pictures of our own decoder already carry a
-// pixel buffer ("CVPN"/"CVPP" pictures) and pass without a copy; every other picture is
+// pixel buffer ("CVPN"/"CVPP" pictures) and pass without a copy, and so do 8-bit planar
+// pictures of the software decoders, lent as three-plane buffers; every other picture is
 // converted by the core to NV12 or P010 and copied into a buffer from a reusable pool.
 #include <cstring>
 #include <memory>
@@ -38,6 +39,10 @@ constexpr char kHardwareOnly[] = "tl-cvpx-hardware-only";
 // plus the one being filled.
 constexpr size_t kIdleBuffers = 4;
 const vlc_fourcc_t kSubpictureChromas[] = {VLC_CODEC_RGBA, 0};
+// Lent pictures the application may hold at once (a pending, a current and an arriving
+// frame, and one to spare): the pool has that many more than the core counts on, so the
+// decoder never waits for a picture the screen holds.
+constexpr unsigned kLentPictures = 4;
 
 }  // namespace
 
@@ -68,7 +73,9 @@ video_format_t UprightSource(const vout_display_t* vd) {
 }
 
 picture_pool_t* Pool(vout_display_t* vd, unsigned count) {
-  if (vd->sys->pool == nullptr) vd->sys->pool = picture_pool_NewFromFormat(&vd->fmt, count);
+  if (vd->sys->pool == nullptr) {
+    vd->sys->pool = picture_pool_NewFromFormat(&vd->fmt, count + kLentPictures);
+  }
   return vd->sys->pool;
 }
 
@@ -159,6 +166,17 @@ PixelBufferRef CopyPicture(vout_display_t* vd, const picture_t& picture,
   return buffer;
 }
 
+PixelBufferRef LendPicture(vout_display_t* vd, picture_t& picture, const video_format_t& upright) {
+  const vlc_fourcc_t chroma = vd->fmt.i_chroma;
+  const tl::vlc_plugins::VisibleArea area{upright.i_x_offset, upright.i_y_offset, upright.i_visible_width,
+                                          upright.i_visible_height};
+  PixelBufferRef buffer = tl::vlc_plugins::LendVisibleArea(
+      picture, chroma, area, vd->source.b_color_range_full || chroma == VLC_CODEC_J420);
+  if (!buffer) return {};
+  tl::vlc_plugins::AttachColor(vd->source, *buffer);
+  return buffer;
+}
+
 void Display(vout_display_t* vd, picture_t* picture, subpicture_t* subpicture) {
   vout_display_sys_t* sys = vd->sys;
   const video_format_t upright = UprightSource(vd);
@@ -167,7 +185,8 @@ void Display(vout_display_t* vd, picture_t* picture, subpicture_t* subpicture) {
     buffer = PixelBufferRef::Share(tl::vlc_plugins::PictureBuffer(picture));
   } else {
     try {
-      buffer = CopyPicture(vd, *picture, upright);
+      buffer = tl::vlc_plugins::IsLendableChroma(vd->fmt.i_chroma) ? LendPicture(vd, *picture, upright)
+                                                                     : CopyPicture(vd, *picture, upright);
     } catch (const std::bad_alloc&) {
       buffer = {};  // this picture is not shown; the next one tries again
     }

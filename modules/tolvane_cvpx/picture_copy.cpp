@@ -45,7 +45,40 @@ bool Holds(const plane_t& plane, size_t offset, size_t bytes, unsigned row, unsi
          size_t{row} + rows <= static_cast<size_t>(plane.i_lines);
 }
 
+void ReleaseLentPicture(void* picture) { picture_Release(static_cast<picture_t*>(picture)); }
+
 }  // namespace
+
+bool IsLendableChroma(vlc_fourcc_t chroma) {
+  return chroma == VLC_CODEC_I420 || chroma == VLC_CODEC_J420;
+}
+
+tl::platform::PixelBufferRef LendVisibleArea(picture_t& picture, vlc_fourcc_t chroma, VisibleArea area,
+                                             bool full_range) {
+  if (!IsLendableChroma(chroma) || picture.i_planes < 3 || area.width == 0 || area.height == 0) return {};
+  const unsigned x = area.x & ~1u;
+  const unsigned y = area.y & ~1u;
+  const unsigned pairs = (area.width + 1) / 2;
+  const unsigned chroma_rows = (area.height + 1) / 2;
+  if (!Holds(picture.p[0], x, area.width, y, area.height)) return {};
+  for (int p = 1; p <= 2; ++p) {
+    if (!Holds(picture.p[p], x / 2, pairs, y / 2, chroma_rows)) return {};
+  }
+  auto view = [&](int p, unsigned px, unsigned py, unsigned w, unsigned h) {
+    const plane_t& plane = picture.p[p];
+    return tl::platform::PixelBuffer::Plane{plane.p_pixels + size_t{py} * plane.i_pitch + px, w, h,
+                                            static_cast<uint32_t>(plane.i_pitch)};
+  };
+  const tl::platform::PixelBuffer::Plane planes[] = {view(0, x, y, area.width, area.height),
+                                                     view(1, x / 2, y / 2, pairs, chroma_rows),
+                                                     view(2, x / 2, y / 2, pairs, chroma_rows)};
+  picture_t* held = picture_Hold(&picture);
+  auto buffer = tl::platform::PixelBuffer::Wrap(
+      full_range ? tl::platform::kPixelFormatF420 : tl::platform::kPixelFormatY420, area.width, area.height,
+      planes, ReleaseLentPicture, held);
+  if (!buffer) picture_Release(held);
+  return buffer;
+}
 
 bool IsCopyableChroma(vlc_fourcc_t chroma) {
   Layout layout;

@@ -1,7 +1,8 @@
-// Copies the visible area of a CPU picture into one of our two-plane pixel buffers, so
-// the application never holds a picture of the playback core. Planar 4:2:0 pictures are
-// interleaved on the way, which spares the core a converter (and keeps the decoder's
-// picture, with its HDR metadata, in our hands).
+// The visible area of a CPU picture as one of our pixel buffers: 8-bit planar 4:2:0
+// pictures (I420, J420) are lent as they are, held until the application lets the buffer
+// go, so the decoder's output reaches the screen without a copy; the other layouts are
+// copied into a two-plane buffer (10-bit planar interleaved on the way, which spares the
+// core a converter and keeps the decoder's picture, with its HDR metadata, in our hands).
 #pragma once
 
 #include <vlc_common.h>
@@ -29,5 +30,14 @@ struct VisibleArea {
 // chroma or a plane that does not hold the area.
 bool CopyVisibleArea(const picture_t& picture, vlc_fourcc_t chroma, VisibleArea area,
                      tl::platform::PixelBuffer& out);
+
+// True for the chromas LendVisibleArea takes: I420 and J420.
+bool IsLendableChroma(vlc_fourcc_t chroma);
+
+// A three-plane buffer ('y420', or 'f420' when `full_range`) viewing `area` of the picture
+// in place; it holds the picture until its last reference goes. Null, with the picture
+// untouched, for another chroma, a plane that does not hold the area, or no memory.
+tl::platform::PixelBufferRef LendVisibleArea(picture_t& picture, vlc_fourcc_t chroma, VisibleArea area,
+                                             bool full_range);
 
 }  // namespace tl::vlc_plugins

@@ -14,7 +14,7 @@
 
 namespace {
 
-using tl::platform::kPixelFormat420v;
+using tl::platform::kPixelFormatY420;
 using tl::platform::kPixelFormatX420;
 
 constexpr char kSoftwareLine[] =
@@ -93,7 +93,8 @@ TEST(CvpxOutput, DeliversEveryFrameUprightAndCroppedAsFfmpegDecodesIt) {
     EXPECT_LE(frames.size(), 50u);
     ASSERT_FALSE(frames.empty());
     for (const auto& f : frames) {
-      ASSERT_EQ(f.format, kPixelFormat420v);
+      // Software-decoded 8-bit pictures are lent as they are: three planes.
+      ASSERT_EQ(f.format, kPixelFormatY420);
       ASSERT_EQ(f.width, c.width);
       ASSERT_EQ(f.height, c.height);
       ASSERT_EQ(f.sar_num, f.sar_den);
@@ -110,6 +111,24 @@ TEST(CvpxOutput, DeliversEveryFrameUprightAndCroppedAsFfmpegDecodesIt) {
     EXPECT_GE(best_psnr, 35.0);
     EXPECT_EQ(recording.software_lines, 1u);
   }
+}
+
+// Software-decoded pictures are lent to the screen, which keeps the newest few: the
+// decoder must still find pictures to decode into, to the last one.
+TEST(CvpxOutput, FramesKeptByTheScreenNeverStallTheDecoder) {
+  const auto h264 = test::GeneratedMedia("h264_sound.mkv", WithLongerSound(With(TestSource(2), {
+      "-c:v", "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p"}), 2));
+  test::VlcTestInstance vlc;
+  test::FrameRecorder recorder;
+  recorder.HoldNewest(4);
+  test::TestPlayer player(vlc, h264);
+  recorder.Attach(player.get());
+  player.Play();
+  ASSERT_TRUE(player.WaitForEnd(20000));
+  const auto frames = recorder.DistinctFrames();
+  EXPECT_GE(frames.size(), 45u);
+  ASSERT_FALSE(frames.empty());
+  EXPECT_EQ(frames.back().format, kPixelFormatY420);
 }
 
 TEST(CvpxOutput, Hdr10ArrivesAsTenBitWithItsMasteringAndContentLight) {

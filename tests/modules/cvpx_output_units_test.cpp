@@ -168,6 +168,96 @@ TEST(PictureCopy, RefusesAreasOutsideThePictureAndMismatchedBuffers) {
   picture_Release(nv12);
 }
 
+// An 8-bit planar picture over memory of the test's own, which notes when the core lets it go.
+struct OwnedPlanarPicture {
+  static constexpr unsigned kWidth = 64, kHeight = 32;
+  std::vector<uint8_t> planes[3];
+  bool destroyed = false;
+  picture_t* picture = nullptr;
+
+  explicit OwnedPlanarPicture(vlc_fourcc_t chroma) {
+    video_format_t format;
+    video_format_Init(&format, chroma);
+    video_format_Setup(&format, chroma, kWidth, kHeight, kWidth, kHeight, 1, 1);
+    picture_resource_t resource{};
+    resource.p_sys = reinterpret_cast<picture_sys_t*>(this);
+    resource.pf_destroy = [](picture_t* p) {
+      reinterpret_cast<OwnedPlanarPicture*>(p->p_sys)->destroyed = true;
+    };
+    for (int p = 0; p < 3; ++p) {
+      const unsigned width = p == 0 ? kWidth : kWidth / 2, lines = p == 0 ? kHeight : kHeight / 2;
+      const unsigned pitch = width + 16;
+      planes[p].resize(size_t{pitch} * lines);
+      for (unsigned y = 0; y < lines; ++y) {
+        for (unsigned x = 0; x < pitch; ++x) planes[p][y * pitch + x] = static_cast<uint8_t>(p * 61 + y * 7 + x * 3);
+      }
+      resource.p[p].p_pixels = planes[p].data();
+      resource.p[p].i_lines = static_cast<int>(lines);
+      resource.p[p].i_pitch = static_cast<int>(pitch);
+    }
+    picture = picture_NewFromResource(&format, &resource);
+    video_format_Clean(&format);
+  }
+};
+
+TEST(PictureLending, ViewsTheVisibleAreaInPlaceAndHoldsThePictureUntilTheLastReference) {
+  struct Case {
+    vlc_fourcc_t chroma;
+    bool full_range;
+    uint32_t format;
+    VisibleArea area;
+  };
+  const Case cases[] = {
+      {VLC_CODEC_I420, false, tl::platform::kPixelFormatY420, {0, 0, 64, 32}},
+      {VLC_CODEC_I420, false, tl::platform::kPixelFormatY420, {5, 3, 31, 17}},  // odd origin: down to even
+      {VLC_CODEC_J420, true, tl::platform::kPixelFormatF420, {2, 2, 1, 1}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.area.x) + "," + std::to_string(c.area.y));
+    OwnedPlanarPicture owned(c.chroma);
+    ASSERT_NE(owned.picture, nullptr);
+    tl::platform::PixelBufferRef buffer = LendVisibleArea(*owned.picture, c.chroma, c.area, c.full_range);
+    ASSERT_TRUE(buffer);
+    EXPECT_EQ(buffer->format(), c.format);
+    ASSERT_EQ(buffer->plane_count(), 3u);
+    EXPECT_EQ(buffer->width(), c.area.width);
+    EXPECT_EQ(buffer->height(), c.area.height);
+    const unsigned x0 = c.area.x & ~1u, y0 = c.area.y & ~1u;
+    for (size_t p = 0; p < 3; ++p) {
+      const auto& plane = buffer->plane(p);
+      const unsigned shift = p == 0 ? 0 : 1;
+      EXPECT_EQ(plane.width, p == 0 ? c.area.width : (c.area.width + 1) / 2);
+      EXPECT_EQ(plane.height, p == 0 ? c.area.height : (c.area.height + 1) / 2);
+      for (unsigned y = 0; y < plane.height; ++y) {
+        for (unsigned x = 0; x < plane.width; ++x) {
+          const unsigned want = (p * 61 + ((y0 >> shift) + y) * 7 + ((x0 >> shift) + x) * 3) & 255;
+          ASSERT_EQ(plane.data[size_t{y} * plane.stride + x], want) << p << " " << x << "," << y;
+        }
+      }
+    }
+    // The decoder's picture outlives the core's reference while the screen holds it.
+    picture_Release(owned.picture);
+    EXPECT_FALSE(owned.destroyed);
+    tl::platform::PixelBufferRef copy = buffer;
+    buffer = {};
+    EXPECT_FALSE(owned.destroyed);
+    copy = {};
+    EXPECT_TRUE(owned.destroyed);
+  }
+}
+
+TEST(PictureLending, RefusesOtherChromasAndAreasPastThePlanesWithoutHolding) {
+  OwnedPlanarPicture owned(VLC_CODEC_I420);
+  ASSERT_NE(owned.picture, nullptr);
+  EXPECT_FALSE(LendVisibleArea(*owned.picture, VLC_CODEC_NV12, {0, 0, 64, 32}, false));
+  EXPECT_FALSE(LendVisibleArea(*owned.picture, VLC_CODEC_I420_10L, {0, 0, 64, 32}, false));
+  EXPECT_FALSE(LendVisibleArea(*owned.picture, VLC_CODEC_I420, {0, 0, 0, 32}, false));
+  EXPECT_FALSE(LendVisibleArea(*owned.picture, VLC_CODEC_I420, {0, 2, 64, 32}, false));  // rows past the end
+  EXPECT_FALSE(LendVisibleArea(*owned.picture, VLC_CODEC_I420, {80, 0, 16, 16}, false));  // bytes past the pitch
+  picture_Release(owned.picture);
+  EXPECT_TRUE(owned.destroyed) << "a refusal holds nothing";
+}
+
 video_format_t Hdr10Format() {
   video_format_t format;
   video_format_Init(&format, VLC_CODEC_I420_10L);

@@ -28,7 +28,23 @@ void FrameRecorder::OnDisplay(void* opaque, tl::platform::PixelBuffer* buffer, u
   if (auto* m = buffer->data_attachment(DataAttachment::MasteringDisplayColorVolume)) frame.mastering = *m;
   if (auto* c = buffer->data_attachment(DataAttachment::ContentLightLevelInfo)) frame.content_light = *c;
   const unsigned word = tl::platform::IsTenBit(buffer->format()) ? 2 : 1;
-  for (size_t p = 0; p < buffer->plane_count(); ++p) {
+  if (tl::platform::IsPlanar420(buffer->format()) && buffer->plane_count() == 3) {
+    // Recorded in the two-plane layout, so every frame compares with the same reference.
+    const auto& luma = buffer->plane(0);
+    for (uint32_t row = 0; row < luma.height; ++row) {
+      const uint8_t* start = luma.data + size_t{row} * luma.stride;
+      frame.pixels.insert(frame.pixels.end(), start, start + luma.width);
+    }
+    const auto& cb = buffer->plane(1);
+    const auto& cr = buffer->plane(2);
+    for (uint32_t row = 0; row < cb.height; ++row) {
+      for (uint32_t i = 0; i < cb.width; ++i) {
+        frame.pixels.push_back(cb.data[size_t{row} * cb.stride + i]);
+        frame.pixels.push_back(cr.data[size_t{row} * cr.stride + i]);
+      }
+    }
+  }
+  for (size_t p = 0; p < buffer->plane_count() && !tl::platform::IsPlanar420(buffer->format()); ++p) {
     const auto& plane = buffer->plane(p);
     const size_t row_bytes = size_t{plane.width} * (p == 0 ? 1 : 2) * word;
     for (uint32_t row = 0; row < plane.height; ++row) {
@@ -38,6 +54,10 @@ void FrameRecorder::OnDisplay(void* opaque, tl::platform::PixelBuffer* buffer, u
   }
   std::lock_guard lock(self->mutex_);
   ++self->calls_;
+  if (self->hold_ > 0) {
+    self->held_.push_back(tl::platform::PixelBufferRef::Share(buffer));
+    if (self->held_.size() > self->hold_) self->held_.pop_front();
+  }
   if (self->frames_.empty() || self->frames_.back().pixels != frame.pixels) {
     self->frames_.push_back(std::move(frame));
   }

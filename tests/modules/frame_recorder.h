@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -44,6 +45,9 @@ class FrameRecorder {
   // video output may call back (a redisplay, a late picture) until the player stops.
   // Declare it before the TestPlayer.
   void Attach(libvlc_media_player_t* player);
+  // Keeps the newest `count` buffers referenced, as the screen keeps its pending and
+  // current frames. Before Attach.
+  void HoldNewest(size_t count) { hold_ = count; }
   // Frames in arrival order with repeats of the same picture (a paused or late redisplay)
   // folded into one.
   std::vector<RecordedFrame> DistinctFrames() const;
@@ -60,6 +64,8 @@ class FrameRecorder {
   std::vector<RecordedFrame> frames_;
   size_t calls_ = 0;
   std::vector<RecordedOverlay> overlays_;
+  size_t hold_ = 0;
+  std::deque<tl::platform::PixelBufferRef> held_;
 };
 
 // Video frames FFmpeg decodes from the file.

@@ -76,6 +76,40 @@ TEST(PixelBuffer, ExplicitLayoutsStandInForFormatsTheImportMustRefuse) {
   EXPECT_FALSE(PixelBuffer::Create(kPixelFormat420v, 16, 16, empty_plane));
 }
 
+// Lent planes: the owner's release runs once, after the last reference, and never for a
+// buffer that was refused.
+TEST(PixelBuffer, WrappedPlanesGoBackToTheirOwnerOnceAfterTheLastReference) {
+  std::vector<uint8_t> memory(64 * 8 + 2 * 32 * 4);
+  int released = 0;
+  auto release = [](void* count) { ++*static_cast<int*>(count); };
+  const PixelBuffer::Plane planes[] = {{memory.data(), 8, 8, 64},
+                                       {memory.data() + 512, 4, 4, 32},
+                                       {memory.data() + 640, 4, 4, 32}};
+  {
+    PixelBufferRef buffer = PixelBuffer::Wrap(kPixelFormatY420, 8, 8, planes, release, &released);
+    ASSERT_TRUE(buffer);
+    EXPECT_EQ(buffer->plane_count(), 3u);
+    EXPECT_EQ(buffer->plane(2).data, memory.data() + 640);
+    EXPECT_TRUE(buffer->has_surface());
+    EXPECT_TRUE(IsPlanar420(buffer->format()));
+    EXPECT_FALSE(IsTenBit(buffer->format()));
+    PixelBufferRef second = buffer;
+    buffer = {};
+    EXPECT_EQ(released, 0);
+  }
+  EXPECT_EQ(released, 1);
+
+  const PixelBuffer::Plane narrow[] = {{memory.data(), 8, 8, 4}};  // stride below the width
+  const PixelBuffer::Plane empty[] = {{nullptr, 8, 8, 64}};
+  EXPECT_FALSE(PixelBuffer::Wrap(kPixelFormatY420, 8, 8, narrow, release, &released));
+  EXPECT_FALSE(PixelBuffer::Wrap(kPixelFormatY420, 8, 8, empty, release, &released));
+  EXPECT_FALSE(PixelBuffer::Wrap(kPixelFormatY420, 0, 8, planes, release, &released));
+  EXPECT_FALSE(PixelBuffer::Wrap(kPixelFormatY420, 8, 8, planes, nullptr, &released));
+  EXPECT_EQ(released, 1);
+  EXPECT_TRUE(IsFullRange(kPixelFormatF420));
+  EXPECT_FALSE(IsBiPlanar420(kPixelFormatF420));
+}
+
 TEST(PixelBuffer, HandlesCountReferences) {
   auto a = PixelBuffer::CreateBiPlanar420(kPixelFormat420v, 8, 8);
   EXPECT_EQ(a->reference_count(), 1u);

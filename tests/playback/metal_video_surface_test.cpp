@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <array>
 #include <stdexcept>
 #include <string>
@@ -71,6 +73,53 @@ TEST(MetalVideoSurface, ImportsEachBiPlanarFormatWithItsDepthAndRange) {
       EXPECT_FLOAT_EQ(surface.aspect(), 2.0f);
     }
   }
+}
+
+// Software decoders' pictures come as three planes (Cb and Cr apart): the same picture
+// draws the same pixels as its two-plane form, in both ranges.
+TEST(MetalVideoSurface, ThreePlaneFramesDrawAsTheirTwoPlaneForm) {
+  struct Case {
+    uint32_t planar, biPlanar;
+  };
+  for (const Case c : {Case{tl::platform::kPixelFormatY420, kPixelFormat420v},
+                       Case{tl::platform::kPixelFormatF420, kPixelFormat420f}}) {
+    const PixelBufferRef two = video_test::MakeFrame(c.biPlanar, 17, 9, [](uint32_t x, uint32_t y) {
+      return video_test::Yuv{static_cast<int>(16 + 11 * x + 7 * y), static_cast<int>(40 + 9 * x),
+                             static_cast<int>(200 - 13 * y)};
+    });
+    const PlaneLayout layout[] = {{17, 9, 1}, {9, 5, 1}, {9, 5, 1}};
+    const PixelBufferRef three = PixelBuffer::Create(c.planar, 17, 9, layout);
+    ASSERT_TRUE(three);
+    for (uint32_t y = 0; y < 9; ++y) {
+      std::memcpy(three->plane(0).data + y * three->plane(0).stride, two->plane(0).data + y * two->plane(0).stride, 17);
+    }
+    for (uint32_t y = 0; y < 5; ++y) {
+      for (uint32_t x = 0; x < 9; ++x) {
+        three->plane(1).data[y * three->plane(1).stride + x] = two->plane(1).data[y * two->plane(1).stride + 2 * x];
+        three->plane(2).data[y * three->plane(2).stride + x] = two->plane(1).data[y * two->plane(1).stride + 2 * x + 1];
+      }
+    }
+    std::vector<uint32_t> drawn[2];
+    for (int k = 0; k < 2; ++k) {
+      Canvas canvas(30, 20);
+      CanvasBackend backend(canvas);
+      MetalVideoSurface surface(nullptr, false);
+      surface.prepare(backend, Frame(k == 0 ? two : three, 17, 9));
+      EXPECT_EQ(surface.color().fullRange, c.planar == tl::platform::kPixelFormatF420);
+      surface.drawRect(backend, {0, 0, 30, 20});
+      for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 30; ++x) drawn[k].push_back(canvas.at(x, y));
+    }
+    EXPECT_EQ(drawn[0], drawn[1]);
+  }
+  Fixture f;
+  MetalVideoSurface surface(nullptr, false);
+  const PlaneLayout twoPlanes[] = {{8, 8, 1}, {4, 4, 2}};
+  EXPECT_EQ(ImportError(surface, f.backend, Frame(PixelBuffer::Create(tl::platform::kPixelFormatY420, 8, 8, twoPlanes), 8, 8)),
+            kRefused);
+  const PlaneLayout shortCr[] = {{8, 8, 1}, {4, 4, 1}, {4, 3, 1}};
+  EXPECT_EQ(ImportError(surface, f.backend, Frame(PixelBuffer::Create(tl::platform::kPixelFormatY420, 8, 8, shortCr), 8, 8)),
+            "Cannot import IOSurface plane into Metal");
 }
 
 TEST(MetalVideoSurface, RefusesOtherBuffersAndKeepsThePreviousFrame) {

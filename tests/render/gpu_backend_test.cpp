@@ -147,6 +147,50 @@ TEST(GpuBackend, DrawingLandsInTheHostsMemoryWithinTheFrameSize) {
   EXPECT_EQ(memory.pixel(19, 19), 0u);
 }
 
+// The frame's clear is put off until the canvas is asked for; a first user that paints a
+// rectangle itself keeps the clear out of it, and gets it back if it could not paint.
+TEST(GpuBackend, ClearIsPutOffAndLeavesOutTheRectangleThePainterCovers) {
+  constexpr uint32_t kOld = 0xFF123456u, kClear = 0xFF000080u;
+  struct Case {
+    const char* what;
+    std::function<void(MetalBackend&)> draw;
+    int insideX, insideY;     // a pixel inside the painter's rectangle
+    uint32_t inside, outside;  // what that pixel and pixel (0, 0) hold after the frame
+  };
+  const Case cases[] = {
+      {"target() clears everything", [](MetalBackend& b) { b.target(); }, 5, 5, kClear, kClear},
+      {"nothing drawn: the frame is the clear", [](MetalBackend&) {}, 5, 5, kClear, kClear},
+      {"the painter's rectangle is left alone", [](MetalBackend& b) { b.targetPainting(2, 3, 6, 4); }, 5, 5, kOld,
+       kClear},
+      {"a painter that failed gets the clear back",
+       [](MetalBackend& b) {
+         b.targetPainting(2, 3, 6, 4);
+         b.clearSkipped();
+       },
+       5, 5, kClear, kClear},
+      {"a rectangle partly outside the frame", [](MetalBackend& b) { b.targetPainting(-4, -4, 10, 10); }, 0, 5,
+       kOld, kOld},
+  };
+  for (const auto& c : cases) {
+    Memory memory(10, 10);
+    cairo_t* fill = cairo_create(memory.surface);
+    cairo_set_source_rgb(fill, 0x12 / 255.0, 0x34 / 255.0, 0x56 / 255.0);
+    cairo_paint(fill);
+    cairo_destroy(fill);
+    auto backend = tl::skia::makeMetalBackend();
+    backend->setDrawableTexture({memory.surface}, false);
+    backend->beginFrame(10, 10);
+    backend->clearFrame(kClear);
+    c.draw(*backend);
+    backend->submitFrame();
+    EXPECT_EQ(memory.pixel(c.insideX, c.insideY), c.inside) << c.what;
+    EXPECT_EQ(memory.pixel(0, 0), c.outside) << c.what;
+    EXPECT_EQ(memory.pixel(9, 9), kClear) << c.what;  // outside every painter's rectangle
+  }
+  auto backend = tl::skia::makeMetalBackend();
+  EXPECT_EQ(ErrorOf([&] { backend->clearFrame(kClear); }), "Skia Metal: rysowanie poza klatką");
+}
+
 TEST(GpuBackend, HoldsItsOwnReferenceToTheDrawable) {
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 4, 4);
   auto backend = tl::skia::makeMetalBackend();
