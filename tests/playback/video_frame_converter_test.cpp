@@ -302,7 +302,9 @@ TEST(VideoFrameConverter, ThreePlaneFrameConvertsExactlyAsTwoPlane) {
                                    std::to_string(t.w) + "x" + std::to_string(t.h) +
                                    (wideRows ? ", 64-byte rows" : "");
           EXPECT_TRUE(two.bytes == got.bytes) << what;
-          EXPECT_EQ(std::memcmp(two.floats.data(), got.floats.data(), two.floats.size() * sizeof(float)), 0)
+          EXPECT_TRUE(two.floats.size() == got.floats.size() &&
+                      (two.floats.empty() ||
+                       std::memcmp(two.floats.data(), got.floats.data(), two.floats.size() * sizeof(float)) == 0))
               << what;
         }
       }
