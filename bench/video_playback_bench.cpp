@@ -4,7 +4,9 @@
 // software, playing the same generated 1080p and 2160p clips in a 1920 x 1080 window.
 //
 // Reported: our main-thread cost per new frame (mean and 95th percentile of the passes that
-// imported a frame) and, for every player, process CPU seconds per second of media.
+// imported a frame) and, for every player, process CPU seconds per second of media. Each
+// player plays each clip three times and the median counts: one run of a multi-threaded
+// player on a shared machine varies by a tenth.
 // Goals: 1080p frames under 8 ms on one core; CPU per media second no higher than the best
 // peer.
 #include <benchmark/benchmark.h>
@@ -15,6 +17,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -98,8 +101,14 @@ test::PrivateXvfb& Screen() {
 
 enum class Player { Ours, Mpv, Vlc };
 
-std::map<std::string, double> g_cpuPerMediaSecond;  // "height/player"
-std::map<int, std::pair<double, double>> g_ourFrameMs;  // height -> mean, p95
+std::map<std::string, std::vector<double>> g_cpuPerMediaSecond;  // "height/player" -> runs
+std::map<int, std::vector<std::pair<double, double>>> g_ourFrameMs;  // height -> mean, p95 of runs
+
+template <typename T>
+T Median(std::vector<T> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
 
 void BM_Play(benchmark::State& state, Player player, int height) {
   Screen();
@@ -131,7 +140,7 @@ void BM_Play(benchmark::State& state, Player player, int height) {
     state.counters["cpu_s_per_media_s"] = perSecond;
     state.counters["wall_s"] = run.wallSeconds;
     const char* names[] = {"ours", "mpv", "vlc"};
-    g_cpuPerMediaSecond[std::to_string(height) + "/" + names[static_cast<int>(player)]] = perSecond;
+    g_cpuPerMediaSecond[std::to_string(height) + "/" + names[static_cast<int>(player)]].push_back(perSecond);
     if (player == Player::Ours) {
       unsigned long frames = 0;
       double mean = 0, median = 0, p95 = 0, max = 0, cpu = 0, media = 0;
@@ -146,19 +155,19 @@ void BM_Play(benchmark::State& state, Player player, int height) {
       state.counters["frames"] = static_cast<double>(frames);
       state.counters["frame_mean_ms"] = mean;
       state.counters["frame_p95_ms"] = p95;
-      g_ourFrameMs[height] = {mean, p95};
+      g_ourFrameMs[height].push_back({mean, p95});
     }
   }
 }
 
 }  // namespace
 
-BENCHMARK_CAPTURE(BM_Play, ours_1080p, Player::Ours, 1080)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Play, mpv_1080p, Player::Mpv, 1080)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Play, vlc_1080p, Player::Vlc, 1080)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Play, ours_2160p, Player::Ours, 2160)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Play, mpv_2160p, Player::Mpv, 2160)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Play, vlc_2160p, Player::Vlc, 2160)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Play, ours_1080p, Player::Ours, 1080)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Play, mpv_1080p, Player::Mpv, 1080)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Play, vlc_1080p, Player::Vlc, 1080)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Play, ours_2160p, Player::Ours, 2160)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Play, mpv_2160p, Player::Mpv, 2160)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Play, vlc_2160p, Player::Vlc, 2160)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
@@ -166,23 +175,25 @@ int main(int argc, char** argv) {
   for (int height : {1080, 2160}) {
     const std::string h = std::to_string(height);
     if (g_ourFrameMs.count(height)) {
-      std::printf("%dp: our main thread per new frame %.2f ms mean, %.2f ms p95%s\n", height,
-                  g_ourFrameMs[height].first, g_ourFrameMs[height].second,
-                  height == 1080 ? " (goal < 8 ms)" : "");
+      const auto frame = Median(g_ourFrameMs[height]);
+      std::printf("%dp: our main thread per new frame %.2f ms mean, %.2f ms p95%s\n", height, frame.first,
+                  frame.second, height == 1080 ? " (goal < 8 ms)" : "");
     }
+    std::map<std::string, double> median;
+    for (const auto& [key, runs] : g_cpuPerMediaSecond) median[key] = Median(runs);
     double best = 0;
     for (const char* peer : {"mpv", "vlc"}) {
       const auto key = h + "/" + peer;
-      if (g_cpuPerMediaSecond.count(key) && (best == 0 || g_cpuPerMediaSecond[key] < best)) {
-        best = g_cpuPerMediaSecond[key];
-      }
+      if (median.count(key) && (best == 0 || median[key] < best)) best = median[key];
     }
     for (const char* player : {"ours", "mpv", "vlc"}) {
       const auto key = h + "/" + player;
-      if (!g_cpuPerMediaSecond.count(key)) continue;
-      std::printf("%dp %-4s: %.3f CPU s per media s%s\n", height, player, g_cpuPerMediaSecond[key],
+      if (!median.count(key)) continue;
+      std::string runs;
+      for (double r : g_cpuPerMediaSecond[key]) runs += (runs.empty() ? "" : " ") + std::to_string(r).substr(0, 5);
+      std::printf("%dp %-4s: %.3f CPU s per media s, median of %s%s\n", height, player, median[key], runs.c_str(),
                   std::string(player) == "ours" && best > 0
-                      ? (" (best peer " + std::to_string(best) + "; goal: no higher)").c_str()
+                      ? (" (best peer " + std::to_string(best).substr(0, 5) + "; goal: no higher)").c_str()
                       : "");
     }
   }

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdarg>
+#include <functional>
 #include <limits>
 #include <mutex>
 #include <new>
@@ -108,9 +109,20 @@ struct MetalPlayback::Impl {
   const bool edrOutput;
 
   std::mutex mutex;  // guards the two pending slots: written on the video output thread,
-                     // taken by prepare on the main thread
+                     // taken by prepare on the main thread; and the wake-up function
   std::unique_ptr<MetalVideoFrame> pendingFrame;
   std::optional<OverlayFrame> pendingOverlays;
+  std::function<void()> wakeup;
+
+  // Calls the wake-up function, if any, outside the lock.
+  void wake() {
+    std::function<void()> copy;
+    {
+      std::lock_guard lock(mutex);
+      copy = wakeup;
+    }
+    if (copy) copy();
+  }
 
   // Main thread only.
   std::vector<Overlay> overlays;
@@ -160,6 +172,7 @@ void MetalPlayback::Impl::onEvent(void* user, const vlc_lib::PlayerEvent& event)
   auto* impl = static_cast<Impl*>(user);
   if (event.kind == vlc_lib::EndReached) impl->endOfStream = true;
   if (event.kind == vlc_lib::StateChanged && event.state == kErrorState) impl->playbackError = true;
+  if (event.kind == vlc_lib::EndReached || impl->playbackError) impl->wake();
 }
 
 void MetalPlayback::Impl::frame(void* data, PixelBuffer* buffer, unsigned visibleWidth,
@@ -168,12 +181,15 @@ void MetalPlayback::Impl::frame(void* data, PixelBuffer* buffer, unsigned visibl
   try {
     std::unique_ptr<MetalVideoFrame> next =
         MetalVideoFrame::Retain(buffer, visibleWidth, visibleHeight, sarNum, sarDen);
-    std::lock_guard lock(impl->mutex);
-    impl->pendingFrame = std::move(next);  // a frame still pending is dropped
-    ++impl->received;
+    {
+      std::lock_guard lock(impl->mutex);
+      impl->pendingFrame = std::move(next);  // a frame still pending is dropped
+      ++impl->received;
+    }
   } catch (const std::bad_alloc&) {
     impl->retainError = true;
   }
+  impl->wake();
 }
 
 void MetalPlayback::Impl::subtitles(void* data, unsigned displayWidth, unsigned displayHeight,
@@ -204,6 +220,12 @@ void MetalPlayback::Impl::subtitles(void* data, unsigned displayWidth, unsigned 
     // "Subtitle bitmap allocation failed": the pending set stays as it was.
     impl->retainError = true;
   }
+  impl->wake();
+}
+
+void MetalPlayback::setWakeup(std::function<void()> wakeup) {
+  std::lock_guard lock(impl_->mutex);
+  impl_->wakeup = std::move(wakeup);
 }
 
 MetalPlayback::MetalPlayback(void* metalDevice, const std::string& mediaUtf8, bool edrOutput,
@@ -251,6 +273,7 @@ MetalPlayback::MetalPlayback(void* metalDevice, const std::string& mediaUtf8, bo
 MetalPlayback::~MetalPlayback() {
   if (!impl_) return;
   Impl& impl = *impl_;
+  setWakeup(nullptr);  // whoever set it may be going away too
   impl.tap.detach();
   // Deleting the player closes its video output: no frame or overlay arrives after this.
   if (impl.player != nullptr) vlc_lib::DeletePlayer(impl.player);

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -50,6 +51,10 @@ class MetalPlayback {
 
   // Reads and clears the end-of-media flag.
   bool takeEndOfStream();
+  // Run on a playback-library thread, outside every lock of this object, each time a frame
+  // or subtitle set becomes pending, the media ends or fails: a loop that waits for work
+  // wakes then instead of polling. Null for none; any thread; must not block.
+  void setWakeup(std::function<void()> wakeup);
   bool paused() const;
   // Interpolated playback time, milliseconds.
   int64_t timeMs() const;

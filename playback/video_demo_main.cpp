@@ -244,6 +244,15 @@ int Run(const Options& o) {
 
   tl::platform::MetalPlayback playback(host.metalDevice(), o.media.empty() ? SampleClip() : o.media,
                                        !o.sdr, "", true, false, state.level_meter);
+  // Any event wakes the loop; this one only does that.
+  const uint32_t wakeEvent = SDL_RegisterEvents(1);
+  if (wakeEvent != static_cast<uint32_t>(-1)) {
+    playback.setWakeup([wakeEvent] {
+      SDL_Event e{};
+      e.type = wakeEvent;
+      SDL_PushEvent(&e);
+    });
+  }
   state.player = playback.player();
   state.player_instance = playback.instance();
   if (!o.subtitles.empty()) {
@@ -264,11 +273,12 @@ int Run(const Options& o) {
   // also shows overlays going away).
   auto lastDraw = started;
   uint64_t subtitlesDrawn = 0;
+  SDL_Event e;
+  bool waited = false;  // e holds the event that ended the last wait
   for (bool running = true; running;) {
     bool snapshotRequested = false;
     bool changed = false;
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) {
+    for (bool have = waited || SDL_PollEvent(&e); have; have = SDL_PollEvent(&e)) {
       changed = true;
       if (e.type == SDL_QUIT) running = false;
       if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE) {
@@ -371,7 +381,9 @@ int Run(const Options& o) {
       if (!snapshotRequested) snapshotTaken = true;
     }
     if (o.quitAfterMs > 0 && elapsedMs >= o.quitAfterMs) running = false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(8));
+    // Woken by the next frame, subtitle change, end of media or input; otherwise soon
+    // enough for the timers above, and at the visualization's pace while it shows.
+    waited = SDL_WaitEventTimeout(&e, visualizing ? 16 : 40) != 0;
   }
   if (o.timing) {
     const double mediaSeconds = std::max<int64_t>(0, playback.timeMs()) / 1000.0;

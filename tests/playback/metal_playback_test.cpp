@@ -7,6 +7,8 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -185,6 +187,25 @@ TEST(MetalPlayback, OnlyTheNewestPendingFrameIsImported) {
   EXPECT_EQ(playback->imported(), 1u) << "no new frame, nothing imported";
   playback.reset();
   EXPECT_EQ(second->reference_count(), 1u) << "the end of the playback releases it";
+}
+
+// A loop waiting for work is woken by every frame and subtitle set, until the wake-up is
+// taken away.
+TEST(MetalPlayback, NewFramesAndSubtitleSetsWakeTheWaitingLoop) {
+  auto playback = Open(Tone());
+  std::atomic<int> wakes{0};
+  playback->setWakeup([&] { ++wakes; });
+  const PixelBufferRef frame = video_test::QuadrantFrame(kPixelFormat420f, 16, 16);
+  int before = wakes;
+  Deliver(*playback, frame, 16, 16);
+  EXPECT_GE(wakes - before, 1);
+  before = wakes;
+  MetalPlaybackInspector::DeliverOverlays(*playback, 1, 1, nullptr, 0);
+  EXPECT_GE(wakes - before, 1);
+  playback->setWakeup(nullptr);
+  before = wakes;
+  Deliver(*playback, frame, 16, 16);
+  EXPECT_EQ(wakes, before);
 }
 
 TEST(MetalPlayback, OverlaySetsReplaceOneAnotherAndAnEmptySetClears) {
