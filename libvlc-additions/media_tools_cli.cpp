@@ -4,11 +4,12 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include <vlc/libvlc.h>
+#include <vlc/vlc.h>
 
 #include "libvlc-additions/tolvane_media_tools.h"
 
@@ -211,6 +212,13 @@ int main(int argc, char** argv) {
   action.sa_handler = OnInterrupt;
   sigemptyset(&action.sa_mask);
   sigaction(SIGINT, &action, nullptr);
+  // libvlc keeps the remux tools' error text only while an instance exists.
+  const std::unique_ptr<libvlc_instance_t, decltype(&libvlc_release)> instance(
+      libvlc_new(0, nullptr), &libvlc_release);
+  if (instance == nullptr) {
+    std::fputs("tolvane-media-tools: libvlc could not start\n", stderr);
+    return 1;
+  }
   try {
     return Run(argc, argv);
   } catch (const UsageError&) {

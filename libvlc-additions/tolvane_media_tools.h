@@ -6,7 +6,11 @@
 // tool runs synchronously on the calling thread and calls its callbacks there; an input
 // that is not a regular file is refused with -EINVAL before anything opens it; an output
 // naming the same file as an input is refused with -EINVAL. On failure a partial output
-// file may remain; the caller removes it.
+// file may remain; the caller removes it. The text of a -1 result is kept by libvlc only
+// while a libvlc instance exists: hold one while calling the tools.
+//
+// The tools' code loads on first use from libtolvane_media_tools.so beside this library;
+// when it cannot, a tool gives -1 with the loader's text, or -ELIBACC.
 #pragma once
 
 #include <stdint.h>

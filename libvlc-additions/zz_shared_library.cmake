@@ -14,4 +14,8 @@ if(tl_vlc_sources)
   set_target_properties(tolvane_vlc PROPERTIES
     LIBRARY_OUTPUT_DIRECTORY ${TL_APP_FRAMEWORKS_DIR}
     C_VISIBILITY_PRESET hidden CXX_VISIBILITY_PRESET hidden)
+  # Libraries it loads on first use are built with it, so its users find them in place.
+  if(TARGET tolvane_media_tools)
+    add_dependencies(tolvane_vlc tolvane_media_tools)
+  endif()
 endif()

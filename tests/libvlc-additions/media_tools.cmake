@@ -20,6 +20,7 @@ tl_add_test(tl_media_tools_tests LABEL integration
     ${CMAKE_CURRENT_LIST_DIR}/chunk_concat_tool_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/bad_input_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/media_tools_cli_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/libvlc_instance_environment.cpp
   LINKS tolvane_vlc tl_media_tool_parts)
 target_compile_definitions(tl_media_tools_tests PRIVATE
   TL_MEDIA_TOOLS_CLI="$<TARGET_FILE:tolvane-media-tools>")
