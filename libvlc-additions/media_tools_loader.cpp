@@ -4,10 +4,9 @@
 #include "libvlc-additions/media_tools_loader.h"
 
 #include <dlfcn.h>
+#include <vlc/libvlc.h>
 
 #include <cerrno>
-
-#include <vlc/libvlc.h>
 
 #include "libvlc-additions/tolvane_media_tools.h"
 
@@ -91,13 +90,12 @@ TOLVANE_VLC_API int libvlc_tolvane_mux_audio_track(const char* src, const char* 
                                                    libvlc_tolvane_cancel_cb cancel, void* user) {
   static const EntryPoint entry = Resolve("tl_media_tools_mux_audio_track");
   if (entry.address == nullptr) return ReportUnavailable(entry);
-  return As<decltype(&libvlc_tolvane_mux_audio_track)>(entry)(
-      src, audioFile, dst, offsetUs, title, language, progress, cancel, user);
+  return As<decltype(&libvlc_tolvane_mux_audio_track)>(entry)(src, audioFile, dst, offsetUs, title,
+                                                              language, progress, cancel, user);
 }
 
-TOLVANE_VLC_API int libvlc_tolvane_analyze_audio_level(const char* path, int windowMs,
-                                                       int periodMs, int maxLoudBlocks,
-                                                       float out[2],
+TOLVANE_VLC_API int libvlc_tolvane_analyze_audio_level(const char* path, int windowMs, int periodMs,
+                                                       int maxLoudBlocks, float out[2],
                                                        libvlc_tolvane_progress_cb progress,
                                                        void* user) {
   static const EntryPoint entry = Resolve("tl_media_tools_analyze_audio_level");
@@ -132,8 +130,8 @@ TOLVANE_VLC_API int libvlc_tolvane_get_subtitle_stream_index(const char* path, i
   return As<decltype(&libvlc_tolvane_get_subtitle_stream_index)>(entry)(path, n, streamIndex);
 }
 
-TOLVANE_VLC_API int libvlc_tolvane_extract_subtitle(const char* path, int n,
-                                                    const char* dstPath, int* streamIndex) {
+TOLVANE_VLC_API int libvlc_tolvane_extract_subtitle(const char* path, int n, const char* dstPath,
+                                                    int* streamIndex) {
   static const EntryPoint entry = Resolve("tl_media_tools_extract_subtitle");
   if (entry.address == nullptr) return -ELIBACC;
   return As<decltype(&libvlc_tolvane_extract_subtitle)>(entry)(path, n, dstPath, streamIndex);
@@ -141,16 +139,15 @@ TOLVANE_VLC_API int libvlc_tolvane_extract_subtitle(const char* path, int n,
 
 TOLVANE_VLC_API int libvlc_tolvane_mix_ai_audio(const char* moviePath, const char* voicePath,
                                                 const char* outPath, int movieAudioIndex,
-                                                int channels, float voiceGain,
-                                                float movieGain, float thresholdDb,
-                                                float maxBoostDb, const char* language,
-                                                libvlc_tolvane_progress_cb progress,
-                                                void* user) {
+                                                int channels, float voiceGain, float movieGain,
+                                                float thresholdDb, float maxBoostDb,
+                                                const char* language,
+                                                libvlc_tolvane_progress_cb progress, void* user) {
   static const EntryPoint entry = Resolve("tl_media_tools_mix_ai_audio");
   if (entry.address == nullptr) return -ELIBACC;
   return As<decltype(&libvlc_tolvane_mix_ai_audio)>(entry)(
-      moviePath, voicePath, outPath, movieAudioIndex, channels, voiceGain, movieGain,
-      thresholdDb, maxBoostDb, language, progress, user);
+      moviePath, voicePath, outPath, movieAudioIndex, channels, voiceGain, movieGain, thresholdDb,
+      maxBoostDb, language, progress, user);
 }
 
 TOLVANE_VLC_API int libvlc_tolvane_mix_ai_audio_segment(
@@ -161,9 +158,8 @@ TOLVANE_VLC_API int libvlc_tolvane_mix_ai_audio_segment(
   static const EntryPoint entry = Resolve("tl_media_tools_mix_ai_audio_segment");
   if (entry.address == nullptr) return -ELIBACC;
   return As<decltype(&libvlc_tolvane_mix_ai_audio_segment)>(entry)(
-      moviePath, voicePath, outPath, movieAudioIndex, channels, voiceGain, movieGain,
-      thresholdDb, maxBoostDb, language, startFrame, lengthFrames, prerollFrames, progress,
-      user);
+      moviePath, voicePath, outPath, movieAudioIndex, channels, voiceGain, movieGain, thresholdDb,
+      maxBoostDb, language, startFrame, lengthFrames, prerollFrames, progress, user);
 }
 
 TOLVANE_VLC_API int libvlc_tolvane_concat_ai_audio_chunk_files(const char* const* paths,
@@ -173,15 +169,13 @@ TOLVANE_VLC_API int libvlc_tolvane_concat_ai_audio_chunk_files(const char* const
                                                                const char* language) {
   static const EntryPoint entry = Resolve("tl_media_tools_concat_ai_audio_chunk_files");
   if (entry.address == nullptr) return -ELIBACC;
-  return As<decltype(&libvlc_tolvane_concat_ai_audio_chunk_files)>(entry)(paths, skip, count,
-                                                                          n, outPath, language);
+  return As<decltype(&libvlc_tolvane_concat_ai_audio_chunk_files)>(entry)(paths, skip, count, n,
+                                                                          outPath, language);
 }
 
-TOLVANE_VLC_API int libvlc_tolvane_concat_ai_audio_chunks(const char* listPath,
-                                                          const char* outPath,
+TOLVANE_VLC_API int libvlc_tolvane_concat_ai_audio_chunks(const char* listPath, const char* outPath,
                                                           const char* language) {
   static const EntryPoint entry = Resolve("tl_media_tools_concat_ai_audio_chunks");
   if (entry.address == nullptr) return -ELIBACC;
-  return As<decltype(&libvlc_tolvane_concat_ai_audio_chunks)>(entry)(listPath, outPath,
-                                                                     language);
+  return As<decltype(&libvlc_tolvane_concat_ai_audio_chunks)>(entry)(listPath, outPath, language);
 }

@@ -2,7 +2,6 @@
 // without one, libvlc_printerr writes into whatever thread key happens to be number 0. The
 // player always holds an instance, so the test programs do too.
 #include <gtest/gtest.h>
-
 #include <vlc/vlc.h>
 
 namespace {

@@ -25,3 +25,14 @@ tl_add_test(tl_media_tools_tests LABEL integration
 target_compile_definitions(tl_media_tools_tests PRIVATE
   TL_MEDIA_TOOLS_CLI="$<TARGET_FILE:tolvane-media-tools>")
 add_dependencies(tl_media_tools_tests tolvane-media-tools)
+
+# The loader of the tools' library, linked in directly: its failures, and the names the
+# library exports.
+tl_add_test(tl_media_tools_loader_tests LABEL unit
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/media_tools_loader_test.cpp
+    ${CMAKE_SOURCE_DIR}/libvlc-additions/media_tools_loader.cpp
+  LINKS PkgConfig::tolvane_vlc_PKG ${CMAKE_DL_LIBS})
+target_compile_definitions(tl_media_tools_loader_tests PRIVATE
+  TL_MEDIA_TOOLS_LIBRARY="$<TARGET_FILE:tolvane_media_tools>")
+add_dependencies(tl_media_tools_loader_tests tolvane_media_tools)
