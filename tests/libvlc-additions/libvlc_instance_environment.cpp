@@ -9,7 +9,9 @@ namespace {
 class LibvlcInstanceEnvironment final : public ::testing::Environment {
  public:
   void SetUp() override {
-    instance_ = libvlc_new(0, nullptr);
+    // The user's own configuration stays out of the tests.
+    const char* const args[] = {"--ignore-config", "--quiet"};
+    instance_ = libvlc_new(2, args);
     ASSERT_NE(instance_, nullptr) << "libvlc could not start";
   }
   void TearDown() override {

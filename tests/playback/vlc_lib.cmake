@@ -11,4 +11,5 @@ tl_add_test(tl_vlc_lib_integration_tests LABEL integration
     ${CMAKE_CURRENT_LIST_DIR}/vlc_lib_tracks_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/vlc_lib_media_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/vlc_lib_media_tools_test.cpp
+    ${CMAKE_SOURCE_DIR}/tests/libvlc-additions/libvlc_instance_environment.cpp
   LINKS tl_vlc_lib)
