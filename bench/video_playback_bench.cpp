@@ -5,8 +5,8 @@
 //
 // Reported: our main-thread cost per new frame (mean and 95th percentile of the passes that
 // imported a frame) and, for every player, process CPU seconds per second of media. Each
-// player plays each clip three times and the median counts: one run of a multi-threaded
-// player on a shared machine varies by a tenth.
+// player plays each clip five times, in rounds of one run per player, and the median counts:
+// one run of a multi-threaded player on a shared machine varies by a tenth.
 // Goals: 1080p frames under 8 ms on one core; CPU per media second no higher than the best
 // peer.
 #include <benchmark/benchmark.h>
@@ -162,15 +162,23 @@ void BM_Play(benchmark::State& state, Player player, int height) {
 
 }  // namespace
 
-BENCHMARK_CAPTURE(BM_Play, ours_1080p, Player::Ours, 1080)->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Play, mpv_1080p, Player::Mpv, 1080)->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Play, vlc_1080p, Player::Vlc, 1080)->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Play, ours_2160p, Player::Ours, 2160)->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Play, mpv_2160p, Player::Mpv, 2160)->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Play, vlc_2160p, Player::Vlc, 2160)->Iterations(3)->Unit(benchmark::kMillisecond);
-
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
+  // Rounds of one run per player, so that a drift of the machine's speed over the minutes
+  // of the run weighs on every player alike.
+  constexpr int kRounds = 5;
+  const std::pair<const char*, Player> players[] = {{"ours", Player::Ours}, {"mpv", Player::Mpv}, {"vlc", Player::Vlc}};
+  for (int height : {1080, 2160}) {
+    for (int round = 1; round <= kRounds; ++round) {
+      for (const auto& [name, player] : players) {
+        const std::string title = std::string("BM_Play/") + name + "_" + std::to_string(height) + "p/round" +
+                                  std::to_string(round);
+        benchmark::RegisterBenchmark(title.c_str(), BM_Play, player, height)
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
+      }
+    }
+  }
   benchmark::RunSpecifiedBenchmarks();
   for (int height : {1080, 2160}) {
     const std::string h = std::to_string(height);
