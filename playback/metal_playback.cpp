@@ -433,11 +433,18 @@ void MetalPlayback::draw(tl::skia::GpuBackend& backend, int width, int height,
   // A picture on whole pixels covers them all opaquely (the frame is opaque and its edges
   // are padded), so the window's clear can leave that rectangle alone.
   auto whole = [](double v) { return std::isfinite(v) && std::fabs(v - std::round(v)) < 1e-3; };
-  cairo_t* canvas = drawn && whole(rect.left) && whole(rect.top) && whole(rect.right) && whole(rect.bottom)
-                        ? backend.targetPainting(static_cast<int>(std::lround(rect.left)),
-                                                 static_cast<int>(std::lround(rect.top)),
-                                                 static_cast<int>(std::lround(rw)), static_cast<int>(std::lround(rh)))
-                        : backend.target();
+  // (Asking for the plain canvas first would clear the whole frame at once.)
+  const bool onWholePixels =
+      drawn && whole(rect.left) && whole(rect.top) && whole(rect.right) && whole(rect.bottom);
+  cairo_t* canvas = nullptr;
+  if (onWholePixels) {
+    const long left = std::lround(rect.left), top = std::lround(rect.top);
+    canvas = backend.targetPainting(static_cast<int>(left), static_cast<int>(top),
+                                    static_cast<int>(std::lround(rect.right) - left),
+                                    static_cast<int>(std::lround(rect.bottom) - top));
+  } else {
+    canvas = backend.target();
+  }
   cairo_save(canvas);
   cairo_translate(canvas, rect.left + rw / 2, rect.top + rh / 2);
   if (rotate) cairo_rotate(canvas, M_PI / 2);
@@ -448,7 +455,6 @@ void MetalPlayback::draw(tl::skia::GpuBackend& backend, int width, int height,
     if (!impl.surface->drawPaint(canvas, paint, source, source)) backend.clearSkipped();
   }
   cairo_restore(canvas);
-  if (!drawn) backend.clearSkipped();
   impl.videoRect = rect;
 }
 

@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -23,6 +22,7 @@
 #include "playback/metal_playback_testing.h"
 #include "playback/video_color.h"
 #include "playback/vlc_lib.h"
+#include "render/metal_backend.h"
 #include "tests/playback/video_frames.h"
 #include "tests/support/generated_media.h"
 #include "tests/support/process.h"
@@ -206,6 +206,40 @@ TEST(MetalPlayback, NewFramesAndSubtitleSetsWakeTheWaitingLoop) {
   before = wakes;
   Deliver(*playback, frame, 16, 16);
   EXPECT_EQ(wakes, before);
+}
+
+// On the window's own backend the clear skips the rectangle the picture covers: the bars
+// around a letterboxed picture are cleared, and nothing stale shows through the picture.
+TEST(MetalPlayback, LetterboxBarsAreClearedAndThePictureCoversTheRest) {
+  auto playback = Open(Tone());
+  cairo_surface_t* memory = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 32, 32);
+  cairo_t* stale = cairo_create(memory);
+  cairo_set_source_rgb(stale, 0x12 / 255.0, 0x34 / 255.0, 0x56 / 255.0);
+  cairo_paint(stale);
+  cairo_destroy(stale);
+  auto backend = tl::skia::makeMetalBackend();
+  Deliver(*playback, video_test::QuadrantFrame(kPixelFormat420f, 16, 8), 16, 8);
+  ASSERT_TRUE(playback->prepare(*backend));
+  backend->setDrawableTexture({memory}, false);
+  backend->beginFrame(32, 32);
+  backend->clearFrame(0xFF000000u);
+  playback->draw(*backend, 32, 32, nullptr);  // 2:1 picture: rows 8 to 23
+  backend->submitFrame();
+  auto at = [&](int x, int y) {
+    return reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(memory) +
+                                             y * cairo_image_surface_get_stride(memory))[x];
+  };
+  for (int x : {0, 15, 31}) {
+    EXPECT_EQ(at(x, 0), 0xFF000000u) << x;
+    EXPECT_EQ(at(x, 7), 0xFF000000u) << x;
+    EXPECT_EQ(at(x, 24), 0xFF000000u) << x;
+    EXPECT_EQ(at(x, 31), 0xFF000000u) << x;
+  }
+  EXPECT_EQ(Red(at(4, 10)), video_test::kTopLeft);
+  EXPECT_EQ(Red(at(27, 21)), video_test::kBottomRight);
+  for (int y = 8; y < 24; ++y)
+    for (int x = 0; x < 32; ++x) ASSERT_NE(at(x, y) & 0xFFFFFFu, 0x123456u) << x << "," << y;
+  cairo_surface_destroy(memory);
 }
 
 TEST(MetalPlayback, OverlaySetsReplaceOneAnotherAndAnEmptySetClears) {
