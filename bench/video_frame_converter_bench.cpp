@@ -1,6 +1,7 @@
 // One frame through the CPU converter, 8-bit SDR BT.709 to BGRA, at the sizes playback
 // meets most: a 1080p frame at its own size, a 2160p frame in a 1080p window (exactly half)
 // and a 1080p frame in a 720p window (libswscale); chroma as Cb Cr pairs or as two planes.
+// And 10-bit BT.2020 PQ and HLG frames tone mapped to SDR BGRA, at their own size and at half.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -51,6 +52,38 @@ struct Source {
   }
 };
 
+// Random 10-bit 4:2:0 planes (P010: the code in the top 10 bits of each word), 64-byte rows.
+struct Source10 {
+  std::vector<uint16_t> luma, chroma;
+  size_t lumaStride = 0, chromaStride = 0;  // bytes
+  int width = 0, height = 0;
+
+  Source10(int w, int h) : width(w), height(h) {
+    lumaStride = (static_cast<size_t>(w) * 2 + 63) / 64 * 64;
+    chromaStride = (static_cast<size_t>(w + 1) / 2 * 4 + 63) / 64 * 64;
+    luma.resize(lumaStride / 2 * h);
+    chroma.resize(chromaStride / 2 * ((h + 1) / 2));
+    std::mt19937 rng(7);
+    for (auto& w16 : luma) w16 = static_cast<uint16_t>((rng() % 1024) << 6);
+    for (auto& w16 : chroma) w16 = static_cast<uint16_t>((rng() % 1024) << 6);
+  }
+  VideoPlanes planes() const {
+    return {true, reinterpret_cast<const uint8_t*>(luma.data()), lumaStride,
+            reinterpret_cast<const uint8_t*>(chroma.data()), chromaStride,
+            static_cast<uint32_t>(width), static_cast<uint32_t>(height)};
+  }
+};
+
+const Source10& Source10Bit1080p() {
+  static const Source10 source(1920, 1080);
+  return source;
+}
+
+const Source10& Source10Bit2160p() {
+  static const Source10 source(3840, 2160);
+  return source;
+}
+
 const Source& Source1080p() {
   static const Source source(1920, 1080);
   return source;
@@ -61,11 +94,11 @@ const Source& Source2160p() {
   return source;
 }
 
-void Run(benchmark::State& state, const VideoPlanes& planes, int tw, int th) {
+void Run(benchmark::State& state, const VideoPlanes& planes, int tw, int th,
+         const VideoColor& color = {1, 0, false, false, 0}) {
   VideoFrameConverter converter;
   std::vector<uint32_t> pixels(static_cast<size_t>(tw) * th);
   const VideoTarget target{VideoOutputFormat::Bgra8, pixels.data(), static_cast<size_t>(tw) * 4, tw, th};
-  const VideoColor color{1, 0, false, false, 0};
   for (auto _ : state) {
     if (!converter.convert(planes, color, {}, target)) state.SkipWithError("convert failed");
     benchmark::DoNotOptimize(pixels.data());
@@ -97,5 +130,23 @@ void BM_ThreePlane1080pTo720p(benchmark::State& state) {
   Run(state, Source1080p().threePlanes(), 1280, 720);
 }
 BENCHMARK(BM_ThreePlane1080pTo720p)->Unit(benchmark::kMillisecond);
+
+constexpr VideoColor kPqToSdr{2, 1, true, false, 0};
+constexpr VideoColor kHlgToSdr{2, 2, true, false, 0};
+
+void BM_TenBitPq1080pAtOwnSize(benchmark::State& state) {
+  Run(state, Source10Bit1080p().planes(), 1920, 1080, kPqToSdr);
+}
+BENCHMARK(BM_TenBitPq1080pAtOwnSize)->Unit(benchmark::kMillisecond);
+
+void BM_TenBitPq2160pToHalf(benchmark::State& state) {
+  Run(state, Source10Bit2160p().planes(), 1920, 1080, kPqToSdr);
+}
+BENCHMARK(BM_TenBitPq2160pToHalf)->Unit(benchmark::kMillisecond);
+
+void BM_TenBitHlg1080pAtOwnSize(benchmark::State& state) {
+  Run(state, Source10Bit1080p().planes(), 1920, 1080, kHlgToSdr);
+}
+BENCHMARK(BM_TenBitHlg1080pAtOwnSize)->Unit(benchmark::kMillisecond);
 
 }  // namespace

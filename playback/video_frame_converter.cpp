@@ -36,12 +36,13 @@ static_assert(std::endian::native == std::endian::little,
 
 constexpr int kMaxSide = 16384;
 
-// A function tabulated on [0, limit] with linear interpolation; inputs are clamped.
+// A function tabulated on [0, limit] with linear interpolation; inputs are clamped. Each
+// step keeps its value and its rise side by side, so one 8-byte read serves a lookup.
 struct Table {
   static constexpr int kSteps = 8192;
   float limit = 1.0f;
   float scale = 0.0f;  // kSteps / limit
-  std::array<float, kSteps + 2> values{};
+  std::array<float, 2 * (kSteps + 1)> pairs{};  // value at step i, then value(i + 1) - value(i)
 };
 
 template <typename F>
@@ -49,10 +50,23 @@ Table MakeTable(float limit, F f) {
   Table t;
   t.limit = limit;
   t.scale = Table::kSteps / limit;
-  for (int i = 0; i <= Table::kSteps; ++i) t.values[i] = f(limit * i / Table::kSteps);
-  t.values[Table::kSteps + 1] = t.values[Table::kSteps];
+  float next = f(0.0f);
+  for (int i = 0; i <= Table::kSteps; ++i) {
+    const float value = next;
+    next = i < Table::kSteps ? f(limit * (i + 1) / Table::kSteps) : value;
+    t.pairs[2 * i] = value;
+    t.pairs[2 * i + 1] = next - value;
+  }
   return t;
 }
+
+// sRGB encoding straight to the 8-bit code, for linear values quantised to 1/kSteps. The
+// curve's steepest part (slope 12.92 near black) moves at most a tenth of a code within
+// half a step, so the byte is as near as the float curve rounded.
+struct ByteTable {
+  static constexpr int kSteps = 16384;
+  std::array<uint8_t, kSteps + 1> codes{};
+};
 
 struct Tables {
   Table pqNits100;  // ST 2084 EOTF in units of 100 nits
@@ -60,6 +74,7 @@ struct Tables {
   Table gamma24;
   Table pow02;      // x^0.2 on 0..1 for the HLG system gamma (x at least 0.000001)
   Table srgb;       // sRGB encoding of 0..1
+  ByteTable srgbCodes;
 };
 
 const Tables& GetTables() {
@@ -71,6 +86,10 @@ const Tables& GetTables() {
     t.gamma24 = MakeTable(4.0f, [](float x) { return std::pow(x, 2.4f); });
     t.pow02 = MakeTable(1.0f, [](float x) { return std::pow(std::max(x, 0.000001f), 0.2f); });
     t.srgb = MakeTable(1.0f, SrgbEncode);
+    for (int i = 0; i <= ByteTable::kSteps; ++i) {
+      const float code = SrgbEncode(static_cast<float>(i) / ByteTable::kSteps) * 255.0f;
+      t.srgbCodes.codes[i] = static_cast<uint8_t>(std::clamp(std::lround(code), 0L, 255L));
+    }
     return t;
   }();
   return tables;
@@ -108,10 +127,10 @@ struct RowJob {
 };
 
 TL_INLINE float Lookup(const Table& t, float x) {
-  float p = std::clamp(x, 0.0f, t.limit) * t.scale;
-  int i = static_cast<int>(p);
-  float f = p - static_cast<float>(i);
-  return t.values[i] + f * (t.values[i + 1] - t.values[i]);
+  const float p = std::clamp(x, 0.0f, t.limit) * t.scale;
+  const int i = static_cast<int>(p);
+  const float f = p - static_cast<float>(i);
+  return t.pairs[2 * i] + f * t.pairs[2 * i + 1];
 }
 
 void LookupRowPlain(const Table& t, float* TL_RESTRICT v, int n) {
@@ -119,21 +138,33 @@ void LookupRowPlain(const Table& t, float* TL_RESTRICT v, int n) {
 }
 
 #if defined(__x86_64__) && defined(__GNUC__)
-// The compiler does not vectorise table reads for the generic tuning; gathers do.
+// The compiler does not vectorise table reads for the generic tuning; gathers do. One
+// 64-bit gather element fetches a step's value and rise together: two four-element gathers
+// per eight lookups, which costs far less than two eight-element ones.
 __attribute__((target("avx2,fma"))) void LookupRowAvx2(const Table& t, float* TL_RESTRICT v, int n) {
   const __m256 zero = _mm256_setzero_ps();
   const __m256 limit = _mm256_set1_ps(t.limit);
   const __m256 scale = _mm256_set1_ps(t.scale);
-  const float* values = t.values.data();
+  const auto* pairs = reinterpret_cast<const double*>(t.pairs.data());
+  // The masked form: the plain one leaves its source register unset, which GCC warns about.
+  const __m256d none = _mm256_setzero_pd();
+  const __m256d every = _mm256_castsi256_pd(_mm256_set1_epi64x(-1));
   int i = 0;
   for (; i + 8 <= n; i += 8) {
     const __m256 x = _mm256_min_ps(_mm256_max_ps(_mm256_loadu_ps(v + i), zero), limit);
     const __m256 p = _mm256_mul_ps(x, scale);
     const __m256i index = _mm256_cvttps_epi32(p);
     const __m256 f = _mm256_sub_ps(p, _mm256_cvtepi32_ps(index));
-    const __m256 a = _mm256_i32gather_ps(values, index, 4);
-    const __m256 b = _mm256_i32gather_ps(values + 1, index, 4);
-    _mm256_storeu_ps(v + i, _mm256_fmadd_ps(f, _mm256_sub_ps(b, a), a));
+    // Steps 0 1 4 5 in the low gather and 2 3 6 7 in the high one, so that splitting the
+    // pairs by lane puts the values back in order.
+    const __m256i order = _mm256_permute4x64_epi64(index, _MM_SHUFFLE(3, 1, 2, 0));
+    const __m256 lo = _mm256_castpd_ps(
+        _mm256_mask_i32gather_pd(none, pairs, _mm256_castsi256_si128(order), every, 8));
+    const __m256 hi = _mm256_castpd_ps(
+        _mm256_mask_i32gather_pd(none, pairs, _mm256_extracti128_si256(order, 1), every, 8));
+    const __m256 a = _mm256_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0));
+    const __m256 rise = _mm256_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 1, 3, 1));
+    _mm256_storeu_ps(v + i, _mm256_fmadd_ps(f, rise, a));
   }
   LookupRowPlain(t, v + i, n - i);
 }
@@ -204,10 +235,11 @@ TL_INLINE void MatrixRow(const VideoColorUniforms& u, const float* TL_RESTRICT y
 }
 
 // Steps 3 and 4 of the conversion (transfer, primaries, tone mapping, encoding).
-// `spare` is a row the function may overwrite.
+// `spare` is a row the function may overwrite. Without `encode`, SDR output stays linear
+// for PackCodesRow to encode.
 TL_INLINE void TransferRow(const VideoColorUniforms& u, const Tables& t, float* TL_RESTRICT r,
                            float* TL_RESTRICT g, float* TL_RESTRICT b, float* TL_RESTRICT spare,
-                           int n) {
+                           int n, bool encode) {
   const bool edr = u.outputMode == 1;
   if (u.transfer == 1) {
     LookupRow(t.pqNits100, r, n);
@@ -263,6 +295,7 @@ TL_INLINE void TransferRow(const VideoColorUniforms& u, const Tables& t, float* 
       b[i] *= s;
     }
   }
+  if (!encode) return;
   LookupRow(t.srgb, r, n);
   LookupRow(t.srgb, g, n);
   LookupRow(t.srgb, b, n);
@@ -306,6 +339,31 @@ TL_INLINE void PackRow(const float* TL_RESTRICT c0, const float* TL_RESTRICT c1,
 // Pixels converted together: the rows of one chunk stay in the first-level cache.
 constexpr int kChunk = 512;
 
+// PackRow of linear SDR colour, sRGB-encoded by the byte table: the steps are worked out
+// for the whole chunk first (that part vectorises), then read one by one (gathers of the
+// bytes measured no faster).
+TL_INLINE void PackCodesRow(const float* TL_RESTRICT c0, const float* TL_RESTRICT c1,
+                            const float* TL_RESTRICT c2, const ByteTable& t,
+                            uint32_t* TL_RESTRICT out, int n) {
+  int32_t steps[3][kChunk];
+  constexpr float kScale = ByteTable::kSteps;
+  auto step = [](float v) {
+    v = v > 0.0f ? v : 0.0f;
+    v = v < 1.0f ? v : 1.0f;
+    return static_cast<int32_t>(v * kScale + 0.5f);
+  };
+  for (int i = 0; i < n; ++i) {
+    steps[0][i] = step(c0[i]);
+    steps[1][i] = step(c1[i]);
+    steps[2][i] = step(c2[i]);
+  }
+  const uint8_t* codes = t.codes.data();
+  for (int i = 0; i < n; ++i) {
+    out[i] = static_cast<uint32_t>(codes[steps[0][i]]) | (static_cast<uint32_t>(codes[steps[1][i]]) << 8) |
+             (static_cast<uint32_t>(codes[steps[2][i]]) << 16) | 0xFF000000u;
+  }
+}
+
 // Half-resolution chroma widened to full resolution for pixels x0 .. x0 + count (x0 even),
 // centred siting: pixel 2m sits a quarter of a chroma step left of chroma m, pixel 2m + 1 a
 // quarter right. `padded` holds the chroma row with its edge samples repeated once on each
@@ -333,6 +391,11 @@ TL_VECTOR_CLONES void ConvertRow(const RowJob& job) {
   float* b = g + kChunk + 2;
 
   const bool subsampled = job.input != Input::Planar16;
+  // Tone-mapped (PQ or HLG) SDR bytes with nothing after the encoding: linear colour to
+  // code by table. SDR-gamma streams keep the float curve, whose codes stay as they were.
+  const bool codes = job.uniforms->transfer != 0 && job.uniforms->outputMode == 0 &&
+                     job.adjustments.empty() && job.format != VideoOutputFormat::RgbaFloat;
+  const bool bgra = job.format == VideoOutputFormat::Bgra8;
   if (job.input == Input::Bi8) {
     BlendChroma<uint8_t, 2>(job.chromaA, job.chromaB, job.chromaA + 1, job.chromaB + 1,
                             job.weightA, job.weightB, 1.0f / 255.0f, cw, paddedCb + 1, paddedCr + 1);
@@ -374,8 +437,14 @@ TL_VECTOR_CLONES void ConvertRow(const RowJob& job) {
     }
 
     MatrixRow(*job.uniforms, y, cb, cr, r, g, b, n);
+    if (codes) {
+      TransferRow(*job.uniforms, *job.tables, r, g, b, y, n, false);
+      PackCodesRow(bgra ? b : r, g, bgra ? r : b, job.tables->srgbCodes,
+                   static_cast<uint32_t*>(job.out) + x0, n);
+      continue;
+    }
     if (!job.directSdr) {
-      TransferRow(*job.uniforms, *job.tables, r, g, b, y, n);
+      TransferRow(*job.uniforms, *job.tables, r, g, b, y, n, true);
     } else if (!job.adjustments.empty()) {
       // The adjustment works on the converted colour, which this case clamps to 0..1.
       for (int i = 0; i < n; ++i) {
