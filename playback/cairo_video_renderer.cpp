@@ -1,12 +1,52 @@
 #include "playback/cairo_video_renderer.h"
 
 #include <cairo.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace tl::skia {
 namespace {
+
+constexpr size_t kHugePage = size_t{2} << 20;
+
+struct Mapping {
+  void* address = nullptr;
+  size_t length = 0;
+};
+
+void Unmap(void* data) {
+  auto* mapping = static_cast<Mapping*>(data);
+  munmap(mapping->address, mapping->length);
+  delete mapping;
+}
+
+const cairo_user_data_key_t kMappingKey{};
+
+// An opaque image in memory that asks for huge pages: a kept picture is written whole
+// right after it is made, and faulting megabytes in 4 KiB at a time costs more than the
+// conversion. Plain Cairo memory when the mapping cannot be made.
+cairo_surface_t* CreatePictureSurface(int width, int height) {
+  const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_RGB24, width);
+  const size_t bytes = static_cast<size_t>(stride) * static_cast<size_t>(height);
+  if (stride <= 0 || bytes < kHugePage) return cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+  const size_t length = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+  void* address = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (address == MAP_FAILED) return cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+  madvise(address, length, MADV_HUGEPAGE);  // a request; 4 KiB pages work too
+  cairo_surface_t* surface = cairo_image_surface_create_for_data(static_cast<unsigned char*>(address),
+                                                                 CAIRO_FORMAT_RGB24, width, height, stride);
+  auto* mapping = new Mapping{address, length};
+  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS ||
+      cairo_surface_set_user_data(surface, &kMappingKey, mapping, Unmap) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(surface);
+    Unmap(mapping);
+    return cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+  }
+  return surface;
+}
 
 constexpr int kMaxConvertedSide = 16384;
 // A conversion larger than this many pixels is done at the frame's own size instead and
@@ -165,7 +205,7 @@ bool CairoVideoRenderer::drawRect(cairo_t* canvas, const VideoShader& shader, co
     valid_ = false;
     if (!picture_ || cairo_image_surface_get_width(picture_.get()) != width ||
         cairo_image_surface_get_height(picture_.get()) != height) {
-      picture_.reset(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height));
+      picture_.reset(CreatePictureSurface(width, height));
       if (cairo_surface_status(picture_.get()) != CAIRO_STATUS_SUCCESS) {
         picture_.reset();
         return false;

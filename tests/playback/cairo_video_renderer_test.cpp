@@ -176,6 +176,20 @@ TEST(CairoVideoRenderer, FramesDrawnOnceEachLookAsKeptPicturesDo) {
   }
 }
 
+// A kept picture of several megabytes lives in memory of its own mapping; it draws and
+// goes like any other.
+TEST(CairoVideoRenderer, LargeKeptPicturesDrawAndAreReplaced) {
+  Canvas canvas(1100, 1100);
+  CairoVideoRenderer renderer;
+  Video video;
+  for (int size : {1100, 1000}) {
+    ASSERT_TRUE(renderer.drawRect(canvas.get(), video.shader(), {0, 0, 16, 16}, {0, 0, float(size), float(size)}));
+    ASSERT_TRUE(renderer.drawRect(canvas.get(), video.shader(), {0, 0, 16, 16}, {0, 0, float(size), float(size)}));
+    EXPECT_EQ(Red(canvas.at(size / 4, size / 4)), kTopLeft) << size;
+    EXPECT_EQ(Red(canvas.at(size * 3 / 4, size * 3 / 4)), kBottomRight) << size;
+  }
+}
+
 TEST(CairoVideoRenderer, AdjustmentsApplyInOrder) {
   Video video;
   Canvas canvas(16, 16);
