@@ -1,48 +1,42 @@
 #include "playback/cairo_video_renderer.h"
 
 #include <cairo.h>
-#include <sys/mman.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
+
+#include "platform/huge_page_memory.h"
 
 namespace tl::skia {
 namespace {
 
-constexpr size_t kHugePage = size_t{2} << 20;
-
-struct Mapping {
-  void* address = nullptr;
-  size_t length = 0;
-};
+constexpr size_t kLargePicture = size_t{2} << 20;
 
 void Unmap(void* data) {
-  auto* mapping = static_cast<Mapping*>(data);
-  munmap(mapping->address, mapping->length);
-  delete mapping;
+  auto* memory = static_cast<tl::platform::HugePageMemory*>(data);
+  tl::platform::UnmapHugePageMemory(*memory);
+  delete memory;
 }
 
-const cairo_user_data_key_t kMappingKey{};
+const cairo_user_data_key_t kMemoryKey{};
 
-// An opaque image in memory that asks for huge pages: a kept picture is written whole
-// right after it is made, and faulting megabytes in 4 KiB at a time costs more than the
-// conversion. Plain Cairo memory when the mapping cannot be made.
+// An opaque image; a large one in huge-page memory, as a kept picture is written whole
+// right after it is made. Plain Cairo memory when that cannot be had.
 cairo_surface_t* CreatePictureSurface(int width, int height) {
   const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_RGB24, width);
   const size_t bytes = static_cast<size_t>(stride) * static_cast<size_t>(height);
-  if (stride <= 0 || bytes < kHugePage) return cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
-  const size_t length = (bytes + kHugePage - 1) / kHugePage * kHugePage;
-  void* address = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (address == MAP_FAILED) return cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
-  madvise(address, length, MADV_HUGEPAGE);  // a request; 4 KiB pages work too
-  cairo_surface_t* surface = cairo_image_surface_create_for_data(static_cast<unsigned char*>(address),
-                                                                 CAIRO_FORMAT_RGB24, width, height, stride);
-  auto* mapping = new Mapping{address, length};
+  if (stride <= 0 || bytes < kLargePicture) return cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+  auto* memory = new tl::platform::HugePageMemory(tl::platform::MapHugePageMemory(bytes));
+  if (memory->data == nullptr) {
+    delete memory;
+    return cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+  }
+  cairo_surface_t* surface =
+      cairo_image_surface_create_for_data(memory->data, CAIRO_FORMAT_RGB24, width, height, stride);
   if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS ||
-      cairo_surface_set_user_data(surface, &kMappingKey, mapping, Unmap) != CAIRO_STATUS_SUCCESS) {
+      cairo_surface_set_user_data(surface, &kMemoryKey, memory, Unmap) != CAIRO_STATUS_SUCCESS) {
     cairo_surface_destroy(surface);
-    Unmap(mapping);
+    Unmap(memory);
     return cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
   }
   return surface;

@@ -101,7 +101,6 @@ class CairoMetalBackend final : public MetalBackend {
       const int right = std::clamp(x + std::max(width, 0), left, w);
       const int bottom = std::clamp(y + std::max(height, 0), top, h);
       skipped_ = {left, top, right - left, bottom - top};
-      skippedColor_ = clearColor_;
       hasSkipped_ = true;
       // The bands around the painted rectangle: above, below, left and right of it.
       ClearCanvas(canvas_.get(), clearColor_, 0, 0, w, top);
@@ -116,7 +115,7 @@ class CairoMetalBackend final : public MetalBackend {
     if (!frameOpen_) throw std::runtime_error(kOutsideFrame);
     if (!hasSkipped_) return;
     hasSkipped_ = false;
-    ClearCanvas(canvas_.get(), skippedColor_, skipped_[0], skipped_[1], skipped_[2], skipped_[3]);
+    ClearCanvas(canvas_.get(), clearColor_, skipped_[0], skipped_[1], skipped_[2], skipped_[3]);
   }
 
   void submitFrame() override {
@@ -158,7 +157,6 @@ class CairoMetalBackend final : public MetalBackend {
   uint32_t clearColor_ = 0;
   bool hasSkipped_ = false;  // the clear left out a rectangle for targetPainting's caller
   std::array<int, 4> skipped_{};  // x, y, width, height
-  uint32_t skippedColor_ = 0;
   bool edr_ = false;  // kept for the host; the frame is 8-bit sRGB either way
 };
 

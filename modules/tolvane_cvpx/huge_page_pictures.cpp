@@ -1,7 +1,5 @@
 #include "modules/tolvane_cvpx/huge_page_pictures.h"
 
-#include <sys/mman.h>
-
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
@@ -10,24 +8,24 @@
 
 #include <vlc_picture.h>
 
+#include "platform/huge_page_memory.h"
+
 namespace tl::vlc_plugins {
 namespace {
 
-constexpr size_t kHugePage = size_t{2} << 20;
 constexpr size_t kPlaneAlignment = 64;
 
 size_t AlignUp(size_t value, size_t alignment) { return (value + alignment - 1) / alignment * alignment; }
 
 // The mapping every picture of a pool lives in; freed with the last of them.
 struct Region {
-  void* mapping = nullptr;
-  size_t length = 0;
+  tl::platform::HugePageMemory memory;
   std::atomic<unsigned> pictures{0};
 };
 
 void ReleaseRegion(Region* region) {
   if (region->pictures.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
-  munmap(region->mapping, region->length);
+  tl::platform::UnmapHugePageMemory(region->memory);
   delete region;
 }
 
@@ -51,21 +49,16 @@ picture_pool_t* NewHugePagePicturePool(const video_format_t& format, unsigned co
     offsets[p] = size;
     size = AlignUp(size + size_t(layout.p[p].i_pitch) * size_t(layout.p[p].i_lines), kPlaneAlignment);
   }
-  const size_t used = size * count;
-  const size_t length = AlignUp(used, kHugePage) + kHugePage;  // room to start on a huge page
-  void* mapping = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (mapping == MAP_FAILED) return nullptr;
-  auto* base = reinterpret_cast<uint8_t*>(AlignUp(reinterpret_cast<uintptr_t>(mapping), kHugePage));
-  // Only a request: without huge pages the memory works as any other.
-  madvise(base, AlignUp(used, kHugePage), MADV_HUGEPAGE);
+  const tl::platform::HugePageMemory memory = tl::platform::MapHugePageMemory(size * count);
+  if (memory.data == nullptr) return nullptr;
+  uint8_t* const base = memory.data;
 
   auto* region = new (std::nothrow) Region;
   if (region == nullptr) {
-    munmap(mapping, length);
+    tl::platform::UnmapHugePageMemory(memory);
     return nullptr;
   }
-  region->mapping = mapping;
-  region->length = length;
+  region->memory = memory;
   region->pictures.store(1, std::memory_order_relaxed);  // held while the pictures are made
 
   std::vector<picture_t*> pictures;
