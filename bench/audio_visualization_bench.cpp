@@ -7,9 +7,9 @@
 #include <numbers>
 #include <vector>
 
-#include "playback/audio_visualization_analyzer.h"
-#include "playback/audio_visualization_renderer.h"
-#include "playback/pcm_level_meter.h"
+#include "playback/audio/audio_visualization_analyzer.h"
+#include "playback/audio/audio_visualization_renderer.h"
+#include "playback/audio/pcm_level_meter.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <random>
 #include <vector>
 
-#include "playback/md5.h"
-#include "playback/read_file.h"
+#include "platform/md5.h"
+#include "platform/read_file.h"
 #include "tests/support/process.h"
 #include "tests/support/temp_dir.h"
 

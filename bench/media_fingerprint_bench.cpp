@@ -11,7 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "playback/media_fingerprint.h"
+#include "playback/files/media_fingerprint.h"
 #include "tests/support/process.h"
 #include "tests/support/temp_dir.h"
 

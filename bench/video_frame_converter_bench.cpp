@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-#include "playback/video_frame_converter.h"
+#include "playback/video/video_frame_converter.h"
 
 namespace {
 

@@ -2,12 +2,16 @@
 
 set(TL_WARNINGS -Wall -Wextra -Wpedantic -Werror -Wno-missing-field-initializers)
 
-# Includes every *.cmake fragment of a folder, in name order.
+# Includes every *.cmake fragment of a folder and of its sub-layer folders (playback/video,
+# ...), in name order. A subfolder with a CMakeLists.txt of its own is added elsewhere.
 function(tl_include_fragments dir)
-  file(GLOB fragments CONFIGURE_DEPENDS ${dir}/*.cmake)
+  file(GLOB fragments CONFIGURE_DEPENDS ${dir}/*.cmake ${dir}/*/*.cmake)
   list(SORT fragments)
   foreach(fragment IN LISTS fragments)
-    include(${fragment})
+    get_filename_component(fragment_dir ${fragment} DIRECTORY)
+    if(fragment_dir STREQUAL dir OR NOT EXISTS ${fragment_dir}/CMakeLists.txt)
+      include(${fragment})
+    endif()
   endforeach()
 endfunction()
 

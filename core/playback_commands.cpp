@@ -8,7 +8,7 @@
 #include "core/playback_feedback.h"
 #include "core/player_state.h"
 #include "core/time_presentation.h"
-#include "playback/vlc_lib.h"
+#include "playback/vlc_lib/vlc_lib.h"
 
 namespace player_core {
 namespace {

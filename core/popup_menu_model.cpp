@@ -1,6 +1,6 @@
 #include "core/popup_menu_model.h"
 
-#include "playback/vlc_lib.h"
+#include "playback/vlc_lib/vlc_lib.h"
 #include "settings/language_codes.h"
 
 namespace player_core::popup_menu_model {

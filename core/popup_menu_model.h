@@ -19,7 +19,7 @@
 #include "core/menu_command.h"
 #include "core/menu_command_controller.h"
 #include "core/player_state.h"
-#include "playback/vlc_lib.h"
+#include "playback/vlc_lib/vlc_lib.h"
 #include "settings/state.h"
 
 namespace player_core::popup_menu_model {

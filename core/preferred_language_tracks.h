@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "playback/vlc_lib.h"
+#include "playback/vlc_lib/vlc_lib.h"
 
 namespace player_core {
 

@@ -7,7 +7,7 @@
 #include <mutex>
 #include <new>
 
-#include "playback/strict_utf8.h"
+#include "platform/strict_utf8.h"
 
 namespace player::platform {
 namespace {

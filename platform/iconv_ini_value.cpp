@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <vector>
 
-#include "playback/strict_utf8.h"
+#include "platform/strict_utf8.h"
 
 namespace player::platform {
 namespace {

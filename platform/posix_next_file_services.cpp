@@ -9,7 +9,7 @@
 #include <sys/stat.h>
 
 #include "platform/wide_path.h"
-#include "playback/strict_utf8.h"
+#include "platform/strict_utf8.h"
 
 namespace player::platform {
 namespace {

@@ -15,8 +15,8 @@
 #include "platform/posix_atomic_file.h"
 #include "platform/posix_preferred_language.h"
 #include "platform/wide_path.h"
-#include "playback/read_file.h"
-#include "playback/strict_utf8.h"
+#include "platform/read_file.h"
+#include "platform/strict_utf8.h"
 
 namespace player::platform {
 namespace {

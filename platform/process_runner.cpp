@@ -13,7 +13,7 @@
 #include <unistd.h>
 #include <utility>
 
-#include "playback/strict_utf8.h"
+#include "platform/strict_utf8.h"
 
 namespace player::platform {
 namespace {

@@ -1,6 +1,6 @@
 #include "platform/vlc_audio_output_queries.h"
 
-#include "playback/vlc_lib.h"
+#include "playback/vlc_lib/vlc_lib.h"
 
 namespace player::platform {
 

@@ -1,6 +1,6 @@
 #include "platform/wide_path.h"
 
-#include "playback/strict_path.h"
+#include "platform/strict_path.h"
 
 namespace player::platform {
 

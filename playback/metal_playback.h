@@ -15,7 +15,7 @@
 #include <memory>
 #include <string>
 
-#include "playback/video_color.h"
+#include "playback/video/video_color.h"
 
 struct libvlc_instance_t;
 struct libvlc_media_player_t;

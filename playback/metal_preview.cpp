@@ -11,14 +11,14 @@
 #include <utility>
 #include <vector>
 
-#include "playback/playback_instance_options.h"
+#include "playback/vlc_lib/playback_instance_options.h"
 #include "playback/metal_preview_testing.h"
-#include "playback/metal_video_surface.h"
-#include "playback/plugin_log_line.h"
+#include "playback/video/metal_video_surface.h"
+#include "playback/vlc_lib/plugin_log_line.h"
 #include "playback/preview_output.h"
 #include "playback/preview_worker.h"
 #include "playback/vlc_preview_player_driver.h"
-#include "playback/vlc_lib.h"
+#include "playback/vlc_lib/vlc_lib.h"
 #include "render/rect.h"
 
 namespace tl::platform {

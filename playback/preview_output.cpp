@@ -7,9 +7,9 @@
 #include <utility>
 
 #include "libvlc-additions/tolvane_player_hooks.h"
-#include "playback/metal_video_surface.h"
-#include "playback/strict_utf8.h"
-#include "playback/vlc_lib.h"
+#include "playback/video/metal_video_surface.h"
+#include "platform/strict_utf8.h"
+#include "playback/vlc_lib/vlc_lib.h"
 
 namespace tl::platform {
 

@@ -2,7 +2,7 @@
 // vlc_lib_private.h: the list is chosen at link time).
 #include "playback/video_demo_audio_output.h"
 
-#include "playback/vlc_lib_private.h"
+#include "playback/vlc_lib/vlc_lib_private.h"
 
 namespace tl::demo {
 

@@ -35,11 +35,11 @@
 
 #include "core/aspect_ratios.h"
 #include "core/player_state.h"
-#include "playback/metal_host.h"
+#include "playback/window/metal_host.h"
 #include "playback/metal_playback.h"
-#include "playback/strict_utf8.h"
+#include "platform/strict_utf8.h"
 #include "playback/video_demo_audio_output.h"
-#include "playback/vlc_lib.h"
+#include "playback/vlc_lib/vlc_lib.h"
 #include "render/gpu_backend.h"
 
 namespace {

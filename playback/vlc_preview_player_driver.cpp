@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "playback/vlc_lib.h"
+#include "playback/vlc_lib/vlc_lib.h"
 
 namespace player_core {
 namespace {

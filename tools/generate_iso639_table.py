@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes playback/iso639_table.inc, the ISO 639 rows behind vlc_lib::TrackLanguageCode,
+"""Writes playback/vlc_lib/iso639_table.inc, the ISO 639 rows behind vlc_lib::TrackLanguageCode,
 from Debian's iso-codes data (package iso-codes). Run by hand when the table should change:
     python3 tools/generate_iso639_table.py /usr/share/iso-codes/json/iso_639-2.json
 """
@@ -19,7 +19,7 @@ def main():
         names = row["name"].replace("\\", "\\\\").replace('"', '\\"')
         out.append('{"%s", "%s", "%s", "%s"},' % (row.get("alpha_2", ""), alpha3,
                                                  row.get("bibliographic", ""), names))
-    with open("playback/iso639_table.inc", "w", encoding="utf-8") as f:
+    with open("playback/vlc_lib/iso639_table.inc", "w", encoding="utf-8") as f:
         f.write("\n".join(out) + "\n")
 
 

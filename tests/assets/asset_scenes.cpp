@@ -8,7 +8,7 @@
 #include <iterator>
 
 #include "form/fmx_loader.h"
-#include "playback/strict_utf8.h"
+#include "platform/strict_utf8.h"
 
 namespace test {
 

@@ -14,7 +14,7 @@
 #include "form/node_access.h"
 #include "host/form_names.h"
 #include "platform/posix_settings_services.h"
-#include "playback/strict_utf8.h"
+#include "platform/strict_utf8.h"
 #include "settings/setup_form_binding.h"
 #include "settings/state_paths.h"
 #include "settings/text_lookup.h"

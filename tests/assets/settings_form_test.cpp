@@ -9,7 +9,7 @@
 
 #include "form/node_access.h"
 #include "platform/posix_settings_services.h"
-#include "playback/strict_utf8.h"
+#include "platform/strict_utf8.h"
 #include "settings/ini_document.h"
 #include "settings/ini_file.h"
 #include "settings/settings_store.h"

@@ -18,7 +18,7 @@
 #include "lector/text_keys.h"
 #include "platform/posix_settings_services.h"
 #include "platform/text_keys.h"
-#include "playback/strict_utf8.h"
+#include "platform/strict_utf8.h"
 #include "settings/ini_document.h"
 #include "settings/ini_file.h"
 #include "settings/state_paths.h"

@@ -10,7 +10,7 @@ tl_add_test(tl_core_playback_tests LABEL unit
 # The same commands and the information text on a real player playing generated clips.
 tl_add_test(tl_core_playback_integration_tests LABEL integration
   SOURCES
-    ${CMAKE_SOURCE_DIR}/tests/playback/vlc_lib_test_audio_output.cpp
-    ${CMAKE_SOURCE_DIR}/tests/playback/vlc_lib_test_player.cpp
+    ${CMAKE_SOURCE_DIR}/tests/playback/vlc_lib/vlc_lib_test_audio_output.cpp
+    ${CMAKE_SOURCE_DIR}/tests/playback/vlc_lib/vlc_lib_test_player.cpp
     ${CMAKE_CURRENT_LIST_DIR}/playback_commands_integration_test.cpp
   LINKS tl_core_playback)

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/playlist_services.h"
-#include "playback/strict_utf8.h"
+#include "platform/strict_utf8.h"
 
 namespace test {
 

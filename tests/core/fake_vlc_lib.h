@@ -1,4 +1,4 @@
-// A link-time fake of the playback library layer (playback/vlc_lib.h) for the core's
+// A link-time fake of the playback library layer (playback/vlc_lib/vlc_lib.h) for the core's
 // unit tests: the vlc_lib functions the core calls, over an in-memory player. A test
 // program links it with tl_core_playback_logic in place of tl_vlc_lib, so no real
 // player runs. Null handles answer as the layer does: false, 0, 1.0 for the rate.
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "playback/vlc_lib.h"
+#include "playback/vlc_lib/vlc_lib.h"
 
 namespace test {
 

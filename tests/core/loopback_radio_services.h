@@ -14,7 +14,7 @@
 #include "core/http_get_bytes.h"
 #include "core/radio_controller.h"
 #include "core/radio_services.h"
-#include "playback/strict_utf8.h"
+#include "platform/strict_utf8.h"
 #include "tests/core/fake_playlist_services.h"
 
 namespace test {

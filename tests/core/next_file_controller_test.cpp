@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "playback/strict_utf8.h"
+#include "platform/strict_utf8.h"
 
 namespace {
 

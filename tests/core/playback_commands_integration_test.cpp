@@ -13,9 +13,9 @@
 #include "core/playback_commands.h"
 #include "core/playback_info_text.h"
 #include "core/player_state.h"
-#include "playback/vlc_lib.h"
+#include "playback/vlc_lib/vlc_lib.h"
 #include "tests/core/recording_playback_host.h"
-#include "tests/playback/vlc_lib_test_player.h"
+#include "tests/playback/vlc_lib/vlc_lib_test_player.h"
 
 namespace player_core {
 namespace {

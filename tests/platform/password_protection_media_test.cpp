@@ -5,7 +5,7 @@
 
 #include "core/password_controller.h"
 #include "platform/posix_password_file_services.h"
-#include "playback/strict_utf8.h"
+#include "platform/strict_utf8.h"
 #include "tests/support/generated_media.h"
 #include "tests/support/process.h"
 #include "tests/support/temp_dir.h"

@@ -12,7 +12,7 @@
 #include "core/next_file_controller.h"
 #include "platform/posix_next_file_services.h"
 #include "platform/posix_password_file_services.h"
-#include "playback/strict_utf8.h"
+#include "platform/strict_utf8.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

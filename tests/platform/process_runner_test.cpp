@@ -10,7 +10,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "playback/strict_utf8.h"
+#include "platform/strict_utf8.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "playback/vlc_lib.h"
+#include "playback/vlc_lib/vlc_lib.h"
 
 namespace player::platform {
 namespace {

@@ -1,13 +1,9 @@
-tl_add_test(tl_video_placement_tests LABEL unit
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/video_composition_test.cpp
-  LINKS tl_video_placement)
-
 # The playback object on real players: our plug-ins from the application folder, the
 # dummy audio output (no sound hardware).
 tl_add_test(tl_metal_playback_integration_tests LABEL integration
   SOURCES
-    ${CMAKE_CURRENT_LIST_DIR}/vlc_lib_test_audio_output.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/video_frames.cpp
+    ${CMAKE_SOURCE_DIR}/tests/playback/vlc_lib/vlc_lib_test_audio_output.cpp
+    ${CMAKE_SOURCE_DIR}/tests/playback/video/video_frames.cpp
     ${CMAKE_CURRENT_LIST_DIR}/metal_playback_test.cpp
   LINKS tl_metal_playback)
 target_compile_definitions(tl_metal_playback_integration_tests PRIVATE

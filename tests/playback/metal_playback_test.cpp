@@ -20,10 +20,10 @@
 
 #include "core/player_state.h"
 #include "playback/metal_playback_testing.h"
-#include "playback/video_color.h"
-#include "playback/vlc_lib.h"
+#include "playback/video/video_color.h"
+#include "playback/vlc_lib/vlc_lib.h"
 #include "render/metal_backend.h"
-#include "tests/playback/video_frames.h"
+#include "tests/playback/video/video_frames.h"
 #include "tests/support/generated_media.h"
 #include "tests/support/process.h"
 #include "tests/support/temp_dir.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/pixel_buffer.h"
-#include "playback/metal_video_surface.h"
+#include "playback/video/metal_video_surface.h"
 
 namespace tl::platform {
 namespace {

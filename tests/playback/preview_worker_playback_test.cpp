@@ -19,9 +19,9 @@
 #include "libvlc-additions/tolvane_player_hooks.h"
 #include "platform/pixel_buffer.h"
 #include "playback/preview_worker.h"
-#include "playback/strict_utf8.h"
-#include "playback/vlc_lib.h"
-#include "playback/vlc_lib_private.h"
+#include "platform/strict_utf8.h"
+#include "playback/vlc_lib/vlc_lib.h"
+#include "playback/vlc_lib/vlc_lib_private.h"
 #include "tests/playback/frame_number_clip.h"
 
 namespace player_core {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "playback/strict_utf8.h"
+#include "platform/strict_utf8.h"
 #include "settings/settings_services.h"
 
 namespace test {

@@ -1,0 +1,165 @@
+#include "playback/files/media_fingerprint.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <deque>
+#include <mutex>
+#include <string_view>
+#include <vector>
+
+#include "platform/md5.h"
+#include "playback/files/mpeg_ps_text_prefix.h"
+#include "platform/path_primitives.h"
+#include "platform/read_file.h"
+
+namespace media_fingerprint {
+namespace {
+
+using player::platform::FileIdentity;
+using player::platform::ReadFile;
+
+constexpr uint64_t kHeadBytes = 65536;
+constexpr uint64_t kMd5Bytes = 10485760;
+constexpr size_t kBlockBytes = 1048576;
+constexpr int64_t kLargeOnlyAbove = 52428800;
+constexpr size_t kCacheEntries = 32;
+
+constexpr std::wstring_view kPlaybackExtensions[] = {
+    L".avi", L".mpg", L".mpa", L".mp4", L".mpeg", L".mpe", L".mov", L".m2p", L".m2v", L".wmv",
+    L".mkv", L".divx", L".ogm", L".vob", L".qt", L".flv", L".m2ts", L".3gp", L".tp", L".ts",
+    L".k3g", L".amv", L".3g2", L".mts", L".m4v", L".webm", L".rmvb", L".264", L".rm", L".asf"};
+
+struct CacheEntry {
+  std::wstring path;
+  FileIdentity identity;
+  std::shared_ptr<const Fingerprint> fingerprint;
+};
+
+std::mutex g_cache_mutex;  // guards g_cache; held through a whole lookup, hashing included
+std::deque<CacheEntry> g_cache;  // oldest first
+
+bool SameState(const FileIdentity& a, const FileIdentity& b) {
+  return a.device == b.device && a.inode == b.inode && a.size == b.size &&
+         a.modified == b.modified && a.changed == b.changed;
+}
+
+// Adds the bytes, 8 at a time, as little-endian words. The scratch word lives across
+// calls: a short last step keeps the high bytes of the step before it, which is part of
+// the hash's definition.
+void AddWordSum(const uint8_t* bytes, size_t length, uint8_t (&scratch)[8], uint64_t& hash) {
+  for (size_t at = 0; at < length; at += 8) {
+    std::memcpy(scratch, bytes + at, std::min<size_t>(8, length - at));
+    uint64_t word = 0;
+    for (int i = 7; i >= 0; --i) word = (word << 8) | scratch[i];
+    hash += word;
+  }
+}
+
+std::string Hex(const uint8_t* bytes, size_t count) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(count * 2);
+  for (size_t i = 0; i < count; ++i) {
+    out.push_back(kDigits[bytes[i] >> 4]);
+    out.push_back(kDigits[bytes[i] & 0x0F]);
+  }
+  return out;
+}
+
+std::shared_ptr<const Fingerprint> Calculate(ReadFile& file, const FileIdentity& identity) {
+  if (identity.size <= 0) return nullptr;
+  const uint64_t size = static_cast<uint64_t>(identity.size);
+  const size_t head = static_cast<size_t>(std::min(size, kHeadBytes));
+  std::vector<uint8_t> buffer(kBlockBytes);
+  uint8_t scratch[8] = {};
+  uint64_t hash = size;
+  auto result = std::make_shared<Fingerprint>();
+  result->size = size;
+
+  if (size <= kMd5Bytes) {
+    if (!file.ReadExact(buffer.data(), head)) return nullptr;
+    result->mpeg_ps_text_prefix = player_core::MpegPsTextPrefixSize(buffer.data(), head);
+    AddWordSum(buffer.data(), head, scratch, hash);
+  } else {
+    auto md5 = player::platform::CreateMd5();
+    if (!md5) return nullptr;
+    for (size_t block = 0; block < kMd5Bytes / kBlockBytes; ++block) {
+      if (!file.ReadExact(buffer.data(), kBlockBytes)) return nullptr;
+      if (!md5->Update(buffer.data(), kBlockBytes)) return nullptr;
+      if (block == 0) {
+        result->mpeg_ps_text_prefix = player_core::MpegPsTextPrefixSize(buffer.data(), kHeadBytes);
+        AddWordSum(buffer.data(), kHeadBytes, scratch, hash);
+      }
+    }
+    std::array<uint8_t, 16> digest{};
+    if (!md5->Finish(digest)) return nullptr;
+    result->md5 = Hex(digest.data(), digest.size());
+  }
+
+  if (!file.Seek(size - head) || !file.ReadExact(buffer.data(), head)) return nullptr;
+  AddWordSum(buffer.data(), head, scratch, hash);
+
+  FileIdentity after;
+  if (!file.Identity(after) || !SameState(after, identity)) return nullptr;
+
+  uint8_t big_endian[8];
+  for (int i = 0; i < 8; ++i) big_endian[i] = static_cast<uint8_t>(hash >> (56 - 8 * i));
+  result->movie_hash = Hex(big_endian, 8);
+  return result;
+}
+
+std::shared_ptr<const Fingerprint> Lookup(const std::wstring& path, bool large_only) {
+  if (path.empty() || path.find(L"://") != std::wstring::npos) return nullptr;
+  const std::wstring absolute = player::platform::AbsolutePath(path);
+  if (absolute.empty()) return nullptr;
+  auto file = player::platform::OpenSharedDiskFile(absolute);
+  if (!file) return nullptr;
+
+  std::lock_guard lock(g_cache_mutex);
+  FileIdentity identity;
+  if (!file->Identity(identity) || identity.directory) return nullptr;
+  if (large_only && identity.size <= kLargeOnlyAbove) return nullptr;
+
+  for (auto it = g_cache.begin(); it != g_cache.end(); ++it) {
+    if (!player::platform::SamePath(it->path, absolute)) continue;
+    if (!SameState(it->identity, identity)) {
+      g_cache.erase(it);
+      break;
+    }
+    CacheEntry hit = std::move(*it);
+    g_cache.erase(it);
+    g_cache.push_back(std::move(hit));
+    return g_cache.back().fingerprint;
+  }
+
+  auto fingerprint = Calculate(*file, identity);
+  if (!fingerprint) return nullptr;
+  if (g_cache.size() >= kCacheEntries) g_cache.pop_front();
+  g_cache.push_back(CacheEntry{absolute, identity, fingerprint});
+  return fingerprint;
+}
+
+}  // namespace
+
+std::shared_ptr<const Fingerprint> Get(const std::wstring& path) { return Lookup(path, false); }
+
+std::shared_ptr<const Fingerprint> PrepareForPlayback(const std::wstring& path, bool any_size) {
+  return Lookup(path, !any_size);
+}
+
+std::shared_ptr<const Fingerprint> PrepareForPlayback(const std::wstring& path) {
+  const size_t dot = path.rfind(L'.');
+  bool known = false;
+  if (dot != std::wstring::npos) {
+    std::wstring extension = path.substr(dot);
+    for (auto& c : extension) {
+      if (c >= L'A' && c <= L'Z') c = c - L'A' + L'a';
+    }
+    known = std::find(std::begin(kPlaybackExtensions), std::end(kPlaybackExtensions),
+                      extension) != std::end(kPlaybackExtensions);
+  }
+  return Lookup(path, !known);
+}
+
+}  // namespace media_fingerprint

@@ -1,0 +1,902 @@
+#include "playback/video/video_frame_converter.h"
+
+extern "C" {
+#include <libavutil/pixfmt.h>
+#include <libswscale/swscale.h>
+}
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
+#include <cstring>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
+namespace tl::skia {
+namespace {
+
+static_assert(std::endian::native == std::endian::little,
+              "pixels are packed as little-endian words");
+
+// The row code is written as plain loops over float rows so the compiler vectorises it;
+// each row is converted by one function that exists in an AVX-512, an AVX2 and a baseline
+// build, chosen once at load time.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define TL_VECTOR_CLONES \
+  __attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default")))
+#else
+#define TL_VECTOR_CLONES
+#endif
+#define TL_INLINE inline __attribute__((always_inline))
+// The rows handed to one helper never overlap.
+#define TL_RESTRICT __restrict__
+
+constexpr int kMaxSide = 16384;
+
+// A function tabulated on [0, limit] with linear interpolation; inputs are clamped. Each
+// step keeps its value and its rise side by side, so one 8-byte read serves a lookup.
+struct Table {
+  static constexpr int kSteps = 8192;
+  float limit = 1.0f;
+  float scale = 0.0f;  // kSteps / limit
+  std::array<float, 2 * (kSteps + 1)> pairs{};  // value at step i, then value(i + 1) - value(i)
+};
+
+template <typename F>
+Table MakeTable(float limit, F f) {
+  Table t;
+  t.limit = limit;
+  t.scale = Table::kSteps / limit;
+  float next = f(0.0f);
+  for (int i = 0; i <= Table::kSteps; ++i) {
+    const float value = next;
+    next = i < Table::kSteps ? f(limit * (i + 1) / Table::kSteps) : value;
+    t.pairs[2 * i] = value;
+    t.pairs[2 * i + 1] = next - value;
+  }
+  return t;
+}
+
+// sRGB encoding straight to the 8-bit code, for linear values quantised to 1/kSteps. The
+// curve's steepest part (slope 12.92 near black) moves at most a tenth of a code within
+// half a step, so the byte is as near as the float curve rounded.
+struct ByteTable {
+  static constexpr int kSteps = 16384;
+  std::array<uint8_t, kSteps + 1> codes{};
+};
+
+struct Tables {
+  Table pqNits100;  // ST 2084 EOTF in units of 100 nits
+  Table hlg;        // HLG inverse OETF
+  Table gamma24;
+  Table pow02;      // x^0.2 on 0..1 for the HLG system gamma (x at least 0.000001)
+  Table srgb;       // sRGB encoding of 0..1
+  ByteTable srgbCodes;
+};
+
+const Tables& GetTables() {
+  static const Tables tables = [] {
+    Tables t;
+    t.pqNits100 = MakeTable(1.0f, [](float x) { return PqEotfNits(x) / 100.0f; });
+    // Saturated out-of-range codes give signals up to about 2.1; 4 covers every code.
+    t.hlg = MakeTable(4.0f, HlgInverseOetf);
+    t.gamma24 = MakeTable(4.0f, [](float x) { return std::pow(x, 2.4f); });
+    t.pow02 = MakeTable(1.0f, [](float x) { return std::pow(std::max(x, 0.000001f), 0.2f); });
+    t.srgb = MakeTable(1.0f, SrgbEncode);
+    for (int i = 0; i <= ByteTable::kSteps; ++i) {
+      const float code = SrgbEncode(static_cast<float>(i) / ByteTable::kSteps) * 255.0f;
+      t.srgbCodes.codes[i] = static_cast<uint8_t>(std::clamp(std::lround(code), 0L, 255L));
+    }
+    return t;
+  }();
+  return tables;
+}
+
+// 4:2:0 with Cb Cr pairs (8 or 16-bit), 4:2:0 in three 8-bit planes, or 4:4:4 16-bit.
+enum class Input { Bi8, Tri8, Bi16, Planar16 };
+
+struct RowJob {
+  Input input = Input::Bi8;
+  int width = 0;
+  // 4:2:0: luma row and the two chroma rows with their vertical weights; the chroma rows
+  // hold Cb Cr pairs, or (Tri8) Cb alone with crA and crB the Cr rows.
+  const uint8_t* luma = nullptr;
+  const uint8_t* chromaA = nullptr;
+  const uint8_t* chromaB = nullptr;
+  const uint8_t* crA = nullptr;
+  const uint8_t* crB = nullptr;
+  float weightA = 1.0f;
+  float weightB = 0.0f;
+  int chromaWidth = 0;
+  // Planar 4:4:4 at the target size, 16-bit, and the factor that makes a word a fraction
+  // of the source's word.
+  const uint8_t* planeCb = nullptr;
+  const uint8_t* planeCr = nullptr;
+  float planarScale = 1.0f;
+
+  const VideoColorUniforms* uniforms = nullptr;
+  bool directSdr = false;  // SDR output of an SDR BT.601/709 stream: matrix and clamp only
+  std::span<const VideoAdjustment> adjustments;
+  const Tables* tables = nullptr;
+  VideoOutputFormat format = VideoOutputFormat::Bgra8;
+  void* out = nullptr;
+  float* scratch = nullptr;  // 2 chroma rows of chromaWidth + 2 floats, 6 of kChunk + 2
+};
+
+TL_INLINE float Lookup(const Table& t, float x) {
+  const float p = std::clamp(x, 0.0f, t.limit) * t.scale;
+  const int i = static_cast<int>(p);
+  const float f = p - static_cast<float>(i);
+  return t.pairs[2 * i] + f * t.pairs[2 * i + 1];
+}
+
+void LookupRowPlain(const Table& t, float* TL_RESTRICT v, int n) {
+  for (int i = 0; i < n; ++i) v[i] = Lookup(t, v[i]);
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// The compiler does not vectorise table reads for the generic tuning; gathers do. One
+// 64-bit gather element fetches a step's value and rise together: two four-element gathers
+// per eight lookups, which costs far less than two eight-element ones.
+__attribute__((target("avx2,fma"))) void LookupRowAvx2(const Table& t, float* TL_RESTRICT v, int n) {
+  const __m256 zero = _mm256_setzero_ps();
+  const __m256 limit = _mm256_set1_ps(t.limit);
+  const __m256 scale = _mm256_set1_ps(t.scale);
+  const auto* pairs = reinterpret_cast<const double*>(t.pairs.data());
+  // The masked form: the plain one leaves its source register unset, which GCC warns about.
+  const __m256d none = _mm256_setzero_pd();
+  const __m256d every = _mm256_castsi256_pd(_mm256_set1_epi64x(-1));
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const __m256 x = _mm256_min_ps(_mm256_max_ps(_mm256_loadu_ps(v + i), zero), limit);
+    const __m256 p = _mm256_mul_ps(x, scale);
+    const __m256i index = _mm256_cvttps_epi32(p);
+    const __m256 f = _mm256_sub_ps(p, _mm256_cvtepi32_ps(index));
+    // Steps 0 1 4 5 in the low gather and 2 3 6 7 in the high one, so that splitting the
+    // pairs by lane puts the values back in order.
+    const __m256i order = _mm256_permute4x64_epi64(index, _MM_SHUFFLE(3, 1, 2, 0));
+    const __m256 lo = _mm256_castpd_ps(
+        _mm256_mask_i32gather_pd(none, pairs, _mm256_castsi256_si128(order), every, 8));
+    const __m256 hi = _mm256_castpd_ps(
+        _mm256_mask_i32gather_pd(none, pairs, _mm256_extracti128_si256(order, 1), every, 8));
+    const __m256 a = _mm256_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0));
+    const __m256 rise = _mm256_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 1, 3, 1));
+    _mm256_storeu_ps(v + i, _mm256_fmadd_ps(f, rise, a));
+  }
+  LookupRowPlain(t, v + i, n - i);
+}
+#endif
+
+using LookupRowFunction = void (*)(const Table&, float*, int);
+
+LookupRowFunction ChooseLookupRow() {
+#if defined(__x86_64__) && defined(__GNUC__)
+  if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma")) return LookupRowAvx2;
+#endif
+  return LookupRowPlain;
+}
+
+const LookupRowFunction LookupRow = ChooseLookupRow();
+
+TL_INLINE void ScaleRow(float* TL_RESTRICT v, int n, float s) {
+  for (int i = 0; i < n; ++i) v[i] *= s;
+}
+
+TL_INLINE void Multiply3(float* TL_RESTRICT r, float* TL_RESTRICT g, float* TL_RESTRICT b, int n,
+                         const float (&m)[3][3]) {
+  for (int i = 0; i < n; ++i) {
+    const float x = r[i], y = g[i], z = b[i];
+    r[i] = m[0][0] * x + m[0][1] * y + m[0][2] * z;
+    g[i] = m[1][0] * x + m[1][1] * y + m[1][2] * z;
+    b[i] = m[2][0] * x + m[2][1] * y + m[2][2] * z;
+  }
+}
+
+constexpr float kBt709ToBt2020[3][3] = {{0.627404f, 0.329283f, 0.043313f},
+                                        {0.069097f, 0.919540f, 0.011362f},
+                                        {0.016391f, 0.088013f, 0.895595f}};
+constexpr float kBt2020ToBt709[3][3] = {{1.660491f, -0.587641f, -0.072850f},
+                                        {-0.124550f, 1.132900f, -0.008349f},
+                                        {-0.018151f, -0.100579f, 1.118730f}};
+
+// Two chroma rows blended vertically into Cb and Cr (as fractions of the word); the Cb
+// and Cr samples are kStep apart within their rows (2 for pairs, 1 for separate planes).
+template <typename T, int kStep>
+TL_INLINE void BlendChroma(const T* TL_RESTRICT cbA, const T* TL_RESTRICT cbB,
+                           const T* TL_RESTRICT crA, const T* TL_RESTRICT crB, float wa, float wb,
+                           float scale, int cw, float* TL_RESTRICT cb, float* TL_RESTRICT cr) {
+  wa *= scale;
+  wb *= scale;
+  for (int m = 0; m < cw; ++m) {
+    cb[m] = wa * static_cast<float>(cbA[kStep * m]) + wb * static_cast<float>(cbB[kStep * m]);
+    cr[m] = wa * static_cast<float>(crA[kStep * m]) + wb * static_cast<float>(crB[kStep * m]);
+  }
+}
+
+template <typename T>
+TL_INLINE void WidenRow(const T* TL_RESTRICT in, float scale, float* TL_RESTRICT out, int n) {
+  for (int i = 0; i < n; ++i) out[i] = static_cast<float>(in[i]) * scale;
+}
+
+TL_INLINE void MatrixRow(const VideoColorUniforms& u, const float* TL_RESTRICT y,
+                         const float* TL_RESTRICT cb, const float* TL_RESTRICT cr,
+                         float* TL_RESTRICT r, float* TL_RESTRICT g, float* TL_RESTRICT b, int n) {
+  const float r0 = u.rowR[0], r2 = u.rowR[2], r3 = u.rowR[3];
+  const float g0 = u.rowG[0], g1 = u.rowG[1], g2 = u.rowG[2], g3 = u.rowG[3];
+  const float b0 = u.rowB[0], b1 = u.rowB[1], b3 = u.rowB[3];
+  for (int i = 0; i < n; ++i) {
+    r[i] = std::max(r0 * y[i] + r2 * cr[i] + r3, 0.0f);
+    g[i] = std::max(g0 * y[i] + g1 * cb[i] + g2 * cr[i] + g3, 0.0f);
+    b[i] = std::max(b0 * y[i] + b1 * cb[i] + b3, 0.0f);
+  }
+}
+
+// Steps 3 and 4 of the conversion (transfer, primaries, tone mapping, encoding).
+// `spare` is a row the function may overwrite. Without `encode`, SDR output stays linear
+// for PackCodesRow to encode.
+TL_INLINE void TransferRow(const VideoColorUniforms& u, const Tables& t, float* TL_RESTRICT r,
+                           float* TL_RESTRICT g, float* TL_RESTRICT b, float* TL_RESTRICT spare,
+                           int n, bool encode) {
+  const bool edr = u.outputMode == 1;
+  if (u.transfer == 1) {
+    LookupRow(t.pqNits100, r, n);
+    LookupRow(t.pqNits100, g, n);
+    LookupRow(t.pqNits100, b, n);
+    if (!edr) {
+      ScaleRow(r, n, 100.0f / 203.0f);
+      ScaleRow(g, n, 100.0f / 203.0f);
+      ScaleRow(b, n, 100.0f / 203.0f);
+    }
+  } else {
+    const Table& curve = u.transfer == 2 ? t.hlg : t.gamma24;
+    LookupRow(curve, r, n);
+    LookupRow(curve, g, n);
+    LookupRow(curve, b, n);
+    if (u.transfer == 2 && !edr) {
+      float* gain = spare;
+      const float limit = t.pow02.limit;
+      int superWhite = 0;
+      for (int i = 0; i < n; ++i) {
+        gain[i] = 0.2627f * r[i] + 0.6780f * g[i] + 0.0593f * b[i];
+        superWhite |= gain[i] > limit ? 1 : 0;
+      }
+      if (superWhite != 0) {
+        // Super-white signals leave the table: the exact power for them.
+        for (int i = 0; i < n; ++i) {
+          gain[i] = gain[i] > t.pow02.limit ? std::pow(gain[i], 0.2f) : Lookup(t.pow02, gain[i]);
+        }
+      } else {
+        LookupRow(t.pow02, gain, n);
+      }
+      for (int i = 0; i < n; ++i) {
+        const float k = gain[i] * (1000.0f / 203.0f);
+        r[i] *= k;
+        g[i] *= k;
+        b[i] *= k;
+      }
+    }
+  }
+  if (edr) {
+    if (u.wide == 0) Multiply3(r, g, b, n, kBt709ToBt2020);
+    return;
+  }
+  if (u.wide == 1) Multiply3(r, g, b, n, kBt2020ToBt709);
+  if (u.transfer != 0) {
+    constexpr float w2 = (1000.0f / 203.0f) * (1000.0f / 203.0f);
+    for (int i = 0; i < n; ++i) {
+      const float y = 0.2126f * r[i] + 0.7152f * g[i] + 0.0722f * b[i];
+      const float l = y > 0.0f ? y : 0.0f;
+      const float s = (1.0f + l / w2) / (1.0f + l);
+      r[i] *= s;
+      g[i] *= s;
+      b[i] *= s;
+    }
+  }
+  if (!encode) return;
+  LookupRow(t.srgb, r, n);
+  LookupRow(t.srgb, g, n);
+  LookupRow(t.srgb, b, n);
+}
+
+TL_INLINE void AdjustRow(const VideoAdjustment& a, float* TL_RESTRICT r, float* TL_RESTRICT g,
+                         float* TL_RESTRICT b, int n) {
+  const float c = a.contrast;
+  const float k = a.brightness;
+  const float s = a.saturation;
+  const float lr = a.wideLuma ? 0.2627f : 0.2126f;
+  const float lg = a.wideLuma ? 0.678f : 0.7152f;
+  const float lb = a.wideLuma ? 0.0593f : 0.0722f;
+  for (int i = 0; i < n; ++i) {
+    const float x = ((r[i] - 0.5f) * c + 0.5f) * k;
+    const float y = ((g[i] - 0.5f) * c + 0.5f) * k;
+    const float z = ((b[i] - 0.5f) * c + 0.5f) * k;
+    const float l = lr * x + lg * y + lb * z;
+    r[i] = std::max(l + (x - l) * s, 0.0f);
+    g[i] = std::max(l + (y - l) * s, 0.0f);
+    b[i] = std::max(l + (z - l) * s, 0.0f);
+  }
+}
+
+// Signed conversion: the vector units have no float-to-unsigned one.
+TL_INLINE uint32_t ToByte(float v) {
+  float x = v * 255.0f + 0.5f;
+  x = x > 0.0f ? x : 0.0f;
+  x = x < 255.0f ? x : 255.0f;
+  return static_cast<uint32_t>(static_cast<int32_t>(x));
+}
+
+// Bytes c0, c1, c2, 255 in memory order, as one little-endian word per pixel.
+TL_INLINE void PackRow(const float* TL_RESTRICT c0, const float* TL_RESTRICT c1,
+                       const float* TL_RESTRICT c2, uint32_t* TL_RESTRICT out, int n) {
+  for (int i = 0; i < n; ++i) {
+    out[i] = ToByte(c0[i]) | (ToByte(c1[i]) << 8) | (ToByte(c2[i]) << 16) | 0xFF000000u;
+  }
+}
+
+// Pixels converted together: the rows of one chunk stay in the first-level cache.
+constexpr int kChunk = 512;
+
+// PackRow of linear SDR colour, sRGB-encoded by the byte table: the steps are worked out
+// for the whole chunk first (that part vectorises), then read one by one (gathers of the
+// bytes measured no faster).
+TL_INLINE void PackCodesRow(const float* TL_RESTRICT c0, const float* TL_RESTRICT c1,
+                            const float* TL_RESTRICT c2, const ByteTable& t,
+                            uint32_t* TL_RESTRICT out, int n) {
+  int32_t steps[3][kChunk];
+  constexpr float kScale = ByteTable::kSteps;
+  auto step = [](float v) {
+    v = v > 0.0f ? v : 0.0f;
+    v = v < 1.0f ? v : 1.0f;
+    return static_cast<int32_t>(v * kScale + 0.5f);
+  };
+  for (int i = 0; i < n; ++i) {
+    steps[0][i] = step(c0[i]);
+    steps[1][i] = step(c1[i]);
+    steps[2][i] = step(c2[i]);
+  }
+  const uint8_t* codes = t.codes.data();
+  for (int i = 0; i < n; ++i) {
+    out[i] = static_cast<uint32_t>(codes[steps[0][i]]) | (static_cast<uint32_t>(codes[steps[1][i]]) << 8) |
+             (static_cast<uint32_t>(codes[steps[2][i]]) << 16) | 0xFF000000u;
+  }
+}
+
+// Half-resolution chroma widened to full resolution for pixels x0 .. x0 + count (x0 even),
+// centred siting: pixel 2m sits a quarter of a chroma step left of chroma m, pixel 2m + 1 a
+// quarter right. `padded` holds the chroma row with its edge samples repeated once on each
+// side. Writes count rounded up to even.
+TL_INLINE void WidenChromaRange(const float* TL_RESTRICT padded, int x0, int count,
+                                float* TL_RESTRICT out) {
+  const float* c = padded + x0 / 2;
+  const int pairs = (count + 1) / 2;
+  for (int m = 0; m < pairs; ++m) {
+    out[2 * m] = 0.25f * c[m] + 0.75f * c[m + 1];
+    out[2 * m + 1] = 0.75f * c[m + 1] + 0.25f * c[m + 2];
+  }
+}
+
+TL_VECTOR_CLONES void ConvertRow(const RowJob& job) {
+  const int width = job.width;
+  const int cw = job.chromaWidth;
+  float* paddedCb = job.scratch;
+  float* paddedCr = paddedCb + cw + 2;
+  float* y = paddedCr + cw + 2;
+  float* cb = y + kChunk + 2;
+  float* cr = cb + kChunk + 2;
+  float* r = cr + kChunk + 2;
+  float* g = r + kChunk + 2;
+  float* b = g + kChunk + 2;
+
+  const bool subsampled = job.input != Input::Planar16;
+  // Tone-mapped (PQ or HLG) SDR bytes with nothing after the encoding: linear colour to
+  // code by table. SDR-gamma streams keep the float curve, whose codes stay as they were.
+  const bool codes = job.uniforms->transfer != 0 && job.uniforms->outputMode == 0 &&
+                     job.adjustments.empty() && job.format != VideoOutputFormat::RgbaFloat;
+  const bool bgra = job.format == VideoOutputFormat::Bgra8;
+  if (job.input == Input::Bi8) {
+    BlendChroma<uint8_t, 2>(job.chromaA, job.chromaB, job.chromaA + 1, job.chromaB + 1,
+                            job.weightA, job.weightB, 1.0f / 255.0f, cw, paddedCb + 1, paddedCr + 1);
+  } else if (job.input == Input::Tri8) {
+    BlendChroma<uint8_t, 1>(job.chromaA, job.chromaB, job.crA, job.crB, job.weightA, job.weightB,
+                            1.0f / 255.0f, cw, paddedCb + 1, paddedCr + 1);
+  } else if (job.input == Input::Bi16) {
+    const auto* a = reinterpret_cast<const uint16_t*>(job.chromaA);
+    const auto* b = reinterpret_cast<const uint16_t*>(job.chromaB);
+    BlendChroma<uint16_t, 2>(a, b, a + 1, b + 1, job.weightA, job.weightB, 1.0f / 65535.0f, cw,
+                             paddedCb + 1, paddedCr + 1);
+  }
+  if (subsampled) {
+    paddedCb[0] = paddedCb[1];
+    paddedCr[0] = paddedCr[1];
+    paddedCb[cw + 1] = paddedCb[cw];
+    paddedCr[cw + 1] = paddedCr[cw];
+  }
+
+  for (int x0 = 0; x0 < width; x0 += kChunk) {
+    const int n = std::min(kChunk, width - x0);
+    switch (job.input) {
+      case Input::Bi8:
+      case Input::Tri8:
+        WidenRow(job.luma + x0, 1.0f / 255.0f, y, n);
+        break;
+      case Input::Bi16:
+        WidenRow(reinterpret_cast<const uint16_t*>(job.luma) + x0, 1.0f / 65535.0f, y, n);
+        break;
+      case Input::Planar16:
+        WidenRow(reinterpret_cast<const uint16_t*>(job.luma) + x0, job.planarScale, y, n);
+        WidenRow(reinterpret_cast<const uint16_t*>(job.planeCb) + x0, job.planarScale, cb, n);
+        WidenRow(reinterpret_cast<const uint16_t*>(job.planeCr) + x0, job.planarScale, cr, n);
+        break;
+    }
+    if (subsampled) {
+      WidenChromaRange(paddedCb, x0, n, cb);
+      WidenChromaRange(paddedCr, x0, n, cr);
+    }
+
+    MatrixRow(*job.uniforms, y, cb, cr, r, g, b, n);
+    if (codes) {
+      TransferRow(*job.uniforms, *job.tables, r, g, b, y, n, false);
+      PackCodesRow(bgra ? b : r, g, bgra ? r : b, job.tables->srgbCodes,
+                   static_cast<uint32_t*>(job.out) + x0, n);
+      continue;
+    }
+    if (!job.directSdr) {
+      TransferRow(*job.uniforms, *job.tables, r, g, b, y, n, true);
+    } else if (!job.adjustments.empty()) {
+      // The adjustment works on the converted colour, which this case clamps to 0..1.
+      for (int i = 0; i < n; ++i) {
+        r[i] = std::min(r[i], 1.0f);
+        g[i] = std::min(g[i], 1.0f);
+        b[i] = std::min(b[i], 1.0f);
+      }
+    }
+    for (const VideoAdjustment& adjustment : job.adjustments) AdjustRow(adjustment, r, g, b, n);
+
+    switch (job.format) {
+      case VideoOutputFormat::Bgra8:
+        PackRow(b, g, r, static_cast<uint32_t*>(job.out) + x0, n);
+        break;
+      case VideoOutputFormat::Rgba8:
+        PackRow(r, g, b, static_cast<uint32_t*>(job.out) + x0, n);
+        break;
+      case VideoOutputFormat::RgbaFloat: {
+        auto* TL_RESTRICT out = static_cast<float*>(job.out) + 4 * x0;
+        for (int i = 0; i < n; ++i) {
+          out[4 * i] = r[i];
+          out[4 * i + 1] = g[i];
+          out[4 * i + 2] = b[i];
+          out[4 * i + 3] = 1.0f;
+        }
+        break;
+      }
+    }
+  }
+}
+
+// The common case in integers: an 8-bit SDR BT.601/709 frame at its own size, no
+// adjustment, 8-bit output. Chroma is widened in sixteenths (3:1 blends both ways) and the
+// matrix runs in 14-bit fixed point, which stays within half a code of the float maths.
+struct FixedMatrix {
+  int32_t y[3];     // per luma code
+  int32_t cb[3];    // per sixteenth of a chroma code
+  int32_t cr[3];
+  int32_t bias[3];  // with the rounding half
+  // One luma coefficient, no Cb in red and no Cr in blue, as in every YCbCr matrix: the
+  // row code then leaves the zero products out (same sums, 5 products a pixel, not 9).
+  bool standard = false;
+};
+
+FixedMatrix MakeFixedMatrix(const VideoColorUniforms& u) {
+  constexpr double kOne = 1 << 14;
+  const std::array<float, 4>* rows[3] = {&u.rowR, &u.rowG, &u.rowB};
+  FixedMatrix m{};
+  for (int k = 0; k < 3; ++k) {
+    const auto& row = *rows[k];
+    m.y[k] = static_cast<int32_t>(std::lround(row[0] * kOne));
+    m.cb[k] = static_cast<int32_t>(std::lround(row[1] * kOne / 16));
+    m.cr[k] = static_cast<int32_t>(std::lround(row[2] * kOne / 16));
+    m.bias[k] = static_cast<int32_t>(std::lround(row[3] * 255 * kOne)) + (1 << 13);
+  }
+  m.standard = m.y[0] == m.y[1] && m.y[1] == m.y[2] && m.cb[0] == 0 && m.cr[2] == 0;
+  return m;
+}
+
+TL_INLINE uint32_t FixedToByte(int32_t v) {
+  v >>= 14;
+  v = v < 0 ? 0 : v;
+  return static_cast<uint32_t>(v > 255 ? 255 : v);
+}
+
+// Chroma rows A and B (B the farther one) with Cb and Cr kStep apart, luma row, output row
+// of width pixels; scratch holds 4 x (chromaWidth + 2) + 2 x (width + 2) values. Chroma
+// sums (at most 16 x 255) are kept in 16 bits, twice as many to a vector as in 32.
+template <int kStep, bool kStandard>
+TL_INLINE void ConvertRowFixedBody(const FixedMatrix& m, bool bgra, const uint8_t* TL_RESTRICT luma,
+                                   const uint8_t* TL_RESTRICT cbA, const uint8_t* TL_RESTRICT cbB,
+                                   const uint8_t* TL_RESTRICT crA, const uint8_t* TL_RESTRICT crB,
+                                   int width, int cw, int16_t* TL_RESTRICT scratch,
+                                   uint32_t* TL_RESTRICT out) {
+  int16_t* TL_RESTRICT cb4 = scratch;           // cw + 2, edges repeated
+  int16_t* TL_RESTRICT cr4 = cb4 + cw + 2;
+  int16_t* TL_RESTRICT cb16 = cr4 + cw + 2;     // width + 2
+  int16_t* TL_RESTRICT cr16 = cb16 + width + 2;
+  for (int i = 0; i < cw; ++i) {
+    cb4[i + 1] = static_cast<int16_t>(3 * cbA[kStep * i] + cbB[kStep * i]);
+    cr4[i + 1] = static_cast<int16_t>(3 * crA[kStep * i] + crB[kStep * i]);
+  }
+  cb4[0] = cb4[1];
+  cr4[0] = cr4[1];
+  cb4[cw + 1] = cb4[cw];
+  cr4[cw + 1] = cr4[cw];
+  const int pairs = (width + 1) / 2;
+  for (int i = 0; i < pairs; ++i) {
+    cb16[2 * i] = static_cast<int16_t>(cb4[i] + 3 * cb4[i + 1]);
+    cb16[2 * i + 1] = static_cast<int16_t>(3 * cb4[i + 1] + cb4[i + 2]);
+    cr16[2 * i] = static_cast<int16_t>(cr4[i] + 3 * cr4[i + 1]);
+    cr16[2 * i + 1] = static_cast<int16_t>(3 * cr4[i + 1] + cr4[i + 2]);
+  }
+  const int near = bgra ? 2 : 0, far = bgra ? 0 : 2;
+  for (int i = 0; i < width; ++i) {
+    const int32_t y = luma[i], u = cb16[i], v = cr16[i];
+    uint32_t r, g, bl;
+    if constexpr (kStandard) {
+      const int32_t yy = m.y[0] * y;
+      r = FixedToByte(yy + m.cr[0] * v + m.bias[0]);
+      g = FixedToByte(yy + m.cb[1] * u + m.cr[1] * v + m.bias[1]);
+      bl = FixedToByte(yy + m.cb[2] * u + m.bias[2]);
+    } else {
+      r = FixedToByte(m.y[0] * y + m.cb[0] * u + m.cr[0] * v + m.bias[0]);
+      g = FixedToByte(m.y[1] * y + m.cb[1] * u + m.cr[1] * v + m.bias[1]);
+      bl = FixedToByte(m.y[2] * y + m.cb[2] * u + m.cr[2] * v + m.bias[2]);
+    }
+    // Bytes R, G, B or B, G, R, then 255.
+    out[i] = (r << (8 * near)) | (g << 8) | (bl << (8 * far)) | 0xFF000000u;
+  }
+}
+
+// Rows a and b of Cb Cr pairs.
+TL_VECTOR_CLONES void ConvertRowFixed(const FixedMatrix& m, bool bgra, const uint8_t* TL_RESTRICT luma,
+                                      const uint8_t* TL_RESTRICT a, const uint8_t* TL_RESTRICT b,
+                                      int width, int cw, int16_t* TL_RESTRICT scratch,
+                                      uint32_t* TL_RESTRICT out) {
+  if (m.standard) {
+    ConvertRowFixedBody<2, true>(m, bgra, luma, a, b, a + 1, b + 1, width, cw, scratch, out);
+  } else {
+    ConvertRowFixedBody<2, false>(m, bgra, luma, a, b, a + 1, b + 1, width, cw, scratch, out);
+  }
+}
+
+// Rows of separate Cb and Cr planes.
+TL_VECTOR_CLONES void ConvertRowFixedThreePlane(const FixedMatrix& m, bool bgra,
+                                                const uint8_t* TL_RESTRICT luma,
+                                                const uint8_t* TL_RESTRICT cbA, const uint8_t* TL_RESTRICT cbB,
+                                                const uint8_t* TL_RESTRICT crA, const uint8_t* TL_RESTRICT crB,
+                                                int width, int cw, int16_t* TL_RESTRICT scratch,
+                                                uint32_t* TL_RESTRICT out) {
+  if (m.standard) {
+    ConvertRowFixedBody<1, true>(m, bgra, luma, cbA, cbB, crA, crB, width, cw, scratch, out);
+  } else {
+    ConvertRowFixedBody<1, false>(m, bgra, luma, cbA, cbB, crA, crB, width, cw, scratch, out);
+  }
+}
+
+// A frame shown at exactly half its size both ways: a bilinear sample at a target pixel's
+// centre lies on the corner of four luma samples (their average) and on a chroma sample
+// itself. Written as the scaler's 4:4:4 16-bit rows: 8-bit luma as the sum of four << 6
+// (the average << 8, its quarters kept), 8-bit chroma as code << 8; 16-bit luma as the
+// rounded average and chroma as it is. Luma rows l0, l1 of 2n samples; Cb and Cr kStep
+// apart.
+template <int kStep>
+TL_INLINE void HalveRow8Body(const uint8_t* TL_RESTRICT l0, const uint8_t* TL_RESTRICT l1,
+                             const uint8_t* TL_RESTRICT cb, const uint8_t* TL_RESTRICT cr, int n,
+                             uint16_t* TL_RESTRICT y, uint16_t* TL_RESTRICT u, uint16_t* TL_RESTRICT v) {
+  for (int i = 0; i < n; ++i) {
+    y[i] = static_cast<uint16_t>((l0[2 * i] + l0[2 * i + 1] + l1[2 * i] + l1[2 * i + 1]) << 6);
+  }
+  for (int i = 0; i < n; ++i) {
+    u[i] = static_cast<uint16_t>(cb[kStep * i] << 8);
+    v[i] = static_cast<uint16_t>(cr[kStep * i] << 8);
+  }
+}
+
+TL_VECTOR_CLONES void HalveRow8(const uint8_t* TL_RESTRICT l0, const uint8_t* TL_RESTRICT l1,
+                                const uint8_t* TL_RESTRICT pairs, int n, uint16_t* TL_RESTRICT y,
+                                uint16_t* TL_RESTRICT u, uint16_t* TL_RESTRICT v) {
+  HalveRow8Body<2>(l0, l1, pairs, pairs + 1, n, y, u, v);
+}
+
+TL_VECTOR_CLONES void HalveRow8ThreePlane(const uint8_t* TL_RESTRICT l0, const uint8_t* TL_RESTRICT l1,
+                                          const uint8_t* TL_RESTRICT cb, const uint8_t* TL_RESTRICT cr,
+                                          int n, uint16_t* TL_RESTRICT y, uint16_t* TL_RESTRICT u,
+                                          uint16_t* TL_RESTRICT v) {
+  HalveRow8Body<1>(l0, l1, cb, cr, n, y, u, v);
+}
+
+TL_VECTOR_CLONES void HalveRow16(const uint16_t* TL_RESTRICT l0, const uint16_t* TL_RESTRICT l1,
+                                 const uint16_t* TL_RESTRICT pairs, int n, uint16_t* TL_RESTRICT y,
+                                 uint16_t* TL_RESTRICT u, uint16_t* TL_RESTRICT v) {
+  for (int i = 0; i < n; ++i) {
+    const uint32_t sum = static_cast<uint32_t>(l0[2 * i]) + l0[2 * i + 1] + l1[2 * i] + l1[2 * i + 1];
+    y[i] = static_cast<uint16_t>((sum + 2) >> 2);
+  }
+  for (int i = 0; i < n; ++i) {
+    u[i] = pairs[2 * i];
+    v[i] = pairs[2 * i + 1];
+  }
+}
+
+// The same at another size: 4:4:4 rows of 16-bit samples (8-bit codes as code << 8, the
+// scaler's fractions below) in quarters of a 14-bit code, so no sum leaves 31 bits.
+template <bool kStandard>
+TL_INLINE void ConvertRowFixedPlanarBody(const FixedMatrix& m, bool bgra, const uint16_t* TL_RESTRICT luma,
+                                         const uint16_t* TL_RESTRICT cb, const uint16_t* TL_RESTRICT cr,
+                                         int width, uint32_t* TL_RESTRICT out) {
+  int32_t ky[3], kb[3], kr[3];
+  for (int k = 0; k < 3; ++k) {
+    ky[k] = m.y[k];
+    kb[k] = m.cb[k] * 16;
+    kr[k] = m.cr[k] * 16;
+  }
+  const int near = bgra ? 2 : 0, far = bgra ? 0 : 2;
+  for (int i = 0; i < width; ++i) {
+    const int32_t y = luma[i] >> 2, u = cb[i] >> 2, v = cr[i] >> 2;
+    uint32_t r, g, bl;
+    if constexpr (kStandard) {
+      const int32_t yy = ky[0] * y;
+      r = FixedToByte(((yy + kr[0] * v) >> 6) + m.bias[0]);
+      g = FixedToByte(((yy + kb[1] * u + kr[1] * v) >> 6) + m.bias[1]);
+      bl = FixedToByte(((yy + kb[2] * u) >> 6) + m.bias[2]);
+    } else {
+      r = FixedToByte(((ky[0] * y + kb[0] * u + kr[0] * v) >> 6) + m.bias[0]);
+      g = FixedToByte(((ky[1] * y + kb[1] * u + kr[1] * v) >> 6) + m.bias[1]);
+      bl = FixedToByte(((ky[2] * y + kb[2] * u + kr[2] * v) >> 6) + m.bias[2]);
+    }
+    out[i] = (r << (8 * near)) | (g << 8) | (bl << (8 * far)) | 0xFF000000u;
+  }
+}
+
+TL_VECTOR_CLONES void ConvertRowFixedPlanar(const FixedMatrix& m, bool bgra, const uint16_t* TL_RESTRICT luma,
+                                            const uint16_t* TL_RESTRICT cb, const uint16_t* TL_RESTRICT cr,
+                                            int width, uint32_t* TL_RESTRICT out) {
+  if (m.standard) {
+    ConvertRowFixedPlanarBody<true>(m, bgra, luma, cb, cr, width, out);
+  } else {
+    ConvertRowFixedPlanarBody<false>(m, bgra, luma, cb, cr, width, out);
+  }
+}
+
+size_t BytesPerPixel(VideoOutputFormat format) {
+  return format == VideoOutputFormat::RgbaFloat ? 16 : 4;
+}
+
+}  // namespace
+
+// The scaler to 4:4:4 at the target size, remade when the sizes or the layout change.
+struct VideoFrameConverter::Scaler {
+  ~Scaler() { sws_freeContext(context); }
+
+  SwsContext* context = nullptr;
+  int sourceWidth = 0;
+  int sourceHeight = 0;
+  int targetWidth = 0;
+  int targetHeight = 0;
+  bool tenBit = false;
+  bool threePlane = false;
+  size_t planeStride = 0;  // samples per row
+  size_t planeSize = 0;    // samples per plane, with slack after the last row
+  std::vector<uint16_t> planes;  // Y, Cb, Cr at the target size
+  std::vector<uint8_t> copy;     // padded copy of a source without slack in its rows
+};
+
+VideoFrameConverter::VideoFrameConverter() = default;
+VideoFrameConverter::~VideoFrameConverter() = default;
+
+bool VideoFrameConverter::convert(const VideoPlanes& planes, const VideoColor& color,
+                                  std::span<const VideoAdjustment> adjustments,
+                                  const VideoTarget& target) {
+  const int sw = static_cast<int>(planes.width);
+  const int sh = static_cast<int>(planes.height);
+  const int tw = target.width;
+  const int th = target.height;
+  if (planes.luma == nullptr || planes.chroma == nullptr || sw <= 0 || sh <= 0 ||
+      sw > kMaxSide || sh > kMaxSide || target.pixels == nullptr || tw <= 0 || th <= 0 ||
+      tw > kMaxSide || th > kMaxSide ||
+      target.stride < static_cast<size_t>(tw) * BytesPerPixel(target.format) ||
+      target.stride % 4 != 0 || reinterpret_cast<uintptr_t>(target.pixels) % 4 != 0) {
+    return false;
+  }
+  const bool threePlane = planes.cr != nullptr;
+  if (threePlane && planes.tenBit) return false;
+  const size_t sampleBytes = planes.tenBit ? 2 : 1;
+  const int chromaWidth = (sw + 1) / 2;
+  const int chromaHeight = (sh + 1) / 2;
+  // Bytes of one chroma row in the `chroma` plane (and in the `cr` plane when set).
+  const size_t chromaRowBytes = threePlane ? chromaWidth : sampleBytes * 2 * chromaWidth;
+  if (planes.lumaStride < sampleBytes * sw || planes.chromaStride < chromaRowBytes ||
+      (threePlane && planes.crStride < chromaRowBytes)) {
+    return false;
+  }
+
+  const bool halved = sw == 2 * tw && sh == 2 * th;
+  const bool scaled = (sw != tw || sh != th) && !halved;
+  if (scaled) {
+    if (!scaler_) scaler_ = std::make_unique<Scaler>();
+    Scaler& s = *scaler_;
+    if (s.context == nullptr || s.sourceWidth != sw || s.sourceHeight != sh ||
+        s.targetWidth != tw || s.targetHeight != th || s.tenBit != planes.tenBit ||
+        s.threePlane != threePlane) {
+      sws_freeContext(s.context);
+      // Bilinear with the default chroma position samples 4:2:0 chroma centred, as above.
+      // The 16-bit result keeps the interpolated fractions that 8 bits would round away
+      // (a PQ code step is a visible step of light). Range is our maths' business, so
+      // three planes are plain YUV420P.
+      const AVPixelFormat format = planes.tenBit ? AV_PIX_FMT_P010LE
+                                   : threePlane  ? AV_PIX_FMT_YUV420P
+                                                 : AV_PIX_FMT_NV12;
+      s.context = sws_getContext(sw, sh, format, tw, th, AV_PIX_FMT_YUV444P16LE, SWS_BILINEAR,
+                                 nullptr, nullptr, nullptr);
+      if (s.context == nullptr) return false;
+      s.sourceWidth = sw;
+      s.sourceHeight = sh;
+      s.targetWidth = tw;
+      s.targetHeight = th;
+      s.tenBit = planes.tenBit;
+      s.threePlane = threePlane;
+      s.planeStride = (static_cast<size_t>(tw) + 31) / 32 * 32;
+      s.planeSize = s.planeStride * th + 64;
+      s.planes.resize(s.planeSize * 3);
+    }
+    // The scaler reads and writes past the samples of a row up to a whole number of
+    // vector registers. Its output planes have room for that; a source whose rows leave
+    // less than that slack within their stride is copied into padded rows first (pixel
+    // buffers have 64-byte rows, so only other memory is copied).
+    const size_t lumaRowBytes = sampleBytes * sw;
+    auto padded = [](size_t bytes) { return (bytes + 63) / 64 * 64; };
+    const uint8_t* source[4] = {planes.luma, planes.chroma, planes.cr, nullptr};
+    int sourceStrides[4] = {static_cast<int>(planes.lumaStride), static_cast<int>(planes.chromaStride),
+                            threePlane ? static_cast<int>(planes.crStride) : 0, 0};
+    if (planes.lumaStride < padded(lumaRowBytes) || planes.chromaStride < padded(chromaRowBytes) ||
+        (threePlane && planes.crStride < padded(chromaRowBytes))) {
+      const size_t copyStride = padded(std::max(lumaRowBytes, chromaRowBytes));
+      const int chromaPlanes = threePlane ? 2 : 1;
+      s.copy.assign(copyStride * (sh + chromaPlanes * chromaHeight) + 64, 0);
+      for (int row = 0; row < sh; ++row) {
+        std::memcpy(&s.copy[copyStride * row], planes.luma + planes.lumaStride * row, lumaRowBytes);
+      }
+      const uint8_t* chromaSource[2] = {planes.chroma, planes.cr};
+      const size_t chromaStrides[2] = {planes.chromaStride, planes.crStride};
+      for (int plane = 0; plane < chromaPlanes; ++plane) {
+        uint8_t* first = &s.copy[copyStride * (sh + plane * chromaHeight)];
+        for (int row = 0; row < chromaHeight; ++row) {
+          std::memcpy(first + copyStride * row, chromaSource[plane] + chromaStrides[plane] * row,
+                      chromaRowBytes);
+        }
+        source[1 + plane] = first;
+        sourceStrides[1 + plane] = static_cast<int>(copyStride);
+      }
+      source[0] = s.copy.data();
+      sourceStrides[0] = static_cast<int>(copyStride);
+    }
+    const int rowBytes = static_cast<int>(s.planeStride * 2);
+    uint8_t* destination[4] = {reinterpret_cast<uint8_t*>(s.planes.data()),
+                               reinterpret_cast<uint8_t*>(s.planes.data() + s.planeSize),
+                               reinterpret_cast<uint8_t*>(s.planes.data() + 2 * s.planeSize), nullptr};
+    const int destinationStrides[4] = {rowBytes, rowBytes, rowBytes, 0};
+    const int written = sws_scale(s.context, source, sourceStrides, 0, sh, destination,
+                                  destinationStrides);
+    if (written != th) return false;
+  }
+
+  const VideoColorUniforms uniforms = MakeVideoColorUniforms(color);
+  rows_.resize(static_cast<size_t>(kChunk + 2) * 6 + static_cast<size_t>(chromaWidth + 2) * 2 + 16);
+
+  RowJob job;
+  job.width = tw;
+  job.chromaWidth = chromaWidth;
+  job.uniforms = &uniforms;
+  job.directSdr = uniforms.outputMode == 0 && uniforms.transfer == 0 && uniforms.wide == 0;
+  job.adjustments = adjustments;
+  job.tables = job.directSdr ? nullptr : &GetTables();
+  job.format = target.format;
+  job.scratch = rows_.data();
+  // The scaler and the halving write 8-bit codes as code << 8 and keep 16-bit words.
+  job.planarScale = planes.tenBit ? 1.0f / 65535.0f : 1.0f / 65280.0f;
+  const bool bgra = target.format == VideoOutputFormat::Bgra8;
+  const bool fixed = !planes.tenBit && job.directSdr && adjustments.empty() &&
+                     target.format != VideoOutputFormat::RgbaFloat;
+  const FixedMatrix matrix = fixed ? MakeFixedMatrix(uniforms) : FixedMatrix{};
+  auto outputRow = [&](int row) {
+    return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target.pixels) + target.stride * row);
+  };
+
+  if (halved) {
+    const size_t rowStride = (static_cast<size_t>(tw) + 31) / 32 * 32;
+    halfRows_.resize(rowStride * 3);
+    uint16_t* y = halfRows_.data();
+    uint16_t* u = y + rowStride;
+    uint16_t* v = u + rowStride;
+    for (int row = 0; row < th; ++row) {
+      const uint8_t* l0 = planes.luma + planes.lumaStride * (2 * row);
+      const uint8_t* l1 = l0 + planes.lumaStride;
+      const uint8_t* c = planes.chroma + planes.chromaStride * row;
+      if (planes.tenBit) {
+        HalveRow16(reinterpret_cast<const uint16_t*>(l0), reinterpret_cast<const uint16_t*>(l1),
+                   reinterpret_cast<const uint16_t*>(c), tw, y, u, v);
+      } else if (threePlane) {
+        HalveRow8ThreePlane(l0, l1, c, planes.cr + planes.crStride * row, tw, y, u, v);
+      } else {
+        HalveRow8(l0, l1, c, tw, y, u, v);
+      }
+      if (fixed) {
+        ConvertRowFixedPlanar(matrix, bgra, y, u, v, tw, outputRow(row));
+      } else {
+        job.input = Input::Planar16;
+        job.luma = reinterpret_cast<const uint8_t*>(y);
+        job.planeCb = reinterpret_cast<const uint8_t*>(u);
+        job.planeCr = reinterpret_cast<const uint8_t*>(v);
+        job.out = outputRow(row);
+        ConvertRow(job);
+      }
+    }
+    return true;
+  }
+  if (fixed && !scaled) {
+    fixedRows_.resize(static_cast<size_t>(chromaWidth + 2) * 2 + static_cast<size_t>(tw + 2) * 2);
+    for (int row = 0; row < th; ++row) {
+      const int k = row / 2;
+      const int other = std::clamp((row % 2 == 0) ? k - 1 : k + 1, 0, chromaHeight - 1);
+      const uint8_t* luma = planes.luma + planes.lumaStride * row;
+      if (threePlane) {
+        ConvertRowFixedThreePlane(matrix, bgra, luma, planes.chroma + planes.chromaStride * k,
+                                  planes.chroma + planes.chromaStride * other,
+                                  planes.cr + planes.crStride * k, planes.cr + planes.crStride * other,
+                                  tw, chromaWidth, fixedRows_.data(), outputRow(row));
+      } else {
+        ConvertRowFixed(matrix, bgra, luma, planes.chroma + planes.chromaStride * k,
+                        planes.chroma + planes.chromaStride * other, tw, chromaWidth,
+                        fixedRows_.data(), outputRow(row));
+      }
+    }
+    return true;
+  }
+  if (fixed) {
+    for (int row = 0; row < th; ++row) {
+      const uint16_t* base = scaler_->planes.data() + scaler_->planeStride * row;
+      ConvertRowFixedPlanar(matrix, bgra, base, base + scaler_->planeSize,
+                            base + 2 * scaler_->planeSize, tw, outputRow(row));
+    }
+    return true;
+  }
+  for (int row = 0; row < th; ++row) {
+    job.out = outputRow(row);
+    if (scaled) {
+      const uint16_t* base = scaler_->planes.data() + scaler_->planeStride * row;
+      job.input = Input::Planar16;
+      job.luma = reinterpret_cast<const uint8_t*>(base);
+      job.planeCb = reinterpret_cast<const uint8_t*>(base + scaler_->planeSize);
+      job.planeCr = reinterpret_cast<const uint8_t*>(base + 2 * scaler_->planeSize);
+    } else {
+      // Chroma row k sits between luma rows 2k and 2k + 1: an even row takes a quarter of
+      // the chroma row above, an odd row a quarter of the one below.
+      const int k = row / 2;
+      const int other = std::clamp((row % 2 == 0) ? k - 1 : k + 1, 0, chromaHeight - 1);
+      job.input = planes.tenBit ? Input::Bi16 : threePlane ? Input::Tri8 : Input::Bi8;
+      job.luma = planes.luma + planes.lumaStride * row;
+      job.chromaA = planes.chroma + planes.chromaStride * k;
+      job.chromaB = planes.chroma + planes.chromaStride * other;
+      if (threePlane) {
+        job.crA = planes.cr + planes.crStride * k;
+        job.crB = planes.cr + planes.crStride * other;
+      }
+      job.weightA = 0.75f;
+      job.weightB = 0.25f;
+    }
+    ConvertRow(job);
+  }
+  return true;
+}
+
+}  // namespace tl::skia

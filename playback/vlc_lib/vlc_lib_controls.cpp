@@ -1,0 +1,252 @@
+// Playback controls. libvlc 3 speaks milliseconds for time and length and has no
+// asynchronous stop, A-B loop, per-call fast seek or seek event: the layer converts and
+// emulates them (the event state keeps the stop, the loop and the seek).
+#include <vlc/vlc.h>
+
+#include <algorithm>
+
+#include "playback/vlc_lib/vlc3_core_objects.h"
+#include "playback/vlc_lib/vlc_lib_private.h"
+
+namespace vlc_lib {
+namespace {
+
+// A paused player of this library shows the picture at the new time by itself after a
+// seek; the newer library needs a frame step for that. Stepping here as well would show
+// a second picture (and make the library lose its time), so the step is left out.
+void StepIfPausedWithVideo(libvlc_media_player_t*) {}
+
+}  // namespace
+
+int StateFromVlc3(int vlc3_state) {
+  switch (vlc3_state) {
+    case libvlc_NothingSpecial: return 0;
+    case libvlc_Opening: return 1;
+    case libvlc_Buffering: return 2;  // deprecated in this library: playing
+    case libvlc_Playing: return 2;
+    case libvlc_Paused: return 3;
+    case libvlc_Stopped: return 4;
+    case libvlc_Ended: return 4;
+    case libvlc_Error: return 6;
+    default: return 0;
+  }
+}
+
+bool HasRunningInput(libvlc_media_player_t* player) {
+  if (player == nullptr) return false;
+  switch (libvlc_media_player_get_state(player)) {
+    case libvlc_Opening:
+    case libvlc_Buffering:
+    case libvlc_Playing:
+    case libvlc_Paused:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool Play(libvlc_media_player_t* player) {
+  if (player == nullptr) return false;
+  if (DeferPlayWhileStopping(player)) return true;
+  return libvlc_media_player_play(player) == 0;
+}
+
+void StopAsync(libvlc_media_player_t* player) {
+  if (player == nullptr) return;
+  if (!BeginAsyncStop(player)) libvlc_media_player_stop(player);  // a player of no state: at once
+}
+
+void SetPause(libvlc_media_player_t* player, bool pause) {
+  if (player != nullptr) libvlc_media_player_set_pause(player, pause ? 1 : 0);
+}
+
+bool IsPlaying(libvlc_media_player_t* player) {
+  return player != nullptr && libvlc_media_player_is_playing(player) != 0;
+}
+
+int GetState(libvlc_media_player_t* player) {
+  if (player == nullptr) return 0;
+  if (IsStopping(player)) return 5;
+  const int vlc3 = libvlc_media_player_get_state(player);
+  // This library ends a failed media as if it had played to the end.
+  if ((vlc3 == libvlc_Ended || vlc3 == libvlc_Error) && HasCurrentError(player)) return 6;
+  return StateFromVlc3(vlc3);
+}
+
+int GetAudioVolume(libvlc_media_player_t* player) {
+  return player != nullptr ? libvlc_audio_get_volume(player) : -1;
+}
+
+void SetAudioVolume(libvlc_media_player_t* player, int percent) {
+  if (player != nullptr) libvlc_audio_set_volume(player, std::clamp(percent, 0, 200));
+}
+
+void SetNormalizedNarratorVolume(libvlc_media_player_t* player, int percent) {
+  if (player != nullptr) libvlc_audio_set_volume(player, std::clamp(percent, 0, 1000));
+}
+
+void SetAudioMute(libvlc_media_player_t* player, bool mute) {
+  if (player != nullptr) libvlc_audio_set_mute(player, mute ? 1 : 0);
+}
+
+void ToggleAudioMute(libvlc_media_player_t* player) {
+  if (player != nullptr) libvlc_audio_toggle_mute(player);
+}
+
+bool IsAudioMuted(libvlc_media_player_t* player) {
+  return player != nullptr && libvlc_audio_get_mute(player) != 0;
+}
+
+int64_t GetAudioDelay(libvlc_media_player_t* player) {
+  return player != nullptr ? libvlc_audio_get_delay(player) : 0;
+}
+
+void SetAudioDelay(libvlc_media_player_t* player, int64_t delay_us) {
+  if (player != nullptr) libvlc_audio_set_delay(player, delay_us);
+}
+
+bool SetAudioMixMode(libvlc_media_player_t* player, int32_t mode) {
+  if (player == nullptr) return false;
+  // This library has stereo modes, not mix modes: unset 0, stereo 1, headphones 6.
+  int channel = 0;
+  switch (mode) {
+    case MixUnset: channel = 0; break;
+    case MixStereo: channel = 1; break;
+    case MixBinaural: channel = 6; break;
+    default: return false;  // no multichannel mix here
+  }
+  return libvlc_audio_set_channel(player, channel) == 0;  // false without an audio output
+}
+
+float GetRate(libvlc_media_player_t* player) { return player != nullptr ? libvlc_media_player_get_rate(player) : 1.0f; }
+
+void SetRate(libvlc_media_player_t* player, float rate) {
+  if (player != nullptr) libvlc_media_player_set_rate(player, rate);
+}
+
+int64_t GetTime(libvlc_media_player_t* player) {
+  if (player == nullptr) return 0;
+  const int64_t ms = libvlc_media_player_get_time(player);  // this library: milliseconds
+  return ms < 0 ? -1 : ms;
+}
+
+int64_t GetLength(libvlc_media_player_t* player) {
+  if (player == nullptr) return 0;
+  const int64_t ms = libvlc_media_player_get_length(player);
+  return ms < 0 ? -1 : ms;
+}
+
+void SetTime(libvlc_media_player_t* player, int64_t time_ms, bool) {
+  if (player == nullptr) return;
+  // No per-call fast seek here: every seek is precise.
+  const int64_t target_ms = time_ms < 0 ? -1 : time_ms;
+  libvlc_media_player_set_time(player, target_ms);
+  const int64_t length_ms = libvlc_media_player_get_length(player);
+  const double position = length_ms > 0 && target_ms >= 0 ? static_cast<double>(target_ms) / length_ms : 0.0;
+  NotifySeek(player, target_ms < 0 ? -1 : target_ms * 1000, position);
+  StepIfPausedWithVideo(player);
+}
+
+float GetPosition(libvlc_media_player_t* player) {
+  return player != nullptr ? libvlc_media_player_get_position(player) : 0.0f;
+}
+
+void SetPosition(libvlc_media_player_t* player, float position, bool) {
+  if (player == nullptr) return;
+  libvlc_media_player_set_position(player, position);
+  const int64_t length_ms = libvlc_media_player_get_length(player);
+  const int64_t target_us = length_ms > 0 ? static_cast<int64_t>(static_cast<double>(position) * length_ms * 1000.0) : 0;
+  NotifySeek(player, target_us, static_cast<double>(position));
+  StepIfPausedWithVideo(player);
+}
+
+bool IsSeekable(libvlc_media_player_t* player) {
+  return player != nullptr && libvlc_media_player_is_seekable(player) != 0;
+}
+
+bool SetRepeatFragment(libvlc_media_player_t* player, int64_t a_ms, int64_t b_ms) {
+  if (player == nullptr || a_ms < 0 || a_ms >= b_ms) return false;
+  return StartRepeatWatch(player, a_ms, b_ms);
+}
+
+bool ClearRepeatFragment(libvlc_media_player_t* player) {
+  if (player == nullptr) return false;
+  return StopRepeatWatch(player);
+}
+
+void NextFrame(libvlc_media_player_t* player) {
+  if (player != nullptr) libvlc_media_player_next_frame(player);
+}
+
+void SetVideoAspectRatio(libvlc_media_player_t* player, const char* aspect) {
+  if (player != nullptr) libvlc_video_set_aspect_ratio(player, aspect);
+}
+
+void EnableVideoAdjustments(libvlc_media_player_t* player, bool enabled) {
+  if (player != nullptr) libvlc_video_set_adjust_int(player, libvlc_adjust_Enable, enabled ? 1 : 0);
+}
+
+void SetVideoAdjustmentValues(libvlc_media_player_t* player, float brightness, float contrast, float saturation) {
+  if (player == nullptr) return;
+  libvlc_video_set_adjust_float(player, libvlc_adjust_Brightness, brightness);
+  libvlc_video_set_adjust_float(player, libvlc_adjust_Contrast, contrast);
+  libvlc_video_set_adjust_float(player, libvlc_adjust_Saturation, saturation);
+}
+
+bool GetVideoSize(libvlc_media_player_t* player, unsigned* width, unsigned* height) {
+  if (width != nullptr) *width = 0;
+  if (height != nullptr) *height = 0;
+  if (player == nullptr || width == nullptr || height == nullptr) return false;
+  if (libvlc_video_get_size(player, 0, width, height) != 0) return false;
+  return *width != 0 && *height != 0;
+}
+
+bool SetVideoTransform(libvlc_media_player_t* player, const char* transform) {
+  if (player == nullptr) return false;
+  const std::string text = transform != nullptr ? transform : "";
+  const std::string chain = BuildVideoFilterChain(core::GetPlayerString(player, "video-filter"), text);
+  bool ok = core::SetPlayerString(player, "video-filter", chain);
+  core::ForEachChild(player, "video output", [&](void* vout) {
+    const std::string vout_chain = BuildVideoFilterChain(core::GetObjectString(vout, "video-filter"), text);
+    ok = core::SetObjectString(vout, "video-filter", vout_chain) && ok;
+  });
+  return ok;
+}
+
+std::string BuildVideoFilterChain(std::string_view current, std::string_view transform) {
+  std::vector<std::string_view> pieces;
+  int depth = 0;
+  size_t start = 0;
+  for (size_t i = 0; i <= current.size(); ++i) {
+    const char c = i < current.size() ? current[i] : ':';
+    if (c == '{') ++depth;
+    if (c == '}' && depth > 0) --depth;
+    if (c == ':' && depth == 0) {
+      pieces.push_back(current.substr(start, i - start));
+      start = i + 1;
+    }
+  }
+  std::string out;
+  auto append = [&out](std::string_view piece) {
+    if (!out.empty()) out.push_back(':');
+    out.append(piece);
+  };
+  for (const auto piece : pieces) {
+    if (piece.empty()) continue;
+    const size_t first = piece.find_first_not_of(" \t\n\r");
+    if (first != std::string_view::npos) {
+      const std::string_view rest = piece.substr(first);
+      constexpr std::string_view kWord = "transform";
+      if (rest.substr(0, kWord.size()) == kWord &&
+          (rest.size() == kWord.size() || rest[kWord.size()] == ' ' || rest[kWord.size()] == '\t' ||
+           rest[kWord.size()] == '{')) {
+        continue;
+      }
+    }
+    append(piece);
+  }
+  if (!transform.empty()) append("transform{type=" + std::string(transform) + "}");
+  return out;
+}
+
+}  // namespace vlc_lib

@@ -1,0 +1,592 @@
+// Player event state: one uniform event record per library event, delivered only for the
+// media the application waits for; the display time between the library's time reports;
+// and what libvlc 3 lacks and the layer emulates per player: the seek event, the
+// "stopping" state of an asynchronous stop, the A-B loop, and the ids of tracks that
+// come from added subtitle files.
+#include <vlc/vlc.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "libvlc-additions/tolvane_player_hooks.h"
+#include "playback/vlc_lib/vlc3_core_objects.h"
+#include "playback/vlc_lib/vlc_lib_private.h"
+
+namespace vlc_lib {
+namespace {
+
+// After a seek, time reports that are this far from the target (beyond the time passed
+// since) were made before the library acted on the seek, and are not taken.
+constexpr int64_t kSeekSlackUs = 1500000;
+constexpr int64_t kSeekSettleUs = 2000000;
+
+constexpr libvlc_event_type_t kEvents[] = {
+    libvlc_MediaPlayerMediaChanged, libvlc_MediaPlayerOpening,       libvlc_MediaPlayerBuffering,
+    libvlc_MediaPlayerPlaying,      libvlc_MediaPlayerPaused,        libvlc_MediaPlayerStopped,
+    libvlc_MediaPlayerEndReached,   libvlc_MediaPlayerEncounteredError, libvlc_MediaPlayerTimeChanged,
+    libvlc_MediaPlayerLengthChanged, libvlc_MediaPlayerESAdded,      libvlc_MediaPlayerESDeleted,
+    libvlc_MediaPlayerESSelected,
+};
+
+std::atomic<uint64_t> g_next_player_id{1};
+
+struct State {
+  libvlc_media_player_t* player = nullptr;
+  libvlc_instance_t* instance = nullptr;
+
+  std::mutex mutex;  // guards every field below; library callbacks take it first
+  uint64_t player_id = 0;
+  uint64_t generation = 0;
+  libvlc_media_t* expected_media = nullptr;  // holds one library reference
+  libvlc_media_t* current_media = nullptr;   // compared only
+  PlayerEventCallback callback = nullptr;
+  void* user_data = nullptr;
+  TimePoint time_point;
+  bool time_point_valid = false;
+  bool waiting_for_data = false;
+  // Emulation of the newer library, per media.
+  bool paused = false;
+  bool seek_pending = false;
+  int64_t seek_target_us = 0;
+  int64_t seek_date_us = 0;
+  int64_t length_us = -1;
+  int last_state = -1;  // last StateChanged delivered, to drop repeats
+  bool error = false;   // the current media failed; the library then reports a plain end
+  bool opening = false; // between Opening and Playing: track additions of the start
+  std::vector<int> opening_subtitle_es;
+  std::vector<std::string> added_subtitle_uris;  // by AddSubtitleFile, for the current media
+  std::deque<std::string> live_subtitle_uris;  // added to the running input, not yet seen
+  std::map<int, std::string> external_prefix;  // subtitle track id -> MD5 of its file URI
+  // Asynchronous stop.
+  bool stopping = false;
+  bool play_after_stop = false;
+  std::thread stop_thread;  // joined by the next stop and by DeletePlayer, never under the mutex
+  // A-B loop: its own mutex, so the watcher's waits never block events.
+  std::mutex repeat_mutex;  // guards the repeat fields below
+  std::condition_variable repeat_cv;
+  bool repeat_active = false;
+  bool repeat_quit = false;
+  int64_t repeat_a_ms = 0;
+  int64_t repeat_b_ms = 0;
+  std::thread repeat_thread;
+};
+
+std::mutex g_registry_mutex;  // guards g_registry; never held together with a state mutex
+std::map<libvlc_media_player_t*, std::shared_ptr<State>> g_registry;
+
+std::shared_ptr<State> Find(libvlc_media_player_t* player) {
+  if (player == nullptr) return nullptr;
+  std::lock_guard lock(g_registry_mutex);
+  const auto it = g_registry.find(player);
+  return it == g_registry.end() ? nullptr : it->second;
+}
+
+bool Deliverable(const State& s) { return s.expected_media != nullptr && s.expected_media == s.current_media; }
+
+int64_t MsFromUs(int64_t us) { return us < 0 ? -1 : us / 1000; }
+int64_t MsFromLibraryMs(int64_t ms) { return ms < 0 ? -1 : ms; }
+
+// With the state mutex held.
+void Deliver(State& s, PlayerEvent event) {
+  if (s.callback == nullptr) return;
+  event.player_id = s.player_id;
+  event.generation = s.generation;
+  s.callback(s.user_data, event);
+}
+
+void DeliverState(State& s, int state) {
+  if (state == s.last_state) return;
+  s.last_state = state;
+  PlayerEvent event;
+  event.kind = StateChanged;
+  event.state = state;
+  Deliver(s, event);
+}
+
+void ResetMediaEmulation(State& s) {
+  s.time_point_valid = false;
+  s.waiting_for_data = false;
+  s.paused = false;
+  s.seek_pending = false;
+  s.length_us = -1;
+  s.last_state = -1;
+  s.error = false;
+  s.opening = false;
+  s.opening_subtitle_es.clear();
+  s.live_subtitle_uris.clear();
+  s.external_prefix.clear();
+}
+
+// The subtitle files of a media are opened after its own tracks, in the order of its
+// slave list sorted by priority (user-added first), one track each: so the last tracks
+// added while opening belong to them. Only files added through this layer get the
+// file-URI id, as the newer library gives them.
+void AttributeStartSubtitles(State& s) {
+  if (s.added_subtitle_uris.empty() || s.current_media == nullptr) return;
+  libvlc_media_slave_t** slaves = nullptr;
+  const unsigned count = libvlc_media_slaves_get(s.current_media, &slaves);
+  std::vector<std::pair<unsigned, std::string>> subtitle_slaves;
+  for (unsigned i = 0; i < count; ++i) {
+    if (slaves[i]->i_type == libvlc_media_slave_type_subtitle && slaves[i]->psz_uri != nullptr) {
+      subtitle_slaves.emplace_back(slaves[i]->i_priority, slaves[i]->psz_uri);
+    }
+  }
+  libvlc_media_slaves_release(slaves, count);
+  std::stable_sort(subtitle_slaves.begin(), subtitle_slaves.end(),
+                   [](const auto& a, const auto& b) { return a.first > b.first; });
+  const auto& ids = s.opening_subtitle_es;
+  if (subtitle_slaves.empty() || subtitle_slaves.size() > ids.size()) return;
+  const size_t first = ids.size() - subtitle_slaves.size();
+  for (size_t k = 0; k < subtitle_slaves.size(); ++k) {
+    if (std::find(s.added_subtitle_uris.begin(), s.added_subtitle_uris.end(), subtitle_slaves[k].second) !=
+        s.added_subtitle_uris.end()) {
+      s.external_prefix[ids[first + k]] = Md5Hex(subtitle_slaves[k].second);
+    }
+  }
+}
+
+void UpdateTime(State& s, int64_t reported_ms, double rate) {
+  const int64_t now_us = libvlc_clock();
+  const int64_t reported_us = reported_ms * 1000;
+  if (s.seek_pending) {
+    const int64_t since_us = now_us - s.seek_date_us;
+    const int64_t reach_us = kSeekSlackUs + static_cast<int64_t>(static_cast<double>(std::max<int64_t>(0, since_us)) * std::fabs(rate));
+    if (std::llabs(reported_us - s.seek_target_us) > reach_us && since_us < kSeekSettleUs) return;
+    s.seek_pending = false;
+    s.time_point_valid = false;  // the seek's frozen point gives way to the report as it is
+  }
+  s.time_point = AdvanceTimePoint(s.time_point, s.time_point_valid, reported_us, s.length_us, rate, now_us);
+  if (s.paused) s.time_point.system_date_us = kFrozenDate;
+  s.time_point_valid = true;
+}
+
+void FreezeTime(State& s) {
+  if (!s.time_point_valid || s.time_point.system_date_us == kFrozenDate) return;
+  InterpolateTimePoint(s.time_point, libvlc_clock(), &s.time_point.time_us, &s.time_point.position);
+  s.time_point.system_date_us = kFrozenDate;
+}
+
+void ThawTime(State& s) {
+  if (!s.time_point_valid || s.seek_pending || s.time_point.system_date_us != kFrozenDate) return;
+  s.time_point.system_date_us = libvlc_clock();
+}
+
+void OnLibraryEvent(const libvlc_event_t* raw, void* opaque) {
+  auto& s = *static_cast<State*>(opaque);
+  // Read before the state mutex: the rate lives in the player's own variables.
+  const double rate = raw->type == libvlc_MediaPlayerTimeChanged
+                          ? static_cast<double>(libvlc_media_player_get_rate(s.player))
+                          : 1.0;
+  std::lock_guard lock(s.mutex);
+  if (raw->type == libvlc_MediaPlayerMediaChanged) {
+    s.current_media = raw->u.media_player_media_changed.new_media;
+    ResetMediaEmulation(s);
+    return;
+  }
+  if (!Deliverable(s)) return;
+  PlayerEvent event;
+  switch (raw->type) {
+    case libvlc_MediaPlayerOpening:
+      s.opening = true;
+      s.paused = false;
+      s.error = false;
+      s.opening_subtitle_es.clear();
+      s.live_subtitle_uris.clear();
+      DeliverState(s, 1);
+      break;
+    case libvlc_MediaPlayerBuffering:
+      event.kind = Buffering;
+      event.buffering = raw->u.media_player_buffering.new_cache / 100.0f;  // this library: 0..100
+      s.waiting_for_data = event.buffering < 1.0f;
+      Deliver(s, event);
+      break;
+    case libvlc_MediaPlayerPlaying:
+      if (s.opening) AttributeStartSubtitles(s);
+      s.opening = false;
+      s.paused = false;
+      ThawTime(s);
+      DeliverState(s, 2);
+      break;
+    case libvlc_MediaPlayerPaused:
+      s.paused = true;
+      FreezeTime(s);
+      DeliverState(s, 3);
+      break;
+    case libvlc_MediaPlayerStopped:
+      s.opening = false;
+      FreezeTime(s);
+      if (!s.error || s.stopping) DeliverState(s, 4);
+      break;
+    case libvlc_MediaPlayerEndReached:
+      // The end of stream; after an error this library reports the end too, which the
+      // newer library does not.
+      s.opening = false;
+      FreezeTime(s);
+      if (s.error) break;
+      event.kind = EndReached;
+      Deliver(s, event);
+      DeliverState(s, 4);
+      break;
+    case libvlc_MediaPlayerEncounteredError:
+      s.error = true;
+      event.kind = Error;  // this library keeps no error text
+      Deliver(s, event);
+      DeliverState(s, 6);
+      break;
+    case libvlc_MediaPlayerTimeChanged:
+      UpdateTime(s, raw->u.media_player_time_changed.new_time, rate);
+      event.kind = TimeChanged;
+      event.time_ms = MsFromLibraryMs(raw->u.media_player_time_changed.new_time);
+      Deliver(s, event);
+      break;
+    case libvlc_MediaPlayerLengthChanged: {
+      const int64_t length_ms = raw->u.media_player_length_changed.new_length;
+      s.length_us = length_ms < 0 ? -1 : length_ms * 1000;
+      if (s.time_point_valid) s.time_point.length_us = s.length_us;
+      event.kind = LengthChanged;
+      event.time_ms = MsFromLibraryMs(length_ms);
+      Deliver(s, event);
+      break;
+    }
+    case libvlc_MediaPlayerESAdded:
+      if (raw->u.media_player_es_changed.i_type == libvlc_track_text) {
+        const int id = raw->u.media_player_es_changed.i_id;
+        if (!s.live_subtitle_uris.empty()) {
+          s.external_prefix[id] = Md5Hex(s.live_subtitle_uris.front());
+          s.live_subtitle_uris.pop_front();
+        } else if (s.opening) {
+          s.opening_subtitle_es.push_back(id);
+        }
+      }
+      event.kind = TracksChanged;
+      Deliver(s, event);
+      break;
+    case libvlc_MediaPlayerESDeleted:
+    case libvlc_MediaPlayerESSelected:
+      event.kind = TracksChanged;
+      Deliver(s, event);
+      break;
+    default:
+      break;
+  }
+}
+
+void AttachEvents(State& s, bool attach) {
+  libvlc_event_manager_t* manager = libvlc_media_player_event_manager(s.player);
+  for (const auto type : kEvents) {
+    if (attach) {
+      libvlc_event_attach(manager, type, OnLibraryEvent, &s);
+    } else {
+      libvlc_event_detach(manager, type, OnLibraryEvent, &s);
+    }
+  }
+}
+
+void RepeatLoop(State* s) {
+  std::unique_lock lock(s->repeat_mutex);
+  while (!s->repeat_quit) {
+    if (!s->repeat_active) {
+      s->repeat_cv.wait(lock);
+      continue;
+    }
+    const int64_t a_ms = s->repeat_a_ms;
+    const int64_t b_ms = s->repeat_b_ms;
+    lock.unlock();
+    DisplayTime now;
+    auto wait = std::chrono::milliseconds(50);
+    if (TryGetDisplayTime(s->player, &now)) {
+      if (now.time_ms >= b_ms) {
+        SetTime(s->player, a_ms, false);
+      } else {
+        const double rate = std::max(0.1, static_cast<double>(libvlc_media_player_get_rate(s->player)));
+        const auto until_b = static_cast<int64_t>(static_cast<double>(b_ms - now.time_ms) / rate);
+        wait = std::chrono::milliseconds(std::clamp<int64_t>(until_b, 2, 50));
+      }
+    }
+    lock.lock();
+    if (!s->repeat_quit) s->repeat_cv.wait_for(lock, wait);
+  }
+}
+
+}  // namespace
+
+libvlc_media_player_t* NewPlayer(libvlc_instance_t* instance) {
+  if (instance == nullptr) return nullptr;
+  auto state = std::make_shared<State>();
+  state->player_id = g_next_player_id.fetch_add(1);
+  state->instance = instance;
+  // Our additions carry what the newer library's player creation does (the
+  // visualization context and the output variables).
+  libvlc_media_player_t* player = libvlc_tolvane_media_player_new(instance);
+  if (player == nullptr) return nullptr;
+  state->player = player;
+  // The decoder module reads "hw-dec" by inheritance; this library has no such option,
+  // so the player carries the instance's choice.
+  core::SetPlayerBool(player, "hw-dec", InstanceHardwareDecoding(instance));
+  AttachEvents(*state, true);
+  std::lock_guard lock(g_registry_mutex);
+  g_registry.emplace(player, std::move(state));
+  return player;
+}
+
+void DeletePlayer(libvlc_media_player_t* player) {
+  if (player == nullptr) return;
+  const auto s = Find(player);
+  if (s) {
+    {
+      std::lock_guard lock(s->mutex);
+      s->callback = nullptr;
+    }
+    {
+      std::lock_guard lock(s->repeat_mutex);
+      s->repeat_quit = true;
+      s->repeat_cv.notify_all();
+    }
+    if (s->repeat_thread.joinable()) s->repeat_thread.join();
+    if (s->stop_thread.joinable()) s->stop_thread.join();
+    AttachEvents(*s, false);  // waits for a callback that is running
+  }
+  libvlc_tolvane_media_player_release(player);
+  libvlc_media_t* expected = nullptr;
+  if (s) {
+    std::lock_guard lock(s->mutex);
+    expected = s->expected_media;
+    s->expected_media = nullptr;
+  }
+  if (expected != nullptr) libvlc_media_release(expected);
+  std::lock_guard lock(g_registry_mutex);
+  g_registry.erase(player);
+}
+
+libvlc_instance_t* PlayerInstance(libvlc_media_player_t* player) {
+  const auto s = Find(player);
+  return s ? s->instance : nullptr;
+}
+
+void SetPlayerEventCallback(libvlc_media_player_t* player, PlayerEventCallback callback, void* user) {
+  const auto s = Find(player);
+  if (!s) return;
+  std::lock_guard lock(s->mutex);
+  s->callback = callback;
+  s->user_data = user;
+}
+
+void ExpectPlayerMedia(libvlc_media_player_t* player, libvlc_media_t* media) {
+  const auto s = Find(player);
+  if (!s) return;
+  if (media != nullptr) libvlc_media_retain(media);
+  libvlc_media_t* previous = nullptr;
+  {
+    std::lock_guard lock(s->mutex);
+    previous = s->expected_media;
+    s->expected_media = media;
+    ++s->generation;
+    ResetMediaEmulation(*s);
+    s->added_subtitle_uris.clear();
+  }
+  {
+    std::lock_guard lock(s->repeat_mutex);
+    s->repeat_active = false;  // a loop belongs to its media
+  }
+  if (previous != nullptr) libvlc_media_release(previous);
+}
+
+bool IsCurrentPlayerEvent(libvlc_media_player_t* player, const PlayerEvent& event) {
+  const auto s = Find(player);
+  if (!s) return false;
+  std::lock_guard lock(s->mutex);
+  return event.player_id == s->player_id && event.generation == s->generation;
+}
+
+bool IsWaitingForData(libvlc_media_player_t* player, int state) {
+  if (state == 1) return true;
+  if (state != 2) return false;
+  const auto s = Find(player);
+  if (!s) return false;
+  std::lock_guard lock(s->mutex);
+  return s->waiting_for_data;
+}
+
+bool TryGetDisplayTime(libvlc_media_player_t* player, DisplayTime* out) {
+  if (out == nullptr) return false;
+  const auto s = Find(player);
+  if (!s) return false;
+  TimePoint point;
+  {
+    std::lock_guard lock(s->mutex);
+    if (!s->time_point_valid) return false;
+    point = s->time_point;
+  }
+  int64_t time_us = 0;
+  double position = 0.0;
+  if (!InterpolateTimePoint(point, libvlc_clock(), &time_us, &position)) return false;
+  out->time_ms = time_us < 0 ? 0 : time_us / 1000;
+  out->position = std::clamp(position, 0.0, 1.0);
+  return true;
+}
+
+DisplayTime GetDisplayTime(libvlc_media_player_t* player) {
+  DisplayTime time;
+  if (!TryGetDisplayTime(player, &time)) return DisplayTime{};
+  return time;
+}
+
+void NotifySeek(libvlc_media_player_t* player, int64_t target_us, double position) {
+  const auto s = Find(player);
+  if (!s) return;
+  std::lock_guard lock(s->mutex);
+  if (!Deliverable(*s)) return;
+  s->time_point.position = position;
+  s->time_point.rate = static_cast<double>(libvlc_media_player_get_rate(player));
+  s->time_point.time_us = target_us;
+  s->time_point.length_us = s->length_us;
+  s->time_point.system_date_us = kFrozenDate;
+  s->time_point_valid = true;
+  s->seek_pending = true;
+  s->seek_target_us = target_us;
+  s->seek_date_us = libvlc_clock();
+  PlayerEvent event;
+  event.kind = Seeked;
+  event.time_ms = MsFromUs(target_us);
+  Deliver(*s, event);
+}
+
+void ExpectSubtitleSlave(libvlc_media_player_t* player, const std::string& uri) {
+  const auto s = Find(player);
+  if (!s) return;
+  std::lock_guard lock(s->mutex);
+  s->added_subtitle_uris.push_back(uri);
+  s->live_subtitle_uris.push_back(uri);
+}
+
+void ForgetSubtitleSlave(libvlc_media_player_t* player, const std::string& uri) {
+  const auto s = Find(player);
+  if (!s) return;
+  std::lock_guard lock(s->mutex);
+  const auto it = std::find(s->live_subtitle_uris.begin(), s->live_subtitle_uris.end(), uri);
+  if (it != s->live_subtitle_uris.end()) s->live_subtitle_uris.erase(it);
+}
+
+void NoteQueuedSubtitleSlave(libvlc_media_player_t* player, const std::string& uri) {
+  const auto s = Find(player);
+  if (!s) return;
+  std::lock_guard lock(s->mutex);
+  s->added_subtitle_uris.push_back(uri);
+}
+
+std::vector<std::string> AddedSubtitleUris(libvlc_media_player_t* player) {
+  const auto s = Find(player);
+  if (!s) return {};
+  std::lock_guard lock(s->mutex);
+  return s->added_subtitle_uris;
+}
+
+std::string TrackIdFor(libvlc_media_player_t* player, int type, int es_id) {
+  static constexpr const char* kKinds[] = {"audio/", "video/", "spu/"};
+  if (type < 0 || type > 2) return {};
+  std::string id = kKinds[type] + std::to_string(es_id);
+  if (type != 2) return id;
+  const auto s = Find(player);
+  if (!s) return id;
+  std::lock_guard lock(s->mutex);
+  const auto it = s->external_prefix.find(es_id);
+  return it == s->external_prefix.end() ? id : it->second + "/" + id;
+}
+
+std::optional<int> EsIdFromTrackId(std::string_view id, int type) {
+  static constexpr std::string_view kKinds[] = {"audio/", "video/", "spu/"};
+  if (type < 0 || type > 2) return std::nullopt;
+  if (IsExternalTrackId(id)) id.remove_prefix(33);
+  if (id.substr(0, kKinds[type].size()) != kKinds[type]) return std::nullopt;
+  id.remove_prefix(kKinds[type].size());
+  if (id.empty() || id.size() > 9) return std::nullopt;
+  int value = 0;
+  for (const char c : id) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+  }
+  return value;
+}
+
+bool StartRepeatWatch(libvlc_media_player_t* player, int64_t a_ms, int64_t b_ms) {
+  const auto s = Find(player);
+  if (!s) return false;
+  std::lock_guard lock(s->repeat_mutex);
+  if (s->repeat_quit) return false;
+  s->repeat_a_ms = a_ms;
+  s->repeat_b_ms = b_ms;
+  s->repeat_active = true;
+  if (!s->repeat_thread.joinable()) s->repeat_thread = std::thread(RepeatLoop, s.get());
+  s->repeat_cv.notify_all();
+  return true;
+}
+
+bool StopRepeatWatch(libvlc_media_player_t* player) {
+  const auto s = Find(player);
+  if (!s) return false;
+  std::lock_guard lock(s->repeat_mutex);
+  s->repeat_active = false;
+  s->repeat_cv.notify_all();
+  return true;
+}
+
+bool BeginAsyncStop(libvlc_media_player_t* player) {
+  const auto s = Find(player);
+  if (!s) return false;
+  {
+    std::lock_guard lock(s->mutex);
+    if (s->stopping) return true;
+  }
+  // The previous stop has finished (stopping is clear): collect its thread.
+  if (s->stop_thread.joinable()) s->stop_thread.join();
+  {
+    std::lock_guard lock(s->mutex);
+    s->stopping = true;
+    s->play_after_stop = false;
+    if (Deliverable(*s)) DeliverState(*s, 5);
+  }
+  s->stop_thread = std::thread([state = s.get(), player] {
+    libvlc_media_player_stop(player);  // synchronous in this library
+    bool play = false;
+    {
+      std::lock_guard lock(state->mutex);
+      state->stopping = false;
+      play = state->play_after_stop;
+      state->play_after_stop = false;
+    }
+    if (play) libvlc_media_player_play(player);
+  });
+  return true;
+}
+
+bool DeferPlayWhileStopping(libvlc_media_player_t* player) {
+  const auto s = Find(player);
+  if (!s) return false;
+  std::lock_guard lock(s->mutex);
+  if (!s->stopping) return false;
+  s->play_after_stop = true;
+  return true;
+}
+
+bool IsStopping(libvlc_media_player_t* player) {
+  const auto s = Find(player);
+  if (!s) return false;
+  std::lock_guard lock(s->mutex);
+  return s->stopping;
+}
+
+bool HasCurrentError(libvlc_media_player_t* player) {
+  const auto s = Find(player);
+  if (!s) return false;
+  std::lock_guard lock(s->mutex);
+  return s->error;
+}
+
+}  // namespace vlc_lib

@@ -1,0 +1,272 @@
+// Instances, players and media, and the translation of the newer library's options.
+#include <vlc/vlc.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <mutex>
+
+#include "playback/files/media_fingerprint.h"
+#include "platform/strict_utf8.h"
+#include "playback/vlc_lib/vlc3_core_objects.h"
+#include "playback/vlc_lib/vlc_lib_private.h"
+
+namespace vlc_lib {
+namespace {
+
+constexpr char kApplicationId[] = "org.tolvane.TolvaneX";
+constexpr char kVersionText[] = "V10.0";
+constexpr char kIconName[] = "Tolvane";
+constexpr char kApplicationName[] = "TolvaneX-next";
+constexpr char kUserAgent[] = "Tolvane v10.0";
+constexpr char kSurfaceOutputPlugin[] = "libtolvane_cvpx_plugin.so";
+
+std::mutex g_instances_mutex;  // guards g_hardware_decoding
+// The decoding choice per instance made here. An address reused by a later instance is
+// overwritten when that instance is made.
+std::map<libvlc_instance_t*, bool> g_hardware_decoding;
+
+bool StartsWith(const std::string& text, std::string_view prefix) { return text.rfind(prefix, 0) == 0; }
+
+// The surface output's options exist only when our plug-in folder is on the plug-in path.
+bool SurfaceOutputPluginAvailable() {
+  const char* path = std::getenv("VLC_PLUGIN_PATH");
+  if (path == nullptr) return false;
+  std::string_view rest(path);
+  while (!rest.empty()) {
+    const size_t colon = rest.find(':');
+    const std::string dir(rest.substr(0, colon));
+    std::error_code ec;
+    if (!dir.empty() && std::filesystem::exists(std::filesystem::path(dir) / kSurfaceOutputPlugin, ec)) return true;
+    if (colon == std::string_view::npos) break;
+    rest.remove_prefix(colon + 1);
+  }
+  return false;
+}
+
+libvlc_instance_t* NewFromArgs(const std::vector<std::string>& args) {
+  std::vector<const char*> argv;
+  for (const auto& a : args) argv.push_back(a.c_str());
+  return libvlc_new(static_cast<int>(argv.size()), argv.data());
+}
+
+}  // namespace
+
+const std::vector<std::string>& ConfiguredInstanceOptions() {
+  static const std::vector<std::string> options = {
+      "--ignore-config",
+      "--codec=videotoolbox,tolvane_vt_avcodec,avcodec,libass,subsdec,any",
+      "--hw-dec",
+      "--videotoolbox-hw-decoder-only",
+      "--no-tl-cvpx-hardware-only",
+      "--text-renderer=freetype",
+      "--no-video-title-show",
+      "--quiet",
+  };
+  return options;
+}
+
+MappedInstanceOptions MapInstanceOptions(const std::vector<std::string>& options) {
+  MappedInstanceOptions mapped;
+  for (const auto& option : options) {
+    if (option == "--hw-dec") {
+      mapped.hardware_decoding = true;  // becomes the players' "hw-dec" variable
+    } else if (option == "--no-hw-dec") {
+      mapped.hardware_decoding = false;
+    } else if (option == "--videotoolbox-hw-decoder-only" || option == "--no-videotoolbox-hw-decoder-only") {
+      // No such decoder here: the option has nothing to act on.
+    } else if (StartsWith(option, "--tl-cvpx-hardware-only") || StartsWith(option, "--no-tl-cvpx-hardware-only")) {
+      if (SurfaceOutputPluginAvailable()) mapped.args.push_back(option);
+    } else {
+      mapped.args.push_back(option);
+    }
+  }
+  // The library's own hardware decoders hand over GPU surfaces the surface output refuses;
+  // hardware decoding is our decoder module's business.
+  mapped.args.push_back("--avcodec-hw=none");
+  mapped.args.push_back(std::string("--aout=") + AudioOutputModules());
+  return mapped;
+}
+
+bool InstanceHardwareDecoding(libvlc_instance_t* instance) {
+  std::lock_guard lock(g_instances_mutex);
+  const auto it = g_hardware_decoding.find(instance);
+  return it != g_hardware_decoding.end() && it->second;
+}
+
+std::string platform::MapMediaOption(const std::string& option) {
+  // Per-media decoding choices have no option here; the player's "hw-dec" variable,
+  // set from the instance's choice, is what the decoder module reads.
+  if (StartsWith(option, ":hw-dec") || StartsWith(option, ":no-hw-dec")) return {};
+  return option;
+}
+
+libvlc_instance_t* platform::NewInstance(const std::vector<std::string>& options) {
+  MappedInstanceOptions mapped = MapInstanceOptions(options);
+  libvlc_instance_t* instance = NewFromArgs(mapped.args);
+  if (instance == nullptr) {
+    // A plug-in option the library did not load must not cost the whole instance.
+    std::vector<std::string> plain;
+    for (const auto& a : mapped.args) {
+      if (a.find("tl-cvpx") == std::string::npos) plain.push_back(a);
+    }
+    if (plain.size() != mapped.args.size()) instance = NewFromArgs(plain);
+  }
+  if (instance == nullptr) return nullptr;
+  std::lock_guard lock(g_instances_mutex);
+  g_hardware_decoding[instance] = mapped.hardware_decoding;
+  return instance;
+}
+
+libvlc_instance_t* platform::CreateConfiguredInstance() { return NewInstance(ConfiguredInstanceOptions()); }
+
+libvlc_instance_t* CreateInstance() {
+  libvlc_instance_t* instance = platform::CreateConfiguredInstance();
+  if (instance == nullptr) return nullptr;
+  libvlc_set_app_id(instance, kApplicationId, kVersionText, kIconName);
+  libvlc_set_user_agent(instance, kApplicationName, kUserAgent);
+  return instance;
+}
+
+void ReleaseInstance(libvlc_instance_t* instance) {
+  if (instance != nullptr) libvlc_release(instance);
+}
+
+libvlc_media_player_t* CreateMediaPlayer(libvlc_instance_t* instance) {
+  if (instance == nullptr) return nullptr;
+  return NewPlayer(instance);
+}
+
+void ReleaseMediaPlayer(libvlc_media_player_t* player) { DeletePlayer(player); }
+
+void SetKeyInputEnabled(libvlc_media_player_t* player, bool enabled) {
+  if (player != nullptr) libvlc_video_set_key_input(player, enabled ? 1 : 0);
+}
+
+void SetMouseInputEnabled(libvlc_media_player_t* player, bool enabled) {
+  if (player != nullptr) libvlc_video_set_mouse_input(player, enabled ? 1 : 0);
+}
+
+bool RegisterOutputCallbacks(libvlc_media_player_t*, int, void*, void*, void*, void*, void*, void*,
+                             void*, void*, void*, void*) {
+  // libvlc 3 has no GPU output-callback registration; video reaches the application
+  // through the surface callbacks of our own video output instead.
+  return false;
+}
+
+void SetSubtitleRegionCallback(libvlc_media_player_t* player, libvlc_video_subtitle_region_cb callback, void* opaque) {
+  if (player != nullptr) libvlc_video_set_subtitle_region_callback(player, callback, opaque);
+}
+
+void SetCompositionCallback(libvlc_media_player_t* player, libvlc_video_composition_cb callback, void* opaque) {
+  if (player != nullptr) libvlc_video_set_composition_callback(player, callback, opaque);
+}
+
+bool NormalizeMediaLocation(const std::wstring& text, std::wstring* out) {
+  if (out == nullptr || text.empty()) return false;
+  if (!IsMediaLocationUri(text)) {
+    *out = text;
+    return true;
+  }
+  const std::string utf8 = platform::WideToUtf8(text);
+  if (utf8.empty()) return false;
+  const std::string fixed = core::FixupUri(utf8);
+  if (fixed.empty()) return false;
+  std::wstring wide = platform::Utf8ToWide(fixed.c_str());
+  if (wide.empty()) return false;
+  *out = std::move(wide);
+  return true;
+}
+
+libvlc_media_t* CreateMediaForPlayback(libvlc_instance_t* instance, const std::string& text) {
+  if (instance == nullptr || text.empty()) return nullptr;
+  if (IsMediaLocationUtf8(text)) return libvlc_media_new_location(instance, text.c_str());
+  const auto fingerprint = media_fingerprint::PrepareForPlayback(platform::Utf8ToWide(text.c_str()));
+  libvlc_media_t* media = libvlc_media_new_path(instance, text.c_str());
+  if (media != nullptr && fingerprint && fingerprint->mpeg_ps_text_prefix != 0) {
+    libvlc_media_add_option(media, ":demux=ps");
+  }
+  return media;
+}
+
+bool OpenMediaPath(libvlc_media_player_t* player, const std::wstring& location, std::string* opened,
+                   const std::string* audio_device_id, bool, bool passthrough_spdif, bool passthrough_hdmi,
+                   const std::vector<std::string>* media_options) {
+  if (player == nullptr || location.empty()) return false;
+  if (!platform::SelectAudioOutput(player)) return false;
+  const std::string utf8 = platform::WideToUtf8(location);
+  if (utf8.empty()) return false;
+  const auto cdda = SplitCddaTrack(utf8);
+  if (!cdda) return false;
+
+  libvlc_media_t* media = CreateMediaForPlayback(PlayerInstance(player), cdda->location);
+  if (media == nullptr) return false;
+  if (!cdda->track.empty()) libvlc_media_add_option(media, (":cdda-track=" + cdda->track).c_str());
+  if (!platform::ConfigureMediaAudio(media, passthrough_spdif, passthrough_hdmi, nullptr)) {
+    libvlc_media_release(media);
+    return false;
+  }
+  if (media_options != nullptr) {
+    for (const auto& option : *media_options) {
+      if (option.empty()) continue;
+      const std::string mapped = platform::MapMediaOption(option);
+      if (!mapped.empty()) libvlc_media_add_option(media, mapped.c_str());
+    }
+  }
+  ExpectPlayerMedia(player, media);
+  libvlc_media_player_set_media(player, media);
+  libvlc_media_release(media);
+  if (audio_device_id != nullptr) SetAudioOutputDevice(player, *audio_device_id);
+  if (!Play(player)) return false;
+  if (opened != nullptr) *opened = utf8;
+  return true;
+}
+
+namespace {
+
+struct ParseWait {
+  std::mutex mutex;  // guards the fields below: written on a library thread
+  std::condition_variable done_cv;
+  bool done = false;
+  int status = 0;
+};
+
+void OnParsed(const libvlc_event_t* event, void* opaque) {
+  auto* wait = static_cast<ParseWait*>(opaque);
+  std::lock_guard lock(wait->mutex);
+  wait->status = event->u.media_parsed_changed.new_status;
+  wait->done = true;
+  wait->done_cv.notify_all();
+}
+
+}  // namespace
+
+bool platform::ParseMedia(libvlc_instance_t* instance, libvlc_media_t* media, int timeout_ms) {
+  if (instance == nullptr || media == nullptr) return false;
+  ParseWait wait;
+  libvlc_event_manager_t* events = libvlc_media_event_manager(media);
+  if (libvlc_event_attach(events, libvlc_MediaParsedChanged, OnParsed, &wait) != 0) return false;
+  const int library_timeout = timeout_ms > 0 ? timeout_ms : 0;  // 0: no limit
+  const bool submitted =
+      libvlc_media_parse_with_options(media, libvlc_media_parse_network, library_timeout) == 0;
+  bool waited = false;
+  if (submitted) {
+    std::unique_lock lock(wait.mutex);
+    if (timeout_ms > 0) {
+      wait.done_cv.wait_for(lock, std::chrono::milliseconds(timeout_ms + 500), [&] { return wait.done; });
+    } else {
+      wait.done_cv.wait(lock, [&] { return wait.done; });
+    }
+    waited = wait.done;
+  }
+  if (submitted && !waited) libvlc_media_parse_stop(media);
+  // Detaching takes the event lock, so no callback can touch `wait` afterwards.
+  libvlc_event_detach(events, libvlc_MediaParsedChanged, OnParsed, &wait);
+  std::lock_guard lock(wait.mutex);
+  // This library's "done" is 4; its 3 means the parser timed out.
+  return waited && wait.status == libvlc_media_parsed_status_done;
+}
+
+}  // namespace vlc_lib

@@ -1,0 +1,146 @@
+// Pieces shared by the files of the vlc_lib layer, and its pure rules (tested on their
+// own). Not for use outside playback/vlc_lib_*.
+#pragma once
+
+#include <climits>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "playback/vlc_lib/vlc_lib.h"
+
+namespace vlc_lib {
+
+// ---- Locations and URIs (pure) ----
+
+bool IsMediaLocationUtf8(std::string_view text);
+// Letters, digits and "-./:_~" stay; every other byte becomes %XX (upper-case).
+std::string PercentEncodeUriPath(std::string_view text);
+// "file://" + the encoded absolute path; empty for an empty or unconvertible path.
+std::string FileUriFromPath(const std::wstring& path);
+
+// An audio-CD location "cdda://...@N": the location before '@' and the track text.
+struct CddaLocation {
+  std::string location;
+  std::string track;  // empty without '@'
+};
+// nullopt for an invalid track suffix ("@", "@0", "@x3"); other locations pass unchanged.
+std::optional<CddaLocation> SplitCddaTrack(const std::string& location);
+
+// ---- Options of the newer library (pure) ----
+
+struct MappedInstanceOptions {
+  std::vector<std::string> args;  // for libvlc_new
+  bool hardware_decoding = false; // the "hw-dec" choice for the players
+};
+MappedInstanceOptions MapInstanceOptions(const std::vector<std::string>& options);
+
+// The decoding choice an instance was made with (false for instances made elsewhere).
+bool InstanceHardwareDecoding(libvlc_instance_t* instance);
+// The instance a player of this layer was made on; null for other players.
+libvlc_instance_t* PlayerInstance(libvlc_media_player_t* player);
+
+// The application's instance option list, in its order.
+const std::vector<std::string>& ConfiguredInstanceOptions();
+
+// ---- States (pure) ----
+
+// libvlc 3 state (0..7) to the layer's 0..6.
+int StateFromVlc3(int vlc3_state);
+
+// ---- Time points (pure) ----
+
+constexpr int64_t kFrozenDate = INT64_MAX;
+
+struct TimePoint {
+  double position = 0.0;
+  double rate = 1.0;
+  int64_t time_us = 0;
+  int64_t length_us = 0;       // 0 or negative: unknown
+  int64_t system_date_us = 0;  // kFrozenDate: frozen
+};
+
+// The point's media time and position at `now_us` (capped at a known length); a frozen
+// point gives them unchanged.
+bool InterpolateTimePoint(const TimePoint& point, int64_t now_us, int64_t* time_us, double* position);
+
+// The point after a library time update `reported_us` arriving at `now_us`, keeping the
+// display time from stepping back over small jitter (up to `kJitterUs`).
+constexpr int64_t kJitterUs = 1000000;
+TimePoint AdvanceTimePoint(const TimePoint& previous, bool previous_valid, int64_t reported_us,
+                           int64_t length_us, double rate, int64_t now_us);
+
+// ---- Video filter chain (pure) ----
+
+std::string BuildVideoFilterChain(std::string_view current, std::string_view transform);
+
+// ---- Tracks (pure) ----
+
+// What the library tells of one track, in the newer library's terms.
+struct RawTrack {
+  bool has_id = true;
+  std::string id;
+  std::wstring name;
+  std::wstring language;
+  std::wstring description;
+  bool selected = false;
+  uint32_t codec = 0;
+  uint32_t bitrate = 0;
+  uint32_t channels = 0;
+  uint32_t rate = 0;
+  bool has_video = false;
+  uint32_t width = 0;
+  uint32_t height = 0;
+  uint32_t sar_num = 0;
+  uint32_t sar_den = 0;
+  uint32_t frame_rate_num = 0;
+  uint32_t frame_rate_den = 0;
+};
+
+// Track type 0 audio, 1 video, 2 subtitle; `index` counts every entry from 0.
+TrackInfo MakeTrackInfo(const RawTrack& raw, int type, size_t index);
+
+// "<32 hex digits>/...": the track of an added file.
+bool IsExternalTrackId(std::string_view id);
+std::string Md5Hex(std::string_view bytes);
+bool SubtitleTrackMatchesUri(const std::string& id, const std::string& uri);
+
+// The ISO 639 row for a code or English name: the two-letter code, else the three-letter.
+std::string Iso639ShortCode(std::string_view code_or_name);
+
+// ---- Event state, shared by the controls and tracks ----
+
+// The library announces a seek it was asked for (the library has no seek event).
+void NotifySeek(libvlc_media_player_t* player, int64_t target_us, double position);
+// Registers a subtitle file URI about to be added as a slave while the input runs.
+void ExpectSubtitleSlave(libvlc_media_player_t* player, const std::string& uri);
+void ForgetSubtitleSlave(libvlc_media_player_t* player, const std::string& uri);
+// Records a subtitle URI added to a media that has not started yet.
+void NoteQueuedSubtitleSlave(libvlc_media_player_t* player, const std::string& uri);
+// Subtitle file URIs added through this layer to the current media, in order.
+std::vector<std::string> AddedSubtitleUris(libvlc_media_player_t* player);
+// The synthesised id of the library's track `es_id` of `type`.
+std::string TrackIdFor(libvlc_media_player_t* player, int type, int es_id);
+// The library's track id behind a synthesised id; nullopt when it is not one of ours.
+std::optional<int> EsIdFromTrackId(std::string_view id, int type);
+// The A-B loop and the pending stop live with the event state.
+bool StartRepeatWatch(libvlc_media_player_t* player, int64_t a_ms, int64_t b_ms);
+bool StopRepeatWatch(libvlc_media_player_t* player);
+// True when a stop was started and has not ended yet; then Play is deferred.
+bool BeginAsyncStop(libvlc_media_player_t* player);
+bool DeferPlayWhileStopping(libvlc_media_player_t* player);
+bool IsStopping(libvlc_media_player_t* player);
+// True after an error of the current media (the library then reports plain end).
+bool HasCurrentError(libvlc_media_player_t* player);
+// Whether the player's input is running (a slave then goes to the running input).
+bool HasRunningInput(libvlc_media_player_t* player);
+
+// ---- The platform's audio output module ----
+
+// The module list set on players: production "pulse,alsa"; test programs link their own
+// definition (e.g. "adummy") in place of the library's, since there is no sound hardware.
+const char* AudioOutputModules();
+
+}  // namespace vlc_lib

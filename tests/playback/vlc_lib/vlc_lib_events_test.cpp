@@ -1,0 +1,246 @@
+// Events, display time and the emulated stop and A-B loop, with the real libvlc on
+// generated clips.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+#include <vlc/vlc.h>
+
+#include "playback/vlc_lib/vlc_lib.h"
+#include "tests/playback/vlc_lib/vlc_lib_test_player.h"
+#include "tests/support/fake_server.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using namespace vlc_lib;
+using namespace std::chrono;
+using vlc_test::Recorder;
+using vlc_test::WaitUntil;
+
+class VlcLibEvents : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    instance_ = vlc_test::NewTestInstance();
+    ASSERT_NE(instance_, nullptr);
+    player_ = CreateMediaPlayer(instance_);
+    ASSERT_NE(player_, nullptr);
+    recorder_ = std::make_unique<Recorder>(player_);
+  }
+  void TearDown() override {
+    ReleaseMediaPlayer(player_);
+    ReleaseInstance(instance_);
+  }
+  bool Open(const std::string& location) {
+    return OpenMediaPath(player_, std::wstring(location.begin(), location.end()), nullptr, nullptr, false, false,
+                         false, nullptr);
+  }
+  std::vector<int> States() {
+    std::vector<int> states;
+    for (const auto& e : recorder_->Events()) {
+      if (e.kind == StateChanged) states.push_back(e.state);
+    }
+    return states;
+  }
+  size_t Count(int32_t kind) {
+    const auto events = recorder_->Events();
+    return static_cast<size_t>(std::count_if(events.begin(), events.end(), [kind](const auto& e) { return e.kind == kind; }));
+  }
+
+  libvlc_instance_t* instance_ = nullptr;
+  libvlc_media_player_t* player_ = nullptr;
+  std::unique_ptr<Recorder> recorder_;
+};
+
+TEST_F(VlcLibEvents, ShortClipGoesOpeningPlayingStoppedWithOneEnd) {
+  ASSERT_TRUE(Open(vlc_test::Clip(2).string()));
+  ASSERT_TRUE(recorder_->WaitForKind(EndReached, 10000));
+  ASSERT_TRUE(recorder_->WaitForState(4, 3000));
+  std::this_thread::sleep_for(milliseconds(300));  // nothing more may follow the end
+  EXPECT_EQ(States(), (std::vector<int>{1, 2, 4}));
+  EXPECT_EQ(Count(EndReached), 1u);
+  EXPECT_EQ(Count(Error), 0u);
+  EXPECT_EQ(GetState(player_), 4);
+  EXPECT_TRUE(recorder_->WaitFor([](const PlayerEvent& e) { return e.kind == LengthChanged && std::abs(e.time_ms - 2000) < 100; }, 0));
+  EXPECT_GT(Count(TimeChanged), 0u);
+  EXPECT_GT(Count(TracksChanged), 0u);
+  for (const auto& e : recorder_->Events()) {
+    EXPECT_EQ(e.generation, 1u);
+    EXPECT_TRUE(IsCurrentPlayerEvent(player_, e));
+  }
+}
+
+TEST_F(VlcLibEvents, PlayerIdsCountUpAndAreNeverReused) {
+  libvlc_media_player_t* second = CreateMediaPlayer(instance_);
+  Recorder second_recorder(second);
+  libvlc_media_player_t* third = CreateMediaPlayer(instance_);
+  Recorder third_recorder(third);
+  ASSERT_TRUE(OpenMediaPath(second, vlc_test::Clip(2).wstring(), nullptr, nullptr, false, false, false, nullptr));
+  ASSERT_TRUE(OpenMediaPath(third, vlc_test::Clip(2).wstring(), nullptr, nullptr, false, false, false, nullptr));
+  ASSERT_TRUE(second_recorder.WaitForState(1, 5000));
+  ASSERT_TRUE(third_recorder.WaitForState(1, 5000));
+  EXPECT_EQ(third_recorder.Events().front().player_id, second_recorder.Events().front().player_id + 1);
+  ReleaseMediaPlayer(second);
+  ReleaseMediaPlayer(third);
+}
+
+TEST_F(VlcLibEvents, EventsOfAnEarlierMediaAreDroppedAfterANewOneIsExpected) {
+  ASSERT_TRUE(Open(vlc_test::Clip(5).string()));
+  ASSERT_TRUE(recorder_->WaitForKind(TimeChanged, 5000));
+  const PlayerEvent earlier = recorder_->Events().back();
+  EXPECT_TRUE(IsCurrentPlayerEvent(player_, earlier));
+
+  libvlc_media_t* next = CreateMediaForPlayback(instance_, vlc_test::Clip(2).string());
+  ASSERT_NE(next, nullptr);
+  ExpectPlayerMedia(player_, next);
+  EXPECT_FALSE(IsCurrentPlayerEvent(player_, earlier));
+  EXPECT_FALSE(TryGetDisplayTime(player_, nullptr));
+  DisplayTime none;
+  EXPECT_FALSE(TryGetDisplayTime(player_, &none)) << "no time of the new media yet";
+  recorder_->Clear();
+  // The first media still plays and reports its time; none of it may come through.
+  std::this_thread::sleep_for(milliseconds(800));
+  EXPECT_TRUE(recorder_->Events().empty());
+
+  libvlc_media_player_set_media(player_, next);
+  libvlc_media_release(next);
+  ASSERT_TRUE(Play(player_));
+  ASSERT_TRUE(recorder_->WaitForState(2, 5000));
+  for (const auto& e : recorder_->Events()) {
+    EXPECT_EQ(e.generation, earlier.generation + 1);
+    EXPECT_TRUE(IsCurrentPlayerEvent(player_, e));
+  }
+}
+
+TEST_F(VlcLibEvents, DisplayTimeRunsWithTheClockAndHoldsWhilePaused) {
+  for (const float rate : {1.0f, 2.0f}) {
+    SCOPED_TRACE(rate);
+    recorder_->Clear();
+    ASSERT_TRUE(Open(vlc_test::Clip(5).string()));
+    EXPECT_EQ(GetDisplayTime(player_).time_ms, 0);
+    EXPECT_EQ(GetDisplayTime(player_).position, 0.0);
+    ASSERT_TRUE(recorder_->WaitForState(2, 5000));
+    SetRate(player_, rate);
+    DisplayTime t0;
+    ASSERT_TRUE(WaitUntil([&] { return TryGetDisplayTime(player_, &t0) && t0.time_ms > 600; }, 5000));
+    const auto wall0 = steady_clock::now();
+    int64_t last = t0.time_ms;
+    int64_t worst = 0;
+    while (steady_clock::now() - wall0 < milliseconds(1500)) {
+      DisplayTime t;
+      ASSERT_TRUE(TryGetDisplayTime(player_, &t));
+      ASSERT_GE(t.time_ms, last) << "display time went back";
+      last = t.time_ms;
+      const double wall_ms = duration<double, std::milli>(steady_clock::now() - wall0).count();
+      worst = std::max<int64_t>(worst, std::llabs(static_cast<int64_t>(static_cast<double>(t.time_ms - t0.time_ms) - wall_ms * rate)));
+      EXPECT_GE(t.position, 0.0);
+      EXPECT_LE(t.position, 1.0);
+      std::this_thread::sleep_for(milliseconds(10));
+    }
+    EXPECT_LE(worst, 150) << "farthest from wall clock x rate, ms";
+
+    SetPause(player_, true);
+    ASSERT_TRUE(recorder_->WaitForState(3, 3000));
+    const int64_t held = GetDisplayTime(player_).time_ms;
+    for (int i = 0; i < 50; ++i) {
+      EXPECT_EQ(GetDisplayTime(player_).time_ms, held);
+      std::this_thread::sleep_for(milliseconds(10));
+    }
+    StopAsync(player_);
+    ASSERT_TRUE(WaitUntil([&] { return GetState(player_) == 4; }, 5000));
+  }
+}
+
+TEST_F(VlcLibEvents, RepeatOfOneToTwoSecondsJumpsBack) {
+  ASSERT_TRUE(Open(vlc_test::Clip(5).string()));
+  ASSERT_TRUE(recorder_->WaitForState(2, 5000));
+  ASSERT_TRUE(SetRepeatFragment(player_, 1000, 2000));
+  ASSERT_TRUE(WaitUntil([&] { return GetDisplayTime(player_).time_ms >= 1000; }, 3000));
+  int jumps = 0;
+  int64_t last = GetDisplayTime(player_).time_ms;
+  int64_t highest = last;
+  int64_t lowest = last;
+  const auto start = steady_clock::now();
+  while (steady_clock::now() - start < seconds(4)) {
+    const int64_t now = GetDisplayTime(player_).time_ms;
+    if (now < last - 500) ++jumps;
+    highest = std::max(highest, now);
+    lowest = std::min(lowest, now);
+    last = now;
+    std::this_thread::sleep_for(milliseconds(10));
+  }
+  EXPECT_GE(jumps, 2);
+  EXPECT_LE(highest, 2150);
+  EXPECT_GE(lowest, 950);
+  EXPECT_NE(GetState(player_), 4) << "the loop keeps the 5 s clip from ending";
+  ASSERT_TRUE(ClearRepeatFragment(player_));
+  ASSERT_TRUE(WaitUntil([&] { return GetDisplayTime(player_).time_ms > 2300; }, 3000)) << "runs on once cleared";
+
+  EXPECT_FALSE(SetRepeatFragment(player_, 1000, 1000));
+  EXPECT_FALSE(SetRepeatFragment(player_, -1, 1000));
+}
+
+TEST_F(VlcLibEvents, StopAsyncReturnsAtOnceAndTheStatesFollow) {
+  ASSERT_TRUE(Open(vlc_test::Clip(5).string()));
+  ASSERT_TRUE(recorder_->WaitForState(2, 5000));
+  recorder_->Clear();
+  const auto start = steady_clock::now();
+  StopAsync(player_);
+  const auto took = steady_clock::now() - start;
+  EXPECT_LT(duration_cast<milliseconds>(took).count(), 50);
+  ASSERT_TRUE(recorder_->WaitForState(4, 5000));
+  EXPECT_EQ(States(), (std::vector<int>{5, 4}));
+  EXPECT_TRUE(WaitUntil([&] { return GetState(player_) == 4; }, 10000));
+
+  // A start right after a stop happens after the stop, not before it.
+  recorder_->Clear();
+  StopAsync(player_);
+  ASSERT_TRUE(Play(player_));
+  ASSERT_TRUE(recorder_->WaitForState(2, 5000));
+  EXPECT_TRUE(WaitUntil([&] { return GetState(player_) == 2; }, 10000));
+}
+
+TEST_F(VlcLibEvents, BadInputEndsInErrorOrEndAndNeverHangs) {
+  test::TempDir dir;
+  const auto garbage = dir.Write("garbage.mkv", std::string(300000, '\x5a'));
+  const std::string cases[] = {
+      (dir.path() / "missing.mkv").string(),
+      garbage.string(),
+      "http://127.0.0.1:1/refused.mkv",
+  };
+  for (const auto& location : cases) {
+    SCOPED_TRACE(location);
+    recorder_->Clear();
+    ASSERT_TRUE(Open(location));
+    ASSERT_TRUE(recorder_->WaitFor([](const PlayerEvent& e) { return e.kind == Error || e.kind == EndReached; }, 15000));
+    ASSERT_TRUE(WaitUntil([&] { const int s = GetState(player_); return s == 4 || s == 6; }, 5000));
+    if (Count(Error) > 0) {
+      EXPECT_EQ(Count(EndReached), 0u) << "a failed media does not also end";
+      EXPECT_EQ(GetState(player_), 6);
+    }
+  }
+}
+
+TEST_F(VlcLibEvents, StalledStreamWaitsForData) {
+  // The stream stops within its header: the player cannot start and waits.
+  test::FakeServer server("tests/playback/stalling_media_service.py",
+                          {"--file", vlc_test::Clip(5).string(), "--stall-after", "3000"});
+  ASSERT_TRUE(Open(server.base_url() + "/stall.mkv"));
+  EXPECT_TRUE(WaitUntil([&] { return IsWaitingForData(player_, GetState(player_)); }, 5000));
+  // It keeps waiting: the server sends nothing more.
+  std::this_thread::sleep_for(milliseconds(1500));
+  EXPECT_TRUE(IsWaitingForData(player_, GetState(player_)));
+  const auto start = steady_clock::now();
+  StopAsync(player_);
+  EXPECT_LT(duration_cast<milliseconds>(steady_clock::now() - start).count(), 50);
+}
+
+TEST_F(VlcLibEvents, LoopbackStreamPlays) {
+  test::FakeServer server("tests/playback/stalling_media_service.py", {"--file", vlc_test::Clip(2).string()});
+  ASSERT_TRUE(Open(server.base_url() + "/whole.mkv"));
+  ASSERT_TRUE(recorder_->WaitForState(2, 10000));
+  EXPECT_TRUE(recorder_->WaitForKind(EndReached, 10000));
+}
+
+}  // namespace
