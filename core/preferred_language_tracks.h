@@ -1,7 +1,7 @@
 // Language matching of tracks and the automatic choice of an audio and a subtitle track
 // in the user's preferred language for a freshly opened media (made once per media).
 // The whether-Polish test of the program is player_core::IsPolishLanguage
-// (core/polish_language.h). Main thread.
+// (settings/polish_language.h). Main thread.
 #pragma once
 
 #include <cstdint>

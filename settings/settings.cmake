@@ -17,4 +17,4 @@ tl_add_library(tl_settings
     ${CMAKE_CURRENT_LIST_DIR}/ui_language.cpp
     ${CMAKE_CURRENT_LIST_DIR}/setup_form_binding.cpp
     ${CMAKE_CURRENT_LIST_DIR}/settings_store.cpp
-  LINKS tl_core_language tl_form)
+  LINKS tl_polish_language tl_form)

@@ -1,6 +1,6 @@
 #include "settings/settings_store.h"
 
-#include "core/polish_language.h"
+#include "settings/polish_language.h"
 #include "form/node_access.h"
 #include "settings/ini_file.h"
 #include "settings/ini_text.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "core/polish_language.h"
+#include "settings/polish_language.h"
 #include "form/node_access.h"
 #include "settings/language_codes.h"
 #include "settings/settings_services.h"

@@ -11,7 +11,7 @@
 #include <system_error>
 #include <vector>
 
-#include "core/http_get_bytes.h"
+#include "platform/http_get_bytes.h"
 #include "core/radio_controller.h"
 #include "core/radio_services.h"
 #include "platform/strict_utf8.h"

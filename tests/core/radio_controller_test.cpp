@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/http_get_bytes.h"
+#include "platform/http_get_bytes.h"
 #include "tests/core/loopback_radio_services.h"
 #include "tests/support/fake_server.h"
 #include "tests/support/temp_dir.h"

@@ -1,3 +1,3 @@
 # The shared test whether a language means Polish.
-tl_add_library(tl_core_language
+tl_add_library(tl_polish_language
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/polish_language.cpp)

@@ -1,4 +1,4 @@
-#include "core/polish_language.h"
+#include "settings/polish_language.h"
 
 #include <string>
 

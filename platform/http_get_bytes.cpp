@@ -1,4 +1,4 @@
-#include "core/http_get_bytes.h"
+#include "platform/http_get_bytes.h"
 
 #include <chrono>
 

@@ -1,4 +1,4 @@
-#include "platform/vlc_audio_output_queries.h"
+#include "playback/vlc_lib/vlc_audio_output_queries.h"
 
 #include <gtest/gtest.h>
 
