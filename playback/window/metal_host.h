@@ -11,14 +11,15 @@
 // the process's main thread; failures throw with fixed texts.
 #pragma once
 
-#include <SDL.h>
-
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "playback/video/video_color.h"
+#include "playback/window/content_points.h"
+
+struct SDL_Window;
 
 namespace tl::skia {
 class GpuBackend;
@@ -76,7 +77,7 @@ class MetalHost {
   double potentialEdrHeadroom();
   // Close and minimise buttons over the window (centres in window points from the top
   // left of the content); made at the first request to show them.
-  void setWindowControls(bool visible, SDL_FPoint closeCenter, SDL_FPoint minimizeCenter);
+  void setWindowControls(bool visible, ContentPoint closeCenter, ContentPoint minimizeCenter);
 
   struct Impl;
 

@@ -5,10 +5,12 @@
 // up while the pointer is over either.
 #pragma once
 
-#include <SDL.h>
-
 #include <cstdint>
 
+#include "playback/window/content_points.h"
+
+struct SDL_Window;
+union SDL_Event;
 typedef struct _cairo cairo_t;
 
 namespace tl::platform {
@@ -28,7 +30,7 @@ class TLPlayerWindowControls {
 
   // Places the buttons at the centres (window points from the top-left of the content),
   // shows or hides them and keeps the hover area over both. Main thread.
-  void setVisible(bool visible, SDL_FPoint closeCenter, SDL_FPoint minimizeCenter);
+  void setVisible(bool visible, ContentPoint closeCenter, ContentPoint minimizeCenter);
   // Lights both buttons up or not.
   void showHover(bool on);
   // The window's close request, as its window manager's close button raises it.
@@ -45,8 +47,8 @@ class TLPlayerWindowControls {
 
   bool visible() const { return visible_; }
   bool highlighted() const { return highlighted_; }
-  SDL_FRect closeFrame() const { return close_; }
-  SDL_FRect minimizeFrame() const { return minimize_; }
+  ContentRect closeFrame() const { return close_; }
+  ContentRect minimizeFrame() const { return minimize_; }
   bool hasHoverArea() const { return hasHoverArea_; }
   // Changes made so far; they tell an unchanged request from a rebuilt one.
   uint64_t frameMoves() const { return frameMoves_; }
@@ -57,15 +59,15 @@ class TLPlayerWindowControls {
 
   Button buttonAt(float x, float y) const;
   bool forThisWindow(uint32_t windowId) const;
-  void place(SDL_FRect& frame, SDL_FPoint center);
+  void place(ContentRect& frame, ContentPoint center);
 
   SDL_Window* player_;
-  SDL_FRect close_{0, 0, kFrameSize, kFrameSize};
-  SDL_FRect minimize_{0, 0, kFrameSize, kFrameSize};
+  ContentRect close_{0, 0, kFrameSize, kFrameSize};
+  ContentRect minimize_{0, 0, kFrameSize, kFrameSize};
   bool visible_ = false;
   bool highlighted_ = false;
   bool hasHoverArea_ = false;
-  SDL_FRect hoverArea_{};
+  ContentRect hoverArea_{};
   bool pointerInside_ = false;  // inside the hover area at the last motion
   Button pressed_ = Button::None;
   uint64_t frameMoves_ = 0;

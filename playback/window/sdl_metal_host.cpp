@@ -1,6 +1,7 @@
 // The window host on SDL2: the "Metal layer" is frame memory (a streaming renderer texture
 // locked for the frame and wrapped as a Cairo surface), the "command buffer" one texture
 // upload, copy and present, completed as soon as SDL returns.
+#include <SDL.h>
 #include <cairo.h>
 #include <pthread.h>
 
@@ -18,8 +19,8 @@
 #include "render/gpu_backend.h"
 #include "render/metal_backend.h"
 
-// Last: it brings Xlib, whose macros (None, Bool, Status) nothing above should see.
-#include <SDL_syswm.h>
+// Last: it brings Xlib's macros (None, Bool, Status), which nothing above should see.
+#include <X11/Xlib.h>
 
 namespace tl::platform {
 namespace {
@@ -97,14 +98,11 @@ SDL_Renderer* UseSoftwareRenderer(SDL_Window* window) {
 // Xvfb or a remote display: OpenGL there can only run on the CPU, which is known without
 // loading it (that alone costs a fifth of a second).
 bool X11WithoutDirectRendering(SDL_Window* window) {
-  SDL_SysWMinfo wm;
-  SDL_VERSION(&wm.version);
-  if (!SDL_GetWindowWMInfo(window, &wm) || wm.subsystem != SDL_SYSWM_X11 || wm.info.x11.display == nullptr) {
-    return false;
-  }
+  Display* display = tl::sdlcompat::X11DisplayOf(window);
+  if (display == nullptr) return false;
   int opcode = 0, event = 0, error = 0;
   for (const char* extension : {"DRI3", "DRI2", "NV-GLX"}) {
-    if (XQueryExtension(wm.info.x11.display, extension, &opcode, &event, &error)) return false;
+    if (XQueryExtension(display, extension, &opcode, &event, &error)) return false;
   }
   return true;
 }
@@ -195,9 +193,7 @@ MetalHost::Impl::Impl(const Options& options, std::shared_ptr<SharedMetalContext
       if (options.hidden) flags |= SDL_WINDOW_HIDDEN;
       if (options.borderless) flags |= SDL_WINDOW_BORDERLESS;
       if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
-      // SDL3's utility window on X11: a utility window kept above the others and out of the
-      // task bar. (X11 has no "hide with the application" for it.)
-      if (options.tool) flags |= SDL_WINDOW_UTILITY | SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_SKIP_TASKBAR;
+      if (options.tool) flags |= tl::sdlcompat::UtilityWindowFlags();
       window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_UNDEFINED,
                                 SDL_WINDOWPOS_UNDEFINED, options.width, options.height, flags);
       RequireSdl(window != nullptr, "SDL_CreateWindow");
@@ -464,7 +460,7 @@ double MetalHost::potentialEdrHeadroom() {
   return 1.0;
 }
 
-void MetalHost::setWindowControls(bool visible, SDL_FPoint closeCenter, SDL_FPoint minimizeCenter) {
+void MetalHost::setWindowControls(bool visible, ContentPoint closeCenter, ContentPoint minimizeCenter) {
   if (!impl_ || impl_->window == nullptr) return;
   if (!impl_->windowControls) {
     if (!visible) return;

@@ -1,5 +1,6 @@
 #include "playback/window/player_window_controls.h"
 
+#include <SDL.h>
 #include <cairo.h>
 
 #include <algorithm>
@@ -43,17 +44,17 @@ int Filter(void*, SDL_Event* event) {
   return previous != nullptr ? previous(previousData, event) : 1;
 }
 
-bool Contains(const SDL_FRect& r, float x, float y) {
+bool Contains(const ContentRect& r, float x, float y) {
   return x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h;
 }
 
-SDL_FRect Union(const SDL_FRect& a, const SDL_FRect& b) {
+ContentRect Union(const ContentRect& a, const ContentRect& b) {
   const float left = std::min(a.x, b.x), top = std::min(a.y, b.y);
   const float right = std::max(a.x + a.w, b.x + b.w), bottom = std::max(a.y + a.h, b.y + b.h);
   return {left, top, right - left, bottom - top};
 }
 
-bool SameRect(const SDL_FRect& a, const SDL_FRect& b) {
+bool SameRect(const ContentRect& a, const ContentRect& b) {
   return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
 }
 
@@ -93,7 +94,7 @@ TLPlayerWindowControls::~TLPlayerWindowControls() {
   std::erase(chain.controls, this);
 }
 
-void TLPlayerWindowControls::place(SDL_FRect& frame, SDL_FPoint center) {
+void TLPlayerWindowControls::place(ContentRect& frame, ContentPoint center) {
   const float x = center.x - frame.w / 2;
   const float y = center.y - frame.h / 2;
   if (frame.x != x || frame.y != y) {
@@ -103,15 +104,15 @@ void TLPlayerWindowControls::place(SDL_FRect& frame, SDL_FPoint center) {
   }
 }
 
-void TLPlayerWindowControls::setVisible(bool visible, SDL_FPoint closeCenter,
-                                        SDL_FPoint minimizeCenter) {
+void TLPlayerWindowControls::setVisible(bool visible, ContentPoint closeCenter,
+                                        ContentPoint minimizeCenter) {
   // Hidden buttons keep where they were, as hidden views do.
   if (visible) {
     place(close_, closeCenter);
     place(minimize_, minimizeCenter);
   }
   visible_ = visible;
-  const SDL_FRect wanted = Union(close_, minimize_);
+  const ContentRect wanted = Union(close_, minimize_);
   if (hasHoverArea_ && (!visible || !SameRect(hoverArea_, wanted))) {
     hasHoverArea_ = false;
     pointerInside_ = false;

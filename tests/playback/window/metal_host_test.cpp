@@ -1,6 +1,6 @@
-// The window host on SDL's dummy video driver (sdl_dummy_video.cpp): no X server, a
-// software renderer whose presented frames land in the window's surface, where these
-// tests read them.
+// The window host on SDL's dummy video driver (tests/platform/sdl_dummy_video.cpp): no X
+// server, a software renderer whose presented frames land in the window's surface, where
+// these tests read them.
 #include "playback/window/metal_host.h"
 
 #include <SDL.h>
@@ -205,6 +205,31 @@ TEST(MetalHost, RefusesWhatItCannotBuildOrDraw) {
   for (const auto& c : cases) EXPECT_EQ(Error(c.call), c.error) << c.what;
   EXPECT_EQ(host.window(), nullptr);
   EXPECT_NE(moved.window(), nullptr);
+}
+
+TEST(MetalHost, WindowsAreOfTheKindTheirOptionsAskFor) {
+  constexpr uint32_t kUtility = SDL_WINDOW_UTILITY | SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_SKIP_TASKBAR;
+  constexpr uint32_t kLooks = kUtility | SDL_WINDOW_BORDERLESS | SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN;
+  struct Case {
+    std::string what;
+    void (*set)(MetalHost::Options&);
+    uint32_t want;  // of kLooks
+  };
+  const Case cases[] = {
+      {"plain", [](MetalHost::Options&) {}, 0},
+      {"tool: a utility window above the others, out of the task bar",
+       [](MetalHost::Options& o) { o.tool = true; }, kUtility},
+      {"borderless", [](MetalHost::Options& o) { o.borderless = true; }, SDL_WINDOW_BORDERLESS},
+      {"resizable", [](MetalHost::Options& o) { o.resizable = true; }, SDL_WINDOW_RESIZABLE},
+      {"hidden", [](MetalHost::Options& o) { o.hidden = true; }, SDL_WINDOW_HIDDEN},
+  };
+  for (const auto& c : cases) {
+    MetalHost::Options options = Window();
+    options.borderless = false;
+    c.set(options);
+    MetalHost host(options);
+    EXPECT_EQ(SDL_GetWindowFlags(host.window()) & kLooks, c.want) << c.what;
+  }
 }
 
 TEST(MetalHost, NeedsSdlVideoFirst) {

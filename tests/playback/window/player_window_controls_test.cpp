@@ -1,5 +1,5 @@
 // The window buttons through the host, with pointer events pushed into SDL's queue as the
-// X server would deliver them (dummy video driver, sdl_dummy_video.cpp).
+// X server would deliver them (dummy video driver, tests/platform/sdl_dummy_video.cpp).
 #include "playback/window/player_window_controls.h"
 
 #include <SDL.h>
@@ -13,12 +13,13 @@
 
 namespace {
 
+using tl::platform::ContentPoint;
 using tl::platform::MetalHost;
 using tl::platform::MetalHostInspector;
 using tl::platform::TLPlayerWindowControls;
 
-constexpr SDL_FPoint kClose{20, 12};
-constexpr SDL_FPoint kMinimize{40, 12};
+constexpr ContentPoint kClose{20, 12};
+constexpr ContentPoint kMinimize{40, 12};
 
 MetalHost::Options Window() {
   MetalHost::Options o;

@@ -1,5 +1,5 @@
-// Test programs of the window host run SDL video on its dummy driver: windows and a
-// software renderer without any X server.
+// Test programs that need SDL video run it on its dummy driver: windows and a software
+// renderer without any X server.
 #include <SDL.h>
 #include <gtest/gtest.h>
 

@@ -1,0 +1,12 @@
+# The SDL3 stand-ins: on SDL's dummy video driver, and on a private X server for what reads
+# the window system.
+tl_add_test(tl_sdl_compat_tests LABEL unit
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/sdl_dummy_video.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/sdl_compat_test.cpp
+  LINKS tl_sdl_compat)
+
+pkg_check_modules(tl_sdl_compat_x11_tests_PKG REQUIRED IMPORTED_TARGET x11)
+tl_add_test(tl_sdl_compat_x11_tests LABEL gui
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/sdl_compat_x11_test.cpp
+  LINKS tl_sdl_compat PkgConfig::tl_sdl_compat_x11_tests_PKG)
