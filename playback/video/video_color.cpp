@@ -3,21 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "playback/video/video_color_matrices.h"
+
 namespace tl::skia {
 namespace {
-
-struct Coefficients {
-  float kr;
-  float kb;
-};
-
-Coefficients CoefficientsOf(int32_t matrix) {
-  switch (matrix) {
-    case 1: return {0.2126f, 0.0722f};
-    case 2: return {0.2627f, 0.0593f};
-    default: return {0.299f, 0.114f};
-  }
-}
 
 Rgb Multiply(const float (&m)[3][3], Rgb c) {
   return {m[0][0] * c.r + m[0][1] * c.g + m[0][2] * c.b,
@@ -25,18 +14,11 @@ Rgb Multiply(const float (&m)[3][3], Rgb c) {
           m[2][0] * c.r + m[2][1] * c.g + m[2][2] * c.b};
 }
 
-constexpr float kBt709ToBt2020[3][3] = {{0.627404f, 0.329283f, 0.043313f},
-                                        {0.069097f, 0.919540f, 0.011362f},
-                                        {0.016391f, 0.088013f, 0.895595f}};
-constexpr float kBt2020ToBt709[3][3] = {{1.660491f, -0.587641f, -0.072850f},
-                                        {-0.124550f, 1.132900f, -0.008349f},
-                                        {-0.018151f, -0.100579f, 1.118730f}};
-
 Rgb PerChannel(Rgb c, float (*f)(float)) { return {f(c.r), f(c.g), f(c.b)}; }
 
 float Gamma24(float x) { return std::pow(x, 2.4f); }
 
-float Dot(Rgb c, float r, float g, float b) { return c.r * r + c.g * g + c.b * b; }
+float Luminance(const LumaCoefficients& k, Rgb c) { return k.Weigh(c.r, c.g, c.b); }
 
 }  // namespace
 
@@ -49,7 +31,11 @@ VideoColorUniforms MakeVideoColorUniforms(const VideoColor& color) {
   const float chromaSpan = color.fullRange ? fullSpan : 224.0f * b;
   const float chromaCentre = 128.0f * b;
 
-  const auto [kr, kb] = CoefficientsOf(color.matrix);
+  const LumaCoefficients& luma = LumaCoefficientsOf(color.matrix);
+  const float kr = luma.kr;
+  const float kb = luma.kb;
+  // Green's weight is what red and blue leave; for BT.601 and BT.2020 that lies a float
+  // step away from the published one, and the matrix has always used this one.
   const float kg = 1.0f - kr - kb;
   // R = Y + 2(1-kr)Cr; G = Y - (2kb(1-kb)/kg)Cb - (2kr(1-kr)/kg)Cr; B = Y + 2(1-kb)Cb.
   const float crToR = 2.0f * (1.0f - kr);
@@ -121,7 +107,7 @@ Rgb ConvertVideoSample(const VideoColorUniforms& u, Rgb s) {
     rgb = PerChannel(rgb, [](float x) { return PqEotfNits(x) / 203.0f; });
   } else if (u.transfer == 2) {
     rgb = PerChannel(rgb, HlgInverseOetf);
-    const float l = Dot(rgb, 0.2627f, 0.6780f, 0.0593f);
+    const float l = Luminance(kLumaBt2020, rgb);
     const float gain = std::pow(std::max(l, 0.000001f), 0.2f) * (1000.0f / 203.0f);
     rgb = {rgb.r * gain, rgb.g * gain, rgb.b * gain};
   } else {
@@ -129,7 +115,7 @@ Rgb ConvertVideoSample(const VideoColorUniforms& u, Rgb s) {
   }
   if (u.wide == 1) rgb = Multiply(kBt2020ToBt709, rgb);
   if (u.transfer != 0) {
-    const float l = std::max(Dot(rgb, 0.2126f, 0.7152f, 0.0722f), 0.0f);
+    const float l = std::max(Luminance(kLumaBt709, rgb), 0.0f);
     constexpr float w = 1000.0f / 203.0f;
     const float scale = (1.0f + l / (w * w)) / (1.0f + l);
     rgb = {rgb.r * scale, rgb.g * scale, rgb.b * scale};
@@ -141,8 +127,7 @@ Rgb AdjustVideoSample(const VideoAdjustment& a, Rgb c) {
   Rgb rgb{((c.r - 0.5f) * a.contrast + 0.5f) * a.brightness,
           ((c.g - 0.5f) * a.contrast + 0.5f) * a.brightness,
           ((c.b - 0.5f) * a.contrast + 0.5f) * a.brightness};
-  const float luminance = a.wideLuma ? Dot(rgb, 0.2627f, 0.678f, 0.0593f)
-                                     : Dot(rgb, 0.2126f, 0.7152f, 0.0722f);
+  const float luminance = Luminance(a.wideLuma ? kLumaBt2020 : kLumaBt709, rgb);
   auto mix = [&](float x) { return std::max(luminance + (x - luminance) * a.saturation, 0.0f); };
   return {mix(rgb.r), mix(rgb.g), mix(rgb.b)};
 }

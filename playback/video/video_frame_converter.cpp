@@ -15,6 +15,8 @@ extern "C" {
 #include <immintrin.h>
 #endif
 
+#include "playback/video/video_color_matrices.h"
+
 namespace tl::skia {
 namespace {
 
@@ -195,13 +197,6 @@ TL_INLINE void Multiply3(float* TL_RESTRICT r, float* TL_RESTRICT g, float* TL_R
   }
 }
 
-constexpr float kBt709ToBt2020[3][3] = {{0.627404f, 0.329283f, 0.043313f},
-                                        {0.069097f, 0.919540f, 0.011362f},
-                                        {0.016391f, 0.088013f, 0.895595f}};
-constexpr float kBt2020ToBt709[3][3] = {{1.660491f, -0.587641f, -0.072850f},
-                                        {-0.124550f, 1.132900f, -0.008349f},
-                                        {-0.018151f, -0.100579f, 1.118730f}};
-
 // Two chroma rows blended vertically into Cb and Cr (as fractions of the word); the Cb
 // and Cr samples are kStep apart within their rows (2 for pairs, 1 for separate planes).
 template <typename T, int kStep>
@@ -260,7 +255,7 @@ TL_INLINE void TransferRow(const VideoColorUniforms& u, const Tables& t, float* 
       const float limit = t.pow02.limit;
       int superWhite = 0;
       for (int i = 0; i < n; ++i) {
-        gain[i] = 0.2627f * r[i] + 0.6780f * g[i] + 0.0593f * b[i];
+        gain[i] = kLumaBt2020.Weigh(r[i], g[i], b[i]);
         superWhite |= gain[i] > limit ? 1 : 0;
       }
       if (superWhite != 0) {
@@ -287,7 +282,7 @@ TL_INLINE void TransferRow(const VideoColorUniforms& u, const Tables& t, float* 
   if (u.transfer != 0) {
     constexpr float w2 = (1000.0f / 203.0f) * (1000.0f / 203.0f);
     for (int i = 0; i < n; ++i) {
-      const float y = 0.2126f * r[i] + 0.7152f * g[i] + 0.0722f * b[i];
+      const float y = kLumaBt709.Weigh(r[i], g[i], b[i]);
       const float l = y > 0.0f ? y : 0.0f;
       const float s = (1.0f + l / w2) / (1.0f + l);
       r[i] *= s;
@@ -306,14 +301,12 @@ TL_INLINE void AdjustRow(const VideoAdjustment& a, float* TL_RESTRICT r, float* 
   const float c = a.contrast;
   const float k = a.brightness;
   const float s = a.saturation;
-  const float lr = a.wideLuma ? 0.2627f : 0.2126f;
-  const float lg = a.wideLuma ? 0.678f : 0.7152f;
-  const float lb = a.wideLuma ? 0.0593f : 0.0722f;
+  const LumaCoefficients weights = a.wideLuma ? kLumaBt2020 : kLumaBt709;
   for (int i = 0; i < n; ++i) {
     const float x = ((r[i] - 0.5f) * c + 0.5f) * k;
     const float y = ((g[i] - 0.5f) * c + 0.5f) * k;
     const float z = ((b[i] - 0.5f) * c + 0.5f) * k;
-    const float l = lr * x + lg * y + lb * z;
+    const float l = weights.Weigh(x, y, z);
     r[i] = std::max(l + (x - l) * s, 0.0f);
     g[i] = std::max(l + (y - l) * s, 0.0f);
     b[i] = std::max(l + (z - l) * s, 0.0f);
