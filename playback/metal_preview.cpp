@@ -1,10 +1,7 @@
 #include "playback/metal_preview.h"
 
-#include <vlc/vlc.h>
-
 #include <algorithm>
 #include <atomic>
-#include <cstdarg>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -32,7 +29,7 @@ struct MetalPreview::Impl {
         requireHardware(hardware_only) {}
 
   void Initialize();
-  static void Log(void* data, int level, const libvlc_log_t* context, const char* format, va_list args);
+  static void Log(void* data, const char* module, const char* format);
   void OnLogLine(const char* module, const char* format);
   static void Ready(void* data, player_core::PreviewFrameResult&& result);
 
@@ -65,7 +62,7 @@ void MetalPreview::Impl::Initialize() {
   if (instance == nullptr) {
     instance = vlc_lib::platform::NewInstance(options);
     if (instance == nullptr) throw std::runtime_error("Preview: cannot create VLC instance");
-    libvlc_log_set(instance, &Impl::Log, this);
+    vlc_lib::SetLogCallback(instance, &Impl::Log, this);
   }
   output = std::make_shared<PreviewOutput>(!softwareDecode);
   worker.reset();
@@ -74,9 +71,7 @@ void MetalPreview::Impl::Initialize() {
   worker->SetMediaPath(mediaPath);
 }
 
-void MetalPreview::Impl::Log(void* data, int, const libvlc_log_t* context, const char* format, va_list) {
-  const char* module = nullptr;
-  if (context != nullptr) libvlc_log_get_context(context, &module, nullptr, nullptr);
+void MetalPreview::Impl::Log(void* data, const char* module, const char* format) {
   auto* self = static_cast<Impl*>(data);
   if (player_core::VlcDecoderBarrier::IsPrerollEnd(module, format)) self->barrier->Passed();
   self->OnLogLine(module, format);
@@ -128,7 +123,7 @@ MetalPreview::~MetalPreview() {
   }
   s.surface.reset();
   if (s.instance != nullptr) {
-    libvlc_log_unset(s.instance);
+    vlc_lib::ClearLogCallback(s.instance);
     vlc_lib::ReleaseInstance(s.instance);
     s.instance = nullptr;
   }

@@ -1,12 +1,9 @@
 #include "playback/preview_output.h"
 
-#include <vlc/vlc.h>
-
 #include <chrono>
 #include <new>
 #include <utility>
 
-#include "libvlc-additions/tolvane_player_hooks.h"
 #include "playback/video/metal_video_surface.h"
 #include "platform/strict_utf8.h"
 #include "playback/vlc_lib/vlc_lib.h"
@@ -23,7 +20,7 @@ PreviewOutput::~PreviewOutput() {
     pendingFrame_.reset();
     acceptedFrame_.reset();
   }
-  if (media != nullptr) libvlc_media_release(media);
+  vlc_lib::ReleaseMedia(media);
 }
 
 bool PreviewOutput::InitializeThread() { return false; }
@@ -49,7 +46,7 @@ int PreviewOutput::RegisterVideoOutput(libvlc_media_player_t* player, std::funct
     std::lock_guard lock(mutex_);
     wake_ = std::move(wake);
   }
-  libvlc_video_set_cvpx_callbacks(player, &PreviewOutput::Frame, this);
+  vlc_lib::SetSurfaceDisplayCallback(player, &PreviewOutput::Frame, this);
   return 0;
 }
 
@@ -95,14 +92,14 @@ bool PreviewOutput::AcceptOutputFrame() {
 
 void PreviewOutput::ConfigureMediaOptions(libvlc_media_t* media) {
   if (media == nullptr) return;
-  libvlc_media_add_option(media, ":no-spu");
-  libvlc_media_retain(media);
+  vlc_lib::AddMediaOption(media, ":no-spu");
+  vlc_lib::RetainMedia(media);
   libvlc_media_t* previous = nullptr;
   {
     std::lock_guard lock(mutex_);
     previous = std::exchange(media_, media);
   }
-  if (previous != nullptr) libvlc_media_release(previous);
+  vlc_lib::ReleaseMedia(previous);
 }
 
 void PreviewOutput::ReportTargetSize(uint32_t, uint32_t) {}
@@ -142,10 +139,7 @@ std::unique_ptr<MetalVideoFrame> PreviewOutput::TakeAcceptedFrame() {
 
 uint64_t PreviewOutput::Decoded() const {
   std::lock_guard lock(mutex_);
-  if (media_ == nullptr) return 0;
-  libvlc_media_stats_t stats{};
-  if (!libvlc_media_get_stats(media_, &stats)) return 0;
-  return stats.i_decoded_video < 0 ? 0 : static_cast<uint64_t>(stats.i_decoded_video);
+  return vlc_lib::GetDecodedVideoCount(media_);
 }
 
 }  // namespace tl::platform

@@ -5,5 +5,4 @@ tl_add_library(tl_preview_worker
     ${CMAKE_CURRENT_LIST_DIR}/preview_capture_rules.cpp
     ${CMAKE_CURRENT_LIST_DIR}/preview_worker.cpp
     ${CMAKE_CURRENT_LIST_DIR}/vlc_preview_player_driver.cpp
-  LINKS tl_vlc_lib
-  PKG libvlc)
+  LINKS tl_vlc_lib)

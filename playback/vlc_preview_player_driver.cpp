@@ -1,7 +1,5 @@
 #include "playback/vlc_preview_player_driver.h"
 
-#include <vlc/vlc.h>
-
 #include <climits>
 #include <cstring>
 #include <vector>
@@ -64,9 +62,7 @@ libvlc_media_t* VlcPreviewPlayerDriver::CreateMedia(libvlc_instance_t* instance,
 }
 
 void VlcPreviewPlayerDriver::AddMediaOption(libvlc_media_t* media, const std::string& option) {
-  if (media == nullptr) return;
-  const std::string mapped = vlc_lib::platform::MapMediaOption(option);
-  if (!mapped.empty()) libvlc_media_add_option(media, mapped.c_str());
+  vlc_lib::AddMediaOption(media, option);
 }
 
 void VlcPreviewPlayerDriver::SetMedia(libvlc_media_player_t* player, libvlc_media_t* media) {
@@ -75,9 +71,7 @@ void VlcPreviewPlayerDriver::SetMedia(libvlc_media_player_t* player, libvlc_medi
     watch->seeked = false;
     watch->asked_pause.reset();
   }
-  vlc_lib::ExpectPlayerMedia(player, media);
-  if (player != nullptr) libvlc_media_player_set_media(player, media);
-  if (media != nullptr) libvlc_media_release(media);
+  vlc_lib::SetPlayerMedia(player, media);
 }
 
 bool VlcPreviewPlayerDriver::HasInput(libvlc_media_player_t* player) {

@@ -13,6 +13,9 @@ tl_add_library(tl_vlc_lib
     ${CMAKE_CURRENT_LIST_DIR}/vlc_lib_audio_output_module.cpp
     ${CMAKE_CURRENT_LIST_DIR}/vlc_lib_media_tools.cpp
     ${CMAKE_CURRENT_LIST_DIR}/vlc3_core_objects.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/vlc_lib_log.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/vlc_lib_media_handles.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/vlc_lib_surface_output.cpp
   LINKS tolvane_vlc tl_media_fingerprint tl_file_primitives tl_settings vlccore
   PKG libvlc)
 # Only the core-object file builds against the playback core's plug-in headers; their

@@ -263,6 +263,50 @@ bool ConfigureMediaAudio(libvlc_media_t* media, bool passthrough_spdif, bool pas
 
 }  // namespace vlc_lib::platform
 
+namespace vlc_lib {
+
+// ---- Instance log ------------------------------------------------------------------
+
+// One line of an instance's log: the module that wrote it and the message's format text
+// before its arguments are put in (either null when the library gives none). Runs on the
+// library's threads: it must only look and store, never call into the library.
+using LogCallback = void (*)(void* user, const char* module, const char* format);
+
+// Sends every line the instance logs from now on, whatever its level, to the callback,
+// in place of the one set before (a null callback clears). Not from inside a callback.
+void SetLogCallback(libvlc_instance_t* instance, LogCallback callback, void* user);
+// Stops the lines, waiting for a callback still running; before the instance's last
+// release. Not from inside a callback.
+void ClearLogCallback(libvlc_instance_t* instance);
+
+// ---- Media references and statistics -----------------------------------------------
+
+// One more reference for the caller.
+void RetainMedia(libvlc_media_t* media);
+void ReleaseMedia(libvlc_media_t* media);
+// An option written for the newer library, added in this library's terms
+// (platform::MapMediaOption); dropped where this library has none.
+void AddMediaOption(libvlc_media_t* media, const std::string& option);
+// Announces the media (ExpectPlayerMedia), sets it on the player and releases the
+// caller's reference (the player keeps its own). Either may be null.
+void SetPlayerMedia(libvlc_media_player_t* player, libvlc_media_t* media);
+// Pictures the decoders decoded for the media so far; 0 without statistics.
+uint64_t GetDecodedVideoCount(libvlc_media_t* media);
+
+// ---- Our surface video output --------------------------------------------------------
+
+// Routes the player's next video output to our surface output, which hands each displayed
+// picture to `display` on its own thread. A running output keeps what it read when it
+// opened. Callback and opaque may be null.
+void SetSurfaceDisplayCallback(libvlc_media_player_t* player, libvlc_video_cvpx_display_cb display,
+                               void* opaque);
+// The surface output's subtitle overlay sets, on its thread; the output choice is
+// untouched. Callback and opaque may be null.
+void SetSurfaceOverlayCallback(libvlc_media_player_t* player, libvlc_video_cvpx_overlay_cb overlay,
+                               void* opaque);
+
+}  // namespace vlc_lib
+
 namespace tl::platform {
 
 // This platform cannot tell headphones and their channel layout apart: always false.

@@ -1,0 +1,66 @@
+// An instance's log lines, handed on as module and format text. libvlc 3 takes one
+// callback with a single data pointer per instance, so the layer keeps the caller's
+// callback and pointer in a small record of its own for as long as they are set.
+#include <vlc/vlc.h>
+
+#include <cstdarg>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <utility>
+
+#include "playback/vlc_lib/vlc_lib.h"
+
+namespace vlc_lib {
+namespace {
+
+struct LogTarget {
+  LogCallback callback = nullptr;
+  void* user = nullptr;
+};
+
+std::mutex g_log_mutex;  // guards g_log_targets: set and cleared on any thread
+// The record each instance's log points at. An address reused by a later instance is
+// replaced when that instance's log is set.
+std::map<libvlc_instance_t*, std::unique_ptr<LogTarget>> g_log_targets;
+
+void Forward(void* data, int, const libvlc_log_t* context, const char* format, va_list) {
+  const char* module = nullptr;
+  if (context != nullptr) libvlc_log_get_context(context, &module, nullptr, nullptr);
+  const auto* target = static_cast<const LogTarget*>(data);
+  target->callback(target->user, module, format);
+}
+
+// Takes the record the instance's log pointed at; the caller lets it go once the library
+// can no longer call with it.
+std::unique_ptr<LogTarget> Replace(libvlc_instance_t* instance, std::unique_ptr<LogTarget> next) {
+  std::lock_guard lock(g_log_mutex);
+  if (next) return std::exchange(g_log_targets[instance], std::move(next));
+  const auto it = g_log_targets.find(instance);
+  if (it == g_log_targets.end()) return nullptr;
+  std::unique_ptr<LogTarget> previous = std::move(it->second);
+  g_log_targets.erase(it);
+  return previous;
+}
+
+}  // namespace
+
+void SetLogCallback(libvlc_instance_t* instance, LogCallback callback, void* user) {
+  if (instance == nullptr) return;
+  if (callback == nullptr) {
+    ClearLogCallback(instance);
+    return;
+  }
+  auto target = std::make_unique<LogTarget>(LogTarget{callback, user});
+  // Setting first waits for a running call of the previous callback, so its record may go.
+  libvlc_log_set(instance, &Forward, target.get());
+  Replace(instance, std::move(target));
+}
+
+void ClearLogCallback(libvlc_instance_t* instance) {
+  if (instance == nullptr) return;
+  libvlc_log_unset(instance);  // waits for a running call
+  Replace(instance, nullptr);
+}
+
+}  // namespace vlc_lib

@@ -1,0 +1,18 @@
+// The callbacks of our surface video output on a player (player variables that the
+// output reads when the playback core opens it).
+#include "libvlc-additions/tolvane_player_hooks.h"
+#include "playback/vlc_lib/vlc_lib.h"
+
+namespace vlc_lib {
+
+void SetSurfaceDisplayCallback(libvlc_media_player_t* player, libvlc_video_cvpx_display_cb display,
+                               void* opaque) {
+  if (player != nullptr) libvlc_video_set_cvpx_callbacks(player, display, opaque);
+}
+
+void SetSurfaceOverlayCallback(libvlc_media_player_t* player, libvlc_video_cvpx_overlay_cb overlay,
+                               void* opaque) {
+  if (player != nullptr) libvlc_video_set_cvpx_overlay_callbacks(player, overlay, opaque);
+}
+
+}  // namespace vlc_lib

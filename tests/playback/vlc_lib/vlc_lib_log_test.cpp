@@ -1,0 +1,92 @@
+// An instance's log through the layer, with the real libvlc: every line with its module
+// and unformatted text, to the callback set last, until cleared.
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "playback/vlc_lib/vlc_lib.h"
+#include "tests/playback/vlc_lib/vlc_lib_test_player.h"
+
+namespace {
+
+using namespace vlc_lib;
+
+class LogLines {
+ public:
+  static void Add(void* user, const char* module, const char* format) {
+    auto* self = static_cast<LogLines*>(user);
+    std::lock_guard lock(self->mutex_);
+    self->lines_.emplace_back(module != nullptr ? module : "", format != nullptr ? format : "");
+  }
+  size_t Count() {
+    std::lock_guard lock(mutex_);
+    return lines_.size();
+  }
+  bool Has(const std::string& module, const std::string& format) {
+    std::lock_guard lock(mutex_);
+    for (const auto& line : lines_) {
+      if (line.first == module && line.second == format) return true;
+    }
+    return false;
+  }
+
+ private:
+  std::mutex mutex_;  // guards lines_: written on the library's threads
+  std::vector<std::pair<std::string, std::string>> lines_;
+};
+
+// Plays a one-second clip to its end on a new player of the instance.
+void PlayToEnd(libvlc_instance_t* instance) {
+  libvlc_media_player_t* player = CreateMediaPlayer(instance);
+  ASSERT_NE(player, nullptr);
+  vlc_test::Recorder recorder(player);
+  SetPlayerMedia(player, CreateMediaForPlayback(instance, vlc_test::Clip(1).string()));
+  ASSERT_TRUE(Play(player));
+  EXPECT_TRUE(recorder.WaitForKind(EndReached, 10000));
+  ReleaseMediaPlayer(player);
+}
+
+TEST(VlcLibLog, LinesGoToTheCallbackSetLastUntilItIsCleared) {
+  libvlc_instance_t* instance = vlc_test::NewTestInstance();
+  ASSERT_NE(instance, nullptr);
+  LogLines replaced, current;
+  SetLogCallback(instance, &LogLines::Add, &replaced);
+  SetLogCallback(instance, &LogLines::Add, &current);
+  const size_t replacedBefore = replaced.Count();
+  PlayToEnd(instance);
+  EXPECT_EQ(replaced.Count(), replacedBefore) << "a replaced callback hears nothing more";
+  // Debug lines too, each with the module that wrote it and its text before the arguments.
+  EXPECT_TRUE(current.Has("main", "using %s module \"%s\""));
+  EXPECT_TRUE(current.Has("avcodec", "codec (%s) started"));
+
+  ClearLogCallback(instance);
+  const size_t atClear = current.Count();
+  PlayToEnd(instance);
+  EXPECT_EQ(current.Count(), atClear) << "nothing after clearing";
+
+  SetLogCallback(instance, &LogLines::Add, &replaced);
+  const size_t again = replaced.Count();
+  PlayToEnd(instance);
+  EXPECT_GT(replaced.Count(), again) << "a callback can be set again after clearing";
+  ClearLogCallback(instance);
+  ReleaseInstance(instance);
+}
+
+TEST(VlcLibLog, NullHandlesAreIgnored) {
+  LogLines lines;
+  SetLogCallback(nullptr, &LogLines::Add, &lines);
+  ClearLogCallback(nullptr);
+  libvlc_instance_t* instance = vlc_test::NewTestInstance();
+  ASSERT_NE(instance, nullptr);
+  SetLogCallback(instance, &LogLines::Add, &lines);  // the library announces itself at once
+  SetLogCallback(instance, nullptr, nullptr);        // clears
+  const size_t atClear = lines.Count();
+  PlayToEnd(instance);
+  EXPECT_EQ(lines.Count(), atClear);
+  ReleaseInstance(instance);
+}
+
+}  // namespace
