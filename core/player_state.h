@@ -15,8 +15,8 @@
 
 #include "core/osd_state.h"
 #include "core/playlist_item.h"
-#include "core/video_composition_settings.h"
 #include "playback/audio/pcm_level_meter.h"
+#include "playback/video/video_composition_settings.h"
 #include "playback/vlc_lib/vlc_lib.h"
 #include "settings/state.h"
 #include "subtitles/local_subtitle_file.h"

@@ -1,33 +1,27 @@
 #include "playback/metal_playback.h"
 
-#include <cairo.h>
-#include <vlc/vlc.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <cstdarg>
 #include <functional>
 #include <limits>
 #include <mutex>
 #include <new>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
-#include "playback/vlc_lib/playback_instance_options.h"
-#include "core/aspect_ratios.h"
-#include "core/picture_settings_presentation.h"
-#include "core/player_state.h"
 #include "libvlc-additions/tolvane_player_hooks.h"
 #include "playback/audio/audio_visualization_renderer.h"
-#include "playback/video/jpeg_file_writer.h"
-#include "playback/metal_playback_testing.h"
-#include "playback/video/metal_video_surface.h"
-#include "playback/vlc_lib/playback_log_scan.h"
-#include "platform/strict_utf8.h"
-#include "playback/video/video_composition.h"
 #include "playback/audio/vlc_audio_visualization.h"
+#include "playback/metal_playback_testing.h"
+#include "playback/video/cairo_video_painter.h"
+#include "playback/video/jpeg_file_writer.h"
+#include "playback/video/metal_video_surface.h"
+#include "playback/video/video_placement.h"
+#include "playback/vlc_lib/playback_instance_options.h"
+#include "playback/vlc_lib/playback_log_scan.h"
 #include "playback/vlc_lib/vlc_lib.h"
 #include "render/gpu_backend.h"
 #include "render/gpu_context.h"
@@ -40,29 +34,27 @@ constexpr char kRetainFailed[] = "Cannot retain decoded GPU surface";
 constexpr int kPausedState = 3;
 constexpr int kErrorState = 6;
 
-struct SurfaceRelease {
-  void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
-};
+// Drawn with a null placement: as without a player state.
+const tl::skia::VideoPlacement kWithoutState;
 
-// One subtitle region: premultiplied blue-green-red-alpha pixels as received (raster), the
-// image made from them by `prepare`, and where it goes in display coordinates.
-struct Overlay {
+// One subtitle region as received: premultiplied blue-green-red-alpha pixels, of which
+// `prepare` makes the image, and where it goes in display coordinates.
+struct OverlayRaster {
   std::vector<uint8_t> raster;
   int width = 0;
   int height = 0;
-  std::unique_ptr<cairo_surface_t, SurfaceRelease> image;
   tl::skia::Rect dst;
   float alpha = 1.0f;
 };
 
 struct OverlayFrame {
-  std::vector<Overlay> overlays;
+  std::vector<OverlayRaster> overlays;
   uint32_t displayWidth = 1;
   uint32_t displayHeight = 1;
 };
 
 // Straight RGBA to Cairo's premultiplied ARGB32 (B, G, R, A bytes on this machine).
-void CopyRegion(const libvlc_cvpx_overlay_region& region, Overlay& out) {
+void CopyRegion(const libvlc_cvpx_overlay_region& region, OverlayRaster& out) {
   const size_t rowBytes = size_t{region.sourceWidth} * 4;
   if (region.sourceHeight != 0 &&
       rowBytes > std::numeric_limits<size_t>::max() / 2 / region.sourceHeight) {
@@ -89,12 +81,18 @@ void CopyRegion(const libvlc_cvpx_overlay_region& region, Overlay& out) {
 struct MetalPlayback::Impl {
   Impl(void* metalDevice, bool edr)
       : surface(std::make_unique<MetalVideoSurface>(metalDevice, edr)), edrOutput(edr) {}
+  // The one teardown, of a finished playback and of a construction that failed part way:
+  // detaches the tap, deletes the player (closing its video output: no frame or overlay
+  // arrives after this), drops every frame and overlay, then the log and the instance.
+  ~Impl();
+  Impl(const Impl&) = delete;
+  Impl& operator=(const Impl&) = delete;
 
   // Drops every frame and overlay. Frames copied by our video output come from a pool in
   // that plug-in, which the library unloads with its last instance, so this runs first.
   void releaseFrames();
 
-  static void log(void* data, int level, const libvlc_log_t* context, const char* format, va_list args);
+  static void log(void* data, const char* module, const char* format);
   static void onEvent(void* user, const vlc_lib::PlayerEvent& event);
   static void frame(void* data, PixelBuffer* buffer, unsigned visibleWidth, unsigned visibleHeight,
                     unsigned sarNum, unsigned sarDen);
@@ -125,9 +123,7 @@ struct MetalPlayback::Impl {
   }
 
   // Main thread only.
-  std::vector<Overlay> overlays;
-  uint32_t overlayDisplayWidth = 1;
-  uint32_t overlayDisplayHeight = 1;
+  tl::skia::VideoOverlaySet overlays;
   tl::skia::Rect videoRect;
   std::string failure;  // set when a failure flag stopped the media
 
@@ -141,20 +137,26 @@ struct MetalPlayback::Impl {
   std::atomic<bool> retainError{false};
 };
 
+MetalPlayback::Impl::~Impl() {
+  tap.detach();
+  vlc_lib::DeletePlayer(std::exchange(player, nullptr));
+  releaseFrames();
+  vlc_lib::ClearLogCallback(instance);
+  vlc_lib::ReleaseInstance(std::exchange(instance, nullptr));
+}
+
 void MetalPlayback::Impl::releaseFrames() {
   {
     std::lock_guard lock(mutex);
     pendingFrame.reset();
     pendingOverlays.reset();
   }
-  overlays.clear();
+  overlays = {};
   surface.reset();
 }
 
-void MetalPlayback::Impl::log(void* data, int, const libvlc_log_t* context, const char* format, va_list) {
+void MetalPlayback::Impl::log(void* data, const char* module, const char* format) {
   if (format == nullptr) return;
-  const char* module = nullptr;
-  if (context != nullptr) libvlc_log_get_context(context, &module, nullptr, nullptr);
   const PlaybackLogEffect effect = ScanPlaybackLogLine(module != nullptr ? module : "", format);
   auto* impl = static_cast<Impl*>(data);
   if (effect.hardwareVerified) {
@@ -205,7 +207,7 @@ void MetalPlayback::Impl::subtitles(void* data, unsigned displayWidth, unsigned 
           size_t{r.pitch} < size_t{r.sourceWidth} * 4) {
         continue;
       }
-      Overlay overlay;
+      OverlayRaster overlay;
       CopyRegion(r, overlay);
       overlay.dst = {static_cast<float>(r.x), static_cast<float>(r.y),
                      static_cast<float>(r.x) + static_cast<float>(r.placeWidth),
@@ -232,58 +234,32 @@ MetalPlayback::MetalPlayback(void* metalDevice, const std::string& mediaUtf8, bo
                              const std::string& audioDeviceId, bool softwareDecode,
                              bool requireHardware, std::shared_ptr<player_core::PcmLevelMeter> meter)
     : impl_(std::make_unique<Impl>(metalDevice, edrOutput)) {
+  // A step that throws leaves the rest to the destruction of impl_ (Impl's teardown).
   Impl& impl = *impl_;
   const std::vector<std::string> options = PlaybackInstanceOptions(softwareDecode, requireHardware);
-  try {
-    impl.instance = vlc_lib::platform::NewInstance(options);
-    if (impl.instance == nullptr) throw std::runtime_error("libvlc_new failed");
-    libvlc_log_set(impl.instance, Impl::log, &impl);
-    impl.player = vlc_lib::NewPlayer(impl.instance);
-    if (impl.player == nullptr) throw std::runtime_error("libvlc_media_player_new failed");
-    vlc_lib::SetPlayerEventCallback(impl.player, Impl::onEvent, &impl);
-    if (!impl.tap.attach(impl.player, std::move(meter))) {
-      throw std::runtime_error("Cannot attach audio visualization tap");
-    }
-    if (!vlc_lib::platform::SelectAudioOutput(impl.player, false, false) ||
-        !vlc_lib::SetAudioOutputDevice(impl.player, audioDeviceId)) {
-      throw std::runtime_error("Cannot select the configured audio output");
-    }
-    libvlc_video_set_cvpx_callbacks(impl.player, Impl::frame, &impl);
-    libvlc_video_set_cvpx_overlay_callbacks(impl.player, Impl::subtitles, &impl);
-    libvlc_media_t* media = vlc_lib::CreateMediaForPlayback(impl.instance, mediaUtf8);
-    if (media == nullptr) throw std::runtime_error("VLC cannot open media");
-    vlc_lib::ExpectPlayerMedia(impl.player, media);
-    libvlc_media_player_set_media(impl.player, media);
-    libvlc_media_release(media);
-    if (!vlc_lib::Play(impl.player)) throw std::runtime_error("VLC play failed");
-  } catch (...) {
-    impl.tap.detach();
-    if (impl.player != nullptr) vlc_lib::DeletePlayer(impl.player);
-    impl.player = nullptr;
-    impl.releaseFrames();
-    if (impl.instance != nullptr) {
-      libvlc_log_unset(impl.instance);
-      libvlc_release(impl.instance);
-    }
-    impl.instance = nullptr;
-    throw;
+  impl.instance = vlc_lib::platform::NewInstance(options);
+  if (impl.instance == nullptr) throw std::runtime_error("libvlc_new failed");
+  vlc_lib::SetLogCallback(impl.instance, Impl::log, &impl);
+  impl.player = vlc_lib::NewPlayer(impl.instance);
+  if (impl.player == nullptr) throw std::runtime_error("libvlc_media_player_new failed");
+  vlc_lib::SetPlayerEventCallback(impl.player, Impl::onEvent, &impl);
+  if (!impl.tap.attach(impl.player, std::move(meter))) {
+    throw std::runtime_error("Cannot attach audio visualization tap");
   }
+  if (!vlc_lib::platform::SelectAudioOutput(impl.player, false, false) ||
+      !vlc_lib::SetAudioOutputDevice(impl.player, audioDeviceId)) {
+    throw std::runtime_error("Cannot select the configured audio output");
+  }
+  vlc_lib::SetSurfaceDisplayCallback(impl.player, Impl::frame, &impl);
+  vlc_lib::SetSurfaceOverlayCallback(impl.player, Impl::subtitles, &impl);
+  libvlc_media_t* media = vlc_lib::CreateMediaForPlayback(impl.instance, mediaUtf8);
+  if (media == nullptr) throw std::runtime_error("VLC cannot open media");
+  vlc_lib::SetPlayerMedia(impl.player, media);
+  if (!vlc_lib::Play(impl.player)) throw std::runtime_error("VLC play failed");
 }
 
 MetalPlayback::~MetalPlayback() {
-  if (!impl_) return;
-  Impl& impl = *impl_;
-  setWakeup(nullptr);  // whoever set it may be going away too
-  impl.tap.detach();
-  // Deleting the player closes its video output: no frame or overlay arrives after this.
-  if (impl.player != nullptr) vlc_lib::DeletePlayer(impl.player);
-  impl.player = nullptr;
-  impl.releaseFrames();
-  if (impl.instance != nullptr) {
-    libvlc_log_unset(impl.instance);
-    libvlc_release(impl.instance);
-  }
-  impl.instance = nullptr;
+  if (impl_) setWakeup(nullptr);  // whoever set it may be going away too
 }
 
 libvlc_instance_t* MetalPlayback::instance() const { return impl_->instance; }
@@ -350,144 +326,45 @@ bool MetalPlayback::prepare(tl::skia::GpuBackend& backend) {
     impl.pendingOverlays.reset();
   }
   if (set) {
-    for (Overlay& o : set->overlays) {
+    tl::skia::VideoOverlaySet shown;
+    shown.overlays.reserve(set->overlays.size());
+    shown.destinations.reserve(set->overlays.size());
+    for (OverlayRaster& o : set->overlays) {
       tl::skia::CairoSurfaceRef image = backend.context()->makeTextureImage(
           o.raster.data(), o.width, o.height, static_cast<size_t>(o.width) * 4);
       if (!image) throw std::runtime_error("Cannot upload subtitle overlay to Metal");
-      o.image.reset(image.release());
       o.raster = {};
+      shown.overlays.push_back({std::move(image), o.width, o.height, o.dst, o.alpha});
+      shown.destinations.push_back(o.dst);
     }
-    impl.overlays = std::move(set->overlays);
-    impl.overlayDisplayWidth = set->displayWidth;
-    impl.overlayDisplayHeight = set->displayHeight;
+    shown.displayWidth = set->displayWidth;
+    shown.displayHeight = set->displayHeight;
+    impl.overlays = std::move(shown);
   }
   impl.surface->prepare(backend, std::move(frame));
   return true;
 }
 
 void MetalPlayback::draw(tl::skia::GpuBackend& backend, int width, int height,
-                         const player_core::PlayerState* state) {
+                         const tl::skia::VideoPlacement* placement) {
   Impl& impl = *impl_;
-  const bool visualization =
-      state != nullptr && state->audio_only && !state->audio_tracks.empty() && !state->playback_ended &&
-      !state->settings.visual_plugin_off && !state->settings.audio_spdif &&
-      !state->settings.audio_hdmi_passthrough;
-  if (visualization) {
-    cairo_t* canvas = backend.target();
+  const tl::skia::VideoPlacement& p = placement != nullptr ? *placement : kWithoutState;
+  if (p.visualization) {
     impl.tap.setEnabled(vlc_lib::GetState(impl.player) != kPausedState);
-    const cairo_rectangle_t rect{0, 0, static_cast<double>(width), static_cast<double>(height)};
-    impl.visualization.draw(canvas, rect, vlc_lib::platform::WideToUtf8(state->settings.visualization_effect),
-                            impl.tap.snapshot());
+    tl::skia::PaintVisualization(backend, width, height, impl.visualization, p.visualizationEffect,
+                                 impl.tap.snapshot());
     return;
   }
   impl.tap.setEnabled(false);
   impl.visualization.scene().reset();
-  if (!impl.surface->image()) {
-    backend.target();  // the frame stays as cleared
-    return;
-  }
-
-  bool rotate = false, flipX = false, flipY = false, fill = false;
-  double aspect = impl.surface->aspect();
-  if (state != nullptr) {
-    rotate = state->rotate_90;
-    flipX = state->flip_horizontal;
-    flipY = state->flip_vertical;
-    fill = state->aspect_ratio != nullptr && std::string_view(state->aspect_ratio) == "fill";
-    const double chosen = player_core::AspectRatioValue(state->aspect_ratio);
-    if (chosen > 0) aspect = chosen;
-    if (rotate) aspect = 1.0 / aspect;
-  }
-  tl::skia::Rect rect = video_composition::FitVideo(width, height, aspect, fill);
-  if (state != nullptr && state->video_composition.fullscreen) {
-    libvlc_video_composition_t composition;
-    composition.kind = 0;
-    composition.x = rect.left;
-    composition.y = rect.top;
-    composition.width = rect.width();
-    composition.height = rect.height();
-    composition.display_width = static_cast<uint32_t>(std::max(width, 0));
-    composition.display_height = static_cast<uint32_t>(std::max(height, 0));
-    video_composition::Adjust(state->video_composition, composition);
-    rect = {composition.x, composition.y, composition.x + composition.width,
-            composition.y + composition.height};
-  }
-
-  tl::skia::VideoPaint paint = impl.surface->paint();
-  if (state != nullptr) {
-    const auto adjust = player::core::playback_presentation::BuildVideoColorAdjustments(state->settings);
-    if (adjust.enabled) {
-      // The picture is drawn in standard range (see MetalVideoSurface), so the luminance
-      // weights are BT.709's whatever the EDR choice.
-      paint.shader = tl::skia::AdjustVideoShader(paint.shader, adjust.brightness, adjust.contrast,
-                                                 adjust.saturation, false);
-    }
-  }
-
-  const tl::skia::Rect& source = impl.surface->sourceRect();
-  const double rw = rect.width(), rh = rect.height();
-  const double sx = (rotate ? rh : rw) / source.width() * (flipX ? -1 : 1);
-  const double sy = (rotate ? rw : rh) / source.height() * (flipY ? -1 : 1);
-  // Cairo refuses a singular transform; an empty rectangle draws nothing anyway.
-  const bool drawn = sx != 0 && sy != 0 && std::isfinite(sx) && std::isfinite(sy);
-  // A picture on whole pixels covers them all opaquely (the frame is opaque and its edges
-  // are padded), so the window's clear can leave that rectangle alone.
-  auto whole = [](double v) { return std::isfinite(v) && std::fabs(v - std::round(v)) < 1e-3; };
-  // (Asking for the plain canvas first would clear the whole frame at once.)
-  const bool onWholePixels =
-      drawn && whole(rect.left) && whole(rect.top) && whole(rect.right) && whole(rect.bottom);
-  cairo_t* canvas = nullptr;
-  if (onWholePixels) {
-    const long left = std::lround(rect.left), top = std::lround(rect.top);
-    canvas = backend.targetPainting(static_cast<int>(left), static_cast<int>(top),
-                                    static_cast<int>(std::lround(rect.right) - left),
-                                    static_cast<int>(std::lround(rect.bottom) - top));
-  } else {
-    canvas = backend.target();
-  }
-  cairo_save(canvas);
-  cairo_translate(canvas, rect.left + rw / 2, rect.top + rh / 2);
-  if (rotate) cairo_rotate(canvas, M_PI / 2);
-  if (drawn) {
-    cairo_scale(canvas, sx, sy);
-    cairo_translate(canvas, -source.width() / 2, -source.height() / 2);
-    // A picture that could not be drawn leaves no stale pixels where the clear skipped.
-    if (!impl.surface->drawPaint(canvas, paint, source, source)) backend.clearSkipped();
-  }
-  cairo_restore(canvas);
-  impl.videoRect = rect;
+  if (const auto rect = tl::skia::PaintVideo(backend, width, height, p, *impl.surface)) impl.videoRect = *rect;
 }
 
-void MetalPlayback::drawSubtitles(tl::skia::GpuBackend& backend, const player_core::PlayerState* state) {
+void MetalPlayback::drawSubtitles(tl::skia::GpuBackend& backend, const tl::skia::VideoPlacement* placement) {
   Impl& impl = *impl_;
-  const tl::skia::Rect& v = impl.videoRect;
-  if (!impl.surface->image() || !(v.right > v.left) || !(v.bottom > v.top)) return;
-  cairo_t* canvas = backend.target();
-  cairo_save(canvas);
-  cairo_translate(canvas, v.left, v.top);
-  cairo_scale(canvas, v.width() / impl.overlayDisplayWidth, v.height() / impl.overlayDisplayHeight);
-  float shift = 0.0f;
-  if (state != nullptr) {
-    std::vector<tl::skia::Rect> destinations;
-    for (const Overlay& o : impl.overlays) destinations.push_back(o.dst);
-    shift = video_composition::SubtitleShift(destinations, impl.overlayDisplayHeight,
-                                             state->settings.vertical_percent);
-  }
-  cairo_translate(canvas, 0, shift);
-  for (const Overlay& o : impl.overlays) {
-    if (!o.image || o.width <= 0 || o.height <= 0 || !(o.dst.width() > 0) || !(o.dst.height() > 0)) continue;
-    cairo_save(canvas);
-    cairo_rectangle(canvas, o.dst.left, o.dst.top, o.dst.width(), o.dst.height());
-    cairo_clip(canvas);
-    cairo_translate(canvas, o.dst.left, o.dst.top);
-    cairo_scale(canvas, o.dst.width() / o.width, o.dst.height() / o.height);
-    cairo_set_source_surface(canvas, o.image.get(), 0, 0);
-    cairo_pattern_set_filter(cairo_get_source(canvas), CAIRO_FILTER_BILINEAR);
-    cairo_pattern_set_extend(cairo_get_source(canvas), CAIRO_EXTEND_PAD);
-    cairo_paint_with_alpha(canvas, o.alpha);
-    cairo_restore(canvas);
-  }
-  cairo_restore(canvas);
+  if (!impl.surface->image()) return;
+  const tl::skia::VideoPlacement& p = placement != nullptr ? *placement : kWithoutState;
+  tl::skia::PaintVideoOverlays(backend, impl.videoRect, impl.overlays, p.subtitlePercent);
 }
 
 bool MetalPlayback::saveSnapshotJpeg(tl::skia::GpuBackend&, const std::string& pathUtf8) {
@@ -528,7 +405,7 @@ tl::skia::Rect MetalPlaybackInspector::VideoRect(const MetalPlayback& playback) 
 }
 
 size_t MetalPlaybackInspector::OverlayCount(const MetalPlayback& playback) {
-  return playback.impl_->overlays.size();
+  return playback.impl_->overlays.overlays.size();
 }
 
 }  // namespace tl::platform

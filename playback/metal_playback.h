@@ -21,13 +21,13 @@ struct libvlc_instance_t;
 struct libvlc_media_player_t;
 
 namespace player_core {
-struct PlayerState;
 class PcmLevelMeter;
-}  // namespace player_core
+}
 
 namespace tl::skia {
 class GpuBackend;
-}
+struct VideoPlacement;
+}  // namespace tl::skia
 
 namespace tl::platform {
 
@@ -80,10 +80,13 @@ class MetalPlayback {
   // stopped and failureText() says why (this never ends the program). Frame import
   // failures throw std::runtime_error with the import's texts.
   bool prepare(tl::skia::GpuBackend& backend);
-  // The video layer, on the backend's canvas of width x height pixels. state may be null.
-  void draw(tl::skia::GpuBackend& backend, int width, int height, const player_core::PlayerState* state);
-  // The subtitle overlays over the video's last rectangle. state may be null.
-  void drawSubtitles(tl::skia::GpuBackend& backend, const player_core::PlayerState* state);
+  // The video layer, on the backend's canvas of width x height pixels, placed as the
+  // frame's placement says (player_core::BuildVideoPlacement); null: as without a player
+  // state (the frame's own aspect, upright, no adjustment, no visualization).
+  void draw(tl::skia::GpuBackend& backend, int width, int height, const tl::skia::VideoPlacement* placement);
+  // The subtitle overlays over the video's last rectangle, at the placement's subtitle
+  // percent; null: where the output put them.
+  void drawSubtitles(tl::skia::GpuBackend& backend, const tl::skia::VideoPlacement* placement);
   // The current frame at its visible size, standard range, no adjustment or subtitles, as a
   // JPEG file. False before the first frame or when the file cannot be written.
   bool saveSnapshotJpeg(tl::skia::GpuBackend& backend, const std::string& pathUtf8);

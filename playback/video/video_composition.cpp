@@ -49,6 +49,22 @@ tl::skia::Rect FitVideo(int width, int height, double aspect, bool fill) {
           static_cast<float>(top + fitH)};
 }
 
+tl::skia::Rect PlaceInFullScreen(const Settings& settings, const tl::skia::Rect& fitted, int width,
+                                 int height) {
+  if (!settings.fullscreen) return fitted;
+  libvlc_video_composition_t composition;
+  composition.kind = 0;
+  composition.x = fitted.left;
+  composition.y = fitted.top;
+  composition.width = fitted.width();
+  composition.height = fitted.height();
+  composition.display_width = static_cast<uint32_t>(std::max(width, 0));
+  composition.display_height = static_cast<uint32_t>(std::max(height, 0));
+  Adjust(settings, composition);
+  return {composition.x, composition.y, composition.x + composition.width,
+          composition.y + composition.height};
+}
+
 float SubtitleShift(std::span<const tl::skia::Rect> destinations, uint32_t displayHeight,
                     int32_t percent) {
   if (percent == 98 || destinations.empty()) return 0.0f;

@@ -19,8 +19,10 @@
 #include <vector>
 
 #include "core/player_state.h"
+#include "core/video_placement.h"
 #include "playback/metal_playback_testing.h"
 #include "playback/video/video_color.h"
+#include "playback/video/video_placement.h"
 #include "playback/vlc_lib/vlc_lib.h"
 #include "render/metal_backend.h"
 #include "tests/playback/video/video_frames.h"
@@ -80,6 +82,13 @@ bool Until(const std::function<bool()>& done, int timeoutMs, const std::function
   return true;
 }
 
+// Draws the video layer with the placement the player's loop builds from `state`.
+void Draw(MetalPlayback& p, tl::skia::GpuBackend& backend, int width, int height,
+          const player_core::PlayerState& state) {
+  const tl::skia::VideoPlacement placement = player_core::BuildVideoPlacement(state);
+  p.draw(backend, width, height, &placement);
+}
+
 void Deliver(MetalPlayback& p, const PixelBufferRef& buffer, unsigned w, unsigned h,
              unsigned sarNum = 1, unsigned sarDen = 1) {
   MetalPlaybackInspector::DeliverFrame(p, buffer.get(), w, h, sarNum, sarDen);
@@ -111,8 +120,9 @@ TEST(MetalPlayback, PlaysAClipWithItsSubtitleSnapshotAndEnd) {
   const auto pass = [&] {
     ASSERT_TRUE(playback->prepare(backend));
     canvas.clear();
-    playback->draw(backend, 704, 396, &state);
-    playback->drawSubtitles(backend, &state);
+    const tl::skia::VideoPlacement placement = player_core::BuildVideoPlacement(state);
+    playback->draw(backend, 704, 396, &placement);
+    playback->drawSubtitles(backend, &placement);
   };
   ASSERT_TRUE(Until([&] { return playback->imported() > 0 && playback->subtitleUpdates() > 0; }, 10000, pass));
   pass();
@@ -313,7 +323,7 @@ TEST(MetalPlayback, DrawPlacesTurnsAndMirrorsThePicture) {
     state.flip_horizontal = l.flipH;
     state.flip_vertical = l.flipV;
     canvas.clear();
-    playback->draw(backend, 600, 200, &state);
+    Draw(*playback, backend, 600, 200, state);
     const auto r = MetalPlaybackInspector::VideoRect(*playback);
     EXPECT_NEAR(r.left, l.rect.left, 0.01) << l.what;
     EXPECT_NEAR(r.right, l.rect.right, 0.01) << l.what;
@@ -335,7 +345,7 @@ TEST(MetalPlayback, DrawPlacesTurnsAndMirrorsThePicture) {
   zoom.video_composition.window_width = 300;
   zoom.video_composition.window_height = 100;
   zoom.video_composition.fullscreen_insets = {-60, 0, 60, 0};
-  playback->draw(backend, 600, 200, &zoom);
+  Draw(*playback, backend, 600, 200, zoom);
   const auto z = MetalPlaybackInspector::VideoRect(*playback);
   EXPECT_NEAR(z.left, 100 * 1.4 - 120, 0.01);
   EXPECT_NEAR(z.right, 500 * 1.4 - 120, 0.01);
@@ -359,7 +369,7 @@ TEST(MetalPlayback, ColourSettingsChangePixelsAsTheFormulasSay) {
   player_core::PlayerState state;
   const auto drawn = [&] {
     canvas.clear();
-    playback->draw(backend, 64, 64, &state);
+    Draw(*playback, backend, 64, 64, state);
     return canvas.at(32, 32);
   };
   const uint32_t plain = drawn();
@@ -441,7 +451,7 @@ TEST(MetalPlayback, MediaWithoutVideoShowsTheChosenVisualization) {
   const auto pass = [&] {
     playback->prepare(backend);
     canvas.clear();
-    playback->draw(backend, 320, 160, &state);
+    Draw(*playback, backend, 320, 160, state);
   };
   // A 1 kHz tone lights the bars of its band: a few columns of the grid.
   EXPECT_TRUE(Until([&] { return lit() > 20; }, 10000, pass)) << "the spectrum of the tone is drawn";

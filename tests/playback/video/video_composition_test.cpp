@@ -89,6 +89,37 @@ TEST(VideoComposition, FullScreenMapsTheFrameOntoTheInsetPlacement) {
              "the centre half");
 }
 
+TEST(VideoComposition, PlaceInFullScreenZoomsTheFittedRectangleOnlyInFullScreen) {
+  Settings fullscreen;
+  fullscreen.fullscreen = true;
+  fullscreen.window_width = 500;
+  fullscreen.window_height = 250;
+  fullscreen.fullscreen_insets = {-50, -25, 50, 25};
+  fullscreen.subtitle_percent = 0;  // the picture's record is of kind 0: never moved for subtitles
+  Settings windowed = fullscreen;
+  windowed.fullscreen = false;
+  struct Case {
+    std::string what;
+    Settings settings;
+    Rect fitted;
+    int w, h;
+    Rect want;
+  };
+  const Case cases[] = {
+      {"full screen zooms by the insets", fullscreen, {0, 0, 1000, 500}, 1000, 500, {-100, -50, 1100, 550}},
+      {"a pillarboxed picture zooms about the centre", fullscreen, {250, 0, 750, 500}, 1000, 500,
+       {200, -50, 800, 550}},
+      {"an empty drawable stays", fullscreen, {0, 0, 1000, 500}, 0, 500, {0, 0, 1000, 500}},
+      {"windowed stays", windowed, {0, 131.489f, 1920, 948.511f}, 1920, 1080, {0, 131.489f, 1920, 948.511f}},
+  };
+  for (const auto& c : cases) {
+    ExpectRect(video_composition::PlaceInFullScreen(c.settings, c.fitted, c.w, c.h), c.want, c.what);
+  }
+  const Rect odd{0.1f, 131.489f, 1919.9f, 948.511f};
+  EXPECT_EQ(video_composition::PlaceInFullScreen(windowed, odd, 1920, 1080), odd)
+      << "out of full screen the edges are not recomputed from a size";
+}
+
 TEST(VideoComposition, SubtitleKindsMoveTheRectangleToThePercent) {
   struct Case {
     int32_t kind;

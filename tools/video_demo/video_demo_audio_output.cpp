@@ -1,6 +1,6 @@
 // Takes the place of the playback-library layer's own module list in the demo program (see
 // vlc_lib_private.h: the list is chosen at link time).
-#include "playback/video_demo_audio_output.h"
+#include "tools/video_demo/video_demo_audio_output.h"
 
 #include "playback/vlc_lib/vlc_lib_private.h"
 

@@ -35,12 +35,14 @@
 
 #include "core/aspect_ratios.h"
 #include "core/player_state.h"
-#include "playback/window/metal_host.h"
+#include "core/video_placement.h"
 #include "playback/metal_playback.h"
-#include "platform/strict_utf8.h"
-#include "playback/video_demo_audio_output.h"
+#include "playback/video/video_placement.h"
 #include "playback/vlc_lib/vlc_lib.h"
+#include "playback/window/metal_host.h"
+#include "platform/strict_utf8.h"
 #include "render/gpu_backend.h"
+#include "tools/video_demo/video_demo_audio_output.h"
 
 namespace {
 
@@ -353,9 +355,10 @@ int Run(const Options& o) {
         Clock::now() - lastDraw >= std::chrono::milliseconds(100)) {
       subtitlesDrawn = playback.subtitleUpdates();
       lastDraw = Clock::now();
+      const tl::skia::VideoPlacement placement = player_core::BuildVideoPlacement(state);
       drawn = host.drawFrame(
-          [&](tl::skia::GpuBackend& backend, int w, int h) { playback.draw(backend, w, h, &state); }, 0xFF000000,
-          [&](tl::skia::GpuBackend& backend, int, int) { playback.drawSubtitles(backend, &state); });
+          [&](tl::skia::GpuBackend& backend, int w, int h) { playback.draw(backend, w, h, &placement); }, 0xFF000000,
+          [&](tl::skia::GpuBackend& backend, int, int) { playback.drawSubtitles(backend, &placement); });
     }
     const double passMs = std::chrono::duration<double, std::milli>(Clock::now() - passStart).count();
     if (newFrame && drawn) timing.passMs.push_back(passMs);
