@@ -43,19 +43,164 @@ Bitmap Node::*picture_field(std::string_view property) {
   return nullptr;
 }
 
-void apply_glow_property(Node& node, const std::string& name, const std::string& value) {
-  if (name == "Softness") {
-    node.glow_softness = clamp_number(parse_fmx_number(value), 0.0f, 9.0f);
-  } else if (name == "GlowColor") {
-    node.glow_color = parse_fmx_color(value);
-  } else if (name == "Opacity") {
-    node.glow_opacity = clamp_number(parse_fmx_number(value), 0.0f, 1.0f);
-  } else if (name == "Enabled") {
-    node.glow_enabled = is_not_false(value);
+float number(const std::string& value) { return static_cast<float>(parse_fmx_number(value)); }
+
+// One property of a form line: its name and how its value is read into the node.
+struct PropertySetter {
+  std::string_view name;
+  void (*set)(Node& node, const std::string& value);
+};
+
+// Reads the value with `read` into the node's `field`.
+template <auto field, auto read>
+void set_field(Node& node, const std::string& value) {
+  node.*field = read(value);
+}
+
+// The value as the file writes it, quotes included.
+std::string raw(const std::string& value) { return value; }
+
+// A property only the controls of one kind read.
+template <NodeKind kind, void (*set)(Node&, const std::string&)>
+void set_for(Node& node, const std::string& value) {
+  if (node.kind == kind) set(node, value);
+}
+
+void set_anchors(Node& node, const std::string& value) {
+  uint32_t anchors = 0;
+  if (value.find("akLeft") != std::string::npos) anchors |= kAnchorLeft;
+  if (value.find("akTop") != std::string::npos) anchors |= kAnchorTop;
+  if (value.find("akRight") != std::string::npos) anchors |= kAnchorRight;
+  if (value.find("akBottom") != std::string::npos) anchors |= kAnchorBottom;
+  node.anchors = anchors == 0 ? (kAnchorLeft | kAnchorTop) : anchors;
+}
+
+void set_cursor(Node& node, const std::string& value) {
+  node.hand_cursor = value == "crHandPoint";
+  node.size_we_cursor = value == "crSizeWE";
+  node.size_all_cursor = value == "crSizeAll";
+}
+
+void set_item_index(Node& node, const std::string& value) {
+  node.item_index = parse_fmx_int(value);
+  if (node.kind == NodeKind::ComboBox && node.item_index >= 0 &&
+      static_cast<size_t>(node.item_index) < node.items.size()) {
+    node.text = node.items[static_cast<size_t>(node.item_index)];
   }
 }
 
-float number(const std::string& value) { return static_cast<float>(parse_fmx_number(value)); }
+void set_grid_options(Node& node, const std::string& value) {
+  node.show_header = fmx_set_contains(value, "Header");
+  node.row_lines = fmx_set_contains(value, "RowLines");
+  node.col_lines = fmx_set_contains(value, "ColLines");
+  node.row_select = fmx_set_contains(value, "RowSelect");
+}
+
+void set_panel_color(Node& node, const std::string& value) {
+  node.color = parse_fmx_color(value);
+  argb_to_hsl(node.color, node.hue, node.saturation, node.lightness, node.alpha);
+}
+
+// Every property a form control reads; any other name is ignored.
+constexpr PropertySetter kPropertySetters[] = {
+    {"Align", set_field<&Node::align, parse_align>},
+    {"Anchors", set_anchors},
+    {"Position.X", set_field<&Node::position_x, number>},
+    {"Position.Y", set_field<&Node::position_y, number>},
+    {"Size.Width", set_field<&Node::width, number>},
+    {"Size.Height", set_field<&Node::height, number>},
+    {"Margins.Left", set_field<&Node::margin_left, number>},
+    {"Margins.Top", set_field<&Node::margin_top, number>},
+    {"Margins.Right", set_field<&Node::margin_right, number>},
+    {"Margins.Bottom", set_field<&Node::margin_bottom, number>},
+    {"Visible", set_field<&Node::visible, is_not_false>},
+    {"Enabled", set_field<&Node::enabled, is_not_false>},
+    {"HitTest", set_field<&Node::hit_test, is_not_false>},
+    {"Cursor", set_cursor},
+    {"PopupMenu", set_field<&Node::popup_menu, raw>},
+    {"Images",
+     [](Node& node, const std::string& value) { node.images = reduce_to_last_dot_part(trim_view(value)); }},
+    {"GroupName", set_field<&Node::group_name, raw>},
+    {"Text", set_field<&Node::text, decode_form_string>},
+    {"Caption", set_field<&Node::text, decode_form_string>},
+    {"TextSettings.Font.Family", set_field<&Node::font_family, decode_form_string>},
+    {"TextSettings.Font.Size", set_field<&Node::font_size, number>},
+    {"TextSettings.HorzAlign", set_field<&Node::horz_align, parse_text_align>},
+    {"HorzAlign", set_field<&Node::horz_align, parse_text_align>},
+    {"TextSettings.VertAlign", set_field<&Node::vert_align, parse_text_align>},
+    {"VertAlign", set_field<&Node::vert_align, parse_text_align>},
+    {"TextSettings.Font.StyleExt",
+     [](Node& node, const std::string& value) { node.bold = value.find("04000000") != std::string::npos; }},
+    {"TextSettings.FontColor", set_field<&Node::font_color, parse_fmx_color>},
+    {"TextSettings.FontFill.Color", set_field<&Node::font_color, parse_fmx_color>},
+    {"FontColor", set_field<&Node::font_color, parse_fmx_color>},
+    {"FontFill.Color", set_field<&Node::font_color, parse_fmx_color>},
+    {"TextSettings.WordWrap", set_field<&Node::word_wrap, is_true>},
+    {"WordWrap", set_field<&Node::word_wrap, is_true>},
+    {"TextPrompt", set_field<&Node::text_prompt, decode_form_string>},
+    {"Fill.Color",
+     [](Node& node, const std::string& value) {
+       node.fill_color = parse_fmx_color(value);
+       node.has_fill = true;
+     }},
+    {"Fill.Kind",
+     [](Node& node, const std::string& value) {
+       node.fill_bitmap = value == "Bitmap";
+       node.fill_none = value == "None";
+     }},
+    {"Opacity", set_field<&Node::opacity, number>},
+    {"ImageMargins", set_field<&Node::image_margins, number>},
+    {"XRadius", set_field<&Node::x_radius, number>},
+    {"YRadius", set_field<&Node::y_radius, number>},
+    {"CalloutWidth", set_field<&Node::callout_width, number>},
+    {"CalloutLength", set_field<&Node::callout_length, number>},
+    {"CalloutOffset", set_field<&Node::callout_offset, number>},
+    {"StaysPressed", set_field<&Node::stays_pressed, is_true>},
+    {"IsPressed", set_field<&Node::is_pressed, is_true>},
+    {"IsPressed2", set_field<&Node::is_pressed2, is_true>},
+    {"IsSelected", set_field<&Node::is_selected, is_true>},
+    {"IsChecked", set_field<&Node::is_checked, is_true>},
+    {"Value", set_field<&Node::value, parse_fmx_number>},
+    {"Min", set_field<&Node::min, parse_fmx_number>},
+    {"Max", set_field<&Node::max, parse_fmx_number>},
+    {"Frequency", set_field<&Node::frequency, parse_fmx_number>},
+    {"Orientation", [](Node& node, const std::string& value) { node.vertical = value == "Vertical"; }},
+    {"MaxLength", set_field<&Node::max_length, parse_fmx_int>},
+    {"Password", set_field<&Node::password, is_true>},
+    {"ItemIndex", set_item_index},
+    {"ImageIndex", set_field<&Node::image_index, parse_fmx_int>},
+    {"AutoSize", set_field<&Node::auto_size, is_true>},
+    {"RowCount", set_for<NodeKind::StringGrid, set_field<&Node::row_count, parse_fmx_int>>},
+    {"Row", set_for<NodeKind::StringGrid, set_field<&Node::row, parse_fmx_int>>},
+    {"Options", set_for<NodeKind::StringGrid, set_grid_options>},
+    {"Color", set_for<NodeKind::ColorPanel, set_panel_color>},
+    {"UseAlpha", set_for<NodeKind::ColorPanel, set_field<&Node::use_alpha, is_not_false>>},
+};
+
+// A TGlowEffect object's own properties, which its parent takes over.
+constexpr PropertySetter kGlowSetters[] = {
+    {"Softness",
+     [](Node& node, const std::string& value) {
+       node.glow_softness = clamp_number(parse_fmx_number(value), 0.0f, 9.0f);
+     }},
+    {"GlowColor", set_field<&Node::glow_color, parse_fmx_color>},
+    {"Opacity",
+     [](Node& node, const std::string& value) {
+       node.glow_opacity = clamp_number(parse_fmx_number(value), 0.0f, 1.0f);
+     }},
+    {"Enabled", set_field<&Node::glow_enabled, is_not_false>},
+};
+
+template <size_t N>
+void apply_from(const PropertySetter (&setters)[N], Node& node, const std::string& name,
+                const std::string& value) {
+  for (const PropertySetter& setter : setters) {
+    if (setter.name == name) {
+      setter.set(node, value);
+      return;
+    }
+  }
+}
 
 // Text and Caption go on over following lines that begin with a quote or "#".
 std::string join_continued_value(const FormLines& lines, size_t& index, std::string_view first) {
@@ -247,137 +392,9 @@ std::optional<MenuItemDef> parse_menu_item(const FormLines& lines, size_t& index
 
 void apply_property(Node& node, const std::string& name, const std::string& value) {
   if (node.class_name == "TGlowEffect") {
-    apply_glow_property(node, name, value);
-    return;
-  }
-  if (name == "Align") {
-    node.align = parse_align(value);
-  } else if (name == "Anchors") {
-    uint32_t anchors = 0;
-    if (value.find("akLeft") != std::string::npos) anchors |= kAnchorLeft;
-    if (value.find("akTop") != std::string::npos) anchors |= kAnchorTop;
-    if (value.find("akRight") != std::string::npos) anchors |= kAnchorRight;
-    if (value.find("akBottom") != std::string::npos) anchors |= kAnchorBottom;
-    node.anchors = anchors == 0 ? (kAnchorLeft | kAnchorTop) : anchors;
-  } else if (name == "Position.X") {
-    node.position_x = number(value);
-  } else if (name == "Position.Y") {
-    node.position_y = number(value);
-  } else if (name == "Size.Width") {
-    node.width = number(value);
-  } else if (name == "Size.Height") {
-    node.height = number(value);
-  } else if (name == "Margins.Left") {
-    node.margin_left = number(value);
-  } else if (name == "Margins.Top") {
-    node.margin_top = number(value);
-  } else if (name == "Margins.Right") {
-    node.margin_right = number(value);
-  } else if (name == "Margins.Bottom") {
-    node.margin_bottom = number(value);
-  } else if (name == "Visible") {
-    node.visible = is_not_false(value);
-  } else if (name == "Enabled") {
-    node.enabled = is_not_false(value);
-  } else if (name == "HitTest") {
-    node.hit_test = is_not_false(value);
-  } else if (name == "Cursor") {
-    node.hand_cursor = value == "crHandPoint";
-    node.size_we_cursor = value == "crSizeWE";
-    node.size_all_cursor = value == "crSizeAll";
-  } else if (name == "PopupMenu") {
-    node.popup_menu = value;
-  } else if (name == "Images") {
-    node.images = reduce_to_last_dot_part(trim_view(value));
-  } else if (name == "GroupName") {
-    node.group_name = value;
-  } else if (name == "Text" || name == "Caption") {
-    node.text = decode_form_string(value);
-  } else if (name == "TextSettings.Font.Family") {
-    node.font_family = decode_form_string(value);
-  } else if (name == "TextSettings.Font.Size") {
-    node.font_size = number(value);
-  } else if (name == "TextSettings.HorzAlign" || name == "HorzAlign") {
-    node.horz_align = parse_text_align(value);
-  } else if (name == "TextSettings.VertAlign" || name == "VertAlign") {
-    node.vert_align = parse_text_align(value);
-  } else if (name == "TextSettings.Font.StyleExt") {
-    node.bold = value.find("04000000") != std::string::npos;
-  } else if (name == "TextSettings.FontColor" || name == "TextSettings.FontFill.Color" ||
-             name == "FontColor" || name == "FontFill.Color") {
-    node.font_color = parse_fmx_color(value);
-  } else if (name == "TextSettings.WordWrap" || name == "WordWrap") {
-    node.word_wrap = is_true(value);
-  } else if (name == "TextPrompt") {
-    node.text_prompt = decode_form_string(value);
-  } else if (name == "Fill.Color") {
-    node.fill_color = parse_fmx_color(value);
-    node.has_fill = true;
-  } else if (name == "Fill.Kind") {
-    node.fill_bitmap = value == "Bitmap";
-    node.fill_none = value == "None";
-  } else if (name == "Opacity") {
-    node.opacity = number(value);
-  } else if (name == "ImageMargins") {
-    node.image_margins = number(value);
-  } else if (name == "XRadius") {
-    node.x_radius = number(value);
-  } else if (name == "YRadius") {
-    node.y_radius = number(value);
-  } else if (name == "CalloutWidth") {
-    node.callout_width = number(value);
-  } else if (name == "CalloutLength") {
-    node.callout_length = number(value);
-  } else if (name == "CalloutOffset") {
-    node.callout_offset = number(value);
-  } else if (name == "StaysPressed") {
-    node.stays_pressed = is_true(value);
-  } else if (name == "IsPressed") {
-    node.is_pressed = is_true(value);
-  } else if (name == "IsPressed2") {
-    node.is_pressed2 = is_true(value);
-  } else if (name == "IsSelected") {
-    node.is_selected = is_true(value);
-  } else if (name == "IsChecked") {
-    node.is_checked = is_true(value);
-  } else if (name == "Value") {
-    node.value = parse_fmx_number(value);
-  } else if (name == "Min") {
-    node.min = parse_fmx_number(value);
-  } else if (name == "Max") {
-    node.max = parse_fmx_number(value);
-  } else if (name == "Frequency") {
-    node.frequency = parse_fmx_number(value);
-  } else if (name == "Orientation") {
-    node.vertical = value == "Vertical";
-  } else if (name == "MaxLength") {
-    node.max_length = parse_fmx_int(value);
-  } else if (name == "Password") {
-    node.password = is_true(value);
-  } else if (name == "ItemIndex") {
-    node.item_index = parse_fmx_int(value);
-    if (node.kind == NodeKind::ComboBox && node.item_index >= 0 &&
-        static_cast<size_t>(node.item_index) < node.items.size()) {
-      node.text = node.items[static_cast<size_t>(node.item_index)];
-    }
-  } else if (name == "ImageIndex") {
-    node.image_index = parse_fmx_int(value);
-  } else if (name == "AutoSize") {
-    node.auto_size = is_true(value);
-  } else if (node.kind == NodeKind::StringGrid && name == "RowCount") {
-    node.row_count = parse_fmx_int(value);
-  } else if (node.kind == NodeKind::StringGrid && name == "Row") {
-    node.row = parse_fmx_int(value);
-  } else if (node.kind == NodeKind::StringGrid && name == "Options") {
-    node.show_header = fmx_set_contains(value, "Header");
-    node.row_lines = fmx_set_contains(value, "RowLines");
-    node.col_lines = fmx_set_contains(value, "ColLines");
-    node.row_select = fmx_set_contains(value, "RowSelect");
-  } else if (node.kind == NodeKind::ColorPanel && name == "Color") {
-    node.color = parse_fmx_color(value);
-    argb_to_hsl(node.color, node.hue, node.saturation, node.lightness, node.alpha);
-  } else if (node.kind == NodeKind::ColorPanel && name == "UseAlpha") {
-    node.use_alpha = is_not_false(value);
+    apply_from(kGlowSetters, node, name, value);
+  } else {
+    apply_from(kPropertySetters, node, name, value);
   }
 }
 
