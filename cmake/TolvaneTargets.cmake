@@ -94,3 +94,38 @@ function(tl_add_vlc_plugin name)
                         Threads::Threads)
   target_link_options(${name}_plugin PRIVATE -Wl,--no-undefined)
 endfunction()
+
+# tl_add_fuzz_run(NAME MAX_LEN bytes SEEDS folders... [DICT file] [USES_TERMINAL] COMMENT text)
+# The run target NAME of the libFuzzer sub-project in the calling fragment's fuzz/ folder,
+# whose program is tl_NAME: it configures and builds the sub-project with clang apart from
+# this build (in <build>/NAME with "-" for "_"), then fuzzes for about a minute from its
+# own corpus and the seed folders. New crashes land in that folder's artifacts/; kept as
+# fixtures, the replay tests run them every time. The `fuzz` target runs every NAME.
+# Without clang++ there is no run target.
+function(tl_add_fuzz_run name)
+  cmake_parse_arguments(ARG "USES_TERMINAL" "MAX_LEN;DICT;COMMENT" "SEEDS" ${ARGN})
+  find_program(TL_CLANGXX clang++)
+  if(NOT TL_CLANGXX)
+    return()
+  endif()
+  string(REPLACE "_" "-" folder ${name})
+  set(dir ${CMAKE_BINARY_DIR}/${folder})
+  set(options -max_total_time=60 -timeout=10 -rss_limit_mb=2048 -max_len=${ARG_MAX_LEN})
+  if(ARG_DICT)
+    list(APPEND options -dict=${ARG_DICT})
+  endif()
+  set(terminal)
+  if(ARG_USES_TERMINAL)
+    set(terminal USES_TERMINAL)
+  endif()
+  add_custom_target(${name}
+    COMMAND ${CMAKE_COMMAND} -S ${CMAKE_CURRENT_LIST_DIR}/fuzz -B ${dir} -G Ninja
+            -DCMAKE_CXX_COMPILER=${TL_CLANGXX} -DTL_SOURCE_DIR=${CMAKE_SOURCE_DIR}
+    COMMAND ${CMAKE_COMMAND} --build ${dir}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}/corpus ${dir}/artifacts
+    COMMAND ${dir}/tl_${name} ${options} -artifact_prefix=${dir}/artifacts/ ${dir}/corpus
+            ${ARG_SEEDS}
+    ${terminal}
+    COMMENT "${ARG_COMMENT}")
+  set_property(GLOBAL APPEND PROPERTY TL_FUZZ_RUNS ${name})
+endfunction()

@@ -44,20 +44,10 @@ tl_add_test(tl_artwork_tests LABEL integration
 target_compile_definitions(tl_artwork_tests PRIVATE TL_APP_ASSETS_DIR="${TL_APP_ASSETS_DIR}")
 add_dependencies(tl_artwork_tests tl_assets)
 
-# The image decoder's libFuzzer target needs clang; it is built beside this build and run for
-# about a minute on demand: `cmake --build <build> --target image_fuzz`. New crashes it finds
-# go into tests/render/fixtures/image-fuzz/, which ImageDecoder.KeptFuzzInputsEndCleanly replays.
-find_program(TL_CLANGXX clang++)
-if(TL_CLANGXX)
-  set(tl_image_fuzz_dir ${CMAKE_BINARY_DIR}/image-fuzz)
-  add_custom_target(image_fuzz
-    COMMAND ${CMAKE_COMMAND} -S ${CMAKE_CURRENT_LIST_DIR}/fuzz -B ${tl_image_fuzz_dir} -G Ninja
-            -DCMAKE_CXX_COMPILER=${TL_CLANGXX} -DTL_SOURCE_DIR=${CMAKE_SOURCE_DIR}
-    COMMAND ${CMAKE_COMMAND} --build ${tl_image_fuzz_dir}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${tl_image_fuzz_dir}/corpus ${tl_image_fuzz_dir}/artifacts
-    COMMAND ${tl_image_fuzz_dir}/tl_image_fuzz -max_total_time=60 -timeout=10 -rss_limit_mb=2048
-            -max_len=65536 -artifact_prefix=${tl_image_fuzz_dir}/artifacts/
-            ${tl_image_fuzz_dir}/corpus ${CMAKE_CURRENT_LIST_DIR}/fixtures/image-fuzz
-    USES_TERMINAL
-    COMMENT "Fuzzing the image decoder for a minute")
-endif()
+# The fuzzer of the image decoder. New crashes it finds go into
+# tests/render/fixtures/image-fuzz/, which ImageDecoder.KeptFuzzInputsEndCleanly replays.
+tl_add_fuzz_run(image_fuzz
+  MAX_LEN 65536
+  SEEDS ${CMAKE_CURRENT_LIST_DIR}/fixtures/image-fuzz
+  USES_TERMINAL
+  COMMENT "Fuzzing the image decoder for a minute")
