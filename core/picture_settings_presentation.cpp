@@ -4,8 +4,8 @@
 #include <cmath>
 #include <limits>
 
-#include "core/locale_free_number.h"
 #include "form/node_access.h"
+#include "platform/locale_free_number.h"
 #include "settings/state.h"
 
 namespace player::core::playback_presentation {

@@ -4,10 +4,10 @@
 #include <limits>
 #include <string>
 
-#include "core/locale_free_number.h"
 #include "core/playback_feedback.h"
 #include "core/player_state.h"
 #include "core/time_presentation.h"
+#include "platform/locale_free_number.h"
 #include "playback/vlc_lib/vlc_lib.h"
 
 namespace player_core {

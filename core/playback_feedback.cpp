@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <limits>
 
-#include "core/locale_free_number.h"
+#include "platform/locale_free_number.h"
 
 namespace player::core::playback_presentation {
 namespace {

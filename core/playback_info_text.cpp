@@ -3,8 +3,8 @@
 #include <cmath>
 #include <limits>
 
-#include "core/locale_free_number.h"
 #include "core/time_presentation.h"
+#include "platform/locale_free_number.h"
 
 namespace player_core {
 namespace {

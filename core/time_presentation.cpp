@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "core/locale_free_number.h"
 #include "core/player_state.h"
+#include "platform/locale_free_number.h"
 
 namespace player::core::playback_presentation {
 namespace {

@@ -1,11 +1,9 @@
 #include "form/form_values.h"
 
-#include <cerrno>
-#include <clocale>
 #include <cstdlib>
-#include <locale.h>
 
 #include "form/services.h"
+#include "platform/locale_free_number.h"
 
 namespace ui::fmx::detail {
 
@@ -77,13 +75,6 @@ size_t decode_utf8_sequence(std::string_view text, size_t pos, uint32_t& code_po
     code_point = (code_point << 6) | (byte(pos + i) & 0x3F);
   }
   return length;
-}
-
-locale_t c_numeric_locale() {
-  // Created once and never changed: numbers in form files always use "." whatever the
-  // user's locale.
-  static const locale_t locale = newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(0));
-  return locale;
 }
 
 }  // namespace
@@ -178,10 +169,8 @@ std::wstring decode_form_string(std::string_view value) {
 }
 
 double parse_fmx_number(std::string_view value) {
-  const std::string text(value);
-  const locale_t locale = c_numeric_locale();
-  if (locale == static_cast<locale_t>(0)) return 0;
-  return strtod_l(text.c_str(), nullptr, locale);
+  // Numbers in form files always use "." whatever the user's locale.
+  return player_core::ParseCNumber(value);
 }
 
 int32_t parse_fmx_int(std::string_view value) {

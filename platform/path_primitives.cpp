@@ -1,13 +1,10 @@
 #include "platform/path_primitives.h"
 
-#include <cerrno>
-#include <fcntl.h>
 #include <filesystem>
-#include <stdio.h>
-#include <stdlib.h>
 #include <system_error>
 #include <unistd.h>
 
+#include "platform/posix_atomic_file.h"
 #include "platform/strict_path.h"
 #include "platform/strict_utf8.h"
 
@@ -40,13 +37,8 @@ bool SamePath(const std::wstring& a, const std::wstring& b) {
 
 std::wstring CreateSiblingTempFile(const std::wstring& path) {
   const std::string target = WideToUtf8(path);
-  // An unconvertible target would otherwise put the file in the working folder.
-  if (target.empty()) return {};
-  std::string name = target + ".partial-XXXXXX";
-  int fd;
-  do {
-    fd = mkostemp(name.data(), O_CLOEXEC);  // exclusive create, mode 0600
-  } while (fd < 0 && errno == EINTR);
+  std::string name;
+  const int fd = CreateSiblingTemp(target, name);  // refuses the empty, unconvertible target
   if (fd < 0) return {};
   close(fd);
   std::wstring wide = Utf8ToWide(name.c_str());
@@ -58,11 +50,7 @@ bool ReplaceFileAtomic(const std::wstring& from, const std::wstring& to) {
   const std::string source = WideToUtf8(from);
   const std::string target = WideToUtf8(to);
   if (source.empty() || target.empty()) return false;
-  int rc;
-  do {
-    rc = rename(source.c_str(), target.c_str());
-  } while (rc != 0 && errno == EINTR);
-  return rc == 0;
+  return RenameOver(source, target);
 }
 
 }  // namespace player::platform

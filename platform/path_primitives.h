@@ -12,7 +12,8 @@ std::wstring AbsolutePath(const std::wstring& path);
 bool SamePath(const std::wstring& a, const std::wstring& b);
 
 // Creates "<path>.partial-XXXXXX" exclusively with mode 0600 beside the target and
-// returns its name; the empty file stays for the caller. Empty on failure.
+// returns its name; the empty file stays for the caller. Empty on failure. The wide-text
+// face of CreateSiblingTemp (platform/posix_atomic_file.h).
 std::wstring CreateSiblingTempFile(const std::wstring& path);
 
 // Renames `from` over `to` in one step (same file system). False on failure.

@@ -1,11 +1,13 @@
 #include "platform/posix_atomic_file.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <utility>
 
 namespace player::platform {
 namespace {
@@ -34,24 +36,40 @@ void SyncFolderOf(const std::string& path) {
 
 }  // namespace
 
-bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
-  if (path.empty()) return false;
-  std::string temp = path + ".partial-XXXXXX";
+int CreateSiblingTemp(const std::string& path, std::string& temp_path) {
+  // An empty target would otherwise put the file in the working folder.
+  if (path.empty()) return -1;
+  std::string name = path + ".partial-XXXXXX";
   int fd;
   do {
-    fd = mkostemp(temp.data(), O_CLOEXEC);  // exclusive, mode 0600 from the start
+    fd = mkostemp(name.data(), O_CLOEXEC);  // exclusive, mode 0600 less the umask
   } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return false;
-  bool ok = fchmod(fd, S_IRUSR | S_IWUSR) == 0 && WriteAll(fd, bytes) && fsync(fd) == 0;
-  if (close(fd) != 0) ok = false;
-  if (ok) {
-    int rc;
-    do {
-      rc = rename(temp.c_str(), path.c_str());
-    } while (rc != 0 && errno == EINTR);
-    ok = rc == 0;
+  if (fd < 0) return -1;
+  // The umask may have taken the owner's own rights away.
+  if (fchmod(fd, S_IRUSR | S_IWUSR) != 0) {
+    close(fd);
+    unlink(name.c_str());
+    return -1;
   }
-  if (!ok) {
+  temp_path = std::move(name);
+  return fd;
+}
+
+bool RenameOver(const std::string& from, const std::string& to) {
+  int rc;
+  do {
+    rc = rename(from.c_str(), to.c_str());
+  } while (rc != 0 && errno == EINTR);
+  return rc == 0;
+}
+
+bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
+  std::string temp;
+  const int fd = CreateSiblingTemp(path, temp);
+  if (fd < 0) return false;
+  bool ok = WriteAll(fd, bytes) && fsync(fd) == 0;
+  if (close(fd) != 0) ok = false;
+  if (!ok || !RenameOver(temp, path)) {
     unlink(temp.c_str());
     return false;
   }

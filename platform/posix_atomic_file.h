@@ -1,4 +1,5 @@
-// Whole-file replacement for files that hold secrets. Any thread.
+// Whole-file replacement through a sibling temporary file: the one writer for settings
+// (which hold secrets) and for anything else replaced in one step. Any thread.
 #pragma once
 
 #include <string>
@@ -11,5 +12,14 @@ namespace player::platform {
 // over `path`, so a reader, a crash or a kill sees the old file or the new one, whole.
 // On failure the temporary file is removed and the old file is untouched.
 bool WriteFileAtomically(const std::string& path, std::string_view bytes);
+
+// The two steps of that writer, for callers that fill the file themselves.
+//
+// Creates "<path>.partial-XXXXXX" beside `path` exclusively with mode exactly 0600, sets
+// `temp_path` to its name and returns its open descriptor, which the caller closes. -1,
+// with nothing left behind, for an empty path or on failure.
+int CreateSiblingTemp(const std::string& path, std::string& temp_path);
+// Renames `from` over `to` in one step (same file system). False on failure.
+bool RenameOver(const std::string& from, const std::string& to);
 
 }  // namespace player::platform

@@ -3,7 +3,6 @@ tl_add_library(tl_settings_services
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/posix_settings_services.cpp
     ${CMAKE_CURRENT_LIST_DIR}/posix_preferred_language.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/posix_atomic_file.cpp
     ${CMAKE_CURRENT_LIST_DIR}/icu_language_name.cpp
     ${CMAKE_CURRENT_LIST_DIR}/fontconfig_font_families.cpp
     ${CMAKE_CURRENT_LIST_DIR}/iconv_ini_value.cpp

@@ -1,6 +1,6 @@
-// The one converter pair between UTF-8 and wide text (one code point per unit).
-// Strict: malformed input gives an empty result, never a partial one or a
-// replacement character. Stateless; any thread.
+// The strict converter pair between UTF-8 and wide text (one code point per unit) that
+// paths, process arguments and the system's texts go through. Malformed input gives an
+// empty result, never a partial one or a replacement character. Stateless; any thread.
 #pragma once
 
 #include <string>

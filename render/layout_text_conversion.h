@@ -34,7 +34,7 @@ void validateUtf16(std::u16string_view units);
 // overlong form, a surrogate or a value above 0x10FFFF.
 std::u16string decodeUtf8ToUtf16(std::string_view bytes);
 
-// Valid UTF-16 back to one wide unit per scalar (pairs combine).
+// UTF-16 back to one wide unit per scalar (pairs combine); throws on an unpaired surrogate.
 std::wstring utf16ToWide(std::u16string_view units);
 
 }  // namespace tl::skia::detail

@@ -14,6 +14,7 @@
 #include <stdexcept>
 
 #include "form/scene.h"
+#include "platform/utf8_codec.h"
 #include "render/cairo_canvas.h"
 #include "render/gpu_backend.h"
 #include "render/gpu_context.h"
@@ -343,31 +344,16 @@ void SaveFmxCompositionLayer(cairo_t&, const Rect&) {
   // controls already blend in gamma-encoded sRGB, so there is neither a layer nor a clip.
 }
 
+namespace {
+
+[[noreturn]] void RaiseInvalidFmxText(tl::platform::TextFault) {
+  throw std::runtime_error("FMX text contains an invalid Unicode code point");
+}
+
+}  // namespace
+
 std::string wideToUtf8(const std::wstring& text) {
-  std::string out;
-  out.reserve(text.size());
-  for (const wchar_t unit : text) {
-    const auto c = static_cast<uint32_t>(unit);
-    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-      throw std::runtime_error("FMX text contains an invalid Unicode code point");
-    }
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (c >> 18));
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
+  return tl::platform::WideToUtf8(text, tl::platform::Utf8Policy::Throw(&RaiseInvalidFmxText));
 }
 
 // ---- images ----

@@ -1,4 +1,4 @@
-// Text helpers of the INI files: trimming, the settings store's own UTF-8 encoder and the
+// Text helpers of the INI files: trimming, the settings store's UTF-8 encoding and the
 // UTF-16 reader. Pure; any thread.
 #pragma once
 
@@ -13,11 +13,8 @@ namespace player_setup::core::detail {
 std::wstring trim_copy(std::wstring_view text);
 std::string_view TrimBytes(std::string_view text);
 
-// The standard UTF-8 form of one code point: 1 byte below 0x80, 2 below 0x800, 3 below
-// 0x10000, else 4.
-void AppendUtf8(std::string& out, char32_t code_point);
-
-// Every unit encoded on its own, without validation (a unit 0 gives a zero byte).
+// Every unit encoded on its own, without validation: a unit 0 gives a zero byte and a
+// surrogate its three-byte form.
 std::string WideToUtf8(std::wstring_view wide);
 
 // UTF-16 in the given byte order from `start`: a last odd byte and units 0 are dropped,

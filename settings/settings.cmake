@@ -1,9 +1,8 @@
-# Settings record, INI documents, settings store, UI language and language codes.
-# Portable: the platform is reached only through player::platform::SettingsServices.
+# Settings record, INI documents, settings store and UI language (language codes are
+# tl_language_codes). Portable: the platform is reached only through
+# player::platform::SettingsServices.
 tl_add_library(tl_settings
   SOURCES
-    ${CMAKE_CURRENT_LIST_DIR}/settings_services.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/language_codes.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ini_text.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ini_document.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ini_file.cpp
@@ -17,4 +16,4 @@ tl_add_library(tl_settings
     ${CMAKE_CURRENT_LIST_DIR}/ui_language.cpp
     ${CMAKE_CURRENT_LIST_DIR}/setup_form_binding.cpp
     ${CMAKE_CURRENT_LIST_DIR}/settings_store.cpp
-  LINKS tl_polish_language tl_form)
+  LINKS tl_language_codes tl_polish_language tl_text_primitives tl_form)

@@ -1,9 +1,9 @@
 #include "settings/settings_keys.h"
 
-#include <charconv>
 #include <cmath>
 #include <cwchar>
 
+#include "platform/locale_free_number.h"
 #include "settings/ini_text.h"
 #include "settings/state_paths.h"
 
@@ -156,10 +156,8 @@ std::wstring FormatFontColor(uint32_t argb) {
 }
 
 std::wstring FormatReal(double value) {
-  char text[400];
-  const auto [end, error] = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 6);
-  if (error != std::errc()) return L"0.000000";
-  return std::wstring(text, end);
+  std::wstring text = player_core::FormatFixedDecimal(value, 6);
+  return text.empty() ? L"0.000000" : text;
 }
 
 double ParseReal(const std::wstring& text) {
@@ -170,20 +168,7 @@ double ParseReal(const std::wstring& text) {
     if (c > 0x7F) break;
     narrow.push_back(static_cast<char>(c));
   }
-  const char* begin = narrow.data();
-  const char* end = begin + narrow.size();
-  bool negative = false;
-  if (begin != end && (*begin == '+' || *begin == '-')) negative = *begin++ == '-';
-  if (begin == end || *begin == '+' || *begin == '-') return 0.0;
-  double value = 0.0;
-  auto format = std::chars_format::general;
-  if (end - begin > 2 && begin[0] == '0' && (begin[1] == 'x' || begin[1] == 'X')) {
-    begin += 2;
-    format = std::chars_format::hex;
-  }
-  const auto result = std::from_chars(begin, end, value, format);
-  if (result.ec != std::errc() || !std::isfinite(value)) return 0.0;
-  return negative ? -value : value;
+  return player_core::ParseFiniteNumber(narrow);
 }
 
 void WritePlaybackHistory(IniDocument& document, const State& state) {

@@ -1,6 +1,5 @@
 tl_add_test(tl_core_presentation_tests LABEL unit
   SOURCES
-    ${CMAKE_CURRENT_LIST_DIR}/locale_free_number_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/streaming_location_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/playback_feedback_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/time_presentation_test.cpp

@@ -1,6 +1,5 @@
 tl_add_test(tl_settings_tests LABEL unit
   SOURCES
-    ${CMAKE_CURRENT_LIST_DIR}/language_codes_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ini_document_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ini_file_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/settings_keys_test.cpp

@@ -1,10 +1,22 @@
-#include "core/locale_free_number.h"
+#include "platform/locale_free_number.h"
 
 #include <algorithm>
 #include <charconv>
+#include <clocale>
 #include <cmath>
+#include <cstdlib>
+#include <locale.h>
 
 namespace player_core {
+namespace {
+
+locale_t CNumericLocale() {
+  // Created once and never changed.
+  static const locale_t locale = newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(0));
+  return locale;
+}
+
+}  // namespace
 
 std::wstring FormatFixedDecimal(double value, int digits, bool show_plus) {
   digits = std::clamp(digits, 0, 17);
@@ -30,6 +42,30 @@ std::wstring FormatInteger(int64_t value, int min_width) {
   if (negative) digits.push_back(L'-');
   std::reverse(digits.begin(), digits.end());
   return digits;
+}
+
+double ParseCNumber(std::string_view text) {
+  const std::string terminated(text);
+  const locale_t locale = CNumericLocale();
+  if (locale == static_cast<locale_t>(0)) return 0;
+  return strtod_l(terminated.c_str(), nullptr, locale);
+}
+
+double ParseFiniteNumber(std::string_view text) {
+  const char* begin = text.data();
+  const char* end = begin + text.size();
+  bool negative = false;
+  if (begin != end && (*begin == '+' || *begin == '-')) negative = *begin++ == '-';
+  if (begin == end || *begin == '+' || *begin == '-') return 0.0;
+  double value = 0.0;
+  auto format = std::chars_format::general;
+  if (end - begin > 2 && begin[0] == '0' && (begin[1] == 'x' || begin[1] == 'X')) {
+    begin += 2;
+    format = std::chars_format::hex;
+  }
+  const auto result = std::from_chars(begin, end, value, format);
+  if (result.ec != std::errc() || !std::isfinite(value)) return 0.0;
+  return negative ? -value : value;
 }
 
 }  // namespace player_core

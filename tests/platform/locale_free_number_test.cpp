@@ -1,10 +1,12 @@
-#include "core/locale_free_number.h"
+#include "platform/locale_free_number.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <string>
 
 #include "tests/core/locale_guard.h"
 
@@ -49,6 +51,32 @@ TEST(LocaleFreeNumber, APolishProcessLocaleKeepsTheFullStop) {
   EXPECT_EQ(FormatFixedDecimal(0.9, 2), L"0.90");
   EXPECT_EQ(FormatFixedDecimal(-1.5, 1, true), L"-1.5");
   EXPECT_EQ(FormatInteger(1234567), L"1234567");
+}
+
+TEST(LocaleFreeNumber, EachGrammarReadsWhatItAlwaysHasInEveryLocale) {
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  struct Case {
+    std::string text;
+    double c_number;       // ParseCNumber, as strtod reads it
+    double finite_number;  // ParseFiniteNumber
+  } cases[] = {
+      {"1.5", 1.5, 1.5},          {"-2.5", -2.5, -2.5},    {"+7", 7, 7},
+      {"1e2", 100, 100},          {".5", 0.5, 0.5},        {"4,5", 4, 4},
+      {"2.5abc", 2.5, 2.5},       {"0x10", 16, 16},        {"0x1p3", 8, 8},
+      {"  3.25", 3.25, 0},        {"inf", kInf, 0},        {"1e400", kInf, 0},
+      {"--1", 0, 0},              {"abc", 0, 0},           {"", 0, 0},
+      {std::string("2\0" "5", 3), 2, 2},
+  };
+  for (const char* locale : {"C", "pl_PL.UTF-8"}) {
+    test::ProcessLocale scoped(locale);
+    if (!scoped.active()) continue;  // pl_PL.UTF-8 may not be generated on this machine
+    for (const Case& c : cases) {
+      EXPECT_EQ(ParseCNumber(c.text), c.c_number) << c.text << " in " << locale;
+      EXPECT_EQ(ParseFiniteNumber(c.text), c.finite_number) << c.text << " in " << locale;
+    }
+    EXPECT_TRUE(std::isnan(ParseCNumber("nan"))) << locale;
+    EXPECT_EQ(ParseFiniteNumber("nan"), 0.0) << locale;
+  }
 }
 
 }  // namespace
