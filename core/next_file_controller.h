@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/next_file_services.h"
+#include "platform/next_file_services.h"
 
 namespace player_core {
 

@@ -19,7 +19,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/password_file_services.h"
+#include "platform/password_file_services.h"
 
 namespace player_core {
 

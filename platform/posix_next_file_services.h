@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/next_file_services.h"
+#include "platform/next_file_services.h"
 
 namespace player::platform {
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "core/password_file_services.h"
+#include "platform/password_file_services.h"
 
 namespace player::platform {
 

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/password_file_services.h"
+#include "platform/password_file_services.h"
 
 namespace test {
 
