@@ -67,8 +67,6 @@ TEST(BitmapUsable, NeedsSizeStrideAndEnoughBytes) {
   }
 }
 
-TEST(DestroyScene, NullSceneIsIgnored) { ui::fmx::destroy_scene(nullptr); }
-
 TEST(DestroyScene, ReleasesEachIdentityOnceNodesFirstThenImageLists) {
   test::FakeFormServices services;
   auto* scene = new Scene;
@@ -87,11 +85,21 @@ TEST(DestroyScene, ReleasesEachIdentityOnceNodesFirstThenImageLists) {
   EXPECT_EQ(services.released, (std::vector<uint64_t>{7, 9, 11, 12, 13}));
 }
 
-TEST(DestroyScene, SceneWithoutServicesReleasesNothing) {
-  auto* scene = new Scene;
-  scene->root = std::make_unique<Node>();
-  scene->root->fill_image = Picture(1, 1, 5);
-  ui::fmx::destroy_scene(scene);  // nothing to observe but the absence of a crash
+// Pictures go back only to the services the scene holds: a scene detached from the services
+// that decoded its pictures, like a null scene, releases nothing through them.
+TEST(DestroyScene, NullAndDetachedScenesReleaseNothing) {
+  test::FakeFormServices services;
+  ui::fmx::destroy_scene(nullptr);
+  const std::string picture = test::HexDigits(test::FakePictureBytes(2, 2));
+  test::SceneHandle scene = test::LoadForm(
+      services, "object F: TForm\n  object P: TImage\n    Fill.Bitmap.Bitmap.PNG = {" + picture + "}\n  end\nend\n",
+      "F");
+  ASSERT_NE(scene, nullptr);
+  ASSERT_NE(ui::fmx::detail::find_scene_node(scene.get(), "P")->fill_image.identity, 0u);
+  ASSERT_EQ(services.decode_calls, 1);
+  scene->services = nullptr;
+  scene.reset();
+  EXPECT_TRUE(services.released.empty());
 }
 
 struct GlyphCase {

@@ -27,106 +27,78 @@ State Read(const std::string& text, test::FakeSettingsServices* services = nullp
   return state;
 }
 
-// A record whose every stored member differs from its default, within what the load
-// rules keep as it is.
-State Distinct() {
-  State s;
-  s.auto_resume = true;
-  s.full_screen_start = true;
-  s.visual_plugin_off = true;
-  s.one_window = true;
-  s.stop_after_min = false;
-  s.bright = true;
-  s.show_preview = false;
-  s.remote_on = false;
-  s.snapshot_dest = true;
-  s.auto_start_next_file = false;
-  s.repeat1 = true;
-  s.repeat2 = true;
-  s.audio_spdif = true;
-  s.audio_hdmi_passthrough = true;
-  s.iq_load_txt = false;
-  s.sub_os = false;
-  s.sub_os2 = true;
-  s.sub_napisy24_check = false;
-  s.sub_napisy24_upload = false;
-  s.sub_napi_check = false;
-  s.sub_napi_kill = false;
-  s.sub_napi_upload = true;
-  s.lector_insert_audio_track = true;
-  s.skip_back_time = 30;
-  s.volume = 77;
-  s.show_preview_height = 240;
-  s.font_vol = 137;
-  s.ai_track_volume_div = -12;
-  s.audio_headphone_mode = 2;
-  s.vertical_percent = 80;
-  s.font_shadow = 0;
-  s.radio_station = 7;
-  s.radio_last_update = 31;
-  s.font_color = 0x80FF0010;
-  s.brightness = -0.25;
-  s.contrast = 0.5;
-  s.saturation = 1.75;
-  s.panel_width_ratio = 0.333333;
-  s.panel_height_ratio = 0.9;
-  s.auto_resume_file = L"/m/\u0142\u00F3d\u017A.mkv";
-  s.auto_resume_pos = 9000000000;
-  s.sel_lang = L"german";
-  s.font_family = L"DejaVu Sans";
-  s.sub_os_user = L"user";
-  s.sub_os_pass = L"p@ss=w;rd #1";
-  s.sub_lang = L"de";
-  s.lector_user_email = L"a@b.c";
-  s.lector_user_code = L"X-1";
-  s.lector_lang = L"fr";
-  s.audio_out_name = L"Built-in";
-  s.audio_out_id = L"pulse:sink";
-  s.visualization_effect = L"scope";
-  s.radio_station_list = L"http://radio/list.pls";
-  s.playlist_source_location = L"/m/list.m3u";
-  s.playback_history = {L"/m/a.mkv", L"/m/b.mkv"};
-  s.url_history = {L"http://a", L"rtsp://b"};
-  return s;
-}
+// What reading a file without the member's key leaves in it: the value it had, or the fresh
+// record's (the texts and numbers the key table gives a default of their own, and the lists).
+enum class WhenMissing { Kept, Default };
 
-// Every member the settings file stores, by name, for comparisons that say which differs.
-const std::vector<std::pair<const char*, std::function<std::string(const State&)>>>& Stored() {
-  static const std::vector<std::pair<const char*, std::function<std::string(const State&)>>> members = {
-#define TL_MEMBER(m) {#m, [](const State& s) { return testing::PrintToString(s.m); }}
-      TL_MEMBER(auto_resume), TL_MEMBER(full_screen_start), TL_MEMBER(visual_plugin_off),
-      TL_MEMBER(one_window), TL_MEMBER(stop_after_min), TL_MEMBER(bright),
-      TL_MEMBER(show_preview), TL_MEMBER(remote_on), TL_MEMBER(snapshot_dest),
-      TL_MEMBER(auto_start_next_file), TL_MEMBER(repeat1), TL_MEMBER(repeat2),
-      TL_MEMBER(audio_spdif), TL_MEMBER(audio_hdmi_passthrough), TL_MEMBER(iq_load_txt),
-      TL_MEMBER(sub_os), TL_MEMBER(sub_os2), TL_MEMBER(sub_napisy24_check),
-      TL_MEMBER(sub_napisy24_upload), TL_MEMBER(sub_napi_check), TL_MEMBER(sub_napi_kill),
-      TL_MEMBER(sub_napi_upload), TL_MEMBER(lector_insert_audio_track),
-      TL_MEMBER(skip_back_time), TL_MEMBER(volume), TL_MEMBER(show_preview_height),
-      TL_MEMBER(font_vol), TL_MEMBER(ai_track_volume_div), TL_MEMBER(audio_headphone_mode),
-      TL_MEMBER(vertical_percent), TL_MEMBER(font_shadow), TL_MEMBER(radio_station),
-      TL_MEMBER(radio_last_update), TL_MEMBER(font_color), TL_MEMBER(brightness),
-      TL_MEMBER(contrast), TL_MEMBER(saturation), TL_MEMBER(panel_width_ratio),
-      TL_MEMBER(panel_height_ratio), TL_MEMBER(auto_resume_file), TL_MEMBER(auto_resume_pos),
-      TL_MEMBER(sel_lang), TL_MEMBER(font_family), TL_MEMBER(sub_os_user),
-      TL_MEMBER(sub_os_pass), TL_MEMBER(sub_lang), TL_MEMBER(lector_user_email),
-      TL_MEMBER(lector_user_code), TL_MEMBER(lector_lang), TL_MEMBER(audio_out_name),
-      TL_MEMBER(audio_out_id), TL_MEMBER(visualization_effect), TL_MEMBER(radio_station_list),
-      TL_MEMBER(playlist_source_location), TL_MEMBER(recent_files),
-      TL_MEMBER(playback_history), TL_MEMBER(url_history),
-#undef TL_MEMBER
+// Every member the settings file stores, with a value that differs from its default within
+// what the load rules keep as it is, and what a missing key does to it.
+struct StoredMember {
+  const char* name;
+  std::function<void(State&)> make_distinct;
+  std::function<std::string(const State&)> print;
+  WhenMissing missing;
+};
+
+const std::vector<StoredMember>& Stored() {
+#define TL_MEMBER(m, distinct, missing)                   \
+  StoredMember{#m, [](State& s) { s.m = distinct; },      \
+               [](const State& s) { return testing::PrintToString(s.m); }, WhenMissing::missing}
+  using Paths = std::vector<std::wstring>;
+  static const std::vector<StoredMember> members = {
+      TL_MEMBER(auto_resume, true, Kept), TL_MEMBER(full_screen_start, true, Kept),
+      TL_MEMBER(visual_plugin_off, true, Kept), TL_MEMBER(one_window, true, Kept),
+      TL_MEMBER(stop_after_min, false, Kept), TL_MEMBER(bright, true, Kept),
+      TL_MEMBER(show_preview, false, Kept), TL_MEMBER(remote_on, false, Kept),
+      TL_MEMBER(snapshot_dest, true, Kept), TL_MEMBER(auto_start_next_file, false, Kept),
+      TL_MEMBER(repeat1, true, Kept), TL_MEMBER(repeat2, true, Kept),
+      TL_MEMBER(audio_spdif, true, Kept), TL_MEMBER(audio_hdmi_passthrough, true, Kept),
+      TL_MEMBER(iq_load_txt, false, Kept), TL_MEMBER(sub_os, false, Kept),
+      TL_MEMBER(sub_os2, true, Kept), TL_MEMBER(sub_napisy24_check, false, Kept),
+      TL_MEMBER(sub_napisy24_upload, false, Kept), TL_MEMBER(sub_napi_check, false, Kept),
+      TL_MEMBER(sub_napi_kill, false, Kept), TL_MEMBER(sub_napi_upload, true, Kept),
+      TL_MEMBER(lector_insert_audio_track, true, Kept), TL_MEMBER(skip_back_time, 30, Kept),
+      TL_MEMBER(volume, 77, Kept), TL_MEMBER(show_preview_height, 240, Kept),
+      TL_MEMBER(font_vol, 137, Kept), TL_MEMBER(ai_track_volume_div, -12, Kept),
+      TL_MEMBER(audio_headphone_mode, 2, Kept), TL_MEMBER(vertical_percent, 80, Kept),
+      TL_MEMBER(font_shadow, 0, Kept), TL_MEMBER(radio_station, 7, Kept),
+      TL_MEMBER(radio_last_update, 31, Kept), TL_MEMBER(font_color, 0x80FF0010, Kept),
+      // With `bright` on a missing colour key reads as "0", or "1" for the saturation.
+      TL_MEMBER(brightness, -0.25, Default), TL_MEMBER(contrast, 0.5, Default),
+      TL_MEMBER(saturation, 1.75, Default), TL_MEMBER(panel_width_ratio, 0.333333, Default),
+      TL_MEMBER(panel_height_ratio, 0.9, Default),
+      TL_MEMBER(auto_resume_file, L"/m/\u0142\u00F3d\u017A.mkv", Default),
+      TL_MEMBER(auto_resume_pos, 9000000000, Default), TL_MEMBER(sel_lang, L"german", Kept),
+      TL_MEMBER(font_family, L"DejaVu Sans", Kept), TL_MEMBER(sub_os_user, L"user", Default),
+      TL_MEMBER(sub_os_pass, L"p@ss=w;rd #1", Default), TL_MEMBER(sub_lang, L"de", Default),
+      TL_MEMBER(lector_user_email, L"a@b.c", Default), TL_MEMBER(lector_user_code, L"X-1", Default),
+      TL_MEMBER(lector_lang, L"fr", Default), TL_MEMBER(audio_out_name, L"Built-in", Kept),
+      TL_MEMBER(audio_out_id, L"pulse:sink", Kept), TL_MEMBER(visualization_effect, L"scope", Kept),
+      TL_MEMBER(radio_station_list, L"http://radio/list.pls", Default),
+      TL_MEMBER(playlist_source_location, L"/m/list.m3u", Default),
+      // The round trip makes these two files exist.
+      TL_MEMBER(recent_files, (Paths{L"/m/a.mkv", L"/m/b.mkv"}), Default),
+      TL_MEMBER(playback_history, (Paths{L"/m/a.mkv", L"/m/b.mkv"}), Default),
+      TL_MEMBER(url_history, (Paths{L"http://a", L"rtsp://b"}), Default),
   };
+#undef TL_MEMBER
   return members;
 }
 
+// A record whose every stored member differs from its default.
+State Distinct() {
+  State s;
+  for (const StoredMember& member : Stored()) member.make_distinct(s);
+  return s;
+}
+
 void ExpectSameStored(const State& got, const State& want) {
-  for (const auto& [name, value] : Stored()) EXPECT_EQ(value(got), value(want)) << name;
+  for (const StoredMember& member : Stored()) EXPECT_EQ(member.print(got), member.print(want)) << member.name;
 }
 
 TEST(SettingsKeys, EveryStoredMemberRoundTripsThroughTheFile) {
   test::FakeSettingsServices services;
-  State saved = Distinct();
-  saved.recent_files = {L"/m/a.mkv", L"/m/b.mkv"};
+  const State saved = Distinct();
   for (const auto& f : saved.recent_files) services.files[f] = "x";
   IniDocument doc;
   WriteSettingsKeys(saved, doc);
@@ -134,7 +106,7 @@ TEST(SettingsKeys, EveryStoredMemberRoundTripsThroughTheFile) {
   ExpectSameStored(loaded, saved);
   // And every member really differs from a fresh record, so the comparison proves something.
   const State fresh;
-  for (const auto& [name, value] : Stored()) EXPECT_NE(value(saved), value(fresh)) << name;
+  for (const StoredMember& member : Stored()) EXPECT_NE(member.print(saved), member.print(fresh)) << member.name;
 }
 
 TEST(SettingsKeys, LoadRulesClampScaleAndConvert) {
@@ -173,25 +145,11 @@ TEST(SettingsKeys, MissingKeysKeepTheMemberOrEmptyItAsTheTableSays) {
   State state = Distinct();
   ReadSettingsKeys(test::FakeSettingsServices(), IniDocument(), state);
   const State distinct = Distinct();
-  // Kept: bools, ints and the texts whose default is the current value.
-  EXPECT_EQ(state.volume, distinct.volume);
-  EXPECT_EQ(state.sel_lang, L"german");
-  EXPECT_EQ(state.audio_out_id, L"pulse:sink");
-  EXPECT_EQ(state.visualization_effect, L"scope");
-  EXPECT_EQ(state.font_color, distinct.font_color);
-  EXPECT_TRUE(state.repeat1);
-  // Emptied or reset: the texts and numbers the table gives a default of their own.
-  for (const std::wstring* text : {&state.auto_resume_file, &state.sub_os_user, &state.sub_os_pass,
-                                   &state.sub_lang, &state.lector_user_email,
-                                   &state.lector_user_code, &state.lector_lang,
-                                   &state.radio_station_list, &state.playlist_source_location}) {
-    EXPECT_EQ(*text, L"");
+  const State fresh;
+  for (const StoredMember& member : Stored()) {
+    const State& want = member.missing == WhenMissing::Kept ? distinct : fresh;
+    EXPECT_EQ(member.print(state), member.print(want)) << member.name;
   }
-  EXPECT_EQ(state.auto_resume_pos, 0);
-  EXPECT_EQ(state.panel_width_ratio, 0.0);
-  EXPECT_EQ(state.brightness, 0.0);  // bright on, key missing: "0"
-  EXPECT_EQ(state.saturation, 1.0);  // "1"
-  EXPECT_TRUE(state.playback_history.empty());
 }
 
 TEST(SettingsKeys, ListsFollowTheirOwnStopRules) {
