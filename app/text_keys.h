@@ -1,56 +1,43 @@
-// The text keys the application root looks up (start-up hint, status texts of its commands,
-// messages, the countdown and the playback information), with their Polish texts. The root is
-// not written yet; this is the list it addresses, checked against the shipped translation by
-// tests/assets.
+// The texts the application root shows (start-up hint, status texts of its commands,
+// messages, the countdown and the playback information). The root is not written yet; this
+// is the list it addresses, checked against the shipped translation by tests/assets. Most are
+// the texts of the folders whose code the root drives, declared there.
 #pragma once
 
-#include <string_view>
+#include "core/text_keys.h"
+#include "host/text_keys.h"
+#include "platform/text_keys.h"
+#include "settings/keyed_text.h"
+#include "settings/text_keys.h"
+#include "subtitles/text_keys.h"
 
 namespace tl::app::text_keys {
 
-struct KeyedText {
-  std::string_view key;
-  std::wstring_view polish;
-};
+using KeyedText = player_setup::core::KeyedText;
+namespace core_keys = player_core::text_keys;
+namespace host_keys = tl::text_keys;
+namespace platform_keys = player::platform::text_keys;
+namespace settings_keys = player_setup::core::text_keys;
+namespace subtitle_keys = player::core::subtitle_services::text_keys;
+
+inline constexpr KeyedText kOpenMediaHint{"OpenMediaHint", L"Otwórz plik z menu lub przeciągnij go do okna."};
+inline constexpr KeyedText kSnapshotReady{"SnapshotReady", L"Zrzut ekranu zapisany"};
+inline constexpr KeyedText kSnapshotSaveError{"SnapshotSaveError", L"Nie udało się zapisać zdjęcia"};
+inline constexpr KeyedText kMenuFile{"MenuFile", L"Plik"};
 
 inline constexpr KeyedText kAppTexts[] = {
-    {"OpenMediaHint", L"Otwórz plik z menu lub przeciągnij go do okna."},
-    {"OsdSetting", L"Ustawienia OSD"},
-    {"SettingsSaveError", L"Nie można zapisać ustawień."},
-    {"PolishAfterRestart", L"Język polski zostanie włączony po ponownym uruchomieniu programu."},
-    {"AudioOutputUnavailable", L"Nie można wybrać urządzenia audio."},
-    {"SnapshotFolderError", L"Nie można ustalić katalogu dla zdjęcia"},
-    {"SnapshotReady", L"Zrzut ekranu zapisany"},
-    {"SnapshotSaveError", L"Nie udało się zapisać zdjęcia"},
-    {"MenuFile", L"Plik"},
-    {"SubtitleLabel", L"Napisy"},
-    {"AfterShutdownAction", L"Wyłącz komputer"},
-    {"AfterHibernateAction", L"Hibernacja"},
-    {"AfterSuspendAction", L"Uśpij"},
-    {"AfterLogoffAction", L"Wyloguj"},
-    {"AfterMonitorAction", L"Wyłącz monitor"},
-    {"AfterClosePlayerAction", L"Zamknij Tolvane"},
-    {"ActionError", L"Nie udało się wykonać wybranej akcji"},
-    {"ShutdownCancelled", L"Wyłączanie anulowane"},
-    {"InfoLabel", L"Informacje"},
-    {"Screen_Menu.MScreenMode", L"Obraz"},
-    {"Screen_Menu.MSoundMode", L"Dźwięk"},
-    {"NoAudioTrack", L"brak ścieżki audio"},
-    {"TitleLabel", L"Tytuł"},
-    {"Disabled", L"wyłączone"},
-    {"BrightnessLabel", L"Jasność"},
-    {"PasswordLocalOnly", L"Hasło można ustawić tylko dla plików lokalnych."},
-    {"PasswordReadError", L"Nie można odczytać pliku."},
-    {"PasswordTitle", L"Hasło"},
-    {"PlayVideoFirst", L"Najpierw otwórz film."},
-    {"RadioStationUnavailable", L"Stacja radiowa jest niedostępna."},
-    {"PlaybackInterrupted", L"Odtwarzanie zostało przerwane."},
-    {"UrlOpenError", L"Nie można otworzyć adresu."},
-    {"UrlInvalid", L"Wprowadź poprawną ścieżkę pliku lub adres."},
-    {"PlaylistFolderTitle", L"Wybierz folder playlisty"},
-    {"FileWriteError", L"Błąd zapisu do pliku!"},
-    {"FullScreen", L"Pełny ekran"},
-    {"Windowed", L"Tryb okienkowy"},
+    kOpenMediaHint, host_keys::kOsdSetting, settings_keys::kSettingsSaveError,
+    settings_keys::kPolishAfterRestart, host_keys::kAudioOutputUnavailable, core_keys::kSnapshotFolderError,
+    kSnapshotReady, kSnapshotSaveError, kMenuFile, core_keys::kSubtitleLabel, core_keys::kAfterShutdownAction,
+    core_keys::kAfterHibernateAction, core_keys::kAfterSuspendAction, core_keys::kAfterLogoffAction,
+    core_keys::kAfterMonitorAction, core_keys::kAfterClosePlayerAction, core_keys::kActionError,
+    core_keys::kShutdownCancelled, core_keys::kInfoLabel, core_keys::kScreenMenuScreenMode,
+    core_keys::kScreenMenuSoundMode, core_keys::kNoAudioTrack, core_keys::kTitleLabel, core_keys::kDisabled,
+    core_keys::kBrightnessLabel, core_keys::kPasswordLocalOnly, core_keys::kPasswordReadError,
+    host_keys::kPasswordTitle, subtitle_keys::kPlayVideoFirst, core_keys::kRadioStationUnavailable,
+    core_keys::kPlaybackInterrupted, core_keys::kUrlOpenError, core_keys::kUrlInvalid,
+    platform_keys::kPlaylistFolderTitle, subtitle_keys::kFileWriteError, core_keys::kFullScreen,
+    core_keys::kWindowed,
 };
 
 }  // namespace tl::app::text_keys

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "core/text_keys.h"
+
 namespace player_core {
 
 // Kept in the player state's `after_playback_action` as its number.
@@ -22,19 +24,15 @@ enum class AfterPlaybackAction : int32_t {
 struct AfterPlaybackMenuEntry {
   int32_t menu_command;  // the menu command kind that chooses the action
   int32_t action;        // an AfterPlaybackAction
-  const char* label_key;
-  const wchar_t* polish_label;
+  player_setup::core::KeyedText label;
 };
 
 // The after-playback menu, in order; also the labels of the countdown text.
 inline constexpr AfterPlaybackMenuEntry afterPlaybackMenu[] = {
-    {34, 1, "AfterShutdownAction", L"Wyłącz komputer"},
-    {35, 2, "AfterShutdownAction", L"Wyłącz komputer"},
-    {36, 3, "AfterHibernateAction", L"Hibernacja"},
-    {37, 4, "AfterSuspendAction", L"Uśpij"},
-    {38, 5, "AfterLogoffAction", L"Wyloguj"},
-    {39, 6, "AfterMonitorAction", L"Wyłącz monitor"},
-    {40, 7, "AfterClosePlayerAction", L"Zamknij Tolvane"},
+    {34, 1, text_keys::kAfterShutdownAction},  {35, 2, text_keys::kAfterShutdownAction},
+    {36, 3, text_keys::kAfterHibernateAction}, {37, 4, text_keys::kAfterSuspendAction},
+    {38, 5, text_keys::kAfterLogoffAction},    {39, 6, text_keys::kAfterMonitorAction},
+    {40, 7, text_keys::kAfterClosePlayerAction},
 };
 
 enum class AfterPlaybackCountdownKind : int32_t {

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "core/text_keys.h"
+
 namespace player_core::audio {
 
 struct OutputCapabilities {
@@ -15,16 +17,15 @@ struct OutputCapabilities {
 
 struct VisualizationEffect {
   const char* id;
-  const char* text_key;
-  const wchar_t* polish_label;
+  player_setup::core::KeyedText label;
 };
 
 // In menu order.
 inline constexpr VisualizationEffect kVisualizationEffects[] = {
-    {"spectrum", "VisualizationSpectrum", L"Widmo"},
-    {"scope", "VisualizationScope", L"Oscyloskop"},
-    {"spectrometer", "VisualizationSpectrometer", L"Spektrometr"},
-    {"vuMeter", "VisualizationVuMeter", L"Wskaźnik VU"},
+    {"spectrum", text_keys::kVisualizationSpectrum},
+    {"scope", text_keys::kVisualizationScope},
+    {"spectrometer", text_keys::kVisualizationSpectrometer},
+    {"vuMeter", text_keys::kVisualizationVuMeter},
 };
 
 struct AudioCommandResult {

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "core/legacy_password.h"
+#include "core/text_keys.h"
 #include "form/action.h"
 #include "form/layout.h"
 #include "form/node_access.h"
@@ -11,20 +12,8 @@
 namespace player_core {
 namespace {
 
-constexpr const char* kSetError = "PasswordSetError";
-constexpr const wchar_t* kSetErrorDefault = L"Nie można ustawić hasła dla tego pliku.";
-constexpr const char* kReadError = "PasswordReadError";
-constexpr const wchar_t* kReadErrorDefault = L"Nie można odczytać pliku.";
-constexpr const char* kSaveError = "PasswordSaveError";
-constexpr const wchar_t* kSaveErrorDefault = L"Błąd zapisu hasła!";
-constexpr const char* kEncodingError = "PasswordEncodingError";
-constexpr const wchar_t* kEncodingErrorDefault = L"Hasło zawiera znak spoza strony kodowej Windows-1250.";
-constexpr const char* kOn = "PasswordOn";
-constexpr const wchar_t* kOnDefault = L"Hasło włączone";
-constexpr const char* kOff = "PasswordOff";
-constexpr const wchar_t* kOffDefault = L"Hasło wyłączone";
-constexpr const char* kOpenError = "PasswordOpenError";
-constexpr const wchar_t* kOpenErrorDefault = L"Błąd otwarcia pliku - hasło nie zostało zapisane.";
+using player_setup::core::KeyedText;
+namespace keys = text_keys;
 
 // The one-call host: the password accepted in the dialog (or the one the caller knows).
 class AcceptedPasswordDialogHost final : public PasswordDialogHost {
@@ -51,12 +40,12 @@ PasswordPresenter::PasswordPresenter(PasswordFileServices& services, ui::fmx::Sc
 
 PasswordPresenter::~PasswordPresenter() { CloseActiveDialog(); }
 
-std::wstring PasswordPresenter::Text(const char* key, const wchar_t* polishDefault) const {
-  return callbacks.lookupText ? callbacks.lookupText(key, polishDefault) : std::wstring(polishDefault);
+std::wstring PasswordPresenter::Text(const KeyedText& text) const {
+  return callbacks.lookupText ? callbacks.lookupText(text) : std::wstring(text.polish);
 }
 
-void PasswordPresenter::Message(const char* key, const wchar_t* polishDefault) {
-  if (callbacks.onMessage) callbacks.onMessage(Text(key, polishDefault));
+void PasswordPresenter::Message(const KeyedText& text) {
+  if (callbacks.onMessage) callbacks.onMessage(Text(text));
 }
 
 void PasswordPresenter::Visibility(bool visible) {
@@ -111,7 +100,7 @@ bool PasswordPresenter::beginSet(const std::wstring& mediaPath, bool remote) {
     activeDialog = 1;
     return ShowDialog(PasswordDialogMode::Set, std::string());
   }
-  Message(kSetError, kSetErrorDefault);
+  Message(keys::kPasswordSetError);
   return false;
 }
 
@@ -127,7 +116,7 @@ bool PasswordPresenter::beginOpen(const std::wstring& path, const std::string& k
   preparedFile = PendingFilePassword();
   ProtectedFileInfo info;
   if (!PasswordController::InspectFile(fileServices, path, &info)) {
-    Message(kReadError, kReadErrorDefault);
+    Message(keys::kPasswordReadError);
     CompleteOpen(read_failed);
     return false;
   }
@@ -141,8 +130,8 @@ bool PasswordPresenter::beginOpen(const std::wstring& path, const std::string& k
   const PasswordPrepareResult result =
       PasswordController::PrepareFileForPlayback(fileServices, host, path, knownPassword, &preparedFile);
   if (result.status == PasswordPrepareStatus::Failed) {
-    if (result.error == PasswordPrepareError::SaveFailed) Message(kSaveError, kSaveErrorDefault);
-    else Message(kReadError, kReadErrorDefault);
+    if (result.error == PasswordPrepareError::SaveFailed) Message(keys::kPasswordSaveError);
+    else Message(keys::kPasswordReadError);
   }
   CompleteOpen(result);
   return result.status == PasswordPrepareStatus::Ready;
@@ -182,7 +171,7 @@ void PasswordPresenter::Accept() {
   ui::fmx::get_node_text(formScene, "RetypePass", &repeat_text);
   std::string encoded;
   if (!EncodeLegacyPassword(password_text, &encoded)) {
-    Message(kEncodingError, kEncodingErrorDefault);
+    Message(keys::kPasswordEncodingError);
     ClearFields();
     return;
   }
@@ -195,9 +184,11 @@ void PasswordPresenter::Accept() {
     AcceptedPasswordDialogHost host(decision.password, false);
     if (PasswordController::SetPasswordForCurrentFile(fileServices, host, dialogPath, remoteMedia, &waitingFile)) {
       if (callbacks.onPendingChanged) callbacks.onPendingChanged(waitingFile);
-      if (callbacks.onStatus) callbacks.onStatus(decision.password.empty() ? Text(kOff, kOffDefault) : Text(kOn, kOnDefault));
+      if (callbacks.onStatus) {
+        callbacks.onStatus(decision.password.empty() ? Text(keys::kPasswordOff) : Text(keys::kPasswordOn));
+      }
     } else {
-      Message(kSetError, kSetErrorDefault);
+      Message(keys::kPasswordSetError);
     }
     Visibility(false);
     Redraw();
@@ -208,8 +199,8 @@ void PasswordPresenter::Accept() {
   const PasswordPrepareResult result =
       PasswordController::PrepareFileForPlayback(fileServices, host, dialogPath, knownPassword, &preparedFile);
   if (result.status == PasswordPrepareStatus::Failed) {
-    if (result.error == PasswordPrepareError::SaveFailed) Message(kSaveError, kSaveErrorDefault);
-    else Message(kReadError, kReadErrorDefault);
+    if (result.error == PasswordPrepareError::SaveFailed) Message(keys::kPasswordSaveError);
+    else Message(keys::kPasswordReadError);
   }
   CompleteOpen(result);
 }
@@ -257,7 +248,7 @@ bool PasswordPresenter::ProtectPending() {
   const bool locked = PasswordController::ProtectPendingFile(fileServices, &waitingFile);
   if (callbacks.onPendingChanged) callbacks.onPendingChanged(waitingFile);
   if (!locked) {
-    Message(kOpenError, kOpenErrorDefault);
+    Message(keys::kPasswordOpenError);
     return false;
   }
   return true;

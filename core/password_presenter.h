@@ -10,6 +10,7 @@
 
 #include "core/password_controller.h"
 #include "core/password_dialog_controller.h"
+#include "settings/keyed_text.h"
 
 namespace ui::fmx {
 struct Scene;
@@ -32,7 +33,7 @@ struct PasswordPresenterCallbacks {
   std::function<void(const PendingFilePassword& waiting)> onPendingChanged;
   // Before the dialog shows: the root applies the UI language and the window title.
   std::function<void(ui::fmx::Scene* scene)> onPrepareScene;
-  std::function<std::wstring(const char* key, const wchar_t* polishDefault)> lookupText;
+  std::function<std::wstring(const player_setup::core::KeyedText& text)> lookupText;
 };
 
 class PasswordPresenter {
@@ -60,7 +61,7 @@ class PasswordPresenter {
   void ReportPendingChanged();
   void ClearFields();
   void HideDialog();
-  std::wstring Text(const char* key, const wchar_t* polishDefault) const;
+  std::wstring Text(const player_setup::core::KeyedText& text) const;
 
  private:
   bool ShowDialog(PasswordDialogMode mode, std::string expected);
@@ -68,7 +69,7 @@ class PasswordPresenter {
   void Cancel();
   void CompleteOpen(PasswordPrepareResult result);
   void CloseActiveDialog();
-  void Message(const char* key, const wchar_t* polishDefault);
+  void Message(const player_setup::core::KeyedText& text);
   void Visibility(bool visible);
   void Redraw();
 

@@ -6,6 +6,7 @@
 
 #include "core/playback_feedback.h"
 #include "core/player_state.h"
+#include "core/text_keys.h"
 #include "core/time_presentation.h"
 #include "platform/locale_free_number.h"
 #include "playback/vlc_lib/vlc_lib.h"
@@ -16,12 +17,15 @@ namespace {
 using player::core::playback_presentation::BuildSeekFeedback;
 using player::core::playback_presentation::FormatDurationFull;
 
+using player_setup::core::KeyedText;
+namespace keys = text_keys;
+
 constexpr int kStopped = 4;
 constexpr int kError = 6;
 
-std::wstring Text(const PlaybackHost& host, const char* key, const wchar_t* polish_default) {
-  const wchar_t* text = host.Text(key, polish_default);
-  return text != nullptr ? std::wstring(text) : std::wstring(polish_default);
+std::wstring Text(const PlaybackHost& host, const KeyedText& entry) {
+  const wchar_t* text = host.Text(entry);
+  return text != nullptr ? std::wstring(text) : std::wstring(entry.polish);
 }
 
 void Show(PlaybackHost& host, const std::wstring& text) { host.ShowText(text.c_str()); }
@@ -45,8 +49,7 @@ void ToggleMute(PlayerState& state, PlaybackHost& host) {
   if (state.player == nullptr) return;
   vlc_lib::ToggleAudioMute(state.player);
   host.ApplyLectorVolume();
-  Show(host, vlc_lib::IsAudioMuted(state.player) ? Text(host, "Muted", L"Wyciszono")
-                                                 : Text(host, "SoundOn", L"Dźwięk włączony"));
+  Show(host, vlc_lib::IsAudioMuted(state.player) ? Text(host, keys::kMuted) : Text(host, keys::kSoundOn));
 }
 
 void StepFrame(PlayerState& state, PlaybackHost& host) {
@@ -113,7 +116,7 @@ void TogglePause(PlayerState* state, PlaybackHost& host) {
     host.ReopenStoppedMediaAsync(*state, std::wstring(state->media_path), [state, reopen_host](bool opened) {
       if (!opened) return;
       state->playback_time_ms = 0;
-      Show(*reopen_host, Text(*reopen_host, "Playing", L"Odtwarzanie"));
+      Show(*reopen_host, Text(*reopen_host, keys::kPlaying));
       reopen_host->RefreshPlaybackState();
     });
     return;
@@ -121,7 +124,7 @@ void TogglePause(PlayerState* state, PlaybackHost& host) {
   const bool was_playing = vlc_lib::IsPlaying(state->player);
   vlc_lib::SetPause(state->player, was_playing);
   host.SetLectorPaused(was_playing);
-  Show(host, was_playing ? Text(host, "Paused", L"Pauza") : Text(host, "Playing", L"Odtwarzanie"));
+  Show(host, was_playing ? Text(host, keys::kPaused) : Text(host, keys::kPlaying));
 }
 
 void StopPlayback(PlayerState* state, PlaybackHost& host) {
@@ -136,7 +139,7 @@ void StopPlayback(PlayerState* state, PlaybackHost& host) {
   vlc_lib::SetPause(state->player, true);
   vlc_lib::SetTime(state->player, 0, true);
   state->playback_ended = true;
-  Show(host, Text(host, "Stop", L"Stop"));
+  Show(host, Text(host, keys::kStop));
 }
 
 void AdjustVolume(PlayerState* state, PlaybackHost& host, int delta) {
@@ -150,7 +153,7 @@ void AdjustVolume(PlayerState* state, PlaybackHost& host, int delta) {
   if (delta > 0 && vlc_lib::IsAudioMuted(state->player)) vlc_lib::SetAudioMute(state->player, false);
   vlc_lib::SetAudioVolume(state->player, volume);
   host.ApplyLectorVolume();
-  Show(host, Text(host, "VolumeLabel", L"Głośność") + L": " + FormatInteger(volume) + L"%");
+  Show(host, Text(host, keys::kVolumeLabel) + L": " + FormatInteger(volume) + L"%");
 }
 
 void AdjustPlaybackRate(PlayerState* state, PlaybackHost& host, float delta) {
@@ -159,23 +162,23 @@ void AdjustPlaybackRate(PlayerState* state, PlaybackHost& host, float delta) {
   if (!(rate > 0.0f)) rate = 1.0f;
   rate = std::max(std::min(rate + delta, 4.0f), 0.5f);
   vlc_lib::SetRate(state->player, rate);
-  Show(host, Text(host, "SpeedLabel", L"Prędkość") + L": " + FormatFixedDecimal(rate, 2) + L"x");
+  Show(host, Text(host, keys::kSpeedLabel) + L": " + FormatFixedDecimal(rate, 2) + L"x");
 }
 
 void AdjustSubtitleDelay(PlayerState* state, PlaybackHost& host, int seconds) {
   if (state == nullptr || state->player == nullptr) return;
   const int64_t delay_us = vlc_lib::GetSubtitleDelay(state->player) + static_cast<int64_t>(seconds) * 1000000;
   vlc_lib::SetSubtitleDelay(state->player, delay_us);
-  Show(host, Text(host, "SubtitleLabel", L"Napisy") + L": " +
+  Show(host, Text(host, keys::kSubtitleLabel) + L": " +
                  FormatFixedDecimal(static_cast<double>(delay_us) / 1000000.0, 1, true) + L" s");
 }
 
 void ToggleRepeatFragment(PlayerState* state, PlaybackHost& host, const SeekNotification& on_seek) {
   if (state == nullptr || state->player == nullptr) return;
   const auto unavailable = [&host] {
-    Show(host, Text(host, "RepeatFragmentUnavailable", L"Powtarzanie fragmentu jest niedostępne"));
+    Show(host, Text(host, keys::kRepeatFragmentUnavailable));
   };
-  const std::wstring label = Text(host, "Repeat", L"Powtarzanie");
+  const std::wstring label = Text(host, keys::kRepeat);
   if (state->repeat_b_ms >= 0) {
     if (!vlc_lib::ClearRepeatFragment(state->player)) {
       unavailable();
@@ -183,7 +186,7 @@ void ToggleRepeatFragment(PlayerState* state, PlaybackHost& host, const SeekNoti
     }
     state->repeat_a_ms = -1;
     state->repeat_b_ms = -1;
-    Show(host, label + L" A\u2013B: " + Text(host, "Disabled", L"wyłączone"));
+    Show(host, label + L" A\u2013B: " + Text(host, keys::kDisabled));
     return;
   }
   if (state->playback_ended || !vlc_lib::IsSeekable(state->player)) {
@@ -197,7 +200,7 @@ void ToggleRepeatFragment(PlayerState* state, PlaybackHost& host, const SeekNoti
     return;
   }
   if (state->repeat_a_ms >= now_ms) {
-    Show(host, Text(host, "RepeatFragmentInvalidEnd", L"Koniec fragmentu musi być późniejszy niż początek"));
+    Show(host, Text(host, keys::kRepeatFragmentInvalidEnd));
     return;
   }
   if (!vlc_lib::SetRepeatFragment(state->player, state->repeat_a_ms, now_ms)) {
@@ -241,7 +244,7 @@ int64_t SeekPlaybackRelative(PlayerState& state, PlaybackHost& host, int delta_m
   Notify(on_seek, target_ms);
   const std::wstring feedback = BuildSeekFeedback(
       delta_ms, target_ms, length_ms,
-      [&host](const char* key, const wchar_t* polish_default) { return host.Text(key, polish_default); });
+      [&host](const KeyedText& entry) { return host.Text(entry); });
   if (!feedback.empty()) Show(host, feedback);
   return target_ms;
 }

@@ -4,50 +4,31 @@
 #include <cstdlib>
 #include <limits>
 
+#include "core/text_keys.h"
 #include "platform/locale_free_number.h"
 
 namespace player::core::playback_presentation {
 namespace {
 
-struct KeyedText {
-  const char* key;
-  const wchar_t* polish;
-};
+using player_setup::core::KeyedText;
+namespace keys = player_core::text_keys;
 
 // Indexed by PlaybackFeedback.
 constexpr KeyedText kFeedbackTexts[] = {
-    {"FullScreen", L"Pełny ekran"},
-    {"Windowed", L"Tryb okienkowy"},
-    {"ZoomIn", L"Powiększenie"},
-    {"ZoomOut", L"Pomniejszenie"},
-    {"Muted", L"Wyciszenie"},
-    {"SoundOn", L"Dźwięk włączony"},
-    {"AutoResumeOn", L"AutoResume włączone"},
-    {"AutoResumeOff", L"AutoResume wyłączone"},
-    {"RecentCleared", L"Lista ostatnio otwartych wyczyszczona"},
-    {"VisualizationsOn", L"Wizualizacje włączone"},
-    {"VisualizationsOff", L"Wizualizacje wyłączone"},
-    {"TimeCurrentRemaining", L"Czas: aktualny / pozostały"},
-    {"TimeClock", L"Czas: zegar"},
-    {"TimeCurrentTotal", L"Czas: aktualny / całość"},
-    {"OsdTimeOff", L"Czas OSD: wyłączony"},
-    {"OsdTimeClock", L"Czas OSD: zegar"},
-    {"OsdTimePlayback", L"Czas OSD: czas odtwarzania"},
-    {"OsdTimeRemaining", L"Czas OSD: pozostały czas"},
+    keys::kFullScreen, keys::kWindowed, keys::kZoomIn, keys::kZoomOut, keys::kMutedFeedback, keys::kSoundOn,
+    keys::kAutoResumeOn, keys::kAutoResumeOff, keys::kRecentCleared, keys::kVisualizationsOn,
+    keys::kVisualizationsOff, keys::kTimeCurrentRemaining, keys::kTimeClock, keys::kTimeCurrentTotal,
+    keys::kOsdTimeOff, keys::kOsdTimeClock, keys::kOsdTimePlayback, keys::kOsdTimeRemaining,
 };
 
 // Indexed by shortcut - 5.
 constexpr KeyedText kVideoShortcutTexts[] = {
-    {"VideoMoveUp", L"Obraz: w górę"},
-    {"VideoMoveDown", L"Obraz: w dół"},
-    {"VideoMoveRight", L"Obraz: w prawo"},
-    {"VideoMoveLeft", L"Obraz: w lewo"},
-    {"VideoStretchLess", L"Obraz: zmniejszanie w pionie"},
-    {"VideoStretchMore", L"Obraz: rozciąganie w pionie"},
+    keys::kVideoMoveUp,   keys::kVideoMoveDown,     keys::kVideoMoveRight,
+    keys::kVideoMoveLeft, keys::kVideoStretchLess, keys::kVideoStretchMore,
 };
 
 std::wstring Lookup(const TextLookup& text, const KeyedText& entry) {
-  const wchar_t* found = text ? text(entry.key, entry.polish) : nullptr;
+  const wchar_t* found = text ? text(entry) : nullptr;
   return found != nullptr ? std::wstring(found) : std::wstring(entry.polish);
 }
 
@@ -62,10 +43,10 @@ int64_t Percent(int64_t target, int64_t length) {
 
 std::wstring PlaybackFailureText(bool radio_station, bool interrupted, bool streaming_location,
                                  const TextLookup& text) {
-  if (radio_station) return Lookup(text, {"RadioStationUnavailable", L"Stacja radiowa jest niedostępna."});
-  if (interrupted) return Lookup(text, {"PlaybackInterrupted", L"Odtwarzanie zostało przerwane."});
-  if (streaming_location) return Lookup(text, {"UrlOpenError", L"Nie można otworzyć adresu URL."});
-  return Lookup(text, {"PasswordReadError", L"Nie można odczytać pliku."});
+  if (radio_station) return Lookup(text, keys::kRadioStationUnavailable);
+  if (interrupted) return Lookup(text, keys::kPlaybackInterrupted);
+  if (streaming_location) return Lookup(text, keys::kUrlOpenError);
+  return Lookup(text, keys::kPasswordReadError);
 }
 
 std::wstring BuildVideoShortcutFeedback(player_core::PlayerShortcut shortcut, const TextLookup& text) {
@@ -85,8 +66,8 @@ std::wstring BuildSeekFeedback(int delta_ms, int64_t target_ms, int64_t length_m
   const int64_t magnitude = std::llabs(static_cast<int64_t>(delta_ms));
   const int64_t seconds = std::max<int64_t>((magnitude + 500) / 1000, 1);  // halves round up
   const int64_t percent = length_ms < 1 ? 0 : Percent(target_ms, length_ms);
-  const std::wstring label = delta_ms < 0 ? Lookup(text, {"SeekBackward", L"Do tyłu"})
-                                          : Lookup(text, {"SeekForward", L"Do przodu"});
+  const std::wstring label = delta_ms < 0 ? Lookup(text, keys::kSeekBackward)
+                                          : Lookup(text, keys::kSeekForward);
   return label + L" " + player_core::FormatInteger(seconds) + L" s (" + player_core::FormatInteger(percent) +
          L"%)";
 }
@@ -94,13 +75,13 @@ std::wstring BuildSeekFeedback(int delta_ms, int64_t target_ms, int64_t length_m
 std::wstring BuildAspectFeedback(const char* aspect, const TextLookup& text) {
   std::wstring value;
   if (aspect == nullptr || *aspect == '\0') {
-    value = Lookup(text, {"AspectOriginal", L"Oryginalne"});
+    value = Lookup(text, keys::kAspectOriginal);
   } else if (std::string_view(aspect) == "fill") {
-    value = Lookup(text, {"AspectCustom", L"Dowolne"});
+    value = Lookup(text, keys::kAspectCustom);
   } else {
     for (const char* c = aspect; *c != '\0'; ++c) value.push_back(*c == ':' ? L'x' : static_cast<wchar_t>(static_cast<unsigned char>(*c)));
   }
-  return Lookup(text, {"AspectLabel", L"Proporcje"}) + L": " + value;
+  return Lookup(text, keys::kAspectLabel) + L": " + value;
 }
 
 std::wstring BuildTimeModeFeedback(int mode, bool osd_time, const TextLookup& text) {

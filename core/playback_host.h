@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 
+#include "settings/keyed_text.h"
+
 namespace player_core {
 
 struct PlayerState;
@@ -21,9 +23,9 @@ class PlaybackHost {
   virtual void ShowVolumeControlBlocked() = 0;
   // Bring the narrator's volume in line with the main volume or mute state.
   virtual void ApplyLectorVolume() = 0;
-  // The key's text in the UI language, else the Polish default; never null, valid at
-  // least until the next call.
-  virtual const wchar_t* Text(const char* key, const wchar_t* polish_default) const = 0;
+  // The entry's text in the UI language, else its Polish text; never null, valid at least
+  // until the next call.
+  virtual const wchar_t* Text(const player_setup::core::KeyedText& text) const = 0;
   // A transient text in the status line.
   virtual void ShowText(const wchar_t* text) = 0;
   // Reopens a stopped media synchronously (the commands here do not use it).

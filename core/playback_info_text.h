@@ -9,12 +9,12 @@
 namespace player_core {
 
 struct PlaybackInfoLabels {
-  std::wstring info_label;            // "InfoLabel", "Informacje"
-  std::wstring video_label;           // "Screen_Menu.MScreenMode", "Obraz"
-  std::wstring audio_label;           // "Screen_Menu.MSoundMode", "Dźwięk"
-  std::wstring no_audio_text;         // "NoAudioTrack", "brak ścieżki audio"
-  std::wstring title_label;           // "TitleLabel", "Tytuł"
-  std::wstring subtitle_label;        // "SubtitleLabel", "Napisy"
+  std::wstring info_label;            // text_keys::kInfoLabel
+  std::wstring video_label;           // text_keys::kScreenMenuScreenMode
+  std::wstring audio_label;           // text_keys::kScreenMenuSoundMode
+  std::wstring no_audio_text;         // text_keys::kNoAudioTrack
+  std::wstring title_label;           // text_keys::kTitleLabel
+  std::wstring subtitle_label;        // text_keys::kSubtitleLabel
   std::wstring video_codec_fallback = L"video";
   std::wstring audio_codec_fallback = L"audio";
 };
@@ -39,7 +39,7 @@ struct PlaybackInfoInput {
   uint32_t audio_channels = 0;      // 0 when unknown
   uint64_t audio_sample_rate = 0;   // not shown
   std::wstring audio_track_count_text;
-  std::wstring subtitle_text;       // the selected subtitle track's name, or "Disabled"'s text
+  std::wstring subtitle_text;       // the selected subtitle track's name, or text_keys::kDisabled
   uint64_t subtitle_track_count = 0;
   std::wstring subtitle_track_count_text;
   PlaybackInfoLabels labels;

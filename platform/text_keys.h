@@ -1,23 +1,22 @@
-// The text keys the platform services look up (the question whether the service languages
-// follow a new UI language), with their Polish texts; the shipped translation holds each
-// (tests/assets).
+// The texts the platform services show (the question whether the service languages follow
+// a new UI language, the answers of the system's dialogs, the playlist folder dialog); the
+// shipped translation holds each (tests/assets).
 #pragma once
 
-#include <string_view>
+#include "settings/keyed_text.h"
 
 namespace player::platform::text_keys {
 
-struct KeyedText {
-  std::string_view key;
-  std::wstring_view polish;
-};
+using KeyedText = player_setup::core::KeyedText;
 
-inline constexpr KeyedText kPlatformTexts[] = {
-    {"ChangeServiceLanguages",
-     L"Zmienić też język pobieranych napisów i Rozozi ZI?\nNieobsługiwane języki pozostaną bez zmian."},
-    {"ConfirmYes", L"Tak"},
-    {"ConfirmNo", L"Nie"},
-    {"PlaylistFolderTitle", L"Wybierz folder playlisty"},
-};
+inline constexpr KeyedText kChangeServiceLanguages{
+    "ChangeServiceLanguages",
+    L"Zmienić też język pobieranych napisów i Rozozi ZI?\nNieobsługiwane języki pozostaną bez zmian."};
+inline constexpr KeyedText kConfirmYes{"ConfirmYes", L"Tak"};
+inline constexpr KeyedText kConfirmNo{"ConfirmNo", L"Nie"};
+inline constexpr KeyedText kPlaylistFolderTitle{"PlaylistFolderTitle", L"Wybierz folder playlisty"};
+
+inline constexpr KeyedText kPlatformTexts[] = {kChangeServiceLanguages, kConfirmYes, kConfirmNo,
+                                               kPlaylistFolderTitle};
 
 }  // namespace player::platform::text_keys

@@ -1,19 +1,15 @@
-// The text keys the settings store and the language code look up, with their Polish texts; the
-// shipped translation holds each (tests/assets).
+// The texts the settings store and the language code show; the shipped translation holds
+// each (tests/assets).
 #pragma once
 
-#include <string_view>
+#include "settings/keyed_text.h"
 
 namespace player_setup::core::text_keys {
 
-struct KeyedText {
-  std::string_view key;
-  std::wstring_view polish;
-};
+inline constexpr KeyedText kPolishAfterRestart{
+    "PolishAfterRestart", L"Język polski zostanie włączony po ponownym uruchomieniu programu."};
+inline constexpr KeyedText kSettingsSaveError{"SettingsSaveError", L"Nie można zapisać ustawień."};
 
-inline constexpr KeyedText kSettingsTexts[] = {
-    {"PolishAfterRestart", L"Język polski zostanie włączony po ponownym uruchomieniu programu."},
-    {"SettingsSaveError", L"Nie można zapisać ustawień."},
-};
+inline constexpr KeyedText kSettingsTexts[] = {kPolishAfterRestart, kSettingsSaveError};
 
 }  // namespace player_setup::core::text_keys

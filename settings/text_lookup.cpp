@@ -2,12 +2,12 @@
 
 namespace player_setup::core {
 
-const wchar_t* Text(const State* state, const char* key, const wchar_t* polish_default) {
-  if (state != nullptr && key != nullptr) {
-    const auto it = state->translations.find(key);
+const wchar_t* Text(const State* state, const KeyedText& text) {
+  if (state != nullptr && text.key != nullptr) {
+    const auto it = state->translations.find(text.key);
     if (it != state->translations.end()) return it->second.c_str();
   }
-  return polish_default == nullptr ? L"" : polish_default;
+  return text.polish == nullptr ? L"" : text.polish;
 }
 
 }  // namespace player_setup::core

@@ -1,36 +1,35 @@
-// The text keys the subtitle glue and its host look up for the status line, with their Polish
-// texts. The subtitle glue is not written yet; this is the list it addresses, checked against
-// the shipped translation by tests/assets. "OpenSubSearching" stands three times: three
-// places fall back on different Polish texts, and a translation gives all three one text.
+// The texts the subtitle glue and its host show in the status line. The subtitle glue is
+// not written yet; this is the list it addresses, checked against the shipped translation
+// by tests/assets. The voice-over, the hosts and the root show some of them too and take
+// them from here.
 #pragma once
 
-#include <string_view>
+#include "settings/keyed_text.h"
 
 namespace player::core::subtitle_services::text_keys {
 
-struct KeyedText {
-  std::string_view key;
-  std::wstring_view polish;
-};
+using KeyedText = player_setup::core::KeyedText;
+
+inline constexpr KeyedText kOpenSubSearching{"OpenSubSearching", L"OpenSubtitles: wyszukiwanie..."};
+inline constexpr KeyedText kPlayVideoFirst{"PlayVideoFirst", L"Najpierw otwórz film."};
+inline constexpr KeyedText kConnectionError{
+    "ConnectionError", L"Problem z połączeniem, spróbuj ponownie później..."};
+inline constexpr KeyedText kNoMediaFile{"NoMediaFile", L"Brak otwartego filmu"};
+inline constexpr KeyedText kNoSubtitlesUpload{"NoSubtitlesUpload", L"Brak napisów do wysłania"};
+inline constexpr KeyedText kNapiNotFound{"NapiNotFound", L"Nie znaleziono NapiProjektu"};
+inline constexpr KeyedText kSubtitleDownloaded{"SubtitleDownloaded", L"Napisy pobrane"};
+inline constexpr KeyedText kFileWriteError{"FileWriteError", L"Błąd zapisu do pliku!"};
+inline constexpr KeyedText kSubtitleLoadError{"SubtitleLoadError", L"Nie udało się wczytać napisów"};
+inline constexpr KeyedText kSubtitleNotFound{"SubtitleNotFound", L"Nie znaleziono napisów"};
+inline constexpr KeyedText kNoInternet{"NoInternet", L"Brak połączenia z internetem!"};
+inline constexpr KeyedText kOpenSubFound{"OpenSubFound", L"OpenSubtitles: znaleziono napisy!"};
+inline constexpr KeyedText kOpenSubNotFound{"OpenSubNotFound", L"OpenSubtitles: nie znaleziono napisów!"};
+inline constexpr KeyedText kOpenSubDownloaded{"OpenSubDownloaded", L"OpenSubtitles: napisy pobrane!"};
 
 inline constexpr KeyedText kSubtitleTexts[] = {
-    {"OpenSubSearching", L"OpenSubtitles: wyszukiwanie..."},
-    {"OpenSubSearching", L"OpenSubtitles: trwa pobieranie"},
-    {"OpenSubSearching", L"NapiProjekt: wyszukiwanie napisów..."},
-    {"PlayVideoFirst", L"Najpierw uruchom film"},
-    {"ConnectionError", L"Problem z połączeniem, spróbuj ponownie później..."},
-    {"NoMediaFile", L"Brak otwartego filmu"},
-    {"NoSubtitlesUpload", L"Brak napisów do wysłania"},
-    {"NapiNotFound", L"Nie znaleziono NapiProjektu"},
-    {"SubtitleDownloaded", L"napisy pobrane"},
-    {"SubtitleDownloaded", L"Napisy pobrane"},
-    {"FileWriteError", L"Błąd zapisu do pliku!"},
-    {"SubtitleLoadError", L"Nie udało się wczytać napisów"},
-    {"SubtitleNotFound", L"Nie znaleziono napisów"},
-    {"NoInternet", L"Brak połączenia z internetem!"},
-    {"OpenSubFound", L"OpenSubtitles: znaleziono napisy!"},
-    {"OpenSubNotFound", L"OpenSubtitles: nie znaleziono napisów!"},
-    {"OpenSubDownloaded", L"OpenSubtitles: napisy pobrane!"},
+    kOpenSubSearching, kPlayVideoFirst,    kConnectionError, kNoMediaFile,   kNoSubtitlesUpload,
+    kNapiNotFound,     kSubtitleDownloaded, kFileWriteError, kSubtitleLoadError, kSubtitleNotFound,
+    kNoInternet,       kOpenSubFound,      kOpenSubNotFound, kOpenSubDownloaded,
 };
 
 }  // namespace player::core::subtitle_services::text_keys

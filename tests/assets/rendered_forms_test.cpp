@@ -7,14 +7,17 @@
 #include <functional>
 #include <string>
 
+#include "app/text_keys.h"
 #include "core/panel_presentation.h"
 #include "core/playlist_panel_logic.h"
 #include "core/preview_presentation.h"
+#include "core/text_keys.h"
 #include "form/layout.h"
 #include "form/node_access.h"
 #include "host/form_names.h"
 #include "platform/posix_settings_services.h"
 #include "platform/strict_utf8.h"
+#include "platform/text_keys.h"
 #include "settings/setup_form_binding.h"
 #include "settings/state_paths.h"
 #include "settings/text_lookup.h"
@@ -59,7 +62,7 @@ class RenderedFormsTest : public ::testing::TestWithParam<const char*> {
   void Translate(ui::fmx::Scene* scene, const char* prefix) {
     player_setup::core::ApplySceneLanguage(services_, &state_, scene, prefix);
   }
-  std::wstring Text(const char* key, const wchar_t* polish) { return player_setup::core::Text(&state_, key, polish); }
+  std::wstring Text(const player_setup::core::KeyedText& text) { return player_setup::core::Text(&state_, text); }
   bool English() const { return GetParam() == std::string_view("english"); }
 
   void Draw(MainWindowModel& window, const std::string& name, int width, int height, bool video) {
@@ -111,7 +114,7 @@ class RenderedFormsTest : public ::testing::TestWithParam<const char*> {
 
 TEST_P(RenderedFormsTest, MainWindowBeforeAnythingOpens) {
   auto window = MainWindow();
-  window->setStatusText(Text("OpenMediaHint", L"Otwórz plik z menu lub przeciągnij go do okna."));
+  window->setStatusText(Text(tl::app::text_keys::kOpenMediaHint));
   Draw(*window, "main-start", 704, 396, false);
 }
 
@@ -157,7 +160,7 @@ TEST_P(RenderedFormsTest, MainWindowWithItsSettingsPanels) {
   window->show("PanelSliderVolume", true);
   window->show("PanelSetNapisy", true);
   ui::fmx::set_node_visible(window->scene("PanelOSDText"), "PanelOSDTextSet", true);
-  window->setStatusText(Text("VolumeLabel", L"Głośność") + L": 150%");
+  window->setStatusText(Text(player_core::text_keys::kVolumeLabel) + L": 150%");
   window->show("PanelOSDTextColor", true);
   window->show("PanelOSDTime", true);
   ui::fmx::set_node_text(window->scene("PanelOSDTime"), "OSDTime", L"01:02:03");
@@ -201,7 +204,7 @@ TEST_P(RenderedFormsTest, UrlDialogMessageBoxAndPasswordForm) {
   ui::fmx::set_node_text(url.get(), "UrlEdit", L"https://radio.example.org/stream.m3u");
   ui::fmx::set_string_grid_rows(url.get(), "UrlHistory",
                                 {{L"https://radio.example.org/stream.m3u"}, {L"rtsp://kamera.local/live"}}, -1);
-  ui::fmx::set_node_text(url.get(), "LStatus", Text("UrlInvalid", L"Wprowadź poprawną ścieżkę pliku lub adres.").c_str());
+  ui::fmx::set_node_text(url.get(), "LStatus", Text(player_core::text_keys::kUrlInvalid).c_str());
   ui::fmx::set_node_text_color(url.get(), "LStatus", 0xFFFF5A5A);
   Draw(*url, "url-dialog", 600, 268);
 
@@ -209,12 +212,9 @@ TEST_P(RenderedFormsTest, UrlDialogMessageBoxAndPasswordForm) {
   ASSERT_NE(message, nullptr);
   Translate(message.get(), "GenericMessage");
   ui::fmx::set_node_text(message.get(), "MessageText",
-                         Text("ChangeServiceLanguages",
-                              L"Zmienić też język pobieranych napisów i Rozozi ZI?\nNieobsługiwane języki pozostaną "
-                              L"bez zmian.")
-                             .c_str());
-  ui::fmx::set_node_text(message.get(), "ConfirmAccept", Text("ConfirmYes", L"Tak").c_str());
-  ui::fmx::set_node_text(message.get(), "ConfirmCancel", Text("ConfirmNo", L"Nie").c_str());
+                         Text(player::platform::text_keys::kChangeServiceLanguages).c_str());
+  ui::fmx::set_node_text(message.get(), "ConfirmAccept", Text(player::platform::text_keys::kConfirmYes).c_str());
+  ui::fmx::set_node_text(message.get(), "ConfirmCancel", Text(player::platform::text_keys::kConfirmNo).c_str());
   Draw(*message, "message-box", 560, 260);
 
   SceneHandle password = LoadAssetScene(painter_.renderer(), kPasswordForm, "PasswordDlg");

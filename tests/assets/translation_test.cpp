@@ -54,6 +54,25 @@ std::vector<std::pair<std::string, std::wstring>> AllTextKeys() {
 
 constexpr std::string_view kMenuKeyPrefix = "Screen_Menu.";
 
+// Every text is declared once, so a key falls back on one Polish text wherever it is shown.
+// The mute text is the one key shown two ways in Polish (a translation gives both one text).
+TEST(TextKeys, EveryKeyIsNamedAndFallsBackOnOnePolishText) {
+  std::map<std::string, std::set<std::wstring>> polish_texts;
+  for (const auto& [key, polish] : AllTextKeys()) {
+    EXPECT_FALSE(key.empty()) << "a text without a key: " << testing::PrintToString(polish);
+    EXPECT_FALSE(polish.empty()) << key;
+    EXPECT_EQ(key.find_first_of(" =[]\t\r\n"), std::string::npos) << key << " cannot be a translation file key";
+    polish_texts[key].insert(polish);
+  }
+  const std::string muted = player_core::text_keys::kMuted.key;
+  EXPECT_EQ(polish_texts[muted], (std::set<std::wstring>{player_core::text_keys::kMuted.polish,
+                                                          player_core::text_keys::kMutedFeedback.polish}));
+  for (const auto& [key, texts] : polish_texts) {
+    if (key == muted) continue;
+    EXPECT_EQ(texts.size(), 1u) << key << " falls back on " << testing::PrintToString(texts);
+  }
+}
+
 // Texts the program writes into these nodes itself (times, counts, names, states): the forms
 // carry a sample, not a text to translate.
 constexpr std::string_view kTextsSetByTheProgram[] = {
@@ -256,9 +275,11 @@ TEST_F(EnglishTranslationTest, SwitchingToEnglishChangesEveryTextOfTheFormsAndMe
   EXPECT_EQ(state_.open_subtitle_title, L"Tolvane - Choose subtitles");
   EXPECT_EQ(state_.snapshot_folder_title, L"Where to save the snapshot?");
   EXPECT_EQ(state_.all_files_label, L"All files");
-  EXPECT_STREQ(player_setup::core::Text(&state_, "PlayVideoFirst", L"Najpierw otwórz film."), L"Open a movie first.");
-  EXPECT_STREQ(player_setup::core::Text(&state_, "Screen_Menu.MClearLastOpen", L"Kasuj listę"), L"Clear the list");
-  const std::wstring question = player_setup::core::Text(&state_, "ChangeServiceLanguages", L"");
+  EXPECT_STREQ(player_setup::core::Text(&state_, player::core::subtitle_services::text_keys::kPlayVideoFirst),
+               L"Open a movie first.");
+  EXPECT_STREQ(player_setup::core::Text(&state_, player_core::text_keys::kScreenMenuClearLastOpen),
+               L"Clear the list");
+  const std::wstring question = player_setup::core::Text(&state_, player::platform::text_keys::kChangeServiceLanguages);
   EXPECT_NE(question.find(L'\n'), std::wstring::npos) << "a bar in the file starts a new line";
 }
 

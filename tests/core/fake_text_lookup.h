@@ -11,15 +11,16 @@
 namespace test {
 
 inline player::core::playback_presentation::TextLookup PolishTexts() {
-  return [](const char*, const wchar_t* polish_default) { return polish_default; };
+  return [](const player_setup::core::KeyedText& text) { return text.polish; };
 }
 
 // "<key>" for every key; the strings live as long as the returned lookup.
 inline player::core::playback_presentation::TextLookup KeyTexts() {
   auto cache = std::make_shared<std::map<std::string, std::wstring>>();
-  return [cache](const char* key, const wchar_t*) {
+  return [cache](const player_setup::core::KeyedText& entry) {
+    const std::string key = entry.key;
     auto& text = (*cache)[key];
-    text = L"<" + std::wstring(key, key + std::char_traits<char>::length(key)) + L">";
+    text = L"<" + std::wstring(key.begin(), key.end()) + L">";
     return text.c_str();
   };
 }

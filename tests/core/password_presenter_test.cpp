@@ -61,7 +61,9 @@ struct PresenterFixture {
     callbacks.onPendingChanged = [this](const PendingFilePassword& waiting) { pending_changes.push_back(waiting); };
     callbacks.onPrepareScene = [this](ui::fmx::Scene*) { ++prepared; };
     if (with_lookup)
-      callbacks.lookupText = [](const char* key, const wchar_t*) { return L"[" + std::wstring(key, key + std::strlen(key)) + L"]"; };
+      callbacks.lookupText = [](const player_setup::core::KeyedText& text) {
+        return L"[" + std::wstring(text.key, text.key + std::strlen(text.key)) + L"]";
+      };
     presenter = std::make_unique<PasswordPresenter>(file_services, scene.get(), std::move(callbacks));
   }
 
@@ -298,7 +300,7 @@ TEST(PasswordPresenter, TextsComeThroughTheLookup) {
   PresenterFixture f(true, true);
   EXPECT_FALSE(f.presenter->beginSet(L"", false));
   EXPECT_EQ(f.messages, std::vector<std::wstring>{L"[PasswordSetError]"});
-  EXPECT_EQ(f.presenter->Text("PasswordOn", L"x"), L"[PasswordOn]");
+  EXPECT_EQ(f.presenter->Text({"PasswordOn", L"x"}), L"[PasswordOn]");
 }
 
 }  // namespace

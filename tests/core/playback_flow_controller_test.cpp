@@ -211,9 +211,9 @@ TEST(AfterPlaybackCountdown, TheMenuTable) {
     EXPECT_EQ(afterPlaybackMenu[i].action, static_cast<int32_t>(i + 1));
     EXPECT_EQ(afterPlaybackMenu[i].menu_command, static_cast<int32_t>(i + 34));
   }
-  EXPECT_STREQ(afterPlaybackMenu[1].label_key, afterPlaybackMenu[0].label_key);
-  EXPECT_STREQ(afterPlaybackMenu[6].label_key, "AfterClosePlayerAction");
-  EXPECT_EQ(std::wstring(afterPlaybackMenu[3].polish_label), L"Uśpij");
+  EXPECT_STREQ(afterPlaybackMenu[1].label.key, afterPlaybackMenu[0].label.key);
+  EXPECT_STREQ(afterPlaybackMenu[6].label.key, "AfterClosePlayerAction");
+  EXPECT_EQ(std::wstring(afterPlaybackMenu[3].label.polish), L"Uśpij");
 }
 
 TEST(SelectStartupMedia, CommandLineThenRememberedMedia) {

@@ -16,9 +16,10 @@ class RecordingPlaybackHost : public player_core::PlaybackHost {
   bool VolumeControlBlocked() const override { return volume_blocked; }
   void ShowVolumeControlBlocked() override { calls.push_back("ShowVolumeControlBlocked"); }
   void ApplyLectorVolume() override { calls.push_back("ApplyLectorVolume"); }
-  const wchar_t* Text(const char* key, const wchar_t* polish_default) const override {
-    if (!mark_keys) return polish_default;
-    marked_ = L"<" + std::wstring(key, key + std::char_traits<char>::length(key)) + L">";
+  const wchar_t* Text(const player_setup::core::KeyedText& text) const override {
+    if (!mark_keys) return text.polish;
+    const std::string key = text.key;
+    marked_ = L"<" + std::wstring(key.begin(), key.end()) + L">";
     return marked_.c_str();
   }
   void ShowText(const wchar_t* text) override { texts.emplace_back(text); }

@@ -89,7 +89,7 @@ TEST_F(SettingsFilesTest, TheSpellingEnglishFindsTheFileEnglishIni) {
   test::SettingsForms forms;
   State state;
   ASSERT_TRUE(Load(services, &state, forms.top.get(), nullptr, nullptr, nullptr, nullptr, nullptr));
-  EXPECT_STREQ(Text(&state, "PlayVideoFirst", L"Najpierw otwórz film."), L"Open a movie first.");
+  EXPECT_STREQ(Text(&state, {"PlayVideoFirst", L"Najpierw otwórz film."}), L"Open a movie first.");
   std::wstring text;
   ui::fmx::get_node_text(forms.top.get(), "BtOpen", &text);
   EXPECT_EQ(text, L"Open");

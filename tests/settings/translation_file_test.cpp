@@ -38,12 +38,12 @@ TEST(LanguageCodeFromUiName, IgnoresCaseAndKnowsOnlyTheTable) {
 TEST(Text, TakesTheMapElseTheDefaultPointerItself) {
   State state;
   const wchar_t* polish = L"Najpierw otwórz film.";
-  EXPECT_EQ(Text(&state, "PlayVideoFirst", polish), polish);
-  EXPECT_STREQ(Text(&state, "PlayVideoFirst", nullptr), L"");
+  EXPECT_EQ(Text(&state, {"PlayVideoFirst", polish}), polish);
+  EXPECT_STREQ(Text(&state, {"PlayVideoFirst", nullptr}), L"");
   state.translations["PlayVideoFirst"] = L"Open a movie first.";
-  EXPECT_STREQ(Text(&state, "PlayVideoFirst", polish), L"Open a movie first.");
-  EXPECT_EQ(Text(nullptr, "PlayVideoFirst", polish), polish);
-  EXPECT_EQ(Text(&state, nullptr, polish), polish);
+  EXPECT_STREQ(Text(&state, {"PlayVideoFirst", polish}), L"Open a movie first.");
+  EXPECT_EQ(Text(nullptr, {"PlayVideoFirst", polish}), polish);
+  EXPECT_EQ(Text(&state, {nullptr, polish}), polish);
 }
 
 class TranslationFileTest : public ::testing::Test {

@@ -67,12 +67,12 @@ TEST_F(UiLanguageTest, AShippedTranslationChangesNodeAndMenuTextsAndRuntimeTexts
   EXPECT_EQ(NodeText(forms.setup.get(), "GSubNapi"), L"NapiProjekt (EN)");
   EXPECT_EQ(NodeText(forms.setup.get(), "title"), L"Tolvane - Settings");
 
-  EXPECT_STREQ(Text(&state, "PlayVideoFirst", L"Najpierw otwórz film."), L"Open a movie first.");
-  EXPECT_STREQ(Text(&state, "TwoLines", L""), L"First line\nsecond line");
+  EXPECT_STREQ(Text(&state, {"PlayVideoFirst", L"Najpierw otwórz film."}), L"Open a movie first.");
+  EXPECT_STREQ(Text(&state, {"TwoLines", L""}), L"First line\nsecond line");
   const wchar_t* polish = L"Nie można zapisać ustawień.";
-  EXPECT_EQ(Text(&state, "SettingsSaveError", polish), polish);  // missing key: the default
+  EXPECT_EQ(Text(&state, {"SettingsSaveError", polish}), polish);  // missing key: the default
   // The menu section wins over a runtime key of the same form, and keeps its bar.
-  EXPECT_STREQ(Text(&state, "Screen_Menu.MOpenVideo", L""), L"Open video|file");
+  EXPECT_STREQ(Text(&state, {"Screen_Menu.MOpenVideo", L""}), L"Open video|file");
 
   EXPECT_EQ(state.settings_title, L"Tolvane - Settings");
   EXPECT_EQ(state.open_media_title, L"Tolvane - Open a file");
@@ -119,7 +119,7 @@ TEST_F(UiLanguageTest, BrokenTranslationFilesNeverStopTheLanguage) {
     EXPECT_EQ(NodeText(fresh.top.get(), "BtOpen"), c.button) << c.name;
     EXPECT_EQ(state.settings_title, L"Tolvane - Ustawienia") << c.name;
   }
-  EXPECT_STREQ(Text(&state, "PlayVideoFirst", L""), L"Open a movie first.");
+  EXPECT_STREQ(Text(&state, {"PlayVideoFirst", L""}), L"Open a movie first.");
 }
 
 TEST_F(UiLanguageTest, ASceneTakesOnlyItsPrefixAndNothingElseChanges) {
