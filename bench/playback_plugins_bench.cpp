@@ -14,9 +14,6 @@
 #include <thread>
 #include <vector>
 
-#include <vlc/vlc.h>
-
-#include "libvlc-additions/tolvane_player_hooks.h"
 #include "tests/modules/vlc_test_player.h"
 #include "tests/support/generated_media.h"
 
@@ -45,32 +42,6 @@ double CpuSeconds() {
          (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-// VLC's own output path: the frames land in a 4:2:0 buffer of ours, as vmem does.
-struct VmemSink {
-  std::vector<uint8_t> memory;
-  static unsigned Format(void** opaque, char* chroma, unsigned* width, unsigned* height,
-                         unsigned* pitches, unsigned* lines) {
-    auto* self = static_cast<VmemSink*>(*opaque);
-    std::memcpy(chroma, "I420", 4);
-    pitches[0] = *width;
-    pitches[1] = pitches[2] = (*width + 1) / 2;
-    lines[0] = *height;
-    lines[1] = lines[2] = (*height + 1) / 2;
-    self->memory.resize(size_t{pitches[0]} * lines[0] + 2 * size_t{pitches[1]} * lines[1] + 64);
-    return 1;
-  }
-  static void* Lock(void* opaque, void** planes) {
-    auto* self = static_cast<VmemSink*>(opaque);
-    const size_t luma = self->memory.size() - 64;
-    planes[0] = self->memory.data();
-    planes[1] = self->memory.data() + luma * 2 / 3;
-    planes[2] = self->memory.data() + luma * 5 / 6;
-    return nullptr;
-  }
-};
-
-void Discard(void*, tl::platform::PixelBuffer*, unsigned, unsigned, unsigned, unsigned) {}
-
 std::map<std::string, double> g_results;  // ms of CPU per frame, by "codec/path"
 
 void BM_Playback(benchmark::State& state, bool av1, Path path) {
@@ -81,13 +52,11 @@ void BM_Playback(benchmark::State& state, bool av1, Path path) {
   for (auto _ : state) {
     test::VlcTestInstance vlc(options);
     test::TestPlayer player(vlc, clip);
-    VmemSink sink;
     if (path == Path::VlcOwn) {
-      libvlc_video_set_format_callbacks(player.get(), &VmemSink::Format, nullptr);
-      libvlc_video_set_callbacks(player.get(), &VmemSink::Lock, nullptr, nullptr, &sink);
+      player.UseVlcMemoryOutput();
     } else {
       test::SetPlayerBool(player.get(), "hw-dec", path == Path::OurDecoderAndOutput);
-      libvlc_video_set_cvpx_callbacks(player.get(), Discard, nullptr);
+      player.DiscardSurfaceFrames();
     }
     const double start = CpuSeconds();
     player.Play();
@@ -96,9 +65,7 @@ void BM_Playback(benchmark::State& state, bool av1, Path path) {
       return;
     }
     const double cpu = CpuSeconds() - start;
-    libvlc_media_stats_t stats{};
-    libvlc_media_get_stats(player.media(), &stats);
-    const int frames = stats.i_displayed_pictures;
+    const int frames = player.DisplayedVideo();
     if (frames <= 0) {
       state.SkipWithError("no frame displayed");
       return;

@@ -139,6 +139,46 @@ int TestPlayer::DecodedVideo() const {
   return stats.i_decoded_video;
 }
 
+int TestPlayer::DisplayedVideo() const {
+  libvlc_media_stats_t stats{};
+  libvlc_media_get_stats(media_, &stats);
+  return stats.i_displayed_pictures;
+}
+
+namespace {
+
+unsigned VmemFormat(void** opaque, char* chroma, unsigned* width, unsigned* height, unsigned* pitches,
+                    unsigned* lines) {
+  auto* frame = static_cast<std::vector<uint8_t>*>(*opaque);
+  std::memcpy(chroma, "I420", 4);
+  pitches[0] = *width;
+  pitches[1] = pitches[2] = (*width + 1) / 2;
+  lines[0] = *height;
+  lines[1] = lines[2] = (*height + 1) / 2;
+  frame->resize(size_t{pitches[0]} * lines[0] + 2 * size_t{pitches[1]} * lines[1] + 64);
+  return 1;
+}
+
+void* VmemLock(void* opaque, void** planes) {
+  auto* frame = static_cast<std::vector<uint8_t>*>(opaque);
+  const size_t luma = frame->size() - 64;
+  planes[0] = frame->data();
+  planes[1] = frame->data() + luma * 2 / 3;
+  planes[2] = frame->data() + luma * 5 / 6;
+  return nullptr;
+}
+
+void DiscardSurfaceFrame(void*, tl::platform::PixelBuffer*, unsigned, unsigned, unsigned, unsigned) {}
+
+}  // namespace
+
+void TestPlayer::UseVlcMemoryOutput() {
+  libvlc_video_set_format_callbacks(player_, &VmemFormat, nullptr);
+  libvlc_video_set_callbacks(player_, &VmemLock, nullptr, nullptr, &vmem_frame_);
+}
+
+void TestPlayer::DiscardSurfaceFrames() { libvlc_video_set_cvpx_callbacks(player_, DiscardSurfaceFrame, nullptr); }
+
 void SetPlayerBool(libvlc_media_player_t* player, const char* name, bool value) {
   vlc_object_t* object = Object(player);
   if (var_Type(object, name) == 0) var_Create(object, name, VLC_VAR_BOOL);

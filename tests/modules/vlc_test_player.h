@@ -56,10 +56,18 @@ class TestPlayer {
   bool WaitForPlaying(int timeout_ms);
   // Pictures the decoders decoded so far.
   int DecodedVideo() const;
+  // Pictures the video output displayed so far.
+  int DisplayedVideo() const;
+  // Before Play: VLC's own memory output ("vmem") writes every frame into a 4:2:0 buffer
+  // of the player's, the baseline our surface output is measured against.
+  void UseVlcMemoryOutput();
+  // Before Play: our surface output hands its frames to a callback that drops them.
+  void DiscardSurfaceFrames();
 
  private:
   libvlc_media_player_t* player_ = nullptr;
   libvlc_media_t* media_ = nullptr;
+  std::vector<uint8_t> vmem_frame_;  // written by the library's video thread while playing
 };
 
 // Creates (when missing) and sets a boolean variable on the player, as the application
