@@ -1,10 +1,13 @@
 #include "core/fmx_action_controller.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <string_view>
 
+#include "core/fmx_click_routes.h"
+#include "core/form_names.h"
 #include "core/player_state.h"
 #include "core/playlist_controller.h"
 
@@ -12,6 +15,7 @@ namespace player_core {
 namespace {
 
 using Type = FmxActionEffectType;
+namespace names = form_names;
 
 // Halves away from zero, held inside lo..hi; a value that is not a number gives lo.
 int32_t RoundIntoRange(double value, int32_t lo, int32_t hi) {
@@ -52,47 +56,94 @@ class PlanBuilder {
   FmxActionPlan plan_;
 };
 
+// The value changes of the panels' sliders and colour panels.
+enum class ValueTarget : int32_t {
+  VideoColor,      // `color` is the settings member the slider writes
+  Volume,
+  NarratorVolume,
+  SubtitleStyle,
+  OsdTextColor,
+  OsdTimeColor,
+};
+
+struct ValueRoute {
+  std::string_view node;
+  ValueTarget target;
+  double player_setup::State::*color = nullptr;
+};
+
+constexpr ValueRoute kValueRoutes[] = {
+    {names::kSliderBright, ValueTarget::VideoColor, &player_setup::State::brightness},
+    {names::kSliderContrast, ValueTarget::VideoColor, &player_setup::State::contrast},
+    {names::kSliderSaturation, ValueTarget::VideoColor, &player_setup::State::saturation},
+    {names::kSliderVolume, ValueTarget::Volume},
+    {names::kSliderVolumeAI, ValueTarget::NarratorVolume},
+    {names::kNapisyWielkosc, ValueTarget::SubtitleStyle},
+    {names::kNapisyPoziom, ValueTarget::SubtitleStyle},
+    {names::kNapisyObwodka, ValueTarget::SubtitleStyle},
+    {names::kColorPanelSubtitle, ValueTarget::SubtitleStyle},
+    {names::kPanelOSDTextColorPanel, ValueTarget::OsdTextColor},
+    {names::kPanelOSDTimeColorPanel, ValueTarget::OsdTimeColor},
+};
+
+template <typename Route, size_t N>
+const Route* FindRoute(const Route (&routes)[N], std::string_view node) {
+  for (const Route& route : routes) {
+    if (route.node == node) return &route;
+  }
+  return nullptr;
+}
+
+void RouteVolume(PlayerState& state, const ui::fmx::Action& action, const FmxActionServices& services,
+                 PlanBuilder& plan) {
+  player_setup::State& settings = state.settings;
+  if (services.IsSpdifVolumeControlBlocked()) {
+    plan.Refresh(FmxActionPanel::Volume);
+    plan.Add(Type::VolumeControlBlocked);
+    return;
+  }
+  const int32_t before = settings.volume;
+  settings.volume = RoundIntoRange(action.value, 0, 200);
+  FmxActionEffect& effect = plan.Add(Type::VolumeChanged);
+  effect.number = before;
+  effect.number2 = settings.volume;
+  plan.Refresh(FmxActionPanel::Volume);
+}
+
 void RouteValueChange(PlayerState& state, const ui::fmx::Action& action, const FmxActionServices& services,
                       PlanBuilder& plan) {
-  const std::string_view name = action.name;
-  player_setup::State& settings = state.settings;
-  double* colour = name == "SliderBright"       ? &settings.brightness
-                   : name == "SliderContrast"   ? &settings.contrast
-                   : name == "SliderSaturation" ? &settings.saturation
-                                                : nullptr;
-  if (colour != nullptr) {
-    *colour = action.value;
-    plan.Add(Type::VideoColorChanged);
-    plan.Refresh(FmxActionPanel::ColorControl);
-  } else if (name == "SliderVolume") {
-    if (services.IsSpdifVolumeControlBlocked()) {
-      plan.Refresh(FmxActionPanel::Volume);
-      plan.Add(Type::VolumeControlBlocked);
-    } else {
-      const int32_t before = settings.volume;
-      settings.volume = RoundIntoRange(action.value, 0, 200);
-      FmxActionEffect& effect = plan.Add(Type::VolumeChanged);
-      effect.number = before;
-      effect.number2 = settings.volume;
-      plan.Refresh(FmxActionPanel::Volume);
+  if (const ValueRoute* route = FindRoute(kValueRoutes, action.name)) {
+    switch (route->target) {
+      case ValueTarget::VideoColor:
+        state.settings.*route->color = action.value;
+        plan.Add(Type::VideoColorChanged);
+        plan.Refresh(FmxActionPanel::ColorControl);
+        break;
+      case ValueTarget::Volume:
+        RouteVolume(state, action, services, plan);
+        break;
+      case ValueTarget::NarratorVolume:
+        plan.Add(Type::NarratorVolumeChanged).number = RoundToInt32(action.value);
+        plan.Refresh(FmxActionPanel::Volume);
+        break;
+      case ValueTarget::SubtitleStyle:
+        plan.Add(Type::SubtitleSettingsChanged);
+        plan.Add(Type::SubtitleStyleChanged);
+        plan.Refresh(FmxActionPanel::SubtitleSettings);
+        break;
+      case ValueTarget::OsdTextColor:
+        plan.Add(Type::OsdTextColorChanged);
+        break;
+      case ValueTarget::OsdTimeColor:
+        plan.Add(Type::OsdTimeColorChanged);
+        break;
     }
-  } else if (name == "SliderVolumeAI") {
-    plan.Add(Type::NarratorVolumeChanged).number = RoundToInt32(action.value);
-    plan.Refresh(FmxActionPanel::Volume);
-  } else if (name == "NapisyWielkosc" || name == "NapisyPoziom" || name == "NapisyObwodka" ||
-             name == "ColorPanelSubtitle") {
-    plan.Add(Type::SubtitleSettingsChanged);
-    plan.Add(Type::SubtitleStyleChanged);
-    plan.Refresh(FmxActionPanel::SubtitleSettings);
-  } else if (name == "PanelOSDTextColorPanel") {
-    plan.Add(Type::OsdTextColorChanged);
-  } else if (name == "PanelOSDTimeColorPanel") {
-    plan.Add(Type::OsdTimeColorChanged);
   }
   plan.Finish();
 }
 
-void RouteShowRadio(PlayerState& state, const FmxActionServices& services, PlanBuilder& plan) {
+void RouteShowRadio(PlayerState& state, const ui::fmx::Action&, const FmxActionServices& services,
+                    PlanBuilder& plan) {
   if (services.IsListPanelVisible() && state.radio_list_shown == 1) {
     plan.Add(Type::ToggleListPanel);
     return;
@@ -102,7 +153,8 @@ void RouteShowRadio(PlayerState& state, const FmxActionServices& services, PlanB
   if (!services.IsListPanelVisible()) plan.Add(Type::ToggleListPanel);
 }
 
-void RouteListInput(PlayerState& state, const ui::fmx::Action& action, PlanBuilder& plan) {
+void RouteListInput(PlayerState& state, const ui::fmx::Action& action, const FmxActionServices&,
+                    PlanBuilder& plan) {
   const PlaylistInputEvent event = action.kind == ui::fmx::ActionKind::Click         ? PlaylistInputEvent::Press
                                    : action.kind == ui::fmx::ActionKind::DoubleClick ? PlaylistInputEvent::DoublePress
                                                                                       : PlaylistInputEvent::None;
@@ -112,107 +164,95 @@ void RouteListInput(PlayerState& state, const ui::fmx::Action& action, PlanBuild
   plan.OpenPlaylistTarget(result.open_target, result.row);
 }
 
-// Clicks and double clicks, and any kind outside the known ones.
+void RouteRemoveRows(PlayerState& state, const ui::fmx::Action&, const FmxActionServices&, PlanBuilder& plan) {
+  const PlaylistRemoveResult removed = PlaylistController::RemoveSelection(state);
+  if (!removed.changed) return;
+  if (removed.source_cleared) plan.Add(Type::StoreRepeatAndSave);
+  plan.Add(Type::SaveWorkingPlaylist);
+  plan.Add(Type::RefreshListPanel);
+}
+
+void RouteClearRows(PlayerState& state, const ui::fmx::Action&, const FmxActionServices&, PlanBuilder& plan) {
+  PlaylistController::ClearFilePlaylist(state);
+  // The cleared source location must reach the saved settings.
+  plan.Add(Type::StoreRepeatAndSave);
+  plan.Add(Type::SaveWorkingPlaylist);
+  plan.Add(Type::RefreshListPanel);
+}
+
+void RoutePlayRow(PlayerState& state, const ui::fmx::Action&, const FmxActionServices&, PlanBuilder& plan) {
+  const PlaylistToolbarResult result =
+      PlaylistController::HandleToolbarCommand(state, PlaylistToolbarCommand::Play, false);
+  if (result.refresh_panel) {
+    plan.Add(Type::RefreshListPanel);
+  } else {
+    plan.OpenPlaylistTarget(result.open_target, result.row);
+  }
+}
+
+void RouteAlwaysOnTop(PlayerState& state, const ui::fmx::Action&, const FmxActionServices&, PlanBuilder& plan) {
+  state.always_on_top = !state.always_on_top;
+  plan.Add(Type::SetAlwaysOnTop).flag = state.always_on_top;
+  plan.Finish();
+}
+
+// The clicks whose effects depend on the player state; each routes its whole plan.
+struct StatefulClick {
+  std::string_view node;
+  void (*route)(PlayerState&, const ui::fmx::Action&, const FmxActionServices&, PlanBuilder&);
+};
+
+constexpr StatefulClick kStatefulClicks[] = {
+    {names::kBtShowRadio, RouteShowRadio},
+    {names::kPlayListOSD, RouteListInput},
+    {names::kPlaylistRemove, RouteRemoveRows},
+    {names::kPlaylistClear, RouteClearRows},
+    {names::kPlaylistPlay, RoutePlayRow},
+    {names::kBtAlwaysOnTop, RouteAlwaysOnTop},
+    {names::kBtAlwaysOnTopFlat, RouteAlwaysOnTop},
+};
+
+void AddClickEffect(const ClickRoute& route, const FmxActionServices& services, PlanBuilder& plan) {
+  FmxActionEffect& effect = plan.Add(route.effect);
+  switch (route.argument) {
+    case ClickArgument::None:
+      break;
+    case ClickArgument::SkipBack:
+      effect.number = -services.SkipStepMilliseconds();
+      break;
+    case ClickArgument::SkipForward:
+      effect.number = services.SkipStepMilliseconds();
+      break;
+    case ClickArgument::FlagOn:
+      effect.flag = true;
+      break;
+    case ClickArgument::FlagOff:
+      effect.flag = false;
+      break;
+    case ClickArgument::VolumePopup:
+      effect.popup = PopupPanelKind::Volume;
+      break;
+    case ClickArgument::SubtitlePopup:
+      effect.popup = PopupPanelKind::SubtitleSettings;
+      break;
+    case ClickArgument::OsdTimeMenu:
+      effect.name = names::kOSDTimeMenu;
+      break;
+  }
+  if (route.end == ClickEnd::Finish) plan.Finish();
+}
+
+// Clicks and double clicks, and any kind outside the known ones; an unknown node only
+// closes the plan.
 void RouteClick(PlayerState& state, const ui::fmx::Action& action, const FmxActionServices& services,
                 PlanBuilder& plan) {
-  const std::string_view name = action.name;
-  if (name == "BtPlay" || name == "btPause") {
-    plan.Add(Type::TogglePause);
-  } else if (name == "BtBack" || name == "BtStep") {
-    const int step = services.SkipStepMilliseconds();
-    plan.Add(Type::SeekRelative).number = name == "BtBack" ? -step : step;
-  } else if (name == "BtRepeat") {
-    plan.Add(Type::StoreRepeatAndSave);
-    return;
-  } else if (name == "btNext") {
-    plan.Add(Type::PlayNext).flag = true;
-    return;
-  } else if (name == "LabelTime") {
-    plan.Add(Type::CycleTimeLabel);
-  } else if (name == "BtMinimalize") {
-    plan.Add(Type::MinimizeWindow);
-  } else if (name == "BtClose") {
-    plan.Add(Type::CloseApplication);
-  } else if (name == "BtVolume") {
-    plan.TogglePopup(PopupPanelKind::Volume);
-    return;
-  } else if (name == "btSetSub") {
-    plan.TogglePopup(PopupPanelKind::SubtitleSettings);
-    return;
-  } else if (name == "BtnSetupText") {
-    plan.Add(Type::ToggleOsdTextSettings);
-    return;
-  } else if (name == "BtnColorText") {
-    plan.Add(Type::ToggleOsdTextColorPanel);
-    return;
-  } else if (name == "BtnSetupTime") {
-    plan.Add(Type::ShowPopupMenu).name = "OSDTimeMenu";
-    return;
-  } else if (name == "BtnColorTime") {
-    plan.Add(Type::ToggleOsdTimeColorPanel);
-    return;
-  } else if (name == "BtSizeUp" || name == "BtSizeDown") {
-    plan.Add(Type::ZoomStep).flag = name == "BtSizeUp";
-    return;
-  } else if (name == "btShowPlayList") {
-    plan.Add(Type::ToggleFilePlaylistPanel);
-    return;
-  } else if (name == "btShowRadio") {
-    RouteShowRadio(state, services, plan);
-    return;
-  } else if (name == "btnNarratorDown") {
-    plan.Add(Type::AcceptVoiceOverNotice);
-    return;
-  } else if (name == "btnSubDown") {
-    plan.Add(Type::DownloadNoticeSubtitle);
-    return;
-  } else if (name == "PlayListOSD") {
-    RouteListInput(state, action, plan);
-    return;
-  } else if (name == "PlaylistRemove") {
-    const PlaylistRemoveResult removed = PlaylistController::RemoveSelection(state);
-    if (!removed.changed) return;
-    if (removed.source_cleared) plan.Add(Type::StoreRepeatAndSave);
-    plan.Add(Type::SaveWorkingPlaylist);
-    plan.Add(Type::RefreshListPanel);
-    return;
-  } else if (name == "PlaylistClear") {
-    PlaylistController::ClearFilePlaylist(state);
-    // The cleared source location must reach the saved settings.
-    plan.Add(Type::StoreRepeatAndSave);
-    plan.Add(Type::SaveWorkingPlaylist);
-    plan.Add(Type::RefreshListPanel);
-    return;
-  } else if (name == "PlaylistSave") {
-    plan.Add(Type::SavePlaylistAs);
-    return;
-  } else if (name == "PlaylistPrev") {
-    plan.Add(Type::PlayPrevious);
-    return;
-  } else if (name == "PlaylistPlay") {
-    const PlaylistToolbarResult result =
-        PlaylistController::HandleToolbarCommand(state, PlaylistToolbarCommand::Play, false);
-    if (result.refresh_panel) {
-      plan.Add(Type::RefreshListPanel);
-    } else {
-      plan.OpenPlaylistTarget(result.open_target, result.row);
-    }
-    return;
-  } else if (name == "PlaylistNext") {
-    plan.Add(Type::PlayNextPlaylistRow);
-    return;
-  } else if (name == "btShowSearchMovie") {
-    plan.Add(Type::SearchMovie);
-    return;
-  } else if (name == "btColorControlReset") {
-    plan.Add(Type::ResetVideoColor);
-  } else if (name == "btAlwaysOnTop" || name == "btAlwaysOnTopFlat") {
-    state.always_on_top = !state.always_on_top;
-    plan.Add(Type::SetAlwaysOnTop).flag = state.always_on_top;
-  } else if (name == "BtFullScreen") {
-    plan.Add(Type::ToggleFullScreen);
+  if (const ClickRoute* route = FindRoute(kClickRoutes, action.name)) {
+    AddClickEffect(*route, services, plan);
+  } else if (const StatefulClick* click = FindRoute(kStatefulClicks, action.name)) {
+    click->route(state, action, services, plan);
+  } else {
+    plan.Finish();
   }
-  plan.Finish();
 }
 
 }  // namespace

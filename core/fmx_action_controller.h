@@ -14,7 +14,9 @@ struct PlayerState;
 
 class FmxActionController {
  public:
-  // Popup requests (kind 4) route too, although the root shows those menus itself.
+  // Clicks follow kClickRoutes (core/fmx_click_routes.h) where the player state does not
+  // change the answer. Popup requests (kind 4) route too, although the root shows those
+  // menus itself.
   static FmxActionPlan Route(PlayerState& state, const ui::fmx::Action& action,
                              const FmxActionServices& services);
 };

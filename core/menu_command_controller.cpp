@@ -3,12 +3,14 @@
 #include <string_view>
 
 #include "core/after_playback_action.h"
+#include "core/form_names.h"
 #include "core/player_state.h"
 
 namespace player_core {
 namespace {
 
 using Kind = MenuCommandKind;
+namespace names = form_names;
 
 struct NamedCommand {
   std::string_view name;
@@ -17,63 +19,63 @@ struct NamedCommand {
 
 // The fixed names of kinds 22 to 57, searched in the order of the kinds.
 constexpr NamedCommand kFixedCommands[] = {
-    {"MTXTOn", Kind::SubtitlesOnOff},
-    {"MTXTSearch", Kind::SubtitleOpenFile},
-    {"MTxtNapisy24", Kind::SubtitleNapisy24},
-    {"MTXTOpenSubSearch", Kind::SubtitleOpenSubtitlesSearch},
-    {"MTxtNapi", Kind::SubtitleNapiProjekt},
-    {"MSendNapi", Kind::SubtitleSendNapiProjekt},
-    {"MOpenVideo", Kind::OpenVideo},
-    {"MOpenAudio", Kind::OpenAudio},
-    {"MOpenAudioCD", Kind::OpenAudioCd},
-    {"MOpenURL", Kind::OpenUrl},
-    {"MAutoResume", Kind::AutoResume},
-    {"MVisualPluginOff", Kind::VisualizationOff},
-    {"MCloseNormal", Kind::CloseNormal},
-    {"MCloseForce", Kind::CloseForce},
-    {"MCloseHibernate", Kind::CloseHibernate},
-    {"MCloseSuspend", Kind::CloseSuspend},
-    {"MCloseLogout", Kind::CloseLogout},
-    {"MCloseMonitor", Kind::CloseMonitor},
-    {"MCloseTolvane", Kind::ClosePlayer},
-    {"MFSnapShot", Kind::Snapshot},
-    {"MFFlipHorizontal", Kind::FlipHorizontal},
-    {"MFFlipVertical", Kind::FlipVertical},
-    {"MFFlip90", Kind::Rotate90},
-    {"MFullScreen", Kind::FullScreen},
-    {"MPlayList", Kind::PlaylistPanel},
-    {"MSetup", Kind::Setup},
-    {"MNarrator", Kind::Narrator},
-    {"MClose", Kind::Close},
-    {"MAspOrg", Kind::AspectOriginal},
-    {"MAsp16x9", Kind::Aspect16x9},
-    {"MAsp4x3", Kind::Aspect4x3},
-    {"MAspManual", Kind::AspectFill},
-    {"MOSDTime1", Kind::OsdTimeOff},
-    {"MOSDTime2", Kind::OsdTimeClock},
-    {"MOSDTime3", Kind::OsdTimeElapsed},
-    {"MOSDTime4", Kind::OsdTimeRemaining},
+    {names::kMTXTOn, Kind::SubtitlesOnOff},
+    {names::kMTXTSearch, Kind::SubtitleOpenFile},
+    {names::kMTxtNapisy24, Kind::SubtitleNapisy24},
+    {names::kMTXTOpenSubSearch, Kind::SubtitleOpenSubtitlesSearch},
+    {names::kMTxtNapi, Kind::SubtitleNapiProjekt},
+    {names::kMSendNapi, Kind::SubtitleSendNapiProjekt},
+    {names::kMOpenVideo, Kind::OpenVideo},
+    {names::kMOpenAudio, Kind::OpenAudio},
+    {names::kMOpenAudioCD, Kind::OpenAudioCd},
+    {names::kMOpenURL, Kind::OpenUrl},
+    {names::kMAutoResume, Kind::AutoResume},
+    {names::kMVisualPluginOff, Kind::VisualizationOff},
+    {names::kMCloseNormal, Kind::CloseNormal},
+    {names::kMCloseForce, Kind::CloseForce},
+    {names::kMCloseHibernate, Kind::CloseHibernate},
+    {names::kMCloseSuspend, Kind::CloseSuspend},
+    {names::kMCloseLogout, Kind::CloseLogout},
+    {names::kMCloseMonitor, Kind::CloseMonitor},
+    {names::kMCloseTolvane, Kind::ClosePlayer},
+    {names::kMFSnapShot, Kind::Snapshot},
+    {names::kMFFlipHorizontal, Kind::FlipHorizontal},
+    {names::kMFFlipVertical, Kind::FlipVertical},
+    {names::kMFFlip90, Kind::Rotate90},
+    {names::kMFullScreen, Kind::FullScreen},
+    {names::kMPlayList, Kind::PlaylistPanel},
+    {names::kMSetup, Kind::Setup},
+    {names::kMNarrator, Kind::Narrator},
+    {names::kMClose, Kind::Close},
+    {names::kMAspOrg, Kind::AspectOriginal},
+    {names::kMAsp16x9, Kind::Aspect16x9},
+    {names::kMAsp4x3, Kind::Aspect4x3},
+    {names::kMAspManual, Kind::AspectFill},
+    {names::kMOSDTime1, Kind::OsdTimeOff},
+    {names::kMOSDTime2, Kind::OsdTimeClock},
+    {names::kMOSDTime3, Kind::OsdTimeElapsed},
+    {names::kMOSDTime4, Kind::OsdTimeRemaining},
 };
 
 constexpr NamedCommand kExactBeforePrefixes[] = {
-    {"PlaylistAddFiles", Kind::PlaylistAddFiles},
-    {"PlaylistAddList", Kind::PlaylistAddList},
-    {"PlaylistAddFolder", Kind::PlaylistAddFolder},
-    {"PlaylistAddFolderRecursive", Kind::PlaylistAddFolderRecursive},
+    {names::kPlaylistAddFiles, Kind::PlaylistAddFiles},
+    {names::kPlaylistAddList, Kind::PlaylistAddList},
+    {names::kPlaylistAddFolder, Kind::PlaylistAddFolder},
+    {names::kPlaylistAddFolderRecursive, Kind::PlaylistAddFolderRecursive},
 };
 
 constexpr NamedCommand kExactViewAndAudio[] = {
-    {"MColorControl", Kind::ColorControl},
-    {"MSizeUp", Kind::SizeUp},
-    {"MSizeDown", Kind::SizeDown},
-    {"MSPDIF", Kind::Spdif},
-    {"MSPDIF2", Kind::Spdif},
-    {"MHDMIPassthrough", Kind::HdmiPassthrough},
-    {"MHDMIPassthrough2", Kind::HdmiPassthrough},
-    {"MHeadphone", Kind::Headphone},
-    {"MHeadphone2", Kind::Headphone},
-    {"MBinaural", Kind::Binaural},
-    {"MBinaural2", Kind::Binaural},
+    {names::kMColorControl, Kind::ColorControl},
+    {names::kMSizeUp, Kind::SizeUp},
+    {names::kMSizeDown, Kind::SizeDown},
+    {names::kMSPDIF, Kind::Spdif},
+    {names::kMSPDIF2, Kind::Spdif},
+    {names::kMHDMIPassthrough, Kind::HdmiPassthrough},
+    {names::kMHDMIPassthrough2, Kind::HdmiPassthrough},
+    {names::kMHeadphone, Kind::Headphone},
+    {names::kMHeadphone2, Kind::Headphone},
+    {names::kMBinaural, Kind::Binaural},
+    {names::kMBinaural2, Kind::Binaural},
     {"__recent:clear", Kind::RecentClear},
 };
 

@@ -2,12 +2,15 @@
 
 #include <algorithm>
 
+#include "core/form_names.h"
 #include "form/node_access.h"
 
 namespace player::core::playback_presentation {
 namespace {
 
-constexpr const char* kLabelTime = "LabelTime";
+namespace names = player_core::form_names;
+
+constexpr const char* kLabelTime = names::kLabelTime;
 
 // The long text, or with `short_form` the one that fits a narrow gap.
 std::wstring LabelText(int mode, const TimeState& time, const std::wstring& clock, bool short_form) {
@@ -29,8 +32,8 @@ std::wstring LabelText(int mode, const TimeState& time, const std::wstring& cloc
 
 void ApplyLabelTimeLayout(ui::fmx::Scene* scene, int mode, const TimeState& time, const std::wstring& clock) {
   float mid_left = 0, button_right = 0, label_top = 0;
-  if (!ui::fmx::get_node_bounds(scene, "PanelBottomMenuMid", &mid_left, nullptr, nullptr, nullptr) ||
-      !ui::fmx::get_node_bounds(scene, "btSetSub", nullptr, nullptr, &button_right, nullptr) ||
+  if (!ui::fmx::get_node_bounds(scene, names::kPanelBottomMenuMid, &mid_left, nullptr, nullptr, nullptr) ||
+      !ui::fmx::get_node_bounds(scene, names::kBtSetSub, nullptr, nullptr, &button_right, nullptr) ||
       !ui::fmx::get_node_bounds(scene, kLabelTime, nullptr, &label_top, nullptr, nullptr)) {
     return;
   }
@@ -57,24 +60,26 @@ void ApplyLabelTimeLayout(ui::fmx::Scene* scene, int mode, const TimeState& time
 
 void ApplyOsdTimePanelText(ui::fmx::Scene* scene, const TimeState& time, int mode, const std::wstring& clock) {
   const std::wstring text = BuildOsdTimeText(time, mode, clock);
-  ui::fmx::set_node_text(scene, "OSDTime", text.c_str());
+  ui::fmx::set_node_text(scene, names::kOSDTime, text.c_str());
 }
 
 void ApplyBottomPlaybackState(ui::fmx::Scene* scene, bool media_open, bool playing, double position, int mode,
                               const TimeState& time, const std::wstring& clock) {
-  ui::fmx::set_node_visible(scene, "btPause", playing);
-  for (const char* name : {"BtPlay", "BtBack", "BtStep", "btNext"}) ui::fmx::set_node_enabled(scene, name, media_open);
-  ui::fmx::set_node_enabled(scene, "BtFullScreen", true);
+  ui::fmx::set_node_visible(scene, names::kBtPause, playing);
+  for (const char* name : {names::kBtPlay, names::kBtBack, names::kBtStep, names::kBtNext}) {
+    ui::fmx::set_node_enabled(scene, name, media_open);
+  }
+  ui::fmx::set_node_enabled(scene, names::kBtFullScreen, true);
   ApplyLabelTimeLayout(scene, mode, time, clock);
   ui::fmx::set_slider_ratio(scene, position);
 }
 
 void ApplyTopPlaybackState(ui::fmx::Scene* scene, const std::wstring& title) {
-  ui::fmx::set_node_text(scene, "LabelFileName", title.c_str());
+  ui::fmx::set_node_text(scene, names::kLabelFileName, title.c_str());
 }
 
 void ApplyVolumePlaybackState(ui::fmx::Scene* scene, int volume) {
-  ui::fmx::set_node_value(scene, "SliderVolume", std::clamp(volume, 0, 200));
+  ui::fmx::set_node_value(scene, names::kSliderVolume, std::clamp(volume, 0, 200));
 }
 
 bool ShouldShowLogoPanel(bool media_open, bool audio_only, bool visualizations_off) {

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "core/form_names.h"
 #include "core/legacy_password.h"
 #include "core/text_keys.h"
 #include "form/action.h"
@@ -14,6 +15,7 @@ namespace {
 
 using player_setup::core::KeyedText;
 namespace keys = text_keys;
+namespace names = form_names;
 
 // The one-call host: the password accepted in the dialog (or the one the caller knows).
 class AcceptedPasswordDialogHost final : public PasswordDialogHost {
@@ -73,20 +75,20 @@ bool PasswordPresenter::ShowDialog(PasswordDialogMode mode, std::string expected
   if (callbacks.onPrepareScene) callbacks.onPrepareScene(formScene);
   storedPassword = expected;
   controller = PasswordDialogController(mode, std::move(expected));
-  ui::fmx::set_node_text(formScene, "Password", L"");
-  ui::fmx::set_node_text(formScene, "RetypePass", L"");
-  ui::fmx::set_node_visible(formScene, "PassOK", false);
+  ui::fmx::set_node_text(formScene, names::kPassword, L"");
+  ui::fmx::set_node_text(formScene, names::kRetypePass, L"");
+  ui::fmx::set_node_visible(formScene, names::kPassOK, false);
   const bool set_mode = mode == PasswordDialogMode::Set;
   const float height = set_mode ? 130.0f : 95.0f;
   formScene->client_height = height;
-  ui::fmx::set_node_size(formScene, "PasswordDlg", formScene->client_width, height);
+  ui::fmx::set_node_size(formScene, names::kPasswordForm, formScene->client_width, height);
   ui::fmx::layout_scene(formScene, formScene->client_width, height, 1);
-  ui::fmx::set_node_visible(formScene, "RetypePass", set_mode);
-  ui::fmx::set_node_visible(formScene, "LRetypePass", set_mode);
+  ui::fmx::set_node_visible(formScene, names::kRetypePass, set_mode);
+  ui::fmx::set_node_visible(formScene, names::kLRetypePass, set_mode);
   const float y = set_mode ? 96.0f : 60.0f;
-  ui::fmx::set_node_position(formScene, "BtOK", 224, y);
-  ui::fmx::set_node_position(formScene, "BtCancel", 128, y);
-  ui::fmx::focus_node(formScene, "Password");
+  ui::fmx::set_node_position(formScene, names::kBtOK, 224, y);
+  ui::fmx::set_node_position(formScene, names::kBtCancel, 128, y);
+  ui::fmx::focus_node(formScene, names::kPassword);
   Visibility(true);
   Redraw();
   return true;
@@ -139,11 +141,11 @@ bool PasswordPresenter::beginOpen(const std::wstring& path, const std::string& k
 
 bool PasswordPresenter::HandleAction(const ui::fmx::Action& action) {
   if (activeDialog == 0 || action.kind != ui::fmx::ActionKind::Click) return false;
-  if (action.name == "BtOK") {
+  if (action.name == names::kBtOK) {
     Accept();
     return true;
   }
-  if (action.name == "BtCancel") {
+  if (action.name == names::kBtCancel) {
     Cancel();
     return true;
   }
@@ -152,9 +154,9 @@ bool PasswordPresenter::HandleAction(const ui::fmx::Action& action) {
 
 void PasswordPresenter::ClearFields() {
   if (formScene == nullptr) return;
-  ui::fmx::set_node_text(formScene, "Password", L"");
-  ui::fmx::set_node_text(formScene, "RetypePass", L"");
-  ui::fmx::focus_node(formScene, "Password");
+  ui::fmx::set_node_text(formScene, names::kPassword, L"");
+  ui::fmx::set_node_text(formScene, names::kRetypePass, L"");
+  ui::fmx::focus_node(formScene, names::kPassword);
   Redraw();
 }
 
@@ -167,8 +169,8 @@ void PasswordPresenter::Accept() {
   if (activeDialog == 0 || formScene == nullptr) return;
   std::wstring password_text;
   std::wstring repeat_text;
-  ui::fmx::get_node_text(formScene, "Password", &password_text);
-  ui::fmx::get_node_text(formScene, "RetypePass", &repeat_text);
+  ui::fmx::get_node_text(formScene, names::kPassword, &password_text);
+  ui::fmx::get_node_text(formScene, names::kRetypePass, &repeat_text);
   std::string encoded;
   if (!EncodeLegacyPassword(password_text, &encoded)) {
     Message(keys::kPasswordEncodingError);
@@ -209,10 +211,10 @@ void PasswordPresenter::Cancel() {
   if (activeDialog == 0 || formScene == nullptr) return;
   std::wstring password_text;
   std::wstring repeat_text;
-  ui::fmx::get_node_text(formScene, "Password", &password_text);
-  ui::fmx::get_node_text(formScene, "RetypePass", &repeat_text);
+  ui::fmx::get_node_text(formScene, names::kPassword, &password_text);
+  ui::fmx::get_node_text(formScene, names::kRetypePass, &repeat_text);
   const PasswordDialogDecision decision = controller.Cancel(password_text, repeat_text);
-  if (decision.showPassOk) ui::fmx::set_node_visible(formScene, "PassOK", true);
+  if (decision.showPassOk) ui::fmx::set_node_visible(formScene, names::kPassOK, true);
   ClearFields();
   Visibility(false);
   Redraw();

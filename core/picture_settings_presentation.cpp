@@ -4,12 +4,15 @@
 #include <cmath>
 #include <limits>
 
+#include "core/form_names.h"
 #include "form/node_access.h"
 #include "platform/locale_free_number.h"
 #include "settings/state.h"
 
 namespace player::core::playback_presentation {
 namespace {
+
+namespace names = player_core::form_names;
 
 // Halves away from zero; values beyond the 32-bit range (or not a number) are held at
 // its ends instead of rounding into undefined results.
@@ -24,34 +27,34 @@ int32_t RoundToInt(double value) {
 
 void SyncColorControlStateFromScene(player_setup::State& settings, ui::fmx::Scene* scene) {
   double value = 0;
-  if (ui::fmx::get_node_value(scene, "SliderBright", &value)) settings.brightness = value;
-  if (ui::fmx::get_node_value(scene, "SliderContrast", &value)) settings.contrast = value;
-  if (ui::fmx::get_node_value(scene, "SliderSaturation", &value)) settings.saturation = value;
+  if (ui::fmx::get_node_value(scene, names::kSliderBright, &value)) settings.brightness = value;
+  if (ui::fmx::get_node_value(scene, names::kSliderContrast, &value)) settings.contrast = value;
+  if (ui::fmx::get_node_value(scene, names::kSliderSaturation, &value)) settings.saturation = value;
 }
 
 void SyncSubtitlePanelStateFromScene(player_setup::State& settings, ui::fmx::Scene* scene) {
   double value = 0;
-  if (ui::fmx::get_node_value(scene, "NapisyWielkosc", &value)) settings.font_vol = RoundToInt(value);
-  if (ui::fmx::get_node_value(scene, "NapisyPoziom", &value)) settings.vertical_percent = 150 - RoundToInt(value);
-  if (ui::fmx::get_node_value(scene, "NapisyObwodka", &value)) settings.font_shadow = RoundToInt(value);
+  if (ui::fmx::get_node_value(scene, names::kNapisyWielkosc, &value)) settings.font_vol = RoundToInt(value);
+  if (ui::fmx::get_node_value(scene, names::kNapisyPoziom, &value)) settings.vertical_percent = 150 - RoundToInt(value);
+  if (ui::fmx::get_node_value(scene, names::kNapisyObwodka, &value)) settings.font_shadow = RoundToInt(value);
   uint32_t color = 0;
-  if (ui::fmx::get_node_color(scene, "ColorPanelSubtitle", &color)) settings.font_color = color;
+  if (ui::fmx::get_node_color(scene, names::kColorPanelSubtitle, &color)) settings.font_color = color;
 }
 
 void SyncSubtitlePanelSceneFromState(const player_setup::State& settings, ui::fmx::Scene* scene) {
-  ui::fmx::set_node_value(scene, "NapisyWielkosc", settings.font_vol);
-  ui::fmx::set_node_value(scene, "NapisyPoziom", 150.0 - settings.vertical_percent);
-  ui::fmx::set_node_value(scene, "NapisyObwodka", settings.font_shadow);
-  ui::fmx::set_node_color(scene, "ColorPanelSubtitle", settings.font_color);
-  ui::fmx::set_node_visible(scene, "SubFontType1isPresset", true);
-  ui::fmx::set_node_visible(scene, "SubFontType2isPresset", false);
-  ui::fmx::set_node_visible(scene, "SubFontType3isPresset", false);
+  ui::fmx::set_node_value(scene, names::kNapisyWielkosc, settings.font_vol);
+  ui::fmx::set_node_value(scene, names::kNapisyPoziom, 150.0 - settings.vertical_percent);
+  ui::fmx::set_node_value(scene, names::kNapisyObwodka, settings.font_shadow);
+  ui::fmx::set_node_color(scene, names::kColorPanelSubtitle, settings.font_color);
+  ui::fmx::set_node_visible(scene, names::kSubFontType1isPresset, true);
+  ui::fmx::set_node_visible(scene, names::kSubFontType2isPresset, false);
+  ui::fmx::set_node_visible(scene, names::kSubFontType3isPresset, false);
 }
 
 void ApplyVideoColorStateToScene(const player_setup::State& settings, ui::fmx::Scene* scene) {
-  ui::fmx::set_node_value(scene, "SliderBright", settings.brightness);
-  ui::fmx::set_node_value(scene, "SliderContrast", settings.contrast);
-  ui::fmx::set_node_value(scene, "SliderSaturation", settings.saturation);
+  ui::fmx::set_node_value(scene, names::kSliderBright, settings.brightness);
+  ui::fmx::set_node_value(scene, names::kSliderContrast, settings.contrast);
+  ui::fmx::set_node_value(scene, names::kSliderSaturation, settings.saturation);
 }
 
 void ResetVideoColorState(player_setup::State& settings) {

@@ -5,10 +5,27 @@
 #include <set>
 #include <utility>
 
+#include "core/form_names.h"
+
 namespace player_setup::core {
 namespace {
 
+namespace names = player_core::form_names;
+
 constexpr wchar_t kBuiltInLanguage[] = L"Polski";
+
+// The settings form's link buttons; the pages are on the maker's site.
+struct LinkButton {
+  std::string_view node;
+  SettingsActionKind kind;
+  std::string_view page_path;  // below kMakerSiteAddress; only for OpenUrl
+};
+
+constexpr LinkButton kLinkButtons[] = {
+    {names::kBtnGoRemote, SettingsActionKind::OpenUrl, kRemoteAppPagePath},
+    {names::kUrlForum, SettingsActionKind::OpenUrl, ""},
+    {names::kBtnLicenses, SettingsActionKind::OpenLicenseFolder, ""},
+};
 
 std::wstring Lowered(const std::wstring& text) {
   std::wstring lowered = text;
@@ -27,11 +44,11 @@ bool HasIniExtension(const std::wstring& name) {
 
 SettingsActionResult SettingsActionController::Route(const ui::fmx::Action& action) {
   if (action.kind != ui::fmx::ActionKind::Click) return {};
-  if (action.name == "btnGoRemote") {
-    return {SettingsActionKind::OpenUrl, std::string(kMakerSiteAddress) + std::string(kRemoteAppPagePath)};
+  for (const LinkButton& button : kLinkButtons) {
+    if (action.name != button.node) continue;
+    if (button.kind != SettingsActionKind::OpenUrl) return {button.kind, {}};
+    return {button.kind, std::string(kMakerSiteAddress) + std::string(button.page_path)};
   }
-  if (action.name == "UrlForum") return {SettingsActionKind::OpenUrl, std::string(kMakerSiteAddress)};
-  if (action.name == "btnLicenses") return {SettingsActionKind::OpenLicenseFolder, {}};
   return {};
 }
 

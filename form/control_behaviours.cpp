@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "form/control_geometry.h"
+#include "form/form_names.h"
 #include "form/hsl_color.h"
 #include "form/layout.h"
 #include "form/node_lookup.h"
@@ -14,7 +15,7 @@ namespace ui::fmx::detail {
 
 namespace {
 
-bool is_slider(const Node& node) { return node.name == "SliderPos"; }
+bool is_slider(const Node& node) { return node.name == form_names::kPositionSlider; }
 
 float clamp01(float value) {
   if (!(value > 0)) return 0;
@@ -113,7 +114,7 @@ Action slider_action_for_point(Scene& scene, Node& slider, float x) {
   place_slider_thumb(&scene);
   Action action;
   action.kind = ActionKind::Slider;
-  action.name = "SliderPos";
+  action.name = form_names::kPositionSlider;
   action.value = ratio;
   return action;
 }

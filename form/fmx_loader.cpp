@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "form/fmx_line.h"
+#include "form/form_names.h"
 #include "form/form_values.h"
 #include "form/services.h"
 #include "form/wide_iequal.h"
@@ -22,7 +23,7 @@ std::string find_default_popup_menu(const FormLines& lines) {
     const FmxLine line = detail::classify_fmx_line(lines[i]);
     if (line.kind != FmxLineKind::Property || line.name != "PopupMenu") continue;
     if (result.empty()) result = std::string(line.value);
-    if (line.value == "PopupMenu") return "PopupMenu";
+    if (line.value == form_names::kDefaultPopupMenu) return form_names::kDefaultPopupMenu;
   }
   return result;
 }

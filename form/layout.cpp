@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "form/form_names.h"
 #include "form/node_lookup.h"
 #include "form/services.h"
 
@@ -231,8 +232,8 @@ void layout_node(Node* node, const RectF& parent) {
 
 void place_slider_thumb(Scene* scene) {
   if (scene == nullptr || !scene->root) return;
-  Node* slider = find_first(scene->root.get(), "SliderPos");
-  Node* thumb = find_first(scene->root.get(), "Thumb");
+  Node* slider = find_first(scene->root.get(), form_names::kPositionSlider);
+  Node* thumb = find_first(scene->root.get(), form_names::kPositionSliderThumb);
   if (slider == nullptr || thumb == nullptr) return;
   const float t = thumb->rect.right - thumb->rect.left;
   const double along = static_cast<double>(slider->rect.right - slider->rect.left) * scene->slider_ratio;

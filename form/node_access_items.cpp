@@ -1,6 +1,7 @@
 // Node access: combo box items and values, string grid rows, values and colours.
 #include <algorithm>
 
+#include "form/form_names.h"
 #include "form/form_values.h"
 #include "form/hsl_color.h"
 #include "form/layout.h"
@@ -211,7 +212,7 @@ bool get_node_color(Scene* scene, const char* name, uint32_t* out) {
 
 void set_slider_ratio(Scene* scene, double ratio) {
   if (scene == nullptr || !scene->root) return;
-  if (scene->captured != nullptr && scene->captured->name == "SliderPos") return;
+  if (scene->captured != nullptr && scene->captured->name == form_names::kPositionSlider) return;
   scene->slider_ratio = ratio > 0 ? (ratio < 1 ? ratio : 1.0) : 0.0;  // NaN reads 0
   detail::place_slider_thumb(scene);
 }

@@ -6,6 +6,7 @@
 
 #include "form/control_behaviours.h"
 #include "form/control_geometry.h"
+#include "form/form_names.h"
 #include "form/services.h"
 #include "form/text_editing.h"
 
@@ -97,9 +98,9 @@ Node* hit_tab_control(Node& tabs, float x, float y) {
 namespace detail {
 
 bool node_hit_test_contains(const Node& node, float x, float y) {
-  if (node.name == "SliderPos") {
+  if (node.name == form_names::kPositionSlider) {
     for (const auto& child : node.children) {
-      if (child->name == "Thumb" && child->visible && rect_contains(child->rect, x, y)) return true;
+      if (child->name == form_names::kPositionSliderThumb && child->visible && rect_contains(child->rect, x, y)) return true;
     }
     return rect_contains(node.rect, x, y);
   }
@@ -129,7 +130,7 @@ Action on_mouse_move(Scene* scene, float x, float y, bool button_down) {
   if (!usable_scene(scene)) return {};
   Node* captured = scene->captured;
   if (captured != nullptr) {
-    if (captured->name == "SliderPos" && !button_down) {
+    if (captured->name == form_names::kPositionSlider && !button_down) {
       // Motion without the button ends a slider drag whose release never came.
       scene->captured = nullptr;
       scene->hue_drag = false;

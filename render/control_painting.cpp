@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "render/cairo_canvas.h"
+#include "render/form_names.h"
 #include "render/shared_fmx_renderer_impl.h"
 #include "render/text_glow.h"
 #include "render/text_layout.h"
@@ -38,13 +39,9 @@ float fontPixels(const Node& node) {
   return size >= 1 ? size : 1.0f;
 }
 
-constexpr std::string_view kPlaylistGlyphButtons[] = {
-    "PlaylistAdd",  "PlaylistRemove", "PlaylistClear", "PlaylistSave",
-    "PlaylistPrev", "PlaylistPlay",   "PlaylistNext"};
-
 bool isPlaylistGlyphButton(const std::string& name) {
-  return std::find(std::begin(kPlaylistGlyphButtons), std::end(kPlaylistGlyphButtons), name) !=
-         std::end(kPlaylistGlyphButtons);
+  return std::find(std::begin(form_names::kListPanelGlyphButtons), std::end(form_names::kListPanelGlyphButtons),
+                   name) != std::end(form_names::kListPanelGlyphButtons);
 }
 
 // Playlist glyphs in units of the node's scale around the button's centre.
@@ -63,9 +60,9 @@ struct PlaylistGlyph {
 
 const std::vector<PlaylistGlyph>& playlistGlyphs() {
   static const std::vector<PlaylistGlyph> glyphs = {
-      {"PlaylistAdd", {{-5.5f, 0, 5.5f, 0}, {0, -5.5f, 0, 5.5f}}, {}},
-      {"PlaylistClear", {{-5, -5, 5, 5}, {5, -5, -5, 5}}, {}},
-      {"PlaylistRemove",
+      {form_names::kPlaylistAdd, {{-5.5f, 0, 5.5f, 0}, {0, -5.5f, 0, 5.5f}}, {}},
+      {form_names::kPlaylistClear, {{-5, -5, 5, 5}, {5, -5, -5, 5}}, {}},
+      {form_names::kPlaylistRemove,
        {{-6, -4.5f, 6, -4.5f},
         {-2.5f, -6.5f, 2.5f, -6.5f},
         {-4.5f, -2.5f, -3.5f, 6},
@@ -74,13 +71,13 @@ const std::vector<PlaylistGlyph>& playlistGlyphs() {
         {-1.5f, -1.5f, -1.5f, 3.5f},
         {1.5f, -1.5f, 1.5f, 3.5f}},
        {}},
-      {"PlaylistSave",
+      {form_names::kPlaylistSave,
        {{-3.5f, -4, 2.5f, -4}, {-3.5f, 2, 3.5f, 2}, {-3.5f, 2, -3.5f, 6}, {3.5f, 2, 3.5f, 6}},
        {},
        true},
-      {"PlaylistPrev", {}, {{-1, -6, -6, 0, -1, 6}, {5, -6, 0, 0, 5, 6}}},
-      {"PlaylistPlay", {}, {{-4, -7, 6, 0, -4, 7}}},
-      {"PlaylistNext", {}, {{-5, -6, 0, 0, -5, 6}, {1, -6, 6, 0, 1, 6}}},
+      {form_names::kPlaylistPrev, {}, {{-1, -6, -6, 0, -1, 6}, {5, -6, 0, 0, 5, 6}}},
+      {form_names::kPlaylistPlay, {}, {{-4, -7, 6, 0, -4, 7}}},
+      {form_names::kPlaylistNext, {}, {{-5, -6, 0, 0, -5, 6}, {1, -6, 6, 0, 1, 6}}},
   };
   return glyphs;
 }

@@ -7,9 +7,15 @@
 
 namespace tl::skia::form_names {
 
+inline constexpr char kPlaylistAdd[] = "PlaylistAdd";
+inline constexpr char kPlaylistRemove[] = "PlaylistRemove";
+inline constexpr char kPlaylistClear[] = "PlaylistClear";
+inline constexpr char kPlaylistSave[] = "PlaylistSave";
+inline constexpr char kPlaylistPrev[] = "PlaylistPrev";
+inline constexpr char kPlaylistPlay[] = "PlaylistPlay";
+inline constexpr char kPlaylistNext[] = "PlaylistNext";
 inline constexpr std::string_view kListPanelGlyphButtons[] = {
-    "PlaylistAdd", "PlaylistRemove", "PlaylistClear", "PlaylistSave",
-    "PlaylistPrev", "PlaylistPlay",  "PlaylistNext"};
-inline constexpr std::string_view kListPanelGrid = "PlayListOSD";
+    kPlaylistAdd, kPlaylistRemove, kPlaylistClear, kPlaylistSave, kPlaylistPrev, kPlaylistPlay, kPlaylistNext};
+inline constexpr char kListPanelGrid[] = "PlayListOSD";
 
 }  // namespace tl::skia::form_names

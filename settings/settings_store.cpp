@@ -2,6 +2,7 @@
 
 #include "settings/polish_language.h"
 #include "form/node_access.h"
+#include "settings/form_names.h"
 #include "settings/ini_file.h"
 #include "settings/ini_text.h"
 #include "settings/language_codes.h"
@@ -18,15 +19,17 @@
 namespace player_setup::core {
 namespace {
 
+namespace names = form_names;
+
 struct Slider {
   const char* name;
   double State::*member;
 };
 
 constexpr Slider kColorSliders[] = {
-    {"SliderBright", &State::brightness},
-    {"SliderContrast", &State::contrast},
-    {"SliderSaturation", &State::saturation},
+    {names::kSliderBright, &State::brightness},
+    {names::kSliderContrast, &State::contrast},
+    {names::kSliderSaturation, &State::saturation},
 };
 
 bool EnsurePaths(const player::platform::SettingsServices& services, State& state) {
@@ -94,7 +97,7 @@ bool Load(const player::platform::SettingsServices& services, State* state, ui::
     ChooseFirstRunLanguages(services, *state, setup_form);
     ApplyStateToSetupScene(services, *state, setup_form);
   }
-  ui::fmx::set_node_button_state(bottom_menu, "BtRepeat", state->repeat1, state->repeat2);
+  ui::fmx::set_node_button_state(bottom_menu, names::kBtRepeat, state->repeat1, state->repeat2);
   ApplyLanguage(services, state, top_menu, bottom_menu, setup_form, color_panel, playlist_panel,
                 subtitle_notice);
   if (found || setup_form == nullptr) return true;

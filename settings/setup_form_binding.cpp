@@ -6,12 +6,15 @@
 
 #include "settings/polish_language.h"
 #include "form/node_access.h"
+#include "settings/form_names.h"
 #include "settings/language_codes.h"
 #include "settings/settings_services.h"
 #include "settings/subtitle_language_list.h"
 
 namespace player_setup::core {
 namespace {
+
+namespace names = form_names;
 
 struct CheckBox {
   const char* name;
@@ -20,28 +23,28 @@ struct CheckBox {
 
 // The check boxes that SyncGeneralOptions reads back ("SnapShotDest2" is the radio pair).
 constexpr CheckBox kGeneralChecks[] = {
-    {"COneWindow", &State::one_window},     {"CStopAfterMin", &State::stop_after_min},
-    {"CFullScreenStart", &State::full_screen_start}, {"CBright", &State::bright},
-    {"cShowPreview", &State::show_preview}, {"SnapShotDest2", &State::snapshot_dest},
-    {"CRemoteOn", &State::remote_on},
+    {names::kCOneWindow, &State::one_window},     {names::kCStopAfterMin, &State::stop_after_min},
+    {names::kCFullScreenStart, &State::full_screen_start}, {names::kCBright, &State::bright},
+    {names::kCShowPreview, &State::show_preview}, {names::kSnapShotDest2, &State::snapshot_dest},
+    {names::kCRemoteOn, &State::remote_on},
 };
 
 // The check boxes that SyncSubtitleServiceOptions reads back.
 constexpr CheckBox kServiceChecks[] = {
-    {"CSubOS", &State::sub_os},
-    {"CSubOS2", &State::sub_os2},
-    {"CSubNapisy24Check", &State::sub_napisy24_check},
-    {"CSubNapisy24Upl", &State::sub_napisy24_upload},
-    {"CSubNapiCheck", &State::sub_napi_check},
-    {"CSubNapiKill", &State::sub_napi_kill},
-    {"CSubNapiUpl", &State::sub_napi_upload},
+    {names::kCSubOS, &State::sub_os},
+    {names::kCSubOS2, &State::sub_os2},
+    {names::kCSubNapisy24Check, &State::sub_napisy24_check},
+    {names::kCSubNapisy24Upl, &State::sub_napisy24_upload},
+    {names::kCSubNapiCheck, &State::sub_napi_check},
+    {names::kCSubNapiKill, &State::sub_napi_kill},
+    {names::kCSubNapiUpl, &State::sub_napi_upload},
 };
 
 // The check boxes that only Save reads back.
 constexpr CheckBox kSavedChecks[] = {
-    {"cAutoStartNextFile", &State::auto_start_next_file},
-    {"CIQLoadTXT", &State::iq_load_txt},
-    {"chkLectorInsertAudioTrack", &State::lector_insert_audio_track},
+    {names::kCAutoStartNextFile, &State::auto_start_next_file},
+    {names::kCIQLoadTXT, &State::iq_load_txt},
+    {names::kChkLectorInsertAudioTrack, &State::lector_insert_audio_track},
 };
 
 int SpeechVolume(const State& state) {
@@ -63,11 +66,11 @@ void FillSubtitleLanguages(const player::platform::SettingsServices& services, c
     values.push_back(std::move(choice.value));
     images.push_back(choice.image_index);
   }
-  ui::fmx::set_node_items_with_values(scene, "CSubLang", texts, values);
-  ui::fmx::set_node_item_image_indices(scene, "CSubLang", "ImageFlag", images);
+  ui::fmx::set_node_items_with_values(scene, names::kCSubLang, texts, values);
+  ui::fmx::set_node_item_image_indices(scene, names::kCSubLang, names::kFlagImageList, images);
   const std::wstring code = state.sub_lang.empty() ? services.system_language_code() : state.sub_lang;
-  if (!ui::fmx::set_node_item_value(scene, "CSubLang", code.c_str())) {
-    ui::fmx::set_node_text(scene, "CSubLang", LanguageTextFromCodeOrText(services, state.sub_lang).c_str());
+  if (!ui::fmx::set_node_item_value(scene, names::kCSubLang, code.c_str())) {
+    ui::fmx::set_node_text(scene, names::kCSubLang, LanguageTextFromCodeOrText(services, state.sub_lang).c_str());
   }
 }
 
@@ -79,9 +82,9 @@ void FillLectorLanguages(const player::platform::SettingsServices& services, con
     texts.emplace_back(item.text);
     codes.emplace_back(item.code);
   }
-  ui::fmx::set_node_items_with_values(scene, "cLectorLang", texts, codes);
+  ui::fmx::set_node_items_with_values(scene, names::kCLectorLang, texts, codes);
   std::vector<std::wstring> flags;
-  ui::fmx::get_image_list_names(scene, "ImageFlag", &flags);
+  ui::fmx::get_image_list_names(scene, names::kFlagImageList, &flags);
   std::vector<int> images;
   for (const auto& item : kLanguageComboItems) {
     int index = -1;
@@ -90,11 +93,11 @@ void FillLectorLanguages(const player::platform::SettingsServices& services, con
     }
     images.push_back(index);
   }
-  ui::fmx::set_node_item_image_indices(scene, "cLectorLang", "ImageFlag", images);
+  ui::fmx::set_node_item_image_indices(scene, names::kCLectorLang, names::kFlagImageList, images);
   const std::wstring code = state.lector_lang.empty() ? services.system_language_code()
                                                       : LanguageCodeFromComboText(state.lector_lang);
-  if (!ui::fmx::set_node_item_value(scene, "cLectorLang", code.c_str())) {
-    ui::fmx::set_node_text(scene, "cLectorLang", LanguageTextFromCodeOrText(services, code).c_str());
+  if (!ui::fmx::set_node_item_value(scene, names::kCLectorLang, code.c_str())) {
+    ui::fmx::set_node_text(scene, names::kCLectorLang, LanguageTextFromCodeOrText(services, code).c_str());
   }
 }
 
@@ -115,32 +118,32 @@ void ApplyStateToSetupScene(const player::platform::SettingsServices& services, 
   }
   for (const auto& c : kSavedChecks) ui::fmx::set_node_checked(scene, c.name, state.*c.member);
   for (const auto& c : kServiceChecks) ui::fmx::set_node_checked(scene, c.name, state.*c.member);
-  ui::fmx::set_node_checked(scene, state.snapshot_dest ? "SnapShotDest2" : "SnapShotDest1", true);
+  ui::fmx::set_node_checked(scene, state.snapshot_dest ? names::kSnapShotDest2 : names::kSnapShotDest1, true);
 
-  ui::fmx::set_node_value(scene, "ButtonSkipBack", state.skip_back_time);
-  ui::fmx::set_node_value(scene, "FontVol", RoundToInt(state.font_vol / 12.5));
-  ui::fmx::set_node_value(scene, "SpeechAIVolume", SpeechVolume(state));
+  ui::fmx::set_node_value(scene, names::kButtonSkipBack, state.skip_back_time);
+  ui::fmx::set_node_value(scene, names::kFontVol, RoundToInt(state.font_vol / 12.5));
+  ui::fmx::set_node_value(scene, names::kSpeechAIVolume, SpeechVolume(state));
 
-  ui::fmx::set_node_text(scene, "ESubOSUser", state.sub_os_user.c_str());
-  ui::fmx::set_node_text(scene, "ESubOSPass", state.sub_os_pass.c_str());
+  ui::fmx::set_node_text(scene, names::kESubOSUser, state.sub_os_user.c_str());
+  ui::fmx::set_node_text(scene, names::kESubOSPass, state.sub_os_pass.c_str());
 
-  ui::fmx::set_node_items(scene, "EFontName", services.enumerate_font_families());
-  ui::fmx::set_node_text(scene, "EFontName", state.font_family.c_str());
-  ui::fmx::set_node_font_family(scene, "PanelWzor", state.font_family.c_str());
+  ui::fmx::set_node_items(scene, names::kEFontName, services.enumerate_font_families());
+  ui::fmx::set_node_text(scene, names::kEFontName, state.font_family.c_str());
+  ui::fmx::set_node_font_family(scene, names::kPanelWzor, state.font_family.c_str());
 
   FillSubtitleLanguages(services, state, scene);
   FillLectorLanguages(services, state, scene);
   ApplySubtitleServiceVisibility(state, scene, player_core::IsPolishLanguage(services.system_language_code()));
 
-  ui::fmx::set_node_text(scene, "eRozoziZIUserEmail", state.lector_user_email.c_str());
-  ui::fmx::set_node_text(scene, "eRozoziZIUserCode", state.lector_user_code.c_str());
+  ui::fmx::set_node_text(scene, names::kERozoziZIUserEmail, state.lector_user_email.c_str());
+  ui::fmx::set_node_text(scene, names::kERozoziZIUserCode, state.lector_user_code.c_str());
 }
 
 void SyncGeneralOptions(State* state, ui::fmx::Scene* scene) {
   if (state == nullptr || scene == nullptr) return;
   ReadChecks(*state, scene, std::begin(kGeneralChecks), std::end(kGeneralChecks));
   double skip = state->skip_back_time;
-  ui::fmx::get_node_value(scene, "ButtonSkipBack", &skip);
+  ui::fmx::get_node_value(scene, names::kButtonSkipBack, &skip);
   state->skip_back_time = RoundToInt(skip);
 }
 
@@ -148,11 +151,11 @@ void SyncSubtitleServiceOptions(State* state, ui::fmx::Scene* scene, bool polish
   if (state == nullptr) return;
   if (scene != nullptr) {
     ReadChecks(*state, scene, std::begin(kServiceChecks), std::end(kServiceChecks));
-    ui::fmx::get_node_text(scene, "ESubOSUser", &state->sub_os_user);
-    ui::fmx::get_node_text(scene, "ESubOSPass", &state->sub_os_pass);
+    ui::fmx::get_node_text(scene, names::kESubOSUser, &state->sub_os_user);
+    ui::fmx::get_node_text(scene, names::kESubOSPass, &state->sub_os_pass);
   }
-  state->sub_lang = LanguageCodeFromComboText(GetSceneComboValue(scene, "CSubLang", state->sub_lang));
-  state->lector_lang = LanguageCodeFromComboText(GetSceneComboValue(scene, "cLectorLang", state->lector_lang));
+  state->sub_lang = LanguageCodeFromComboText(GetSceneComboValue(scene, names::kCSubLang, state->sub_lang));
+  state->lector_lang = LanguageCodeFromComboText(GetSceneComboValue(scene, names::kCLectorLang, state->lector_lang));
   ApplySubtitleServiceVisibility(*state, scene, polish_mode);
 }
 
@@ -160,19 +163,19 @@ void SyncSaveOnlyOptions(State* state, ui::fmx::Scene* scene) {
   if (state == nullptr || scene == nullptr) return;
   ReadChecks(*state, scene, std::begin(kSavedChecks), std::end(kSavedChecks));
   double skip = state->skip_back_time;
-  ui::fmx::get_node_value(scene, "ButtonSkipBack", &skip);
+  ui::fmx::get_node_value(scene, names::kButtonSkipBack, &skip);
   state->skip_back_time = RoundToInt(skip);
   double font = state->font_vol / 12.5;
-  ui::fmx::get_node_value(scene, "FontVol", &font);
+  ui::fmx::get_node_value(scene, names::kFontVol, &font);
   state->font_vol = RoundToInt(RoundToInt(font) * 12.5);
   double speech = int64_t{state->volume} - state->ai_track_volume_div;
-  ui::fmx::get_node_value(scene, "SpeechAIVolume", &speech);
+  ui::fmx::get_node_value(scene, names::kSpeechAIVolume, &speech);
   const int32_t shown = std::clamp(RoundToInt(speech), 0, 200);
   state->ai_track_volume_div = state->volume - shown;
-  ui::fmx::get_node_text(scene, "EFontName", &state->font_family);
+  ui::fmx::get_node_text(scene, names::kEFontName, &state->font_family);
   if (state->font_family.empty()) state->font_family = L"Arial";
-  ui::fmx::get_node_text(scene, "eRozoziZIUserEmail", &state->lector_user_email);
-  ui::fmx::get_node_text(scene, "eRozoziZIUserCode", &state->lector_user_code);
+  ui::fmx::get_node_text(scene, names::kERozoziZIUserEmail, &state->lector_user_email);
+  ui::fmx::get_node_text(scene, names::kERozoziZIUserCode, &state->lector_user_code);
 }
 
 std::wstring GetSceneComboValue(ui::fmx::Scene* scene, const char* combo_name, const std::wstring& fallback) {
@@ -189,8 +192,8 @@ void ApplySubtitleServiceVisibility(const State& state, ui::fmx::Scene* scene, b
   const bool visible = polish_mode || player_core::IsPolishLanguage(state.sel_lang) ||
                        player_core::IsPolishLanguage(state.sub_lang) ||
                        player_core::IsPolishLanguage(state.lector_lang);
-  ui::fmx::set_node_visible(scene, "GSubNapisy24", visible);
-  ui::fmx::set_node_visible(scene, "GSubNapi", visible);
+  ui::fmx::set_node_visible(scene, names::kGSubNapisy24, visible);
+  ui::fmx::set_node_visible(scene, names::kGSubNapi, visible);
 }
 
 }  // namespace player_setup::core

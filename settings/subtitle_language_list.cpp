@@ -3,11 +3,14 @@
 #include <algorithm>
 
 #include "form/node_access.h"
+#include "settings/form_names.h"
 #include "settings/language_codes.h"
 #include "settings/settings_services.h"
 
 namespace player_setup::core {
 namespace {
+
+namespace names = form_names;
 
 wchar_t FoldAscii(wchar_t c) { return (c >= L'A' && c <= L'Z') ? static_cast<wchar_t>(c + 32) : c; }
 
@@ -23,7 +26,7 @@ std::vector<SubtitleLanguageChoice> SubtitleLanguageComboChoices(
     const player::platform::SettingsServices& services, ui::fmx::Scene* scene) {
   std::vector<std::wstring> flags;
   std::vector<SubtitleLanguageChoice> choices;
-  if (ui::fmx::get_image_list_names(scene, "ImageFlag", &flags)) {
+  if (ui::fmx::get_image_list_names(scene, names::kFlagImageList, &flags)) {
     for (size_t j = 0; j < flags.size(); ++j) {
       const std::wstring& name = flags[j];
       const std::wstring code = name == L"ua" ? std::wstring(L"uk") : name;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "form/node_access.h"
+#include "settings/form_names.h"
 #include "form/popup_menu.h"
 #include "settings/ini_document.h"
 #include "settings/language_codes.h"
@@ -14,6 +15,8 @@
 
 namespace player_setup::core {
 namespace {
+
+namespace names = form_names;
 
 // The node kinds a translation file names, in the order their sections are applied: a
 // node named in several ends with the text of the last.
@@ -85,11 +88,11 @@ void ApplyLanguageChange(State* state, ui::fmx::Scene* setup_form, const Languag
   if (!take_service_languages) return;
   if (!change.subtitle_code.empty()) {
     state->sub_lang = change.subtitle_code;
-    ui::fmx::set_node_item_value(setup_form, "CSubLang", change.subtitle_code.c_str());
+    ui::fmx::set_node_item_value(setup_form, names::kCSubLang, change.subtitle_code.c_str());
   }
   if (!change.lector_code.empty()) {
     state->lector_lang = change.lector_code;
-    ui::fmx::set_node_item_value(setup_form, "cLectorLang", change.lector_code.c_str());
+    ui::fmx::set_node_item_value(setup_form, names::kCLectorLang, change.lector_code.c_str());
   }
 }
 

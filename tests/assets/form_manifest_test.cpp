@@ -178,7 +178,7 @@ TEST_F(FormManifestTest, EveryAddressedMenuAndMenuItemIsInTheMainForm) {
   }
   ui::fmx::PopupMenu fallback;
   ASSERT_TRUE(ui::fmx::get_default_popup_menu(scene, &fallback));
-  EXPECT_EQ(fallback.name, "PopupMenu");
+  EXPECT_EQ(fallback.name, ui::fmx::form_names::kDefaultPopupMenu);
 }
 
 // A translation replaces only the first item of a name, so every item of the file must have a

@@ -2,14 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <deque>
 #include <limits>
 #include <ostream>
+#include <set>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
+#include "core/fmx_click_routes.h"
+#include "core/form_names.h"
 #include "core/player_state.h"
+#include "form/node_lookup.h"
+#include "tests/assets/asset_scenes.h"
 
 namespace player_core {
 
@@ -30,6 +38,9 @@ void PrintTo(const FmxActionEffect& e, std::ostream* os) {
 
 namespace {
 
+using player_core::ClickArgument;
+using player_core::ClickEnd;
+using player_core::ClickRoute;
 using player_core::FmxActionController;
 using player_core::FmxActionEffect;
 using player_core::FmxActionPanel;
@@ -89,11 +100,6 @@ FmxActionEffect Flagged(Type type, bool flag) {
   e.flag = flag;
   return e;
 }
-FmxActionEffect Popup(PopupPanelKind popup) {
-  FmxActionEffect e = E(Type::TogglePopupPanel);
-  e.popup = popup;
-  return e;
-}
 FmxActionEffect Menu(const char* name) {
   FmxActionEffect e = E(Type::ShowPopupMenu);
   e.name = name;
@@ -128,47 +134,91 @@ std::vector<PlaylistItem> Rows(int count) {
   return rows;
 }
 
-TEST(FmxActionController, ClicksAndDoubleClicksRouteByControlName) {
-  struct Case {
-    const char* name;
-    Effects want;
-  } cases[] = {
-      {"BtPlay", {E(Type::TogglePause), kFinish}},
-      {"btPause", {E(Type::TogglePause), kFinish}},
-      {"BtBack", {Numbered(Type::SeekRelative, -5000), kFinish}},
-      {"BtStep", {Numbered(Type::SeekRelative, 5000), kFinish}},
-      {"BtRepeat", {E(Type::StoreRepeatAndSave)}},
-      {"btNext", {Flagged(Type::PlayNext, true)}},
-      {"LabelTime", {E(Type::CycleTimeLabel), kFinish}},
-      {"BtMinimalize", {E(Type::MinimizeWindow), kFinish}},
-      {"BtClose", {E(Type::CloseApplication), kFinish}},
-      {"BtVolume", {Popup(PopupPanelKind::Volume)}},
-      {"btSetSub", {Popup(PopupPanelKind::SubtitleSettings)}},
-      {"BtnSetupText", {E(Type::ToggleOsdTextSettings)}},
-      {"BtnColorText", {E(Type::ToggleOsdTextColorPanel)}},
-      {"BtnSetupTime", {Menu("OSDTimeMenu")}},
-      {"BtnColorTime", {E(Type::ToggleOsdTimeColorPanel)}},
-      {"BtSizeUp", {Flagged(Type::ZoomStep, true)}},
-      {"BtSizeDown", {Flagged(Type::ZoomStep, false)}},
-      {"btShowPlayList", {E(Type::ToggleFilePlaylistPanel)}},
-      {"btnNarratorDown", {E(Type::AcceptVoiceOverNotice)}},
-      {"btnSubDown", {E(Type::DownloadNoticeSubtitle)}},
-      {"PlaylistSave", {E(Type::SavePlaylistAs)}},
-      {"PlaylistPrev", {E(Type::PlayPrevious)}},
-      {"PlaylistNext", {E(Type::PlayNextPlaylistRow)}},
-      {"btShowSearchMovie", {E(Type::SearchMovie)}},
-      {"btColorControlReset", {E(Type::ResetVideoColor), kFinish}},
-      {"BtFullScreen", {E(Type::ToggleFullScreen), kFinish}},
-      // Names are exact: another case or a longer name is an unknown control.
-      {"btplay", {kFinish}},
-      {"BtPlay ", {kFinish}},
-      {"NoSuchControl", {kFinish}},
-      {"", {kFinish}},
+// What each argument of the click table puts into the effect, with the fake's skip step of
+// 5000 ms.
+struct ArgumentFields {
+  ClickArgument argument;
+  int32_t number;
+  bool flag;
+  PopupPanelKind popup;
+  std::string_view name;
+};
+constexpr ArgumentFields kArgumentFields[] = {
+    {ClickArgument::None, 0, false, PopupPanelKind::None, ""},
+    {ClickArgument::SkipBack, -5000, false, PopupPanelKind::None, ""},
+    {ClickArgument::SkipForward, 5000, false, PopupPanelKind::None, ""},
+    {ClickArgument::FlagOn, 0, true, PopupPanelKind::None, ""},
+    {ClickArgument::FlagOff, 0, false, PopupPanelKind::None, ""},
+    {ClickArgument::VolumePopup, 0, false, PopupPanelKind::Volume, ""},
+    {ClickArgument::SubtitlePopup, 0, false, PopupPanelKind::SubtitleSettings, ""},
+    {ClickArgument::OsdTimeMenu, 0, false, PopupPanelKind::None, "OSDTimeMenu"},
+};
+
+// The plan a row of the click table promises.
+Effects PlanOf(const ClickRoute& route) {
+  FmxActionEffect effect = E(route.effect);
+  for (const ArgumentFields& fields : kArgumentFields) {
+    if (fields.argument != route.argument) continue;
+    effect.number = fields.number;
+    effect.flag = fields.flag;
+    effect.popup = fields.popup;
+    effect.name = fields.name;
+  }
+  if (route.end == ClickEnd::Finish) return {effect, kFinish};
+  return {effect};
+}
+
+// Every row names a node of the main form, once, and a click or a double click on it (or an
+// action of a kind outside the known ones) gives the row's plan.
+TEST(FmxActionController, EveryClickRouteNamesANodeOfTheMainFormAndGivesItsEffect) {
+  test::AssetFormServices forms;
+  std::vector<test::SceneHandle> main_form;
+  for (const test::FormScene& scene : test::kFormScenes) {
+    if (scene.file == test::kMainForm) main_form.push_back(test::LoadAssetScene(forms, scene));
+  }
+  const auto in_main_form = [&](std::string_view node) {
+    return std::any_of(main_form.begin(), main_form.end(), [&](const test::SceneHandle& scene) {
+      return scene != nullptr && ui::fmx::detail::find_scene_node(scene.get(), std::string(node).c_str()) != nullptr;
+    });
   };
-  for (const auto& c : cases) {
+  std::set<std::string_view> seen;
+  for (const ClickRoute& route : player_core::kClickRoutes) {
+    EXPECT_TRUE(in_main_form(route.node)) << route.node << " is in no panel of the main form";
+    EXPECT_TRUE(seen.insert(route.node).second) << route.node << " has two rows";
     for (ActionKind kind : {ActionKind::Click, ActionKind::DoubleClick, static_cast<ActionKind>(77)}) {
       PlayerState state;
-      EXPECT_EQ(Route(state, Make(kind, c.name)), c.want) << c.name << " kind " << static_cast<int>(kind);
+      EXPECT_EQ(Route(state, Make(kind, std::string(route.node).c_str())), PlanOf(route))
+          << route.node << " kind " << static_cast<int>(kind);
+    }
+  }
+}
+
+// The table's facts that do not follow from its rows alone.
+TEST(FmxActionController, ClickRoutesPairTheirButtons) {
+  const auto route_of = [](std::string_view node) {
+    for (const ClickRoute& route : player_core::kClickRoutes) {
+      if (route.node == node) return route;
+    }
+    ADD_FAILURE() << node << " has no row";
+    return ClickRoute{};
+  };
+  namespace names = player_core::form_names;
+  for (const auto& [first, second] : {std::pair{names::kBtPlay, names::kBtPause},
+                                      std::pair{names::kBtBack, names::kBtStep},
+                                      std::pair{names::kBtSizeUp, names::kBtSizeDown}}) {
+    EXPECT_EQ(route_of(first).effect, route_of(second).effect) << first << " and " << second;
+  }
+  EXPECT_EQ(route_of(names::kBtBack).argument, ClickArgument::SkipBack);
+  EXPECT_EQ(route_of(names::kBtSizeUp).argument, ClickArgument::FlagOn);
+  EXPECT_EQ(route_of(names::kBtSizeDown).argument, ClickArgument::FlagOff);
+}
+
+TEST(FmxActionController, UnknownControlsOnlyCloseThePlan) {
+  // Names are exact: another case or a longer name is an unknown control.
+  for (const char* name : {"btplay", "BtPlay ", "NoSuchControl", ""}) {
+    for (ActionKind kind : {ActionKind::Click, ActionKind::DoubleClick, static_cast<ActionKind>(77)}) {
+      PlayerState state;
+      EXPECT_EQ(Route(state, Make(kind, name)), (Effects{kFinish})) << name << " kind " << static_cast<int>(kind);
     }
   }
 }
