@@ -5,25 +5,9 @@
 #include "core/aspect_ratios.h"
 #include "core/picture_settings_presentation.h"
 #include "core/player_state.h"
+#include "platform/strict_utf8.h"
 
 namespace player_core {
-namespace {
-
-// Effect names are ASCII ("spectrum", "vuMeter", ...): a name with any other unit is
-// none, as its UTF-8 form would not name one either. Read up to the first unit 0, as the
-// platform's strict converter (which the player logic does not include) reads it.
-std::string EffectName(const std::wstring& wide) {
-  std::string name;
-  for (const wchar_t unit : wide) {
-    if (unit == 0) break;
-    if (unit < 0 || unit >= 0x80) return {};
-    name.push_back(static_cast<char>(unit));
-  }
-  return name;
-}
-
-}  // namespace
-
 tl::skia::VideoPlacement BuildVideoPlacement(const PlayerState& state) {
   tl::skia::VideoPlacement placement;
   placement.aspect = AspectRatioValue(state.aspect_ratio);
@@ -48,7 +32,7 @@ tl::skia::VideoPlacement BuildVideoPlacement(const PlayerState& state) {
                             !state.settings.visual_plugin_off && !state.settings.audio_spdif &&
                             !state.settings.audio_hdmi_passthrough;
   if (placement.visualization) {
-    placement.visualizationEffect = EffectName(state.settings.visualization_effect);
+    placement.visualizationEffect = vlc_lib::platform::WideToUtf8(state.settings.visualization_effect);
   }
   return placement;
 }

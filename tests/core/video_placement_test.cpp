@@ -105,12 +105,15 @@ TEST(VideoPlacement, EachStateFieldReachesItsPlaceAndNothingElse) {
          p.visualization = true;
          p.visualizationEffect = "vuMeter";
        }},
-      {"a name with a unit beyond ASCII names no effect, not a near one",
+      {"a name with a unit beyond ASCII keeps it in UTF-8, never narrowed to a near name",
        [](PlayerState& s) {
          AudioOnly(s);
          s.settings.visualization_effect = L"\u0173pectrum";  // 0x173 narrows to 's'
        },
-       [](VideoPlacement& p) { p.visualization = true; }},
+       [](VideoPlacement& p) {
+         p.visualization = true;
+         p.visualizationEffect = "\xC5\xB3pectrum";
+       }},
       {"audio only without tracks: nothing to show",
        [](PlayerState& s) { s.audio_only = true; }, [](VideoPlacement&) {}},
       {"video with audio tracks: the picture", [](PlayerState& s) { s.audio_tracks.resize(1); },
