@@ -7,13 +7,13 @@
 #include "core/text_keys.h"
 #include "host/text_keys.h"
 #include "platform/text_keys.h"
-#include "settings/keyed_text.h"
+#include "platform/keyed_text.h"
 #include "settings/text_keys.h"
 #include "subtitles/text_keys.h"
 
 namespace tl::app::text_keys {
 
-using KeyedText = player_setup::core::KeyedText;
+using KeyedText = player::platform::KeyedText;
 namespace core_keys = player_core::text_keys;
 namespace host_keys = tl::text_keys;
 namespace platform_keys = player::platform::text_keys;

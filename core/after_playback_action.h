@@ -24,7 +24,7 @@ enum class AfterPlaybackAction : int32_t {
 struct AfterPlaybackMenuEntry {
   int32_t menu_command;  // the menu command kind that chooses the action
   int32_t action;        // an AfterPlaybackAction
-  player_setup::core::KeyedText label;
+  player::platform::KeyedText label;
 };
 
 // The after-playback menu, in order; also the labels of the countdown text.

@@ -17,7 +17,7 @@ struct OutputCapabilities {
 
 struct VisualizationEffect {
   const char* id;
-  player_setup::core::KeyedText label;
+  player::platform::KeyedText label;
 };
 
 // In menu order.

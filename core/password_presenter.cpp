@@ -13,7 +13,7 @@
 namespace player_core {
 namespace {
 
-using player_setup::core::KeyedText;
+using player::platform::KeyedText;
 namespace keys = text_keys;
 namespace names = form_names;
 

@@ -10,7 +10,7 @@
 
 #include "core/password_controller.h"
 #include "core/password_dialog_controller.h"
-#include "settings/keyed_text.h"
+#include "platform/keyed_text.h"
 
 namespace ui::fmx {
 struct Scene;
@@ -33,7 +33,7 @@ struct PasswordPresenterCallbacks {
   std::function<void(const PendingFilePassword& waiting)> onPendingChanged;
   // Before the dialog shows: the root applies the UI language and the window title.
   std::function<void(ui::fmx::Scene* scene)> onPrepareScene;
-  std::function<std::wstring(const player_setup::core::KeyedText& text)> lookupText;
+  std::function<std::wstring(const player::platform::KeyedText& text)> lookupText;
 };
 
 class PasswordPresenter {
@@ -61,7 +61,7 @@ class PasswordPresenter {
   void ReportPendingChanged();
   void ClearFields();
   void HideDialog();
-  std::wstring Text(const player_setup::core::KeyedText& text) const;
+  std::wstring Text(const player::platform::KeyedText& text) const;
 
  private:
   bool ShowDialog(PasswordDialogMode mode, std::string expected);
@@ -69,7 +69,7 @@ class PasswordPresenter {
   void Cancel();
   void CompleteOpen(PasswordPrepareResult result);
   void CloseActiveDialog();
-  void Message(const player_setup::core::KeyedText& text);
+  void Message(const player::platform::KeyedText& text);
   void Visibility(bool visible);
   void Redraw();
 

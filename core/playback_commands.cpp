@@ -17,7 +17,7 @@ namespace {
 using player::core::playback_presentation::BuildSeekFeedback;
 using player::core::playback_presentation::FormatDurationFull;
 
-using player_setup::core::KeyedText;
+using player::platform::KeyedText;
 namespace keys = text_keys;
 
 constexpr int kStopped = 4;

@@ -10,7 +10,7 @@
 namespace player::core::playback_presentation {
 namespace {
 
-using player_setup::core::KeyedText;
+using player::platform::KeyedText;
 namespace keys = player_core::text_keys;
 
 // Indexed by PlaybackFeedback.

@@ -9,13 +9,13 @@
 #include <string_view>
 
 #include "core/player_shortcut.h"
-#include "settings/keyed_text.h"
+#include "platform/keyed_text.h"
 
 namespace player::core::playback_presentation {
 
 // A text entry -> its text in the UI language, else its Polish text. The result stays valid
 // at least until the next lookup; never null.
-using TextLookup = std::function<const wchar_t*(const player_setup::core::KeyedText& text)>;
+using TextLookup = std::function<const wchar_t*(const player::platform::KeyedText& text)>;
 
 enum class PlaybackFeedback : int32_t {
   FullScreen = 0,

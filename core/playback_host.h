@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "settings/keyed_text.h"
+#include "platform/keyed_text.h"
 
 namespace player_core {
 
@@ -25,7 +25,7 @@ class PlaybackHost {
   virtual void ApplyLectorVolume() = 0;
   // The entry's text in the UI language, else its Polish text; never null, valid at least
   // until the next call.
-  virtual const wchar_t* Text(const player_setup::core::KeyedText& text) const = 0;
+  virtual const wchar_t* Text(const player::platform::KeyedText& text) const = 0;
   // A transient text in the status line.
   virtual void ShowText(const wchar_t* text) = 0;
   // Reopens a stopped media synchronously (the commands here do not use it).

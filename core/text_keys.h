@@ -4,11 +4,11 @@
 // against every list of this kind.
 #pragma once
 
-#include "settings/keyed_text.h"
+#include "platform/keyed_text.h"
 
 namespace player_core::text_keys {
 
-using KeyedText = player_setup::core::KeyedText;
+using KeyedText = player::platform::KeyedText;
 
 // Playback commands and their feedback.
 inline constexpr KeyedText kMuted{"Muted", L"Wyciszono"};

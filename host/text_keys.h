@@ -8,12 +8,12 @@
 #include "core/text_keys.h"
 #include "lector/text_keys.h"
 #include "platform/text_keys.h"
-#include "settings/keyed_text.h"
+#include "platform/keyed_text.h"
 #include "subtitles/text_keys.h"
 
 namespace tl::text_keys {
 
-using KeyedText = player_setup::core::KeyedText;
+using KeyedText = player::platform::KeyedText;
 namespace core_keys = player_core::text_keys;
 namespace lector_keys = player_core::lector_text_keys;
 namespace platform_keys = player::platform::text_keys;

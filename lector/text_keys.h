@@ -6,12 +6,12 @@
 
 #include <string_view>
 
-#include "settings/keyed_text.h"
+#include "platform/keyed_text.h"
 #include "subtitles/text_keys.h"
 
 namespace player_core::lector_text_keys {
 
-using KeyedText = player_setup::core::KeyedText;
+using KeyedText = player::platform::KeyedText;
 namespace subtitle_keys = player::core::subtitle_services::text_keys;
 
 inline constexpr KeyedText kAiAccountHint{

@@ -3,11 +3,9 @@
 // shipped translation holds each (tests/assets).
 #pragma once
 
-#include "settings/keyed_text.h"
+#include "platform/keyed_text.h"
 
 namespace player::platform::text_keys {
-
-using KeyedText = player_setup::core::KeyedText;
 
 inline constexpr KeyedText kChangeServiceLanguages{
     "ChangeServiceLanguages",

@@ -2,9 +2,11 @@
 // each (tests/assets).
 #pragma once
 
-#include "settings/keyed_text.h"
+#include "platform/keyed_text.h"
 
 namespace player_setup::core::text_keys {
+
+using KeyedText = player::platform::KeyedText;
 
 inline constexpr KeyedText kPolishAfterRestart{
     "PolishAfterRestart", L"Język polski zostanie włączony po ponownym uruchomieniu programu."};

@@ -2,10 +2,12 @@
 // built-in Polish default. Main thread.
 #pragma once
 
-#include "settings/keyed_text.h"
+#include "platform/keyed_text.h"
 #include "settings/state.h"
 
 namespace player_setup::core {
+
+using player::platform::KeyedText;
 
 // The text stored under the entry's key in the record's text map, else its Polish text.
 // The result points into the map (or is the entry's text): valid until the map changes,

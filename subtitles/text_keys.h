@@ -4,11 +4,11 @@
 // them from here.
 #pragma once
 
-#include "settings/keyed_text.h"
+#include "platform/keyed_text.h"
 
 namespace player::core::subtitle_services::text_keys {
 
-using KeyedText = player_setup::core::KeyedText;
+using KeyedText = player::platform::KeyedText;
 
 inline constexpr KeyedText kOpenSubSearching{"OpenSubSearching", L"OpenSubtitles: wyszukiwanie..."};
 inline constexpr KeyedText kPlayVideoFirst{"PlayVideoFirst", L"Najpierw otwórz film."};

@@ -62,7 +62,7 @@ class RenderedFormsTest : public ::testing::TestWithParam<const char*> {
   void Translate(ui::fmx::Scene* scene, const char* prefix) {
     player_setup::core::ApplySceneLanguage(services_, &state_, scene, prefix);
   }
-  std::wstring Text(const player_setup::core::KeyedText& text) { return player_setup::core::Text(&state_, text); }
+  std::wstring Text(const player::platform::KeyedText& text) { return player_setup::core::Text(&state_, text); }
   bool English() const { return GetParam() == std::string_view("english"); }
 
   void Draw(MainWindowModel& window, const std::string& name, int width, int height, bool video) {

@@ -11,13 +11,13 @@
 namespace test {
 
 inline player::core::playback_presentation::TextLookup PolishTexts() {
-  return [](const player_setup::core::KeyedText& text) { return text.polish; };
+  return [](const player::platform::KeyedText& text) { return text.polish; };
 }
 
 // "<key>" for every key; the strings live as long as the returned lookup.
 inline player::core::playback_presentation::TextLookup KeyTexts() {
   auto cache = std::make_shared<std::map<std::string, std::wstring>>();
-  return [cache](const player_setup::core::KeyedText& entry) {
+  return [cache](const player::platform::KeyedText& entry) {
     const std::string key = entry.key;
     auto& text = (*cache)[key];
     text = L"<" + std::wstring(key.begin(), key.end()) + L">";

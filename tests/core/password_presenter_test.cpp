@@ -61,7 +61,7 @@ struct PresenterFixture {
     callbacks.onPendingChanged = [this](const PendingFilePassword& waiting) { pending_changes.push_back(waiting); };
     callbacks.onPrepareScene = [this](ui::fmx::Scene*) { ++prepared; };
     if (with_lookup)
-      callbacks.lookupText = [](const player_setup::core::KeyedText& text) {
+      callbacks.lookupText = [](const player::platform::KeyedText& text) {
         return L"[" + std::wstring(text.key, text.key + std::strlen(text.key)) + L"]";
       };
     presenter = std::make_unique<PasswordPresenter>(file_services, scene.get(), std::move(callbacks));

@@ -16,7 +16,7 @@ class RecordingPlaybackHost : public player_core::PlaybackHost {
   bool VolumeControlBlocked() const override { return volume_blocked; }
   void ShowVolumeControlBlocked() override { calls.push_back("ShowVolumeControlBlocked"); }
   void ApplyLectorVolume() override { calls.push_back("ApplyLectorVolume"); }
-  const wchar_t* Text(const player_setup::core::KeyedText& text) const override {
+  const wchar_t* Text(const player::platform::KeyedText& text) const override {
     if (!mark_keys) return text.polish;
     const std::string key = text.key;
     marked_ = L"<" + std::wstring(key.begin(), key.end()) + L">";

@@ -2,13 +2,14 @@
 // for "Screen_Menu." keys, in its [Screen_Menu] section) and the built-in Polish text shown
 // without a translation. Each is declared once, in the text-key header of the folder whose
 // code shows it, and looked up through Text (settings/text_lookup.h) or a caller's lookup.
+// The type lives here, below every folder that declares texts, the platform's own included.
 #pragma once
 
-namespace player_setup::core {
+namespace player::platform {
 
 struct KeyedText {
   const char* key;        // ASCII; a null key finds no translation
   const wchar_t* polish;  // a null text reads as empty
 };
 
-}  // namespace player_setup::core
+}  // namespace player::platform
