@@ -54,9 +54,31 @@ std::vector<std::pair<std::string, std::wstring>> AllTextKeys() {
 
 constexpr std::string_view kMenuKeyPrefix = "Screen_Menu.";
 
-// Every text is declared once, so a key falls back on one Polish text wherever it is shown.
-// The mute text is the one key shown two ways in Polish (a translation gives both one text).
-TEST(TextKeys, EveryKeyIsNamedAndFallsBackOnOnePolishText) {
+// A few keys fall back on different Polish texts where they are shown in different places
+// (a translation gives them all one text); every other key falls back on one text wherever
+// it is shown. Each wording is declared once, in the folder that shows it.
+struct KeyShownSeveralWays {
+  std::string_view key;
+  std::set<std::wstring> polish;
+};
+const KeyShownSeveralWays kKeysShownSeveralWays[] = {
+    {"Muted", {L"Wyciszono", L"Wyciszenie"}},
+    {"Disabled", {L"wyłączone", L"Wyłączone"}},
+    {"PlayVideoFirst", {L"Najpierw otwórz film.", L"Najpierw uruchom film", L"Proszę najpierw włączyć film"}},
+    {"AudioOutputUnavailable",
+     {L"Nie można wybrać urządzenia audio.",
+      L"Nie można wybrać tego urządzenia audio. Otwórz ponownie Wyjście audio i wybierz dostępne urządzenie."}},
+    {"UrlOpenError", {L"Nie można otworzyć adresu.", L"Nie można otworzyć adresu URL."}},
+    {"SubtitleLoadError", {L"Nie można otworzyć napisów.", L"Nie udało się wczytać napisów"}},
+    {"ConnectionError",
+     {L"Problem z połączeniem, spróbuj ponownie później...", L"Problem z połączeniem, spróbuj za chwilę..."}},
+    {"FileWriteError", {L"Błąd zapisu do pliku!", L"Błąd zapisu pliku!"}},
+    {"OpenSubSearching",
+     {L"OpenSubtitles: wyszukiwanie...", L"OpenSubtitles: trwa pobieranie", L"NapiProjekt: wyszukiwanie napisów..."}},
+    {"SubtitleDownloaded", {L"Napisy pobrane", L"napisy pobrane"}},
+};
+
+TEST(TextKeys, EveryKeyIsNamedAndFallsBackOnItsPolishTexts) {
   std::map<std::string, std::set<std::wstring>> polish_texts;
   for (const auto& [key, polish] : AllTextKeys()) {
     EXPECT_FALSE(key.empty()) << "a text without a key: " << testing::PrintToString(polish);
@@ -64,11 +86,13 @@ TEST(TextKeys, EveryKeyIsNamedAndFallsBackOnOnePolishText) {
     EXPECT_EQ(key.find_first_of(" =[]\t\r\n"), std::string::npos) << key << " cannot be a translation file key";
     polish_texts[key].insert(polish);
   }
-  const std::string muted = player_core::text_keys::kMuted.key;
-  EXPECT_EQ(polish_texts[muted], (std::set<std::wstring>{player_core::text_keys::kMuted.polish,
-                                                          player_core::text_keys::kMutedFeedback.polish}));
+  std::set<std::string> several;
+  for (const KeyShownSeveralWays& row : kKeysShownSeveralWays) {
+    EXPECT_EQ(polish_texts[std::string(row.key)], row.polish) << row.key;
+    several.insert(std::string(row.key));
+  }
   for (const auto& [key, texts] : polish_texts) {
-    if (key == muted) continue;
+    if (several.count(key) != 0) continue;
     EXPECT_EQ(texts.size(), 1u) << key << " falls back on " << testing::PrintToString(texts);
   }
 }
