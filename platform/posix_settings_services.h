@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "settings/settings_services.h"
+#include "platform/settings_services.h"
 
 namespace player::platform {
 

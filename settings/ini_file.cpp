@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "settings/ini_text.h"
-#include "settings/settings_services.h"
+#include "platform/settings_services.h"
 
 namespace player_setup::core::detail {
 namespace {

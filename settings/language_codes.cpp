@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "settings/settings_services.h"
+#include "platform/settings_services.h"
 #include "settings/ui_languages.h"
 
 namespace player_setup::core {

@@ -8,7 +8,7 @@
 #include "settings/language_codes.h"
 #include "settings/resume_store.h"
 #include "settings/settings_keys.h"
-#include "settings/settings_services.h"
+#include "platform/settings_services.h"
 #include "settings/setup_form_binding.h"
 #include "settings/state_paths.h"
 #include "settings/subtitle_language_list.h"

@@ -2,7 +2,7 @@
 
 #include <cwchar>
 
-#include "settings/settings_services.h"
+#include "platform/settings_services.h"
 
 namespace player_setup::core {
 namespace {

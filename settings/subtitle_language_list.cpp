@@ -5,7 +5,7 @@
 #include "form/node_access.h"
 #include "settings/form_names.h"
 #include "settings/language_codes.h"
-#include "settings/settings_services.h"
+#include "platform/settings_services.h"
 
 namespace player_setup::core {
 namespace {

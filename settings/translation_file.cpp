@@ -4,7 +4,7 @@
 
 #include "settings/form_names.h"
 #include "settings/ini_file.h"
-#include "settings/settings_services.h"
+#include "platform/settings_services.h"
 #include "settings/ui_language_names.h"
 
 namespace player_setup::core {

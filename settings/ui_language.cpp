@@ -7,7 +7,7 @@
 #include "form/popup_menu.h"
 #include "settings/ini_document.h"
 #include "settings/language_codes.h"
-#include "settings/settings_services.h"
+#include "platform/settings_services.h"
 #include "settings/state_paths.h"
 #include "settings/subtitle_language_list.h"
 #include "settings/translation_file.h"

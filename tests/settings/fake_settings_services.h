@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/strict_utf8.h"
-#include "settings/settings_services.h"
+#include "platform/settings_services.h"
 
 namespace test {
 

@@ -7,7 +7,7 @@
 #include "platform/iconv_ini_value.h"
 #include "settings/ini_file.h"
 #include "settings/settings_keys.h"
-#include "settings/settings_services.h"
+#include "platform/settings_services.h"
 #include "settings/translation_file.h"
 
 namespace test {

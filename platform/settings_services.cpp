@@ -1,4 +1,4 @@
-#include "settings/settings_services.h"
+#include "platform/settings_services.h"
 
 namespace player::platform {
 
