@@ -19,19 +19,8 @@ using namespace std::chrono;
 using vlc_test::Recorder;
 using vlc_test::WaitUntil;
 
-class VlcLibEvents : public ::testing::Test {
+class VlcLibEvents : public vlc_test::PlayerFixture {
  protected:
-  void SetUp() override {
-    instance_ = vlc_test::NewTestInstance();
-    ASSERT_NE(instance_, nullptr);
-    player_ = CreateMediaPlayer(instance_);
-    ASSERT_NE(player_, nullptr);
-    recorder_ = std::make_unique<Recorder>(player_);
-  }
-  void TearDown() override {
-    ReleaseMediaPlayer(player_);
-    ReleaseInstance(instance_);
-  }
   bool Open(const std::string& location) {
     return OpenMediaPath(player_, std::wstring(location.begin(), location.end()), nullptr, nullptr, false, false,
                          false, nullptr);
@@ -47,10 +36,6 @@ class VlcLibEvents : public ::testing::Test {
     const auto events = recorder_->Events();
     return static_cast<size_t>(std::count_if(events.begin(), events.end(), [kind](const auto& e) { return e.kind == kind; }));
   }
-
-  libvlc_instance_t* instance_ = nullptr;
-  libvlc_media_player_t* player_ = nullptr;
-  std::unique_ptr<Recorder> recorder_;
 };
 
 TEST_F(VlcLibEvents, ShortClipGoesOpeningPlayingStoppedWithOneEnd) {

@@ -84,6 +84,19 @@ bool Recorder::WaitForKind(int32_t kind, int timeout_ms) {
   return WaitFor([kind](const vlc_lib::PlayerEvent& e) { return e.kind == kind; }, timeout_ms);
 }
 
+void PlayerFixture::SetUp() {
+  instance_ = NewTestInstance();
+  ASSERT_NE(instance_, nullptr);
+  player_ = vlc_lib::CreateMediaPlayer(instance_);
+  ASSERT_NE(player_, nullptr);
+  recorder_ = std::make_unique<Recorder>(player_);
+}
+
+void PlayerFixture::TearDown() {
+  vlc_lib::ReleaseMediaPlayer(player_);
+  vlc_lib::ReleaseInstance(instance_);
+}
+
 bool WaitUntil(const std::function<bool()>& condition, int timeout_ms) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
   while (std::chrono::steady_clock::now() < end) {

@@ -6,10 +6,13 @@
 #include <condition_variable>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "playback/vlc_lib/vlc_lib.h"
 
@@ -43,6 +46,17 @@ class Recorder {
   std::mutex mutex_;  // guards events_: written on library threads
   std::condition_variable changed_;
   std::vector<vlc_lib::PlayerEvent> events_;
+};
+
+// A test instance with one player and a recorder of its events, released after each test.
+class PlayerFixture : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  libvlc_instance_t* instance_ = nullptr;
+  libvlc_media_player_t* player_ = nullptr;
+  std::unique_ptr<Recorder> recorder_;
 };
 
 // Polls `condition` every 10 ms until true or the time is up.

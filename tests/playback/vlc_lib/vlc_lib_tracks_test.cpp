@@ -18,19 +18,8 @@ using namespace vlc_lib;
 using vlc_test::Recorder;
 using vlc_test::WaitUntil;
 
-class VlcLibTracks : public ::testing::Test {
+class VlcLibTracks : public vlc_test::PlayerFixture {
  protected:
-  void SetUp() override {
-    instance_ = vlc_test::NewTestInstance();
-    ASSERT_NE(instance_, nullptr);
-    player_ = CreateMediaPlayer(instance_);
-    ASSERT_NE(player_, nullptr);
-    recorder_ = std::make_unique<Recorder>(player_);
-  }
-  void TearDown() override {
-    ReleaseMediaPlayer(player_);
-    ReleaseInstance(instance_);
-  }
   std::vector<TrackInfo> Subtitles() {
     std::vector<TrackInfo> list;
     GetSubtitleTracks(player_, &list);
@@ -45,10 +34,6 @@ class VlcLibTracks : public ::testing::Test {
     for (const auto& t : list) if (t.id.rfind(prefix, 0) == 0) return &t;
     return nullptr;
   }
-
-  libvlc_instance_t* instance_ = nullptr;
-  libvlc_media_player_t* player_ = nullptr;
-  std::unique_ptr<Recorder> recorder_;
 };
 
 TEST_F(VlcLibTracks, MultiTrackFileListsNamesLanguagesAndDetails) {
