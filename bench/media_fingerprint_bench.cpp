@@ -24,16 +24,6 @@ const test::TempDir& Folder() {
   return dir;
 }
 
-uint64_t BytesReadByProcess() {
-  std::ifstream io("/proc/self/io");
-  std::string key;
-  uint64_t value = 0;
-  while (io >> key >> value) {
-    if (key == "rchar:") return value;
-  }
-  return 0;
-}
-
 std::string MakeFile(const std::string& name, off_t size, bool sparse) {
   const std::string path = (Folder().path() / name).string();
   const int fd = open(path.c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0644);
@@ -80,11 +70,11 @@ void Fingerprint(benchmark::State& state, const std::string& path) {
   for (auto _ : state) {
     state.PauseTiming();
     Touch(path);
-    const uint64_t before = BytesReadByProcess();
+    const uint64_t before = test::BytesReadByProcess();
     state.ResumeTiming();
     auto fp = media_fingerprint::Get(wide);
     state.PauseTiming();
-    const uint64_t read = BytesReadByProcess() - before;
+    const uint64_t read = test::BytesReadByProcess() - before;
     read_total += read;
     read_max = std::max(read_max, read);
     if (!fp) state.SkipWithError("no fingerprint");

@@ -1,5 +1,7 @@
 #include "tests/support/process.h"
 
+#include <fstream>
+
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -146,6 +148,16 @@ void ChildProcess::Stop() {
     close(out_fd_);
     out_fd_ = -1;
   }
+}
+
+uint64_t BytesReadByProcess() {
+  std::ifstream io("/proc/self/io");
+  std::string key;
+  uint64_t value = 0;
+  while (io >> key >> value) {
+    if (key == "rchar:") return value;
+  }
+  return 0;
 }
 
 }  // namespace test

@@ -1,6 +1,7 @@
 // Running helper programs from tests (ffmpeg, md5sum, python3, Xvfb) without a shell.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -14,6 +15,10 @@ struct ProcessResult {
 
 // Runs argv[0] (searched in PATH) to completion. Blocks the caller.
 ProcessResult RunProcess(const std::vector<std::string>& argv, bool merge_stderr = false);
+
+// Bytes this process has read so far (every read and pread), from the kernel's counter in
+// /proc/self/io; 0 when the counter cannot be read.
+uint64_t BytesReadByProcess();
 
 // A started child whose standard output is readable through a pipe; killed (SIGTERM,
 // then SIGKILL) and reaped by the destructor.

@@ -22,17 +22,6 @@ using media_fingerprint::Fingerprint;
 
 std::wstring Wide(const fs::path& p) { return p.wstring(); }
 
-// Bytes this process has read so far (every read and pread), from the kernel's counter.
-uint64_t BytesReadByProcess() {
-  std::ifstream io("/proc/self/io");
-  std::string key;
-  uint64_t value = 0;
-  while (io >> key >> value) {
-    if (key == "rchar:") return value;
-  }
-  return 0;
-}
-
 // Reading /proc/self/io itself costs a few hundred bytes; a hashed file costs far more.
 constexpr uint64_t kNoFileRead = 4096;
 
@@ -151,16 +140,16 @@ TEST(MediaFingerprint, CacheHitReadsNothingAndAChangedFileIsHashedAgain) {
   const auto first = media_fingerprint::Get(Wide(path));
   ASSERT_NE(first, nullptr);
 
-  uint64_t before = BytesReadByProcess();
+  uint64_t before = test::BytesReadByProcess();
   const auto hit = media_fingerprint::Get(Wide(dir.path() / "." / "movie.mkv"));
-  EXPECT_LT(BytesReadByProcess() - before, kNoFileRead);
+  EXPECT_LT(test::BytesReadByProcess() - before, kNoFileRead);
   EXPECT_EQ(hit, first);
 
   // Touching keeps the bytes but not the identity: the file is hashed again.
   SetModified(path, 1000000000);
-  before = BytesReadByProcess();
+  before = test::BytesReadByProcess();
   const auto touched = media_fingerprint::Get(Wide(path));
-  EXPECT_GE(BytesReadByProcess() - before, 2u * 65536);
+  EXPECT_GE(test::BytesReadByProcess() - before, 2u * 65536);
   ASSERT_NE(touched, nullptr);
   EXPECT_NE(touched, first);
   EXPECT_EQ(touched->movie_hash, first->movie_hash);
@@ -183,12 +172,12 @@ TEST(MediaFingerprint, The33rdFilePushesOutTheLeastRecentlyUsed) {
   }
   for (const auto& f : files) ASSERT_NE(media_fingerprint::Get(Wide(f)), nullptr);
 
-  uint64_t before = BytesReadByProcess();
+  uint64_t before = test::BytesReadByProcess();
   ASSERT_NE(media_fingerprint::Get(Wide(files[1])), nullptr);
-  EXPECT_LT(BytesReadByProcess() - before, kNoFileRead) << "the second file is still cached";
-  before = BytesReadByProcess();
+  EXPECT_LT(test::BytesReadByProcess() - before, kNoFileRead) << "the second file is still cached";
+  before = test::BytesReadByProcess();
   ASSERT_NE(media_fingerprint::Get(Wide(files[0])), nullptr);
-  EXPECT_GE(BytesReadByProcess() - before, 2u * 65536) << "the first file was pushed out";
+  EXPECT_GE(test::BytesReadByProcess() - before, 2u * 65536) << "the first file was pushed out";
 }
 
 TEST(MediaFingerprint, ConcurrentRequestsForOneFileShareOneResult) {
