@@ -209,15 +209,9 @@ bool OpenMediaPath(libvlc_media_player_t* player, const std::wstring& location, 
     return false;
   }
   if (media_options != nullptr) {
-    for (const auto& option : *media_options) {
-      if (option.empty()) continue;
-      const std::string mapped = platform::MapMediaOption(option);
-      if (!mapped.empty()) libvlc_media_add_option(media, mapped.c_str());
-    }
+    for (const auto& option : *media_options) AddMediaOption(media, option);
   }
-  ExpectPlayerMedia(player, media);
-  libvlc_media_player_set_media(player, media);
-  libvlc_media_release(media);
+  SetPlayerMedia(player, media);
   if (audio_device_id != nullptr) SetAudioOutputDevice(player, *audio_device_id);
   if (!Play(player)) return false;
   if (opened != nullptr) *opened = utf8;

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "form/node_access.h"
+#include "platform/utf8_codec.h"
 
 namespace test {
 namespace {
@@ -16,26 +17,7 @@ using ui::fmx::detail::RectF;
 constexpr float kSlack = 0.5f;
 
 std::string Utf8(const std::wstring& text) {
-  std::string out;
-  for (const wchar_t c : text) {
-    const auto u = static_cast<uint32_t>(c);
-    if (u < 0x80) {
-      out += static_cast<char>(u);
-    } else if (u < 0x800) {
-      out += static_cast<char>(0xC0 | (u >> 6));
-      out += static_cast<char>(0x80 | (u & 0x3F));
-    } else if (u < 0x10000) {
-      out += static_cast<char>(0xE0 | (u >> 12));
-      out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (u & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (u >> 18));
-      out += static_cast<char>(0x80 | ((u >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (u & 0x3F));
-    }
-  }
-  return out;
+  return tl::platform::WideToUtf8(text, tl::platform::Utf8Policy::Replace());
 }
 
 // Shown: the node and its ancestors are visible, and a tab page is the selected one.

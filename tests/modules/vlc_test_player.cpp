@@ -133,17 +133,19 @@ bool TestPlayer::WaitForPlaying(int timeout_ms) {
   return false;
 }
 
-int TestPlayer::DecodedVideo() const {
+namespace {
+
+libvlc_media_stats_t StatsOf(libvlc_media_t* media) {
   libvlc_media_stats_t stats{};
-  libvlc_media_get_stats(media_, &stats);
-  return stats.i_decoded_video;
+  libvlc_media_get_stats(media, &stats);
+  return stats;
 }
 
-int TestPlayer::DisplayedVideo() const {
-  libvlc_media_stats_t stats{};
-  libvlc_media_get_stats(media_, &stats);
-  return stats.i_displayed_pictures;
-}
+}  // namespace
+
+int TestPlayer::DecodedVideo() const { return StatsOf(media_).i_decoded_video; }
+
+int TestPlayer::DisplayedVideo() const { return StatsOf(media_).i_displayed_pictures; }
 
 namespace {
 
