@@ -15,16 +15,8 @@ bool VlcAudioVisualization::attach(libvlc_media_player_t* next,
     std::lock_guard lock(playerMutex);
     if (player == next) return true;
   }
-  enabled.store(false);
-  libvlc_media_player_t* old = nullptr;
-  {
-    std::lock_guard lock(playerMutex);
-    old = std::exchange(player, nullptr);
-  }
-  if (old != nullptr) libvlc_audio_visualization_set_callback(old, nullptr, nullptr);
-
+  detach();
   // No callback is registered now: the meter and the analysis can change hands.
-  meter.reset();
   analyzer.reset();
   meter = std::move(next_meter);
 
