@@ -46,8 +46,12 @@ add_dependencies(tl_artwork_tests tl_assets)
 
 # The fuzzer of the image decoder. New crashes it finds go into
 # tests/render/fixtures/image-fuzz/, which ImageDecoder.KeptFuzzInputsEndCleanly replays.
+# A forged header may ask for a picture of up to 2^25 pixels (and a JPEG for up to 512 MB of
+# the library's working memory): a minute of such inputs under the address sanitizer has
+# grown past 2 GB of resident memory without any single input needing more than a fraction.
 tl_add_fuzz_run(image_fuzz
   MAX_LEN 65536
+  RSS_LIMIT_MB 4096
   SEEDS ${CMAKE_CURRENT_LIST_DIR}/fixtures/image-fuzz
   USES_TERMINAL
   COMMENT "Fuzzing the image decoder for a minute")
