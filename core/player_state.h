@@ -19,8 +19,8 @@
 #include "playback/video/video_composition_settings.h"
 #include "playback/vlc_lib/vlc_lib.h"
 #include "settings/state.h"
-#include "subtitles/local_subtitle_file.h"
-#include "subtitles/opensubtitles_result.h"
+#include "subtitles/records/local_subtitle_file.h"
+#include "subtitles/records/opensubtitles_result.h"
 
 namespace player_core {
 

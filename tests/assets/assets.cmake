@@ -39,3 +39,10 @@ if(TARGET tl_scene_renderer AND TARGET tl_artwork)
     LINKS tl_asset_test_support tl_scene_renderer tl_artwork tl_core_presentation tl_preview_presentation
           tl_settings tl_settings_services)
 endif()
+
+# A layer includes only the layers below it (tools/check_layers.py holds the order).
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+add_test(NAME tl_layer_order
+         COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/check_layers.py
+                 ${PROJECT_SOURCE_DIR})
+set_tests_properties(tl_layer_order PROPERTIES LABELS unit)
