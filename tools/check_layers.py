@@ -19,6 +19,8 @@ RANKS = {
     "playback": 3,
     "subtitles/records": 3,
     "core": 4,
+    # Desktop services that speak the core's and the forms' types (power actions, menu bar).
+    "platform/desktop": 4.5,
     "subtitles": 5,
     "lector": 6,
     "host": 7,
