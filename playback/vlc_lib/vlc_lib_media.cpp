@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "playback/files/media_fingerprint.h"
+#include "platform/player_version.h"
 #include "platform/strict_utf8.h"
 #include "playback/vlc_lib/vlc3_core_objects.h"
 #include "playback/vlc_lib/vlc_lib_private.h"
@@ -17,10 +18,8 @@ namespace vlc_lib {
 namespace {
 
 constexpr char kApplicationId[] = "org.tolvane.TolvaneX";
-constexpr char kVersionText[] = "V10.0";
 constexpr char kIconName[] = "Tolvane";
 constexpr char kApplicationName[] = "TolvaneX-next";
-constexpr char kUserAgent[] = "Tolvane v10.0";
 constexpr char kSurfaceOutputPlugin[] = "libtolvane_cvpx_plugin.so";
 
 std::mutex g_instances_mutex;  // guards g_hardware_decoding
@@ -125,8 +124,8 @@ libvlc_instance_t* platform::CreateConfiguredInstance() { return NewInstance(Con
 libvlc_instance_t* CreateInstance() {
   libvlc_instance_t* instance = platform::CreateConfiguredInstance();
   if (instance == nullptr) return nullptr;
-  libvlc_set_app_id(instance, kApplicationId, kVersionText, kIconName);
-  libvlc_set_user_agent(instance, kApplicationName, kUserAgent);
+  libvlc_set_app_id(instance, kApplicationId, player_version::kText, kIconName);
+  libvlc_set_user_agent(instance, kApplicationName, player_version::kUserAgent);
   return instance;
 }
 

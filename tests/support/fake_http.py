@@ -66,6 +66,33 @@ class FakeHandler(BaseHTTPRequestHandler):
             self.wfile.write(body)
 
 
+def unscramble_field(text):
+    """The inverse of the client's field scramble (core/field_scramble.cpp)."""
+    raw = bytes.fromhex(text)
+    return bytes((((b - 0x6B - 0x3D * i) % 256) ^ 0xA5) for i, b in enumerate(raw))
+
+
+def parse_multipart(body, content_type):
+    """Parts of a multipart/form-data body, split by the exact boundary of the header.
+
+    Returns a list of (headers text, data bytes) or None when the body does not have
+    exactly the shape of delimiter lines, part headers, CR LF ends and closing line."""
+    marker = "boundary="
+    if marker not in content_type:
+        return None
+    delimiter = b"--" + content_type.split(marker, 1)[1].encode("latin-1")
+    if not body.startswith(delimiter + b"\r\n") or not body.endswith(b"\r\n" + delimiter + b"--\r\n"):
+        return None
+    inner = body[len(delimiter) + 2 : len(body) - len(delimiter) - 6]
+    parts = []
+    for chunk in inner.split(b"\r\n" + delimiter + b"\r\n"):
+        head, sep, data = chunk.partition(b"\r\n\r\n")
+        if not sep:
+            return None
+        parts.append((head.decode("latin-1"), data))
+    return parts
+
+
 def serve(handler_class, extra_arguments=None):
     parser = argparse.ArgumentParser()
     parser.add_argument("--port", type=int, default=0)
