@@ -254,7 +254,8 @@ libvlc_instance_t* NewInstance(const std::vector<std::string>& options);
 std::string MapMediaOption(const std::string& option);
 // Synchronous parse; blocks up to timeout_ms + 500 ms (no limit when timeout_ms <= 0).
 bool ParseMedia(libvlc_instance_t* instance, libvlc_media_t* media, int timeout_ms);
-// The platform's audio output module on the player (flags are not read).
+// The first output of the platform's list that can play on this machine, the silent one
+// last (flags are not read). False when none opens.
 bool SelectAudioOutput(libvlc_media_player_t* player, bool unused_a = false, bool unused_b = false);
 bool SetAudioOutputDevice(libvlc_media_player_t* player, const std::string& id);
 // ":spdif" for exactly one pass-through flag; false for a null media or both flags.

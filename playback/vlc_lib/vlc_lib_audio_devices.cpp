@@ -2,6 +2,8 @@
 // "<module>:<device>"; the module is the one the player's output uses.
 #include <vlc/vlc.h>
 
+#include <fstream>
+
 #include "platform/strict_utf8.h"
 #include "playback/vlc_lib/vlc3_core_objects.h"
 #include "playback/vlc_lib/vlc_lib_private.h"
@@ -76,6 +78,24 @@ std::vector<Device> Devices(libvlc_media_player_t* player) {
   return out;
 }
 
+bool HasAudioOutput(libvlc_media_player_t* player) {
+  bool found = false;
+  core::ForEachChild(player, "audio output", [&](void*) { found = true; });
+  return found;
+}
+
+// The kernel lists its sound cards one per entry, each line of an entry starting with
+// the card's number; without a card it says "--- no soundcards ---".
+bool HasSoundCard() {
+  std::ifstream cards("/proc/asound/cards");
+  std::string line;
+  while (std::getline(cards, line)) {
+    const size_t first = line.find_first_not_of(' ');
+    if (first != std::string::npos && line[first] >= '0' && line[first] <= '9') return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 void GetAudioOutputDevices(libvlc_media_player_t* player, std::vector<AudioOutputDeviceInfo>* list,
@@ -127,13 +147,21 @@ bool GetSystemDefaultAudioOutputName(std::wstring* out) {
 
 bool platform::SelectAudioOutput(libvlc_media_player_t* player, bool, bool) {
   if (player == nullptr) return false;
-  const std::vector<std::string> modules = ModuleNames();
-  if (modules.empty()) return false;
-  // The library makes the first module strict ("name,none"); with the whole list on the
-  // player the next output falls back along it.
-  if (libvlc_audio_output_set(player, modules.front().c_str()) != 0) return false;
-  if (modules.size() > 1) core::SetPlayerString(player, "aout", AudioOutputModules());
-  return true;
+  std::vector<std::string> modules = ModuleNames();
+  // ALSA's module loads without a sound card and fails only once it is asked to play, which
+  // would leave the media without a working output (and the silent one untried).
+  if (!HasSoundCard()) std::erase(modules, std::string("alsa"));
+  // The library makes the module it is given strict ("name,none"), so each is tried in
+  // turn; the first that makes an output is kept, with the rest of the list behind it for
+  // an output the library makes anew.
+  for (size_t i = 0; i < modules.size(); ++i) {
+    if (libvlc_audio_output_set(player, modules[i].c_str()) != 0 || !HasAudioOutput(player)) continue;
+    std::string rest;
+    for (size_t j = i; j < modules.size(); ++j) rest += (j == i ? "" : ",") + modules[j];
+    core::SetPlayerString(player, "aout", rest);
+    return true;
+  }
+  return false;
 }
 
 bool platform::SetAudioOutputDevice(libvlc_media_player_t* player, const std::string& id) {

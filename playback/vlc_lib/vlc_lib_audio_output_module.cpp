@@ -1,9 +1,12 @@
-// The audio output modules of the platform, in order of preference. Kept alone in its
-// file so a test program can link its own definition instead (see vlc_lib_private.h).
+// The audio output modules of the platform, in order of preference: the sound server, the
+// sound card, and last the library's silent output, which always opens, so a machine with
+// neither (a container, a remote session) still plays the picture with the media's clock.
+// Kept alone in its file so a test program can link its own definition instead (see
+// vlc_lib_private.h).
 #include "playback/vlc_lib/vlc_lib_private.h"
 
 namespace vlc_lib {
 
-const char* AudioOutputModules() { return "pulse,alsa"; }
+const char* AudioOutputModules() { return "pulse,alsa,adummy"; }
 
 }  // namespace vlc_lib

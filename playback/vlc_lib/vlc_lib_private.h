@@ -139,7 +139,7 @@ bool HasRunningInput(libvlc_media_player_t* player);
 
 // ---- The platform's audio output module ----
 
-// The module list set on players: production "pulse,alsa"; test programs link their own
+// The module list set on players: production "pulse,alsa,adummy"; test programs link their own
 // definition (e.g. "adummy") in place of the library's, since there is no sound hardware.
 const char* AudioOutputModules();
 
