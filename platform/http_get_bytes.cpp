@@ -8,6 +8,13 @@ namespace player_core {
 
 bool HttpGetBytes(const std::string& url, std::vector<uint8_t>* body, const std::atomic<bool>* cancel,
                   const HttpGetLimits& limits) {
+  std::function<bool()> cancelled;
+  if (cancel != nullptr) cancelled = [cancel] { return cancel->load(); };
+  return HttpGetBytesWithCancelTest(url, body, cancelled, limits);
+}
+
+bool HttpGetBytesWithCancelTest(const std::string& url, std::vector<uint8_t>* body,
+                                const std::function<bool()>& cancelled, const HttpGetLimits& limits) {
   if (body == nullptr) return false;
   body->clear();
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limits.total_ms);
@@ -28,8 +35,8 @@ bool HttpGetBytes(const std::string& url, std::vector<uint8_t>* body, const std:
   request.maxBodyBytes = limits.max_body_bytes;
   // The idle time-out alone would let a server that trickles a byte now and then keep
   // the download (and the player's shutdown, which waits for it) going for ever.
-  request.cancel = [cancel, deadline] {
-    return (cancel != nullptr && cancel->load()) || std::chrono::steady_clock::now() >= deadline;
+  request.cancel = [&cancelled, deadline] {
+    return (cancelled && cancelled()) || std::chrono::steady_clock::now() >= deadline;
   };
   request.acceptStatus = [](int32_t status) { return status >= 200 && status <= 299; };
 

@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,5 +22,10 @@ struct HttpGetLimits {
 // is looked at while the transfer runs. Slow: blocks on the network; worker threads only.
 bool HttpGetBytes(const std::string& url, std::vector<uint8_t>* body, const std::atomic<bool>* cancel = nullptr,
                   const HttpGetLimits& limits = {});
+
+// The same with a cancel test (may be empty) in place of the flag, for callers whose
+// cancellation is more than one flag.
+bool HttpGetBytesWithCancelTest(const std::string& url, std::vector<uint8_t>* body,
+                                const std::function<bool()>& cancelled, const HttpGetLimits& limits = {});
 
 }  // namespace player_core

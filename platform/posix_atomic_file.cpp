@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <random>
 #include <utility>
 
 namespace player::platform {
@@ -32,6 +33,62 @@ void SyncFolderOf(const std::string& path) {
   // Best effort: the rename is already visible; this only hurries it to the disk.
   (void)fsync(fd);
   close(fd);
+}
+
+// The final target of a chain of symbolic links; a missing target is the name the last
+// link points at, so saving through a dangling link creates the file it names.
+bool FollowLinks(std::string path, std::string& target) {
+  for (int hops = 0; hops <= 40; ++hops) {
+    struct stat st {};
+    if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+      target = std::move(path);
+      return true;
+    }
+    std::string link(static_cast<size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
+    const ssize_t n = readlink(path.c_str(), link.data(), link.size());
+    if (n < 0 || static_cast<size_t>(n) >= link.size()) return false;
+    link.resize(static_cast<size_t>(n));
+    if (link.empty()) return false;
+    if (link.front() != '/') {
+      const size_t slash = path.rfind('/');
+      if (slash != std::string::npos) link = path.substr(0, slash + 1) + link;
+    }
+    path = std::move(link);
+  }
+  return false;
+}
+
+// Like CreateSiblingTemp, but the file gets `mode` less the umask, as open() gives it.
+int CreateSiblingTempWithMode(const std::string& path, mode_t mode, std::string& temp_path) {
+  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  thread_local std::mt19937 random{std::random_device{}()};
+  std::uniform_int_distribution<size_t> pick(0, sizeof(kLetters) - 2);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string name = path + ".partial-";
+    for (int i = 0; i < 6; ++i) name += kLetters[pick(random)];
+    int fd;
+    do {
+      // Never follows a link planted at the temporary name: O_EXCL refuses any entry.
+      fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    } while (fd < 0 && errno == EINTR);
+    if (fd >= 0) {
+      temp_path = std::move(name);
+      return fd;
+    }
+    if (errno != EEXIST) return -1;
+  }
+  return -1;
+}
+
+bool FillAndReplace(int fd, const std::string& temp, const std::string& path, std::string_view bytes) {
+  bool ok = WriteAll(fd, bytes) && fsync(fd) == 0;
+  if (close(fd) != 0) ok = false;
+  if (!ok || !RenameOver(temp, path)) {
+    unlink(temp.c_str());
+    return false;
+  }
+  SyncFolderOf(path);
+  return true;
 }
 
 }  // namespace
@@ -67,14 +124,25 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
   std::string temp;
   const int fd = CreateSiblingTemp(path, temp);
   if (fd < 0) return false;
-  bool ok = WriteAll(fd, bytes) && fsync(fd) == 0;
-  if (close(fd) != 0) ok = false;
-  if (!ok || !RenameOver(temp, path)) {
+  return FillAndReplace(fd, temp, path, bytes);
+}
+
+bool WriteDocumentAtomically(const std::string& path, std::string_view bytes) {
+  std::string target;
+  if (path.empty() || !FollowLinks(path, target)) return false;
+  struct stat st {};
+  const bool existed = stat(target.c_str(), &st) == 0;
+  if (existed && !S_ISREG(st.st_mode)) return false;
+  std::string temp;
+  const int fd = CreateSiblingTempWithMode(target, existed ? (st.st_mode & 07777) : 0666, temp);
+  if (fd < 0) return false;
+  // open() took the umask off the old file's bits too; they are put back as they were.
+  if (existed && fchmod(fd, st.st_mode & 07777) != 0) {
+    close(fd);
     unlink(temp.c_str());
     return false;
   }
-  SyncFolderOf(path);
-  return true;
+  return FillAndReplace(fd, temp, target, bytes);
 }
 
 }  // namespace player::platform

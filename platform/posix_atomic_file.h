@@ -13,6 +13,13 @@ namespace player::platform {
 // On failure the temporary file is removed and the old file is untouched.
 bool WriteFileAtomically(const std::string& path, std::string_view bytes);
 
+// The same one-step replacement for a document the user owns (a saved playlist): a
+// symbolic link at `path` is followed to its final target, which is replaced while the
+// link stays; the new file keeps the old one's permission bits, or gets 0666 less the
+// umask when there was none. False, with the old file untouched and no temporary left,
+// on failure or for a chain of more than 40 links.
+bool WriteDocumentAtomically(const std::string& path, std::string_view bytes);
+
 // The two steps of that writer, for callers that fill the file themselves.
 //
 // Creates "<path>.partial-XXXXXX" beside `path` exclusively with mode exactly 0600, sets

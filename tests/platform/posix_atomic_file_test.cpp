@@ -75,5 +75,49 @@ TEST(PosixAtomicFile, AFailedReplacementKeepsTheOldFileAndLeavesNoTemporary) {
   EXPECT_EQ(NamesIn(dir.path()), (std::vector<std::string>{"folder.ini", "settings.ini"}));
 }
 
+TEST(PosixAtomicFile, DocumentsKeepTheirModeOrTakeTheUmaskDefault) {
+  test::TempDir dir;
+  const Umask scoped(027);
+  const auto fresh = dir.path() / "new.pls";
+  ASSERT_TRUE(WriteDocumentAtomically(fresh.string(), "[playlist]\r\n"));
+  EXPECT_EQ(ModeOf(fresh), 0640u);
+  for (const unsigned mode : {0644u, 0600u, 0664u, 0444u}) {
+    const auto kept = dir.Write("kept.pls", "old");
+    ASSERT_EQ(chmod(kept.c_str(), mode), 0);
+    ASSERT_TRUE(WriteDocumentAtomically(kept.string(), "new")) << std::oct << mode;
+    EXPECT_EQ(test::ReadAll(kept), "new");
+    EXPECT_EQ(ModeOf(kept), mode) << std::oct << mode;
+  }
+  EXPECT_EQ(NamesIn(dir.path()), (std::vector<std::string>{"kept.pls", "new.pls"}));
+}
+
+TEST(PosixAtomicFile, DocumentsAreWrittenThroughSymbolicLinks) {
+  test::TempDir dir;
+  std::filesystem::create_directory(dir.path() / "real");
+  const auto target = dir.Write("real/list.pls", "old");
+  // A relative link to a relative link: both stay links, the file behind them changes.
+  std::filesystem::create_symlink("real/list.pls", dir.path() / "first.pls");
+  std::filesystem::create_symlink("first.pls", dir.path() / "second.pls");
+  ASSERT_TRUE(WriteDocumentAtomically((dir.path() / "second.pls").string(), "new"));
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.path() / "second.pls"));
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.path() / "first.pls"));
+  EXPECT_EQ(test::ReadAll(target), "new");
+  EXPECT_EQ(NamesIn(dir.path() / "real"), (std::vector<std::string>{"list.pls"}));
+
+  // A dangling link creates the file it names.
+  std::filesystem::create_symlink(dir.path() / "real" / "made.pls", dir.path() / "dangling.pls");
+  ASSERT_TRUE(WriteDocumentAtomically((dir.path() / "dangling.pls").string(), "made"));
+  EXPECT_EQ(test::ReadAll(dir.path() / "real" / "made.pls"), "made");
+
+  // A loop of links and a folder are refused and nothing is left behind.
+  std::filesystem::create_symlink("loop-b", dir.path() / "loop-a");
+  std::filesystem::create_symlink("loop-a", dir.path() / "loop-b");
+  EXPECT_FALSE(WriteDocumentAtomically((dir.path() / "loop-a").string(), "x"));
+  EXPECT_FALSE(WriteDocumentAtomically((dir.path() / "real").string(), "x"));
+  EXPECT_FALSE(WriteDocumentAtomically("", "x"));
+  EXPECT_EQ(NamesIn(dir.path()), (std::vector<std::string>{"dangling.pls", "first.pls", "loop-a", "loop-b",
+                                                           "real", "second.pls"}));
+}
+
 }  // namespace
 }  // namespace player::platform

@@ -1,0 +1,10 @@
+# The playlist's and the radio catalogue's file services: codec, location tests, the
+# working playlist file, the import of files, folders and local or web playlists.
+tl_add_library(tl_host_playlist_files
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/bounded_file_read.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/playlist_folder_listing.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/web_playlist_download.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/filesystem_playlist_services.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/filesystem_radio_services.cpp
+  LINKS tl_core_playlists tl_core_radio tl_core_shared tl_http_get_bytes tl_file_primitives tl_text_primitives tl_vlc_lib)

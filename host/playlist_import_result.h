@@ -1,0 +1,28 @@
+// What one playlist import asked for and what it found: the record the import worker
+// hands from its thread to the playlist panel host.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/playlist_item.h"
+
+namespace tl {
+
+enum class PlaylistImportMode : int32_t {
+  Append = 0,         // append the rows
+  AppendAndPlay = 1,  // append the rows and play the first new one
+  Replace = 2,        // the playlist becomes the rows of one source document
+};
+
+struct PlaylistImportResult {
+  // In the order of the locations and, within a document or folder, in its order.
+  std::vector<player_core::PlaylistItem> items;
+  bool partial = false;  // a playlist document could not be read, fetched or parsed
+  PlaylistImportMode mode = PlaylistImportMode::Append;
+  // The one location of a request in AppendAndPlay or Replace mode; empty otherwise.
+  std::wstring source;
+};
+
+}  // namespace tl

@@ -1,0 +1,323 @@
+#include "host/filesystem_playlist_services.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/playlist_documents.h"
+#include "host/web_playlist_download.h"
+#include "platform/strict_utf8.h"
+#include "tests/support/fake_server.h"
+#include "tests/support/temp_dir.h"
+
+namespace tl {
+namespace {
+
+using player_core::PlaylistItem;
+namespace fs = std::filesystem;
+
+std::wstring Wide(const fs::path& path) { return vlc_lib::platform::Utf8ToWide(path.c_str()); }
+std::wstring Wide(const std::string& text) { return vlc_lib::platform::Utf8ToWide(text.c_str()); }
+
+std::vector<std::wstring> LocationsOf(const std::vector<PlaylistItem>& rows) {
+  std::vector<std::wstring> locations;
+  for (const PlaylistItem& row : rows) locations.push_back(row.location);
+  return locations;
+}
+
+std::vector<std::wstring> Sorted(std::vector<std::wstring> texts) {
+  std::sort(texts.begin(), texts.end());
+  return texts;
+}
+
+TEST(FilesystemPlaylistServices, LocationTestsFollowTheFileSystemAndTheAccessTest) {
+  test::TempDir dir;
+  const fs::path media = dir.Write("film.mkv", "x");
+  fs::create_directory(dir.path() / "folder");
+  std::vector<std::wstring> asked;
+  const FilesystemPlaylistServices services([&](const std::wstring& location) {
+    asked.push_back(location);
+    return location == L"/hidden/by/the/sandbox.mkv";
+  });
+
+  EXPECT_TRUE(services.IsLocalFile(Wide(media)));
+  EXPECT_TRUE(services.IsExistingFile(Wide(media)));
+  // A missing file asks the access test; a folder exists and is no file, so it does not.
+  EXPECT_TRUE(services.IsLocalFile(L"/hidden/by/the/sandbox.mkv"));
+  EXPECT_FALSE(services.IsLocalFile(Wide(dir.path() / "missing.mkv")));
+  EXPECT_FALSE(services.IsLocalFile(Wide(dir.path() / "folder")));
+  EXPECT_EQ(asked, (std::vector<std::wstring>{L"/hidden/by/the/sandbox.mkv", Wide(dir.path() / "missing.mkv")}));
+  EXPECT_FALSE(services.IsLocalFile(std::wstring(L"/a\0b.mkv", 8)));
+
+  EXPECT_FALSE(services.PathsEqualInsensitive(L"/m/Film.mkv", L"/m/film.mkv"));
+  EXPECT_TRUE(services.PathsEqualInsensitive(L"/m/film.mkv", L"/m/film.mkv"));
+  EXPECT_TRUE(services.IsRemote(L"http://host/a.mp3"));
+  EXPECT_TRUE(services.IsNetworkLocation(L"rtsp://host/a"));
+  EXPECT_FALSE(services.IsRemote(L"/m/a.mp3"));
+  EXPECT_TRUE(services.IsAbsoluteLocal(L"/m/a.mp3"));
+  EXPECT_FALSE(services.IsAbsoluteLocal(L"m/a.mp3"));
+
+  struct DirectoryCase {
+    std::wstring location;
+    std::wstring folder;
+  };
+  const DirectoryCase cases[] = {
+      {L"/films/serial/odcinek.mkv", L"/films/serial/"},
+      {L"/film.mkv", L"/"},
+      {L"film.mkv", L""},
+      {L"serial/film.mkv", L"serial/"},
+      {std::wstring(L"/a\0/b.mkv", 9), L""},
+      {L"", L""},
+  };
+  for (const DirectoryCase& c : cases) EXPECT_EQ(services.Directory(c.location), c.folder) << c.location;
+  EXPECT_EQ(services.DecodeText(nullptr), L"");
+  EXPECT_EQ(services.DecodeText("\xff"), L"");
+  EXPECT_EQ(services.EncodeText(L"Zażółć"), "Za\xc5\xbc\xc3\xb3\xc5\x82\xc4\x87");
+}
+
+// A tree with media, text files, a linked folder, a link loop, a FIFO and a name that is
+// not UTF-8.
+class ImportTree : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root = dir.path() / "tree";
+    fs::create_directories(root / "sub" / "deeper");
+    fs::create_directories(dir.path() / "elsewhere");
+    dir.Write("tree/a.mp3", "a");
+    dir.Write("tree/notes.txt", "n");
+    dir.Write("tree/sub/b.MKV", "b");
+    dir.Write("tree/sub/readme.txt", "r");
+    dir.Write("tree/sub/deeper/c.flac", "c");
+    dir.Write("elsewhere/linked.mp4", "l");
+    dir.Write("tree/\xff\xfe.mp3", "bad name");
+    fs::create_directory_symlink(dir.path() / "elsewhere", root / "link-to-folder");
+    fs::create_directory_symlink("..", root / "sub" / "loop");
+    fs::create_symlink(dir.path() / "elsewhere" / "linked.mp4", root / "link-to-file.mp4");
+    ASSERT_EQ(mkfifo((root / "pipe.mp3").c_str(), 0600), 0);
+  }
+
+  test::TempDir dir;
+  fs::path root;
+};
+
+TEST_F(ImportTree, OnlyMediaBelowRealFoldersIsAppended) {
+  const FilesystemPlaylistServices services;
+  PlaylistImportResult result;
+  ASSERT_TRUE(services.Import({Wide(root)}, true, &result, PlaylistImportMode::Append, {}));
+  EXPECT_EQ(Sorted(LocationsOf(result.items)),
+            Sorted({Wide(root / "a.mp3"), Wide(root / "sub" / "b.MKV"), Wide(root / "sub" / "deeper" / "c.flac"),
+                    Wide(root / "link-to-file.mp4")}));
+  EXPECT_FALSE(result.partial);
+  for (const PlaylistItem& row : result.items) {
+    EXPECT_EQ(row.title, player_core::PlaylistTitleForLocation(row.location));
+    EXPECT_EQ(row.glyph, L"");
+    EXPECT_FALSE(row.checked);
+  }
+
+  ASSERT_TRUE(services.Import({Wide(root)}, false, &result, PlaylistImportMode::Append, {}));
+  EXPECT_EQ(Sorted(LocationsOf(result.items)), Sorted({Wide(root / "a.mp3"), Wide(root / "link-to-file.mp4")}));
+
+  // Files named one by one: media only, in the given order; missing paths leave no trace.
+  ASSERT_TRUE(services.Import({Wide(root / "sub" / "b.MKV"), Wide(root / "notes.txt"), Wide(root / "gone.mp3"),
+                               Wide(root / "pipe.mp3"), Wide(root / "a.mp3")},
+                              false, &result, PlaylistImportMode::Append, {}));
+  EXPECT_EQ(LocationsOf(result.items), (std::vector<std::wstring>{Wide(root / "sub" / "b.MKV"), Wide(root / "a.mp3")}));
+  EXPECT_FALSE(result.partial);
+}
+
+TEST_F(ImportTree, ACancelledImportReturnsNoRows) {
+  const FilesystemPlaylistServices services;
+  PlaylistImportResult result;
+  int asked = 0;
+  EXPECT_FALSE(services.Import({Wide(root)}, true, &result, PlaylistImportMode::Append, [&] { return ++asked > 3; }));
+  EXPECT_TRUE(result.items.empty());
+  EXPECT_FALSE(services.Import({}, true, &result, PlaylistImportMode::Append, {}));
+  EXPECT_FALSE(services.Import({Wide(root)}, true, nullptr, PlaylistImportMode::Append, {}));
+}
+
+TEST(FilesystemPlaylistServices, SourceIsTheOneLocationOfAPlayOrReplaceRequest) {
+  test::TempDir dir;
+  const fs::path list = dir.Write("list.m3u", "a.mp3\nb.mp3\n");
+  dir.Write("a.mp3", "a");
+  dir.Write("b.mp3", "b");
+  const FilesystemPlaylistServices services;
+  struct Case {
+    std::vector<std::wstring> locations;
+    PlaylistImportMode mode;
+    std::wstring source;
+    size_t rows;
+  };
+  const Case cases[] = {
+      {{Wide(list)}, PlaylistImportMode::Replace, Wide(list), 2},
+      {{Wide(list)}, PlaylistImportMode::AppendAndPlay, Wide(list), 2},
+      {{Wide(list)}, PlaylistImportMode::Append, L"", 2},
+      {{Wide(list), Wide(list)}, PlaylistImportMode::Replace, L"", 4},
+  };
+  for (const Case& c : cases) {
+    PlaylistImportResult result;
+    ASSERT_TRUE(services.Import(c.locations, false, &result, c.mode, {}));
+    EXPECT_EQ(result.source, c.source) << static_cast<int>(c.mode);
+    EXPECT_EQ(result.mode, c.mode);
+    EXPECT_EQ(result.items.size(), c.rows);
+    EXPECT_FALSE(result.partial);
+  }
+}
+
+TEST(FilesystemPlaylistServices, EmptyOrHugeDocumentsAreNotRead) {
+  test::TempDir dir;
+  const fs::path empty = dir.Write("empty.pls", "");
+  const fs::path huge = dir.Write("huge.m3u", "");
+  fs::resize_file(huge, (16u << 20) + 1);
+  const fs::path media = dir.Write("a.mp3", "a");
+  const FilesystemPlaylistServices services;
+  for (const fs::path& document : {empty, huge}) {
+    PlaylistImportResult result;
+    ASSERT_TRUE(services.Import({Wide(document), Wide(media)}, false, &result, PlaylistImportMode::Append, {}));
+    EXPECT_TRUE(result.partial) << document;
+    EXPECT_EQ(LocationsOf(result.items), std::vector<std::wstring>{Wide(media)});
+    std::vector<PlaylistItem> rows = {PlaylistItem{L"", L"kept", L"/kept.mp3"}};
+    EXPECT_FALSE(services.LoadWorkingPlaylist(Wide(document), &rows));
+    EXPECT_EQ(rows.size(), 1u);
+  }
+}
+
+class WebPlaylists : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { server = new test::FakeServer("tests/host/playlist_fake_service.py"); }
+  static void TearDownTestSuite() {
+    delete server;
+    server = nullptr;
+  }
+  static std::wstring Url(const std::string& path) { return Wide(server->base_url() + path); }
+
+  static test::FakeServer* server;
+};
+test::FakeServer* WebPlaylists::server = nullptr;
+
+TEST_F(WebPlaylists, AWebDocumentGivesItsNetworkEntries) {
+  const FilesystemPlaylistServices services;
+  PlaylistImportResult result;
+  ASSERT_TRUE(services.Import({Url("/list.pls")}, false, &result, PlaylistImportMode::Replace, {}));
+  EXPECT_FALSE(result.partial);
+  EXPECT_EQ(result.source, Url("/list.pls"));
+  ASSERT_EQ(result.items.size(), 2u);
+  EXPECT_EQ(result.items[0].location, Url("/stream/one.mp3"));
+  EXPECT_EQ(result.items[0].title, L"Pierwsza");
+  EXPECT_EQ(result.items[1].location, Url("/streams/two.ogg"));
+
+  ASSERT_TRUE(services.Import({Url("/with space.m3u")}, false, &result, PlaylistImportMode::Append, {}));
+  ASSERT_EQ(result.items.size(), 1u);
+  EXPECT_EQ(result.items[0].title, L"Spacja");
+}
+
+TEST_F(WebPlaylists, FailedDownloadsMarkTheImportPartialAndAddNothing) {
+  const FilesystemPlaylistServices services;
+  for (const char* path : {"/missing.pls", "/empty.pls", "/page.m3u"}) {
+    PlaylistImportResult result;
+    ASSERT_TRUE(services.Import({Url(path)}, false, &result, PlaylistImportMode::Append, {}));
+    EXPECT_TRUE(result.partial) << path;
+    EXPECT_TRUE(result.items.empty()) << path;
+  }
+  // A single stream address is not imported, and that is no failure.
+  PlaylistImportResult result;
+  ASSERT_TRUE(services.Import({Url("/stream/one.mp3")}, false, &result, PlaylistImportMode::Append, {}));
+  EXPECT_FALSE(result.partial);
+  EXPECT_TRUE(result.items.empty());
+}
+
+TEST_F(WebPlaylists, ATricklingServerIsCutOffByTheTotalLimit) {
+  std::vector<uint8_t> bytes;
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(DownloadWebPlaylist(Url("/slow.pls"), {}, &bytes, {16u << 20, 800}));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  EXPECT_TRUE(bytes.empty());
+}
+
+TEST_F(WebPlaylists, CancellingEndsAHangingDownloadAndTheImport) {
+  const FilesystemPlaylistServices services;
+  std::atomic<bool> cancel{false};
+  std::thread canceller([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    cancel = true;
+  });
+  PlaylistImportResult result;
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(services.Import({Url("/list.pls"), Url("/hang.pls")}, false, &result, PlaylistImportMode::Append,
+                               [&] { return cancel.load(); }));
+  canceller.join();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  EXPECT_TRUE(result.items.empty());
+}
+
+TEST(FilesystemPlaylistServices, SavedThenLoadedListKeepsLocationsAndTitles) {
+  test::TempDir dir;
+  const fs::path media = dir.Write("Zażółć gęślą.mp3", "a");
+  const fs::path other = dir.Write("b.mkv", "b");
+  const FilesystemPlaylistServices services;
+  std::vector<PlaylistItem> rows = {
+      {L"", L"Jaźń", Wide(media)},
+      {L"", L"Radio", L"http://127.0.0.1:9/stream"},
+      {L"", L"b.mkv", Wide(other)},
+  };
+  const std::wstring path = Wide(dir.path() / "PlayList.pls");
+  ASSERT_TRUE(services.SaveWorkingPlaylist(path, rows));
+  std::vector<PlaylistItem> loaded;
+  ASSERT_TRUE(services.LoadWorkingPlaylist(path, &loaded));
+  EXPECT_EQ(loaded, rows);
+
+  // Ticks are not kept; a local file that went away is dropped on load.
+  rows[0].checked = true;
+  ASSERT_TRUE(services.SaveWorkingPlaylist(path, rows));
+  fs::remove(other);
+  ASSERT_TRUE(services.LoadWorkingPlaylist(path, &loaded));
+  rows[0].checked = false;
+  EXPECT_EQ(loaded, (std::vector<PlaylistItem>{rows[0], rows[1]}));
+
+  EXPECT_FALSE(services.SaveWorkingPlaylist(L"", rows));
+  EXPECT_FALSE(services.SaveWorkingPlaylist(Wide(dir.path() / "no" / "such" / "list.pls"), rows));
+  EXPECT_FALSE(services.LoadWorkingPlaylist(path, nullptr));
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir.path())) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"PlayList.pls", "Zażółć gęślą.mp3"}));
+}
+
+TEST(FilesystemPlaylistServices, AKilledSaveLeavesTheOldOrTheNewListWhole) {
+  test::TempDir dir;
+  std::vector<PlaylistItem> small = {{L"", L"one", L"http://127.0.0.1:9/one"}};
+  std::vector<PlaylistItem> large;
+  for (int i = 0; i < 2000; ++i)
+    large.push_back({L"", L"Tytuł " + std::to_wstring(i), L"http://127.0.0.1:9/stream/" + std::to_wstring(i)});
+  const FilesystemPlaylistServices services;
+  const std::wstring path = Wide(dir.path() / "PlayList.pls");
+  ASSERT_TRUE(services.SaveWorkingPlaylist(path, small));
+
+  for (int round = 0; round < 5; ++round) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      for (int i = 0;; ++i) (void)services.SaveWorkingPlaylist(path, i % 2 ? small : large);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50 + 37 * round));
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    std::vector<PlaylistItem> loaded;
+    ASSERT_TRUE(services.LoadWorkingPlaylist(path, &loaded)) << round;
+    EXPECT_TRUE(loaded == small || loaded == large) << round << ": " << loaded.size() << " rows";
+  }
+}
+
+}  // namespace
+}  // namespace tl
