@@ -5,10 +5,8 @@
 
 #include <cerrno>
 #include <optional>
-#include <string_view>
 
 #include "platform/locale_transcoding.h"
-#include "platform/posix_atomic_file.h"
 #include "platform/posix_settings_services.h"
 #include "platform/read_file.h"
 #include "platform/strict_base64.h"
@@ -172,9 +170,13 @@ bool PosixSubtitlePlatform::WriteSubtitleFile(const std::wstring& /*media_path*/
                                               const std::vector<uint8_t>& bytes) const {
   const std::optional<std::string> utf8 = StrictPathToUtf8(file_path);
   if (!utf8) return false;
-  // Replaced in one step, so a failed write never leaves half a subtitle behind.
-  return WriteDocumentAtomically(
-      *utf8, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  int fd;
+  do {
+    fd = open(utf8->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return false;
+  const bool written = WriteAll(fd, bytes);
+  return close(fd) == 0 && written;
 }
 
 bool PosixSubtitlePlatform::DecodeBase64(const std::string& text, std::vector<uint8_t>* out) const {
