@@ -1,0 +1,23 @@
+// File URLs and file-system paths: the percent-encoded "file://" form of a path and the path
+// of a local "file:" URL. Paths are byte strings (UTF-8 by convention, any bytes passed).
+// Pure; any thread.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace player::platform {
+
+// Every byte except A-Z, a-z, 0-9 and "/-._~" becomes "%" and two upper-case hex digits.
+std::string PercentEncodePath(std::string_view path);
+
+// "file://" followed by PercentEncodePath of the path.
+std::string FileUrlFromPath(std::string_view absolutePath);
+
+// For text beginning with "file:" (any case) whose host is empty or "localhost" (any case),
+// the percent-decoded absolute path (query and fragment dropped, trailing slashes removed
+// except the root's). Any other text, a relative path, a malformed escape or an encoded NUL
+// gives the text unchanged.
+std::string PathFromLocalFileURL(const std::string& text);
+
+}  // namespace player::platform
