@@ -1,20 +1,29 @@
 // The form objects the voice-over presenter addresses by name, per form file and root object.
-// The voice-over is not written yet; it looks these names up, and tests/assets checks every
-// list against the committed form files.
+// Tests/assets checks every list against the committed form files.
 #pragma once
 
 #include <string_view>
 
 namespace player_core::lector_form_names {
 
-// fmx/UnitSetup.fmx, root "frmSetup": the voice-over tab.
+// fmx/UnitSetup.fmx, root "frmSetup": the voice-over tab. The controls the jobs address
+// are named one by one; the list holds every node the tab's code looks up.
 inline constexpr std::string_view kSetupForm = "frmSetup";
+inline constexpr const char* kGetButton = "btnRozoziZIGet";
+inline constexpr const char* kCheckButton = "btnRozoziZICheck";
+inline constexpr const char* kRebuildCheck = "chkLectorRebuild";
+inline constexpr const char* kStatusLabel = "LRozoziZIStatus";
+inline constexpr const char* kProgressBar = "ProgressBarRozoziZI";
+inline constexpr const char* kProgressLabel = "LProgressAI";
+inline constexpr const char* kMyTotalLabel = "LRozoziZIMyTotal2";
+inline constexpr const char* kMyUsedLabel = "LRozoziZIMyUsed2";
+inline constexpr const char* kMyAvailableLabel = "LRozoziZIMyAvailable2";
 inline constexpr std::string_view kSetupFormNodes[] = {
     "TabRozoziZI",         "eRozoziZIUserEmail",   "eRozoziZIUserCode",   "cLectorLang",
-    "chkLectorVoiceSample", "eLectorVoiceSample",  "chkLectorInsertAudioTrack", "chkLectorRebuild",
-    "SpeechAIVolume",      "btnRozoziZIGet",       "btnRozoziZITest",     "btnRozoziZICheck",
-    "btnRozoziZIMyVoice",  "LRozoziZIStatus",      "ProgressBarRozoziZI", "LProgressAI",
-    "LRozoziZIMovieName",  "LRozoziZIMyTotal2",    "LRozoziZIMyUsed2",    "LRozoziZIMyAvailable2",
+    "chkLectorVoiceSample", "eLectorVoiceSample",  "chkLectorInsertAudioTrack", kRebuildCheck,
+    "SpeechAIVolume",      kGetButton,             "btnRozoziZITest",     kCheckButton,
+    "btnRozoziZIMyVoice",  kStatusLabel,           kProgressBar,          kProgressLabel,
+    "LRozoziZIMovieName",  kMyTotalLabel,          kMyUsedLabel,          kMyAvailableLabel,
     "btnOnline"};
 // The service status of "btnOnline" is image 0 (online) or 1 (offline) of its image list.
 inline constexpr std::string_view kOnlineImageList = "ImageOnline";
