@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
-#include <string_view>
 #include <system_error>
 
 #include "core/radio_controller.h"
@@ -18,6 +17,7 @@
 #include "platform/strict_path.h"
 #include "platform/strict_utf8.h"
 #include "playback/vlc_lib/vlc_lib.h"
+#include "subtitles/service_addresses.h"
 
 namespace tl {
 namespace {
@@ -28,34 +28,11 @@ std::optional<std::filesystem::path> PathFromWide(const std::wstring& path) {
   return player_core::PathFromUtf8(*utf8);
 }
 
-bool AllDigits(std::string_view text) {
-  for (const char c : text)
-    if (c < '0' || c > '9') return false;
-  return true;
-}
-
 }  // namespace
 
-std::string LoopbackOrigin(const std::string& base) {
-  std::string_view rest = base;
-  if (!rest.empty() && rest.back() == '/') rest.remove_suffix(1);
-  std::string_view scheme;
-  for (const std::string_view candidate : {"http://", "https://"}) {
-    if (rest.substr(0, candidate.size()) == candidate) scheme = candidate;
-  }
-  if (scheme.empty()) return std::string();
-  rest.remove_prefix(scheme.size());
-  for (const std::string_view host : {"127.0.0.1", "[::1]"}) {
-    if (rest.substr(0, host.size()) != host) continue;
-    const std::string_view port = rest.substr(host.size());
-    if (port.empty() || (port.size() >= 2 && port.size() <= 6 && port.front() == ':' && AllDigits(port.substr(1))))
-      return std::string(scheme) + std::string(rest);
-  }
-  return std::string();
-}
-
 FilesystemRadioServices::FilesystemRadioServices() {
-  if (const char* base = std::getenv("TOLVANE_RADIO_BASE")) catalogueOrigin = LoopbackOrigin(base);
+  catalogueBase = player::core::subtitle_services::LoopbackBaseOr(std::getenv(kRadioBaseVariable),
+                                                                  player_core::kRadioCatalogueOrigin);
 }
 
 FilesystemRadioServices::~FilesystemRadioServices() = default;
@@ -124,8 +101,8 @@ bool FilesystemRadioServices::Download(const std::wstring& url, std::vector<uint
   std::string utf8 = vlc_lib::platform::WideToUtf8(SpacesAsPercent20(url));
   if (utf8.empty()) return false;
   const std::string origin(player_core::kRadioCatalogueOrigin);
-  if (!catalogueOrigin.empty() && utf8.compare(0, origin.size() + 1, origin + "/") == 0)
-    utf8 = catalogueOrigin + utf8.substr(origin.size());
+  if (catalogueBase != origin && utf8.compare(0, origin.size() + 1, origin + "/") == 0)
+    utf8 = catalogueBase + utf8.substr(origin.size());
   return player_core::HttpGetBytes(utf8, bytes, &cancel);
 }
 

@@ -14,7 +14,7 @@ namespace tl {
 
 class FilesystemRadioServices : public player_core::RadioServices {
  public:
-  // Reads TOLVANE_RADIO_BASE once: when it names a loopback origin (http or https on
+  // Reads kRadioBaseVariable once: when it names a loopback base (http or https on
   // 127.0.0.1 or [::1]), downloads from the catalogue's origin go there instead.
   FilesystemRadioServices();
   ~FilesystemRadioServices() override;
@@ -35,12 +35,11 @@ class FilesystemRadioServices : public player_core::RadioServices {
 
  private:
   FilesystemPlaylistServices codec;  // without a file-access test
-  std::string catalogueOrigin;       // where the catalogue's own origin is fetched from
+  std::string catalogueBase;         // where the catalogue's own origin is fetched from
 };
 
-// The origin (scheme, host, port; nothing else) when `base` is http or https on
-// 127.0.0.1 or [::1], else empty: a test's stand-in can never send anything off the machine.
-std::string LoopbackOrigin(const std::string& base);
+// Whole-program tests point the radio catalogue at a fake through this variable.
+inline constexpr char kRadioBaseVariable[] = "TOLVANE_RADIO_BASE";
 
 }  // namespace tl
 

@@ -7,4 +7,14 @@ tl_add_library(tl_host_playlist_files
     ${CMAKE_CURRENT_LIST_DIR}/web_playlist_download.cpp
     ${CMAKE_CURRENT_LIST_DIR}/filesystem_playlist_services.cpp
     ${CMAKE_CURRENT_LIST_DIR}/filesystem_radio_services.cpp
-  LINKS tl_core_playlists tl_core_radio tl_core_shared tl_http_get_bytes tl_file_primitives tl_text_primitives tl_vlc_lib)
+  LINKS tl_core_playlists tl_core_radio tl_core_shared tl_http_get_bytes tl_file_primitives tl_text_primitives tl_vlc_lib tl_service_addresses)
+
+# The background import: one job at a time, its result polled by the frame loop.
+tl_add_library(tl_host_playlist_import
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/playlist_import_worker.cpp
+  LINKS tl_host_playlist_files tl_worker_queue)
+
+# The playback services the end-of-media chain, the playlist and the radio open media through.
+tl_add_library(tl_host_playback_services
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/playback_services.cpp
+  LINKS tl_core_playlist_panel tl_core_next_file tl_player_state)

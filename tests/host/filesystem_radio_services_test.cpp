@@ -102,27 +102,6 @@ TEST(FilesystemRadioServices, TheCacheIsReplacedInOneStep) {
   EXPECT_EQ(NamesIn(dir.path()), (std::vector<std::string>{"TOLRadio.pls", "folder.pls"}));
 }
 
-TEST(FilesystemRadioServices, OnlyLoopbackOriginsMayStandInForTheCatalogue) {
-  struct Case {
-    const char* base;
-    const char* origin;
-  };
-  const Case cases[] = {
-      {"http://127.0.0.1:4321", "http://127.0.0.1:4321"},
-      {"http://127.0.0.1:4321/", "http://127.0.0.1:4321"},
-      {"https://[::1]:8443", "https://[::1]:8443"},
-      {"http://127.0.0.1", "http://127.0.0.1"},
-      {"http://127.0.0.1.example.com", ""},
-      {"http://127.0.0.1:80/path", ""},
-      {"http://127.0.0.1:", ""},
-      {"http://localhost:80", ""},
-      {"ftp://127.0.0.1:21", ""},
-      {"http://10.0.0.1:80", ""},
-      {"", ""},
-  };
-  for (const Case& c : cases) EXPECT_EQ(LoopbackOrigin(c.base), c.origin) << c.base;
-}
-
 class RadioDownloads : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { server = new test::FakeServer("tests/core/radio_fake_service.py"); }
@@ -135,9 +114,9 @@ class RadioDownloads : public ::testing::Test {
 test::FakeServer* RadioDownloads::server = nullptr;
 
 TEST_F(RadioDownloads, TheCatalogueOriginReachesTheLoopbackStandIn) {
-  ASSERT_EQ(setenv("TOLVANE_RADIO_BASE", server->base_url().c_str(), 1), 0);
+  ASSERT_EQ(setenv(kRadioBaseVariable, server->base_url().c_str(), 1), 0);
   const FilesystemRadioServices services;
-  unsetenv("TOLVANE_RADIO_BASE");
+  unsetenv(kRadioBaseVariable);
   const std::wstring catalogue =
       vlc_lib::platform::Utf8ToWide((std::string(player_core::kRadioCatalogueOrigin) +
                                      std::string(player_core::kRadioCataloguePath) + "?lang=pl")

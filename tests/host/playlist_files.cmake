@@ -3,3 +3,11 @@ tl_add_test(tl_host_playlist_files_tests LABEL integration
     ${CMAKE_CURRENT_LIST_DIR}/filesystem_playlist_services_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/filesystem_radio_services_test.cpp
   LINKS tl_host_playlist_files)
+
+tl_add_test(tl_host_playlist_import_tests LABEL integration
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/playlist_import_worker_test.cpp
+  LINKS tl_host_playlist_import)
+
+tl_add_test(tl_host_playback_services_tests LABEL unit
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/playback_services_test.cpp
+  LINKS tl_host_playback_services tl_posix_file_services)

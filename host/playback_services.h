@@ -1,0 +1,86 @@
+// tl::PlaybackServices: the one implementation of the core's playback-flow and
+// playlist-open services. The end-of-media chain, the playlist controller and the radio
+// panel open media, find next files and refresh the panels through it; most of it is
+// forwarded to callbacks of the application root. Owned by the playlist panel host;
+// main thread only.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/playback_flow_services.h"
+#include "core/playlist_controller.h"
+
+namespace player_core {
+struct PlayerState;
+class NextFileServices;
+}  // namespace player_core
+
+namespace tl {
+
+class PlaybackServices : public player_core::PlaybackFlowServices, public player_core::PlaylistOpenServices {
+ public:
+  using Completion = std::function<void(bool opened)>;
+
+  // Both borrowed; they outlive this object.
+  PlaybackServices(player_core::PlayerState& state, const player_core::NextFileServices& nextFileServices);
+  ~PlaybackServices() override;
+  PlaybackServices(const PlaybackServices&) = delete;
+  PlaybackServices& operator=(const PlaybackServices&) = delete;
+
+  // ---- player_core::PlaybackFlowServices ----
+  uint64_t MonotonicTimeMs() const override;
+  bool IsSingleRepeatEnabled() const override;
+  // Keeps the playing row across the reopen.
+  bool RestartCurrentMedia() override;
+  player_core::NextFileSelection FindNextEpisode(const std::wstring& path) override;
+  player_core::NextFileSelection FindNextNumberedPart(const std::wstring& path) override;
+  // With `onlyWhilePlayingFromList` and no playing row: false, nothing touched.
+  bool TryPlayNextPlaylistItem(bool onlyWhilePlayingFromList) override;
+  player_core::NextFileSelection FindNextDirectoryFile(const std::wstring& path) override;
+  bool OpenMedia(const std::wstring& path) override;
+  // Refreshes the panels; the selection is not shown.
+  void ShowNextFileMessage(const player_core::NextFileSelection& selection) override;
+  // Reopens the current media and, once it opened, stops it on its first frame.
+  void ShowFirstFrameAndPause() override;
+  void RefreshPlayback() override;
+  void HandleCountdownUpdate(const player_core::AfterPlaybackCountdownUpdate& update) override;
+
+  // ---- player_core::PlaylistOpenServices ----
+  bool OpenMedia(const std::wstring& path, bool skipResume, bool rememberHistory) override;
+  // Without the asynchronous callback the open happens now and `completion` (then
+  // required) gets its outcome before this returns.
+  bool OpenMediaAsync(const std::wstring& path, bool skipResume, bool rememberHistory,
+                      Completion completion) override;
+  void SyncPlaylist() override;
+
+  // ---- Queueing ----
+  // One row per location (title from the location, every flag false), appended to the
+  // file playlist; the panels are refreshed when a row was appended.
+  player_core::PlaylistAppendResult Enqueue(const std::wstring& location);
+  player_core::PlaylistAppendResult Enqueue(const std::vector<std::wstring>& locations);
+
+  // ---- Callbacks, installed right after construction ----
+  // Opens a media at once. Required unless openMediaAsync is set.
+  std::function<void(const std::wstring& path)> openMedia;
+  // Opens a media at once, keeping or skipping the history. No owner installs it.
+  std::function<void(const std::wstring& path, bool rememberHistory)> openMediaWithHistory;
+  // Starts opening a media; true when the open was started.
+  std::function<bool(const std::wstring& path, bool skipResume, bool rememberHistory, Completion completion)>
+      openMediaAsync;
+  // Refreshes the panels. Required.
+  std::function<void()> refresh;
+  // Opens a row of the radio list.
+  std::function<bool(int row)> openRadioRow;
+  // The millisecond tick clock. Required.
+  std::function<uint64_t()> clock;
+  std::function<void(const player_core::AfterPlaybackCountdownUpdate& update)> countdownChanged;
+
+ private:
+  player_core::PlayerState& state;
+  const player_core::NextFileServices& nextFileServices;
+};
+
+}  // namespace tl

@@ -1,0 +1,106 @@
+#include "host/playlist_import_worker.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/strict_utf8.h"
+#include "tests/support/fake_server.h"
+#include "tests/support/temp_dir.h"
+
+namespace tl {
+namespace {
+
+std::wstring Wide(const std::string& text) { return vlc_lib::platform::Utf8ToWide(text.c_str()); }
+
+// Polls as the frame loop does, for at most five seconds.
+bool PollUntilDone(PlaylistImportWorker& worker, PlaylistImportResult* result) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (std::chrono::steady_clock::now() < end) {
+    if (worker.Poll(result)) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return false;
+}
+
+class PlaylistImportWorkerTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { server = new test::FakeServer("tests/host/playlist_fake_service.py"); }
+  static void TearDownTestSuite() {
+    delete server;
+    server = nullptr;
+  }
+  std::wstring Url(const std::string& path) const { return Wide(server->base_url() + path); }
+
+  static test::FakeServer* server;
+  test::TempDir dir;
+};
+test::FakeServer* PlaylistImportWorkerTest::server = nullptr;
+
+TEST_F(PlaylistImportWorkerTest, OneImportAtATimeAndItsResultMustBeTakenFirst) {
+  dir.Write("a.mp3", "a");
+  dir.Write("b.ogg", "b");
+  PlaylistImportWorker worker{FilesystemPlaylistServices()};
+  EXPECT_FALSE(worker.RequestImport({}, false, PlaylistImportMode::Append));
+
+  ASSERT_TRUE(worker.RequestImport({Url("/hang.pls")}, false, PlaylistImportMode::Append));
+  EXPECT_TRUE(worker.IsBusy());
+  EXPECT_FALSE(worker.RequestImport({Wide(dir.path().string())}, false, PlaylistImportMode::Append));
+  PlaylistImportResult result;
+  EXPECT_FALSE(worker.Poll(&result));
+  const auto start = std::chrono::steady_clock::now();
+  worker.Shutdown();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+  EXPECT_FALSE(worker.IsBusy());
+  EXPECT_FALSE(worker.Poll(&result));
+
+  ASSERT_TRUE(worker.RequestImport({Wide(dir.path().string())}, false, PlaylistImportMode::AppendAndPlay));
+  while (worker.IsBusy()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  // Finished but not taken: a new import waits.
+  EXPECT_FALSE(worker.RequestImport({Url("/list.pls")}, false, PlaylistImportMode::Replace));
+  ASSERT_TRUE(worker.Poll(&result));
+  EXPECT_EQ(result.items.size(), 2u);
+  EXPECT_EQ(result.mode, PlaylistImportMode::AppendAndPlay);
+  EXPECT_EQ(result.source, Wide(dir.path().string()));
+  EXPECT_FALSE(worker.Poll(&result));
+  EXPECT_FALSE(worker.Poll(nullptr));
+
+  ASSERT_TRUE(worker.RequestImport({Url("/list.pls")}, false, PlaylistImportMode::Replace));
+  ASSERT_TRUE(PollUntilDone(worker, &result));
+  EXPECT_EQ(result.items.size(), 2u);
+  EXPECT_EQ(result.source, Url("/list.pls"));
+}
+
+TEST_F(PlaylistImportWorkerTest, ShutdownDropsAResultNotYetTaken) {
+  dir.Write("a.mp3", "a");
+  PlaylistImportWorker worker{FilesystemPlaylistServices()};
+  ASSERT_TRUE(worker.RequestImport({Wide(dir.path().string())}, false, PlaylistImportMode::Append));
+  while (worker.IsBusy()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  worker.Shutdown();
+  PlaylistImportResult result;
+  EXPECT_FALSE(worker.Poll(&result));
+  EXPECT_TRUE(worker.RequestImport({Wide(dir.path().string())}, false, PlaylistImportMode::Append));
+}
+
+TEST_F(PlaylistImportWorkerTest, TheAccessTestRunsOnTheImportThread) {
+  std::thread::id asked_on;
+  const std::wstring hidden = Wide((dir.path() / "hidden.mp3").string());
+  const std::wstring list = Wide(dir.Write("list.m3u", "hidden.mp3\n").string());
+  PlaylistImportWorker worker{FilesystemPlaylistServices([&](const std::wstring& location) {
+    asked_on = std::this_thread::get_id();
+    return location == hidden;
+  })};
+  ASSERT_TRUE(worker.RequestImport({list}, false, PlaylistImportMode::Append));
+  PlaylistImportResult result;
+  ASSERT_TRUE(PollUntilDone(worker, &result));
+  ASSERT_EQ(result.items.size(), 1u);
+  EXPECT_EQ(result.items[0].location, hidden);
+  EXPECT_NE(asked_on, std::this_thread::get_id());
+}
+
+}  // namespace
+}  // namespace tl
