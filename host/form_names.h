@@ -1,7 +1,7 @@
 // The form files, root objects, nodes, menus and menu items the SDL user-interface hosts
 // address by name, per form file and root object, and the controls each scene keeps enabled.
-// The hosts are not written yet; they look these names up, and tests/assets checks every list
-// against the committed form files, so a renamed node breaks a test instead of a panel.
+// tests/assets checks every list against the committed form files, so a renamed node breaks a
+// test instead of a panel.
 #pragma once
 
 #include <string_view>
@@ -36,24 +36,61 @@ inline constexpr PanelScene kPanelScenes[] = {
 };
 
 // Nodes read or changed by the form UI's construction, layout, input, message box, status
-// line, URL dialog, overlay host and panel adapters, per root object.
-inline constexpr std::string_view kBottomPanelNodes[] = {"PanelBottomMenu"};
-inline constexpr std::string_view kListPanelNodes[] = {"PanelList", "PlaylistGlyphColumn", "PlaylistCheckColumn"};
-inline constexpr std::string_view kSubtitleNoticeNodes[] = {"PanelJestNapi", "btnSubDown"};
-inline constexpr std::string_view kVoiceOverNoticeNodes[] = {"PanelJestLektor", "btnNarratorDown"};
-inline constexpr std::string_view kOsdTextNodes[] = {"PanelOSDText", "OSDText", "PanelOSDTextSet", "BtnColorText",
-                                                     "BtnSetupText"};
-inline constexpr std::string_view kOsdTimeNodes[] = {"PanelOSDTime",      "OSDTime",           "PanelOSDTimeSet",
-                                                     "BtnColorTime",      "BtnSetupTime",      "PanelOSDTimeColor",
-                                                     "PanelOSDTimeColorPanel"};
-inline constexpr std::string_view kOsdTextColorNodes[] = {"PanelOSDTextColor", "PanelOSDTextColorPanel"};
+// line, URL dialog, overlay host and panel adapters, named once here and listed per root
+// object below.
+inline constexpr char kPanelBottomMenu[] = "PanelBottomMenu";
+inline constexpr char kPanelList[] = "PanelList";
+inline constexpr char kPlaylistGlyphColumn[] = "PlaylistGlyphColumn";
+inline constexpr char kPlaylistCheckColumn[] = "PlaylistCheckColumn";
+inline constexpr char kPanelJestNapi[] = "PanelJestNapi";
+inline constexpr char kBtnSubDown[] = "btnSubDown";
+inline constexpr char kPanelJestLektor[] = "PanelJestLektor";
+inline constexpr char kBtnNarratorDown[] = "btnNarratorDown";
+inline constexpr char kPanelOsdText[] = "PanelOSDText";
+inline constexpr char kOsdText[] = "OSDText";
+inline constexpr char kPanelOsdTextSet[] = "PanelOSDTextSet";
+inline constexpr char kBtnColorText[] = "BtnColorText";
+inline constexpr char kBtnSetupText[] = "BtnSetupText";
+inline constexpr char kPanelOsdTime[] = "PanelOSDTime";
+inline constexpr char kOsdTime[] = "OSDTime";
+inline constexpr char kPanelOsdTimeSet[] = "PanelOSDTimeSet";
+inline constexpr char kBtnColorTime[] = "BtnColorTime";
+inline constexpr char kBtnSetupTime[] = "BtnSetupTime";
+inline constexpr char kPanelOsdTimeColor[] = "PanelOSDTimeColor";
+inline constexpr char kPanelOsdTimeColorPanel[] = "PanelOSDTimeColorPanel";
+inline constexpr char kPanelOsdTextColor[] = "PanelOSDTextColor";
+inline constexpr char kPanelOsdTextColorPanel[] = "PanelOSDTextColorPanel";
+inline constexpr char kGenericMessage[] = "GenericMessage";
+inline constexpr char kMessageText[] = "MessageText";
+inline constexpr char kConfirmAccept[] = "ConfirmAccept";
+inline constexpr char kConfirmCancel[] = "ConfirmCancel";
+inline constexpr char kOpenUrlDialog[] = "OpenUrlDialog";
+inline constexpr char kUrlEdit[] = "UrlEdit";
+inline constexpr char kUrlHistory[] = "UrlHistory";
+inline constexpr char kBtClearHistory[] = "BtClearHistory";
+inline constexpr char kLStatus[] = "LStatus";
+inline constexpr char kBtCancel[] = "BtCancel";
+inline constexpr char kBtEnqueue[] = "BtEnqueue";
+inline constexpr char kBtPlay[] = "BtPlay";
+inline constexpr char kBtnOnline[] = "btnOnline";
+inline constexpr char kPasswordDlg[] = "PasswordDlg";
+
+inline constexpr std::string_view kBottomPanelNodes[] = {kPanelBottomMenu};
+inline constexpr std::string_view kListPanelNodes[] = {kPanelList, kPlaylistGlyphColumn, kPlaylistCheckColumn};
+inline constexpr std::string_view kSubtitleNoticeNodes[] = {kPanelJestNapi, kBtnSubDown};
+inline constexpr std::string_view kVoiceOverNoticeNodes[] = {kPanelJestLektor, kBtnNarratorDown};
+inline constexpr std::string_view kOsdTextNodes[] = {kPanelOsdText, kOsdText, kPanelOsdTextSet, kBtnColorText,
+                                                     kBtnSetupText};
+inline constexpr std::string_view kOsdTimeNodes[] = {kPanelOsdTime,     kOsdTime,           kPanelOsdTimeSet,
+                                                     kBtnColorTime,     kBtnSetupTime,      kPanelOsdTimeColor,
+                                                     kPanelOsdTimeColorPanel};
+inline constexpr std::string_view kOsdTextColorNodes[] = {kPanelOsdTextColor, kPanelOsdTextColorPanel};
 inline constexpr std::string_view kSeekHintNodes[] = {"SliderPosHint", "ImagePreview", "SliderPosHintTime"};
-inline constexpr std::string_view kMessageNodes[] = {"GenericMessage", "MessageText", "ConfirmAccept",
-                                                     "ConfirmCancel"};
-inline constexpr std::string_view kUrlDialogNodes[] = {"OpenUrlDialog", "UrlEdit",   "UrlHistory", "BtClearHistory",
-                                                       "LStatus",       "BtCancel",  "BtEnqueue",  "BtPlay"};
-inline constexpr std::string_view kSetupFormNodes[] = {"btnOnline", "TabRozoziZI", "TabControl1"};
-inline constexpr std::string_view kPasswordFormNodes[] = {"PasswordDlg"};
+inline constexpr std::string_view kMessageNodes[] = {kGenericMessage, kMessageText, kConfirmAccept, kConfirmCancel};
+inline constexpr std::string_view kUrlDialogNodes[] = {kOpenUrlDialog, kUrlEdit,  kUrlHistory, kBtClearHistory,
+                                                       kLStatus,       kBtCancel, kBtEnqueue,  kBtPlay};
+inline constexpr std::string_view kSetupFormNodes[] = {kBtnOnline, "TabRozoziZI", "TabControl1"};
+inline constexpr std::string_view kPasswordFormNodes[] = {kPasswordDlg};
 
 // The controls each scene keeps enabled; every other control of these scenes (buttons, edits,
 // lists, check boxes, sliders, colour panels, spin boxes, grids and hand-cursor nodes) is

@@ -4,6 +4,13 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <string_view>
+
+#include "platform/locale_free_number.h"
+
 // Last: it brings Xlib, whose macros (None, Bool, Status) nothing above should see.
 #include <SDL_syswm.h>
 
@@ -33,6 +40,179 @@ uint32_t UtilityWindowFlags() {
   // SDL2's utility type alone leaves the window in the task bar and under the others; X11
   // has no "hide with the application" for it.
   return SDL_WINDOW_UTILITY | SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_SKIP_TASKBAR;
+}
+
+SDL_Window* WindowFromEvent(const SDL_Event& event) {
+  uint32_t id = 0;
+  switch (event.type) {
+    case SDL_WINDOWEVENT: id = event.window.windowID; break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: id = event.key.windowID; break;
+    case SDL_TEXTEDITING: id = event.edit.windowID; break;
+    case SDL_TEXTINPUT: id = event.text.windowID; break;
+    case SDL_MOUSEMOTION: id = event.motion.windowID; break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: id = event.button.windowID; break;
+    case SDL_MOUSEWHEEL: id = event.wheel.windowID; break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERUP:
+    case SDL_FINGERMOTION: id = event.tfinger.windowID; break;
+    case SDL_DROPFILE:
+    case SDL_DROPTEXT:
+    case SDL_DROPBEGIN:
+    case SDL_DROPCOMPLETE: id = event.drop.windowID; break;
+    default:
+      if (event.type >= SDL_USEREVENT && event.type <= SDL_LASTEVENT) id = event.user.windowID;
+      break;
+  }
+  return id == 0 ? nullptr : SDL_GetWindowFromID(id);
+}
+
+WindowEventKind WindowEventOf(const SDL_Event& event) {
+  if (event.type != SDL_WINDOWEVENT) return WindowEventKind::Other;
+  switch (event.window.event) {
+    case SDL_WINDOWEVENT_LEAVE: return WindowEventKind::MouseLeave;
+    case SDL_WINDOWEVENT_FOCUS_LOST: return WindowEventKind::FocusLost;
+    case SDL_WINDOWEVENT_HIDDEN: return WindowEventKind::Hidden;
+    case SDL_WINDOWEVENT_MINIMIZED: return WindowEventKind::Minimized;
+    case SDL_WINDOWEVENT_CLOSE: return WindowEventKind::CloseRequested;
+    default: return WindowEventKind::Other;
+  }
+}
+
+WheelMotion WheelMotionOf(const SDL_Event& event) {
+  if (event.type != SDL_MOUSEWHEEL) return {};
+  const float sign = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+  return {static_cast<float>(event.wheel.mouseX), static_cast<float>(event.wheel.mouseY),
+          sign * event.wheel.preciseY};
+}
+
+bool StartTextInput(SDL_Window* window) {
+  if (window == nullptr) return true;
+  SDL_StartTextInput();  // void in SDL2: it cannot report a failure
+  return true;
+}
+
+void StopTextInput(SDL_Window* window) {
+  if (window != nullptr) SDL_StopTextInput();
+}
+
+void ShowCursor() { SDL_ShowCursor(SDL_ENABLE); }
+void HideCursor() { SDL_ShowCursor(SDL_DISABLE); }
+bool CursorVisible() { return SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE; }
+
+uint64_t TicksMs() { return SDL_GetTicks64(); }
+
+bool IsFullscreen(SDL_Window* window) {
+  return window != nullptr && (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+SDL_Cursor* CreateSystemCursor(SystemCursor cursor) {
+  SDL_SystemCursor id = SDL_SYSTEM_CURSOR_ARROW;
+  switch (cursor) {
+    case SystemCursor::Default: id = SDL_SYSTEM_CURSOR_ARROW; break;
+    case SystemCursor::Text: id = SDL_SYSTEM_CURSOR_IBEAM; break;
+    case SystemCursor::EwResize: id = SDL_SYSTEM_CURSOR_SIZEWE; break;
+    case SystemCursor::Move: id = SDL_SYSTEM_CURSOR_SIZEALL; break;
+    case SystemCursor::Pointer: id = SDL_SYSTEM_CURSOR_HAND; break;
+    case SystemCursor::NeswResize: id = SDL_SYSTEM_CURSOR_SIZENESW; break;
+  }
+  return SDL_CreateSystemCursor(id);
+}
+
+int TouchDeviceType(int64_t touchId) {
+  switch (SDL_GetTouchDeviceType(static_cast<SDL_TouchID>(touchId))) {
+    case SDL_TOUCH_DEVICE_DIRECT: return 0;
+    case SDL_TOUCH_DEVICE_INDIRECT_ABSOLUTE: return 1;
+    case SDL_TOUCH_DEVICE_INDIRECT_RELATIVE: return 2;
+    default: return -1;
+  }
+}
+
+uint32_t TouchMouseId() { return SDL_TOUCH_MOUSEID; }
+
+float WindowPixelDensity(SDL_Window* window) {
+  if (window == nullptr) return 0;
+  int w = 0, h = 0, pw = 0, ph = 0;
+  SDL_GetWindowSize(window, &w, &h);
+  SDL_GetWindowSizeInPixels(window, &pw, &ph);
+  if (w <= 0 || pw <= 0) return 0;
+  return static_cast<float>(pw) / static_cast<float>(w);
+}
+
+namespace {
+
+float PositiveNumber(const char* text) {
+  if (text == nullptr) return 0;
+  const double value = player_core::ParseFiniteNumber(text);
+  return value > 0 ? static_cast<float>(value) : 0.0f;
+}
+
+}  // namespace
+
+float WindowDisplayScale(SDL_Window* window) {
+  if (window == nullptr) return 0;
+  if (const float forced = PositiveNumber(std::getenv("TOLVANE_DISPLAY_SCALE")); forced > 0) return forced;
+  _XDisplay* display = X11DisplayOf(window);
+  if (display == nullptr) return 1;
+  const float dpi = PositiveNumber(XGetDefault(display, "Xft", "dpi"));
+  return dpi > 0 ? dpi / 96.0f : 1.0f;
+}
+
+bool SyncWindow(SDL_Window* window) {
+  if (window == nullptr) return false;
+  // X11 carries requests out in order: once the server has answered a round trip, every
+  // earlier change of this client is done; pumping then delivers the resulting events.
+  if (_XDisplay* display = X11DisplayOf(window)) XSync(display, False);
+  SDL_PumpEvents();
+  return true;
+}
+
+namespace {
+
+// One line of user-dirs.dirs: XDG_<NAME>_DIR="$HOME/<path>" or an absolute path.
+std::string UserDirFromConfig(const std::string& home, std::string_view key) {
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  const std::string folder = (config != nullptr && config[0] == '/') ? std::string(config) : home + "/.config";
+  std::ifstream file(folder + "/user-dirs.dirs");
+  std::string line;
+  while (std::getline(file, line)) {
+    if (line.rfind(key, 0) != 0 || line.size() <= key.size() || line[key.size()] != '=') continue;
+    std::string value = line.substr(key.size() + 1);
+    if (value.size() < 2 || value.front() != '"' || value.back() != '"') return {};
+    value = value.substr(1, value.size() - 2);
+    if (value.rfind("$HOME", 0) == 0) value = home + value.substr(5);
+    if (value.empty() || value.front() != '/') return {};
+    return value;
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string UserFolderPath(UserFolder folder) {
+  const char* home_env = std::getenv("HOME");
+  if (home_env == nullptr || home_env[0] == '\0') return {};
+  std::string home = home_env;
+  while (home.size() > 1 && home.back() == '/') home.pop_back();
+  struct Row {
+    UserFolder folder;
+    std::string_view key;
+    std::string_view fallback;
+  };
+  static constexpr Row kRows[] = {
+      {UserFolder::Desktop, "XDG_DESKTOP_DIR", "Desktop"},     {UserFolder::Documents, "XDG_DOCUMENTS_DIR", "Documents"},
+      {UserFolder::Downloads, "XDG_DOWNLOAD_DIR", "Downloads"}, {UserFolder::Music, "XDG_MUSIC_DIR", "Music"},
+      {UserFolder::Pictures, "XDG_PICTURES_DIR", "Pictures"},  {UserFolder::Videos, "XDG_VIDEOS_DIR", "Videos"},
+  };
+  std::string path = home;
+  for (const Row& row : kRows) {
+    if (row.folder != folder) continue;
+    path = UserDirFromConfig(home, row.key);
+    if (path.empty()) path = home + "/" + std::string(row.fallback);
+  }
+  if (path.back() != '/') path += '/';
+  return path;
 }
 
 }  // namespace tl::sdlcompat

@@ -4,8 +4,11 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 struct SDL_Window;
+struct SDL_Cursor;
+union SDL_Event;
 struct _XDisplay;  // Xlib's Display
 
 namespace tl::sdlcompat {
@@ -26,5 +29,67 @@ _XDisplay* X11DisplayOf(SDL_Window* window);
 // SDL_CreateWindow flags for SDL3's SDL_WINDOW_UTILITY: a utility window kept above the
 // others and out of the task bar.
 uint32_t UtilityWindowFlags();
+
+// SDL_GetWindowFromEvent: the window an event names (window, key, text, motion, button,
+// wheel, touch finger, drop and user events), null for any other event or a window that no
+// longer exists.
+SDL_Window* WindowFromEvent(const SDL_Event& event);
+
+// SDL3's window events that SDL2 delivers as subtypes of SDL_WINDOWEVENT.
+enum class WindowEventKind { Other, MouseLeave, FocusLost, Hidden, Minimized, CloseRequested };
+WindowEventKind WindowEventOf(const SDL_Event& event);
+
+// A mouse wheel event's pointer position (window coordinates) and vertical amount (steps, a
+// fraction for fine wheels; flipped wheels already turned back).
+struct WheelMotion {
+  float x = 0;
+  float y = 0;
+  float amount = 0;
+};
+WheelMotion WheelMotionOf(const SDL_Event& event);
+
+// SDL_StartTextInput(window) and SDL_StopTextInput(window). SDL2's text input belongs to no
+// window, so starting it for one window and stopping it for another are the caller's
+// bookkeeping; false (SDL's error text set) when SDL would not start it.
+bool StartTextInput(SDL_Window* window);
+void StopTextInput(SDL_Window* window);
+
+// SDL_ShowCursor / SDL_HideCursor / SDL_CursorVisible.
+void ShowCursor();
+void HideCursor();
+bool CursorVisible();
+
+// SDL_GetTicks: milliseconds since SDL started, 64 bits.
+uint64_t TicksMs();
+// The window is in full screen, exclusive or on the desktop (SDL3 has one flag for both).
+bool IsFullscreen(SDL_Window* window);
+
+// SDL_CreateSystemCursor with SDL3's names; null when SDL cannot make it.
+enum class SystemCursor { Default, Text, EwResize, Move, Pointer, NeswResize };
+SDL_Cursor* CreateSystemCursor(SystemCursor cursor);
+
+// SDL_GetTouchDeviceType as SDL3 numbers it: 0 direct (a touch screen), 1 indirect absolute,
+// 2 indirect relative (trackpads), -1 invalid.
+int TouchDeviceType(int64_t touchId);
+// SDL_TOUCH_MOUSEID: the mouse id of events SDL synthesises from touches.
+uint32_t TouchMouseId();
+
+// SDL_GetWindowPixelDensity: pixels per window point (the size in pixels over the size);
+// 0 for a null window or an empty one.
+float WindowPixelDensity(SDL_Window* window);
+// SDL_GetWindowDisplayScale: the content scale the user asked the desktop for, which X11
+// publishes as the Xft.dpi resource (96 dots per inch is 1); 1 without one, 0 for a null
+// window. TOLVANE_DISPLAY_SCALE (a positive number) replaces it, so a scale can be tested.
+float WindowDisplayScale(SDL_Window* window);
+
+// SDL_SyncWindow: waits until the window system has carried out the window's pending size
+// and position changes, at most about 100 ms. False for a null window or on a time-out.
+bool SyncWindow(SDL_Window* window);
+
+// SDL_GetUserFolder: the user's folders as the XDG user directories name them ("user-dirs.dirs"
+// in $XDG_CONFIG_HOME or ~/.config), each else its usual folder below $HOME. UTF-8 with a
+// trailing "/"; empty when $HOME is unset.
+enum class UserFolder { Home, Desktop, Documents, Downloads, Music, Pictures, Videos };
+std::string UserFolderPath(UserFolder folder);
 
 }  // namespace tl::sdlcompat

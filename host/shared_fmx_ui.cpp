@@ -1,0 +1,446 @@
+#include "host/shared_fmx_ui.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <span>
+#include <stdexcept>
+#include <string_view>
+
+#include "core/panel_presentation.h"
+#include "core/player_state.h"
+#include "form/fmx.h"
+#include "host/form_names.h"
+#include "host/shared_ui_nodes.h"
+#include "platform/sdl_compat.h"
+#include "platform/strict_utf8.h"
+
+namespace tl {
+
+namespace fn = form_names;
+using ui::fmx::Scene;
+
+namespace {
+
+struct DesignSize {
+  float width;
+  float height;
+};
+
+constexpr DesignSize kMainDesign{1280, 720};
+
+// A control is what the user can operate: these kinds, or any node with the hand cursor.
+bool IsControl(const ui::fmx::detail::Node& node) {
+  using K = ui::fmx::detail::NodeKind;
+  switch (node.kind) {
+    case K::ImageButton:
+    case K::Button:
+    case K::SpeedButton:
+    case K::Edit:
+    case K::ComboBox:
+    case K::TabControl:
+    case K::CheckBox:
+    case K::RadioButton:
+    case K::TrackBar:
+    case K::ColorPanel:
+    case K::SpinBox:
+    case K::StringGrid:
+      return true;
+    default:
+      return node.hand_cursor;
+  }
+}
+
+// Parent before children, children in order; hidden controls too.
+void DisableUnsupported(ui::fmx::detail::Node* node, std::span<const std::string_view> allowed,
+                        std::vector<std::string>& disabled) {
+  if (node == nullptr) return;
+  if (IsControl(*node) && std::find(allowed.begin(), allowed.end(), node->name) == allowed.end()) {
+    node->enabled = false;
+    disabled.push_back(node->name);
+  }
+  for (auto& child : node->children) DisableUnsupported(child.get(), allowed, disabled);
+}
+
+std::string FolderOf(const std::string& utf8Path) {
+  return std::filesystem::path(utf8Path).parent_path().string();
+}
+
+std::wstring Joined(const std::string& folder, std::string_view file) {
+  return vlc_lib::platform::Utf8ToWide((std::filesystem::path(folder) / file).string().c_str());
+}
+
+}  // namespace
+
+void SharedFmxUi::SceneDeleter::operator()(Scene* scene) const { ui::fmx::destroy_scene(scene); }
+
+SharedFmxUi::SharedFmxUi(ui::fmx::Services& services, SDL_Window* mainWindowIn, const std::wstring& mainFormPath,
+                         const std::wstring& urlFormPath)
+    : mainWindow(mainWindowIn) {
+  if (mainWindow == nullptr) throw std::runtime_error("SDL: brak okna dla interfejsu FMX");
+  const char* driver = SDL_GetCurrentVideoDriver();
+  inputPolicy = SdlInputPolicy::ForDriver(driver == nullptr ? "" : driver);
+  loadScenes(services, mainFormPath, urlFormPath);
+
+  const std::pair<Scene*, const char*> hidden[] = {
+      {osdTimeScene.get(), fn::kPanelOsdTime},         {speedSizeScene.get(), RootName(SharedUiPanel::PanelSpeedSize)},
+      {osdTextColorScene.get(), fn::kPanelOsdTextColor}, {passwordScene.get(), fn::kPasswordDlg},
+      {osdTimeScene.get(), fn::kPanelOsdTimeColor},    {osdTimeScene.get(), fn::kPanelOsdTimeSet},
+      {colorScene.get(), RootName(SharedUiPanel::PanelColorControl)},
+      {subtitleSettingsScene.get(), RootName(SharedUiPanel::PanelSetNapisy)},
+      {seekHintScene.get(), RootName(SharedUiPanel::SliderPosHint)},
+      {playlistScene.get(), fn::kPanelList},          {subtitleNoticeScene.get(), fn::kPanelJestNapi},
+      {lectorNoticeScene.get(), fn::kPanelJestLektor}, {osdTextScene.get(), fn::kPanelOsdText},
+      {osdTextScene.get(), fn::kPanelOsdTextSet}};
+  for (const auto& [scene, name] : hidden) ui::fmx::set_node_visible(scene, name, false);
+
+  const std::pair<Scene*, std::span<const std::string_view>> allowed[] = {
+      {settingsScene.get(), fn::kSetupFormAllowed},    {topMenuScene.get(), fn::kTopBarAllowed},
+      {bottomMenuScene.get(), fn::kBottomBarAllowed},  {volumeScene.get(), fn::kVolumePopupAllowed},
+      {messageScene.get(), fn::kMessageBoxAllowed},    {urlScene.get(), fn::kUrlDialogAllowed},
+      {subtitleNoticeScene.get(), fn::kSubtitleNoticeAllowed},
+      {lectorNoticeScene.get(), fn::kVoiceOverNoticeAllowed}};
+  for (const auto& [scene, names] : allowed) DisableUnsupported(scene->root.get(), names, disabledControls);
+
+  ui::fmx::set_node_visible(topMenuScene.get(), RootName(SharedUiPanel::PanelTopMenu), true);
+  ui::fmx::set_node_visible(bottomMenuScene.get(), fn::kPanelBottomMenu, true);
+  ui::fmx::set_node_visible(volumeScene.get(), RootName(SharedUiPanel::PanelSliderVolume), false);
+  ui::fmx::set_node_visible(urlScene.get(), fn::kOpenUrlDialog, false);
+  ui::fmx::set_node_visible(messageScene.get(), fn::kGenericMessage, false);
+
+  using sdlcompat::SystemCursor;
+  const SystemCursor kinds[] = {SystemCursor::Default, SystemCursor::Text,    SystemCursor::EwResize,
+                                SystemCursor::Move,    SystemCursor::Pointer, SystemCursor::NeswResize};
+  for (size_t i = 0; i < cursors.size(); ++i) cursors[i] = sdlcompat::CreateSystemCursor(kinds[i]);
+}
+
+void SharedFmxUi::loadScenes(ui::fmx::Services& services, const std::wstring& mainFormPath,
+                             const std::wstring& urlFormPath) {
+  const auto load = [&services](const std::wstring& path, const char* root, DesignSize size) {
+    SceneHandle scene(ui::fmx::load_scene_from_fmx(services, path, root, size.width, size.height));
+    if (!scene) throw std::runtime_error(std::string("Nie można wczytać wspólnego FMX: ") + root);
+    return scene;
+  };
+  const auto main = [&](SharedUiPanel panel) { return load(mainFormPath, RootName(panel), kMainDesign); };
+  const std::string mainFolder = FolderOf(vlc_lib::platform::WideToUtf8(mainFormPath));
+  const std::string assetsFolder = FolderOf(mainFolder);
+  const auto fileName = [](std::string_view relative) {
+    return std::filesystem::path(relative).filename().string();
+  };
+
+  logoScene = load(mainFormPath, fn::kPanelScenes[0].root.data(), kMainDesign);
+  topMenuScene = main(SharedUiPanel::PanelTopMenu);
+  bottomMenuScene = main(SharedUiPanel::PanelBottomMenu);
+  volumeScene = main(SharedUiPanel::PanelSliderVolume);
+  urlScene = load(urlFormPath, fn::kOpenUrlDialog, {600, 268});
+  messageScene = load(Joined(assetsFolder, fn::kMessageFormFile), fn::kGenericMessage, {560, 260});
+  settingsScene = load(Joined(mainFolder, fileName(fn::kSetupFormFile)), RootName(SharedUiPanel::SettingsForm),
+                       {640, 480});
+  ui::fmx::set_node_text(settingsScene.get(), fn::kBtnOnline, L"\u2014");
+  colorScene = main(SharedUiPanel::PanelColorControl);
+  subtitleSettingsScene = main(SharedUiPanel::PanelSetNapisy);
+  seekHintScene = main(SharedUiPanel::SliderPosHint);
+  playlistScene = main(SharedUiPanel::PanelList);
+  subtitleNoticeScene = main(SharedUiPanel::PanelJestNapi);
+  lectorNoticeScene = main(SharedUiPanel::PanelJestLektor);
+  osdTextScene = main(SharedUiPanel::PanelOSDText);
+  osdTimeScene = main(SharedUiPanel::PanelOSDTime);
+  speedSizeScene = main(SharedUiPanel::PanelSpeedSize);
+  osdTextColorScene = main(SharedUiPanel::PanelOSDTextColor);
+  passwordScene = load(Joined(mainFolder, fileName(fn::kPasswordFormFile)), fn::kPasswordDlg, {309, 130});
+}
+
+SharedFmxUi::~SharedFmxUi() {
+  if (inputPolicy.captureMouse && mouseCaptured) SDL_CaptureMouse(SDL_FALSE);
+  if (textInputWindow != nullptr) sdlcompat::StopTextInput(textInputWindow);
+  if (currentCursor != nullptr) SDL_SetCursor(SDL_GetDefaultCursor());
+  for (SDL_Cursor*& cursor : cursors) {
+    if (cursor != nullptr) SDL_FreeCursor(cursor);
+    cursor = nullptr;
+  }
+  // The members go in reverse order: the password form first, the logo last.
+}
+
+// ---- Scenes and windows ----
+
+Scene* SharedFmxUi::scene(SharedUiPanel panel) const {
+  switch (panel) {
+    case SharedUiPanel::OpenUrlDialog: return urlScene.get();
+    case SharedUiPanel::GenericMessage: return messageScene.get();
+    case SharedUiPanel::PanelTopMenu: return topMenuScene.get();
+    case SharedUiPanel::PanelBottomMenu: return bottomMenuScene.get();
+    case SharedUiPanel::PanelSliderVolume: return volumeScene.get();
+    case SharedUiPanel::SettingsForm: return settingsScene.get();
+    case SharedUiPanel::PanelColorControl: return colorScene.get();
+    case SharedUiPanel::PanelSetNapisy: return subtitleSettingsScene.get();
+    case SharedUiPanel::SliderPosHint: return seekHintScene.get();
+    case SharedUiPanel::PanelList: return playlistScene.get();
+    case SharedUiPanel::PanelJestNapi: return subtitleNoticeScene.get();
+    case SharedUiPanel::PanelJestLektor: return lectorNoticeScene.get();
+    case SharedUiPanel::PanelOSDText: return osdTextScene.get();
+    case SharedUiPanel::PanelOSDTime: return osdTimeScene.get();
+    case SharedUiPanel::PanelSpeedSize: return speedSizeScene.get();
+    case SharedUiPanel::PanelOSDTextColor: return osdTextColorScene.get();
+    case SharedUiPanel::PasswordDlg: return passwordScene.get();
+  }
+  return nullptr;
+}
+
+std::vector<std::pair<SharedUiPanel, Scene*>> SharedFmxUi::panels() const {
+  std::vector<std::pair<SharedUiPanel, Scene*>> result;
+  for (SharedUiPanel panel : kSharedUiPanelOrder) result.emplace_back(panel, scene(panel));
+  return result;
+}
+
+std::vector<Scene*> SharedFmxUi::scenes() const {
+  std::vector<Scene*> result;
+  for (SharedUiPanel panel : kSharedUiPanelOrder) {
+    if (panel == SharedUiPanel::PanelJestNapi) continue;
+    result.push_back(scene(panel));
+    if (panel == SharedUiPanel::PanelJestLektor) result.push_back(subtitleNoticeScene.get());
+  }
+  return result;
+}
+
+Scene* SharedFmxUi::formScene(SharedUiPanel panel) const {
+  switch (panel) {
+    case SharedUiPanel::OpenUrlDialog:
+    case SharedUiPanel::SettingsForm:
+    case SharedUiPanel::PasswordDlg:
+      return scene(panel);
+    default:
+      return nullptr;
+  }
+}
+
+SDL_Window* SharedFmxUi::windowForPanel(SharedUiPanel panel) const {
+  switch (panel) {
+    case SharedUiPanel::OpenUrlDialog: return urlWindow;
+    case SharedUiPanel::SettingsForm: return settingsWindow;
+    case SharedUiPanel::PasswordDlg: return passwordWindow;
+    case SharedUiPanel::GenericMessage: return messageHostWindow();
+    default: return mainWindow;
+  }
+}
+
+SDL_Window* SharedFmxUi::messageHostWindow() const { return messageWindow != nullptr ? messageWindow : mainWindow; }
+
+void SharedFmxUi::bindFormWindow(SharedUiPanel panel, SDL_Window* window) {
+  SDL_Window** slot = nullptr;
+  switch (panel) {
+    case SharedUiPanel::OpenUrlDialog: slot = &urlWindow; break;
+    case SharedUiPanel::SettingsForm: slot = &settingsWindow; break;
+    case SharedUiPanel::PasswordDlg: slot = &passwordWindow; break;
+    default: throw std::runtime_error("Panel nie jest osobnym formularzem FMX");
+  }
+  SDL_Window* old = *slot;
+  if (old != nullptr && old != window) {
+    if (old == textInputWindow) {
+      sdlcompat::StopTextInput(textInputWindow);
+      textInputWindow = nullptr;
+    }
+    if (old == inputWindow) inputWindow = nullptr;
+    if (old == messageWindow) closeMessageInWindow();
+    Scene* own = scene(panel);
+    ui::fmx::cancel_capture(own);
+    ui::fmx::on_mouse_leave(own);
+  }
+  *slot = window;
+}
+
+void SharedFmxUi::closeMessageInWindow() {
+  closeMessage();
+  messageWindow = nullptr;
+}
+
+Scene* SharedFmxUi::playbackBackground(const player_core::PlayerState& state) const {
+  const bool logo = player::core::playback_presentation::ShouldShowLogoPanel(
+      !state.media_path.empty(), state.audio_only, state.settings.visual_plugin_off);
+  return logo ? logoScene.get() : nullptr;
+}
+
+void SharedFmxUi::forEachMainLayer(const LayerCallback& callback) const {
+  static constexpr SharedUiPanel kDrawOrder[] = {
+      SharedUiPanel::PanelTopMenu,   SharedUiPanel::PanelBottomMenu,   SharedUiPanel::PanelSliderVolume,
+      SharedUiPanel::PanelOSDTime,   SharedUiPanel::PanelSpeedSize,    SharedUiPanel::PanelOSDTextColor,
+      SharedUiPanel::PanelList,      SharedUiPanel::PanelJestNapi,     SharedUiPanel::PanelJestLektor,
+      SharedUiPanel::PanelOSDText,   SharedUiPanel::PanelColorControl, SharedUiPanel::PanelSetNapisy};
+  for (SharedUiPanel panel : kDrawOrder) {
+    Scene* layer = scene(panel);
+    if (layer == nullptr || !visible(panel)) continue;
+    const float dx = panel == SharedUiPanel::PanelSpeedSize ? speedSizeOffsetX : 0.0f;
+    const float dy = panel == SharedUiPanel::PanelTopMenu      ? topPanelOffset
+                     : panel == SharedUiPanel::PanelBottomMenu ? bottomPanelOffset
+                                                               : 0.0f;
+    callback(*layer, dx, dy);
+  }
+}
+
+void SharedFmxUi::setPanelOffsets(float top, float bottom) {
+  topPanelOffset = top;
+  bottomPanelOffset = bottom;
+}
+
+// ---- Visibility ----
+
+bool SharedFmxUi::visible(SharedUiPanel panel) const {
+  if (panel == SharedUiPanel::SettingsForm) return settingsVisible;
+  const char* root = RootName(panel);
+  return root != nullptr && NodeVisible(scene(panel), root);
+}
+
+bool SharedFmxUi::formModalVisible() const {
+  return NodeVisible(passwordScene.get(), fn::kPasswordDlg) || NodeVisible(messageScene.get(), fn::kGenericMessage) ||
+         NodeVisible(urlScene.get(), fn::kOpenUrlDialog);
+}
+
+bool SharedFmxUi::blocksMainInput() const { return externalModal || formModalVisible(); }
+
+void SharedFmxUi::resetPointerStates() {
+  for (const auto& [panel, layer] : panels()) {
+    ui::fmx::cancel_capture(layer);
+    ui::fmx::on_mouse_leave(layer);
+  }
+}
+
+void SharedFmxUi::cancelAllCaptures() {
+  for (const auto& [panel, layer] : panels()) ui::fmx::cancel_capture(layer);
+}
+
+void SharedFmxUi::stopOsdDrag() { osdDragActive = false; }
+
+void SharedFmxUi::setVisible(SharedUiPanel panel, bool show) {
+  Scene* own = scene(panel);
+  const char* root = RootName(panel);
+  switch (panel) {
+    case SharedUiPanel::OpenUrlDialog:
+      setDialogVisible(show);
+      return;
+    case SharedUiPanel::SettingsForm:
+      setSettingsVisible(show);
+      return;
+    case SharedUiPanel::GenericMessage:
+      if (show) {
+        resetPointerStates();
+        ui::fmx::set_node_visible(own, fn::kConfirmCancel, messageConfirm);
+      } else {
+        messageConfirm = false;
+      }
+      ui::fmx::set_node_visible(own, root, show);
+      break;
+    case SharedUiPanel::PanelTopMenu:
+    case SharedUiPanel::PanelBottomMenu:
+    case SharedUiPanel::PanelSliderVolume:
+    case SharedUiPanel::PanelList:
+    case SharedUiPanel::PanelJestNapi:
+    case SharedUiPanel::PanelJestLektor:
+    case SharedUiPanel::PanelOSDText:
+      if (!show) ui::fmx::cancel_capture(own);
+      ui::fmx::set_node_visible(own, root, show);
+      break;
+    case SharedUiPanel::PanelColorControl:
+    case SharedUiPanel::PanelSetNapisy: {
+      // The two picture panels share a place on the screen: one closes the other.
+      if (show) {
+        const SharedUiPanel other = panel == SharedUiPanel::PanelColorControl ? SharedUiPanel::PanelSetNapisy
+                                                                              : SharedUiPanel::PanelColorControl;
+        ui::fmx::set_node_visible(scene(other), RootName(other), false);
+        ui::fmx::cancel_capture(scene(other));
+        applyInputEffects();
+      } else {
+        ui::fmx::cancel_capture(own);
+      }
+      ui::fmx::set_node_visible(own, root, show);
+      break;
+    }
+    case SharedUiPanel::SliderPosHint:
+    case SharedUiPanel::PanelSpeedSize:
+    case SharedUiPanel::PanelOSDTextColor:
+      ui::fmx::set_node_visible(own, root, show);
+      break;
+    case SharedUiPanel::PanelOSDTime:
+      ui::fmx::set_node_visible(own, fn::kPanelOsdTime, show);
+      if (!show) {
+        ui::fmx::set_node_visible(own, fn::kPanelOsdTimeSet, false);
+        ui::fmx::set_node_visible(own, fn::kPanelOsdTimeColor, false);
+      }
+      break;
+    case SharedUiPanel::PasswordDlg:
+      stopOsdDrag();
+      if (show) {
+        resetPointerStates();
+      } else {
+        cancelAllCaptures();
+      }
+      ui::fmx::set_node_visible(own, fn::kPasswordDlg, show);
+      break;
+  }
+  applyInputEffects();
+}
+
+void SharedFmxUi::setSettingsVisible(bool show) {
+  settingsVisible = show;
+  stopOsdDrag();
+  if (show) {
+    resetPointerStates();
+    setDialogVisible(false);
+  } else {
+    cancelAllCaptures();
+  }
+  applyInputEffects();
+}
+
+void SharedFmxUi::setDialogVisible(bool show) {
+  stopOsdDrag();
+  if (show) {
+    resetPointerStates();
+  } else {
+    cancelAllCaptures();
+  }
+  ui::fmx::set_node_visible(urlScene.get(), fn::kOpenUrlDialog, show);
+  applyInputEffects();
+}
+
+void SharedFmxUi::setExternalModal(bool modal) {
+  if (modal && !externalModal) {
+    stopOsdDrag();
+    resetPointerStates();
+  }
+  externalModal = modal;
+  applyInputEffects();
+}
+
+// ---- Menus ----
+
+bool SharedFmxUi::findMenu(const char* menuName, ui::fmx::PopupMenu* out) const {
+  if (ui::fmx::find_popup_menu(topMenuScene.get(), menuName, out)) return true;
+  for (Scene* candidate : scenes()) {
+    if (ui::fmx::find_popup_menu(candidate, menuName, out)) return true;
+  }
+  return false;
+}
+
+bool SharedFmxUi::contextMenu(float x, float y, ui::fmx::PopupMenu* out) const {
+  if (out == nullptr || externalModal || formModalVisible()) return false;
+  if (Scene* under = sceneAt(x, y, topPanelOffset, bottomPanelOffset)) {
+    const SharedUiPanel panel = panelOfScene(under);
+    ui::fmx::PopupMenu found;
+    if (ui::fmx::popup_menu_at_point(under, sceneX(panel, x), sceneY(panel, y, topPanelOffset, bottomPanelOffset),
+                                     &found)) {
+      return findMenu(found.name.c_str(), out);
+    }
+  }
+  return ui::fmx::get_default_popup_menu(topMenuScene.get(), out);
+}
+
+// ---- Texts ----
+
+std::wstring SharedFmxUi::Text(const player::platform::KeyedText& text) const {
+  if (textLookup) return textLookup(text);
+  return text.polish == nullptr ? std::wstring() : std::wstring(text.polish);
+}
+
+std::vector<std::string> SharedFmxUi::takeDisabledControls() { return std::exchange(disabledControls, {}); }
+
+}  // namespace tl

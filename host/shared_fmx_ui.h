@@ -1,0 +1,321 @@
+// tl::SharedFmxUi: the one form user interface of the player. It owns every form scene the
+// user sees outside popup menus (the logo and thirteen panels over the video, the message
+// box, and the settings, URL and password forms that live in windows of their own), shows
+// and hides them, lays them out for the main window, turns SDL events into form actions, and
+// answers the overlay-panel logic as its player_core::OsdHost. Created once by the root after
+// the main window and the scene renderer; main thread only; not copyable.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/osd_controller.h"
+#include "core/osd_host.h"
+#include "core/osd_state.h"
+#include "form/action.h"
+#include "form/popup_menu.h"
+#include "platform/keyed_text.h"
+
+struct SDL_Window;
+struct SDL_Cursor;
+union SDL_Event;
+
+namespace ui::fmx {
+struct Scene;
+class Services;
+}  // namespace ui::fmx
+
+namespace player_core {
+struct PlayerState;
+}
+
+namespace tl {
+
+// One scene of the form user interface, named after the root object of its form file.
+enum class SharedUiPanel : int32_t {
+  OpenUrlDialog = 0,      // "OpenUrlDialog", URL window
+  GenericMessage = 1,     // "GenericMessage", the window it was opened in
+  PanelTopMenu = 2,       // main window from here on, unless said
+  PanelBottomMenu = 3,
+  PanelSliderVolume = 4,
+  SettingsForm = 5,  // "frmSetup", settings window
+  PanelColorControl = 6,
+  PanelSetNapisy = 7,
+  SliderPosHint = 8,
+  PanelList = 9,
+  PanelJestNapi = 10,
+  PanelJestLektor = 11,
+  PanelOSDText = 12,  // also the status line
+  PanelOSDTime = 13,
+  PanelSpeedSize = 14,
+  PanelOSDTextColor = 15,
+  PasswordDlg = 16,  // password window
+};
+
+inline constexpr int32_t kSharedUiPanelCount = 17;
+
+// Front to back: decides which scene wins a hit test, whose capture or focused edit counts
+// first, and the order pointer states are reset in.
+inline constexpr std::array<SharedUiPanel, kSharedUiPanelCount> kSharedUiPanelOrder = {
+    SharedUiPanel::PasswordDlg,       SharedUiPanel::PanelOSDTime,    SharedUiPanel::PanelSpeedSize,
+    SharedUiPanel::PanelOSDTextColor, SharedUiPanel::GenericMessage,  SharedUiPanel::SettingsForm,
+    SharedUiPanel::OpenUrlDialog,     SharedUiPanel::PanelSetNapisy,  SharedUiPanel::PanelColorControl,
+    SharedUiPanel::PanelSliderVolume, SharedUiPanel::PanelTopMenu,    SharedUiPanel::PanelBottomMenu,
+    SharedUiPanel::SliderPosHint,     SharedUiPanel::PanelList,       SharedUiPanel::PanelJestNapi,
+    SharedUiPanel::PanelJestLektor,   SharedUiPanel::PanelOSDText};
+
+// What input dispatch returns for one control that acted (never of kind None).
+struct SharedUiAction {
+  SharedUiPanel panel = SharedUiPanel::PanelBottomMenu;
+  ui::fmx::Action action;
+};
+
+// How input is taken on one SDL video driver.
+struct SdlInputPolicy {
+  bool captureMouse = false;      // SDL mouse capture while a scene holds the pointer
+  bool commandShortcuts = false;  // Command, not Control, is the editing shortcut modifier
+
+  // "cocoa", "x11" or "wayland"; any other name (or null) throws std::runtime_error
+  // "FMX: brak adaptera wejścia dla sterownika SDL".
+  static SdlInputPolicy ForDriver(const char* driverName);
+};
+
+class SharedFmxUi : public player_core::OsdHost {
+ public:
+  struct SceneDeleter {
+    void operator()(ui::fmx::Scene* scene) const;
+  };
+  using SceneHandle = std::unique_ptr<ui::fmx::Scene, SceneDeleter>;
+  // The UI text in the current language, else the entry's Polish text.
+  using TextLookup = std::function<std::wstring(const player::platform::KeyedText& text)>;
+  using SizeChangedCallback = std::function<void(float widthRatio, float heightRatio)>;
+  using LayerCallback = std::function<void(ui::fmx::Scene& scene, float dx, float dy)>;
+
+  // ---- Construction and lifetime ----
+
+  // services: the scene renderer's, borrowed; outlives this object. mainWindow must not be
+  // null ("SDL: brak okna dla interfejsu FMX"). The form paths are wide paths of
+  // "fmx/UnitMain.fmx" and "fmx/UnitOpenURL.fmx" under the assets folder; the settings and
+  // password forms come from the main form's folder, the message box from "forms" beside it.
+  // Throws std::runtime_error "Nie można wczytać wspólnego FMX: " + root object when a scene
+  // cannot be loaded, and what SdlInputPolicy::ForDriver throws.
+  SharedFmxUi(ui::fmx::Services& services, SDL_Window* mainWindow, const std::wstring& mainFormPath,
+              const std::wstring& urlFormPath);
+  ~SharedFmxUi() override;
+  SharedFmxUi(const SharedFmxUi&) = delete;
+  SharedFmxUi& operator=(const SharedFmxUi&) = delete;
+
+  // ---- Scenes and windows ----
+
+  // The seventeen panels in the panel order, each with its scene (which may be null).
+  std::vector<std::pair<SharedUiPanel, ui::fmx::Scene*>> panels() const;
+  // The same scenes in the same order, except that 11 comes before 10.
+  std::vector<ui::fmx::Scene*> scenes() const;
+  // The scene of any panel; null for a value outside 0..16.
+  ui::fmx::Scene* scene(SharedUiPanel panel) const;
+  // The scene of panel 0, 5 or 16; null for any other panel.
+  ui::fmx::Scene* formScene(SharedUiPanel panel) const;
+  // The SDL window that shows the panel (may be null for an unbound form window).
+  SDL_Window* windowForPanel(SharedUiPanel panel) const;
+  // Panels 0, 5 and 16 only, else std::runtime_error "Panel nie jest osobnym formularzem
+  // FMX". Lets go of the old window (text input, input window, a message box shown there).
+  void bindFormWindow(SharedUiPanel panel, SDL_Window* window);
+  // The logo while nothing is open, or for audio without a visualization; else null.
+  ui::fmx::Scene* playbackBackground(const player_core::PlayerState& state) const;
+  // Every visible main-window panel in drawing order 2, 3, 4, 13, 14, 15, 9, 10, 11, 12,
+  // 6, 7 with its slide offsets.
+  void forEachMainLayer(const LayerCallback& callback) const;
+  // The top and bottom panels' current slide offsets (design units), every pass.
+  void setPanelOffsets(float top, float bottom);
+
+  // ---- Visibility ----
+
+  bool visible(SharedUiPanel panel) const;
+  // The colour and subtitle settings panels exclude each other. Applies input effects.
+  void setVisible(SharedUiPanel panel, bool visible);
+  void setSettingsVisible(bool visible);
+  void setDialogVisible(bool visible);
+  // A popup menu, native menu or file dialog is open and blocks the forms.
+  void setExternalModal(bool modal);
+  // True while an external modal, the password form, the message box or the URL dialog is up.
+  bool blocksMainInput() const;
+
+  // ---- Menus ----
+
+  // A popup menu of the scenes by name ("__combo:<node>" builds one from a combo box).
+  bool findMenu(const char* menuName, ui::fmx::PopupMenu* out) const;
+  // The menu of a right click at (x, y) in main-window units; false, out untouched, while a
+  // modal is up; the main form's default popup menu where no scene offers one.
+  bool contextMenu(float x, float y, ui::fmx::PopupMenu* out) const;
+
+  // ---- Texts ----
+
+  std::wstring Text(const player::platform::KeyedText& text) const;
+  // Moves the names of the controls disabled at start-up out.
+  std::vector<std::string> takeDisabledControls();
+
+  // ---- Layout (design units; every scene at scale 1) ----
+
+  // width and height: the main window's size divided by its window scale. Any argument not
+  // above 0 throws std::runtime_error "SDL nie zwrócił poprawnego rozmiaru powierzchni FMX".
+  void layout(float width, float height, float scale);
+  void layoutMessage();
+  void layoutPlaylistPanel();
+  void layoutSubtitleNotice();
+  void layoutStatusText();
+  void setPlaylistPanelSizeRatios(float widthRatio, float heightRatio);
+  // Called once per user resize that moved a ratio by more than 0.0001.
+  void setPlaylistPanelSizeChangedCallback(SizeChangedCallback callback);
+  bool beginPlaylistPanelResize(float x, float y);
+  void updatePlaylistPanelResize(float x, float y);
+  void endPlaylistPanelResize();
+  bool beginOsdPanelDrag(float x, float y);
+  void moveOsdPanel(float x, float y);
+
+  // ---- Input dispatch (window coordinates) ----
+
+  // The actions the event produced, in order. Throws std::runtime_error "SDL przekazał
+  // niepoprawny tekst UTF-8" for ill-formed text input, and what applyInputEffects throws.
+  std::vector<SharedUiAction> dispatch(const SDL_Event& event, float topOffset, float bottomOffset);
+  // Switches SDL text input and mouse capture to match the scenes.
+  void applyInputEffects();
+  bool hasPointerCapture() const;
+  std::vector<std::pair<SharedUiPanel, ui::fmx::Scene*>> inputPanels() const;
+  ui::fmx::Scene* capturedScene() const;
+  ui::fmx::Scene* focusedEditScene() const;
+  ui::fmx::Scene* sceneAt(float x, float y, float topOffset, float bottomOffset) const;
+  // The point belongs to the form panels rather than to the video.
+  bool interactiveAt(float x, float y, float topOffset, float bottomOffset) const;
+  float sceneX(SharedUiPanel panel, float x) const;
+  float sceneY(SharedUiPanel panel, float y, float topOffset, float bottomOffset) const;
+  void updateCursor(float x, float y, float topOffset, float bottomOffset);
+  bool hasDismissiblePlaybackPanels() const;
+  // A left press on the video that closed panels; the root then drops the event.
+  bool dismissPlaybackPanels(const SDL_Event& event, player_core::OsdState& state, bool statusShowing);
+  // A left double click on the main window's video.
+  bool videoDoubleClick(const SDL_Event& event, float topOffset, float bottomOffset) const;
+
+  // ---- Message box, status line, URL dialog ----
+
+  // Drawn in the front-most form window: password, else settings, else the main window.
+  void showMessage(const std::wstring& text, bool confirm);
+  void closeMessage();
+  bool messageVisible() const;
+  // The caller keeps the expiry; the empty text hides the line.
+  void setStatusText(const std::wstring& text);
+  void applyStatusText(const std::wstring& text);
+  // True when the line changed.
+  bool updateBufferingNotice(bool waiting, bool mayShow);
+  bool dialogVisible() const;
+  void focusUrlEdit();
+  bool urlEditFocused() const;
+  void setUrlText(const std::wstring& text);
+  std::wstring urlText() const;
+  void setUrlStatus(const std::wstring& text, bool isError);
+  void refreshUrlHistory(const std::vector<std::wstring>& entries);
+  void clearUrlHistory();
+
+  // ---- Overlay panels (player_core::OsdHost and the root's calls around it) ----
+
+  uint64_t NowMs() const override;
+  bool HasScene(player_core::OsdPanel panel) const override;
+  bool GetLayerRect(player_core::OsdPanel panel, player_core::OsdRect* out) const override;
+  bool GetSceneBounds(player_core::OsdPanel panel, player_core::OsdRect* out) const override;
+  bool GetSpeedSizeNodeBounds(player_core::OsdRect* out) const override;
+  bool IsPlaybackPausedOrStopped() const override;
+  bool IsColorVisible() const override;
+  bool IsVolumeVisible() const override;
+  bool IsPanelVisible(player_core::OsdPanel panel) const override;
+  void SetPanelVisible(player_core::OsdPanel panel, bool visible) override;
+  bool IsLayerInteractiveAt(player_core::OsdInteractiveLayer layer, float x, float y) const override;
+  int32_t CursorForLayer(player_core::OsdInteractiveLayer layer, float x, float y) const override;
+  // Hides the pointer over the playing video in full screen, else shows it. Every pass.
+  void updatePlaybackCursor(const player_core::OsdState& state, bool forceShown) const;
+  // The faint hover display of the on-screen text and time panels.
+  void updateOsdHover(player_core::OsdState& state, bool statusShowing, const std::wstring& hoverText);
+  // Touches on a touch screen (not a trackpad) wake the panels.
+  void wakePanelsForTouch(player_core::OsdState& state, const SDL_Event& event);
+
+  // ---- Fields (the root and the other hosts read and write some directly) ----
+
+  TextLookup textLookup;  // empty until the language code installs it
+
+  SceneHandle logoScene;
+  SceneHandle topMenuScene, bottomMenuScene, volumeScene;            // 2, 3, 4
+  SceneHandle urlScene, messageScene, settingsScene;                 // 0, 1, 5
+  SceneHandle colorScene, subtitleSettingsScene, seekHintScene, playlistScene;  // 6, 7, 8, 9
+  SceneHandle lectorNoticeScene, subtitleNoticeScene;                // 11, 10
+  SceneHandle osdTextScene, osdTimeScene, speedSizeScene, osdTextColorScene, passwordScene;  // 12..16
+
+  bool settingsVisible = false;
+  bool externalModal = false;
+  bool messageConfirm = false;
+  SDL_Window* mainWindow = nullptr;  // not owned
+  // Default, text, horizontal resize, move, hand pointer, diagonal (NE-SW) resize.
+  std::array<SDL_Cursor*, 6> cursors{};
+  SDL_Cursor* currentCursor = nullptr;  // not owned
+  SDL_Window* settingsWindow = nullptr;
+  SDL_Window* urlWindow = nullptr;
+  SDL_Window* passwordWindow = nullptr;
+  SDL_Window* inputWindow = nullptr;      // the window of the last event that named one
+  SDL_Window* messageWindow = nullptr;    // null: the main window
+  SDL_Window* textInputWindow = nullptr;  // where SDL text input is started
+  bool mouseCaptured = false;
+  bool dismissPending = false;
+  bool playlistResizing = false;
+  bool playlistResizeCorner = false;
+  SdlInputPolicy inputPolicy;
+  bool playbackPausedOrStopped = true;  // kept by the root
+  bool osdDragActive = false;
+  SharedUiPanel osdDragPanel = SharedUiPanel::PanelOSDTime;
+  float osdDragOffsetX = 0, osdDragOffsetY = 0;
+  float layoutWidth = 0, layoutHeight = 0;  // design units; 0 before the first layout
+  float messageOffsetX = 0, messageOffsetY = 0;
+  float messageScale = 1;
+  float speedSizeOffsetX = 0;  // written by the root every pass
+  float playlistWidthRatio = 0, playlistHeightRatio = 0;
+  float resizePressX = 0, resizePressY = 0, resizeStartWidth = 0, resizeStartHeight = 0;
+  float resizeStartRight = 0, resizeStartTop = 0;
+  SizeChangedCallback playlistSizeChanged;
+  float topPanelOffset = 0, bottomPanelOffset = 0;
+  float pointerX = 0, pointerY = 0;
+  std::vector<std::string> disabledControls;
+  std::wstring statusText;
+  player_core::BufferingNotice bufferingNotice;
+
+  // The millisecond clock behind NowMs: SDL's tick counter unless a test installs another.
+  std::function<uint64_t()> clock;
+  // The kind of a touch device (0 a touch screen): SDL's answer unless a test installs another.
+  std::function<int(int64_t touchId)> touchDeviceType;
+
+ private:
+  void loadScenes(ui::fmx::Services& services, const std::wstring& mainFormPath,
+                  const std::wstring& urlFormPath);
+  void resetPointerStates();
+  void cancelAllCaptures();
+  void stopOsdDrag();
+  bool formModalVisible() const;
+  SDL_Window* effectiveInputWindow() const;
+  SDL_Window* messageHostWindow() const;
+  SharedUiPanel panelOfScene(const ui::fmx::Scene* scene) const;
+  float bottomLimit() const;
+  void relayoutPlaylistColumns();
+  void closeMessageInWindow();
+  std::vector<SharedUiAction> dispatchEvent(const SDL_Event& event, float topOffset, float bottomOffset,
+                                            bool* applyEffects);
+  void dispatchKey(const SDL_Event& event, std::vector<SharedUiAction>& out);
+  void dispatchText(const SDL_Event& event);
+  void dispatchMotion(float x, float y, float topOffset, float bottomOffset, std::vector<SharedUiAction>& out);
+  bool dispatchButton(const SDL_Event& event, float topOffset, float bottomOffset,
+                      std::vector<SharedUiAction>& out);
+  bool dispatchWheel(const SDL_Event& event, float topOffset, float bottomOffset);
+  void append(std::vector<SharedUiAction>& out, const ui::fmx::Scene* scene, ui::fmx::Action action) const;
+  ui::fmx::Scene* layerScene(player_core::OsdInteractiveLayer layer, bool* shown) const;
+};
+
+}  // namespace tl

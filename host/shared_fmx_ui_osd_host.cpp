@@ -1,0 +1,208 @@
+// The form UI as the overlay-panel logic's host, and the pointer, hover and touch handling the
+// root calls around that logic.
+#include <SDL.h>
+
+#include "core/osd_controller.h"
+#include "core/playlist_panel_logic.h"
+#include "form/fmx.h"
+#include "host/form_names.h"
+#include "host/shared_fmx_ui.h"
+#include "host/shared_ui_nodes.h"
+#include "platform/sdl_compat.h"
+
+namespace tl {
+
+namespace fn = form_names;
+using player_core::OsdInteractiveLayer;
+using player_core::OsdPanel;
+using player_core::OsdRect;
+using ui::fmx::Scene;
+
+namespace {
+
+SharedUiPanel PanelOf(OsdPanel panel) {
+  switch (panel) {
+    case OsdPanel::Top: return SharedUiPanel::PanelTopMenu;
+    case OsdPanel::Bottom: return SharedUiPanel::PanelBottomMenu;
+    default: return SharedUiPanel::PanelSpeedSize;
+  }
+}
+
+struct LayerRow {
+  OsdInteractiveLayer layer;
+  SharedUiPanel panel;
+  bool wholeRect;  // the panel's rectangle counts as a hit, not only its controls
+};
+
+constexpr LayerRow kLayers[] = {
+    {OsdInteractiveLayer::SubtitleNotice, SharedUiPanel::PanelJestNapi, false},
+    {OsdInteractiveLayer::VoiceOverNotice, SharedUiPanel::PanelJestLektor, false},
+    {OsdInteractiveLayer::ColorControl, SharedUiPanel::PanelColorControl, false},
+    {OsdInteractiveLayer::VolumeSlider, SharedUiPanel::PanelSliderVolume, false},
+    {OsdInteractiveLayer::OsdText, SharedUiPanel::PanelOSDText, true},
+    {OsdInteractiveLayer::OsdTextColor, SharedUiPanel::PanelOSDTextColor, true},
+    {OsdInteractiveLayer::OsdTime, SharedUiPanel::PanelOSDTime, true},
+    {OsdInteractiveLayer::SpeedSize, SharedUiPanel::PanelSpeedSize, true},
+    {OsdInteractiveLayer::TopMenu, SharedUiPanel::PanelTopMenu, false},
+    {OsdInteractiveLayer::BottomMenu, SharedUiPanel::PanelBottomMenu, false},
+};
+
+const LayerRow* RowOf(OsdInteractiveLayer layer) {
+  for (const LayerRow& row : kLayers) {
+    if (row.layer == layer) return &row;
+  }
+  return nullptr;
+}
+
+bool RootRectOf(Scene* scene, const char* root, OsdRect* out) {
+  return out != nullptr && scene != nullptr &&
+         ui::fmx::get_node_bounds(scene, root, &out->left, &out->top, &out->right, &out->bottom);
+}
+
+}  // namespace
+
+uint64_t SharedFmxUi::NowMs() const { return clock ? clock() : sdlcompat::TicksMs(); }
+
+bool SharedFmxUi::HasScene(OsdPanel panel) const { return scene(PanelOf(panel)) != nullptr; }
+
+bool SharedFmxUi::GetLayerRect(OsdPanel panel, OsdRect* out) const {
+  const SharedUiPanel own = PanelOf(panel);
+  return RootRectOf(scene(own), RootName(own), out);
+}
+
+bool SharedFmxUi::GetSceneBounds(OsdPanel panel, OsdRect* out) const { return GetLayerRect(panel, out); }
+
+bool SharedFmxUi::GetSpeedSizeNodeBounds(OsdRect* out) const {
+  return RootRectOf(speedSizeScene.get(), RootName(SharedUiPanel::PanelSpeedSize), out);
+}
+
+bool SharedFmxUi::IsPlaybackPausedOrStopped() const { return playbackPausedOrStopped; }
+
+bool SharedFmxUi::IsColorVisible() const {
+  return visible(SharedUiPanel::PanelColorControl) || visible(SharedUiPanel::PanelSetNapisy) || settingsVisible;
+}
+
+bool SharedFmxUi::IsVolumeVisible() const {
+  return visible(SharedUiPanel::PanelSliderVolume) || dialogVisible();
+}
+
+bool SharedFmxUi::IsPanelVisible(OsdPanel panel) const { return visible(PanelOf(panel)); }
+
+void SharedFmxUi::SetPanelVisible(OsdPanel panel, bool show) {
+  const SharedUiPanel own = PanelOf(panel);
+  Scene* target = scene(own);
+  if (own != SharedUiPanel::PanelSpeedSize && !show) ui::fmx::cancel_capture(target);
+  ui::fmx::set_node_visible(target, RootName(own), show);
+  applyInputEffects();
+}
+
+Scene* SharedFmxUi::layerScene(OsdInteractiveLayer layer, bool* shown) const {
+  const LayerRow* row = RowOf(layer);
+  *shown = false;
+  if (row == nullptr) return nullptr;
+  Scene* own = scene(row->panel);
+  *shown = own != nullptr && visible(row->panel);
+  return own;
+}
+
+bool SharedFmxUi::IsLayerInteractiveAt(OsdInteractiveLayer layer, float x, float y) const {
+  if (externalModal || formModalVisible()) return false;
+  const LayerRow* row = RowOf(layer);
+  bool shown = false;
+  Scene* own = layerScene(layer, &shown);
+  if (row == nullptr || own == nullptr || !shown) return false;
+  if (layer == OsdInteractiveLayer::OsdTime &&
+      player_core::PlaylistOccludesOsdTime(playlistScene.get(), visible(SharedUiPanel::PanelList), x, y)) {
+    return false;
+  }
+  if (row->wholeRect && point_inside_node(own, RootName(row->panel), x, y)) return true;
+  return ui::fmx::is_interactive_at(own, x, y);
+}
+
+int32_t SharedFmxUi::CursorForLayer(OsdInteractiveLayer layer, float x, float y) const {
+  if (externalModal || formModalVisible()) return 0;
+  bool shown = false;
+  Scene* own = layerScene(layer, &shown);
+  if (own == nullptr || !shown || !IsLayerInteractiveAt(layer, x, y)) return 0;
+  const int kind = ui::fmx::cursor_for_point(own, x, y);
+  return kind >= 1 && kind <= 4 ? kind : 0;
+}
+
+void SharedFmxUi::updatePlaybackCursor(const player_core::OsdState& state, bool forceShown) const {
+  const bool hide = !forceShown && SDL_GetMouseFocus() == mainWindow && !externalModal && !formModalVisible() &&
+                    !hasPointerCapture() && !visible(SharedUiPanel::PanelList) &&
+                    player_core::OsdController::ShouldAutoHideCursor(state, *this,
+                                                                     sdlcompat::IsFullscreen(mainWindow));
+  const bool shownNow = sdlcompat::CursorVisible();
+  if (hide && shownNow) sdlcompat::HideCursor();
+  if (!hide && !shownNow) sdlcompat::ShowCursor();
+}
+
+void SharedFmxUi::updateOsdHover(player_core::OsdState& state, bool statusShowing, const std::wstring& hoverText) {
+  Scene* text = osdTextScene.get();
+  Scene* time = osdTimeScene.get();
+  const bool mayReact = state.pointer_inside && !externalModal && !formModalVisible() && !settingsVisible;
+  const float x = static_cast<float>(state.pointer_x);
+  const float y = static_cast<float>(state.pointer_y);
+  const bool overText = mayReact && point_inside_node(text, fn::kPanelOsdText, x, y);
+
+  if (statusShowing || bufferingNotice.state() == player_core::BufferingNotice::Shown ||
+      state.osd_text_settings_open) {
+    // The status text or the open settings keep the panel at full strength.
+    state.osd_text_hover = false;
+    ui::fmx::set_node_opacity(text, fn::kPanelOsdText, 1);
+  } else if (overText) {
+    state.osd_text_hover = true;
+    applyStatusText(hoverText);
+    ui::fmx::set_node_visible(text, fn::kPanelOsdTextSet, false);
+    ui::fmx::set_node_opacity(text, fn::kPanelOsdText, 0.3f);
+  } else if (state.osd_text_hover) {
+    state.osd_text_hover = false;
+    ui::fmx::cancel_capture(text);
+    ui::fmx::set_node_visible(text, fn::kPanelOsdText, false);
+    applyInputEffects();
+  }
+
+  const bool pinned = NodeVisible(time, fn::kPanelOsdTimeSet) || state.osd_time_mode != 0;
+  const bool over = mayReact &&
+                    !player_core::PlaylistOccludesOsdTime(playlistScene.get(), visible(SharedUiPanel::PanelList), x, y) &&
+                    point_inside_node(time, fn::kPanelOsdTime, x, y);
+  state.osd_time_hover = over && !pinned;
+  ui::fmx::set_node_visible(time, fn::kPanelOsdTime, pinned || over);
+  if (state.osd_time_mode == 0 && !NodeVisible(time, fn::kPanelOsdTimeSet) && !over) {
+    ui::fmx::set_node_visible(time, fn::kPanelOsdTimeSet, false);
+    ui::fmx::set_node_visible(time, fn::kPanelOsdTimeColor, false);
+  }
+  applyInputEffects();
+  ui::fmx::set_node_opacity(time, fn::kPanelOsdTime, state.osd_time_hover ? 0.3f : 1.0f);
+}
+
+void SharedFmxUi::wakePanelsForTouch(player_core::OsdState& state, const SDL_Event& event) {
+  if (sdlcompat::WindowFromEvent(event) != mainWindow) return;
+  bool touch = false;
+  switch (event.type) {
+    case SDL_FINGERDOWN:
+    case SDL_FINGERUP:
+    case SDL_FINGERMOTION: {
+      const int type = touchDeviceType ? touchDeviceType(event.tfinger.touchId)
+                                       : sdlcompat::TouchDeviceType(event.tfinger.touchId);
+      const float x = event.tfinger.x;
+      const float y = event.tfinger.y;
+      touch = type == 0 && x >= 0 && x < 1 && y >= 0 && y < 1;
+      break;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      const float x = static_cast<float>(event.button.x);
+      const float y = static_cast<float>(event.button.y);
+      touch = event.button.which == sdlcompat::TouchMouseId() && x >= 0 && x < layoutWidth && y >= 0 &&
+              y < layoutHeight;
+      break;
+    }
+    default:
+      break;
+  }
+  if (touch) player_core::OsdController::WakePanelsForTouch(state, NowMs());
+}
+
+}  // namespace tl
