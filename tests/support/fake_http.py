@@ -14,17 +14,24 @@ A fake is a small script:
 `serve` binds 127.0.0.1 on a free port (or --port N), prints "PORT <n>" and serves
 until it is terminated. Every request is appended to the file given by --log (one JSON
 object a line: method, path, headers, body as latin-1 text) so tests can check what the
-client sent.
+client sent. With --bodies FOLDER each request's body is also written there, byte for
+byte, as 0001.bin, 0002.bin, ... in the order the requests arrived.
+
+Knobs for replies that misbehave: `reply_trickle` (a byte at a time, for ever if need
+be) and `reply_endless` (a chunked body that never ends).
 """
 
 import argparse
 import json
+import os
 import signal
 import sys
 import threading
+import time
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
 _log_lock = threading.Lock()
+_body_count = [0]
 
 
 class FakeHandler(BaseHTTPRequestHandler):
@@ -42,6 +49,12 @@ class FakeHandler(BaseHTTPRequestHandler):
         return body
 
     def _record(self, body):
+        bodies = getattr(self.options, "bodies", None)
+        if bodies:
+            with _log_lock:
+                _body_count[0] += 1
+                with open(os.path.join(bodies, "%04d.bin" % _body_count[0]), "wb") as f:
+                    f.write(body)
         if not self.log_path:
             return
         entry = {
@@ -64,6 +77,32 @@ class FakeHandler(BaseHTTPRequestHandler):
         self.end_headers()
         if self.command != "HEAD":
             self.wfile.write(body)
+
+    def reply_trickle(self, status, body, interval=0.1):
+        """Announces the whole body, then sends it a byte every `interval` seconds."""
+        self.send_response(status)
+        self.send_header("Content-Type", "text/plain")
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        try:
+            for i in range(len(body)):
+                self.wfile.write(body[i : i + 1])
+                self.wfile.flush()
+                time.sleep(interval)
+        except (BrokenPipeError, ConnectionResetError):
+            pass
+
+    def reply_endless(self, status, chunk=b"A" * 65536):
+        """A chunked body that never ends, until the client goes away."""
+        self.send_response(status)
+        self.send_header("Content-Type", "text/plain")
+        self.send_header("Transfer-Encoding", "chunked")
+        self.end_headers()
+        try:
+            while True:
+                self.wfile.write(b"%x\r\n%s\r\n" % (len(chunk), chunk))
+        except (BrokenPipeError, ConnectionResetError):
+            pass
 
 
 def unscramble_field(text):
@@ -97,6 +136,7 @@ def serve(handler_class, extra_arguments=None):
     parser = argparse.ArgumentParser()
     parser.add_argument("--port", type=int, default=0)
     parser.add_argument("--log", default=None)
+    parser.add_argument("--bodies", default=None)
     for args, kwargs in extra_arguments or []:
         parser.add_argument(*args, **kwargs)
     options = parser.parse_args()
