@@ -1,0 +1,4 @@
+# The X11 side of the SDL3 window calls the program uses, on SDL2's X11 windows.
+tl_add_library(tl_sdl_compat_x11
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/sdl_compat_x11.cpp
+  PKG sdl2 x11)

@@ -1,0 +1,55 @@
+#include "platform/sdl_compat_x11.h"
+
+#include <SDL.h>
+#include <cmath>
+
+// Last: it brings Xlib, whose macros (None, Bool, Status) nothing above should see.
+#include <SDL_syswm.h>
+#include <X11/Xutil.h>
+
+namespace tl::sdlcompat {
+namespace {
+
+bool X11Info(SDL_Window* window, SDL_SysWMinfo& info) {
+  if (window == nullptr) return false;
+  SDL_VERSION(&info.version);
+  return SDL_GetWindowWMInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11;
+}
+
+// The hints store the ratio as two integers; 10000 keeps four decimals, the precision the
+// window behaviour compares ratios with.
+constexpr long kAspectDenominator = 10000;
+
+}  // namespace
+
+uint64_t X11WindowId(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  if (!X11Info(window, info)) return 0;
+  return static_cast<uint64_t>(info.info.x11.window);
+}
+
+bool SetX11AspectRatio(SDL_Window* window, float min_aspect, float max_aspect) {
+  SDL_SysWMinfo info;
+  if (!X11Info(window, info)) return false;
+  Display* display = info.info.x11.display;
+  XSizeHints* hints = XAllocSizeHints();
+  if (hints == nullptr) return false;
+  long supplied = 0;
+  if (XGetWMNormalHints(display, info.info.x11.window, hints, &supplied) == 0) hints->flags = 0;
+  const bool lock = std::isfinite(min_aspect) && std::isfinite(max_aspect) && min_aspect > 0 && max_aspect > 0;
+  if (lock) {
+    hints->flags |= PAspect;
+    hints->min_aspect.x = std::lround(static_cast<double>(min_aspect) * kAspectDenominator);
+    hints->min_aspect.y = kAspectDenominator;
+    hints->max_aspect.x = std::lround(static_cast<double>(max_aspect) * kAspectDenominator);
+    hints->max_aspect.y = kAspectDenominator;
+  } else {
+    hints->flags &= ~PAspect;
+  }
+  XSetWMNormalHints(display, info.info.x11.window, hints);
+  XFree(hints);
+  XFlush(display);
+  return true;
+}
+
+}  // namespace tl::sdlcompat

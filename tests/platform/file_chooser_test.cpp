@@ -1,0 +1,150 @@
+#include "platform/file_chooser.h"
+
+#include <chrono>
+#include <future>
+#include <gtest/gtest.h>
+
+#include "platform/portal_file_chooser.h"
+#include "platform/zenity_file_chooser.h"
+#include "tests/platform/fake_zenity.h"
+#include "tests/platform/private_session_bus.h"
+
+namespace player::platform {
+namespace {
+
+using Strings = std::vector<std::string>;
+
+FileChooserRequest VideoRequest() {
+  FileChooserRequest request;
+  request.kind = FileChooserKind::kOpenFile;
+  request.multiple = true;
+  request.filters = {{"Pliki wideo", "mkv;mp4"}, {"Wszystkie pliki", "*"}};
+  return request;
+}
+
+TEST(ZenityFileChooser, ArgumentsFollowKindFiltersLocationAndParent) {
+  test::TempDir folder;
+  FileChooserRequest folder_request;
+  folder_request.kind = FileChooserKind::kOpenFolder;
+  folder_request.default_location = folder.path().string();
+  FileChooserRequest save = VideoRequest();
+  save.kind = FileChooserKind::kSaveFile;
+  save.filters = {{"Lista PLS", "pls"}};
+  save.default_location = "/tmp/lista.pls";
+  save.parent_x11_window = 0x2a00005;
+  const struct {
+    const char* name;
+    FileChooserRequest request;
+    Strings want;
+  } cases[] = {
+      {"open several",
+       VideoRequest(),
+       {"--file-selection", "--multiple", "--separator=\n", "--file-filter=Pliki wideo | *.mkv *.mp4",
+        "--file-filter=Wszystkie pliki | *"}},
+      {"folder opens inside the default folder",
+       folder_request,
+       {"--file-selection", "--directory", "--separator=\n", "--filename=" + folder.path().string() + "/"}},
+      {"save over a parent",
+       save,
+       {"--file-selection", "--save", "--confirm-overwrite", "--separator=\n", "--filename=/tmp/lista.pls",
+        "--file-filter=Lista PLS | *.pls", "--modal", "--attach=0x2a00005"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ZenityArguments(c.request), c.want) << c.name;
+}
+
+TEST(ZenityFileChooser, ExitCodesGiveChoiceCancelOrError) {
+  const struct {
+    const char* output;
+    int exit_code;
+    Strings paths;
+    bool error;
+  } cases[] = {
+      {"/m/a b.mkv\n/m/\xc5\x82.mp4\n", 0, {"/m/a b.mkv", "/m/\xc5\x82.mp4"}, false},
+      {"", 1, {}, false},
+      {"", 5, {}, true},
+  };
+  for (const auto& c : cases) {
+    test::FakeZenity zenity(c.output, c.exit_code);
+    const FileChooserResult result = RunZenityFileChooser(zenity.path().string(), VideoRequest());
+    EXPECT_EQ(result.paths, c.paths) << c.exit_code;
+    EXPECT_EQ(!result.error.empty(), c.error) << c.exit_code << ": " << result.error;
+  }
+}
+
+TEST(ZenityFileChooser, FoundOnlyInAbsolutePathFolders) {
+  test::FakeZenity zenity("", 1);
+  const std::string saved = std::getenv("PATH") ? std::getenv("PATH") : "";
+  setenv("PATH", ("relative:" + zenity.folder().string()).c_str(), 1);
+  EXPECT_EQ(FindProgramInPath("zenity"), zenity.path().string());
+  setenv("PATH", "relative::", 1);
+  EXPECT_EQ(FindProgramInPath("zenity"), "");
+  setenv("PATH", saved.c_str(), 1);
+}
+
+FileChooserResult ShowAndWait(const FileChooserRequest& request, const FileChooserSources& sources) {
+  std::promise<FileChooserResult> promise;
+  auto future = promise.get_future();
+  ShowFileChooser(request, sources, [&promise](FileChooserResult result) { promise.set_value(std::move(result)); });
+  EXPECT_EQ(future.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+  return future.get();
+}
+
+TEST(FileChooser, WithoutPortalOrZenityTheChoiceFailsWithItsReason) {
+  const FileChooserResult result = ShowAndWait(VideoRequest(), {});
+  EXPECT_TRUE(result.paths.empty());
+  EXPECT_EQ(result.error, kNoFileChooserError);
+}
+
+TEST(FileChooser, ABusWithoutThePortalFallsBackToZenity) {
+  test::PrivateSessionBus bus;
+  test::FakeZenity zenity("/m/x.mkv\n", 0);
+  const FileChooserResult result = ShowAndWait(VideoRequest(), {bus.address(), zenity.path().string()});
+  EXPECT_EQ(result.paths, Strings{"/m/x.mkv"});
+  EXPECT_EQ(result.error, "");
+  EXPECT_FALSE(zenity.arguments().empty());
+}
+
+TEST(PortalFileChooser, ChoosesCancelsAndReportsAVanishedPortal) {
+  test::PrivateSessionBus bus;
+  {
+    test::FakeFilePortal portal("choose", {"/m/a b.mkv", "/m/\xc5\x82.mp4"});
+    const auto chosen = RunPortalFileChooser(bus.address(), VideoRequest());
+    ASSERT_TRUE(chosen.has_value());
+    EXPECT_EQ(chosen->paths, (Strings{"/m/a b.mkv", "/m/\xc5\x82.mp4"}));
+    EXPECT_EQ(chosen->error, "");
+    const std::string log = portal.log();
+    EXPECT_NE(log.find("OpenFile parent= "), std::string::npos) << log;
+    EXPECT_NE(log.find("'multiple': <true>"), std::string::npos) << log;
+    EXPECT_NE(log.find("'filters': <[('Pliki wideo', [(uint32 0, '*.mkv'), (0, '*.mp4')]), "
+                       "('Wszystkie pliki', [(0, '*')])]>"),
+              std::string::npos)
+        << log;
+  }
+  {
+    test::FakeFilePortal portal("cancel", {});
+    FileChooserRequest save = VideoRequest();
+    save.kind = FileChooserKind::kSaveFile;
+    save.filters = {{"Lista PLS", "pls"}};
+    save.default_location = "/tmp/lista.pls";
+    const auto cancelled = RunPortalFileChooser(bus.address(), save);
+    ASSERT_TRUE(cancelled.has_value());
+    EXPECT_TRUE(cancelled->paths.empty());
+    EXPECT_EQ(cancelled->error, "");
+    const std::string log = portal.log();
+    EXPECT_NE(log.find("SaveFile"), std::string::npos) << log;
+    EXPECT_NE(log.find("'current_name': <'lista.pls'>"), std::string::npos) << log;
+    EXPECT_NE(log.find("'current_folder': <b'/tmp'>"), std::string::npos) << log;
+  }
+  {
+    test::FakeFilePortal portal("vanish", {});
+    const auto vanished = RunPortalFileChooser(bus.address(), VideoRequest());
+    ASSERT_TRUE(vanished.has_value());
+    EXPECT_TRUE(vanished->paths.empty());
+    EXPECT_NE(vanished->error, "");
+  }
+  // No portal on the bus now: another chooser may try.
+  EXPECT_FALSE(RunPortalFileChooser(bus.address(), VideoRequest()).has_value());
+}
+
+}  // namespace
+}  // namespace player::platform
