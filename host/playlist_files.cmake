@@ -18,3 +18,11 @@ tl_add_library(tl_host_playlist_import
 tl_add_library(tl_host_playback_services
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/playback_services.cpp
   LINKS tl_core_playlist_panel tl_core_next_file tl_player_state)
+
+# What the playlist and radio panels decide without a window: finished imports and radio
+# loads taken into the player state, load requests, stations opened.
+tl_add_library(tl_host_list_panel_logic
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/playlist_import_apply.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/radio_panel_logic.cpp
+  LINKS tl_host_playlist_files tl_core_playlist_panel tl_core_radio tl_player_state tl_vlc_lib)

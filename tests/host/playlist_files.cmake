@@ -11,3 +11,7 @@ tl_add_test(tl_host_playlist_import_tests LABEL integration
 tl_add_test(tl_host_playback_services_tests LABEL unit
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/playback_services_test.cpp
   LINKS tl_host_playback_services tl_posix_file_services)
+
+tl_add_test(tl_host_list_panel_logic_tests LABEL integration
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/list_panel_logic_test.cpp
+  LINKS tl_host_list_panel_logic tl_host_playlist_import)
