@@ -1,0 +1,4 @@
+# The OpenSubtitles service's entry points; a stand-in until the client is written.
+tl_add_library(tl_opensubtitles_client
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/opensubtitles_client_standin.cpp
+  LINKS tl_worker_queue tl_subtitle_platform)
