@@ -61,6 +61,18 @@ def shared_stream(count):
     return body + directory + end
 
 
+def fifty_kib():
+    """A subtitle of about 2000 cues whose archive is about 50 KiB."""
+    import random
+    rng = random.Random(7)
+    words = [w.encode() for w in "za\u017c\u00f3\u0142\u0107 g\u0119\u015bl\u0105 ja\u017a\u0144 kot pies dom las rzeka g\u00f3ra".split()]
+    lines = []
+    for i in range(1, 2000):
+        text = b" ".join(rng.choice(words) + str(rng.randint(0, 999)).encode() for _ in range(6))
+        lines.append(b"%d\r\n00:%02d:%02d,000 --> 00:%02d:%02d,500\r\n%s\r\n" % (i, i // 60 % 60, i % 60, i // 60 % 60, i % 60, text))
+    return build([("readme.nfo", b"x" * 100), ("Film.srt", b"".join(lines))])
+
+
 def main():
     folder = sys.argv[1]
     deflated = zlib.compressobj(9, zlib.DEFLATED, -15)
@@ -85,6 +97,7 @@ def main():
                                  b"nulY", b"nul\0"),
         "nul_before_other_extension": renamed(build([("a.srtX.nfo", SRT)]), b"a.srtX", b"a.srt\0"),
         "shared_stream": shared_stream(20000),
+        "fifty_kib": fifty_kib(),
     }
     for name, data in cases.items():
         with open(os.path.join(folder, name + ".zip"), "wb") as f:
