@@ -1,0 +1,10 @@
+# The voice-over's jobs: the voice service's protocol, subtitle preparation and the
+# account check.
+tl_add_library(tl_lector_jobs
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/rozozi_zi_job_updates.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/sub_hash.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/voice_service_protocol.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/lector_subtitle.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/rozozi_zi_user_worker.cpp
+  LINKS tl_lector_core tl_service_forms tl_vlc_lib tl_media_fingerprint)

@@ -1,0 +1,54 @@
+#include "lector/rozozi_zi_job_updates.h"
+
+#include "lector/form_names.h"
+#include "lector/rozozi_zi_worker_platform.h"
+
+namespace player_core {
+namespace {
+
+void Queue(const RozoziZIRequest& request, int32_t kind, const char* control, bool flag) {
+  RozoziZIUpdate update;
+  update.kind = kind;
+  update.control = control;
+  update.flag = flag;
+  WorkerPlatform().QueueUpdate(request, std::move(update));
+}
+
+}  // namespace
+
+void QueueSetText(const RozoziZIRequest& request, const char* control, const std::wstring& text) {
+  RozoziZIUpdate update;
+  update.kind = kRozoziZISetText;
+  update.control = control;
+  update.text = text;
+  WorkerPlatform().QueueUpdate(request, std::move(update));
+}
+
+void QueueSetEnabled(const RozoziZIRequest& request, const char* control, bool enabled) {
+  Queue(request, kRozoziZISetEnabled, control, enabled);
+}
+
+void QueueSetVisible(const RozoziZIRequest& request, const char* control, bool visible) {
+  Queue(request, kRozoziZISetVisible, control, visible);
+}
+
+void QueueSetChecked(const RozoziZIRequest& request, const char* control, bool checked) {
+  Queue(request, kRozoziZISetChecked, control, checked);
+}
+
+void QueueStatus(const RozoziZIRequest& request, const std::wstring& text, uint32_t color) {
+  RozoziZIUpdate colour;
+  colour.kind = kRozoziZISetTextColor;
+  colour.control = lector_form_names::kStatusLabel;
+  colour.color = color;
+  WorkerPlatform().QueueUpdate(request, std::move(colour));
+  QueueSetText(request, lector_form_names::kStatusLabel, text);
+}
+
+void QueueStatus(const RozoziZIRequest& request, const player::platform::KeyedText& text, uint32_t color) {
+  QueueStatus(request, std::wstring(Text(request, text)), color);
+}
+
+void QueueProgress(const RozoziZIRequest& request, int percent) { WorkerPlatform().QueueProgress(request, percent); }
+
+}  // namespace player_core

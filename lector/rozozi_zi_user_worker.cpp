@@ -1,0 +1,105 @@
+#include "lector/rozozi_zi_user_worker.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "lector/form_names.h"
+#include "lector/rozozi_zi_job_updates.h"
+#include "lector/text_keys.h"
+#include "lector/voice_service_protocol.h"
+#include "playback/vlc_lib/vlc_lib_media_tools.h"
+
+namespace player_core {
+namespace {
+
+namespace names = lector_form_names;
+namespace keys = lector_text_keys;
+namespace protocol = lector_protocol;
+
+bool Cancelled(const RozoziZIRequest& request) { return WorkerPlatform().IsCancelled(request.media_generation); }
+
+std::wstring FromUtf8(const std::string& text) { return WorkerPlatform().Utf8ToWide(text); }
+
+// Figures and ownership of an "OK|total|used|owned" reply.
+bool ApplyAccountFigures(const RozoziZIRequest& request, bool quiet, int* available, const std::string& reply) {
+  const std::string total_text = protocol::GetTextPipe(reply, 1);
+  const std::string used_text = protocol::GetTextPipe(reply, 2);
+  const int64_t difference =
+      static_cast<int64_t>(protocol::LeadingNumber(total_text)) - protocol::LeadingNumber(used_text);
+  const int left = static_cast<int>(std::max<int64_t>(difference, 0));
+  if (available != nullptr) *available = left;
+  QueueSetText(request, names::kMyTotalLabel, FromUtf8(total_text));
+  QueueSetText(request, names::kMyUsedLabel, FromUtf8(used_text));
+  QueueSetText(request, names::kMyAvailableLabel, std::to_wstring(left));
+  if (!quiet) QueueSetText(request, names::kStatusLabel, L"");
+  // A reply without the fourth field counts as owned, as the service's older replies mean.
+  const bool owned = protocol::GetTextPipe(reply, 3) != "0";
+  if (owned) {
+    QueueSetVisible(request, names::kRebuildCheck, true);
+    if (!quiet) {
+      QueueSetChecked(request, names::kRebuildCheck, false);
+      QueueStatus(request, keys::kAiAlreadyOwned, kStatusGreen);
+    }
+  }
+  return owned;
+}
+
+}  // namespace
+
+bool RozoziZIUserCore(const RozoziZIRequest& request, bool quiet, int* available, const std::string& subtitleHash) {
+  if (available != nullptr) *available = -1;
+  if (Cancelled(request)) return false;
+  QueueSetVisible(request, names::kRebuildCheck, false);
+  if (!request.HasEmailAndCode()) return false;
+
+  const protocol::MovieHashInfo movie = protocol::CalcMovieHash(request);
+  MultipartFormData form = protocol::NewForm();
+  if (!protocol::BuildUserForm(request, movie, subtitleHash, form)) {
+    QueueStatus(request, keys::kVoiceFileError, kStatusRed);
+    return false;
+  }
+  if (request.voice_language.empty()) return false;
+
+  const protocol::HttpResponse response =
+      protocol::HttpPostMultipart(request, protocol::kCheckScript, form, protocol::ReplyKind::Text);
+  if (Cancelled(request)) return false;
+  const std::string reply = response.text();
+  if (response.status == 200 && reply.starts_with("OK")) return ApplyAccountFigures(request, quiet, available, reply);
+  if (quiet) return false;
+  if (response.status != 200) {
+    QueueStatus(request, keys::kConnectionErrorRetrySoon, kStatusRed);
+  } else if (reply.starts_with("nil")) {
+    QueueStatus(request, keys::kEmailNotFound, kStatusRed);
+  } else {
+    const std::string problem = reply.size() <= 2 ? reply : reply.substr(2);
+    QueueStatus(request, std::wstring(Text(request, keys::kProblemPrefix)) + FromUtf8(problem), kStatusRed);
+  }
+  return false;
+}
+
+void RunRozoziZIUserWorker(RozoziZIRequest request, bool quiet, RozoziZIWorkerPlatform& platform) {
+  WorkerPlatformInstallation installed(platform);
+  if (Cancelled(request)) return;
+  int available = -1;
+  try {
+    if (request.external_subtitle_path.empty() && request.subtitle_ordinal >= 0 && request.subtitle_stream < 0) {
+      int index = -1;
+      if (vlc_lib::GetSubtitleStreamIndex(request.media_path, request.subtitle_ordinal, &index)) {
+        request.subtitle_stream = index;
+      }
+    }
+    if (!Cancelled(request)) RozoziZIUserCore(request, quiet, &available, std::string());
+  } catch (const std::exception&) {
+    // The exception's text may name the transport's failure but never the account; it is
+    // shown only as the generic failure.
+    if (!quiet && !Cancelled(request)) QueueStatus(request, keys::kUnknownError, kStatusRed);
+  }
+  if (Cancelled(request)) return;
+  RozoziZIUpdate done;
+  done.kind = kRozoziZIAccountCheckDone;
+  done.flag = available >= 0;
+  platform.QueueUpdate(request, std::move(done));
+  QueueSetEnabled(request, names::kCheckButton, true);
+}
+
+}  // namespace player_core
