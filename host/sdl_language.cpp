@@ -1,0 +1,37 @@
+#include "host/sdl_language.h"
+
+#include "host/text_keys.h"
+#include "platform/strict_utf8.h"
+#include "settings/state.h"
+#include "settings/text_lookup.h"
+#include "settings/ui_language.h"
+
+namespace tl {
+
+const char* LanguageSectionPrefix(SharedUiPanel panel) {
+  switch (panel) {
+    case SharedUiPanel::OpenUrlDialog: return "OpenURL";
+    case SharedUiPanel::GenericMessage: return "GenericMessage";
+    case SharedUiPanel::SettingsForm: return "Setup";
+    case SharedUiPanel::PasswordDlg: return "Password";
+    default: return "Screen";
+  }
+}
+
+void ApplySdlLanguage(const player::platform::SettingsServices& services, player_setup::State& settings,
+                      SharedFmxUi& ui, const FormTitleSetter& setTitle) {
+  using vlc_lib::platform::WideToUtf8;
+  ui.textLookup = [&settings](const player::platform::KeyedText& text) {
+    return std::wstring(player_setup::core::Text(&settings, text));
+  };
+  for (const auto& [panel, scene] : ui.panels()) {
+    player_setup::core::ApplySceneLanguage(services, &settings, scene, LanguageSectionPrefix(panel));
+  }
+  if (!setTitle) return;
+  setTitle(SharedUiPanel::SettingsForm, WideToUtf8(settings.settings_title));
+  setTitle(SharedUiPanel::OpenUrlDialog, WideToUtf8(player_setup::core::Text(&settings, text_keys::kOpenUrlTitle)));
+  setTitle(SharedUiPanel::PasswordDlg,
+           "TolvaneX \xe2\x80\x94 " + WideToUtf8(player_setup::core::Text(&settings, text_keys::kPasswordTitle)));
+}
+
+}  // namespace tl

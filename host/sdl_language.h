@@ -1,0 +1,31 @@
+// The UI language applied to every form scene and form-window title.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "host/shared_fmx_ui.h"
+
+namespace player::platform {
+class SettingsServices;
+}
+
+namespace player_setup {
+struct State;
+}
+
+namespace tl {
+
+// Sets the title (UTF-8) of the window that shows a form panel.
+using FormTitleSetter = std::function<void(SharedUiPanel panel, const std::string& title)>;
+
+// Installs the form user interface's text lookup over `settings` (borrowed: must outlive the
+// interface), translates every panel scene with its form's section prefix, and titles the
+// settings, URL and password windows. Main thread.
+void ApplySdlLanguage(const player::platform::SettingsServices& services, player_setup::State& settings,
+                      SharedFmxUi& ui, const FormTitleSetter& setTitle);
+
+// The translation file's section prefix of a panel's form.
+const char* LanguageSectionPrefix(SharedUiPanel panel);
+
+}  // namespace tl

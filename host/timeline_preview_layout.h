@@ -1,0 +1,25 @@
+// The timeline hover hint laid out for one pointer position.
+#pragma once
+
+#include <cstdint>
+
+#include "core/preview_presentation.h"
+
+namespace tl {
+
+class SharedFmxUi;
+
+struct TimelinePreviewLayout {
+  player::core::preview_presentation::PreviewGeometry geometry;
+  float x = 0;  // the hint's top-left corner, design units
+  float y = 0;
+};
+
+// Arranges the seek-hint scene (callout, picture, time label) above the pointer on the
+// slider and lays it out at the layout size (design units). The preview height is the
+// user's setting (clamped here); times in milliseconds. Main thread.
+TimelinePreviewLayout LayoutTimelinePreview(SharedFmxUi& ui, int previewHeight, float videoAspect, float pointerX,
+                                            float bottomOffset, float layoutWidth, float layoutHeight,
+                                            int64_t timeMs, int64_t lengthMs, bool showPicture);
+
+}  // namespace tl

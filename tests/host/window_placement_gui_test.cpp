@@ -1,0 +1,80 @@
+// Start-up size and form-window placement on real windows of a private X server.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include "form/scene.h"
+#include "host/form_window_position.h"
+#include "host/startup_window_size.h"
+#include "tests/support/private_xvfb.h"
+
+namespace tl {
+namespace {
+
+class WindowPlacement : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    xvfb_ = std::make_unique<test::PrivateXvfb>(1280, 800);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    setenv("TOLVANE_DISPLAY_SCALE", "1.25", 1);
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  }
+  void TearDown() override {
+    for (SDL_Window* window : windows_) SDL_DestroyWindow(window);
+    SDL_Quit();
+    unsetenv("TOLVANE_DISPLAY_SCALE");
+  }
+  SDL_Window* Window(int x, int y, int width, int height, uint32_t flags = SDL_WINDOW_BORDERLESS) {
+    SDL_Window* window = SDL_CreateWindow("form", x, y, width, height, flags);
+    EXPECT_NE(window, nullptr) << SDL_GetError();
+    windows_.push_back(window);
+    return window;
+  }
+  static SDL_Point Position(SDL_Window* window) {
+    SDL_Point point{};
+    SDL_GetWindowPosition(window, &point.x, &point.y);
+    return point;
+  }
+
+  std::unique_ptr<test::PrivateXvfb> xvfb_;
+  std::vector<SDL_Window*> windows_;
+};
+
+TEST_F(WindowPlacement, StartupSizeIsTheScaledDefaultWhereTheDisplayIsNotTwiceAsLarge) {
+  SDL_Window* main = Window(0, 0, 100, 100);
+  EXPECT_EQ(StartupWindowSize(main), (player_core::PresentationSize{880, 495}));
+  unsetenv("TOLVANE_DISPLAY_SCALE");
+  SDL_Quit();
+  windows_.clear();
+  xvfb_.reset();
+  xvfb_ = std::make_unique<test::PrivateXvfb>(2000, 2000);
+  ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  EXPECT_EQ(StartupWindowSize(Window(0, 0, 100, 100)), (player_core::PresentationSize{1408, 792}));
+}
+
+TEST_F(WindowPlacement, EachPositionModePlacesTheFormAsDesigned) {
+  SDL_Window* owner = Window(100, 80, 800, 600);
+  ui::fmx::Scene scene;
+  scene.left = 40;
+  scene.top = 20;
+  const struct {
+    int mode;
+    bool withOwner;
+    SDL_Point want;
+  } cases[] = {
+      {0, true, {50, 25}},     // designed Left and Top at the window scale 1.25
+      {1, true, {540, 300}},   // centred on the display's 1280 × 800
+      {2, true, {400, 280}},   // centred on the owner
+      {2, false, {540, 300}},  // no owner: centred on the display
+  };
+  for (const auto& c : cases) {
+    SDL_Window* form = Window(0, 0, 200, 200);
+    scene.position_mode = c.mode;
+    PositionFormWindow(form, scene, c.withOwner ? owner : nullptr);
+    const SDL_Point at = Position(form);
+    EXPECT_EQ(at.x, c.want.x) << c.mode << c.withOwner;
+    EXPECT_EQ(at.y, c.want.y) << c.mode << c.withOwner;
+  }
+}
+
+}  // namespace
+}  // namespace tl
