@@ -1,0 +1,117 @@
+#include "host/sdl_playlist.h"
+
+#include <utility>
+
+#include "core/fmx_action_plan.h"
+#include "core/playback_flow_controller.h"
+#include "core/player_state.h"
+#include "core/playlist_controller.h"
+#include "core/playlist_panel_logic.h"
+#include "host/playlist_import_apply.h"
+#include "host/shared_fmx_ui.h"
+#include "host/text_keys.h"
+#include "platform/sdl_compat.h"
+#include "platform/strict_utf8.h"
+
+namespace tl {
+namespace {
+
+using Effect = player_core::FmxActionEffectType;
+
+}  // namespace
+
+SdlPlaylist::SdlPlaylist(player_core::PlayerState& state, SharedFmxUi& ui,
+                         const player_core::NextFileServices& nextFileServices,
+                         FilesystemPlaylistServices::AccessTest accessTest)
+    : state(state),
+      ui(ui),
+      services(accessTest),
+      importWorker(FilesystemPlaylistServices(accessTest)),
+      playback(state, nextFileServices) {
+  playback.clock = [] { return sdlcompat::TicksMs(); };
+  playback.refresh = [this] { Refresh(); };
+}
+
+// The members go in reverse order: the playback services with their callbacks, then the
+// import worker (which cancels and joins its job), then the file services.
+SdlPlaylist::~SdlPlaylist() = default;
+
+bool SdlPlaylist::Import(const std::vector<std::string>& paths, PlaylistImportMode mode, bool recursive) {
+  if (paths.empty()) return false;
+  std::vector<std::wstring> locations;
+  locations.reserve(paths.size());
+  // A path that is not valid UTF-8 becomes an empty entry, which the import skips.
+  for (const std::string& path : paths) locations.push_back(vlc_lib::platform::Utf8ToWide(path.c_str()));
+  if (importWorker.RequestImport(std::move(locations), recursive, mode)) return true;
+  ui.showMessage(ui.Text(text_keys::kPlaylistImportBusy), false);
+  return false;
+}
+
+bool SdlPlaylist::Poll() {
+  PlaylistImportResult result;
+  if (!importWorker.Poll(&result)) return false;
+  const PlaylistImportApplied applied = ApplyPlaylistImport(state, std::move(result), playback);
+  if (applied.message != nullptr) ui.showMessage(ui.Text(*applied.message), false);
+  if (!applied.showPanel) return false;
+  ui.setVisible(SharedUiPanel::PanelList, true);
+  Refresh();
+  return applied.replaced;
+}
+
+void SdlPlaylist::Refresh() {
+  player_core::ApplyPlaylistPresentation(ui.scene(SharedUiPanel::PanelList),
+                                         player_core::BuildPlaylistPresentation(state, state.settings.repeat2));
+}
+
+void SdlPlaylist::TogglePanel() {
+  const bool visible =
+      player_core::PlaylistController::ToggleFilePlaylistPanel(state, ui.visible(SharedUiPanel::PanelList));
+  Refresh();
+  ui.setVisible(SharedUiPanel::PanelList, visible);
+}
+
+bool SdlPlaylist::Effect(const player_core::FmxActionEffect& effect) {
+  switch (effect.type) {
+    case Effect::PlayNext:
+      player_core::PlaybackFlowController::HandleCompletion(state, true, playback);
+      return true;
+    case Effect::ToggleFilePlaylistPanel:
+      TogglePanel();
+      return true;
+    case Effect::RefreshListPanel:
+      Refresh();
+      return true;
+    case Effect::ToggleListPanel:
+      ui.setVisible(SharedUiPanel::PanelList, !ui.visible(SharedUiPanel::PanelList));
+      Refresh();
+      return true;
+    case Effect::OpenPlaylistRow:
+      player_core::PlaylistController::OpenFileRow(state, effect.number, true, playback, {});
+      return true;
+    case Effect::SaveWorkingPlaylist:
+      // A failure here is not reported; the shutdown save tries again.
+      (void)services.SaveWorkingPlaylist(state.settings.playlist_file, state.file_playlist);
+      return true;
+    case Effect::PlayPrevious: {
+      const player_core::PlaylistPreviousResult previous =
+          player_core::PlaylistController::FindPrevious(state, services);
+      if (previous.found)
+        player_core::PlaylistController::CompletePreviousOpen(state, playback.OpenMedia(previous.path, true, false));
+      return true;
+    }
+    case Effect::PlayNextPlaylistRow:
+      playback.TryPlayNextPlaylistItem(false);
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool SdlPlaylist::Save(const std::wstring& path) { return services.SaveWorkingPlaylist(path, state.file_playlist); }
+
+void SdlPlaylist::Load(const std::wstring& path) {
+  services.LoadWorkingPlaylist(path, &state.file_playlist);
+  Refresh();
+}
+
+}  // namespace tl

@@ -1,0 +1,64 @@
+// tl::SdlPlaylist: the host of the file playlist. Owns the playlist file services, the
+// background import worker and the playback services; takes finished imports into the
+// player state once per pass, refreshes the list panel from the player state, carries
+// out the list panel's effects and reads and writes the working playlist file. One
+// instance, a local of the application root; main thread only.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "host/filesystem_playlist_services.h"
+#include "host/playback_services.h"
+#include "host/playlist_import_result.h"
+#include "host/playlist_import_worker.h"
+
+namespace player_core {
+struct PlayerState;
+struct FmxActionEffect;
+class NextFileServices;
+}  // namespace player_core
+
+namespace tl {
+
+class SharedFmxUi;
+
+class SdlPlaylist {
+ public:
+  // All borrowed; they outlive this object. `accessTest` is called on the import thread
+  // as well as on the main thread.
+  SdlPlaylist(player_core::PlayerState& state, SharedFmxUi& ui, const player_core::NextFileServices& nextFileServices,
+              FilesystemPlaylistServices::AccessTest accessTest);
+  // The playback callbacks go first, then the import worker (cancelled and joined).
+  ~SdlPlaylist();
+  SdlPlaylist(const SdlPlaylist&) = delete;
+  SdlPlaylist& operator=(const SdlPlaylist&) = delete;
+
+  // Starts importing UTF-8 paths (invalid ones are skipped). False without a message for
+  // an empty list; false with "PlaylistImportBusy" shown while another import runs or
+  // waits to be taken.
+  bool Import(const std::vector<std::string>& paths, PlaylistImportMode mode, bool recursive);
+  // Takes a finished import; true when it replaced the file playlist (the root then saves
+  // the working playlist and the settings). Never waits for the import.
+  bool Poll();
+  void Refresh();
+  void TogglePanel();
+  // True when the effect was the playlist host's (and it was carried out).
+  bool Effect(const player_core::FmxActionEffect& effect);
+  // Writes the file playlist to `path`; false on failure, nothing shown.
+  bool Save(const std::wstring& path);
+  // Reads the file playlist from `path` and refreshes; a failed read keeps the rows.
+  void Load(const std::wstring& path);
+
+  PlaybackServices& Playback() { return playback; }
+
+ private:
+  player_core::PlayerState& state;
+  SharedFmxUi& ui;
+  FilesystemPlaylistServices services;
+  PlaylistImportWorker importWorker;
+  PlaybackServices playback;
+};
+
+}  // namespace tl
