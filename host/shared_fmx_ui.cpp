@@ -152,7 +152,7 @@ void SharedFmxUi::loadScenes(ui::fmx::Services& services, const std::wstring& ma
 }
 
 SharedFmxUi::~SharedFmxUi() {
-  if (inputPolicy.captureMouse && mouseCaptured) SDL_CaptureMouse(SDL_FALSE);
+  if (inputPolicy.captureMouse && mouseCaptured) sdlcompat::CaptureMouse(false);
   if (textInputWindow != nullptr) sdlcompat::StopTextInput(textInputWindow);
   if (currentCursor != nullptr) SDL_SetCursor(SDL_GetDefaultCursor());
   for (SDL_Cursor*& cursor : cursors) {

@@ -289,7 +289,7 @@ void SharedFmxUi::applyInputEffects() {
   }
   const bool capture = hasPointerCapture();
   if (capture != mouseCaptured) {
-    if (inputPolicy.captureMouse && SDL_CaptureMouse(capture ? SDL_TRUE : SDL_FALSE) != 0) {
+    if (inputPolicy.captureMouse && !sdlcompat::CaptureMouse(capture)) {
       throw std::runtime_error(std::string("SDL: przechwycenie myszy FMX: ") + SDL_GetError());
     }
     mouseCaptured = capture;

@@ -97,6 +97,11 @@ void StopTextInput(SDL_Window* window) {
   if (window != nullptr) SDL_StopTextInput();
 }
 
+bool CaptureMouse(bool enabled) {
+  if (enabled && SDL_GetKeyboardFocus() == nullptr) return true;
+  return SDL_CaptureMouse(enabled ? SDL_TRUE : SDL_FALSE) == 0;
+}
+
 void ShowCursor() { SDL_ShowCursor(SDL_ENABLE); }
 void HideCursor() { SDL_ShowCursor(SDL_DISABLE); }
 bool CursorVisible() { return SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE; }

@@ -54,6 +54,12 @@ WheelMotion WheelMotionOf(const SDL_Event& event);
 bool StartTextInput(SDL_Window* window);
 void StopTextInput(SDL_Window* window);
 
+// SDL_CaptureMouse; false (SDL's error text set) when SDL refused. SDL2 refuses to capture
+// while no window of the program has keyboard focus, which a bare X server without a window
+// manager never gives: a drag then cannot leave a window that does not know the keyboard,
+// and the request counts as carried out.
+bool CaptureMouse(bool enabled);
+
 // SDL_ShowCursor / SDL_HideCursor / SDL_CursorVisible.
 void ShowCursor();
 void HideCursor();

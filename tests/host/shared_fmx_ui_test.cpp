@@ -1,0 +1,551 @@
+// The form user interface over the committed forms in real SDL windows on a private X server:
+// construction, panel rules, layout, input dispatch with events pushed through SDL's queue,
+// the message box, status line, URL dialog and the overlay panels' host.
+#include <SDL.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <chrono>
+#include <functional>
+#include <tuple>
+#include <cmath>
+#include <stdexcept>
+#include <thread>
+
+#include "core/osd_state.h"
+#include "form/fmx.h"
+#include "host/form_names.h"
+#include "host/shared_fmx_ui.h"
+#include "tests/host/shared_fmx_ui_fixture.h"
+
+namespace test {
+namespace {
+
+namespace fn = tl::form_names;
+using tl::SharedUiPanel;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+bool Shown(ui::fmx::Scene* scene, const char* node) {
+  bool shown = false;
+  return ui::fmx::get_node_visible(scene, node, &shown) && shown;
+}
+
+std::string Error(const std::function<void()>& run) {
+  try {
+    run();
+  } catch (const std::runtime_error& e) {
+    return e.what();
+  }
+  return "no exception";
+}
+
+// ---- Construction and panels ----
+
+TEST_F(SharedFmxUiTest, StartsWithTheBarsShownAndEveryOtherPanelHidden) {
+  for (const auto& [panel, scene] : ui->panels()) {
+    ASSERT_NE(scene, nullptr) << static_cast<int>(panel);
+    const bool bar = panel == SharedUiPanel::PanelTopMenu || panel == SharedUiPanel::PanelBottomMenu;
+    EXPECT_EQ(ui->visible(panel), bar) << static_cast<int>(panel);
+  }
+  for (const char* node : {fn::kPanelOsdTimeSet, fn::kPanelOsdTimeColor}) EXPECT_FALSE(Shown(ui->osdTimeScene.get(), node));
+  EXPECT_FALSE(Shown(ui->osdTextScene.get(), fn::kPanelOsdTextSet));
+  std::wstring online;
+  EXPECT_TRUE(ui::fmx::get_node_text(ui->settingsScene.get(), fn::kBtnOnline, &online));
+  EXPECT_EQ(online, L"\u2014");
+  ASSERT_EQ(ui->scenes().size(), 17u);
+  EXPECT_EQ(ui->scenes()[14], ui->lectorNoticeScene.get()) << "11 comes before 10";
+}
+
+TEST_F(SharedFmxUiTest, DisablesTheControlsThisPlatformDoesNotSupport) {
+  const auto disabled = ui->takeDisabledControls();
+  EXPECT_TRUE(ui->disabledControls.empty());
+  const auto enabled = [](ui::fmx::Scene* scene, const char* name) {
+    bool on = false;
+    EXPECT_TRUE(ui::fmx::get_node_enabled(scene, name, &on)) << name;
+    return on;
+  };
+  for (const char* allowed : {"TabControl1", "CSubLang", "ESubOSPass"}) EXPECT_TRUE(enabled(ui->settingsScene.get(), allowed));
+  for (const char* allowed : {"BtPlay", "SliderPos", "BtOpenTXT"}) EXPECT_TRUE(enabled(ui->bottomMenuScene.get(), allowed));
+  for (const std::string& name : disabled) {
+    for (const std::string_view allowed : fn::kSetupFormAllowed) EXPECT_NE(name, allowed);
+    for (const std::string_view allowed : fn::kBottomBarAllowed) EXPECT_NE(name, allowed);
+  }
+  EXPECT_FALSE(disabled.empty());
+  // The scenes not listed keep every control: the colour panel's sliders stay usable.
+  EXPECT_TRUE(enabled(ui->colorScene.get(), "SliderBright"));
+}
+
+TEST_F(SharedFmxUiTest, RefusesWhatItCannotBuild) {
+  EXPECT_EQ(Error([&] { tl::SharedFmxUi other(services, nullptr, AssetPath(fn::kMainFormFile), AssetPath(fn::kUrlFormFile)); }),
+            "SDL: brak okna dla interfejsu FMX");
+  // The main form holds no URL dialog: the one missing root object ends construction.
+  EXPECT_EQ(Error([&] { tl::SharedFmxUi other(services, main, AssetPath(fn::kMainFormFile), AssetPath(fn::kMainFormFile)); }),
+            "Nie można wczytać wspólnego FMX: OpenUrlDialog");
+  EXPECT_EQ(Error([&] { ui->bindFormWindow(SharedUiPanel::PanelTopMenu, main); }), "Panel nie jest osobnym formularzem FMX");
+  for (const auto& size : {std::array<float, 3>{0, 720, 1}, {1280, -1, 1}, {1280, 720, 0}, {NAN, 720, 1}}) {
+    EXPECT_EQ(Error([&] { ui->layout(size[0], size[1], size[2]); }), "SDL nie zwrócił poprawnego rozmiaru powierzchni FMX");
+  }
+  EXPECT_EQ(ui->layoutWidth, 1280);
+}
+
+TEST_F(SharedFmxUiTest, KeepsTheColourAndSubtitlePanelsApart) {
+  ui->setVisible(SharedUiPanel::PanelColorControl, true);
+  EXPECT_TRUE(ui->IsColorVisible());
+  ui->setVisible(SharedUiPanel::PanelSetNapisy, true);
+  EXPECT_TRUE(ui->visible(SharedUiPanel::PanelSetNapisy));
+  EXPECT_FALSE(ui->visible(SharedUiPanel::PanelColorControl));
+  ui->setVisible(SharedUiPanel::PanelColorControl, true);
+  EXPECT_TRUE(ui->visible(SharedUiPanel::PanelColorControl));
+  EXPECT_FALSE(ui->visible(SharedUiPanel::PanelSetNapisy));
+  ui->setVisible(SharedUiPanel::PanelColorControl, false);
+  EXPECT_FALSE(ui->IsColorVisible());
+  int drawn = 0;
+  ui->forEachMainLayer([&](ui::fmx::Scene&, float, float) { ++drawn; });
+  EXPECT_EQ(drawn, 2) << "the two bars";
+}
+
+TEST_F(SharedFmxUiTest, SettingsVisibilityIsItsOwnFlagAndHidesTheUrlDialog) {
+  ui->setDialogVisible(true);
+  EXPECT_TRUE(ui->IsVolumeVisible()) << "the URL dialog keeps the bars up";
+  ui::fmx::set_node_visible(ui->settingsScene.get(), "frmSetup", false);
+  ui->setSettingsVisible(true);
+  EXPECT_TRUE(ui->visible(SharedUiPanel::SettingsForm));
+  EXPECT_TRUE(ui->IsColorVisible()) << "the settings form keeps the bars up";
+  EXPECT_FALSE(ui->dialogVisible());
+  ui->setVisible(SharedUiPanel::SettingsForm, false);
+  EXPECT_FALSE(ui->visible(SharedUiPanel::SettingsForm));
+}
+
+TEST_F(SharedFmxUiTest, HidingTheTimePanelClosesItsSetupButShowingOpensNeither) {
+  ui::fmx::Scene* time = ui->osdTimeScene.get();
+  ui::fmx::set_node_visible(time, fn::kPanelOsdTimeSet, true);
+  ui::fmx::set_node_visible(time, fn::kPanelOsdTimeColor, true);
+  ui->setVisible(SharedUiPanel::PanelOSDTime, false);
+  EXPECT_FALSE(Shown(time, fn::kPanelOsdTimeSet));
+  EXPECT_FALSE(Shown(time, fn::kPanelOsdTimeColor));
+  ui->setVisible(SharedUiPanel::PanelOSDTime, true);
+  EXPECT_TRUE(ui->visible(SharedUiPanel::PanelOSDTime));
+  EXPECT_FALSE(Shown(time, fn::kPanelOsdTimeSet));
+}
+
+TEST_F(SharedFmxUiTest, GivesTheDefaultContextMenuAndNoneUnderAModal) {
+  ui::fmx::PopupMenu menu;
+  ASSERT_TRUE(ui->contextMenu(640, 360, &menu));
+  EXPECT_EQ(menu.name, "PopupMenu");
+  ui->showMessage(L"x", false);
+  ui::fmx::PopupMenu untouched;
+  untouched.name = "kept";
+  EXPECT_FALSE(ui->contextMenu(640, 360, &untouched));
+  EXPECT_EQ(untouched.name, "kept");
+}
+
+// ---- Input dispatch ----
+
+TEST_F(SharedFmxUiTest, AClickOnPlayGivesTheBottomBarsClick) {
+  const SDL_FPoint play = Centre(ui->bottomMenuScene.get(), fn::kBtPlay);
+  EXPECT_THAT(Describe(Click(main, play.x, play.y)), ElementsAre("3: 1 BtPlay 0 -1"));
+  // Slid down by 40 units, the bar takes the click 40 units lower.
+  ui->setPanelOffsets(0, 40);
+  EXPECT_THAT(Describe(ui->dispatch(Button(main, true, play.x, play.y + 40), 0, 40)), IsEmpty());
+  EXPECT_THAT(Describe(ui->dispatch(Button(main, false, play.x, play.y + 40), 0, 40)),
+              ElementsAre("3: 1 BtPlay 0 -1"));
+}
+
+TEST_F(SharedFmxUiTest, ReturnInTheAddressFieldPlaysTheUrl) {
+  SDL_Window* url = MakeWindow(100, 100, 600, 268);
+  ui->bindFormWindow(SharedUiPanel::OpenUrlDialog, url);
+  ui->setDialogVisible(true);
+  Focus(url);
+  ui->focusUrlEdit();
+  EXPECT_TRUE(ui->urlEditFocused());
+  EXPECT_EQ(ui->textInputWindow, url);
+  EXPECT_THAT(Describe(Dispatch(KeyDown(url, SDLK_RETURN))), ElementsAre("0: 1 BtPlay 0 -1"));
+  // The main window is blocked while the dialog is up.
+  EXPECT_THAT(Describe(Dispatch(KeyDown(main, SDLK_RETURN))), IsEmpty());
+  ui->setDialogVisible(false);
+  EXPECT_EQ(ui->textInputWindow, nullptr);
+  EXPECT_THAT(Describe(Dispatch(KeyDown(main, SDLK_RETURN))), IsEmpty());
+}
+
+TEST_F(SharedFmxUiTest, ControlVPastesTypedTextAndBackspaceEdit) {
+  SDL_Window* url = MakeWindow(100, 100, 600, 268);
+  ui->bindFormWindow(SharedUiPanel::OpenUrlDialog, url);
+  ui->setDialogVisible(true);
+  ui->focusUrlEdit();
+  services.clipboard = L"http://127.0.0.1/radio";
+  services.clipboard_has_text = true;
+  Dispatch(KeyDown(url, SDLK_v, KMOD_LGUI));  // Command is the modifier on macOS only
+  EXPECT_EQ(ui->urlText(), L"");
+  Dispatch(KeyDown(url, SDLK_v, KMOD_RCTRL));
+  EXPECT_EQ(ui->urlText(), L"http://127.0.0.1/radio");
+  Dispatch(Text(url, "/\xC5\x82"));
+  EXPECT_EQ(ui->urlText(), L"http://127.0.0.1/radio/\u0142");
+  Dispatch(KeyDown(url, SDLK_BACKSPACE));
+  EXPECT_EQ(ui->urlText(), L"http://127.0.0.1/radio/");
+  EXPECT_EQ(Error([&] { Dispatch(Text(url, "x\xED\xA0\x80")); }), "SDL przekazał niepoprawny tekst UTF-8");
+  EXPECT_EQ(ui->urlText(), L"http://127.0.0.1/radio/") << "nothing of ill-formed text is typed";
+}
+
+TEST_F(SharedFmxUiTest, DraggingThePlaylistsLeftEdgeChangesItsRatiosAndCallsBackOnce) {
+  ui->setVisible(SharedUiPanel::PanelList, true);
+  ui->setPlaylistPanelSizeRatios(0, 0);
+  ui->layout(1280, 720, 1);
+  std::vector<std::pair<float, float>> calls;
+  ui->setPlaylistPanelSizeChangedCallback([&](float w, float h) { calls.emplace_back(w, h); });
+  float l = 0, t = 0, r = 0, b = 0;
+  ASSERT_TRUE(ui::fmx::get_node_bounds(ui->playlistScene.get(), fn::kPanelList, &l, &t, &r, &b));
+  const float y = (t + b) / 2;
+  EXPECT_THAT(Dispatch(Button(main, true, l + 2, y)), IsEmpty());
+  EXPECT_TRUE(ui->playlistResizing);
+  EXPECT_TRUE(ui->hasPointerCapture());
+  Dispatch(Motion(main, l - 100, y));
+  ui->layout(1280, 720, 1);  // a pass of the frame loop leaves the dragged panel alone
+  float l2 = 0, r2 = 0;
+  ASSERT_TRUE(ui::fmx::get_node_bounds(ui->playlistScene.get(), fn::kPanelList, &l2, &t, &r2, &b));
+  EXPECT_NEAR(l2, l - 102, 1.0f);
+  EXPECT_NEAR(r2, r, 0.5f);
+  EXPECT_THAT(Dispatch(Button(main, false, l - 100, y)), IsEmpty());
+  EXPECT_FALSE(ui->playlistResizing);
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_NEAR(calls[0].first, (r2 - l2) / 1280, 0.001f);
+  EXPECT_FLOAT_EQ(ui->playlistWidthRatio, calls[0].first);
+
+  // A press and release without motion stores the same ratios and tells nobody.
+  Dispatch(Button(main, true, l2 + 2, y));
+  Dispatch(Button(main, false, l2 + 2, y));
+  EXPECT_EQ(calls.size(), 1u);
+}
+
+TEST_F(SharedFmxUiTest, TheOnScreenTextFontFollowsTheWheelByTwoWithinTenAndNinetySix) {
+  ui->setStatusText(L"Pauza");
+  ui::fmx::Scene* text = ui->osdTextScene.get();
+  // The first press on the panel opens its setup, as its setup button would.
+  const SDL_FPoint panel = Centre(text, fn::kPanelOsdText);
+  EXPECT_THAT(Describe(Dispatch(Button(main, true, panel.x - 20, panel.y))),
+              ::testing::Contains("12: 1 BtnSetupText 0 -1"));
+  Dispatch(Button(main, false, panel.x - 20, panel.y));
+  ASSERT_TRUE(Shown(text, fn::kPanelOsdTextSet));
+  const SDL_FPoint inside = Centre(text, fn::kOsdText);
+  float size = 0;
+  ui::fmx::set_node_font_size(text, fn::kOsdText, 30);
+  Dispatch(Wheel(main, inside.x, inside.y, 1));
+  ASSERT_TRUE(ui::fmx::get_node_font_size(text, fn::kOsdText, &size));
+  EXPECT_FLOAT_EQ(size, 32);
+  for (int i = 0; i < 40; ++i) {
+    const SDL_FPoint at = Centre(text, fn::kOsdText);
+    Dispatch(Wheel(main, at.x, at.y, 1.0f));
+  }
+  ui::fmx::get_node_font_size(text, fn::kOsdText, &size);
+  EXPECT_FLOAT_EQ(size, 96);
+  for (int i = 0; i < 60; ++i) {
+    const SDL_FPoint at = Centre(text, fn::kOsdText);
+    Dispatch(Wheel(main, at.x, at.y, -0.6f));
+  }
+  ui::fmx::get_node_font_size(text, fn::kOsdText, &size);
+  EXPECT_FLOAT_EQ(size, 10);
+}
+
+TEST_F(SharedFmxUiTest, AClickOnTheVideoClosesThePlaylistAndSwallowsItsRelease) {
+  ui->setVisible(SharedUiPanel::PanelList, true);
+  ui->setVisible(SharedUiPanel::PanelSliderVolume, true);
+  player_core::OsdState state;
+  const SDL_Event press = Button(main, true, 300, 300);
+  ASSERT_TRUE(ui->dismissPlaybackPanels(press, state, false));
+  EXPECT_FALSE(ui->visible(SharedUiPanel::PanelList));
+  EXPECT_FALSE(ui->visible(SharedUiPanel::PanelSliderVolume));
+  EXPECT_TRUE(state.pointer_inside);
+  EXPECT_EQ(state.pointer_x, 300);
+  EXPECT_TRUE(ui->interactiveAt(300, 300, 0, 0)) << "until the release";
+  EXPECT_THAT(Dispatch(Button(main, false, 300, 300)), IsEmpty());
+  EXPECT_FALSE(ui->dismissPending);
+  EXPECT_FALSE(ui->dismissPlaybackPanels(Button(main, true, 300, 300), state, false)) << "nothing left to close";
+  const SDL_FPoint play = Centre(ui->bottomMenuScene.get(), fn::kBtPlay);
+  EXPECT_THAT(Describe(Click(main, play.x, play.y)), ElementsAre("3: 1 BtPlay 0 -1"));
+}
+
+TEST_F(SharedFmxUiTest, ADoubleClickOnTheVideoTogglesFullScreenButNotOnAPanel) {
+  EXPECT_TRUE(ui->videoDoubleClick(Button(main, true, 640, 300, 2), 0, 0));
+  EXPECT_FALSE(ui->videoDoubleClick(Button(main, true, 640, 300, 1), 0, 0));
+  const SDL_FPoint play = Centre(ui->bottomMenuScene.get(), fn::kBtPlay);
+  EXPECT_FALSE(ui->videoDoubleClick(Button(main, true, play.x, play.y, 2), 0, 0));
+}
+
+TEST_F(SharedFmxUiTest, ModalsKeepEventsAwayFromOtherWindows) {
+  SDL_Window* settings = MakeWindow(50, 50, 640, 480);
+  ui->bindFormWindow(SharedUiPanel::SettingsForm, settings);
+  ui->setSettingsVisible(true);
+  ui->showMessage(L"Czy na pewno?", true);
+  EXPECT_EQ(ui->windowForPanel(SharedUiPanel::GenericMessage), settings);
+  EXPECT_TRUE(ui->blocksMainInput());
+  const SDL_FPoint play = Centre(ui->bottomMenuScene.get(), fn::kBtPlay);
+  EXPECT_THAT(Click(main, play.x, play.y), IsEmpty());
+  EXPECT_THAT(Dispatch(Motion(main, play.x, play.y)), IsEmpty());
+  // The box's buttons answer in its window, at its place and scale.
+  const SDL_FPoint yes = Centre(ui->messageScene.get(), fn::kConfirmAccept);
+  const float x = ui->messageOffsetX + yes.x * ui->messageScale;
+  const float y = ui->messageOffsetY + yes.y * ui->messageScale;
+  EXPECT_THAT(Dispatch(Wheel(settings, x, y, 1)), IsEmpty());
+  EXPECT_THAT(Describe(Click(settings, x, y)), ElementsAre("1: 1 ConfirmAccept 0 -1"));
+  // Rebinding the settings window closes the box shown there.
+  ui->bindFormWindow(SharedUiPanel::SettingsForm, nullptr);
+  EXPECT_FALSE(ui->messageVisible());
+  EXPECT_EQ(ui->windowForPanel(SharedUiPanel::GenericMessage), main);
+
+  ui->setSettingsVisible(false);
+  ui->setExternalModal(true);
+  EXPECT_THAT(Click(main, play.x, play.y), IsEmpty());
+  ui->setExternalModal(false);
+  EXPECT_THAT(Describe(Click(main, play.x, play.y)), ElementsAre("3: 1 BtPlay 0 -1"));
+}
+
+TEST_F(SharedFmxUiTest, APasswordFormInItsOwnWindowTakesKeysAndTheMessageBox) {
+  SDL_Window* password = MakeWindow(80, 80, 309, 130);
+  SDL_Window* settings = MakeWindow(50, 50, 640, 480);
+  ui->bindFormWindow(SharedUiPanel::PasswordDlg, password);
+  ui->bindFormWindow(SharedUiPanel::SettingsForm, settings);
+  ui->setSettingsVisible(true);
+  ui->setVisible(SharedUiPanel::PasswordDlg, true);
+  const SDL_FPoint play = Centre(ui->bottomMenuScene.get(), fn::kBtPlay);
+  EXPECT_THAT(Click(main, play.x, play.y), IsEmpty());
+  ui->showMessage(L"Złe hasło", false);
+  EXPECT_EQ(ui->messageWindow, password);
+  EXPECT_NEAR(ui->messageScale, std::min(309.0f / 592, 130.0f / 292), 1e-5);
+}
+
+// ---- Message box, status line, URL dialog ----
+
+TEST_F(SharedFmxUiTest, TheMessageBoxIsCentredAndShrunkForItsWindow) {
+  const float w = ui->messageScene->client_width;
+  const float h = ui->messageScene->client_height;
+  ASSERT_EQ(w, 560);
+  ASSERT_EQ(h, 260);
+  const struct {
+    float width, height, scale;
+  } cases[] = {{1280, 720, 1}, {400, 300, 400.0f / 592}, {592, 292, 1}, {500, 240, 240.0f / 292}};
+  for (const auto& c : cases) {
+    ui->layout(c.width, c.height, 1);
+    ui->showMessage(L"Nie można otworzyć pliku.", false);
+    EXPECT_NEAR(ui->messageScale, c.scale, 1e-5) << c.width;
+    EXPECT_NEAR(ui->messageOffsetX, (c.width - c.scale * w) / 2, 1e-3) << c.width;
+    EXPECT_NEAR(ui->messageOffsetY, (c.height - c.scale * h) / 2, 1e-3) << c.width;
+    EXPECT_GE(ui->messageOffsetX, 16 * c.scale - 1e-3) << "16 units stay free on each side";
+  }
+  // In the settings window the box is centred on the settings form's design size.
+  SDL_Window* settings = MakeWindow(50, 50, 640, 480);
+  ui->bindFormWindow(SharedUiPanel::SettingsForm, settings);
+  ui->setSettingsVisible(true);
+  ui->showMessage(L"x", true);
+  EXPECT_EQ(ui->messageScale, 1);
+  EXPECT_EQ(ui->messageOffsetX, 40);
+  EXPECT_EQ(ui->messageOffsetY, 110);
+}
+
+TEST_F(SharedFmxUiTest, AConfirmationAsksTakNieAndAPlainMessageSaysOk) {
+  const auto texts = [&] {
+    std::wstring accept, cancel;
+    ui::fmx::get_node_text(ui->messageScene.get(), fn::kConfirmAccept, &accept);
+    ui::fmx::get_node_text(ui->messageScene.get(), fn::kConfirmCancel, &cancel);
+    return std::make_tuple(accept, cancel, Shown(ui->messageScene.get(), fn::kConfirmCancel));
+  };
+  ui->showMessage(L"Usunąć?", true);
+  EXPECT_EQ(texts(), std::make_tuple(std::wstring(L"Tak"), std::wstring(L"Nie"), true));
+  ui->textLookup = [](const player::platform::KeyedText& t) {
+    return std::string(t.key) == "ConfirmYes" ? std::wstring(L"Yes") : std::wstring(L"No");
+  };
+  ui->showMessage(L"Delete?", true);
+  EXPECT_EQ(texts(), std::make_tuple(std::wstring(L"Yes"), std::wstring(L"No"), true));
+  ui->showMessage(L"Done.", false);
+  EXPECT_EQ(std::get<0>(texts()), L"OK");
+  EXPECT_FALSE(std::get<2>(texts()));
+  ui->setVisible(SharedUiPanel::GenericMessage, false);
+  ui->setVisible(SharedUiPanel::GenericMessage, true);
+  EXPECT_FALSE(std::get<2>(texts())) << "shown again as it was";
+  ui->closeMessage();
+  EXPECT_FALSE(ui->messageVisible());
+}
+
+TEST_F(SharedFmxUiTest, TheBufferingNoticeWaits650MsAndNotWhileTheMessageBoxIsOpen) {
+  ui::fmx::Scene* line = ui->osdTextScene.get();
+  EXPECT_FALSE(ui->updateBufferingNotice(true, true));
+  now += 649;
+  EXPECT_FALSE(ui->updateBufferingNotice(true, true));
+  EXPECT_FALSE(ui->visible(SharedUiPanel::PanelOSDText));
+  now += 1;
+  EXPECT_TRUE(ui->updateBufferingNotice(true, true));
+  EXPECT_EQ(ui->statusText, L"Czekam na dane\u2026");
+  EXPECT_TRUE(Shown(line, fn::kPanelOsdText));
+  EXPECT_TRUE(ui->updateBufferingNotice(false, true));
+  EXPECT_FALSE(Shown(line, fn::kPanelOsdText));
+
+  ui->showMessage(L"Błąd", false);
+  EXPECT_FALSE(ui->updateBufferingNotice(true, true));
+  now += 2000;
+  EXPECT_FALSE(ui->updateBufferingNotice(true, true));
+  EXPECT_FALSE(Shown(line, fn::kPanelOsdText));
+  ui->closeMessage();
+  EXPECT_TRUE(ui->updateBufferingNotice(true, true));
+  EXPECT_TRUE(Shown(line, fn::kPanelOsdText));
+
+  // A status text replaces the notice, and the end of waiting leaves that text alone.
+  ui->setStatusText(L"Pauza");
+  EXPECT_FALSE(ui->updateBufferingNotice(false, true));
+  EXPECT_EQ(ui->statusText, L"Pauza");
+}
+
+TEST_F(SharedFmxUiTest, AnEmptyStatusTextHidesTheLine) {
+  ui->setStatusText(L"Pauza");
+  EXPECT_TRUE(ui->visible(SharedUiPanel::PanelOSDText));
+  float l = 0, t = 0, r = 0, b = 0;
+  ui::fmx::get_node_bounds(ui->osdTextScene.get(), fn::kPanelOsdText, &l, &t, &r, &b);
+  EXPECT_GE(r - l, 130 - 0.5f);
+  EXPECT_GE(b - t, 38 - 0.5f);
+  ui->setStatusText(L"");
+  EXPECT_FALSE(ui->visible(SharedUiPanel::PanelOSDText));
+  EXPECT_EQ(ui->bufferingNotice.state(), player_core::BufferingNotice::Idle);
+}
+
+TEST_F(SharedFmxUiTest, TheUrlHistoryEnablesItsClearButtonOnlyWithEntries) {
+  const auto clearEnabled = [&] {
+    bool on = false;
+    EXPECT_TRUE(ui::fmx::get_node_enabled(ui->urlScene.get(), fn::kBtClearHistory, &on));
+    return on;
+  };
+  ui->refreshUrlHistory({});
+  EXPECT_FALSE(clearEnabled());
+  ui->refreshUrlHistory({L"http://127.0.0.1/a.m3u"});
+  EXPECT_TRUE(clearEnabled());
+  int row = 7;
+  EXPECT_TRUE(ui::fmx::get_string_grid_row(ui->urlScene.get(), fn::kUrlHistory, &row));
+  EXPECT_EQ(row, -1);
+  ui->clearUrlHistory();
+  EXPECT_FALSE(clearEnabled());
+  ui->setUrlStatus(L"Niepoprawny adres", true);
+  uint32_t color = 0;
+  ASSERT_TRUE(ui::fmx::get_node_text_color(ui->urlScene.get(), fn::kLStatus, &color));
+  EXPECT_EQ(color, 0xFFFF5A5Au);
+  ui->setUrlStatus(L"", false);
+  ui::fmx::get_node_text_color(ui->urlScene.get(), fn::kLStatus, &color);
+  EXPECT_EQ(color, 0xFF9B9B9Bu);
+}
+
+// ---- Overlay panels ----
+
+TEST_F(SharedFmxUiTest, HidesThePointerOnlyInFullScreenWithNothingOpen) {
+  SDL_WarpMouseInWindow(main, 640, 300);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (SDL_GetMouseFocus() != main && std::chrono::steady_clock::now() < deadline) {
+    SDL_PumpEvents();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_EQ(SDL_GetMouseFocus(), main);
+  player_core::OsdState state;
+  state.pointer_inside = true;
+  state.pointer_moved_ms = now - 2000;
+  ui->playbackPausedOrStopped = false;
+  ui->SetPanelVisible(player_core::OsdPanel::Top, false);
+  ui->SetPanelVisible(player_core::OsdPanel::Bottom, false);
+  const auto hidden = [&] {
+    ui->updatePlaybackCursor(state, false);
+    return SDL_ShowCursor(SDL_QUERY) == SDL_DISABLE;
+  };
+  EXPECT_FALSE(hidden()) << "a window that is not full screen";
+  SDL_SetWindowFullscreen(main, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  EXPECT_TRUE(hidden());
+  ui->updatePlaybackCursor(state, true);
+  EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE) << "forced";
+  const struct {
+    const char* what;
+    std::function<void(bool)> set;
+  } blockers[] = {
+      {"playlist", [&](bool on) { ui->setVisible(SharedUiPanel::PanelList, on); }},
+      {"external modal", [&](bool on) { ui->setExternalModal(on); }},
+      {"message box", [&](bool on) { on ? ui->showMessage(L"x", false) : ui->closeMessage(); }},
+      {"capture", [&](bool on) { ui->dismissPending = on; }},
+      {"paused", [&](bool on) { ui->playbackPausedOrStopped = on; }},
+  };
+  for (const auto& blocker : blockers) {
+    blocker.set(true);
+    EXPECT_FALSE(hidden()) << blocker.what;
+    blocker.set(false);
+    EXPECT_TRUE(hidden()) << blocker.what;
+  }
+  SDL_SetWindowFullscreen(main, 0);
+  EXPECT_FALSE(hidden());
+}
+
+TEST_F(SharedFmxUiTest, ATouchScreenWakesThePanelsAndATrackpadDoesNot) {
+  int deviceType = 0;
+  ui->touchDeviceType = [&](int64_t) { return deviceType; };
+  SDL_Event finger{};
+  finger.type = SDL_FINGERDOWN;
+  finger.tfinger.windowID = SDL_GetWindowID(main);
+  finger.tfinger.x = 0.5f;
+  finger.tfinger.y = 0.5f;
+  player_core::OsdState state;
+  for (const int type : {2, 1}) {
+    deviceType = type;
+    ui->wakePanelsForTouch(state, finger);
+    EXPECT_EQ(state.top_wake_until_ms, 0u) << type;
+  }
+  deviceType = 0;
+  finger.tfinger.x = 1.0f;  // outside [0, 1)
+  ui->wakePanelsForTouch(state, finger);
+  EXPECT_EQ(state.top_wake_until_ms, 0u);
+  finger.tfinger.x = 0.25f;
+  ui->wakePanelsForTouch(state, finger);
+  EXPECT_EQ(state.top_wake_until_ms, now + 1000);
+
+  player_core::OsdState mouse;
+  SDL_Event press = Button(main, true, 100, 100);
+  ui->wakePanelsForTouch(mouse, press);
+  EXPECT_EQ(mouse.bottom_wake_until_ms, 0u) << "a real mouse";
+  press.button.which = SDL_TOUCH_MOUSEID;
+  ui->wakePanelsForTouch(mouse, press);
+  EXPECT_EQ(mouse.bottom_wake_until_ms, now + 1000);
+}
+
+TEST_F(SharedFmxUiTest, AnswersTheOverlayLogicAboutItsLayers) {
+  player_core::OsdRect rect;
+  EXPECT_FALSE(ui->GetLayerRect(player_core::OsdPanel::Top, nullptr));
+  ASSERT_TRUE(ui->GetLayerRect(player_core::OsdPanel::Bottom, &rect));
+  EXPECT_NEAR(rect.bottom, 720, 0.5f);
+  const SDL_FPoint play = Centre(ui->bottomMenuScene.get(), fn::kBtPlay);
+  EXPECT_TRUE(ui->IsLayerInteractiveAt(player_core::OsdInteractiveLayer::BottomMenu, play.x, play.y));
+  const SDL_FPoint seek = Centre(ui->bottomMenuScene.get(), "SliderPos");
+  EXPECT_EQ(ui->CursorForLayer(player_core::OsdInteractiveLayer::BottomMenu, seek.x, seek.y), 4) << "the hand";
+  ui->showMessage(L"x", false);
+  EXPECT_FALSE(ui->IsLayerInteractiveAt(player_core::OsdInteractiveLayer::BottomMenu, play.x, play.y));
+  EXPECT_EQ(ui->CursorForLayer(player_core::OsdInteractiveLayer::BottomMenu, seek.x, seek.y), 0);
+  ui->closeMessage();
+  EXPECT_FALSE(ui->IsLayerInteractiveAt(static_cast<player_core::OsdInteractiveLayer>(10), play.x, play.y));
+  EXPECT_EQ(ui->NowMs(), now);
+}
+
+TEST_F(SharedFmxUiTest, HoverShowsTheHiddenTextPanelFaintlyWithItsHint) {
+  ui->setStatusText(L"Pauza");  // places the line, then hides it again
+  ui->setStatusText(L"");
+  const SDL_FPoint centre = Centre(ui->osdTextScene.get(), fn::kPanelOsdText);
+  player_core::OsdState state;
+  state.pointer_inside = true;
+  state.pointer_x = static_cast<int32_t>(centre.x);
+  state.pointer_y = static_cast<int32_t>(centre.y);
+  ui->updateOsdHover(state, false, L"Ustawienia OSD");
+  EXPECT_TRUE(state.osd_text_hover);
+  EXPECT_EQ(ui->statusText, L"Ustawienia OSD");
+  EXPECT_TRUE(ui->visible(SharedUiPanel::PanelOSDText));
+  state.pointer_x = 5;
+  state.pointer_y = 5;
+  ui->updateOsdHover(state, false, L"Ustawienia OSD");
+  EXPECT_FALSE(state.osd_text_hover);
+  EXPECT_FALSE(ui->visible(SharedUiPanel::PanelOSDText));
+  // A time panel in mode 1 stays up at full strength, never as a hover.
+  state.osd_time_mode = 1;
+  ui->updateOsdHover(state, false, L"Ustawienia OSD");
+  EXPECT_TRUE(ui->visible(SharedUiPanel::PanelOSDTime));
+  EXPECT_FALSE(state.osd_time_hover);
+}
+
+}  // namespace
+}  // namespace test
