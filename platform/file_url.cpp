@@ -1,7 +1,5 @@
 #include "platform/file_url.h"
 
-#include <optional>
-
 namespace player::platform {
 
 namespace {
@@ -29,6 +27,25 @@ bool StartsWithFolded(std::string_view text, std::string_view lowerPrefix) {
   return true;
 }
 
+}  // namespace
+
+std::string PercentEncode(std::string_view text, bool (*keep)(unsigned char byte)) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (keep(byte)) {
+      out.push_back(c);
+    } else {
+      out.push_back('%');
+      out.push_back(kHex[byte >> 4]);
+      out.push_back(kHex[byte & 0x0F]);
+    }
+  }
+  return out;
+}
+
 std::optional<std::string> PercentDecode(std::string_view text) {
   std::string out;
   out.reserve(text.size());
@@ -47,24 +64,7 @@ std::optional<std::string> PercentDecode(std::string_view text) {
   return out;
 }
 
-}  // namespace
-
-std::string PercentEncodePath(std::string_view path) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  out.reserve(path.size());
-  for (const char c : path) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (StaysUnencoded(byte)) {
-      out.push_back(c);
-    } else {
-      out.push_back('%');
-      out.push_back(kHex[byte >> 4]);
-      out.push_back(kHex[byte & 0x0F]);
-    }
-  }
-  return out;
-}
+std::string PercentEncodePath(std::string_view path) { return PercentEncode(path, StaysUnencoded); }
 
 std::string FileUrlFromPath(std::string_view absolutePath) {
   return "file://" + PercentEncodePath(absolutePath);

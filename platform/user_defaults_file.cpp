@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <functional>
 
+#include "platform/file_url.h"
 #include "platform/posix_atomic_file.h"
 
 namespace player::platform {
@@ -15,46 +16,16 @@ namespace {
 
 constexpr char kSection[] = "[UserDefaults]";
 
-bool NeedsEscape(unsigned char byte) {
-  return byte < 0x20 || byte == 0x7F || byte == '%' || byte == '=' || byte == '[' ||
-         byte == ']' || byte == ';' || byte == '#';
+// The bytes that would end a line, start a section or a comment, or split key from value.
+bool StaysPlain(unsigned char byte) {
+  return byte >= 0x20 && byte != 0x7F && byte != '%' && byte != '=' && byte != '[' && byte != ']' &&
+         byte != ';' && byte != '#';
 }
 
-std::string Escape(const std::string& text) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (NeedsEscape(byte)) {
-      out += '%';
-      out += kHex[byte >> 4];
-      out += kHex[byte & 0x0F];
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
+std::string Escape(const std::string& text) { return PercentEncode(text, StaysPlain); }
 
-int Hex(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
-std::string Unescape(std::string_view text) {
-  std::string out;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size() && Hex(text[i + 1]) >= 0 && Hex(text[i + 2]) >= 0) {
-      out += static_cast<char>(Hex(text[i + 1]) * 16 + Hex(text[i + 2]));
-      i += 2;
-    } else {
-      out += text[i];
-    }
-  }
-  return out;
-}
+// A hand-edited line with a stray "%" keeps its text as it is.
+std::string Unescape(std::string_view text) { return PercentDecode(text).value_or(std::string(text)); }
 
 // Holds an exclusive flock on "<path>.lock" while it lives. Locks of separate opens exclude
 // each other inside one process too, so this serves threads and instances alike.

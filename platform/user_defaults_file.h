@@ -30,7 +30,7 @@ class UserDefaultsFile {
 };
 
 // The INI text of the keys (one section "[UserDefaults]", sorted keys) and back; lines
-// that are not "key=value" are skipped, malformed escapes are kept as they are.
+// that are not "key=value" are skipped, a text with a malformed escape is kept as it is.
 std::string FormatUserDefaults(const std::map<std::string, std::string>& values);
 std::map<std::string, std::string> ParseUserDefaults(const std::string& text);
 
