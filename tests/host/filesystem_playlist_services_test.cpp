@@ -17,7 +17,7 @@
 #include "core/playlist_documents.h"
 #include "host/web_playlist_download.h"
 #include "platform/strict_utf8.h"
-#include "tests/support/fake_server.h"
+#include "tests/host/host_fakes.h"
 #include "tests/support/temp_dir.h"
 
 namespace tl {
@@ -193,16 +193,8 @@ TEST(FilesystemPlaylistServices, EmptyOrHugeDocumentsAreNotRead) {
 
 class WebPlaylists : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { server = new test::FakeServer("tests/host/playlist_fake_service.py"); }
-  static void TearDownTestSuite() {
-    delete server;
-    server = nullptr;
-  }
-  static std::wstring Url(const std::string& path) { return Wide(server->base_url() + path); }
-
-  static test::FakeServer* server;
+  static std::wstring Url(const std::string& path) { return Wide(test::WebPlaylistFake().base_url() + path); }
 };
-test::FakeServer* WebPlaylists::server = nullptr;
 
 TEST_F(WebPlaylists, AWebDocumentGivesItsNetworkEntries) {
   const FilesystemPlaylistServices services;

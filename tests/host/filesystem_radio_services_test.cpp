@@ -1,7 +1,6 @@
 #include "host/filesystem_radio_services.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <atomic>
 #include <chrono>
@@ -12,7 +11,7 @@
 
 #include "core/radio_controller.h"
 #include "platform/strict_utf8.h"
-#include "tests/support/fake_server.h"
+#include "tests/host/host_fakes.h"
 #include "tests/support/temp_dir.h"
 
 namespace tl {
@@ -102,21 +101,8 @@ TEST(FilesystemRadioServices, TheCacheIsReplacedInOneStep) {
   EXPECT_EQ(NamesIn(dir.path()), (std::vector<std::string>{"TOLRadio.pls", "folder.pls"}));
 }
 
-class RadioDownloads : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() { server = new test::FakeServer("tests/core/radio_fake_service.py"); }
-  static void TearDownTestSuite() {
-    delete server;
-    server = nullptr;
-  }
-  static test::FakeServer* server;
-};
-test::FakeServer* RadioDownloads::server = nullptr;
-
-TEST_F(RadioDownloads, TheCatalogueOriginReachesTheLoopbackStandIn) {
-  ASSERT_EQ(setenv(kRadioBaseVariable, server->base_url().c_str(), 1), 0);
-  const FilesystemRadioServices services;
-  unsetenv(kRadioBaseVariable);
+TEST(RadioDownloads, TheCatalogueOriginReachesTheLoopbackStandIn) {
+  const FilesystemRadioServices& services = test::LoopbackRadioServices();
   const std::wstring catalogue =
       vlc_lib::platform::Utf8ToWide((std::string(player_core::kRadioCatalogueOrigin) +
                                      std::string(player_core::kRadioCataloguePath) + "?lang=pl")
@@ -128,7 +114,7 @@ TEST_F(RadioDownloads, TheCatalogueOriginReachesTheLoopbackStandIn) {
   EXPECT_FALSE(services.Download(catalogue, nullptr, cancel));
 }
 
-TEST_F(RadioDownloads, SettingTheCancelFlagEndsATransferAtOnce) {
+TEST(RadioDownloads, SettingTheCancelFlagEndsATransferAtOnce) {
   const FilesystemRadioServices services;
   std::atomic<bool> cancel{false};
   std::thread canceller([&] {
@@ -137,7 +123,7 @@ TEST_F(RadioDownloads, SettingTheCancelFlagEndsATransferAtOnce) {
   });
   std::vector<uint8_t> bytes;
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_FALSE(services.Download(vlc_lib::platform::Utf8ToWide((server->base_url() + "/lists/slow.pls").c_str()),
+  EXPECT_FALSE(services.Download(vlc_lib::platform::Utf8ToWide((test::RadioCatalogueFake().base_url() + "/lists/slow.pls").c_str()),
                                  &bytes, cancel));
   canceller.join();
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));

@@ -1,7 +1,6 @@
 // The playlist and radio panels' decisions, end to end through the real import worker,
 // the real radio loader and services, and fakes on 127.0.0.1.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <chrono>
 #include <filesystem>
@@ -13,14 +12,12 @@
 #include "core/player_state.h"
 #include "core/playlist_controller.h"
 #include "core/radio_controller.h"
-#include "host/filesystem_radio_services.h"
 #include "host/playlist_import_apply.h"
 #include "host/playlist_import_worker.h"
 #include "host/radio_panel_logic.h"
 #include "host/text_keys.h"
-#include "platform/http_get_bytes.h"
 #include "platform/strict_utf8.h"
-#include "tests/support/fake_server.h"
+#include "tests/host/host_fakes.h"
 #include "tests/support/temp_dir.h"
 
 namespace tl {
@@ -67,20 +64,13 @@ PlaylistImportResult ImportNow(const std::vector<std::wstring>& locations, Playl
 
 class PlaylistImportApplyTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { server = new test::FakeServer("tests/host/playlist_fake_service.py"); }
-  static void TearDownTestSuite() {
-    delete server;
-    server = nullptr;
-  }
-  static std::wstring Url(const std::string& path) { return Wide(server->base_url() + path); }
+  static std::wstring Url(const std::string& path) { return Wide(test::WebPlaylistFake().base_url() + path); }
 
   void SetUp() override { state.file_playlist = {{L"", L"old", L"/m/old.mp3"}}; }
 
-  static test::FakeServer* server;
   player_core::PlayerState state;
   RecordingOpens opens;
 };
-test::FakeServer* PlaylistImportApplyTest::server = nullptr;
 
 TEST_F(PlaylistImportApplyTest, AWebDocumentInReplaceModeReplacesTheRowsUnderItsSource) {
   const PlaylistImportApplied applied =
@@ -129,32 +119,15 @@ TEST_F(PlaylistImportApplyTest, PlayModeOpensTheFirstNewRowOnly) {
 
 class RadioPanelLogicTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    server = new test::FakeServer("tests/core/radio_fake_service.py");
-    setenv(kRadioBaseVariable, server->base_url().c_str(), 1);
-    services = new FilesystemRadioServices();
-    unsetenv(kRadioBaseVariable);
-  }
-  static void TearDownTestSuite() {
-    delete services;
-    delete server;
-    services = nullptr;
-    server = nullptr;
-  }
   void SetUp() override {
-    Control("catalogue=ok&lists=ok");
-    const std::string folder = dir.path().string() + "/";
-    const std::wstring wide = Wide(folder);
-    wide.copy(state.settings.settings_dir, wide.size());
-    state.settings.settings_dir[wide.size()] = L'\0';
-  }
-  static void Control(const std::string& query) {
-    std::vector<uint8_t> body;
-    ASSERT_TRUE(player_core::HttpGetBytes(server->base_url() + "/control?" + query, &body));
+    test::ControlRadioFake("catalogue=ok&lists=ok");
+    const std::wstring folder = Wide(dir.path().string() + "/");
+    folder.copy(state.settings.settings_dir, folder.size());
+    state.settings.settings_dir[folder.size()] = L'\0';
   }
   // One load as the host runs it: request from the settings, wait, take the result.
   RadioLoadApplied Load(int32_t today) {
-    player_core::RadioController controller(*services);
+    player_core::RadioController controller(test::LoopbackRadioServices());
     EXPECT_TRUE(controller.RequestLoad(BuildRadioLoadRequest(state, "pl", 7, today), {}));
     player_core::RadioLoadResult result;
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -165,13 +138,9 @@ class RadioPanelLogicTest : public ::testing::Test {
   }
   fs::path RadioFolder() const { return dir.path() / "Radio"; }
 
-  static test::FakeServer* server;
-  static FilesystemRadioServices* services;
   test::TempDir dir;
   player_core::PlayerState state;
 };
-test::FakeServer* RadioPanelLogicTest::server = nullptr;
-FilesystemRadioServices* RadioPanelLogicTest::services = nullptr;
 
 TEST_F(RadioPanelLogicTest, TheCatalogueFillsTheRowsAndIsCachedWithoutLeftovers) {
   state.radio_selected_row = 3;
@@ -180,7 +149,7 @@ TEST_F(RadioPanelLogicTest, TheCatalogueFillsTheRowsAndIsCachedWithoutLeftovers)
   EXPECT_EQ(applied.status, nullptr);
   ASSERT_EQ(state.radio_rows.size(), 3u);  // "." and the two network lists
   EXPECT_EQ(state.radio_rows[0].title, L".");
-  EXPECT_EQ(state.radio_rows[1].location, Wide(server->base_url() + "/lists/rock.pls?x=1"));
+  EXPECT_EQ(state.radio_rows[1].location, Wide(test::RadioCatalogueFake().base_url() + "/lists/rock.pls?x=1"));
   EXPECT_EQ(state.radio_selected_row, -1);
   EXPECT_EQ(state.settings.radio_station_list, L"TOLRadio.pls");
   EXPECT_EQ(state.settings.radio_last_update, 14);
@@ -192,7 +161,7 @@ TEST_F(RadioPanelLogicTest, TheCatalogueFillsTheRowsAndIsCachedWithoutLeftovers)
 
 TEST_F(RadioPanelLogicTest, AServerErrorKeepsTheRowsAndNamesTheDownloadError) {
   state.radio_rows = {{L"", L"kept", L"http://127.0.0.1:9/kept"}};
-  Control("catalogue=500");
+  test::ControlRadioFake("catalogue=500");
   // No cache: the rows stay as they were.
   RadioLoadApplied applied = Load(14);
   EXPECT_FALSE(applied.loaded);
@@ -201,11 +170,11 @@ TEST_F(RadioPanelLogicTest, AServerErrorKeepsTheRowsAndNamesTheDownloadError) {
   EXPECT_EQ(state.radio_rows, (std::vector<PlaylistItem>{{L"", L"kept", L"http://127.0.0.1:9/kept"}}));
 
   // A stale cache: its rows are shown, with the same message.
-  Control("catalogue=ok");
+  test::ControlRadioFake("catalogue=ok");
   ASSERT_TRUE(Load(14).loaded);
   const std::vector<PlaylistItem> cached = state.radio_rows;
   fs::last_write_time(RadioFolder() / "TOLRadio.pls", fs::file_time_type::clock::now() - std::chrono::hours(30));
-  Control("catalogue=500");
+  test::ControlRadioFake("catalogue=500");
   applied = Load(15);
   EXPECT_TRUE(applied.loaded);
   EXPECT_EQ(applied.status, &text_keys::kRadioDownloadError);

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/strict_utf8.h"
-#include "tests/support/fake_server.h"
+#include "tests/host/host_fakes.h"
 #include "tests/support/temp_dir.h"
 
 namespace tl {
@@ -29,17 +29,10 @@ bool PollUntilDone(PlaylistImportWorker& worker, PlaylistImportResult* result) {
 
 class PlaylistImportWorkerTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { server = new test::FakeServer("tests/host/playlist_fake_service.py"); }
-  static void TearDownTestSuite() {
-    delete server;
-    server = nullptr;
-  }
-  std::wstring Url(const std::string& path) const { return Wide(server->base_url() + path); }
+  std::wstring Url(const std::string& path) const { return Wide(test::WebPlaylistFake().base_url() + path); }
 
-  static test::FakeServer* server;
   test::TempDir dir;
 };
-test::FakeServer* PlaylistImportWorkerTest::server = nullptr;
 
 TEST_F(PlaylistImportWorkerTest, OneImportAtATimeAndItsResultMustBeTakenFirst) {
   dir.Write("a.mp3", "a");
