@@ -1,0 +1,62 @@
+// The loopback fake of the voice service (fake_voice_service.py), with its control road
+// and its request log.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/http_client.h"
+#include "tests/support/fake_server.h"
+#include "tests/support/temp_dir.h"
+
+namespace lector_test {
+
+class FakeVoiceService {
+ public:
+  FakeVoiceService() : server_("tests/lector/fake_voice_service.py", {"--log", (log_dir_.path() / "log").string()}) {}
+
+  // "http://127.0.0.1:<port>/ZIDOR/"
+  std::string base() const { return server_.base_url() + "/ZIDOR/"; }
+
+  // `json`: the object the script's /__control takes, e.g. {"user": [{"body": "OK|1|0|0"}]}.
+  void Control(const std::string& json) const {
+    const std::string url = server_.base_url() + "/__control";
+    player::platform::HttpRequest request;
+    request.url = url;
+    request.method = "POST";
+    request.body = {reinterpret_cast<const uint8_t*>(json.data()), static_cast<int64_t>(json.size())};
+    request.sendBody = true;
+    if (player::platform::SendHttpRequest(request).status != 200) throw std::runtime_error("fake refused " + json);
+  }
+
+  // One JSON line per request, in order.
+  std::vector<std::string> Log() const {
+    std::vector<std::string> lines;
+    const std::string text = test::ReadAll(log_dir_.path() / "log");
+    size_t start = 0;
+    while (start < text.size()) {
+      const size_t end = text.find('\n', start);
+      lines.push_back(text.substr(start, end - start));
+      if (end == std::string::npos) break;
+      start = end + 1;
+    }
+    return lines;
+  }
+
+ private:
+  test::TempDir log_dir_;
+  test::FakeServer server_;
+};
+
+// A JSON string literal of ASCII text.
+inline std::string Quoted(const std::string& text) {
+  std::string out = "\"";
+  for (const char c : text) {
+    if (c == '"' || c == '\\') out.push_back('\\');
+    out.push_back(c);
+  }
+  return out + "\"";
+}
+
+}  // namespace lector_test
