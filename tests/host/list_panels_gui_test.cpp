@@ -1,0 +1,275 @@
+// The playlist and radio panel hosts in the real form user interface on a private X
+// server, with web playlists and the radio catalogue served on 127.0.0.1.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/fmx_action_plan.h"
+#include "core/form_names.h"
+#include "core/player_state.h"
+#include "form/node.h"
+#include "form/node_access.h"
+#include "form/node_lookup.h"
+#include "host/form_names.h"
+#include "host/sdl_playlist.h"
+#include "host/sdl_radio.h"
+#include "platform/posix_next_file_services.h"
+#include "platform/strict_utf8.h"
+#include "tests/host/shared_fmx_ui_fixture.h"
+#include "tests/host/host_fakes.h"
+#include "tests/support/temp_dir.h"
+
+namespace tl {
+namespace {
+
+using player_core::PlaylistItem;
+namespace fs = std::filesystem;
+
+std::wstring Wide(const std::string& text) { return vlc_lib::platform::Utf8ToWide(text.c_str()); }
+
+// Runs `pass` as the frame loop would until `done` holds, for at most ten seconds.
+bool Until(const std::function<void()>& pass, const std::function<bool()>& done) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (std::chrono::steady_clock::now() < end) {
+    pass();
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return false;
+}
+
+class ListPanelsTest : public test::SharedFmxUiTest {
+ protected:
+  void SetUp() override {
+    test::SharedFmxUiTest::SetUp();
+    playlist = std::make_unique<SdlPlaylist>(state, *ui, nextFiles, FilesystemPlaylistServices::AccessTest());
+    playlist->Playback().openMediaAsync = [this](const std::wstring& path, bool, bool,
+                                                 PlaybackServices::Completion completion) {
+      opened.push_back(path);
+      if (completion) completion(true);
+      return true;
+    };
+  }
+  void TearDown() override {
+    playlist.reset();
+    test::SharedFmxUiTest::TearDown();
+  }
+
+  std::wstring MessageText() const {
+    std::wstring text;
+    if (!ui->messageVisible()) return text;
+    ui::fmx::get_node_text(ui->scene(SharedUiPanel::GenericMessage), form_names::kMessageText, &text);
+    return text;
+  }
+  std::wstring StatusText() const {
+    std::wstring text;
+    ui::fmx::get_node_text(ui->scene(SharedUiPanel::PanelOSDText), form_names::kOsdText, &text);
+    return text;
+  }
+  size_t GridRows() const {
+    const ui::fmx::detail::Node* grid = ui::fmx::detail::find_scene_node(
+        ui->scene(SharedUiPanel::PanelList), player_core::form_names::kPlayListOSD);
+    return grid == nullptr ? 0 : grid->grid_rows.size();
+  }
+  // Polls until the import was taken; Poll's last answer.
+  bool PollImport() {
+    bool replaced = false;
+    const size_t before = state.file_playlist.size();
+    EXPECT_TRUE(Until([&] { replaced = playlist->Poll(); },
+                      [&] { return replaced || ui->messageVisible() || state.file_playlist.size() != before ||
+                                   ui->visible(SharedUiPanel::PanelList); }));
+    return replaced;
+  }
+
+  player_core::PlayerState state;
+  player::platform::PosixNextFileServices nextFiles;
+  std::unique_ptr<SdlPlaylist> playlist;
+  std::vector<std::wstring> opened;
+  test::TempDir dir;
+};
+
+class PlaylistPanelTest : public ListPanelsTest {
+ protected:
+  static std::string Url(const std::string& path) { return test::WebPlaylistFake().base_url() + path; }
+};
+
+TEST_F(PlaylistPanelTest, ATreeImportAppendsOnlyItsMedia) {
+  fs::create_directories(dir.path() / "tree" / "sub");
+  dir.Write("tree/a.mp3", "a");
+  dir.Write("tree/notes.txt", "n");
+  dir.Write("tree/sub/b.mkv", "b");
+  fs::create_directory_symlink("..", dir.path() / "tree" / "sub" / "loop");
+  EXPECT_FALSE(playlist->Import({}, PlaylistImportMode::Append, true));
+  EXPECT_FALSE(ui->messageVisible());
+
+  ASSERT_TRUE(playlist->Import({(dir.path() / "tree").string()}, PlaylistImportMode::Append, true));
+  EXPECT_FALSE(PollImport());
+  std::vector<std::wstring> locations;
+  for (const PlaylistItem& row : state.file_playlist) locations.push_back(row.location);
+  std::sort(locations.begin(), locations.end());
+  EXPECT_EQ(locations, (std::vector<std::wstring>{Wide((dir.path() / "tree" / "a.mp3").string()),
+                                                  Wide((dir.path() / "tree" / "sub" / "b.mkv").string())}));
+  EXPECT_TRUE(ui->visible(SharedUiPanel::PanelList));
+  EXPECT_EQ(GridRows(), 2u);
+  EXPECT_FALSE(ui->messageVisible());
+  EXPECT_TRUE(opened.empty());
+}
+
+TEST_F(PlaylistPanelTest, AWebDocumentReplacesTheRowsAndA404ShowsItsMessage) {
+  state.file_playlist = {{L"", L"old", L"/m/old.mp3"}};
+  ASSERT_TRUE(playlist->Import({Url("/list.pls")}, PlaylistImportMode::Replace, false));
+  EXPECT_TRUE(PollImport());
+  ASSERT_EQ(state.file_playlist.size(), 2u);
+  EXPECT_EQ(state.file_playlist[0].location, Wide(Url("/stream/one.mp3")));
+  EXPECT_EQ(state.settings.playlist_source_location, Wide(Url("/list.pls")));
+
+  ui->setVisible(SharedUiPanel::PanelList, false);
+  ASSERT_TRUE(playlist->Import({Url("/missing.pls")}, PlaylistImportMode::Append, false));
+  EXPECT_FALSE(PollImport());
+  EXPECT_EQ(MessageText(), L"Nie udało się odczytać części playlisty.");
+  EXPECT_EQ(state.file_playlist.size(), 2u);
+  ui->closeMessage();
+
+  ui->setVisible(SharedUiPanel::PanelList, false);
+  ASSERT_TRUE(playlist->Import({Url("/page.m3u")}, PlaylistImportMode::Replace, false));
+  EXPECT_FALSE(PollImport());
+  EXPECT_EQ(MessageText(), L"Nie udało się wczytać playlisty");
+  EXPECT_FALSE(ui->visible(SharedUiPanel::PanelList));
+  EXPECT_EQ(state.file_playlist.size(), 2u);
+}
+
+TEST_F(PlaylistPanelTest, ASecondImportWhileOneRunsIsRefusedWithAMessage) {
+  ASSERT_TRUE(playlist->Import({Url("/hang.pls")}, PlaylistImportMode::Append, false));
+  EXPECT_FALSE(playlist->Import({Url("/list.pls")}, PlaylistImportMode::Append, false));
+  EXPECT_EQ(MessageText(), L"Import playlisty jest zajęty.");
+  EXPECT_FALSE(playlist->Poll());
+  // Destroying the host cancels the hanging download instead of waiting for the server.
+  const auto start = std::chrono::steady_clock::now();
+  playlist.reset();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+}
+
+TEST_F(PlaylistPanelTest, TheWorkingPlaylistIsSavedAndLoadedAndEffectsAreTheHostsOwn) {
+  const fs::path media = dir.Write("Film.mkv", "f");
+  state.file_playlist = {{L"", L"Film", Wide(media.string())}, {L"", L"Radio", Wide(Url("/stream/one.mp3"))}};
+  const std::wstring path = Wide((dir.path() / "PlayList.pls").string());
+  ASSERT_TRUE(playlist->Save(path));
+  const std::vector<PlaylistItem> saved = state.file_playlist;
+  state.file_playlist.clear();
+  playlist->Load(path);
+  EXPECT_EQ(state.file_playlist, saved);
+  EXPECT_EQ(GridRows(), 2u);
+  playlist->Load(Wide((dir.path() / "missing.pls").string()));
+  EXPECT_EQ(state.file_playlist, saved);
+  EXPECT_FALSE(playlist->Save(L""));
+
+  using Type = player_core::FmxActionEffectType;
+  player_core::FmxActionEffect effect;
+  effect.type = static_cast<Type>(16);
+  EXPECT_FALSE(playlist->Effect(effect));
+  effect.type = Type::RefreshListPanel;
+  EXPECT_TRUE(playlist->Effect(effect));
+  const bool shown = ui->visible(SharedUiPanel::PanelList);
+  effect.type = Type::ToggleListPanel;
+  EXPECT_TRUE(playlist->Effect(effect));
+  EXPECT_NE(ui->visible(SharedUiPanel::PanelList), shown);
+
+  // The list action's save writes the settings' working playlist file.
+  const std::wstring working = Wide((dir.path() / "Working.pls").string());
+  working.copy(state.settings.playlist_file, working.size());
+  state.settings.playlist_file[working.size()] = L'\0';
+  state.file_playlist.pop_back();
+  effect.type = Type::SaveWorkingPlaylist;
+  EXPECT_TRUE(playlist->Effect(effect));
+  std::vector<PlaylistItem> reread;
+  ASSERT_TRUE(FilesystemPlaylistServices().LoadWorkingPlaylist(working, &reread));
+  EXPECT_EQ(reread, state.file_playlist);
+
+  effect.type = Type::OpenPlaylistRow;
+  effect.number = 0;
+  EXPECT_TRUE(playlist->Effect(effect));
+  EXPECT_EQ(opened, std::vector<std::wstring>{Wide(media.string())});
+  EXPECT_EQ(state.playlist_playing_row, 0);
+}
+
+class RadioPanelTest : public ListPanelsTest {
+ protected:
+  void SetUp() override {
+    ListPanelsTest::SetUp();
+    test::ControlRadioFake("catalogue=ok&lists=ok");
+    const std::wstring folder = Wide(dir.path().string() + "/");
+    folder.copy(state.settings.settings_dir, folder.size());
+    state.settings.settings_dir[folder.size()] = L'\0';
+    radio = std::make_unique<SdlRadio>(state, *ui, playlist->Playback(), test::LoopbackRadioServices(), "pl",
+                                       [this] { ++saves; });
+    playlist->Playback().openRadioRow = [this](int row) { return radio->OpenRow(row); };
+  }
+  void TearDown() override {
+    radio.reset();
+    ListPanelsTest::TearDown();
+  }
+  bool PollUntilIdle() {
+    return Until([&] { radio->Poll(); }, [&] { return !radio->Controller().IsBusy() && StatusText() != L"Wczytywanie listy…"; });
+  }
+  std::vector<std::string> CacheNames() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir.path() / "Radio")) names.push_back(entry.path().filename());
+    return names;
+  }
+
+  std::unique_ptr<SdlRadio> radio;
+  int saves = 0;
+};
+
+TEST_F(RadioPanelTest, TheCatalogueFillsTheRowsAndTheCacheWithoutLeftovers) {
+  ASSERT_TRUE(radio->Open());
+  EXPECT_EQ(StatusText(), L"Wczytywanie listy…");
+  EXPECT_FALSE(radio->Open());  // one load at a time
+  ASSERT_TRUE(PollUntilIdle());
+  ASSERT_EQ(state.radio_rows.size(), 3u);
+  EXPECT_EQ(state.radio_rows[0].title, L".");
+  EXPECT_EQ(state.radio_selected_row, -1);
+  EXPECT_EQ(StatusText(), L"");
+  EXPECT_EQ(saves, 1);
+  EXPECT_EQ(CacheNames(), std::vector<std::string>{"TOLRadio.pls"});
+  // The catalogue's "." row does nothing; a list row loads that list.
+  EXPECT_FALSE(radio->OpenRow(0));
+  ASSERT_TRUE(radio->OpenRow(1));
+  EXPECT_FALSE(radio->OpenRow(1));  // still loading
+  ASSERT_TRUE(PollUntilIdle());
+  EXPECT_EQ(state.radio_rows[0].title, L"..");
+  EXPECT_EQ(state.settings.radio_station_list, Wide(test::RadioCatalogueFake().base_url() + "/lists/rock.pls?x=1"));
+}
+
+TEST_F(RadioPanelTest, AServerErrorKeepsTheRowsAndShowsTheMessage) {
+  state.radio_rows = {{L"", L"kept", L"http://127.0.0.1:9/kept"}};
+  test::ControlRadioFake("catalogue=500");
+  ASSERT_TRUE(radio->Open());
+  ASSERT_TRUE(PollUntilIdle());
+  EXPECT_EQ(StatusText(), L"Nie udało się pobrać listy radia");
+  EXPECT_EQ(state.radio_rows.size(), 1u);
+  EXPECT_EQ(saves, 0);
+}
+
+TEST_F(RadioPanelTest, AStationWithSpacesOpensWithPercent20AndIsRemembered) {
+  state.radio_rows = {{L"", L"..", L"TOLRadio.pls", true, false, true},
+                      {L"", L"Stacja", L"http://127.0.0.1:9/my radio/live", true},
+                      {L"", L"Plik", L"/music/my radio.mp3", true}};
+  state.settings.radio_station_list = L"http://127.0.0.1:9/lists/rock.pls";
+  ASSERT_TRUE(radio->OpenRow(1));
+  ASSERT_TRUE(radio->OpenRow(2));
+  EXPECT_EQ(opened, (std::vector<std::wstring>{L"http://127.0.0.1:9/my%20radio/live", L"/music/my radio.mp3"}));
+  EXPECT_TRUE(state.opened_from_radio);
+  EXPECT_EQ(state.radio_selected_row, 2);
+  EXPECT_EQ(state.settings.radio_station, 2);
+  EXPECT_EQ(state.media_title, L"Plik");
+  EXPECT_EQ(saves, 2);
+}
+
+}  // namespace
+}  // namespace tl
