@@ -5,10 +5,15 @@
 #include <pthread.h>
 
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <chrono>
 #include <future>
 #include <system_error>
 #include <thread>
+
+#include "tests/support/process.h"
 
 namespace {
 
@@ -209,6 +214,35 @@ TEST(RozoziZIRequest, ANewRequestHoldsTheDefaultsAndTheHintFallsBackToPolish) {
             L"Wpisz w ustawieniach adres e-mail i kod swojego konta Rozozi ZI.");
   request.texts["AiAccountHint"] = L"Enter your account";
   EXPECT_EQ(std::wstring(request.AccountSetupHint()), L"Enter your account");
+}
+
+}  // namespace
+
+namespace {
+
+// The base is read once per process, so each value is tried in a child of this program.
+TEST(LectorServiceBase, OnlyALoopbackOverrideReplacesTheMakersHost) {
+  const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+  const auto base_with = [&](const std::string& value) {
+    const auto run = test::RunProcess({"env", "TL_LECTOR_BASE_CHILD=1", "TOLVANE_VOICE_SERVICE_BASE=" + value, self,
+                                       "--gtest_filter=LectorServiceBaseChild.PrintsTheBase"});
+    const size_t at = run.output.find("BASE ");
+    return at == std::string::npos ? std::string("<none>") : run.output.substr(at + 5, run.output.find('\n', at) - at - 5);
+  };
+  const std::string makers = base_with("");
+  EXPECT_TRUE(makers.starts_with("https://")) << makers;
+  EXPECT_TRUE(makers.ends_with("/ZIDOR/")) << makers;
+  EXPECT_EQ(base_with("http://127.0.0.1:8123"), "http://127.0.0.1:8123/ZIDOR/");
+  EXPECT_EQ(base_with("https://[::1]:8443/"), "https://[::1]:8443/ZIDOR/");
+  for (const char* refused : {"http://example.com", "http://127.0.0.1.example.com", "http://127.0.0.1@example.com",
+                              "ftp://127.0.0.1", "http://127.0.0.2"}) {
+    EXPECT_EQ(base_with(refused), makers) << refused;
+  }
+}
+
+TEST(LectorServiceBaseChild, PrintsTheBase) {
+  if (std::getenv("TL_LECTOR_BASE_CHILD") == nullptr) GTEST_SKIP() << "run by OnlyALoopbackOverrideReplacesTheMakersHost";
+  std::printf("BASE %s\n", player_core::lectorServiceBase().c_str());
 }
 
 }  // namespace
