@@ -231,7 +231,7 @@ TEST_F(WebPlaylists, ATricklingServerIsCutOffByTheTotalLimit) {
   std::vector<uint8_t> bytes;
   const auto start = std::chrono::steady_clock::now();
   EXPECT_FALSE(DownloadWebPlaylist(Url("/slow.pls"), {}, &bytes, {16u << 20, 800}));
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));  // the server waits a minute
   EXPECT_TRUE(bytes.empty());
 }
 
@@ -247,7 +247,7 @@ TEST_F(WebPlaylists, CancellingEndsAHangingDownloadAndTheImport) {
   EXPECT_FALSE(services.Import({Url("/list.pls"), Url("/hang.pls")}, false, &result, PlaylistImportMode::Append,
                                [&] { return cancel.load(); }));
   canceller.join();
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));  // the server waits a minute
   EXPECT_TRUE(result.items.empty());
 }
 

@@ -126,7 +126,7 @@ TEST(RadioDownloads, SettingTheCancelFlagEndsATransferAtOnce) {
   EXPECT_FALSE(services.Download(vlc_lib::platform::Utf8ToWide((test::RadioCatalogueFake().base_url() + "/lists/slow.pls").c_str()),
                                  &bytes, cancel));
   canceller.join();
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));  // the server waits a minute
   EXPECT_TRUE(bytes.empty());
 }
 

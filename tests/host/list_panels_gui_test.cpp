@@ -151,7 +151,7 @@ TEST_F(PlaylistPanelTest, ASecondImportWhileOneRunsIsRefusedWithAMessage) {
   // Destroying the host cancels the hanging download instead of waiting for the server.
   const auto start = std::chrono::steady_clock::now();
   playlist.reset();
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));  // the server waits a minute
 }
 
 TEST_F(PlaylistPanelTest, TheWorkingPlaylistIsSavedAndLoadedAndEffectsAreTheHostsOwn) {

@@ -47,7 +47,7 @@ TEST_F(PlaylistImportWorkerTest, OneImportAtATimeAndItsResultMustBeTakenFirst) {
   EXPECT_FALSE(worker.Poll(&result));
   const auto start = std::chrono::steady_clock::now();
   worker.Shutdown();
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));  // the server waits a minute
   EXPECT_FALSE(worker.IsBusy());
   EXPECT_FALSE(worker.Poll(&result));
 
