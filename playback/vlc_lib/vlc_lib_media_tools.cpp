@@ -149,6 +149,11 @@ int MuxAudioTrack(const std::wstring& movie_path, const std::wstring& audio_path
                                         language.c_str(), progress, cancel, user);
 }
 
+std::string LastErrorText() {
+  const char* text = libvlc_errmsg();
+  return text != nullptr ? std::string(text) : std::string();
+}
+
 bool GetSubtitleStreamIndex(const std::wstring& path, int subtitle_ordinal, int* stream_index) {
   if (stream_index != nullptr) *stream_index = -1;
   if (stream_index == nullptr) return false;

@@ -69,6 +69,9 @@ int ExtractAudioTrack(const std::wstring& movie_path, int audio_ordinal, const s
 int MuxAudioTrack(const std::wstring& movie_path, const std::wstring& audio_path, const std::wstring& output_path,
                   int64_t offset_us, const std::string& language, libvlc_tolvane_progress_cb progress,
                   libvlc_tolvane_cancel_cb cancel, void* user);
+// The playback library's last error text on this thread (what a tool returning -1
+// left there); empty when there is none.
+std::string LastErrorText();
 // *stream_index is -1 first; an ordinal below 1 asks for the first subtitle stream.
 bool GetSubtitleStreamIndex(const std::wstring& path, int subtitle_ordinal, int* stream_index);
 // stream_index may be null.
