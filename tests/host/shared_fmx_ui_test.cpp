@@ -314,6 +314,66 @@ TEST_F(SharedFmxUiTest, APasswordFormInItsOwnWindowTakesKeysAndTheMessageBox) {
   EXPECT_NEAR(ui->messageScale, std::min(309.0f / 592, 130.0f / 292), 1e-5);
 }
 
+TEST_F(SharedFmxUiTest, ADoubleClickOnThePlaylistAlsoGivesTheDoubleClick) {
+  ui->setVisible(SharedUiPanel::PanelList, true);
+  ui::fmx::set_string_grid_rows(ui->playlistScene.get(), "PlayListOSD",
+                                std::vector<std::vector<std::wstring>>(40, {L"1", L"film.mkv", L"1:00"}), -1);
+  ui->layout(1280, 720, 1);
+  const SDL_FPoint grid = Centre(ui->playlistScene.get(), "PlayListOSD");
+  const auto press = Describe(Dispatch(Button(main, true, grid.x, grid.y, 2)));
+  Dispatch(Button(main, false, grid.x, grid.y, 2));
+  ASSERT_FALSE(press.empty());
+  EXPECT_EQ(press.back().substr(0, 5), "9: 2 ") << "the double click follows the press";
+  // Elsewhere a second click is an ordinary press.
+  ui->setVisible(SharedUiPanel::PanelList, false);
+  const SDL_FPoint play = Centre(ui->bottomMenuScene.get(), fn::kBtPlay);
+  Dispatch(Button(main, true, play.x, play.y, 2));
+  EXPECT_THAT(Describe(Dispatch(Button(main, false, play.x, play.y, 2))), ElementsAre("3: 1 BtPlay 0 -1"));
+}
+
+TEST_F(SharedFmxUiTest, DraggingTheTimePanelStopsAtTheWindowsEdge) {
+  ui->setVisible(SharedUiPanel::PanelOSDTime, true);
+  ui->layout(1280, 720, 1);
+  float l = 0, t = 0, r = 0, b = 0;
+  ASSERT_TRUE(ui::fmx::get_node_bounds(ui->osdTimeScene.get(), fn::kPanelOsdTime, &l, &t, &r, &b));
+  const float width = r - l;
+  Dispatch(Button(main, true, l + 3, t + 3));
+  ASSERT_TRUE(ui->osdDragActive);
+  EXPECT_TRUE(Shown(ui->osdTimeScene.get(), fn::kPanelOsdTimeSet)) << "a press opens the panel's setup";
+  Dispatch(Motion(main, 5000, t + 3));
+  Dispatch(Button(main, false, 5000, t + 3));
+  EXPECT_FALSE(ui->osdDragActive);
+  ASSERT_TRUE(ui::fmx::get_node_bounds(ui->osdTimeScene.get(), fn::kPanelOsdTime, &l, &t, &r, &b));
+  EXPECT_NEAR(r, 1280, 0.5f);
+  EXPECT_NEAR(r - l, width, 0.5f);
+}
+
+TEST_F(SharedFmxUiTest, TheNoticesAndTheStatusLineAreSizedAfterTheirTexts) {
+  // Fixed-width text: at 20 pixels every character is 10 wide.
+  ui::fmx::set_node_font_size(ui->osdTextScene.get(), fn::kOsdText, 20);
+  const struct {
+    std::wstring text;
+    bool set;
+    float width;
+  } cases[] = {{L"abcde", false, 130}, {L"abcdefghijkl", true, 165}, {std::wstring(200, L'x'), false, 1264}};
+  for (const auto& c : cases) {
+    ui::fmx::set_node_visible(ui->osdTextScene.get(), fn::kPanelOsdTextSet, c.set);
+    ui->setStatusText(c.text);
+    float l = 0, t = 0, r = 0, b = 0;
+    ASSERT_TRUE(ui::fmx::get_node_bounds(ui->osdTextScene.get(), fn::kPanelOsdText, &l, &t, &r, &b));
+    EXPECT_NEAR(r - l, c.width, 0.5f) << c.text.size();
+    EXPECT_NEAR(b - t, 38, 0.5f);
+  }
+  ui::fmx::set_node_text(ui->subtitleNoticeScene.get(), fn::kBtnSubDown, std::wstring(100, L'x').c_str());
+  ui->layout(200, 300, 1);
+  float l = 0, t = 0, r = 0, b = 0;
+  ASSERT_TRUE(ui::fmx::get_node_bounds(ui->subtitleNoticeScene.get(), fn::kPanelJestNapi, &l, &t, &r, &b));
+  EXPECT_NEAR(r - l, 184, 0.5f);
+  EXPECT_NEAR(b - t, 30, 0.5f);
+  EXPECT_NEAR(l, 8, 0.5f);
+  EXPECT_NEAR(t, 180, 0.5f);
+}
+
 // ---- Message box, status line, URL dialog ----
 
 TEST_F(SharedFmxUiTest, TheMessageBoxIsCentredAndShrunkForItsWindow) {
