@@ -197,6 +197,25 @@ TEST_F(PlaylistPanelTest, TheWorkingPlaylistIsSavedAndLoadedAndEffectsAreTheHost
   EXPECT_EQ(state.playlist_playing_row, 0);
 }
 
+TEST_F(PlaylistPanelTest, ThePanelToggleLeavesRadioModeAndPreviousSkipsWhatCannotOpen) {
+  ui->setVisible(SharedUiPanel::PanelList, false);
+  playlist->TogglePanel();
+  EXPECT_TRUE(ui->visible(SharedUiPanel::PanelList));
+  state.radio_list_shown = 1;
+  playlist->TogglePanel();
+  EXPECT_TRUE(ui->visible(SharedUiPanel::PanelList));
+  EXPECT_EQ(state.radio_list_shown, 0);
+
+  const std::wstring earlier = Wide(dir.Write("earlier.mkv", "e").string());
+  state.media_path = Wide(dir.Write("current.mkv", "c").string());
+  state.settings.playback_history = {earlier, Wide((dir.path() / "gone.mkv").string()), state.media_path};
+  player_core::FmxActionEffect effect;
+  effect.type = player_core::FmxActionEffectType::PlayPrevious;
+  EXPECT_TRUE(playlist->Effect(effect));
+  EXPECT_EQ(opened, std::vector<std::wstring>{earlier});
+  EXPECT_TRUE(state.settings.playback_history.empty());
+}
+
 class RadioPanelTest : public ListPanelsTest {
  protected:
   void SetUp() override {
