@@ -1,4 +1,7 @@
-# The OpenSubtitles service's entry points; a stand-in until the client is written.
+# The OpenSubtitles XML-RPC text (written and read by hand) and the search and download jobs.
+tl_add_library(tl_opensubtitles_xmlrpc
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/opensubtitles_xmlrpc.cpp)
 tl_add_library(tl_opensubtitles_client
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/opensubtitles_client_standin.cpp
-  LINKS tl_worker_queue tl_subtitle_platform)
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/opensubtitles_client.cpp
+  LINKS tl_opensubtitles_xmlrpc tl_service_addresses tl_service_time_limit tl_subtitle_archive tl_worker_queue
+        tl_media_fingerprint tl_subtitle_platform)

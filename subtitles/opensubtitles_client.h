@@ -33,4 +33,8 @@ bool IsOpenSubtitlesBusy();
 // Cancels and joins a running job, then drops every queued record. Main thread.
 void ShutdownOpenSubtitles();
 
+// The movie hash the search sends: 16 lower-case hex digits, empty for a file under
+// 128 KiB or without a fingerprint. Any thread.
+std::string CalculateOpenSubtitlesMovieHash(const std::wstring& path);
+
 }  // namespace player::core::subtitle_services
