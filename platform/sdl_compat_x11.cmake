@@ -2,3 +2,7 @@
 tl_add_library(tl_sdl_compat_x11
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/sdl_compat_x11.cpp
   PKG sdl2 x11)
+# SDL3's popup windows on SDL2.
+tl_add_library(tl_sdl_compat_popup
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/sdl_compat_popup.cpp
+  PKG sdl2)
