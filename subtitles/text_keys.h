@@ -1,6 +1,5 @@
-// The texts the subtitle glue and its host show in the status line. The subtitle glue is
-// not written yet; this is the list it addresses, checked against the shipped translation
-// by tests/assets. The voice-over, the hosts and the root show some of them too and take
+// The texts the subtitle glue and its host show in the status line, checked against the
+// shipped translation by tests/assets. The voice-over, the hosts and the root show some of them too and take
 // them from here. A key may fall back on different Polish texts where it is shown in
 // different places ("OpenSubSearching" three ways); a translation gives them all one text.
 #pragma once
