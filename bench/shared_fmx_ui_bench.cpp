@@ -1,0 +1,65 @@
+// What the form user interface costs the frame loop per pass: laying every scene out for the
+// main window, and one pointer motion dispatched over the bottom bar, with the real renderer
+// measuring the texts, in a real window on a private X server.
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "form/fmx.h"
+#include "host/form_names.h"
+#include "host/shared_fmx_ui.h"
+#include "tests/assets/asset_scenes.h"
+#include "tests/assets/form_painter.h"
+#include "tests/support/private_xvfb.h"
+
+namespace {
+
+namespace fn = tl::form_names;
+
+// One X server, window and form UI for the whole run.
+struct Stage {
+  Stage() : xvfb(1400, 800) {
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) std::abort();
+    window = SDL_CreateWindow("TolvaneX", 0, 0, 1280, 720, SDL_WINDOW_BORDERLESS);
+    ui = std::make_unique<tl::SharedFmxUi>(painter.renderer(), window, test::AssetPath(fn::kMainFormFile),
+                                           test::AssetPath(fn::kUrlFormFile));
+    ui->setVisible(tl::SharedUiPanel::PanelList, true);
+    ui->setStatusText(L"Odtwarzanie");
+    ui->layout(1280, 720, 1);
+  }
+  test::PrivateXvfb xvfb;
+  test::FormPainter painter;
+  SDL_Window* window = nullptr;
+  std::unique_ptr<tl::SharedFmxUi> ui;
+};
+
+Stage& TheStage() {
+  static Stage stage;
+  return stage;
+}
+
+void BM_LayoutPass(benchmark::State& state) {
+  Stage& stage = TheStage();
+  for (auto _ : state) stage.ui->layout(1280, 720, 1);
+}
+BENCHMARK(BM_LayoutPass)->Unit(benchmark::kMicrosecond);
+
+void BM_PointerMotionOverTheBottomBar(benchmark::State& state) {
+  Stage& stage = TheStage();
+  SDL_Event motion{};
+  motion.type = SDL_MOUSEMOTION;
+  motion.motion.windowID = SDL_GetWindowID(stage.window);
+  int x = 0;
+  for (auto _ : state) {
+    motion.motion.x = x;
+    motion.motion.y = 690;
+    x = (x + 7) % 1280;
+    benchmark::DoNotOptimize(stage.ui->dispatch(motion, 0, 0));
+  }
+}
+BENCHMARK(BM_PointerMotionOverTheBottomBar)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
