@@ -81,6 +81,8 @@ SharedFmxUi::SharedFmxUi(ui::fmx::Services& services, SDL_Window* mainWindowIn, 
   if (mainWindow == nullptr) throw std::runtime_error("SDL: brak okna dla interfejsu FMX");
   const char* driver = SDL_GetCurrentVideoDriver();
   inputPolicy = SdlInputPolicy::ForDriver(driver == nullptr ? "" : driver);
+  // No window has text input until an edit field of a shown panel takes the focus.
+  sdlcompat::StopStartupTextInput();
   loadScenes(services, mainFormPath, urlFormPath);
 
   const std::pair<Scene*, const char*> hidden[] = {

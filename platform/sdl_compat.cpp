@@ -102,6 +102,8 @@ bool CaptureMouse(bool enabled) {
   return SDL_CaptureMouse(enabled ? SDL_TRUE : SDL_FALSE) == 0;
 }
 
+void StopStartupTextInput() { SDL_StopTextInput(); }
+
 void ShowCursor() { SDL_ShowCursor(SDL_ENABLE); }
 void HideCursor() { SDL_ShowCursor(SDL_DISABLE); }
 bool CursorVisible() { return SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE; }

@@ -53,6 +53,9 @@ WheelMotion WheelMotionOf(const SDL_Event& event);
 // bookkeeping; false (SDL's error text set) when SDL would not start it.
 bool StartTextInput(SDL_Window* window);
 void StopTextInput(SDL_Window* window);
+// SDL2 starts text input for the whole program when video starts; SDL3 starts it for no
+// window. Called once after SDL video started, so that text input begins off as in SDL3.
+void StopStartupTextInput();
 
 // SDL_CaptureMouse; false (SDL's error text set) when SDL refused. SDL2 refuses to capture
 // while no window of the program has keyboard focus, which a bare X server without a window

@@ -54,6 +54,7 @@ TEST_F(SharedFmxUiTest, StartsWithTheBarsShownAndEveryOtherPanelHidden) {
   std::wstring online;
   EXPECT_TRUE(ui::fmx::get_node_text(ui->settingsScene.get(), fn::kBtnOnline, &online));
   EXPECT_EQ(online, L"\u2014");
+  EXPECT_FALSE(SDL_IsTextInputActive()) << "no edit field has the focus";
   ASSERT_EQ(ui->scenes().size(), 17u);
   EXPECT_EQ(ui->scenes()[14], ui->lectorNoticeScene.get()) << "11 comes before 10";
 }

@@ -120,8 +120,8 @@ TEST_F(SdlCompatWindow, TellsTheWindowEventsAndTheWheel) {
 }
 
 TEST_F(SdlCompatWindow, StartsAndStopsTextInputForAWindow) {
-  StopTextInput(window);
-  EXPECT_FALSE(SDL_IsTextInputActive());
+  StopStartupTextInput();
+  EXPECT_FALSE(SDL_IsTextInputActive()) << "off, as SDL3 begins";
   EXPECT_TRUE(StartTextInput(window));
   EXPECT_TRUE(SDL_IsTextInputActive());
   StopTextInput(nullptr);
