@@ -183,6 +183,32 @@ TEST_F(SubtitlePlatformTest, Base64IsStrict) {
   EXPECT_FALSE(platform.DecodeBase64("TWFu", nullptr));
 }
 
+// The RFC 4648 encoding, written plainly, to check the decoder on every tail length.
+std::string EncodeBase64(const std::vector<uint8_t>& bytes) {
+  static constexpr char kAlphabet[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string text;
+  for (size_t i = 0; i < bytes.size(); i += 3) {
+    const size_t left = bytes.size() - i;
+    const uint32_t group = bytes[i] << 16 | (left > 1 ? bytes[i + 1] << 8 : 0) | (left > 2 ? bytes[i + 2] : 0);
+    text += kAlphabet[group >> 18 & 63];
+    text += kAlphabet[group >> 12 & 63];
+    text += left > 1 ? kAlphabet[group >> 6 & 63] : '=';
+    text += left > 2 ? kAlphabet[group & 63] : '=';
+  }
+  return text;
+}
+
+TEST_F(SubtitlePlatformTest, Base64DecodesWhatItsEncodingGivesForEveryLength) {
+  std::vector<uint8_t> bytes;
+  for (int length = 1; length <= 64; ++length) {
+    bytes.push_back(static_cast<uint8_t>(length * 37 + 200));
+    std::vector<uint8_t> out;
+    ASSERT_TRUE(platform.DecodeBase64(EncodeBase64(bytes), &out)) << length;
+    EXPECT_EQ(out, bytes) << length;
+  }
+}
+
 TEST_F(SubtitlePlatformTest, LanguageNamesLookUpTheLowerCasedCodeThenTheFallbackThenTheCode) {
   settings.display_names = {{L"pt", L"portugalski"}, {L"de", L"niemiecki"}};
   EXPECT_EQ(platform.LocalizedLanguageName("pb", "Brazilian"), L"portugalski");
