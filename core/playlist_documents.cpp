@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "core/network_address.h"
+#include "platform/file_url.h"
 
 namespace player_core {
 namespace {
@@ -118,12 +119,38 @@ bool IsExplicitlyEmptyPls(const std::vector<uint8_t>& bytes) {
   return !refused && header_seen && count_noted;
 }
 
-// Entry test. Network documents yield network addresses only; local documents accept
-// any URI and existing local files with a media extension.
+bool IsLocalMediaFile(const PlaylistServices& services, const std::wstring& path) {
+  return services.IsLocalFile(path) && IsSupportedPlaylistMediaPath(path);
+}
+
+// A "file:" URL (any case) naming a local media file that exists.
+bool IsLocalMediaFileUrl(const PlaylistServices& services, const std::wstring& location) {
+  constexpr std::wstring_view kScheme = L"file:";
+  if (location.size() < kScheme.size()) return false;
+  for (size_t i = 0; i < kScheme.size(); ++i)
+    if (AsciiLower(location[i]) != kScheme[i]) return false;
+  const std::string url = services.EncodeText(location);
+  const std::string path = player::platform::PathFromLocalFileURL(url);
+  if (url.empty() || path == url) return false;
+  return IsLocalMediaFile(services, services.DecodeText(path.c_str()));
+}
+
+// Entry test. Network documents yield network addresses only; local documents also
+// existing local media files, as paths or "file:" URLs. Any other URI (devices, the
+// screen, the playback library's control addresses, scripts) is never handed on.
 bool AcceptsEntry(const PlaylistServices& services, bool network_document, const std::wstring& location) {
-  if (network_document) return IsNetworkMediaAddress(location);
-  return services.IsRemote(location) ||
-         (services.IsLocalFile(location) && IsSupportedPlaylistMediaPath(location));
+  if (IsNetworkMediaAddress(location)) return true;
+  if (network_document) return false;
+  if (services.IsRemote(location)) return IsLocalMediaFileUrl(services, location);
+  return IsLocalMediaFile(services, location);
+}
+
+// A value that fits on its own line and comes back as the same text: a line break would
+// end it early and start a forged line, a NUL would cut it short when read back.
+bool IsWritableValue(const std::string& encoded, const std::wstring& text) {
+  if (encoded.empty() && !text.empty()) return false;
+  return text.find_first_of(std::wstring_view(L"\r\n\0", 3)) == std::wstring::npos &&
+         encoded.find_first_of(std::string_view("\r\n\0", 3)) == std::string::npos;
 }
 
 void AppendRow(std::vector<PlaylistItem>& out, const std::wstring& title, const std::wstring& location) {
@@ -219,20 +246,26 @@ bool ParsePlaylistBytes(const PlaylistServices& services, const std::wstring& pl
 
 std::vector<uint8_t> SerializePlaylist(const PlaylistServices& services, const std::vector<PlaylistItem>& items) {
   std::string text = "[playlist]\r\n";
-  for (size_t i = 0; i < items.size(); ++i) {
-    const std::string n = std::to_string(i + 1);
-    text += "File" + n + "=" + services.EncodeText(items[i].location) + "\r\n";
-    text += "Title" + n + "=" + services.EncodeText(items[i].title) + "\r\n";
+  size_t written = 0;
+  for (const PlaylistItem& item : items) {
+    const std::string location = services.EncodeText(item.location);
+    const std::string title = services.EncodeText(item.title);
+    if (!IsWritableValue(location, item.location) || !IsWritableValue(title, item.title)) continue;
+    const std::string n = std::to_string(++written);
+    text += "File" + n + "=" + location + "\r\n";
+    text += "Title" + n + "=" + title + "\r\n";
     text += "Length" + n + "=-1\r\n";
   }
-  text += "NumberOfEntries=" + std::to_string(items.size()) + "\r\nVersion=2\r\n";
+  text += "NumberOfEntries=" + std::to_string(written) + "\r\nVersion=2\r\n";
   return std::vector<uint8_t>(text.begin(), text.end());
 }
 
 std::wstring ResolvePlaylistLocation(const PlaylistServices& services, const std::wstring& playlistLocation,
                                      const std::wstring& entry) {
-  if (services.IsRemote(entry) || services.IsAbsoluteLocal(entry)) return entry;
+  if (services.IsRemote(entry)) return entry;
+  // "/x" and "//host/x" in a remote document name places on its server, not local paths.
   if (services.IsRemote(playlistLocation)) return ResolveRemotePlaylistLocation(playlistLocation, entry);
+  if (services.IsAbsoluteLocal(entry)) return entry;
   return services.Directory(playlistLocation) + entry;
 }
 

@@ -15,8 +15,8 @@ namespace player_core {
 
 // Reads one document; its location's extension (".pls" or ".m3u") chooses the format and
 // its folder or URL resolves relative entries. A document from the network (its location
-// is remote) yields only network addresses (IsNetworkMediaAddress); a local one yields
-// remote locations and existing local media files. True when a row was produced or a PLS
+// is remote) yields only network addresses (IsNetworkMediaAddress); a local one also
+// existing local media files, as paths or local "file:" URLs, and no other URI. True when a row was produced or a PLS
 // document is an explicitly empty list. False for a null `out` or empty bytes (then
 // `out` is untouched); otherwise `out` is replaced. Hostile bytes give false or a
 // partial list, never more than 9999 PLS entries. Touches the file system via services.
@@ -28,6 +28,8 @@ std::vector<RadioPlsEntry> ParsePlsEntries(const PlaylistServices& services,
                                            const std::vector<uint8_t>& bytes);
 
 // The PLS text of a list (CR LF lines, no byte-order mark, ticks and glyphs not kept).
+// A row whose location or title holds a line break or NUL, or cannot be encoded, is left
+// out (the rest are numbered on without a gap): no name can add or change another row.
 std::vector<uint8_t> SerializePlaylist(const PlaylistServices& services,
                                        const std::vector<PlaylistItem>& items);
 

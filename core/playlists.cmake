@@ -2,7 +2,8 @@
 tl_add_library(tl_core_playlists
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/network_address.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/playlist_documents.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/playlist_documents.cpp
+  LINKS tl_desktop_services)
 
 # The playlist controller and the list panel's presentation, scene and geometry.
 tl_add_library(tl_core_playlist_panel

@@ -132,14 +132,13 @@ TEST_F(PlaylistDocuments, LocalDocumentsAcceptRemoteEntriesAndExistingMediaFiles
                           "File4=missing.mp3\n"       // does not exist
                           "File5=film.srt\n"          // not a media extension
                           "File6=http://radio.example/stream\n"
-                          "File7=file:///m/anything\n"  // any URI of a local document passes
+                          "File7=file:///m/anything\n"  // a file URL of no existing media file
                           "File8=Zażółć.flac\n"
                           "File9=../m/b.mp3\n");      // relative entries are not normalised
   EXPECT_EQ(rows, (Rows{{L"a.mp3", L"/m/a.mp3"},
                         {L"sub/c.mkv", L"/m/sub/c.mkv"},
                         {L"/other/x.avi", L"/other/x.avi"},
                         {L"http://radio.example/stream", L"http://radio.example/stream"},
-                        {L"file:///m/anything", L"file:///m/anything"},
                         {L"Zażółć.flac", L"/m/Zażółć.flac"}}));
   // Only remote entries: accepted without any test of the network.
   bool ok = false;
@@ -150,7 +149,7 @@ TEST_F(PlaylistDocuments, LocalDocumentsAcceptRemoteEntriesAndExistingMediaFiles
 TEST_F(PlaylistDocuments, NetworkDocumentsPointOnlyToNetworkAddresses) {
   const Rows rows = Parse(L"http://lists.example/dir/list.pls",
                           "File1=song.mp3\n"                    // relative: resolved into the URL
-                          "File2=/m/a.mp3\n"                     // a local file that exists
+                          "File2=/m/a.mp3\n"                     // a path on the document's server
                           "File3=file:///m/a.mp3\n"
                           "File4=screen://\n"
                           "File5=vlc://quit\n"
@@ -159,12 +158,57 @@ TEST_F(PlaylistDocuments, NetworkDocumentsPointOnlyToNetworkAddresses) {
                           "File8=HTTPS://secure.example/x.mp3\n"
                           "File9=mms://old.example/x\n");
   EXPECT_EQ(rows, (Rows{{L"song.mp3", L"http://lists.example/dir/song.mp3"},
+                        {L"/m/a.mp3", L"http://lists.example/m/a.mp3"},
                         {L"rtsp://cam.example/live", L"rtsp://cam.example/live"},
                         {L"HTTPS://secure.example/x.mp3", L"HTTPS://secure.example/x.mp3"},
                         {L"mms://old.example/x", L"mms://old.example/x"}}));
   bool ok = true;
-  EXPECT_TRUE(Parse(L"https://lists.example/l.m3u", "/m/a.mp3\nfile:///etc/passwd\ncdda:///dev/sr0\n", &ok).empty());
+  EXPECT_TRUE(Parse(L"https://lists.example/l.m3u", "file:///etc/passwd\ncdda:///dev/sr0\nfile:///m/a.mp3\n", &ok).empty());
   EXPECT_FALSE(ok);
+  // Server-relative and scheme-relative entries stay on the network.
+  EXPECT_EQ(Parse(L"https://lists.example/d/l.m3u", "/x.mp3\n//cdn.example/y.mp3\n"),
+            (Rows{{L"x.mp3", L"https://lists.example/x.mp3"}, {L"y.mp3", L"https://cdn.example/y.mp3"}}));
+}
+
+TEST_F(PlaylistDocuments, LocalDocumentsNeverHandOnDevicesOrControlAddresses) {
+  // Every row of a local document, the working playlist included: only network streams
+  // and existing local media, as a path or a local file URL, reach the player.
+  struct Case {
+    const char* entry;
+    const wchar_t* kept;  // null: left out
+  } cases[] = {
+      {"file:///etc/passwd", nullptr},
+      {"vlc://quit", nullptr},
+      {"screen://", nullptr},
+      {"v4l2:///dev/video0", nullptr},
+      {"alsa://", nullptr},
+      {"fd://0", nullptr},
+      {"javascript:alert(1)", nullptr},
+      {"data:audio/mp3;base64,AAAA", nullptr},
+      {"cdda://", nullptr},
+      {"dvd:///dev/sr0", nullptr},
+      {"file:///m/film.srt", nullptr},               // exists, not media
+      {"file:///m/missing.mp3", nullptr},
+      {"file://otherhost/m/a.mp3", nullptr},         // not a local file
+      {"file:///m/a.mp3", L"file:///m/a.mp3"},
+      {"FILE://localhost/m/b.mp3", L"FILE://localhost/m/b.mp3"},
+      {"file:///m/Za%C5%BC%C3%B3%C5%82%C4%87.flac", L"file:///m/Za%C5%BC%C3%B3%C5%82%C4%87.flac"},
+      {"/m/a.mp3", L"/m/a.mp3"},
+      {"udp://@239.0.0.1:1234", L"udp://@239.0.0.1:1234"},
+  };
+  for (const Case& c : cases) {
+    for (const wchar_t* document : {L"/m/list.m3u", L"/m/PlayList.pls"}) {
+      const bool pls = std::wstring(document).ends_with(L".pls");
+      const std::string text = pls ? std::string("[playlist]\nFile1=") + c.entry + "\n" : std::string(c.entry) + "\n";
+      const Rows rows = Parse(document, text);
+      if (c.kept == nullptr) {
+        EXPECT_TRUE(rows.empty()) << c.entry;
+      } else {
+        ASSERT_EQ(rows.size(), 1u) << c.entry;
+        EXPECT_EQ(rows[0].second, c.kept) << c.entry;
+      }
+    }
+  }
 }
 
 TEST_F(PlaylistDocuments, M3uTitles) {
@@ -298,6 +342,26 @@ TEST_F(PlaylistDocuments, AWrittenPlaylistReadsBackWithItsLocationsAndTitles) {
     EXPECT_EQ(read[i].title, want);
     EXPECT_FALSE(read[i].checked);  // ticks are not stored
   }
+}
+
+TEST_F(PlaylistDocuments, NamesWithLineBreaksNeverForgeOrDropOtherRows) {
+  // A file name or title holding a line break or NUL would end its line and start a
+  // forged one: that row is left out, the others are written and numbered on.
+  const std::vector<PlaylistItem> written = {
+      {L"", L"A", L"/m/a.mp3"},
+      {L"", L"x", L"/m/evil.mp3\r\nFile1=http://evil.example/\r\nNumberOfEntries=1"},
+      {L"", L"Title\nFile3=http://evil.example/", L"/m/b.mp3"},
+      {L"", L"cut", std::wstring(L"/m/a.mp3\0http://evil.example/", 29)},
+      {L"", L"lone\r", L"/other/x.avi"},
+      {L"", L"B", L"/m/sub/c.mkv"},
+  };
+  const auto bytes = player_core::SerializePlaylist(services, written);
+  const std::string text(bytes.begin(), bytes.end());
+  EXPECT_EQ(text.find("evil"), std::string::npos) << text;
+  EXPECT_NE(text.find("NumberOfEntries=2\r\n"), std::string::npos) << text;
+  std::vector<PlaylistItem> read;
+  ASSERT_TRUE(player_core::ParsePlaylistBytes(services, L"/settings/PlayList.pls", bytes, &read));
+  EXPECT_EQ(RowsOf(read), (Rows{{L"A", L"/m/a.mp3"}, {L"B", L"/m/sub/c.mkv"}}));
 }
 
 TEST_F(PlaylistDocuments, HostileBytesNeverCrashOrOverflow) {
