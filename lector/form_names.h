@@ -11,6 +11,7 @@ namespace player_core::lector_form_names {
 inline constexpr std::string_view kSetupForm = "frmSetup";
 inline constexpr const char* kGetButton = "btnRozoziZIGet";
 inline constexpr const char* kCheckButton = "btnRozoziZICheck";
+inline constexpr const char* kMyVoiceButton = "btnRozoziZIMyVoice";
 inline constexpr const char* kRebuildCheck = "chkLectorRebuild";
 inline constexpr const char* kStatusLabel = "LRozoziZIStatus";
 inline constexpr const char* kProgressBar = "ProgressBarRozoziZI";
@@ -22,7 +23,7 @@ inline constexpr std::string_view kSetupFormNodes[] = {
     "TabRozoziZI",         "eRozoziZIUserEmail",   "eRozoziZIUserCode",   "cLectorLang",
     "chkLectorVoiceSample", "eLectorVoiceSample",  "chkLectorInsertAudioTrack", kRebuildCheck,
     "SpeechAIVolume",      kGetButton,             "btnRozoziZITest",     kCheckButton,
-    "btnRozoziZIMyVoice",  kStatusLabel,           kProgressBar,          kProgressLabel,
+    kMyVoiceButton,        kStatusLabel,           kProgressBar,          kProgressLabel,
     "LRozoziZIMovieName",  kMyTotalLabel,          kMyUsedLabel,          kMyAvailableLabel,
     "btnOnline"};
 // The service status of "btnOnline" is image 0 (online) or 1 (offline) of its image list.

@@ -1,5 +1,5 @@
-# The voice-over's jobs: the voice service's protocol, subtitle preparation and the
-# account check.
+# The voice-over's jobs: the voice service's protocol, subtitle preparation, the account
+# check, and the voice request with its delivery and insertion into a movie copy.
 tl_add_library(tl_lector_jobs
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/rozozi_zi_job_updates.cpp
@@ -7,4 +7,9 @@ tl_add_library(tl_lector_jobs
     ${CMAKE_CURRENT_LIST_DIR}/voice_service_protocol.cpp
     ${CMAKE_CURRENT_LIST_DIR}/lector_subtitle.cpp
     ${CMAKE_CURRENT_LIST_DIR}/rozozi_zi_user_worker.cpp
-  LINKS tl_lector_core tl_service_forms tl_vlc_lib tl_media_fingerprint)
+    ${CMAKE_CURRENT_LIST_DIR}/movie_export_folder.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/voice_insertion_rules.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/voice_insertion.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/voice_delivery.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/rozozi_zi_get_worker.cpp
+  LINKS tl_lector_core tl_service_forms tl_vlc_lib tl_media_fingerprint tl_lector_platform tl_audio_analysis)

@@ -10,7 +10,7 @@
 
 namespace tl {
 
-class PosixLectorWorker final : public player::platform::PosixRozoziZIWorkerPlatform {
+class PosixLectorWorker : public player::platform::PosixRozoziZIWorkerPlatform {
  public:
   PosixLectorWorker(player_core::RozoziZIController& controller, Wake wake, Confirm confirm,
                     player::platform::PosixTempScope& temp_scope, Http http, std::wstring module_dir);

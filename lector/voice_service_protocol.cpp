@@ -264,7 +264,7 @@ int32_t LeadingNumber(std::string_view text) {
 }
 
 std::vector<uint8_t> StripServerAudioPrefix(const std::vector<uint8_t>& body) {
-  if (body.size() <= 4) return body;
+  if (body.size() <= 4 || !StartsWith(body, "OK-2")) return body;
   return {body.begin() + 5, body.end()};
 }
 

@@ -101,7 +101,8 @@ struct TrackReply {
   std::vector<uint8_t> voice;  // Ready: the reply without its "OK-2|" prefix
 };
 TrackReply ParseTrackReply(const std::vector<uint8_t>& body);
-// A ready reply's voice: the bytes after the first five, or all of exactly four.
+// The voice of a reply beginning with "OK-2" and longer than four bytes: the bytes after
+// the first five. Any other reply (a voice file read back) is returned whole.
 std::vector<uint8_t> StripServerAudioPrefix(const std::vector<uint8_t>& body);
 
 enum class SendReplyKind { Accepted, NoVoices, LoginFailed, Outdated, ConnectionProblem };
