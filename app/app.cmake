@@ -1,0 +1,27 @@
+# The application root: the pure start-up decisions (command line, bundle folders, start-up
+# media, the root's text converters), the composition root `run`, and the program TolvaneX
+# in the application folder, which finds its playback library additions in Frameworks.
+tl_add_library(tl_app_startup
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/command_line.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/bundle_folders.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/root_text.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/startup_media.cpp
+  LINKS tl_core_shared tl_text_primitives
+  PKG sdl2)
+
+tl_add_library(tl_app_root
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/run.cpp
+  LINKS tl_app_startup tl_core_playback tl_core_video_placement tl_core_presentation tl_player_state
+        tl_settings tl_settings_services tl_vlc_audio_output_queries tl_metal_playback tl_metal_preview
+        tl_metal_host tl_scene_renderer tl_sdl_compat)
+
+add_executable(TolvaneX ${CMAKE_CURRENT_LIST_DIR}/main.cpp)
+target_compile_options(TolvaneX PRIVATE ${TL_WARNINGS})
+target_link_libraries(TolvaneX PRIVATE tl_app_root)
+set_target_properties(TolvaneX PROPERTIES
+  RUNTIME_OUTPUT_DIRECTORY ${TL_APP_MACOS_DIR}
+  BUILD_RPATH "\$ORIGIN/../Frameworks"
+  INSTALL_RPATH "\$ORIGIN/../Frameworks")
+# The bundle is whole whenever the program is: plug-ins, assets and the library additions.
+add_dependencies(TolvaneX tl_assets tolvane_cvpx_plugin tolvane_vt_avcodec_plugin tolvane_viz_tap_plugin)

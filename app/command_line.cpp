@@ -1,0 +1,67 @@
+#include "app/command_line.h"
+
+#include <stdexcept>
+
+#include "core/utf8_path.h"
+
+namespace tl::app {
+namespace {
+
+using Setter = void (*)(CommandLine& line, const std::string& value);
+
+struct Option {
+  std::string_view name;
+  bool takes_value;
+  Setter set;
+};
+
+void SetDecoding(CommandLine& line, const std::string& word) {
+  if (word == "auto") {
+    line.software_decode = false;
+    line.require_hardware = false;
+  } else if (word == "cpu") {
+    line.software_decode = true;
+    line.require_hardware = false;
+  } else if (word == "hardware") {
+    line.software_decode = false;
+    line.require_hardware = true;
+  } else {
+    throw std::runtime_error("--video-decode: wybierz auto, cpu albo hardware");
+  }
+}
+
+constexpr Option kOptions[] = {
+    {"--help", false, [](CommandLine& l, const std::string&) { l.help = true; }},
+    {"--assets", true, [](CommandLine& l, const std::string& v) { l.assets_folder = player_core::PathFromUtf8(v); }},
+    {"--config-dir", true, [](CommandLine& l, const std::string& v) { l.config_dir = player_core::PathFromUtf8(v); }},
+    {"--media", true, [](CommandLine& l, const std::string& v) { l.media = v; }},
+    {"--subtitle", true, [](CommandLine& l, const std::string& v) { l.subtitle = v; }},
+    {"--video-decode", true, SetDecoding},
+    {"--sdr", false, [](CommandLine& l, const std::string&) { l.edr_output = false; }},
+    {"--no-autoresume", false, [](CommandLine& l, const std::string&) { l.auto_resume_allowed = false; }},
+};
+
+const Option* FindOption(std::string_view argument) {
+  for (const Option& option : kOptions) {
+    if (option.name == argument) return &option;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+CommandLine ParseCommandLine(int argc, const char* const* argv) {
+  CommandLine line;
+  for (int i = 1; i < argc; ++i) {
+    const std::string argument = argv[i];
+    const Option* option = FindOption(argument);
+    if (option == nullptr || (option->takes_value && i + 1 >= argc)) {
+      throw std::runtime_error("Nieznany lub niepełny argument: " + argument);
+    }
+    option->set(line, option->takes_value ? std::string(argv[++i]) : std::string());
+    if (line.help) break;
+  }
+  return line;
+}
+
+}  // namespace tl::app

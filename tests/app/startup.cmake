@@ -1,0 +1,7 @@
+tl_add_test(tl_app_startup_tests LABEL unit
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/command_line_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/bundle_folders_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/root_text_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/startup_media_test.cpp
+  LINKS tl_app_startup)
