@@ -423,6 +423,10 @@ bool CheckArguments(const HttpRequest& request, HttpResponse& failure) {
       return false;
     }
   }
+  if (request.totalTimeoutMs < 0) {
+    failure = Failure(kHttpStageArguments, kBadArgument);
+    return false;
+  }
   if (request.useTimeouts && (request.resolveTimeoutMs < 0 || request.connectTimeoutMs < 0 ||
                               request.sendTimeoutMs < 0 || request.idleTimeoutMs < 0)) {
     failure = Failure(kHttpStageArguments, kBadArgument);
@@ -583,6 +587,7 @@ HttpResponse SendHttpRequest(const HttpRequest& request) {
     headers.reset(appended);
   }
 
+  const Clock::time_point started = Clock::now();
   std::string current_scheme = origin.scheme;
   for (int redirects = 0;; ++redirects) {
     HttpResponse response;
@@ -593,7 +598,17 @@ HttpResponse SendHttpRequest(const HttpRequest& request) {
     t.receiving = !t.body_expected;
 
     curl_easy_reset(easy.get());
-    const CURLcode setup = SetUpHop(easy.get(), request, hop, headers.get(), t);
+    CURLcode setup = SetUpHop(easy.get(), request, hop, headers.get(), t);
+    if (setup == CURLE_OK && request.totalTimeoutMs > 0) {
+      const int64_t spent =
+          std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started).count();
+      if (spent >= request.totalTimeoutMs) {
+        response.stage = kHttpStageWaiting;
+        response.errorCode = kTimedOut;
+        return response;
+      }
+      setup = curl_easy_setopt(easy.get(), CURLOPT_TIMEOUT_MS, static_cast<long>(request.totalTimeoutMs - spent));
+    }
     if (setup != CURLE_OK) return Failure(kHttpStageRequestCreation, setup);
     t.Activity();
     const CURLcode result = curl_easy_perform(easy.get());

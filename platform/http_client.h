@@ -20,6 +20,12 @@ struct HttpBodyView {
   int64_t size = 0;
 };
 
+// What a request may take when its caller names no other bound: a server that trickles
+// a byte now and then, or sends an endless body, can neither hold a caller for ever nor
+// fill its memory.
+constexpr int64_t kHttpDefaultTotalTimeoutMs = 120'000;
+constexpr uint64_t kHttpDefaultMaxBodyBytes = 64ull * 1024 * 1024;
+
 struct HttpRequest {
   std::string_view url;            // absolute, UTF-8; kept alive by the caller
   std::string_view method = "GET";  // sent as given
@@ -36,7 +42,8 @@ struct HttpRequest {
   int32_t connectTimeoutMs = 0;
   int32_t sendTimeoutMs = 0;       // longest silence while the body goes out
   int32_t idleTimeoutMs = 0;       // longest silence while the answer is awaited or received
-  uint64_t maxBodyBytes = 0;       // 0 = no limit
+  uint64_t maxBodyBytes = kHttpDefaultMaxBodyBytes;  // 0 = no limit
+  int64_t totalTimeoutMs = kHttpDefaultTotalTimeoutMs;  // the whole request, redirects included; 0 = none
   std::function<bool()> cancel;    // true abandons the request; polled during the transfer
   std::function<bool(int32_t status)> acceptStatus;  // false stops before the body is read
 };

@@ -320,6 +320,30 @@ TEST_F(HttpClient, BodyLimit) {
   EXPECT_EQ(BodyText(chunks), std::string(1000, 'a') + std::string(1000, 'b'));
 }
 
+TEST_F(HttpClient, EveryRequestHasATotalTimeAndABodyCapUnlessTheCallerNamesOthers) {
+  // A server that never goes idle but never ends: only the total time stops it.
+  auto start = Clock::now();
+  const HttpResponse dripping = Get(Url("/drip"), [](HttpRequest& r) { r.totalTimeoutMs = 1500; });
+  EXPECT_FALSE(dripping.completed);
+  EXPECT_EQ(dripping.errorCode, 28);
+  EXPECT_EQ(dripping.stage, 10);
+  EXPECT_LT(SecondsSince(start), 5.0);
+
+  // The default cap holds without any setting; a caller may lift it.
+  const std::string just_over = Url("/text/" + std::to_string(player::platform::kHttpDefaultMaxBodyBytes + 1));
+  const HttpResponse capped = Get(just_over);
+  EXPECT_TRUE(capped.bodyTooLarge);
+  EXPECT_LE(capped.body.size(), player::platform::kHttpDefaultMaxBodyBytes);
+  const HttpResponse lifted = Get(just_over, [](HttpRequest& r) { r.maxBodyBytes = 0; });
+  EXPECT_TRUE(lifted.completed);
+  EXPECT_EQ(lifted.body.size(), player::platform::kHttpDefaultMaxBodyBytes + 1);
+
+  EXPECT_GT(HttpRequest().totalTimeoutMs, 0);
+  const HttpResponse negative = Get(Url("/text/1"), [](HttpRequest& r) { r.totalTimeoutMs = -1; });
+  EXPECT_EQ(negative.stage, 1);
+  EXPECT_EQ(negative.errorCode, 43);
+}
+
 TEST_F(HttpClient, TimeOutsNameThePhaseThatStalled) {
   auto idle = [](HttpRequest& r) {
     r.useTimeouts = true;
