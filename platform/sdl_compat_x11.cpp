@@ -29,19 +29,30 @@ uint64_t X11WindowId(SDL_Window* window) {
 }
 
 bool SetX11AspectRatio(SDL_Window* window, float min_aspect, float max_aspect) {
+  if (window == nullptr) return false;
   SDL_SysWMinfo info;
-  if (!X11Info(window, info)) return false;
+  if (!X11Info(window, info)) return true;
   Display* display = info.info.x11.display;
   XSizeHints* hints = XAllocSizeHints();
   if (hints == nullptr) return false;
   long supplied = 0;
   if (XGetWMNormalHints(display, info.info.x11.window, hints, &supplied) == 0) hints->flags = 0;
   const bool lock = std::isfinite(min_aspect) && std::isfinite(max_aspect) && min_aspect > 0 && max_aspect > 0;
+  const long min_x = lock ? std::lround(static_cast<double>(min_aspect) * kAspectDenominator) : 0;
+  const long max_x = lock ? std::lround(static_cast<double>(max_aspect) * kAspectDenominator) : 0;
+  const bool locked = (hints->flags & PAspect) != 0;
+  const bool unchanged = lock ? locked && hints->min_aspect.x == min_x && hints->min_aspect.y == kAspectDenominator &&
+                                    hints->max_aspect.x == max_x && hints->max_aspect.y == kAspectDenominator
+                              : !locked;
+  if (unchanged) {
+    XFree(hints);
+    return true;
+  }
   if (lock) {
     hints->flags |= PAspect;
-    hints->min_aspect.x = std::lround(static_cast<double>(min_aspect) * kAspectDenominator);
+    hints->min_aspect.x = min_x;
     hints->min_aspect.y = kAspectDenominator;
-    hints->max_aspect.x = std::lround(static_cast<double>(max_aspect) * kAspectDenominator);
+    hints->max_aspect.x = max_x;
     hints->max_aspect.y = kAspectDenominator;
   } else {
     hints->flags &= ~PAspect;

@@ -14,11 +14,14 @@ namespace tl::sdlcompat {
 // one of another video driver.
 uint64_t X11WindowId(SDL_Window* window);
 
-// Locks the window's aspect ratio (width ÷ height) between the two values in the window
-// manager's normal hints, keeping every other hint SDL set there. SDL2 rewrites those hints
-// whenever it changes the minimum or maximum size or the resizable flag, so callers apply
-// the lock after each such change. Values that are not positive and finite remove the
-// lock. False when the window is not an X11 window or the hints cannot be read.
+// SDL_SetWindowAspectRatio: locks the window's aspect ratio (width ÷ height) between the
+// two values in the window manager's normal hints, keeping every other hint SDL set there.
+// SDL2 rewrites those hints when it changes the window's size limits or its resizable flag,
+// so callers apply the lock again after such changes; a lock already in place is not
+// written again, so asking once per frame costs one query of the X server. Values that are
+// not positive and finite remove the lock. True without effect for a window of another video
+// driver (SDL2 has no aspect lock there); false for a null window or when the X server's
+// hints cannot be had.
 bool SetX11AspectRatio(SDL_Window* window, float min_aspect, float max_aspect);
 
 }  // namespace tl::sdlcompat

@@ -1,0 +1,140 @@
+#include "host/sdl_window_behavior.h"
+
+#include <SDL.h>
+
+#include <cmath>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+#include "core/osd_controller.h"
+#include "core/window_geometry.h"
+#include "host/shared_fmx_ui.h"
+#include "host/window_hit_test.h"
+#include "platform/sdl_compat.h"
+#include "platform/sdl_compat_x11.h"
+
+namespace tl {
+namespace {
+
+constexpr float kResizeBorder = 6;
+constexpr float kPortraitAspect = 1.7777778f;  // 16:9 for videos narrower than square
+constexpr float kSame = 0.0001f;
+
+void Require(bool ok, const char* step) {
+  if (!ok) throw std::runtime_error(std::string(step) + ": " + SDL_GetError());
+}
+
+bool PositiveFinite(float value) { return std::isfinite(value) && value > 0; }
+
+bool FullscreenOrMaximized(SDL_Window* window) {
+  return sdlcompat::IsFullscreen(window) || (SDL_GetWindowFlags(window) & SDL_WINDOW_MAXIMIZED) != 0;
+}
+
+void SetMinimumSize(SDL_Window* window, player_core::PresentationSize size) {
+  // SDL2 returns nothing here; SDL3's failure has no counterpart to report.
+  SDL_SetWindowMinimumSize(window, size.width, size.height);
+}
+
+}  // namespace
+
+SharedSdlWindowBehavior::SharedSdlWindowBehavior(SDL_Window* window, SharedFmxUi& ui,
+                                                 const player_core::OsdState& osd)
+    : window(window), ui(ui), osd(osd) {
+  if (window == nullptr) throw std::runtime_error("SDL: brak okna do obsługi przeciągania");
+  int width = 0, height = 0;
+  SDL_GetWindowSize(window, &width, &height);
+  if (width <= 0 || height <= 0) throw std::runtime_error("SDL zwrócił pusty rozmiar okna");
+  aspect = static_cast<float>(width) / static_cast<float>(height);
+  refreshScale();
+  Require(SDL_SetWindowHitTest(window, &SharedSdlWindowBehavior::hit, this) == 0, "Hit-test przeciągania okna");
+}
+
+SharedSdlWindowBehavior::~SharedSdlWindowBehavior() { SDL_SetWindowHitTest(window, nullptr, nullptr); }
+
+void SharedSdlWindowBehavior::applyAspectLock(const char* step) const {
+  Require(sdlcompat::SetX11AspectRatio(window, aspect, aspect), step);
+}
+
+void SharedSdlWindowBehavior::refreshScale() {
+  const float density = sdlcompat::WindowPixelDensity(window);
+  const float display = sdlcompat::WindowDisplayScale(window);
+  if (!(density > 0) || !(display > 0)) throw std::runtime_error("SDL nie udostępnia poprawnej skali okna");
+  const float s = display / density;
+  if (std::fabs(s - scale) < kSame) {
+    // SDL2 rewrites the window manager's size hints on some size changes of its own; the
+    // lock is put back within a pass (a query of the X server when it still holds).
+    applyAspectLock("Proporcje okna");
+    return;
+  }
+  scale = s;
+  if (!PositiveFinite(aspect) || !PositiveFinite(s)) throw std::runtime_error("Niepoprawne parametry rozmiaru okna");
+  SetMinimumSize(window, MinimumWindowSize(aspect, s));
+  applyAspectLock("Proporcje okna");
+}
+
+void SharedSdlWindowBehavior::setVideoAspect(float videoAspect) {
+  if (!PositiveFinite(videoAspect)) throw std::runtime_error("Niepoprawne proporcje okna");
+  const float wanted = videoAspect < 1 ? kPortraitAspect : videoAspect;
+  if (std::fabs(wanted - aspect) < kSame) return;
+  aspect = wanted;
+  if (!PositiveFinite(scale)) throw std::runtime_error("Niepoprawne parametry rozmiaru okna");
+  // The old minimum would refuse sizes of the new ratio.
+  SetMinimumSize(window, {1, 1});
+  applyAspectLock("Proporcje filmu");
+  SetMinimumSize(window, MinimumWindowSize(aspect, scale));
+  applyAspectLock("Proporcje filmu");
+  if (FullscreenOrMaximized(window)) return;
+  int width = 0, height = 0;
+  SDL_GetWindowSize(window, &width, &height);
+  const player_core::PresentationSize fitted = FittedWindowSize(width, aspect, scale);
+  SDL_SetWindowSize(window, fitted.width, fitted.height);
+  applyAspectLock("Dopasowanie okna do filmu");
+}
+
+bool SharedSdlWindowBehavior::scaleStep(bool bigger) {
+  int x = 0, y = 0, width = 0, height = 0, minWidth = 0, minHeight = 0;
+  SDL_GetWindowPosition(window, &x, &y);
+  SDL_GetWindowSize(window, &width, &height);
+  SDL_GetWindowMinimumSize(window, &minWidth, &minHeight);
+  const int display = SDL_GetWindowDisplayIndex(window);
+  Require(display >= 0, "Obszar roboczy monitora");
+  SDL_Rect usable{};
+  Require(SDL_GetDisplayUsableBounds(display, &usable) == 0, "Obszar roboczy monitora");
+  player_core::WindowRect planned;
+  if (!player_core::PlanWindowScaleStep({x, y, x + width, y + height}, {width, height}, {minWidth, minHeight}, aspect,
+                                        bigger, {usable.x, usable.y, usable.x + usable.w, usable.y + usable.h},
+                                        &planned)) {
+    return false;
+  }
+  SDL_SetWindowSize(window, planned.right - planned.left, planned.bottom - planned.top);
+  applyAspectLock("Zmiana rozmiaru okna");
+  sdlcompat::SyncWindow(window);
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver == nullptr || std::strcmp(driver, "wayland") != 0) {
+    SDL_SetWindowPosition(window, planned.left, planned.top);
+    sdlcompat::SyncWindow(window);
+  }
+  return true;
+}
+
+SDL_HitTestResult SharedSdlWindowBehavior::hit(SDL_Window* window, const SDL_Point* point, void* data) {
+  const auto* self = static_cast<const SharedSdlWindowBehavior*>(data);
+  int width = 0, height = 0;
+  SDL_GetWindowSize(window, &width, &height);
+  WindowHitQuery query;
+  query.width = static_cast<float>(width);
+  query.height = static_cast<float>(height);
+  query.border = kResizeBorder * self->scale;
+  query.x = static_cast<float>(point->x);
+  query.y = static_cast<float>(point->y);
+  query.blocked = FullscreenOrMaximized(window) || self->ui.blocksMainInput() || self->ui.hasPointerCapture();
+  const float s = self->scale > 0 ? self->scale : 1;
+  query.overControl = self->ui.interactiveAt(query.x / s, query.y / s,
+                                             player_core::OsdController::GetTopPanelDrawOffsetY(self->osd),
+                                             player_core::OsdController::GetBottomPanelDrawOffsetY(self->osd));
+  query.dismissiblePanels = self->ui.hasDismissiblePlaybackPanels();
+  return static_cast<SDL_HitTestResult>(HitWindow(query));
+}
+
+}  // namespace tl

@@ -1,0 +1,55 @@
+// tl::SharedSdlWindowBehavior: the borderless main window's drag and resize hit test, its
+// minimum size and aspect lock kept in step with the display scale and the video, and the
+// menu's stepwise enlarge and shrink. One instance for the main window, made after the form
+// user interface and kept until shutdown. Main thread (SDL calls the hit test there too).
+#pragma once
+
+#include <SDL_video.h>
+
+namespace player_core {
+struct OsdState;
+}
+
+namespace tl {
+
+class SharedFmxUi;
+
+class SharedSdlWindowBehavior {
+ public:
+  // The three are borrowed and outlive this object. Throws std::runtime_error "SDL: brak
+  // okna do obsługi przeciągania" for no window, "SDL zwrócił pusty rozmiar okna" for an
+  // empty one, what refreshScale throws, and "Hit-test przeciągania okna: " + SDL's error
+  // text when SDL cannot install the hit test.
+  SharedSdlWindowBehavior(SDL_Window* window, SharedFmxUi& ui, const player_core::OsdState& osd);
+  // Removes the hit test. Never throws.
+  ~SharedSdlWindowBehavior();
+  SharedSdlWindowBehavior(const SharedSdlWindowBehavior&) = delete;
+  SharedSdlWindowBehavior& operator=(const SharedSdlWindowBehavior&) = delete;
+
+  // Every pass: follows the display scale with the minimum size and the aspect lock. Throws
+  // "SDL nie udostępnia poprawnej skali okna" and "Niepoprawne parametry rozmiaru okna", and a
+  // failed step's name with SDL's error text.
+  void refreshScale();
+  // Locks the window to the video's aspect (width ÷ height; portrait videos get 16:9) and
+  // resizes it, keeping its width where it can, unless full screen or maximised. Changes
+  // under 0.0001 do nothing. Throws "Niepoprawne proporcje okna" for an aspect that is not
+  // positive and finite.
+  void setVideoAspect(float videoAspect);
+  // One step bigger or smaller around the window's centre inside the display's usable area;
+  // false when no step fits.
+  bool scaleStep(bool bigger);
+
+  // The hit test SDL calls; data is the behaviour object.
+  static SDL_HitTestResult hit(SDL_Window* window, const SDL_Point* point, void* data);
+
+  SDL_Window* const window;
+  SharedFmxUi& ui;
+  const player_core::OsdState& osd;
+  float aspect = 0;  // width ÷ height the window is locked to
+  float scale = 0;   // the window scale; 0 until the first refreshScale
+
+ private:
+  void applyAspectLock(const char* step) const;
+};
+
+}  // namespace tl

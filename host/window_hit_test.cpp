@@ -1,0 +1,53 @@
+#include "host/window_hit_test.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tl {
+namespace {
+
+enum Zone { kLeft, kRight, kTop, kBottom, kTopLeft, kTopRight, kBottomLeft, kBottomRight };
+
+constexpr double kMinimumWidth = 450;
+constexpr double kMinimumHeight = 330;
+
+int32_t Ceil(double value) { return static_cast<int32_t>(std::ceil(value)); }
+
+}  // namespace
+
+WindowHit HitWindow(const WindowHitQuery& q) {
+  if (q.y >= q.height || q.x >= q.width || q.x < 0 || q.y < 0 || q.blocked || q.overControl) {
+    return WindowHit::Normal;
+  }
+  const float b = q.border;
+  const bool left = q.x < b;
+  const bool right = q.x >= q.width - b;
+  const bool top = q.y < b;
+  const bool bottom = q.y >= q.height - b;
+  if (top && left) return kEdgeHits[kTopLeft];
+  if (top && right) return kEdgeHits[kTopRight];
+  if (left && bottom) return kEdgeHits[kBottomLeft];
+  if (left) return kEdgeHits[kLeft];
+  if (right && bottom) return kEdgeHits[kBottomRight];
+  if (right) return kEdgeHits[kRight];
+  if (top) return kEdgeHits[kTop];
+  if (bottom) return kEdgeHits[kBottom];
+  return q.dismissiblePanels ? WindowHit::Normal : WindowHit::Draggable;
+}
+
+player_core::PresentationSize MinimumWindowSize(double aspect, double scale) {
+  const int32_t h0 = Ceil(kMinimumHeight * scale);
+  int32_t width = std::max(Ceil(h0 * aspect), Ceil(kMinimumWidth * scale));
+  if (width <= 0) width = 0;
+  const auto height = std::max<int32_t>(h0, static_cast<int32_t>(std::lround(width / aspect)));
+  return {width, height};
+}
+
+player_core::PresentationSize FittedWindowSize(int32_t currentWidth, double aspect, double scale) {
+  const int32_t h0 = Ceil(kMinimumHeight * scale);
+  const int32_t width = std::max({currentWidth, Ceil(kMinimumWidth * scale), Ceil(h0 * aspect)});
+  const auto height = std::max<int32_t>(h0, static_cast<int32_t>(std::lround(width / aspect)));
+  return {width, height};
+}
+
+}  // namespace tl

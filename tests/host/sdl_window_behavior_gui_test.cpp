@@ -1,0 +1,144 @@
+// The main window's behaviour over the real form user interface on a private X server: the
+// size hints a window manager reads (xprop), the resizes, the hit test and the steps.
+#include "host/sdl_window_behavior.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <gtest/gtest.h>
+#include <thread>
+
+#include "core/osd_state.h"
+#include "host/window_hit_test.h"
+#include "platform/sdl_compat_x11.h"
+#include "tests/host/shared_fmx_ui_fixture.h"
+#include "tests/support/process.h"
+
+namespace tl {
+namespace {
+
+class WindowBehaviorTest : public test::SharedFmxUiTest {
+ protected:
+  void SetUp() override {
+    test::SharedFmxUiTest::SetUp();
+    // The root's main window can be resized; SDL2 writes size hints only for such windows.
+    SDL_SetWindowResizable(main, SDL_TRUE);
+    SDL_SetWindowSize(main, 800, 450);
+    SDL_SetWindowPosition(main, 100, 100);
+    Settle();
+  }
+  static void Settle() {
+    for (int i = 0; i < 10; ++i) {
+      SDL_PumpEvents();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  }
+  // The window manager's view of the window's normal hints.
+  std::string Hints() const {
+    char id[32];
+    std::snprintf(id, sizeof id, "0x%llx", static_cast<unsigned long long>(sdlcompat::X11WindowId(main)));
+    return test::RunProcess({"xprop", "-id", id, "WM_NORMAL_HINTS"}).output;
+  }
+  SDL_Point Size() const {
+    SDL_Point size{};
+    SDL_GetWindowSize(main, &size.x, &size.y);
+    return size;
+  }
+  WindowHit Hit(int x, int y) {
+    const SDL_Point point{x, y};
+    return static_cast<WindowHit>(SharedSdlWindowBehavior::hit(main, &point, behavior.get()));
+  }
+
+  player_core::OsdState osd;
+  std::unique_ptr<SharedSdlWindowBehavior> behavior;
+};
+
+TEST_F(WindowBehaviorTest, SizeHintsCarryTheMinimumAndTheAspectAfterStartAndAfterAVideo) {
+  behavior = std::make_unique<SharedSdlWindowBehavior>(main, *ui, osd);
+  std::string hints = Hints();
+  EXPECT_NE(hints.find("program specified minimum size: 587 by 330"), std::string::npos) << hints;
+  EXPECT_NE(hints.find("program specified minimum aspect ratio: 17778/10000"), std::string::npos) << hints;
+  EXPECT_NE(hints.find("program specified maximum aspect ratio: 17778/10000"), std::string::npos) << hints;
+
+  behavior->setVideoAspect(2.35f);
+  Settle();
+  EXPECT_EQ(Size().x, 800);
+  EXPECT_EQ(Size().y, 340);
+  hints = Hints();
+  EXPECT_NE(hints.find("program specified minimum size: 776 by 330"), std::string::npos) << hints;
+  EXPECT_NE(hints.find("program specified minimum aspect ratio: 23500/10000"), std::string::npos) << hints;
+  EXPECT_NE(hints.find("program specified maximum aspect ratio: 23500/10000"), std::string::npos) << hints;
+
+  // Hints rewritten without the lock (as SDL may on a change of its own) get it back at the
+  // next pass.
+  ASSERT_TRUE(sdlcompat::SetX11AspectRatio(main, 0, 0));
+  ASSERT_EQ(Hints().find("aspect ratio"), std::string::npos) << Hints();
+  behavior->refreshScale();
+  EXPECT_NE(Hints().find("program specified minimum aspect ratio: 23500/10000"), std::string::npos) << Hints();
+}
+
+TEST_F(WindowBehaviorTest, AVideoAspectChangesTheWindowOnlyWhenItChanges) {
+  behavior = std::make_unique<SharedSdlWindowBehavior>(main, *ui, osd);
+  behavior->setVideoAspect(0.75f);  // portrait: 16:9, which the window already has
+  Settle();
+  EXPECT_FLOAT_EQ(behavior->aspect, 1.7777778f);
+  EXPECT_EQ(Size().x, 800);
+  EXPECT_EQ(Size().y, 450);
+
+  behavior->setVideoAspect(1);
+  Settle();
+  EXPECT_EQ(Size().x, 800);
+  EXPECT_EQ(Size().y, 800);
+  SDL_SetWindowSize(main, 640, 640);
+  Settle();
+  behavior->setVideoAspect(1.00005f);  // within 0.0001: nothing
+  Settle();
+  EXPECT_EQ(Size().x, 640);
+  EXPECT_FLOAT_EQ(behavior->aspect, 1);
+
+  for (const float refused : {0.0f, -1.0f, std::numeric_limits<float>::infinity()}) {
+    EXPECT_THROW(behavior->setVideoAspect(refused), std::runtime_error) << refused;
+  }
+}
+
+TEST_F(WindowBehaviorTest, HitTestAsksTheFormsAndTheirModals) {
+  behavior = std::make_unique<SharedSdlWindowBehavior>(main, *ui, osd);
+  ui->layout(800, 450, 1);
+  // Find a spot of the middle the forms leave to the video, and a top-edge spot over a control.
+  int free_x = -1;
+  for (int x = 100; x < 700 && free_x < 0; x += 10) {
+    if (!ui->interactiveAt(static_cast<float>(x), 225, 0, 0)) free_x = x;
+  }
+  ASSERT_GE(free_x, 0);
+  EXPECT_EQ(Hit(free_x, 225), ui->hasDismissiblePlaybackPanels() ? WindowHit::Normal : WindowHit::Draggable);
+  for (int x = 6; x < 794; ++x) {
+    if (ui->interactiveAt(static_cast<float>(x), 1, 0, 0)) {
+      EXPECT_EQ(Hit(x, 1), WindowHit::Normal) << x;
+      break;
+    }
+  }
+  ui->setExternalModal(true);  // a popup menu or a file dialog
+  EXPECT_EQ(Hit(0, 225), WindowHit::Normal);
+  EXPECT_EQ(Hit(free_x, 225), WindowHit::Normal);
+  ui->setExternalModal(false);
+  EXPECT_EQ(Hit(800, 225), WindowHit::Normal);
+}
+
+TEST_F(WindowBehaviorTest, StepsGrowAndShrinkAroundTheCentre) {
+  behavior = std::make_unique<SharedSdlWindowBehavior>(main, *ui, osd);
+  ASSERT_TRUE(behavior->scaleStep(true));
+  Settle();
+  const SDL_Point grown = Size();
+  EXPECT_GT(grown.x, 800);
+  EXPECT_NEAR(static_cast<double>(grown.x) / grown.y, 16.0 / 9.0, 0.01);
+  int x = 0, y = 0;
+  SDL_GetWindowPosition(main, &x, &y);
+  EXPECT_NEAR(x + grown.x / 2, 100 + 400, 1);
+  EXPECT_NEAR(y + grown.y / 2, 100 + 225, 1);
+  ASSERT_TRUE(behavior->scaleStep(false));
+  Settle();
+  EXPECT_LT(Size().x, grown.x);
+}
+
+}  // namespace
+}  // namespace tl
