@@ -1,0 +1,9 @@
+# The application root's media and menu pieces: the exit watchdog and the stopping stream
+# players, the open road, the host menu commands and the snapshot, the menu bar sections and
+# the after-playback countdown, dropped files and new instances.
+tl_add_library(tl_app_exit_watchdog
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/exit_watchdog.cpp)
+
+tl_add_library(tl_app_stopping_players
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/stopping_remote_players.cpp
+  LINKS tl_app_exit_watchdog tl_desktop_services tl_metal_playback)
