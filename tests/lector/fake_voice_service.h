@@ -18,6 +18,8 @@ class FakeVoiceService {
 
   // "http://127.0.0.1:<port>/ZIDOR/"
   std::string base() const { return server_.base_url() + "/ZIDOR/"; }
+  // "http://127.0.0.1:<port>"
+  std::string root() const { return server_.base_url(); }
 
   // `json`: the object the script's /__control takes, e.g. {"user": [{"body": "OK|1|0|0"}]}.
   void Control(const std::string& json) const {
