@@ -7,3 +7,13 @@ tl_add_library(tl_app_exit_watchdog
 tl_add_library(tl_app_stopping_players
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/stopping_remote_players.cpp
   LINKS tl_app_exit_watchdog tl_desktop_services tl_metal_playback)
+
+tl_add_library(tl_app_countdown
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/after_playback_countdown.cpp
+  LINKS tl_player_state tl_settings)
+
+tl_add_library(tl_app_drops
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/dropped_files.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/new_instance.cpp
+  LINKS tl_desktop_services tl_core_playlists tl_core_shared tl_settings tl_text_primitives)

@@ -1,0 +1,51 @@
+#include "app/dropped_files.h"
+
+#include <strings.h>
+
+#include <filesystem>
+#include <system_error>
+
+#include "core/playlist_documents.h"
+#include "core/utf8_path.h"
+#include "platform/utf8_codec.h"
+#include "settings/settings_store.h"
+
+namespace tl::app {
+namespace {
+
+bool IsDirectory(const std::string& path) {
+  std::error_code error;
+  return std::filesystem::is_directory(player_core::PathFromUtf8(path), error);
+}
+
+bool IsSubRipPath(const std::string& path) {
+  const std::string extension = player_core::PathFromUtf8(path).extension().string();
+  return strcasecmp(extension.c_str(), ".srt") == 0;
+}
+
+}  // namespace
+
+void OpenDroppedPath(const std::string& path, bool singleFile, tl::PlaylistImportMode mode,
+                     const player_setup::State& settings, tl::platform::AccessToken& subtitleToken,
+                     const DropTargets& targets) {
+  tl::platform::RememberSelectedPath(path);
+  // Only the extension is tested, so a name that is no valid UTF-8 is read leniently here.
+  const std::wstring location = tl::platform::Utf8ToWide(path, tl::platform::Utf8Policy::Replace());
+  if (player_core::IsPlaylistDocumentPath(location)) {
+    const bool replace = mode == tl::PlaylistImportMode::Replace && !IsDirectory(path);
+    targets.import({path}, replace ? tl::PlaylistImportMode::Replace : tl::PlaylistImportMode::AppendAndPlay, false);
+    return;
+  }
+  if (IsSubRipPath(path)) {
+    subtitleToken = tl::platform::RestoreSelectedPath(path);
+    targets.openSubtitle(path);
+    return;
+  }
+  if (singleFile && targets.playing() && !player_setup::core::IsSingleInstanceEnabled(&settings)) {
+    targets.openInNewInstance(path);
+    return;
+  }
+  targets.open(path);
+}
+
+}  // namespace tl::app

@@ -1,0 +1,121 @@
+#include "app/after_playback_countdown.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/player_state.h"
+
+namespace {
+
+using player_core::AfterPlaybackAction;
+using player_core::AfterPlaybackCountdownKind;
+using player_core::AfterPlaybackCountdownUpdate;
+
+struct Recorder {
+  std::vector<std::wstring> statuses;
+  std::vector<std::string> calls;
+  bool systemAnswer = true;
+
+  tl::app::RootFeedback Feedback() {
+    tl::app::RootFeedback feedback;
+    feedback.status = [this](const std::wstring& text) { statuses.push_back(text); };
+    feedback.message = [this](const std::wstring&) { calls.push_back("message"); };
+    feedback.wake = [this] { calls.push_back("wake"); };
+    feedback.save = [this] { calls.push_back("save"); };
+    return feedback;
+  }
+  tl::app::CountdownActions Actions() {
+    tl::app::CountdownActions actions;
+    actions.closePlayer = [this] { calls.push_back("close player"); };
+    actions.systemAction = [this](AfterPlaybackAction action) {
+      calls.push_back("system " + std::to_string(static_cast<int>(action)));
+      return systemAnswer;
+    };
+    return actions;
+  }
+};
+
+TEST(AfterPlaybackCountdown, EachTickShowsTheActionsLabelAndTheSecondsLeft) {
+  struct Case {
+    int32_t action;
+    int32_t seconds;
+    const wchar_t* text;
+  };
+  const Case cases[] = {
+      {7, 30, L"Zamknij Tolvane: 30"}, {7, 1, L"Zamknij Tolvane: 1"},  {4, 12, L"Uśpij: 12"},
+      {1, 5, L"Wyłącz komputer: 5"},   {2, 5, L"Wyłącz komputer: 5"},  {3, 9, L"Hibernacja: 9"},
+      {5, 2, L"Wyloguj: 2"},           {6, 3, L"Wyłącz monitor: 3"},
+  };
+  for (const Case& c : cases) {
+    player_core::PlayerState state;
+    state.after_playback_action = c.action;
+    Recorder recorder;
+    tl::app::ApplyCountdownUpdate(state, {AfterPlaybackCountdownKind::Tick, c.action, c.seconds},
+                                  recorder.Feedback(), recorder.Actions());
+    EXPECT_EQ(recorder.statuses, std::vector<std::wstring>{c.text}) << c.action;
+    EXPECT_TRUE(recorder.calls.empty());
+    EXPECT_EQ(state.after_playback_action, c.action) << "a tick keeps the choice";
+  }
+}
+
+TEST(AfterPlaybackCountdown, ATickUsesTheTranslatedLabel) {
+  player_core::PlayerState state;
+  state.settings.translations["AfterHibernateAction"] = L"Hibernate";
+  Recorder recorder;
+  tl::app::ApplyCountdownUpdate(state, {AfterPlaybackCountdownKind::Tick, 3, 17}, recorder.Feedback(),
+                                recorder.Actions());
+  EXPECT_EQ(recorder.statuses, std::vector<std::wstring>{L"Hibernate: 17"});
+}
+
+TEST(AfterPlaybackCountdown, NothingAndUnknownActionsShowNothing) {
+  const AfterPlaybackCountdownUpdate updates[] = {
+      {AfterPlaybackCountdownKind::Tick, 0, 10},
+      {AfterPlaybackCountdownKind::Tick, 8, 10},
+      {AfterPlaybackCountdownKind::Nothing, 7, 10},
+      {static_cast<AfterPlaybackCountdownKind>(5), 7, 10},
+  };
+  for (const auto& update : updates) {
+    player_core::PlayerState state;
+    state.after_playback_action = 7;
+    Recorder recorder;
+    tl::app::ApplyCountdownUpdate(state, update, recorder.Feedback(), recorder.Actions());
+    EXPECT_TRUE(recorder.statuses.empty());
+    EXPECT_TRUE(recorder.calls.empty());
+    EXPECT_EQ(state.after_playback_action, 7);
+  }
+}
+
+TEST(AfterPlaybackCountdown, FiringTheClosePlayerActionEndsTheProgramNormally) {
+  player_core::PlayerState state;
+  state.after_playback_action = 7;
+  Recorder recorder;
+  tl::app::ApplyCountdownUpdate(state, {AfterPlaybackCountdownKind::Fire, 7, 0}, recorder.Feedback(),
+                                recorder.Actions());
+  EXPECT_EQ(recorder.calls, std::vector<std::string>{"close player"}) << "never the operating system";
+  EXPECT_EQ(state.after_playback_action, 0);
+  EXPECT_TRUE(recorder.statuses.empty());
+}
+
+TEST(AfterPlaybackCountdown, OtherActionsGoToTheSystemWhoseRefusalShowsActionError) {
+  for (const bool answer : {true, false}) {
+    for (int32_t action = 1; action <= 6; ++action) {
+      player_core::PlayerState state;
+      state.after_playback_action = action;
+      Recorder recorder;
+      recorder.systemAnswer = answer;
+      tl::app::ApplyCountdownUpdate(state, {AfterPlaybackCountdownKind::Fire, action, 0}, recorder.Feedback(),
+                                    recorder.Actions());
+      EXPECT_EQ(recorder.calls, std::vector<std::string>{"system " + std::to_string(action)});
+      EXPECT_EQ(state.after_playback_action, 0) << "cleared either way";
+      if (answer) {
+        EXPECT_TRUE(recorder.statuses.empty());
+      } else {
+        EXPECT_EQ(recorder.statuses, std::vector<std::wstring>{L"Nie udało się wykonać wybranej akcji"});
+      }
+    }
+  }
+}
+
+}  // namespace

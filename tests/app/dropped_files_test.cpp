@@ -1,0 +1,105 @@
+#include "app/dropped_files.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "settings/state.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using tl::PlaylistImportMode;
+
+struct Recorder {
+  std::vector<std::string> calls;
+  bool playing = false;
+
+  tl::app::DropTargets Targets() {
+    tl::app::DropTargets targets;
+    targets.import = [this](const std::vector<std::string>& paths, PlaylistImportMode mode, bool recursive) {
+      ASSERT_EQ(paths.size(), 1u);
+      calls.push_back("import " + paths[0] + " mode " + std::to_string(static_cast<int>(mode)) +
+                      (recursive ? " recursive" : ""));
+    };
+    targets.openSubtitle = [this](const std::string& path) { calls.push_back("subtitle " + path); };
+    targets.playing = [this] { return playing; };
+    targets.openInNewInstance = [this](const std::string& path) { calls.push_back("new instance " + path); };
+    targets.open = [this](const std::string& path) { calls.push_back("open " + path); };
+    return targets;
+  }
+};
+
+std::vector<std::string> Drop(const std::string& path, bool singleFile, PlaylistImportMode mode, bool playing,
+                              bool oneWindow) {
+  player_setup::State settings;
+  settings.one_window = oneWindow;
+  Recorder recorder;
+  recorder.playing = playing;
+  tl::platform::AccessToken subtitleToken;
+  tl::app::OpenDroppedPath(path, singleFile, mode, settings, subtitleToken, recorder.Targets());
+  return recorder.calls;
+}
+
+TEST(DroppedFiles, PlaylistDocumentsAreImportedOneDroppedAloneReplacesItsRows) {
+  test::TempDir dir;
+  const std::string folder = (dir.path() / "lists.pls").string();
+  std::filesystem::create_directory(folder);
+  struct Case {
+    std::string path;
+    PlaylistImportMode mode;
+    std::string want;
+  };
+  const Case cases[] = {
+      {"/m/list.pls", PlaylistImportMode::Replace, "import /m/list.pls mode 2"},
+      {"/m/LIST.M3U", PlaylistImportMode::Replace, "import /m/LIST.M3U mode 2"},
+      {"/m/list.pls", PlaylistImportMode::AppendAndPlay, "import /m/list.pls mode 1"},
+      {"/m/list.m3u", PlaylistImportMode::Append, "import /m/list.m3u mode 1"},
+      {folder, PlaylistImportMode::Replace, "import " + folder + " mode 1"},
+  };
+  for (const Case& c : cases) {
+    for (const bool singleFile : {false, true}) {
+      EXPECT_EQ(Drop(c.path, singleFile, c.mode, true, true), std::vector<std::string>{c.want}) << c.path;
+    }
+  }
+}
+
+TEST(DroppedFiles, SubRipFilesOfAnyCaseBecomeTheMoviesSubtitle) {
+  for (const char* path : {"/m/film.srt", "/m/FILM.SRT", "/m/film.Srt"}) {
+    EXPECT_EQ(Drop(path, false, PlaylistImportMode::Replace, true, false),
+              std::vector<std::string>{std::string("subtitle ") + path});
+    EXPECT_EQ(Drop(path, true, PlaylistImportMode::AppendAndPlay, false, true),
+              std::vector<std::string>{std::string("subtitle ") + path})
+        << "without a player the media menu says so itself";
+  }
+}
+
+TEST(DroppedFiles, OnlyAFileHandedOverWhileAMediaPlaysWithOneWindowOnOpensAnotherCopy) {
+  struct Case {
+    bool singleFile;
+    bool playing;
+    bool oneWindow;
+    bool newInstance;
+  };
+  const Case cases[] = {
+      {true, true, true, true},    {true, true, false, false},  {true, false, true, false},
+      {false, true, true, false},  {false, false, false, false},
+  };
+  for (const Case& c : cases) {
+    const std::string path = "/m/film b.mkv";
+    const auto calls = Drop(path, c.singleFile, PlaylistImportMode::AppendAndPlay, c.playing, c.oneWindow);
+    EXPECT_EQ(calls, std::vector<std::string>{(c.newInstance ? "new instance " : "open ") + path})
+        << c.singleFile << c.playing << c.oneWindow;
+  }
+}
+
+TEST(DroppedFiles, ANameThatIsNoUtf8StillFindsItsWay) {
+  EXPECT_EQ(Drop("/m/\xFF\xFE.pls", false, PlaylistImportMode::Replace, false, false),
+            std::vector<std::string>{"import /m/\xFF\xFE.pls mode 2"});
+  EXPECT_EQ(Drop("/m/\xFF.mkv", false, PlaylistImportMode::Replace, false, false),
+            std::vector<std::string>{"open /m/\xFF.mkv"});
+}
+
+}  // namespace
