@@ -15,6 +15,7 @@
 #include "app/root_text.h"
 #include "app/startup_media.h"
 #include "app/text_keys.h"
+#include "core/playback_feedback.h"
 #include "core/playback_flow_controller.h"
 #include "core/player_state.h"
 #include "core/streaming_location.h"
@@ -30,10 +31,14 @@
 #include "render/font_manager.h"
 #include "render/shared_fmx_renderer.h"
 #include "settings/settings_store.h"
+#include "settings/text_keys.h"
 #include "settings/text_lookup.h"
 
 namespace tl::app {
 namespace {
+
+namespace sdlcompat = tl::sdlcompat;
+namespace settings_keys = player_setup::core::text_keys;
 
 constexpr uint32_t kMainClearColor = 0xFF12141A;
 constexpr uint64_t kStatusTextMs = 2500;
@@ -91,7 +96,7 @@ void run(int argc, char** argv) {
   // Slot: the application icon ("icons/TolvaneX.png").
 
   tl::skia::SharedFmxHostCallbacks host_callbacks;
-  host_callbacks.clock = [] { return tl::sdlcompat::TicksMs(); };
+  host_callbacks.clock = [] { return sdlcompat::TicksMs(); };
   host_callbacks.read_clipboard = [](std::wstring* out) {
     char* text = SDL_GetClipboardText();
     if (text == nullptr) return false;
@@ -126,20 +131,101 @@ void run(int argc, char** argv) {
   }
   // Slot: the UI language, the window behaviour and the action services.
 
-  const auto text = [&state](const player::platform::KeyedText& entry) -> std::wstring {
-    return player_setup::core::Text(&state.settings, entry);
-  };
+  const player::core::playback_presentation::TextLookup text_lookup =
+      [&state](const player::platform::KeyedText& entry) { return player_setup::core::Text(&state.settings, entry); };
+  const auto text = [&](const player::platform::KeyedText& entry) { return std::wstring(text_lookup(entry)); };
   uint64_t status_expiry_ms = 0;
   const auto show_status = [&](const std::wstring& status) {
     (void)status;  // Slot: the form user interface's status line.
-    status_expiry_ms = tl::sdlcompat::TicksMs() + kStatusTextMs;
+    status_expiry_ms = sdlcompat::TicksMs() + kStatusTextMs;
   };
   show_status(text(text_keys::kOpenMediaHint));
 
   std::unique_ptr<tl::platform::MetalPlayback> playback;
   tl::platform::MetalPreview preview(main_host.metalDevice(), false, command_line.software_decode,
                                      command_line.require_hardware);
+
+  // ---- Frame loop state ----
   bool running = false;
+  uint64_t open_time_ms = 0;
+  bool current_is_local = false;
+  bool playback_started = false;
+  bool settings_loaded = true;  // Load above succeeded, or the start-up ended before here
+  bool saving = false;          // a save runs: an exception now came from it
+
+  // ---- Root functions of the playback refresh ----
+  const auto save_settings_and_resume_point = [&]() -> bool {
+    saving = true;
+    const bool resumable = playback && playback->durationMs() > 0 && state.media_path.find(L"://") == std::wstring::npos;
+    int64_t position = 0;
+    if (state.resume_pending) {
+      position = state.resume_ms;
+    } else if (!state.playback_ended && playback) {
+      position = std::max<int64_t>(0, playback->timeMs());
+    }
+    const bool saved = player_setup::core::Save(settings_services, &state.settings, nullptr, nullptr,
+                                                state.media_path.c_str(), position,
+                                                playback ? playback->durationMs() : 0, resumable);
+    saving = false;
+    return saved;
+  };
+  const auto save_with_status = [&] {
+    if (!save_settings_and_resume_point()) show_status(text(settings_keys::kSettingsSaveError));
+  };
+  const auto report_playback_failure = [&] {
+    state.playback_ended = true;
+    show_status(player::core::playback_presentation::PlaybackFailureText(
+        state.opened_from_radio, playback_started,
+        player::core::playback_presentation::IsStreamingLocation(state.media_path), text_lookup));
+  };
+  const auto refresh_playback_ui = [&] {
+    const uint64_t imported_before = playback->imported();
+    if (!playback->prepare(main_host.backend())) {
+      if (!state.playback_ended) report_playback_failure();
+      return;
+    }
+    main_host.setVideoDisplayMetadata(playback->displayMetadata());
+    const int64_t time_ms = playback->timeMs();
+    if (playback->imported() > 0 || (state.audio_only && time_ms > 0)) playback_started = true;
+    (void)imported_before;  // Slot: the buffering notice of the form user interface.
+    state.playback_time_ms = time_ms;
+    state.media_length_ms = playback->durationMs();
+    // Slot: the bottom, OSD time and volume panels and the paused-or-stopped flag.
+  };
+  const auto handle_end_of_media = [&] {
+    if (!playback->takeEndOfStream() || state.playback_ended) return;
+    if (state.opened_from_radio && playback->durationMs() < 1) {
+      report_playback_failure();
+      return;
+    }
+    state.playback_ended = true;
+    save_with_status();
+    // Slot: the end-of-media chain through the playlist's playback services.
+  };
+  const auto check_decoder = [&] {
+    if (!current_is_local || state.playback_ended || sdlcompat::TicksMs() - open_time_ms < 10001 ||
+        state.video_tracks.empty()) {
+      return;
+    }
+    if ((command_line.require_hardware && !playback->hardwareVerified()) || playback->imported() == 0) {
+      throw std::runtime_error("Brak obrazu zgodnego z wybranym trybem dekodera w 10 s");
+    }
+  };
+  uint64_t track_refresh_deadline_ms = 0;
+  const auto refresh_tracks = [&] {
+    if (sdlcompat::TicksMs() < track_refresh_deadline_ms) return;
+    vlc_lib::GetAudioTracks(state.player, &state.audio_tracks);
+    vlc_lib::GetSubtitleTracks(state.player, &state.subtitle_tracks);
+    vlc_lib::GetVideoTracks(state.player, &state.video_tracks);
+    if (!state.audio_tracks.empty() || !state.video_tracks.empty()) {
+      state.tracks_known = true;
+      state.audio_only = state.video_tracks.empty();
+    }
+    for (const auto& track : state.video_tracks) {
+      if (track.selected) state.video_size = {static_cast<int32_t>(track.width), static_cast<int32_t>(track.height)};
+    }
+    track_refresh_deadline_ms = sdlcompat::TicksMs() + 500;
+  };
 
   // ---- Opening media ----
   const auto open_media = [&](const std::string& location) {
@@ -151,9 +237,13 @@ void run(int argc, char** argv) {
         command_line.software_decode, command_line.require_hardware, state.level_meter);
     state.player = playback->player();
     state.player_instance = playback->instance();
-    player_core::PlaybackFlowController::ResetMediaPlaybackState(state, tl::sdlcompat::TicksMs());
+    player_core::PlaybackFlowController::ResetMediaPlaybackState(state, sdlcompat::TicksMs());
     state.media_path = wide(location);
     state.streaming_media = player::core::playback_presentation::IsStreamingLocation(state.media_path);
+    open_time_ms = sdlcompat::TicksMs();
+    current_is_local = location.find("://") == std::string::npos;
+    playback_started = false;
+    track_refresh_deadline_ms = 0;
   };
 
   // ---- Start-up media ----
@@ -165,17 +255,10 @@ void run(int argc, char** argv) {
   running = true;
 
   // ---- Frame loop ----
-  const auto refresh_playback = [&] {
-    if (!playback) return;
-    if (!playback->prepare(main_host.backend())) return;
-    state.playback_time_ms = playback->timeMs();
-    state.media_length_ms = std::max<int64_t>(0, playback->durationMs());
-    if (playback->takeEndOfStream()) state.playback_ended = true;
-  };
   const auto draw_all_windows = [&] {
     int width = 0, height = 0;
     SDL_GetWindowSize(main_window, &width, &height);
-    state.video_composition.fullscreen = tl::sdlcompat::IsFullscreen(main_window);
+    state.video_composition.fullscreen = sdlcompat::IsFullscreen(main_window);
     state.video_composition.window_width = static_cast<float>(width);
     state.video_composition.window_height = static_cast<float>(height);
     const tl::skia::VideoPlacement placement = player_core::BuildVideoPlacement(state);
@@ -188,25 +271,36 @@ void run(int argc, char** argv) {
           if (playback) playback->drawSubtitles(backend, &placement);
         });
   };
-  while (running) {
-    if (status_expiry_ms != 0 && tl::sdlcompat::TicksMs() >= status_expiry_ms) status_expiry_ms = 0;
-    refresh_playback();
+  const auto pass = [&] {
+    if (status_expiry_ms != 0 && sdlcompat::TicksMs() > status_expiry_ms) status_expiry_ms = 0;
+    if (playback) {
+      refresh_tracks();
+      refresh_playback_ui();
+      handle_end_of_media();
+      check_decoder();
+    }
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
       if (event.type == SDL_QUIT) running = false;
-      if (tl::sdlcompat::WindowEventOf(event) == tl::sdlcompat::WindowEventKind::CloseRequested) running = false;
+      if (sdlcompat::WindowEventOf(event) == sdlcompat::WindowEventKind::CloseRequested) running = false;
     }
-    if (!running) break;
+    if (!running) return;
     draw_all_windows();
     SDL_Delay(kPassSleepMs);
+  };
+  try {
+    while (running) pass();
+  } catch (const std::exception&) {
+    // An exception ends the program without the shutdown's saves; what was loaded is saved
+    // here all the same, unless the exception came from a save. Nothing waits for the user.
+    if (!saving && settings_loaded) save_settings_and_resume_point();
+    throw;
   }
 
   // ---- Shutdown ----
   main_host.waitForIdle();
-  const bool resumable = playback && !state.streaming_media && state.media_length_ms > 0;
-  player_setup::core::Save(settings_services, &state.settings, nullptr, nullptr,
-                           resumable ? state.media_path.c_str() : nullptr,
-                           resumable ? playback->timeMs() : 0, state.media_length_ms, resumable);
+  sdlcompat::ShowCursor();
+  save_with_status();
   state.player = nullptr;
   state.player_instance = nullptr;
   playback.reset();

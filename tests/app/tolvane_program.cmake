@@ -1,0 +1,15 @@
+# The real program: its command line without a display, and whole starts under a private X
+# server (labelled gui).
+add_library(tl_tolvane_program_support STATIC ${CMAKE_CURRENT_LIST_DIR}/tolvane_program.cpp)
+target_compile_options(tl_tolvane_program_support PRIVATE ${TL_WARNINGS})
+target_link_libraries(tl_tolvane_program_support PUBLIC tl_test_support)
+
+tl_add_test(tl_tolvane_command_line_tests LABEL integration
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tolvane_command_line_test.cpp
+  LINKS tl_tolvane_program_support)
+add_dependencies(tl_tolvane_command_line_tests TolvaneX)
+
+tl_add_test(tl_tolvane_start_gui_tests LABEL gui
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tolvane_start_gui_test.cpp
+  LINKS tl_tolvane_program_support)
+add_dependencies(tl_tolvane_start_gui_tests TolvaneX)

@@ -1,0 +1,150 @@
+#include "tests/app/tolvane_program.h"
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+#include "tests/support/process.h"
+
+extern char** environ;
+
+namespace test {
+
+std::filesystem::path TolvaneProgram() {
+  return std::filesystem::path(TL_BINARY_DIR) / "TolvaneX.app" / "Contents" / "MacOS" / "TolvaneX";
+}
+
+TolvaneHome::TolvaneHome() {
+  for (const char* folder : {"config", "data", "cache", "runtime", "cfg"}) {
+    std::filesystem::create_directories(dir_.path() / folder);
+  }
+  std::filesystem::permissions(dir_.path() / "runtime", std::filesystem::perms::owner_all);
+}
+
+TolvaneHome::~TolvaneHome() = default;
+
+std::vector<std::string> TolvaneHome::Environment() const {
+  const std::pair<std::string, std::string> own[] = {
+      {"HOME", path().string()},
+      {"XDG_CONFIG_HOME", (path() / "config").string()},
+      {"XDG_DATA_HOME", (path() / "data").string()},
+      {"XDG_CACHE_HOME", (path() / "cache").string()},
+      {"XDG_RUNTIME_DIR", (path() / "runtime").string()},
+      {"PULSE_SERVER", "unix:" + (path() / "no-sound-server").string()},
+  };
+  std::vector<std::string> out;
+  for (char** e = environ; *e != nullptr; ++e) {
+    const std::string entry = *e;
+    bool replaced = false;
+    for (const auto& [name, value] : own) replaced = replaced || entry.rfind(name + "=", 0) == 0;
+    if (!replaced && entry.rfind("VLC_PLUGIN_PATH=", 0) != 0) out.push_back(entry);
+  }
+  for (const auto& [name, value] : own) out.push_back(name + "=" + value);
+  return out;
+}
+
+TolvaneRun::TolvaneRun(const TolvaneHome& home, const std::vector<std::string>& arguments) {
+  std::vector<std::string> argv = {TolvaneProgram().string()};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  std::vector<char*> args, env;
+  for (auto& a : argv) args.push_back(a.data());
+  args.push_back(nullptr);
+  std::vector<std::string> environment = home.Environment();
+  for (auto& e : environment) env.push_back(e.data());
+  env.push_back(nullptr);
+  if (posix_spawn(&pid_, args[0], nullptr, nullptr, args.data(), env.data()) != 0) {
+    throw std::runtime_error("TolvaneX could not be started");
+  }
+}
+
+TolvaneRun::~TolvaneRun() {
+  if (status_ || pid_ <= 0) return;
+  kill(pid_, SIGKILL);
+  int status = 0;
+  waitpid(pid_, &status, 0);
+}
+
+void TolvaneRun::Terminate() {
+  if (!status_) kill(pid_, SIGTERM);
+}
+
+std::optional<int> TolvaneRun::WaitExit(int timeout_ms) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  while (!status_) {
+    int status = 0;
+    const pid_t done = waitpid(pid_, &status, WNOHANG);
+    if (done == pid_) {
+      status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+      break;
+    }
+    if (std::chrono::steady_clock::now() > end) return std::nullopt;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return status_;
+}
+
+std::vector<std::string> FindWindows(const std::string& name_pattern, int timeout_ms) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  for (;;) {
+    const auto found = RunProcess({"xdotool", "search", "--onlyvisible", "--name", name_pattern});
+    std::vector<std::string> ids;
+    std::istringstream lines(found.output);
+    for (std::string id; std::getline(lines, id);) {
+      if (!id.empty()) ids.push_back(id);
+    }
+    if (!ids.empty() || std::chrono::steady_clock::now() > end) return ids;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+}
+
+WindowGeometry GeometryOf(const std::string& window) {
+  WindowGeometry g;
+  const auto shell = RunProcess({"xdotool", "getwindowgeometry", "--shell", window}).output;
+  std::istringstream lines(shell);
+  for (std::string line; std::getline(lines, line);) {
+    std::sscanf(line.c_str(), "X=%d", &g.x);
+    std::sscanf(line.c_str(), "Y=%d", &g.y);
+    std::sscanf(line.c_str(), "WIDTH=%d", &g.width);
+    std::sscanf(line.c_str(), "HEIGHT=%d", &g.height);
+  }
+  return g;
+}
+
+uint32_t Screenshot::at(int x, int y) const {
+  const size_t i = (static_cast<size_t>(y) * width + x) * 3;
+  if (i + 2 >= rgb.size()) return 0;
+  return (uint32_t{static_cast<uint8_t>(rgb[i])} << 16) | (uint32_t{static_cast<uint8_t>(rgb[i + 1])} << 8) |
+         static_cast<uint8_t>(rgb[i + 2]);
+}
+
+void Screenshot::SavePng(const std::filesystem::path& file) const {
+  const std::filesystem::path raw = file.string() + ".rgb";
+  if (FILE* f = std::fopen(raw.c_str(), "wb")) {
+    std::fwrite(rgb.data(), 1, rgb.size(), f);
+    std::fclose(f);
+  }
+  RunProcess({"convert", "-size", std::to_string(width) + "x" + std::to_string(height), "-depth", "8",
+              "rgb:" + raw.string(), file.string()});
+  std::filesystem::remove(raw);
+}
+
+Screenshot Shoot(const WindowGeometry& area) {
+  Screenshot s;
+  s.width = area.width;
+  s.height = area.height;
+  s.rgb = RunProcess({"import", "-window", "root", "-crop",
+                      std::to_string(area.width) + "x" + std::to_string(area.height) + "+" +
+                          std::to_string(area.x) + "+" + std::to_string(area.y),
+                      "-depth", "8", "rgb:-"})
+              .output;
+  return s;
+}
+
+}  // namespace test

@@ -1,0 +1,144 @@
+// The real program from its application folder under a private X server, with no sound
+// server, no sound card and a settings folder of its own: what it shows, what it plays and
+// what it leaves in the settings folder.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "tests/app/tolvane_program.h"
+#include "tests/support/generated_media.h"
+#include "tests/support/private_xvfb.h"
+#include "tests/support/process.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+unsigned Mode(const fs::path& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 ? (st.st_mode & 0777) : 0;
+}
+
+// 20 s of one colour (R 32, G 96, B 192) with a quiet tone.
+fs::path ColourClip() {
+  return test::GeneratedMedia("tolvane_colour_20s.mkv",
+                              {"-f", "lavfi", "-i", "color=c=0x2060C0:s=320x180:r=25:d=20", "-f", "lavfi", "-i",
+                               "sine=frequency=440:sample_rate=48000:duration=20", "-af", "volume=0.1", "-c:v",
+                               "libx264", "-pix_fmt", "yuv420p", "-c:a", "aac"});
+}
+
+bool Near(uint32_t rgb, uint32_t want, int tolerance) {
+  for (int shift : {16, 8, 0}) {
+    if (std::abs(static_cast<int>((rgb >> shift) & 0xFF) - static_cast<int>((want >> shift) & 0xFF)) > tolerance) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool Until(const std::function<bool()>& done, int timeout_ms) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return true;
+}
+
+// The value of a key of the settings file (lines end in CR LF); empty when missing.
+std::string IniValue(const std::string& ini, const std::string& key) {
+  const size_t at = ini.find("\n" + key + "=");
+  if (at == std::string::npos) return {};
+  const size_t begin = at + key.size() + 2;
+  return ini.substr(begin, ini.find_first_of("\r\n", begin) - begin);
+}
+
+// Openbox on the private server, once it announces itself.
+class WindowManager {
+ public:
+  WindowManager() : process_({"openbox", "--sm-disable"}) {
+    Until([] { return test::RunProcess({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).output.find("window id") !=
+                      std::string::npos; },
+          10000);
+  }
+
+ private:
+  test::ChildProcess process_;
+};
+
+fs::path ShotFile(const std::string& name) {
+  fs::create_directories(fs::path(TL_BINARY_DIR) / "test-screenshots");
+  return fs::path(TL_BINARY_DIR) / "test-screenshots" / name;
+}
+
+class TolvaneStart : public ::testing::Test {
+ protected:
+  test::PrivateXvfb x_{1280, 800};
+  test::TolvaneHome home_;
+};
+
+TEST_F(TolvaneStart, ShowsTheBorderlessMainWindowAndKeepsItsSettingsPrivate) {
+  WindowManager window_manager;
+  test::TolvaneRun run(home_, {"--config-dir", home_.config_dir().string()});
+  const auto windows = test::FindWindows("^Tolvane$", 15000);
+  ASSERT_EQ(windows.size(), 1u) << "one main window named Tolvane";
+  const auto geometry = test::GeometryOf(windows.front());
+  EXPECT_EQ(geometry.width, 704);
+  EXPECT_EQ(geometry.height, 396);
+  // SDL asks the window manager for no decorations through the Motif hints (flags 2:
+  // decorations given, decorations 0).
+  const auto hints = test::RunProcess({"xprop", "-id", windows.front(), "_MOTIF_WM_HINTS"}).output;
+  EXPECT_NE(hints.find("0x2, 0x0, 0x0"), std::string::npos) << hints;
+  test::Shoot(geometry).SavePng(ShotFile("tolvane_start_empty.png"));
+  run.Terminate();
+  EXPECT_EQ(run.WaitExit(10000), 0);
+  EXPECT_EQ(Mode(home_.settings_folder()), 0700u);
+  EXPECT_EQ(Mode(home_.settings_folder() / "SettingsX.ini"), 0600u);
+}
+
+TEST_F(TolvaneStart, PlaysAGeneratedClipWithoutSoundServerOrCardAndRemembersWhereItStopped) {
+  const fs::path clip = ColourClip();
+  test::TolvaneRun run(home_, {"--config-dir", home_.config_dir().string(), "--media", clip.string()});
+  const auto windows = test::FindWindows("^Tolvane$", 15000);
+  ASSERT_FALSE(windows.empty());
+  const auto geometry = test::GeometryOf(windows.front());
+  test::Screenshot shot;
+  const bool coloured = Until(
+      [&] {
+        shot = test::Shoot(geometry);
+        return Near(shot.at(geometry.width / 2, geometry.height / 2), 0x2060C0, 12);
+      },
+      15000);
+  shot.SavePng(ShotFile("tolvane_start_playing.png"));
+  EXPECT_TRUE(coloured) << "the clip's colour fills the middle of the window";
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  run.Terminate();
+  ASSERT_EQ(run.WaitExit(10000), 0);
+  const std::string settings = test::ReadAll(home_.settings_folder() / "SettingsX.ini");
+  EXPECT_EQ(IniValue(settings, "AutoResumeFile"), clip.string()) << settings;
+  EXPECT_GT(std::atol(IniValue(settings, "AutoResumePos").c_str()), 1000) << "the clock ran while it played";
+}
+
+TEST_F(TolvaneStart, AnExceptionThatEndsTheFrameLoopStillSavesTheSettingsAndExitsWithOne) {
+  fs::create_directories(home_.settings_folder());
+  std::ofstream(home_.settings_folder() / "SettingsX.ini") << "[General]\nVolume=77\n";
+  const fs::path clip = ColourClip();
+  // A hardware decoder is required and none confirms the picture: the decoder check ends the
+  // loop 10 s after the open.
+  test::TolvaneRun run(home_, {"--config-dir", home_.config_dir().string(), "--video-decode", "hardware", "--media",
+                               clip.string()});
+  ASSERT_EQ(run.WaitExit(30000), 1);
+  const std::string settings = test::ReadAll(home_.settings_folder() / "SettingsX.ini");
+  EXPECT_EQ(IniValue(settings, "Volume"), "77") << settings;
+  EXPECT_EQ(IniValue(settings, "AutoResumeFile"), clip.string()) << "written on the way out";
+}
+
+}  // namespace
