@@ -3,6 +3,7 @@
 #include "core/time_presentation.h"
 #include "form/layout.h"
 #include "form/node_access.h"
+#include "host/form_names.h"
 #include "host/shared_fmx_ui.h"
 
 namespace tl {
@@ -10,9 +11,10 @@ namespace {
 
 namespace preview = player::core::preview_presentation;
 
-constexpr const char* kHint = "SliderPosHint";
-constexpr const char* kPicture = "ImagePreview";
-constexpr const char* kTime = "SliderPosHintTime";
+// The seek-hint scene's callout, picture and time label, as the form names list them.
+constexpr const char* kHint = tl::form_names::kSeekHintNodes[0].data();
+constexpr const char* kPicture = tl::form_names::kSeekHintNodes[1].data();
+constexpr const char* kTime = tl::form_names::kSeekHintNodes[2].data();
 constexpr float kTimeOnlyFontSize = 18;
 constexpr float kTimeOnlyPanelHeight = 44;
 
@@ -39,7 +41,7 @@ TimelinePreviewLayout LayoutTimelinePreview(SharedFmxUi& ui, int previewHeight, 
   ui::fmx::set_node_visible(scene, kPicture, showPicture);
 
   float top = 0;
-  ui::fmx::get_node_bounds(ui.scene(SharedUiPanel::PanelBottomMenu), "PanelBottomMenu", nullptr, &top, nullptr,
+  ui::fmx::get_node_bounds(ui.scene(SharedUiPanel::PanelBottomMenu), form_names::kPanelBottomMenu, nullptr, &top, nullptr,
                            nullptr);
   const preview::PreviewPlacement placement = preview::PlanSliderPreviewPlacement(
       pointerX, bottomOffset + top, result.geometry.panelWidth, panelHeight, layoutWidth);

@@ -6,3 +6,7 @@ tl_add_library(tl_sdl_compat_x11
 tl_add_library(tl_sdl_compat_popup
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/sdl_compat_popup.cpp
   PKG sdl2)
+# SDL3's screen-saver switches, which report failure, on SDL2.
+tl_add_library(tl_sdl_compat_screen_saver
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/sdl_compat_screen_saver.cpp
+  PKG sdl2)

@@ -1,0 +1,177 @@
+// The helpers that work on the form user interface, over the committed forms in a real SDL
+// window on a private X server: the panel effects of form actions, the timeline hint's layout
+// and the UI language of the forms and form windows.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "core/player_state.h"
+#include "form/node_access.h"
+#include "host/sdl_language.h"
+#include "host/sdl_panel_actions.h"
+#include "host/timeline_preview_layout.h"
+#include "platform/posix_settings_services.h"
+#include "tests/host/shared_fmx_ui_fixture.h"
+#include "tests/support/temp_dir.h"
+
+namespace tl {
+namespace {
+
+using player_core::FmxActionEffect;
+using player_core::FmxActionEffectType;
+using player_core::PopupPanelKind;
+
+class HostFormsTest : public test::SharedFmxUiTest {
+ protected:
+  bool Apply(FmxActionEffectType type, PopupPanelKind popup = PopupPanelKind::None, bool flag = false,
+             int32_t number = 0) {
+    FmxActionEffect effect;
+    effect.type = type;
+    effect.popup = popup;
+    effect.flag = flag;
+    effect.number = number;
+    return ApplySdlPanelAction(*ui, state, effect);
+  }
+  std::map<SharedUiPanel, bool> Visibility() const {
+    std::map<SharedUiPanel, bool> shown;
+    for (const auto& [panel, scene] : ui->panels()) shown[panel] = ui->visible(panel);
+    return shown;
+  }
+  ui::fmx::Scene* Scene(SharedUiPanel panel) const { return ui->scene(panel); }
+
+  player_core::PlayerState state;
+};
+
+TEST_F(HostFormsTest, PopupPanelsToggleByKindAndUnknownKindsAreLeftToTheRoot) {
+  const auto before = Visibility();
+  EXPECT_FALSE(Apply(FmxActionEffectType::TogglePopupPanel, PopupPanelKind::None));
+  EXPECT_FALSE(Apply(FmxActionEffectType::TogglePopupPanel, static_cast<PopupPanelKind>(4)));
+  EXPECT_EQ(Visibility(), before);
+  const struct {
+    PopupPanelKind kind;
+    SharedUiPanel panel;
+  } cases[] = {{PopupPanelKind::ColorControl, SharedUiPanel::PanelColorControl},
+               {PopupPanelKind::Volume, SharedUiPanel::PanelSliderVolume},
+               {PopupPanelKind::SubtitleSettings, SharedUiPanel::PanelSetNapisy}};
+  for (const auto& c : cases) {
+    const bool was = ui->visible(c.panel);
+    EXPECT_TRUE(Apply(FmxActionEffectType::TogglePopupPanel, c.kind));
+    EXPECT_NE(ui->visible(c.panel), was) << static_cast<int>(c.kind);
+    EXPECT_TRUE(Apply(FmxActionEffectType::TogglePopupPanel, c.kind));
+    EXPECT_EQ(ui->visible(c.panel), was) << static_cast<int>(c.kind);
+  }
+}
+
+TEST_F(HostFormsTest, OverlayStateEffectsAndTheEffectsLeftToOthers) {
+  EXPECT_TRUE(Apply(FmxActionEffectType::RefreshPanel));
+  EXPECT_TRUE(Apply(FmxActionEffectType::FinishRefresh));
+  for (const auto type : {FmxActionEffectType::TogglePause, FmxActionEffectType::VolumeChanged,
+                          FmxActionEffectType::ToggleListPanel, FmxActionEffectType::ShowPopupMenu}) {
+    EXPECT_FALSE(Apply(type)) << static_cast<int>(type);
+  }
+  const int32_t start = state.osd.label_time_mode;
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(Apply(FmxActionEffectType::CycleTimeLabel));
+  EXPECT_EQ(state.osd.label_time_mode, start);
+  EXPECT_TRUE(Apply(FmxActionEffectType::CycleTimeLabel));
+  EXPECT_EQ(state.osd.label_time_mode, (start + 1) % 3);
+
+  now = 50000;
+  EXPECT_TRUE(Apply(FmxActionEffectType::WakePanels, PopupPanelKind::None, true, 0));
+  EXPECT_GT(state.osd.top_wake_until_ms, now);
+  EXPECT_EQ(state.osd.bottom_wake_until_ms, 0u);
+  EXPECT_TRUE(Apply(FmxActionEffectType::WakePanels, PopupPanelKind::None, false, 7));
+  EXPECT_GT(state.osd.bottom_wake_until_ms, now);
+}
+
+TEST_F(HostFormsTest, OsdTextAndTimePanelsTakeTheirColoursAndSettings) {
+  ui::fmx::Scene* text = Scene(SharedUiPanel::PanelOSDText);
+  ui::fmx::Scene* time = Scene(SharedUiPanel::PanelOSDTime);
+  ui::fmx::set_node_color(Scene(SharedUiPanel::PanelOSDTextColor), "PanelOSDTextColorPanel", 0xFF11AA33);
+  EXPECT_TRUE(Apply(FmxActionEffectType::OsdTextColorChanged));
+  uint32_t color = 0;
+  ASSERT_TRUE(ui::fmx::get_node_text_color(text, "OSDText", &color));
+  EXPECT_EQ(color, 0xFF11AA33u);
+  ui::fmx::set_node_color(time, "PanelOSDTimeColorPanel", 0xFF2244CC);
+  EXPECT_TRUE(Apply(FmxActionEffectType::OsdTimeColorChanged));
+  ASSERT_TRUE(ui::fmx::get_node_text_color(time, "OSDTime", &color));
+  EXPECT_EQ(color, 0xFF2244CCu);
+
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_TRUE(Apply(FmxActionEffectType::ToggleOsdTextSettings));
+    bool shown = !state.osd.osd_text_settings_open;
+    ASSERT_TRUE(ui::fmx::get_node_visible(text, "PanelOSDTextSet", &shown));
+    EXPECT_EQ(shown, state.osd.osd_text_settings_open);
+  }
+  const bool colorPanel = ui->visible(SharedUiPanel::PanelOSDTextColor);
+  EXPECT_TRUE(Apply(FmxActionEffectType::ToggleOsdTextColorPanel));
+  EXPECT_NE(ui->visible(SharedUiPanel::PanelOSDTextColor), colorPanel);
+  bool before = false;
+  bool after = false;
+  ASSERT_TRUE(ui::fmx::get_node_visible(time, "PanelOSDTimeColor", &before));
+  EXPECT_TRUE(Apply(FmxActionEffectType::ToggleOsdTimeColorPanel));
+  ASSERT_TRUE(ui::fmx::get_node_visible(time, "PanelOSDTimeColor", &after));
+  EXPECT_NE(after, before);
+}
+
+TEST_F(HostFormsTest, TheTimelineHintIsAPictureTallOrFortyFourUnitsWithoutOne) {
+  ui::fmx::Scene* hint = Scene(SharedUiPanel::SliderPosHint);
+  float top = 0, bottom = 0, left = 0, right = 0;
+  for (const int setting : {125, 300, 1000}) {
+    const TimelinePreviewLayout layout =
+        LayoutTimelinePreview(*ui, setting, 16.0f / 9, 640, 0, 1280, 720, 61000, 3600000, false);
+    ASSERT_TRUE(ui::fmx::get_node_bounds(hint, "SliderPosHint", &left, &top, &right, &bottom));
+    EXPECT_FLOAT_EQ(bottom - top, 44) << setting;
+    EXPECT_FLOAT_EQ(right - left, layout.geometry.panelWidth) << setting;
+    bool picture = true;
+    ASSERT_TRUE(ui::fmx::get_node_visible(hint, "ImagePreview", &picture));
+    EXPECT_FALSE(picture);
+  }
+  const TimelinePreviewLayout layout =
+      LayoutTimelinePreview(*ui, 1000, 16.0f / 9, 1270, 0, 1280, 720, 61000, 3600000, true);
+  ASSERT_TRUE(ui::fmx::get_node_bounds(hint, "SliderPosHint", &left, &top, &right, &bottom));
+  EXPECT_FLOAT_EQ(bottom - top, 420);  // the setting, clamped
+  EXPECT_FLOAT_EQ(left, layout.x);
+  EXPECT_FLOAT_EQ(top, layout.y);
+  EXPECT_LE(right, 1280 - 8 + 0.5f);  // kept off the window's right edge
+  std::wstring text;
+  ASSERT_TRUE(ui::fmx::get_node_text(hint, "SliderPosHintTime", &text));
+  EXPECT_EQ(text, L"00:01:01");
+}
+
+TEST_F(HostFormsTest, TheLanguageReachesEveryFormAndTheFormWindowTitles) {
+  test::TempDir config;
+  player::platform::PosixSettingsServices services(test::AssetsFolder().wstring(), config.path().wstring());
+  player_setup::State settings;
+  settings.sel_lang = L"English";
+  const std::wstring languages = (test::AssetsFolder() / "Lang").wstring() + L"/";
+  ASSERT_LT(languages.size(), player_setup::kSettingsPathCapacity);
+  languages.copy(settings.language_dir, languages.size());
+  settings.settings_title = L"Tolvane - Settings";
+  settings.translations["OpenUrlTitle"] = L"Tolvane - Open URL";
+  settings.translations["PasswordTitle"] = L"Password";
+  std::map<SharedUiPanel, std::string> titles;
+  ApplySdlLanguage(services, settings, *ui,
+                   [&titles](SharedUiPanel panel, const std::string& title) { titles[panel] = title; });
+  EXPECT_EQ(titles, (std::map<SharedUiPanel, std::string>{{SharedUiPanel::OpenUrlDialog, "Tolvane - Open URL"},
+                                                          {SharedUiPanel::SettingsForm, "Tolvane - Settings"},
+                                                          {SharedUiPanel::PasswordDlg, "TolvaneX \xe2\x80\x94 Password"}}));
+  const struct {
+    SharedUiPanel panel;
+    const char* node;
+    const wchar_t* text;
+  } translated[] = {{SharedUiPanel::OpenUrlDialog, "BtCancel", L"Cancel"},
+                    {SharedUiPanel::GenericMessage, "ConfirmCancel", L"No"},
+                    {SharedUiPanel::PanelJestNapi, "btnSubDown", L"Subtitles found for this movie \u2014 click to download"}};
+  for (const auto& t : translated) {
+    std::wstring text;
+    ASSERT_TRUE(ui::fmx::get_node_text(Scene(t.panel), t.node, &text)) << t.node;
+    EXPECT_EQ(text, t.text) << t.node;
+  }
+  ASSERT_TRUE(ui->textLookup);
+  EXPECT_EQ(ui->textLookup({"OpenUrlTitle", L"Tolvane - Otwórz URL"}), L"Tolvane - Open URL");
+  EXPECT_EQ(LanguageSectionPrefix(SharedUiPanel::PanelTopMenu), std::string("Screen"));
+}
+
+}  // namespace
+}  // namespace tl
