@@ -17,3 +17,14 @@ tl_add_library(tl_app_drops
     ${CMAKE_CURRENT_LIST_DIR}/dropped_files.cpp
     ${CMAKE_CURRENT_LIST_DIR}/new_instance.cpp
   LINKS tl_desktop_services tl_core_playlists tl_core_shared tl_settings tl_text_primitives)
+
+tl_add_library(tl_app_snapshot
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/snapshot.cpp
+  LINKS tl_player_state tl_core_shared tl_settings)
+
+tl_add_library(tl_app_menu_commands
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/headphone_mix.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/host_menu_commands.cpp
+  LINKS tl_player_state tl_core_menu_commands tl_core_playback_logic tl_core_presentation tl_core_geometry
+        tl_settings tl_text_primitives)
