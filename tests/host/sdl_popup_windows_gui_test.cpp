@@ -232,6 +232,40 @@ TEST_F(PopupWindowsTest, ComboListsAndTheOwnerHidingFollowTheirRules) {
   EXPECT_TRUE(popups.entries().empty());
 }
 
+// Gives the window the keyboard, as a click would under a window manager.
+void FocusOn(SDL_Window* window) {
+  SDL_SetWindowInputFocus(window);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (SDL_GetKeyboardFocus() != window && std::chrono::steady_clock::now() < deadline) {
+    SDL_PumpEvents();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_EQ(SDL_GetKeyboardFocus(), window);
+}
+
+SDL_Event FocusLost(SDL_Window* window) {
+  SDL_Event event{};
+  event.type = SDL_WINDOWEVENT;
+  event.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  event.window.windowID = SDL_GetWindowID(window);
+  return event;
+}
+
+TEST_F(PopupWindowsTest, FocusLeavingOwnerAndMenuClosesItButFocusBetweenThemDoesNot) {
+  popups.Open(owner, menu, 50, 40, false);
+  FocusOn(owner);
+  SDL_Window* popup = popups.entries()[0].window.get();
+  EXPECT_TRUE(popups.Event(FocusLost(popup), nullptr));  // the keyboard stays with the owner
+  EXPECT_EQ(popups.entries().size(), 1u);
+
+  SDL_Window* other = SDL_CreateWindow("other", 900, 600, 200, 100, 0);
+  ASSERT_NE(other, nullptr) << SDL_GetError();
+  FocusOn(other);
+  EXPECT_FALSE(popups.Event(FocusLost(owner), nullptr));  // the owner's own event goes on
+  EXPECT_TRUE(popups.entries().empty());
+  SDL_DestroyWindow(other);
+}
+
 TEST(PopupMenuKeys, ArrowsReturnAndEnterOnly) {
   const struct {
     int32_t sdl;
