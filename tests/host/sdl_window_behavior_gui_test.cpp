@@ -77,6 +77,27 @@ TEST_F(WindowBehaviorTest, SizeHintsCarryTheMinimumAndTheAspectAfterStartAndAfte
   EXPECT_NE(Hints().find("program specified minimum aspect ratio: 23500/10000"), std::string::npos) << Hints();
 }
 
+TEST_F(WindowBehaviorTest, AWindowManagerKeepsTheLockedAspectOnAResizeRequest) {
+  if (test::RunProcess({"sh", "-c", "command -v openbox"}).exit_code != 0) GTEST_SKIP() << "openbox is not installed";
+  behavior = std::make_unique<SharedSdlWindowBehavior>(main, *ui, osd);
+  behavior->setVideoAspect(2.35f);
+  test::ChildProcess openbox({"openbox", "--sm-disable"});
+  const auto managed = [] {
+    return test::RunProcess({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).output.find("window id") !=
+           std::string::npos;
+  };
+  for (int i = 0; i < 500 && !managed(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_TRUE(managed());
+  char id[32];
+  std::snprintf(id, sizeof id, "%llu", static_cast<unsigned long long>(sdlcompat::X11WindowId(main)));
+  ASSERT_EQ(test::RunProcess({"xdotool", "windowsize", "--sync", id, "1000", "300"}).exit_code, 0);
+  Settle();
+  const SDL_Point size = Size();
+  EXPECT_NEAR(static_cast<double>(size.x) / size.y, 2.35, 0.01) << size.x << "x" << size.y;
+  EXPECT_GE(size.y, 330);
+  EXPECT_NE(size.x, 800) << "the request was carried out, within the hints";
+}
+
 TEST_F(WindowBehaviorTest, AVideoAspectChangesTheWindowOnlyWhenItChanges) {
   behavior = std::make_unique<SharedSdlWindowBehavior>(main, *ui, osd);
   behavior->setVideoAspect(0.75f);  // portrait: 16:9, which the window already has
