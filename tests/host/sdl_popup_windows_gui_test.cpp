@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 #include <sstream>
@@ -79,17 +80,21 @@ class PopupWindowsTest : public ::testing::Test {
     SDL_Quit();
   }
 
-  // Lets the X server and SDL catch up, handing every event to the popup windows first.
-  void Settle(int ms = 150) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < end) {
+  // Lets the X server and SDL catch up, handing every event to the popup windows first:
+  // for `ms`, or until `done` holds (at most 5 s, for a slow machine).
+  void Settle(int ms = 150, const std::function<bool()>& done = {}) {
+    const auto start = std::chrono::steady_clock::now();
+    const auto limit = start + std::chrono::milliseconds(done ? 5000 : ms);
+    while (std::chrono::steady_clock::now() < limit) {
       SDL_Event event;
       while (SDL_PollEvent(&event)) {
         std::string chosen;
         const bool taken = popups.Event(event, &chosen);
+        if (event.type == SDL_MOUSEBUTTONUP) ++releases;
         if (!taken && (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP)) ++clicksReachingOwner;
         if (!chosen.empty()) this->chosen = chosen;
       }
+      if (done && done()) return;
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
   }
@@ -102,8 +107,9 @@ class PopupWindowsTest : public ::testing::Test {
   void Hover(const std::string& item) {
     float x = 0, y = 0;
     ASSERT_TRUE(controller.ItemCenter(item, &x, &y)) << item;
+    const size_t levels = popups.entries().size();
     Xdotool({"mousemove", std::to_string(static_cast<int>(x)), std::to_string(static_cast<int>(y))});
-    Settle();
+    Settle(0, [&] { return popups.entries().size() > levels; });
   }
   Geometry Absolute(size_t level) const {
     const auto& layer = controller.layers()[level];
@@ -129,6 +135,7 @@ class PopupWindowsTest : public ::testing::Test {
   SDL_Window* owner = nullptr;
   int renders = 0;
   int clicksReachingOwner = 0;
+  int releases = 0;
   std::string chosen;
 };
 
@@ -174,14 +181,14 @@ TEST_F(PopupWindowsTest, AClickOutsideClosesEveryLevelAndItsReleaseReachesNothin
   ASSERT_EQ(popups.entries().size(), 2u);
   const Geometry first = Absolute(0);
   Xdotool({"mousemove", std::to_string(kOwnerX + 700), std::to_string(kOwnerY + 400), "click", "1"});
-  Settle(300);
+  Settle(0, [&] { return releases == 1; });
   EXPECT_TRUE(popups.entries().empty());
   EXPECT_TRUE(controller.layers().empty());
   EXPECT_EQ(clicksReachingOwner, 0);
   EXPECT_FALSE(Listed(first));
   // The next click is the owner's again.
   Xdotool({"click", "1"});
-  Settle(300);
+  Settle(0, [&] { return releases == 2; });
   EXPECT_EQ(clicksReachingOwner, 2);
 }
 
@@ -217,7 +224,7 @@ TEST_F(PopupWindowsTest, ReopeningReplacesTheWindowsAndARightClickInsideCloses) 
   Settle();
   const Geometry window = Absolute(0);
   Xdotool({"mousemove", std::to_string(window.x + 20), std::to_string(window.y + 10), "click", "3"});
-  Settle(300);
+  Settle(0, [&] { return releases == 1; });
   EXPECT_TRUE(popups.entries().empty());
   EXPECT_EQ(clicksReachingOwner, 0);
 }
@@ -228,7 +235,7 @@ TEST_F(PopupWindowsTest, ComboListsAndTheOwnerHidingFollowTheirRules) {
   popups.Open(owner, combo, 10, 10, false);
   ASSERT_EQ(popups.entries().size(), 1u);  // "not focusable" is no obstacle on SDL2
   SDL_HideWindow(owner);
-  Settle();
+  Settle(0, [&] { return popups.entries().empty(); });
   EXPECT_TRUE(popups.entries().empty());
 }
 

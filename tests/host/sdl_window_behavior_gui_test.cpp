@@ -91,7 +91,7 @@ TEST_F(WindowBehaviorTest, AWindowManagerKeepsTheLockedAspectOnAResizeRequest) {
   char id[32];
   std::snprintf(id, sizeof id, "%llu", static_cast<unsigned long long>(sdlcompat::X11WindowId(main)));
   ASSERT_EQ(test::RunProcess({"xdotool", "windowsize", "--sync", id, "1000", "300"}).exit_code, 0);
-  Settle();
+  for (int i = 0; i < 500 && Size().x == 800; ++i) Settle();
   const SDL_Point size = Size();
   EXPECT_NEAR(static_cast<double>(size.x) / size.y, 2.35, 0.01) << size.x << "x" << size.y;
   EXPECT_GE(size.y, 330);
