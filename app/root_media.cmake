@@ -28,3 +28,8 @@ tl_add_library(tl_app_menu_commands
     ${CMAKE_CURRENT_LIST_DIR}/host_menu_commands.cpp
   LINKS tl_player_state tl_core_menu_commands tl_core_playback_logic tl_core_presentation tl_core_geometry
         tl_settings tl_text_primitives)
+
+tl_add_library(tl_app_open_media
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/open_media.cpp
+  LINKS tl_app_stopping_players tl_app_menu_commands tl_core_playback tl_core_presentation tl_core_shared
+        tl_desktop_services tl_metal_playback tl_player_state tl_settings tl_text_primitives)

@@ -1,0 +1,319 @@
+#include "app/open_media.h"
+
+#include <algorithm>
+#include <chrono>
+#include <exception>
+#include <stdexcept>
+#include <thread>
+#include <utility>
+
+#include "core/playback_flow_controller.h"
+#include "core/playback_history.h"
+#include "core/player_state.h"
+#include "core/streaming_location.h"
+#include "core/text_keys.h"
+#include "core/utf8_path.h"
+#include "platform/text_keys.h"
+#include "platform/utf8_codec.h"
+#include "playback/metal_playback.h"
+#include "playback/vlc_lib/vlc_lib.h"
+#include "settings/text_lookup.h"
+
+namespace tl::app {
+namespace {
+
+constexpr size_t kMaxRecentFiles = 10;
+// The open's own, longer form of the text the menu's headphone command shows.
+constexpr player::platform::KeyedText kAudioOutputUnavailable{
+    "AudioOutputUnavailable",
+    L"Nie można wybrać tego urządzenia audio. Otwórz ponownie Wyjście audio i wybierz dostępne urządzenie."};
+
+// Names from the file system need not be UTF-8: a wide text made of them shows U+FFFD for
+// bytes it cannot read, while the byte path itself still reaches the player unchanged.
+std::wstring Wide(const std::string& text) {
+  return tl::platform::Utf8ToWide(text, tl::platform::Utf8Policy::Replace());
+}
+
+bool HasScheme(const std::wstring& text) { return text.find(L"://") != std::wstring::npos; }
+
+std::wstring FileName(const std::string& path) {
+  return Wide(player_core::PathToUtf8(player_core::PathFromUtf8(path).filename()));
+}
+
+// Runs `task` on a detached thread of its own; its result or exception waits in the future.
+template <class Result>
+std::future<Result> RunDetached(std::function<Result()> task) {
+  std::packaged_task<Result()> packaged(std::move(task));
+  std::future<Result> future = packaged.get_future();
+  std::thread(std::move(packaged)).detach();
+  return future;
+}
+
+template <class Result>
+bool Ready(const std::future<Result>& future) {
+  return future.valid() && future.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
+}  // namespace
+
+MediaOpener::MediaOpener(player_core::PlayerState& state, StoppingRemotePlayers& players,
+                         HeadphoneMix& headphoneMix, OpenLoopState& loop, OpenRoadPorts ports, OpenFileAccess files)
+    : state_(state),
+      players_(players),
+      headphoneMix_(headphoneMix),
+      loop_(loop),
+      ports_(std::move(ports)),
+      files_(std::move(files)) {}
+
+MediaOpener::~MediaOpener() {
+  state_.player = nullptr;
+  state_.player_instance = nullptr;
+}
+
+bool MediaOpener::RequestOpenMedia(const std::string& request, bool skipResume, bool rememberHistory,
+                                   Completion completion) {
+  const std::string path = tl::platform::PathFromLocalFileURL(request);
+  if (path.empty()) {
+    if (completion) completion(false);
+    return false;
+  }
+  ports_.hideBufferingNotice();
+  CancelPendingOpen();
+  if (player_) ports_.feedback.save();
+  ports_.cancelPasswordDialog();
+  const std::string knownPassword = ports_.pendingPassword();
+  if (ports_.hasPendingProtection()) {
+    // The file whose password was set during this playback is protected once it is closed,
+    // and a local player is never left stopping here.
+    ports_.cancelPendingSubtitle();
+    ports_.resetSubtitleServices();
+    ports_.beforeMainPlayerChange();
+    ports_.setPreviewMedia(std::wstring());
+    ports_.waitForIdle();
+    player_.reset();
+    state_.player = nullptr;
+    state_.player_instance = nullptr;
+    if (!ports_.protectPending()) {
+      if (completion) completion(false);
+      return false;
+    }
+  }
+  pendingToken_ = files_.restoreSelectedPath(path);
+  skipResume_ = skipResume;
+  rememberHistory_ = rememberHistory;
+  if (HasScheme(Wide(path))) {
+    const bool opened = OpenProbedMedia(path, path, skipResume, rememberHistory);
+    if (completion) completion(opened);
+    return opened;
+  }
+  pendingCompletion_ = std::move(completion);
+  pending_ = PendingOpen{path, knownPassword, StartFileProbe(path), false};
+  return true;
+}
+
+void MediaOpener::CancelPendingOpen() {
+  if (!pending_) return;
+  pending_.reset();  // a probe still running finishes unheard
+  Complete(false);
+}
+
+void MediaOpener::Complete(bool opened) {
+  Completion completion = std::move(pendingCompletion_);
+  pendingCompletion_ = nullptr;
+  if (completion) completion(opened);
+}
+
+std::future<MediaOpener::FileProbe> MediaOpener::StartFileProbe(const std::string& path) {
+  // The task keeps its own copy of the access, so the folder stays open while it runs.
+  return RunDetached<FileProbe>([path, token = pendingToken_, needsPermission = files_.needsPermission,
+                                 playbackLocation = files_.playbackLocation]() {
+    (void)token;
+    if (needsPermission(path)) return FileProbe{std::string(), true};
+    return FileProbe{playbackLocation(path), false};
+  });
+}
+
+void MediaOpener::TakeProbeResult() {
+  if (!pending_ || !Ready(pending_->probe)) return;
+  FileProbe probe = pending_->probe.get();
+  if (probe.needsPermission && !pending_->permissionAsked) {
+    const std::wstring question =
+        std::wstring(player_setup::core::Text(&state_.settings, player::platform::text_keys::kPlaylistFolderTitle)) +
+        L" \u201C" + FileName(pending_->path) + L"\u201D.";
+    pendingToken_ = files_.selectMediaFolder(pending_->path, question);
+    if (pendingToken_) {
+      pending_->permissionAsked = true;
+      pending_->probe = StartFileProbe(pending_->path);
+      return;
+    }
+  }
+  PendingOpen open = std::move(*pending_);
+  pending_.reset();
+  if (probe.location == open.path) {
+    // The presenter opens at once or after its dialog and reports to PasswordOpenResult,
+    // which runs the completion still held.
+    ports_.beginPasswordOpen(Wide(open.path), open.knownPassword);
+    return;
+  }
+  Completion completion = std::move(pendingCompletion_);
+  pendingCompletion_ = nullptr;
+  bool opened = false;
+  if (!probe.location.empty()) {
+    opened = OpenCatchingFailure(open.path, probe.location);
+  } else if (!probe.needsPermission) {
+    ports_.feedback.message(player_setup::core::Text(&state_.settings, player_core::text_keys::kPasswordReadError));
+  }
+  if (completion) completion(opened);
+}
+
+bool MediaOpener::OpenCatchingFailure(const std::string& path, const std::string& location) {
+  try {
+    return OpenProbedMedia(path, location, skipResume_, rememberHistory_);
+  } catch (const std::exception& failure) {
+    ports_.feedback.status(Wide(failure.what()));
+    return false;
+  }
+}
+
+void MediaOpener::PasswordOpenResult(const std::wstring& path, player_core::PasswordPrepareStatus status) {
+  Completion completion = std::move(pendingCompletion_);
+  pendingCompletion_ = nullptr;
+  bool opened = false;
+  if (status == player_core::PasswordPrepareStatus::Ready) {
+    const std::string utf8 = tl::platform::WideToUtf8(path, tl::platform::Utf8Policy::Replace());
+    opened = OpenCatchingFailure(utf8, utf8);
+  }
+  if (completion) completion(opened);
+}
+
+void MediaOpener::CloseCurrentPlayer() {
+  if (!player_) return;
+  if (currentIsLocal_) {
+    player_.reset();
+  } else {
+    players_.stop(player_, currentToken_);
+  }
+}
+
+bool MediaOpener::OpenProbedMedia(const std::string& path, const std::string& location, bool skipResume,
+                                  bool rememberHistory) {
+  const std::string deviceId = tl::platform::WideToUtf8(state_.settings.audio_out_id, tl::platform::Utf8Policy::Replace());
+  if (!ports_.audioOutputAvailable(deviceId)) {
+    ports_.feedback.message(player_setup::core::Text(&state_.settings, kAudioOutputUnavailable));
+    return false;
+  }
+  if (player_) ports_.feedback.save();
+  const std::wstring widePath = Wide(path);
+  const std::wstring wideLocation = Wide(location);
+  if (rememberHistory) playback_history::Remember(state_.settings.playback_history, state_.media_path, widePath);
+
+  ports_.cancelPendingSubtitle();
+  ports_.resetSubtitleServices();
+  ports_.beforeMainPlayerChange();
+  ports_.waitForIdle();
+
+  ++loop_.previewRequest;
+  loop_.timelineHover = false;
+  loop_.lastHoverMs = -1;
+  ports_.setPreviewMedia(wideLocation);
+  ports_.hideSeekHint();
+
+  CloseCurrentPlayer();
+  state_.player = nullptr;
+  state_.player_instance = nullptr;
+  currentToken_ = std::move(pendingToken_);
+  pendingToken_.reset();
+  subtitleToken_.reset();
+  restoredSubtitlePath_.clear();
+  currentPath_ = path;
+
+  player_ = ports_.createPlayer(location, deviceId);
+  state_.player = player_->player();
+  state_.player_instance = player_->instance();
+
+  headphoneMix_.Forget();
+  headphoneMix_.Apply(state_, ports_.headphoneMixAvailable());
+
+  state_.audio_output_id = deviceId;
+  state_.media_path = widePath;
+  const uint64_t now = ports_.nowMs();
+  player_core::PlaybackFlowController::ResetMediaPlaybackState(state_, now);
+  vlc_lib::SetAudioVolume(state_.player, state_.settings.volume);
+  player_core::PlaybackFlowController::CancelCountdown(state_);
+
+  loop_.openTimeMs = now;
+  loop_.trackRefreshDeadlineMs = 0;
+  loop_.endOfMediaHandled = false;
+  loop_.playbackStarted = false;
+
+  currentIsLocal_ = !HasScheme(wideLocation);
+  // A file opened by its file URL counts as network media: it may stall like one.
+  state_.streaming_media = player::core::playback_presentation::IsStreamingLocation(wideLocation) ||
+                           (location != path && HasScheme(wideLocation));
+
+  scan_ = {};
+  state_.local_subtitles.clear();
+  if (!HasScheme(widePath)) {
+    StartSubtitleScan();
+    std::string restored;
+    if (tl::platform::AccessToken token = files_.restoreDownloadedSubtitle(path, &restored)) {
+      subtitleToken_ = std::move(token);
+      restoredSubtitlePath_ = restored;
+      ports_.queueRestoredSubtitle(restored);
+    }
+  }
+
+  ports_.hideBufferingNotice();
+  ports_.clearStatus();
+  ports_.showTitle(FileName(path));
+  ports_.syncForms();
+
+  std::vector<std::wstring>& recent = state_.settings.recent_files;
+  if (!widePath.empty() && !HasScheme(widePath)) {
+    std::erase(recent, widePath);
+    recent.insert(recent.begin(), widePath);
+    if (recent.size() > kMaxRecentFiles) recent.resize(kMaxRecentFiles);
+  }
+
+  if (!skipResume && state_.settings.auto_resume && !HasScheme(widePath)) {
+    if (const std::optional<int64_t> position = ports_.resumePosition(widePath); position && *position > 0) {
+      state_.resume_pending = true;
+      state_.resume_ms = *position;
+    }
+  }
+  ports_.feedback.wake();
+  return true;
+}
+
+void MediaOpener::StartSubtitleScan() {
+  if (!files_.scanSubtitles) return;
+  scan_ = RunDetached<std::vector<player_core::LocalSubtitleFile>>(
+      [path = state_.media_path, token = currentToken_, scan = files_.scanSubtitles]() {
+        (void)token;
+        return scan(path);
+      });
+}
+
+void MediaOpener::TakeScanResult() {
+  if (!Ready(scan_)) return;
+  const std::vector<player_core::LocalSubtitleFile> found = scan_.get();
+  for (const player_core::LocalSubtitleFile& file : found) {
+    const bool listed = std::any_of(state_.local_subtitles.begin(), state_.local_subtitles.end(),
+                                    [&](const player_core::LocalSubtitleFile& known) { return known.path == file.path; });
+    if (!listed) state_.local_subtitles.push_back(file);
+  }
+}
+
+void MediaOpener::CloseAtShutdown() {
+  pendingCompletion_ = nullptr;
+  ports_.cancelPasswordDialog();
+  ports_.beforeMainPlayerChange();
+  ports_.setPreviewMedia(std::wstring());
+  ports_.waitForIdle();
+  CloseCurrentPlayer();
+  state_.player = nullptr;
+  state_.player_instance = nullptr;
+  ports_.protectPending();
+}
+
+}  // namespace tl::app

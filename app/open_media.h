@@ -1,0 +1,186 @@
+// The one road by which every request to play a media reaches a player: menu and dialog
+// choices, dropped files, playlist rows, the end-of-media chain, the URL dialog, the
+// start-up media, recent files and the reopen requests of the hosts. A network address
+// opens at once; a local file is probed on a worker thread and the frame loop takes the
+// result, hands the file to the password check or opens it by its file URL, and reports an
+// unreadable one. The open then replaces the player: what belongs to the old media is saved,
+// a local player is destroyed and a stream player stopped asynchronously, the new playback
+// is created and the per-media state starts afresh. Main thread, except the probe and the
+// subtitle scan.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <future>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/headphone_mix.h"
+#include "app/root_feedback.h"
+#include "app/stopping_remote_players.h"
+#include "core/password_controller.h"
+#include "platform/sandbox_access.h"
+#include "subtitles/records/local_subtitle_file.h"
+
+namespace player_core {
+struct PlayerState;
+}
+
+namespace tl::platform {
+class MetalPlayback;
+}
+
+namespace tl::app {
+
+// The frame loop's per-media fields that an open starts afresh.
+struct OpenLoopState {
+  uint64_t openTimeMs = 0;
+  uint64_t trackRefreshDeadlineMs = 0;  // 0: refresh the track lists on the next pass
+  bool endOfMediaHandled = false;
+  bool playbackStarted = false;
+  uint32_t previewRequest = 0;  // a new number makes older hover frames stale
+  int64_t lastHoverMs = -1;     // -1: none requested
+  bool timelineHover = false;
+};
+
+// What the probe and the scan need of the file system. They run on worker threads, so each
+// must be safe on any thread; tests put fakes in.
+struct OpenFileAccess {
+  std::function<bool(const std::string& path)> needsPermission = tl::platform::NeedsFilePermission;
+  std::function<std::string(const std::string& path)> playbackLocation = tl::platform::PlaybackLocationForFile;
+  // Main thread only from here on.
+  std::function<tl::platform::AccessToken(const std::string& path)> restoreSelectedPath =
+      tl::platform::RestoreSelectedPath;
+  std::function<tl::platform::AccessToken(const std::string& path, const std::wstring& question)> selectMediaFolder =
+      tl::platform::SelectMediaFolder;
+  std::function<tl::platform::AccessToken(const std::string& mediaPath, std::string* subtitlePath)>
+      restoreDownloadedSubtitle = tl::platform::RestoreDownloadedSubtitle;
+  // The subtitle files beside the media (ScanLocalSubtitles); runs on a worker thread.
+  std::function<std::vector<player_core::LocalSubtitleFile>(const std::wstring& mediaPath)> scanSubtitles;
+};
+
+struct OpenRoadPorts {
+  RootFeedback feedback;
+  std::function<void()> clearStatus;          // no status text, no expiry
+  std::function<void()> hideBufferingNotice;  // updateBufferingNotice (false, true)
+
+  // The password presenter.
+  std::function<void()> cancelPasswordDialog;
+  std::function<std::string()> pendingPassword;  // set during the current playback; Windows-1250
+  std::function<bool()> hasPendingProtection;
+  std::function<bool()> protectPending;
+  std::function<void(const std::wstring& path, const std::string& knownPassword)> beginPasswordOpen;
+
+  // What belongs to the media being replaced.
+  std::function<void()> cancelPendingSubtitle;  // tl::SdlMediaMenu::CancelPendingSubtitle
+  std::function<void()> resetSubtitleServices;  // player_core::ResetSubtitleServiceMediaState
+  std::function<void()> beforeMainPlayerChange;  // the voice-over presenter
+  std::function<void(const std::wstring& location)> setPreviewMedia;  // empty: none
+  std::function<void()> waitForIdle;
+  std::function<void()> hideSeekHint;
+
+  // The new media.
+  std::function<bool(const std::string& deviceId)> audioOutputAvailable;  // vlc_lib::HasSystemAudioOutputId
+  std::function<bool()> headphoneMixAvailable;
+  std::function<std::unique_ptr<tl::platform::MetalPlayback>(const std::string& location,
+                                                             const std::string& deviceId)>
+      createPlayer;
+  std::function<void(const std::string& path)> queueRestoredSubtitle;  // OpenSubtitle, source 2
+  std::function<void(const std::wstring& fileName)> showTitle;  // ApplyTopPlaybackState
+  std::function<void()> syncForms;  // the forms read back into the settings, subtitle looks applied
+  // The remembered resume position of the path in ms; none when there is none.
+  std::function<std::optional<int64_t>(const std::wstring& path)> resumePosition;
+  std::function<uint64_t()> nowMs;  // the SDL tick count
+};
+
+class MediaOpener {
+ public:
+  using Completion = std::function<void(bool opened)>;
+
+  // Every reference outlives the opener; `players` takes the replaced stream players.
+  MediaOpener(player_core::PlayerState& state, StoppingRemotePlayers& players, HeadphoneMix& headphoneMix,
+              OpenLoopState& loop, OpenRoadPorts ports, OpenFileAccess files);
+  ~MediaOpener();
+  MediaOpener(const MediaOpener&) = delete;
+  MediaOpener& operator=(const MediaOpener&) = delete;
+
+  // `path` is UTF-8: a file path, a "file:" URL or a network address. False when refused at
+  // once (the completion already ran with false); true when a probe started (the completion
+  // runs later); for a network address what the open gave (the completion already ran).
+  // The completion runs exactly once, except when the shutdown drops a waiting one.
+  bool RequestOpenMedia(const std::string& path, bool skipResume, bool rememberHistory, Completion completion);
+  // A probing or password-waiting request ends with false.
+  void CancelPendingOpen();
+  // `path` names the media (history, recent files, title, resume, subtitles); `location` is
+  // what the player opens. Throws what the new playback's constructor throws.
+  bool OpenProbedMedia(const std::string& path, const std::string& location, bool skipResume,
+                       bool rememberHistory);
+
+  // ---- Frame loop, once per pass ----
+  // A finished probe: the folder question, the password check, the open by file URL, or the
+  // unreadable-file message. Rethrows what the probe threw.
+  void TakeProbeResult();
+  // A finished subtitle scan: new files appended to the local subtitle list in scan order.
+  void TakeScanResult();
+
+  // The password presenter's open-result callback.
+  void PasswordOpenResult(const std::wstring& path, player_core::PasswordPrepareStatus status);
+  // The shutdown's password clean-up: a waiting completion is dropped uncalled, the dialog
+  // cancelled, the media closed and a file whose password was set meanwhile protected.
+  void CloseAtShutdown();
+
+  // ---- The current media ----
+  tl::platform::MetalPlayback* player() const { return player_.get(); }
+  bool currentIsLocal() const { return currentIsLocal_; }
+  const std::string& currentPath() const { return currentPath_; }
+  bool probing() const { return pending_.has_value(); }
+  // The subtitle file outside the media's own access (restored download, dropped file,
+  // service download).
+  tl::platform::AccessToken& subtitleToken() { return subtitleToken_; }
+  // A downloaded subtitle restored for this media; empty when none.
+  std::string& restoredSubtitlePath() { return restoredSubtitlePath_; }
+
+ private:
+  struct FileProbe {
+    std::string location;  // empty: unreadable, or access refused
+    bool needsPermission = false;
+  };
+  struct PendingOpen {
+    std::string path;
+    std::string knownPassword;
+    std::future<FileProbe> probe;
+    bool permissionAsked = false;
+  };
+
+  std::future<FileProbe> StartFileProbe(const std::string& path);
+  // Runs the completion held for the waiting open, if any.
+  void Complete(bool opened);
+  bool OpenCatchingFailure(const std::string& path, const std::string& location);
+  void CloseCurrentPlayer();
+  void StartSubtitleScan();
+
+  player_core::PlayerState& state_;
+  StoppingRemotePlayers& players_;
+  HeadphoneMix& headphoneMix_;
+  OpenLoopState& loop_;
+  OpenRoadPorts ports_;
+  OpenFileAccess files_;
+
+  std::optional<PendingOpen> pending_;
+  Completion pendingCompletion_;
+  bool skipResume_ = false;
+  bool rememberHistory_ = true;
+  tl::platform::AccessToken pendingToken_;
+  tl::platform::AccessToken currentToken_;
+  tl::platform::AccessToken subtitleToken_;
+  std::string restoredSubtitlePath_;
+  // Declared after the tokens: the player goes before the access its location needed.
+  std::unique_ptr<tl::platform::MetalPlayback> player_;
+  bool currentIsLocal_ = false;
+  std::string currentPath_;
+  std::future<std::vector<player_core::LocalSubtitleFile>> scan_;
+};
+
+}  // namespace tl::app

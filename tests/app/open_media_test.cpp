@@ -1,0 +1,324 @@
+// The open road on real players of the playback library (dummy audio output, our plug-ins)
+// with generated clips and a stream from a fake server on 127.0.0.1; the hosts around it
+// are recorders.
+#include "app/open_media.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/player_state.h"
+#include "playback/metal_playback.h"
+#include "playback/vlc_lib/vlc_lib.h"
+#include "tests/support/fake_server.h"
+#include "tests/support/generated_media.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using player_core::PasswordPrepareStatus;
+
+class PluginPath : public ::testing::Environment {
+ public:
+  void SetUp() override { setenv("VLC_PLUGIN_PATH", TL_APP_PLUGINS_DIR, 1); }
+};
+const auto* const kPlugins = ::testing::AddGlobalTestEnvironment(new PluginPath);
+
+fs::path Clip(const std::string& name, const std::string& colour) {
+  return test::GeneratedMedia(name, {"-f", "lavfi", "-i", "color=c=" + colour + ":s=160x120:r=25:d=3", "-c:v",
+                                     "libx264", "-pix_fmt", "yuv420p"});
+}
+
+bool Until(const std::function<bool()>& done, int timeoutMs, const std::function<void()>& step = {}) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    if (step) step();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
+}
+
+// Everything around the open road, recorded; the password presenter opens at once.
+struct Road {
+  player_core::PlayerState state;
+  tl::app::StoppingRemotePlayers players;
+  tl::app::HeadphoneMix mix{[](libvlc_media_player_t*, int32_t) { return true; }};
+  tl::app::OpenLoopState loop;
+  std::vector<std::string> calls;
+  std::vector<std::wstring> messages;
+  std::vector<std::wstring> statuses;
+  std::vector<std::wstring> titles;
+  bool audioOutput = true;
+  bool protectionPending = false;
+  bool protectionWorks = true;
+  std::optional<int64_t> resume;
+  tl::app::OpenFileAccess files;
+  std::unique_ptr<tl::app::MediaOpener> opener;
+
+  Road() {
+    files.scanSubtitles = [](const std::wstring&) { return std::vector<player_core::LocalSubtitleFile>{}; };
+  }
+
+  tl::app::MediaOpener& Opener() {
+    if (opener) return *opener;
+    tl::app::OpenRoadPorts ports;
+    ports.feedback.status = [this](const std::wstring& text) { statuses.push_back(text); };
+    ports.feedback.message = [this](const std::wstring& text) { messages.push_back(text); };
+    ports.feedback.wake = [] {};
+    ports.feedback.save = [this] { calls.push_back("save"); };
+    ports.clearStatus = [] {};
+    ports.hideBufferingNotice = [] {};
+    ports.cancelPasswordDialog = [] {};
+    ports.pendingPassword = [] { return std::string(); };
+    ports.hasPendingProtection = [this] { return protectionPending; };
+    ports.protectPending = [this] {
+      calls.push_back("protect");
+      protectionPending = false;
+      return protectionWorks;
+    };
+    ports.beginPasswordOpen = [this](const std::wstring& path, const std::string&) {
+      calls.push_back("password check");
+      opener->PasswordOpenResult(path, PasswordPrepareStatus::Ready);
+    };
+    ports.cancelPendingSubtitle = [] {};
+    ports.resetSubtitleServices = [] {};
+    ports.beforeMainPlayerChange = [] {};
+    ports.setPreviewMedia = [](const std::wstring&) {};
+    ports.waitForIdle = [] {};
+    ports.hideSeekHint = [] {};
+    ports.audioOutputAvailable = [this](const std::string&) { return audioOutput; };
+    ports.headphoneMixAvailable = [] { return false; };
+    ports.createPlayer = [](const std::string& location, const std::string& deviceId) {
+      return std::make_unique<tl::platform::MetalPlayback>(nullptr, location, false, deviceId, true, false, nullptr);
+    };
+    ports.queueRestoredSubtitle = [](const std::string&) {};
+    ports.showTitle = [this](const std::wstring& name) { titles.push_back(name); };
+    ports.syncForms = [] {};
+    ports.resumePosition = [this](const std::wstring&) { return resume; };
+    ports.nowMs = [] { return uint64_t{1000}; };
+    opener = std::make_unique<tl::app::MediaOpener>(state, players, mix, loop, std::move(ports), files);
+    return *opener;
+  }
+
+  // Requests the open and runs the frame loop's probe step until the completion ran.
+  std::optional<bool> Open(const std::string& path, bool skipResume = false) {
+    auto result = std::make_shared<std::optional<bool>>();
+    Opener().RequestOpenMedia(path, skipResume, true, [result](bool opened) { *result = opened; });
+    Until([&] { return result->has_value(); }, 10000, [&] { opener->TakeProbeResult(); });
+    return *result;
+  }
+};
+
+TEST(OpenMedia, ALocalFileIsProbedCheckedForAPasswordAndOpened) {
+  const fs::path clip = Clip("open_red.mp4", "red");
+  Road road;
+  road.Opener().RequestOpenMedia(clip.string(), false, true, {});
+  EXPECT_TRUE(road.opener->probing()) << "the probe runs on a worker thread";
+  ASSERT_TRUE(Until([&] { return road.opener->player() != nullptr; }, 10000,
+                    [&] { road.opener->TakeProbeResult(); }));
+  EXPECT_EQ(road.calls, std::vector<std::string>{"password check"});
+  EXPECT_TRUE(road.opener->currentIsLocal());
+  EXPECT_EQ(road.opener->currentPath(), clip.string());
+  EXPECT_EQ(road.state.media_path, clip.wstring());
+  EXPECT_EQ(road.state.player, road.opener->player()->player());
+  EXPECT_FALSE(road.state.streaming_media);
+  EXPECT_EQ(road.titles, std::vector<std::wstring>{L"open_red.mp4"});
+  EXPECT_EQ(road.loop.openTimeMs, 1000u);
+  EXPECT_EQ(road.loop.previewRequest, 1u);
+}
+
+TEST(OpenMedia, TwoOpenedFilesAreRecentNewestFirstAndTheReplacedOneEntersTheHistory) {
+  const fs::path red = Clip("open_red.mp4", "red");
+  const fs::path blue = Clip("open_blue.mp4", "blue");
+  Road road;
+  road.state.settings.recent_files = {L"/old/a.mkv", blue.wstring()};
+  ASSERT_EQ(road.Open(red.string()), true);
+  ASSERT_EQ(road.Open("file://" + blue.string()), true) << "a local file URL opens its path";
+  EXPECT_EQ(road.state.settings.recent_files, (std::vector<std::wstring>{blue.wstring(), red.wstring(), L"/old/a.mkv"}));
+  EXPECT_EQ(road.state.settings.playback_history, std::vector<std::wstring>{red.wstring()});
+  EXPECT_EQ(road.calls, (std::vector<std::string>{"password check", "save", "password check", "save"}))
+      << "what belongs to the old media is saved before it goes";
+
+  for (int i = 0; i < 11; ++i) road.state.settings.recent_files.push_back(L"/m/" + std::to_wstring(i));
+  ASSERT_EQ(road.Open(red.string()), true);
+  EXPECT_EQ(road.state.settings.recent_files.size(), 10u);
+  EXPECT_EQ(road.state.settings.recent_files[0], red.wstring());
+  EXPECT_EQ(std::count(road.state.settings.recent_files.begin(), road.state.settings.recent_files.end(),
+                       red.wstring()),
+            1);
+}
+
+TEST(OpenMedia, AStreamIsReplacedByALocalFileAndTheOldPlayerIsReapedLater) {
+  const fs::path clip = Clip("open_stream.mp4", "green");
+  test::FakeServer server("tests/playback/stalling_media_service.py", {"--file", clip.string()});
+  Road road;
+  const std::string url = server.base_url() + "/whole";
+  bool opened = false;
+  EXPECT_TRUE(road.Opener().RequestOpenMedia(url, false, true, [&](bool ok) { opened = ok; }));
+  EXPECT_TRUE(opened) << "a network address opens at once";
+  EXPECT_FALSE(road.opener->probing());
+  EXPECT_FALSE(road.opener->currentIsLocal());
+  EXPECT_TRUE(road.state.streaming_media);
+  tl::platform::MetalPlayback* stream = road.opener->player();
+  ASSERT_TRUE(Until([&] { return vlc_lib::GetState(stream->player()) == 2; }, 10000)) << "the stream plays";
+  EXPECT_TRUE(road.state.settings.recent_files.empty()) << "streams are no recent files";
+
+  ASSERT_EQ(road.Open(clip.string()), true);
+  EXPECT_NE(road.opener->player(), stream);
+  EXPECT_TRUE(road.opener->currentIsLocal());
+  EXPECT_FALSE(road.state.streaming_media);
+  EXPECT_EQ(road.players.size(), 1u) << "the stream player stops asynchronously";
+  ASSERT_TRUE(Until([&] { return road.players.size() == 0; }, 10000, [&] { road.players.reap(); }))
+      << "and is destroyed once the library reports it stopped";
+  EXPECT_EQ(road.state.settings.playback_history, std::vector<std::wstring>{std::wstring(url.begin(), url.end())});
+}
+
+TEST(OpenMedia, ASecondRequestWhileTheFirstProbesEndsTheFirstWithFalse) {
+  const fs::path red = Clip("open_red.mp4", "red");
+  Road road;
+  road.files.playbackLocation = [](const std::string& path) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    return path;
+  };
+  std::vector<std::string> outcomes;
+  road.Opener().RequestOpenMedia("/nowhere/first.mkv", false, true,
+                                 [&](bool ok) { outcomes.push_back(ok ? "first opened" : "first failed"); });
+  road.opener->RequestOpenMedia(red.string(), false, true,
+                                [&](bool ok) { outcomes.push_back(ok ? "second opened" : "second failed"); });
+  EXPECT_EQ(outcomes, std::vector<std::string>{"first failed"});
+  ASSERT_TRUE(Until([&] { return outcomes.size() == 2; }, 10000, [&] { road.opener->TakeProbeResult(); }));
+  EXPECT_EQ(outcomes[1], "second opened");
+  EXPECT_EQ(road.opener->currentPath(), red.string());
+}
+
+TEST(OpenMedia, RefusalsAndFailuresReportAsSpecified) {
+  {  // An empty path: refused at once without a word.
+    Road road;
+    bool called = false, result = true;
+    EXPECT_FALSE(road.Opener().RequestOpenMedia("", false, true, [&](bool ok) { called = true; result = ok; }));
+    EXPECT_TRUE(called);
+    EXPECT_FALSE(result);
+    EXPECT_TRUE(road.messages.empty());
+  }
+  {  // An unreadable file.
+    Road road;
+    road.files.playbackLocation = [](const std::string&) { return std::string(); };
+    EXPECT_EQ(road.Open("/m/broken.mkv"), false);
+    EXPECT_EQ(road.messages, std::vector<std::wstring>{L"Nie można odczytać pliku."});
+  }
+  {  // A refused file whose folder question is cancelled: nothing shown.
+    Road road;
+    road.files.needsPermission = [](const std::string&) { return true; };
+    std::vector<std::wstring> questions;
+    road.files.selectMediaFolder = [&](const std::string&, const std::wstring& question) {
+      questions.push_back(question);
+      return tl::platform::AccessToken();
+    };
+    EXPECT_EQ(road.Open("/m/locked/film.mkv"), false);
+    EXPECT_TRUE(road.messages.empty());
+    EXPECT_EQ(questions, std::vector<std::wstring>{L"Wybierz folder playlisty \u201Cfilm.mkv\u201D."});
+  }
+  {  // A folder chosen: probed once more; still refused fails without asking again.
+    Road road;
+    road.files.needsPermission = [](const std::string&) { return true; };
+    int asked = 0;
+    road.files.selectMediaFolder = [&](const std::string&, const std::wstring&) {
+      ++asked;
+      return tl::platform::AccessToken(std::make_shared<int>(1));
+    };
+    EXPECT_EQ(road.Open("/m/locked/film.mkv"), false);
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(road.messages.empty());
+  }
+  {  // The chosen audio output is missing: the old media stays.
+    Road road;
+    road.audioOutput = false;
+    EXPECT_EQ(road.Open("http://127.0.0.1:9/none"), false);
+    EXPECT_EQ(road.messages, std::vector<std::wstring>{L"Nie można wybrać tego urządzenia audio. Otwórz ponownie "
+                                                       L"Wyjście audio i wybierz dostępne urządzenie."});
+    EXPECT_EQ(road.opener->player(), nullptr);
+  }
+  {  // A file whose protection fails once it is closed.
+    Road road;
+    road.protectionPending = true;
+    road.protectionWorks = false;
+    EXPECT_EQ(road.Open("/m/film.mkv"), false);
+    EXPECT_EQ(road.calls, std::vector<std::string>{"protect"});
+    EXPECT_FALSE(road.opener->probing());
+  }
+}
+
+TEST(OpenMedia, AFileOnANetworkVolumeOpensByItsUrlWithoutThePasswordCheckAsNetworkMedia) {
+  const fs::path clip = Clip("open_red.mp4", "red");
+  Road road;
+  road.files.playbackLocation = [](const std::string& path) { return "file://" + path; };
+  ASSERT_EQ(road.Open(clip.string()), true);
+  EXPECT_TRUE(road.calls.empty()) << "no password check";
+  EXPECT_TRUE(road.state.streaming_media);
+  EXPECT_FALSE(road.opener->currentIsLocal());
+  EXPECT_EQ(road.state.settings.recent_files, std::vector<std::wstring>{clip.wstring()}) << "its path is recent";
+}
+
+TEST(OpenMedia, ResumeWaitsOnlyForAPositiveRememberedPositionWhenAllowed) {
+  const fs::path clip = Clip("open_red.mp4", "red");
+  struct Case {
+    bool autoResume;
+    bool skipResume;
+    std::optional<int64_t> position;
+    bool pending;
+  };
+  const Case cases[] = {
+      {true, false, 5000, true}, {true, true, 5000, false}, {false, false, 5000, false},
+      {true, false, 0, false},   {true, false, std::nullopt, false},
+  };
+  for (const Case& c : cases) {
+    Road road;
+    road.state.settings.auto_resume = c.autoResume;
+    road.resume = c.position;
+    ASSERT_EQ(road.Open(clip.string(), c.skipResume), true);
+    EXPECT_EQ(road.state.resume_pending, c.pending) << c.autoResume << c.skipResume;
+    if (c.pending) {
+      EXPECT_EQ(road.state.resume_ms, *c.position);
+    }
+  }
+}
+
+TEST(OpenMedia, TheSubtitleScanFillsTheLocalListWithoutRepeats) {
+  const fs::path clip = Clip("open_red.mp4", "red");
+  Road road;
+  road.files.scanSubtitles = [](const std::wstring& media) {
+    const std::wstring folder = fs::path(media).parent_path().wstring();
+    return std::vector<player_core::LocalSubtitleFile>{{folder + L"/a.srt", L"a.srt"}, {folder + L"/b.ass", L"b.ass"}};
+  };
+  ASSERT_EQ(road.Open(clip.string()), true);
+  const std::wstring folder = clip.parent_path().wstring();
+  road.state.local_subtitles = {{folder + L"/b.ass", L"b.ass"}};
+  ASSERT_TRUE(Until([&] { return road.state.local_subtitles.size() == 2; }, 5000,
+                    [&] { road.opener->TakeScanResult(); }));
+  EXPECT_EQ(road.state.local_subtitles[1].path, folder + L"/a.srt");
+}
+
+TEST(OpenMedia, TheShutdownDropsAWaitingCompletionAndClosesTheMedia) {
+  const fs::path clip = Clip("open_red.mp4", "red");
+  Road road;
+  ASSERT_EQ(road.Open(clip.string()), true);
+  bool called = false;
+  road.files.playbackLocation = [](const std::string& path) { return path; };
+  road.opener->RequestOpenMedia("/m/other.mkv", false, true, [&](bool) { called = true; });
+  road.opener->CloseAtShutdown();
+  EXPECT_FALSE(called);
+  EXPECT_EQ(road.opener->player(), nullptr);
+  EXPECT_EQ(road.state.player, nullptr);
+  EXPECT_EQ(road.calls.back(), "protect");
+}
+
+}  // namespace
