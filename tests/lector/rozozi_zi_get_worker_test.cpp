@@ -1,6 +1,8 @@
 // The get-voice job against the loopback fake of the voice service, on generated movies.
 #include "lector/rozozi_zi_get_worker.h"
 
+#include "lector/voice_delivery.h"
+
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -341,6 +343,56 @@ TEST_F(GetWorkerTest, InsertModeWithoutRoomFailsBeforeTheConfirmationAndAnyTrack
   worker_.answers = {false};
   Run();
   EXPECT_TRUE(fs::is_empty(root));
+}
+
+}  // namespace
+
+namespace {
+
+using lector_test::Utf8;
+namespace fs = std::filesystem;
+
+class DownloadedVoiceTest : public lector_test::LectorJobTest {};
+
+TEST_F(DownloadedVoiceTest, EachVoiceGetsAFileOfItsOwnAndAnUnmeasurableOneIsRemoved) {
+  const std::vector<uint8_t> voice = {'I', 'D', '3', 0, 1, 2};
+  request_.ai_volume = 120.0;
+  request_.voice_track_index = 2;
+  player_core::QueueDownloadedVoice(request_, voice);
+  player_core::QueueDownloadedVoice(request_, voice);
+  const auto updates = Updates();
+  ASSERT_EQ(updates.size(), 2u);
+  EXPECT_NE(updates[0].text, updates[1].text) << "two deliveries, two files";
+  for (const auto& u : updates) {
+    EXPECT_EQ(u.kind, player_core::kRozoziZIAddAiVoice);
+    EXPECT_EQ(fs::path(Utf8(u.text)).parent_path(), fs::path(scope_.path()));
+    EXPECT_TRUE(Utf8(u.text).find("TolvaneAIVoice.mp3.partial-") != std::string::npos) << Utf8(u.text);
+    EXPECT_TRUE(u.flag) << "a temporary file";
+    EXPECT_EQ(u.value, 120.0);
+    EXPECT_EQ(u.track_index, 2);
+    EXPECT_FALSE(u.level_measured);
+    EXPECT_EQ(test::ReadAll(Utf8(u.text)), std::string(voice.begin(), voice.end()));
+  }
+
+  request_.level_matching = true;
+  try {
+    player_core::QueueDownloadedVoice(request_, voice);
+    ADD_FAILURE() << "not audio";
+  } catch (const std::runtime_error& error) {
+    EXPECT_STREQ(error.what(), "błąd analizy głośności lektora");
+  }
+  EXPECT_TRUE(Updates().empty());
+  EXPECT_EQ(std::distance(fs::directory_iterator(scope_.path()), {}), 2) << "the third file is removed";
+
+  const auto tone = test::GeneratedMedia("lector_tone.mp3", {"-f", "lavfi", "-i",
+                                                             "sine=frequency=440:sample_rate=48000:duration=2", "-ac",
+                                                             "2", "-c:a", "libmp3lame"});
+  const std::string bytes = test::ReadAll(tone);
+  player_core::QueueDownloadedVoice(request_, std::vector<uint8_t>(bytes.begin(), bytes.end()));
+  const auto measured = Updates();
+  ASSERT_EQ(measured.size(), 1u);
+  EXPECT_TRUE(measured[0].level_measured);
+  EXPECT_LT(measured[0].level_db, -3.0) << "the level less 10·log10 of two channels";
 }
 
 }  // namespace
