@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <functional>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -49,6 +50,43 @@ class WindowBehaviorTest : public test::SharedFmxUiTest {
     return static_cast<WindowHit>(SharedSdlWindowBehavior::hit(main, &point, behavior.get()));
   }
 
+  // Openbox on the private server, once it announces itself; null when it is not installed.
+  static std::unique_ptr<test::ChildProcess> StartWindowManager() {
+    if (test::RunProcess({"sh", "-c", "command -v openbox"}).exit_code != 0) return nullptr;
+    auto openbox = std::make_unique<test::ChildProcess>(std::vector<std::string>{"openbox", "--sm-disable"});
+    const auto managed = [] {
+      return test::RunProcess({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).output.find("window id") !=
+             std::string::npos;
+    };
+    for (int i = 0; i < 500 && !managed(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(managed());
+    return openbox;
+  }
+  std::string WindowId() const {
+    return std::to_string(static_cast<unsigned long long>(sdlcompat::X11WindowId(main)));
+  }
+  SDL_Point Position() const {
+    SDL_Point at{};
+    SDL_GetWindowPosition(main, &at.x, &at.y);
+    return at;
+  }
+  // Runs xdotool while SDL keeps reading its events, as the frame loop would; then reads
+  // events until `done` holds (at most 5 s).
+  void Drag(int fromX, int fromY, int byX, int byY, const std::function<bool()>& done) {
+    const auto xdotool = [](std::vector<std::string> arguments) {
+      arguments.insert(arguments.begin(), "xdotool");
+      ASSERT_EQ(test::RunProcess(arguments).exit_code, 0);
+    };
+    xdotool({"mousemove", std::to_string(fromX), std::to_string(fromY), "mousedown", "1"});
+    Settle();
+    for (int step = 1; step <= 4; ++step) {
+      xdotool({"mousemove", std::to_string(fromX + byX * step / 4), std::to_string(fromY + byY * step / 4)});
+      Settle();
+    }
+    xdotool({"mouseup", "1"});
+    for (int i = 0; i < 100 && !done(); ++i) Settle();
+  }
+
   player_core::OsdState osd;
   std::unique_ptr<SharedSdlWindowBehavior> behavior;
 };
@@ -78,24 +116,53 @@ TEST_F(WindowBehaviorTest, SizeHintsCarryTheMinimumAndTheAspectAfterStartAndAfte
 }
 
 TEST_F(WindowBehaviorTest, AWindowManagerKeepsTheLockedAspectOnAResizeRequest) {
-  if (test::RunProcess({"sh", "-c", "command -v openbox"}).exit_code != 0) GTEST_SKIP() << "openbox is not installed";
   behavior = std::make_unique<SharedSdlWindowBehavior>(main, *ui, osd);
   behavior->setVideoAspect(2.35f);
-  test::ChildProcess openbox({"openbox", "--sm-disable"});
-  const auto managed = [] {
-    return test::RunProcess({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).output.find("window id") !=
-           std::string::npos;
-  };
-  for (int i = 0; i < 500 && !managed(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  ASSERT_TRUE(managed());
-  char id[32];
-  std::snprintf(id, sizeof id, "%llu", static_cast<unsigned long long>(sdlcompat::X11WindowId(main)));
-  ASSERT_EQ(test::RunProcess({"xdotool", "windowsize", "--sync", id, "1000", "300"}).exit_code, 0);
+  const auto openbox = StartWindowManager();
+  if (!openbox) GTEST_SKIP() << "openbox is not installed";
+  ASSERT_EQ(test::RunProcess({"xdotool", "windowsize", "--sync", WindowId(), "1000", "300"}).exit_code, 0);
   for (int i = 0; i < 500 && Size().x == 800; ++i) Settle();
   const SDL_Point size = Size();
   EXPECT_NEAR(static_cast<double>(size.x) / size.y, 2.35, 0.01) << size.x << "x" << size.y;
   EXPECT_GE(size.y, 330);
   EXPECT_NE(size.x, 800) << "the request was carried out, within the hints";
+}
+
+TEST_F(WindowBehaviorTest, UnderAWindowManagerTheVideoDragsTheWindowAndTheEdgeResizesItInAspect) {
+  behavior = std::make_unique<SharedSdlWindowBehavior>(main, *ui, osd);
+  ui->layout(800, 450, 1);
+  const auto openbox = StartWindowManager();
+  if (!openbox) GTEST_SKIP() << "openbox is not installed";
+  // Openbox places the window as it takes it over; wait until it stays put.
+  SDL_Point last = Position();
+  for (int still = 0, i = 0; still < 5 && i < 100; ++i) {
+    Settle();
+    const SDL_Point now_at = Position();
+    still = now_at.x == last.x && now_at.y == last.y ? still + 1 : 0;
+    last = now_at;
+  }
+  int free_x = -1;
+  for (int x = 100; x < 700 && free_x < 0; x += 10) {
+    if (!ui->interactiveAt(static_cast<float>(x), 225, 0, 0) && Hit(x, 225) == WindowHit::Draggable) free_x = x;
+  }
+  ASSERT_GE(free_x, 0) << "no draggable spot over the video";
+  const SDL_Point before = Position();
+  Drag(before.x + free_x, before.y + 225, 120, 60, [&] { return Position().y - before.y == 60; });
+  const SDL_Point moved = Position();
+  EXPECT_EQ(moved.x - before.x, 120);
+  EXPECT_EQ(moved.y - before.y, 60);
+  EXPECT_EQ(Size().x, 800);
+
+  // The bottom bar covers the lower corners; the right edge is free between the bars.
+  int edge_y = -1;
+  for (int y = 100; y < 350 && edge_y < 0; y += 10) {
+    if (Hit(798, y) == WindowHit::ResizeRight) edge_y = y;
+  }
+  ASSERT_GE(edge_y, 0) << "no free spot on the right edge";
+  Drag(moved.x + 798, moved.y + edge_y, 160, 0, [&] { return Size().x >= 950; });
+  const SDL_Point size = Size();
+  EXPECT_GT(size.x, 800);
+  EXPECT_NEAR(static_cast<double>(size.x) / size.y, 16.0 / 9.0, 0.01) << size.x << "x" << size.y;
 }
 
 TEST_F(WindowBehaviorTest, AVideoAspectChangesTheWindowOnlyWhenItChanges) {
