@@ -28,3 +28,7 @@ tl_add_test(tl_app_open_media_integration_tests LABEL integration
 target_compile_definitions(tl_app_open_media_integration_tests PRIVATE TL_APP_PLUGINS_DIR="${TL_APP_PLUGINS_DIR}")
 add_dependencies(tl_app_open_media_integration_tests tolvane_cvpx_plugin tolvane_vt_avcodec_plugin
                  tolvane_viz_tap_plugin)
+
+tl_add_test(tl_app_menu_bar_tests LABEL unit
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/menu_bar_sections_test.cpp
+  LINKS tl_app_menu_bar)
