@@ -37,3 +37,7 @@ tl_add_library(tl_app_open_media
 tl_add_library(tl_app_menu_bar
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/menu_bar_sections.cpp
   LINKS tl_menu_bar tl_core_menus tl_settings)
+
+tl_add_library(tl_app_dialog_results
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/dialog_results.cpp
+  LINKS tl_text_primitives)

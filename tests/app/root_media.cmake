@@ -32,3 +32,7 @@ add_dependencies(tl_app_open_media_integration_tests tolvane_cvpx_plugin tolvane
 tl_add_test(tl_app_menu_bar_tests LABEL unit
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/menu_bar_sections_test.cpp
   LINKS tl_app_menu_bar)
+
+tl_add_test(tl_app_dialog_results_tests LABEL unit
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/dialog_results_test.cpp
+  LINKS tl_app_dialog_results)
