@@ -36,3 +36,7 @@ tl_add_test(tl_app_menu_bar_tests LABEL unit
 tl_add_test(tl_app_dialog_results_tests LABEL unit
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/dialog_results_test.cpp
   LINKS tl_app_dialog_results)
+
+tl_add_test(tl_app_language_command_tests LABEL unit
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/ui_language_command_test.cpp
+  LINKS tl_app_language_command)
