@@ -42,6 +42,10 @@ std::vector<std::string> SplitLines(const std::string& text) {
   return lines;
 }
 
+// GTK's warning when it finds no display; only the first bytes of the error output are kept.
+constexpr std::string_view kNoDisplay = "cannot open display";
+constexpr size_t kKeptErrorBytes = 16384;
+
 std::wstring Wide(const std::string& utf8) { return vlc_lib::platform::Utf8ToWide(utf8.c_str()); }
 
 }  // namespace
@@ -86,11 +90,18 @@ FileChooserResult RunZenityFileChooser(const std::string& zenity, const FileChoo
   std::vector<std::wstring> arguments;
   for (const std::string& argument : ZenityArguments(request)) arguments.push_back(Wide(argument));
   std::string output;
+  std::string errors;
   const int exit_code = RunProcessCapture(
-      Wide(zenity), arguments, [&output](const std::string& chunk) { output += chunk; }, {});
+      Wide(zenity), arguments, [&output](const std::string& chunk) { output += chunk; },
+      [&errors](const std::string& chunk) {
+        if (errors.size() < kKeptErrorBytes) errors += chunk;
+      });
   FileChooserResult result;
   if (exit_code == 0) {
     result.paths = SplitLines(output);
+  } else if (exit_code == 1 && errors.find(kNoDisplay) != std::string::npos) {
+    // GTK ends with the cancel code when it finds no display; no dialog was ever shown.
+    result.error = "zenity cannot open the display";
   } else if (exit_code != 1) {  // 1: cancelled or closed
     result.error = "zenity failed with exit code " + std::to_string(exit_code);
   }

@@ -1,5 +1,6 @@
 // A fake zenity for tests: a shell script in a temporary folder that logs its arguments
-// (one per line) and then prints the given output and exits with the given code.
+// (one per line) and then prints the given output (and error output) and exits with the
+// given code.
 #pragma once
 
 #include <filesystem>
@@ -12,10 +13,11 @@ namespace test {
 
 class FakeZenity {
  public:
-  FakeZenity(const std::string& output, int exit_code) {
+  FakeZenity(const std::string& output, int exit_code, const std::string& error_output = "") {
     script_ = folder_.Write(
         "zenity", "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '" + (folder_.path() / "args").string() +
-                      "'; done\nprintf '%s' '" + output + "'\nexit " + std::to_string(exit_code) + "\n");
+                      "'; done\nprintf '%s' '" + output + "'\nprintf '%s' '" + error_output + "' >&2\nexit " +
+                      std::to_string(exit_code) + "\n");
     chmod(script_.c_str(), 0755);
   }
   const std::filesystem::path& path() const { return script_; }

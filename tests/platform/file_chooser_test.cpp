@@ -56,15 +56,17 @@ TEST(ZenityFileChooser, ExitCodesGiveChoiceCancelOrError) {
   const struct {
     const char* output;
     int exit_code;
+    const char* error_output;
     Strings paths;
     bool error;
   } cases[] = {
-      {"/m/a b.mkv\n/m/\xc5\x82.mp4\n", 0, {"/m/a b.mkv", "/m/\xc5\x82.mp4"}, false},
-      {"", 1, {}, false},
-      {"", 5, {}, true},
+      {"/m/a b.mkv\n/m/\xc5\x82.mp4\n", 0, "Gtk-WARNING: something", {"/m/a b.mkv", "/m/\xc5\x82.mp4"}, false},
+      {"", 1, "", {}, false},
+      {"", 1, "(zenity:1): Gtk-WARNING **: cannot open display: :99", {}, true},  // never shown
+      {"", 5, "", {}, true},
   };
   for (const auto& c : cases) {
-    test::FakeZenity zenity(c.output, c.exit_code);
+    test::FakeZenity zenity(c.output, c.exit_code, c.error_output);
     const FileChooserResult result = RunZenityFileChooser(zenity.path().string(), VideoRequest());
     EXPECT_EQ(result.paths, c.paths) << c.exit_code;
     EXPECT_EQ(!result.error.empty(), c.error) << c.exit_code << ": " << result.error;
