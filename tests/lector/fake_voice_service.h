@@ -2,7 +2,9 @@
 // and its request log.
 #pragma once
 
+#include <cstdio>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -30,6 +32,21 @@ class FakeVoiceService {
     request.body = {reinterpret_cast<const uint8_t*>(json.data()), static_cast<int64_t>(json.size())};
     request.sendBody = true;
     if (player::platform::SendHttpRequest(request).status != 200) throw std::runtime_error("fake refused " + json);
+  }
+
+  // The MP3 bytes that a "voice" reply of these seconds and text carries.
+  std::string Voice(int seconds, const std::string& text) const {
+    std::string query;
+    for (const unsigned char c : text) {
+      char hex[4];
+      std::snprintf(hex, sizeof hex, "%%%02X", c);
+      query += hex;
+    }
+    const std::string url = root() + "/__voice?seconds=" + std::to_string(seconds) + "&text=" + query;
+    player::platform::HttpRequest request;
+    request.url = url;
+    const auto response = player::platform::SendHttpRequest(request);
+    return std::string(response.body.begin(), response.body.end());
   }
 
   // One JSON line per request, in order.

@@ -5,9 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <chrono>
-#include <cstdio>
 #include <deque>
 #include <filesystem>
 #include <regex>
@@ -136,20 +134,6 @@ class GetWorkerTest : public testing::Test {
     return nullptr;
   }
 
-  std::string ServedVoice(int seconds) const {
-    std::string text;
-    for (const unsigned char c : std::string(kVoiceText)) {
-      char hex[4];
-      std::snprintf(hex, sizeof hex, "%%%02X", c);
-      text += std::isalnum(c) ? std::string(1, static_cast<char>(c)) : std::string(hex);
-    }
-    const std::string url = fake_.root() + "/__voice?seconds=" + std::to_string(seconds) + "&text=" + text;
-    player::platform::HttpRequest request;
-    request.url = url;
-    const auto response = player::platform::SendHttpRequest(request);
-    return std::string(response.body.begin(), response.body.end());
-  }
-
   static std::string VoiceReply(int seconds) {
     return R"({"voice": {"seconds": )" + std::to_string(seconds) + R"(, "text": )" + Quoted(kVoiceText) +
            R"(, "prefix": "OK-2|"}})";
@@ -188,7 +172,7 @@ TEST_F(GetWorkerTest, NarratorModeSendsTheSubtitleOnRequestAndHandsOverTheServed
   ASSERT_NE(voice, nullptr) << LastStatus(updates);
   const fs::path file = Utf8(voice->text);
   EXPECT_EQ(file.parent_path(), fs::path(scope_.path()));
-  const std::string served = ServedVoice(2);
+  const std::string served = fake_.Voice(2, kVoiceText);
   EXPECT_GT(served.size(), 1000u);
   EXPECT_TRUE(test::ReadAll(file) == served) << "the delivered file is the served MP3";
   EXPECT_TRUE(voice->flag);

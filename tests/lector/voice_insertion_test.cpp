@@ -3,14 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <map>
-#include <sstream>
 #include <thread>
 
 #include "lector/rozozi_zi_get_worker.h"
 #include "playback/vlc_lib/vlc_lib.h"
 #include "tests/lector/fake_voice_service.h"
 #include "tests/lector/lector_job_fixture.h"
+#include "tests/libvlc-additions/media_probe.h"
 #include "tests/support/generated_media.h"
 #include "tests/support/process.h"
 
@@ -24,31 +23,23 @@ namespace fs = std::filesystem;
 constexpr char kSubRip[] = "1\r\n00:00:01,000 --> 00:00:03,000\r\nDzie\xC5\x84 dobry\r\n\r\n";
 constexpr char kVoiceText[] = "Dzie\xC5\x84 dobry, to jest lektor.";
 
-// ffprobe's flat output of a file: "streams.stream.1.tags.language" -> "pol".
-std::map<std::string, std::string> Probe(const fs::path& file) {
-  const auto run = test::RunProcess({"ffprobe", "-v", "error", "-show_entries",
-                                     "stream=index,codec_type,channels:stream_tags=language,title:"
-                                     "stream_disposition=default:format=duration",
-                                     "-of", "flat", file.string()});
-  std::map<std::string, std::string> values;
-  std::istringstream lines(run.output);
-  for (std::string line; std::getline(lines, line);) {
-    const size_t eq = line.find('=');
-    if (eq == std::string::npos) continue;
-    std::string value = line.substr(eq + 1);
-    if (value.size() >= 2 && value.front() == '"') value = value.substr(1, value.size() - 2);
-    values[line.substr(0, eq)] = value;
-  }
-  return values;
+// The streams of a file as ffprobe lists them, in order.
+std::vector<test::ProbeEntry> Streams(const fs::path& file) {
+  return test::Probe(file, {"-show_entries",
+                            "stream=index,codec_type,channels:stream_tags=language,title:stream_disposition=default"});
 }
 
-std::vector<int> AudioStreams(const std::map<std::string, std::string>& probe) {
-  std::vector<int> audio;
-  for (int i = 0; i < 16; ++i) {
-    const auto it = probe.find("streams.stream." + std::to_string(i) + ".codec_type");
-    if (it != probe.end() && it->second == "audio") audio.push_back(i);
+std::vector<test::ProbeEntry> AudioStreams(const fs::path& file) {
+  std::vector<test::ProbeEntry> audio;
+  for (const auto& stream : Streams(file)) {
+    if (stream.count("codec_type") && stream.at("codec_type") == "audio") audio.push_back(stream);
   }
   return audio;
+}
+
+double Duration(const fs::path& file) {
+  const auto format = test::Probe(file, {"-show_entries", "format=duration"});
+  return format.empty() || !format[0].count("duration") ? -1.0 : std::stod(format[0].at("duration"));
 }
 
 class CancellingWorker : public tl::PosixLectorWorker {
@@ -103,20 +94,6 @@ class VoiceInsertionTest : public testing::Test {
     return controller_.TakePendingUpdates();
   }
 
-  std::string ServedVoice() const {
-    std::string text;
-    for (const unsigned char c : std::string(kVoiceText)) {
-      char hex[4];
-      std::snprintf(hex, sizeof hex, "%%%02X", c);
-      text += hex;
-    }
-    const std::string url = fake_.root() + "/__voice?seconds=60&text=" + text;
-    player::platform::HttpRequest request;
-    request.url = url;
-    const auto response = player::platform::SendHttpRequest(request);
-    return std::string(response.body.begin(), response.body.end());
-  }
-
   static std::vector<std::string> FilesIn(const fs::path& folder) {
     std::vector<std::string> names;
     for (const auto& entry : fs::recursive_directory_iterator(folder)) {
@@ -135,18 +112,16 @@ class VoiceInsertionTest : public testing::Test {
   }
 
   void ExpectTheNewMovie(const fs::path& copy, const fs::path& voice, const std::vector<player_core::RozoziZIUpdate>& updates) {
-    const auto before = Probe(source_);
-    const auto after = Probe(copy);
-    const auto old_audio = AudioStreams(before);
-    const auto new_audio = AudioStreams(after);
+    const auto old_audio = AudioStreams(source_);
+    const auto new_audio = AudioStreams(copy);
     ASSERT_EQ(new_audio.size(), old_audio.size() + 1) << "one more audio track";
-    const std::string first = "streams.stream." + std::to_string(new_audio.front()) + ".";
-    EXPECT_EQ(after.at(first + "tags.language"), "pol");
-    EXPECT_EQ(after.at(first + "tags.title"), "Tolvane VUV");
-    EXPECT_EQ(after.at(first + "disposition.default"), "1");
-    EXPECT_EQ(after.at(first + "channels"), "6") << "the 5.1 track's layout";
-    EXPECT_NEAR(std::stod(after.at("format.duration")), std::stod(before.at("format.duration")), 0.04);
-    EXPECT_TRUE(test::ReadAll(voice) == ServedVoice()) << "the voice file is the served MP3";
+    auto first = new_audio.front();
+    EXPECT_EQ(first["tag:language"], "pol");
+    EXPECT_EQ(first["tag:title"], "Tolvane VUV");
+    EXPECT_EQ(first["disposition:default"], "1");
+    EXPECT_EQ(first["channels"], "6") << "the 5.1 track's layout";
+    EXPECT_NEAR(Duration(copy), Duration(source_), 0.04) << "within one frame";
+    EXPECT_TRUE(test::ReadAll(voice) == fake_.Voice(60, kVoiceText)) << "the voice file is the served MP3";
     const player_core::RozoziZIUpdate* open = nullptr;
     for (const auto& u : updates) {
       if (u.kind == player_core::kRozoziZIOpenMediaAtTime) open = &u;
