@@ -57,4 +57,25 @@ void DeliverMenuBarCommand(const std::string& command, const MenuBarPorts& ports
   refreshTitles();
 }
 
+void MenuBarTracking(bool open, const MenuBarTrackingPorts& ports) {
+  if (!open) {
+    ports.setExternalModal(ports.mediaMenuBusy());
+    return;
+  }
+  ports.closePopupMenu();
+  ports.endTimelineHover();
+  ports.showCursor();
+  ports.setExternalModal(true);
+}
+
+void MenuBarRedraw(uint64_t& narratorSyncDeadlineMs, const MenuBarRedrawPorts& ports) {
+  if (ports.hasPlayer()) ports.refreshPlayback();
+  const uint64_t now = ports.nowMs();
+  if (now >= narratorSyncDeadlineMs) {
+    ports.syncNarrator();
+    narratorSyncDeadlineMs = now + ports.narratorSyncIntervalMs();
+  }
+  ports.drawAllWindows();
+}
+
 }  // namespace tl::app

@@ -4,6 +4,7 @@
 // the password form waits for the user. Main thread.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -38,5 +39,32 @@ std::vector<tl::platform::MenuBarSection> BuildMenuBarSections(const player_setu
 void DeliverMenuBarCommand(const std::string& command, const MenuBarPorts& ports,
                            const std::function<void(const std::string& command)>& execute,
                            const std::function<void()>& refreshTitles);
+
+// While a system menu tracks, the system runs its own loop and the frame loop waits.
+struct MenuBarTrackingPorts {
+  std::function<void()> closePopupMenu;       // tl::SdlMediaMenu::Close
+  std::function<void()> endTimelineHover;     // the loop's timeline-hover flag cleared
+  std::function<void()> showCursor;           // SDL_ShowCursor
+  std::function<void(bool modal)> setExternalModal;  // tl::SharedFmxUi::setExternalModal
+  // A file dialog of the media menu is pending or its popup windows are open.
+  std::function<bool()> mediaMenuBusy;
+};
+
+// Form input is blocked while a menu tracks, and stays blocked after it while the media
+// menu still has a dialog or popup windows.
+void MenuBarTracking(bool open, const MenuBarTrackingPorts& ports);
+
+// The menu bar's timer while a menu tracks (about 60 times a second): the playback refresh
+// when a player exists, the narrator kept in step when its deadline came (whatever the
+// interval), and every window drawn.
+struct MenuBarRedrawPorts {
+  std::function<bool()> hasPlayer;
+  std::function<void()> refreshPlayback;  // RefreshPlaybackUi
+  std::function<uint64_t()> nowMs;        // the SDL tick count
+  std::function<void()> syncNarrator;     // player_core::RozoziZIPresenter::SyncPlayback
+  std::function<uint64_t()> narratorSyncIntervalMs;
+  std::function<void()> drawAllWindows;
+};
+void MenuBarRedraw(uint64_t& narratorSyncDeadlineMs, const MenuBarRedrawPorts& ports);
 
 }  // namespace tl::app

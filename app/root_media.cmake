@@ -45,3 +45,7 @@ tl_add_library(tl_app_dialog_results
 tl_add_library(tl_app_language_command
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/ui_language_command.cpp
   LINKS tl_settings)
+
+tl_add_library(tl_app_root_callbacks
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/root_callbacks.cpp
+  LINKS tl_app_open_media tl_desktop_services tl_core_shared tl_text_primitives)

@@ -149,4 +149,42 @@ TEST(MenuBarSections, WhileADialogWaitsTopLevelItemsAreDisabledAndCommandsDroppe
   EXPECT_EQ(calls, (std::vector<std::string>{"run MAutoResume", "retitle"}));
 }
 
+TEST(MenuBarSections, TrackingBlocksFormInputUntilTheMediaMenuIsFree) {
+  for (const bool busy : {false, true}) {
+    std::vector<std::string> calls;
+    tl::app::MenuBarTrackingPorts ports;
+    ports.closePopupMenu = [&] { calls.push_back("popup closed"); };
+    ports.endTimelineHover = [&] { calls.push_back("hover ended"); };
+    ports.showCursor = [&] { calls.push_back("cursor"); };
+    ports.setExternalModal = [&](bool modal) { calls.push_back(modal ? "blocked" : "free"); };
+    ports.mediaMenuBusy = [&] { return busy; };
+    tl::app::MenuBarTracking(true, ports);
+    tl::app::MenuBarTracking(false, ports);
+    EXPECT_EQ(calls, (std::vector<std::string>{"popup closed", "hover ended", "cursor", "blocked",
+                                               busy ? "blocked" : "free"}));
+  }
+}
+
+TEST(MenuBarSections, TheRedrawKeepsPlaybackAndNarratorGoingAndDrawsEveryWindow) {
+  std::vector<std::string> calls;
+  uint64_t now = 1000;
+  bool player = false;
+  tl::app::MenuBarRedrawPorts ports;
+  ports.hasPlayer = [&] { return player; };
+  ports.refreshPlayback = [&] { calls.push_back("refresh"); };
+  ports.nowMs = [&] { return now; };
+  ports.syncNarrator = [&] { calls.push_back("narrator"); };
+  ports.narratorSyncIntervalMs = [] { return uint64_t{0}; };  // still called: the timer paces it
+  ports.drawAllWindows = [&] { calls.push_back("draw"); };
+  uint64_t deadline = 2000;
+  tl::app::MenuBarRedraw(deadline, ports);
+  EXPECT_EQ(calls, std::vector<std::string>{"draw"});
+  player = true;
+  now = 2000;
+  calls.clear();
+  tl::app::MenuBarRedraw(deadline, ports);
+  EXPECT_EQ(calls, (std::vector<std::string>{"refresh", "narrator", "draw"}));
+  EXPECT_EQ(deadline, 2000u);
+}
+
 }  // namespace

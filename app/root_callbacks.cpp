@@ -1,0 +1,51 @@
+#include "app/root_callbacks.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "app/open_media.h"
+#include "core/player_state.h"
+#include "core/utf8_path.h"
+#include "platform/sandbox_access.h"
+#include "platform/utf8_codec.h"
+
+namespace tl::app {
+namespace {
+
+std::string Utf8(const std::wstring& text) {
+  return tl::platform::WideToUtf8(text, tl::platform::Utf8Policy::Replace());
+}
+
+}  // namespace
+
+bool PlaylistEntryPresent(const std::wstring& path) {
+  const std::string utf8 = Utf8(path);
+  const tl::platform::AccessToken access = tl::platform::RestoreSelectedPath(utf8);  // held for the check only
+  std::error_code error;
+  if (std::filesystem::is_regular_file(player_core::PathFromUtf8(utf8), error)) return true;
+  return tl::platform::NeedsFilePermission(utf8);
+}
+
+bool AttachServiceSubtitle(MediaOpener& opener, const std::wstring& path, const QueueSubtitle& queue) {
+  const std::string subtitle = Utf8(path);
+  opener.subtitleToken() = tl::platform::AccessRelatedSubtitle(opener.currentPath(), subtitle);
+  opener.restoredSubtitlePath() = subtitle;
+  return queue(subtitle);
+}
+
+void LoadStartupSubtitle(bool opened, const std::string& subtitlePath, MediaOpener& opener,
+                         const QueueSubtitle& queue) {
+  if (!opened || subtitlePath.empty()) return;
+  opener.subtitleToken() = tl::platform::RestoreSelectedPath(subtitlePath);
+  queue(subtitlePath);
+}
+
+bool OpenMediaAtTime(MediaOpener& opener, player_core::PlayerState& state, const std::wstring& path, int64_t timeMs) {
+  return opener.RequestOpenMedia(Utf8(path), true, true, [&state, timeMs](bool opened) {
+    if (!opened) return;
+    state.resume_pending = true;
+    state.resume_ms = timeMs;
+  });
+}
+
+}  // namespace tl::app

@@ -1,0 +1,53 @@
+#include "app/root_callbacks.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/app/open_road_fixture.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using namespace open_road_test;
+
+TEST(RootCallbacks, APlaylistEntryIsPresentWhenItIsARegularFile) {
+  test::TempDir dir;
+  const fs::path file = dir.Write("film.mkv", "x");
+  EXPECT_TRUE(tl::app::PlaylistEntryPresent(file.wstring()));
+  EXPECT_FALSE(tl::app::PlaylistEntryPresent(dir.path().wstring())) << "a folder";
+  EXPECT_FALSE(tl::app::PlaylistEntryPresent((dir.path() / "gone.mkv").wstring()));
+}
+
+TEST(RootCallbacks, TheVoiceOverReopensAMovieAtATime) {
+  const fs::path clip = Clip("open_red.mp4", "red");
+  Road road;
+  road.state.settings.auto_resume = true;
+  road.resume = 9000;  // the movie's own resume point is skipped
+  EXPECT_TRUE(tl::app::OpenMediaAtTime(road.Opener(), road.state, clip.wstring(), 4321));
+  ASSERT_TRUE(Until([&] { return road.opener->player() != nullptr; }, 10000,
+                    [&] { road.opener->TakeProbeResult(); }));
+  EXPECT_TRUE(road.state.resume_pending);
+  EXPECT_EQ(road.state.resume_ms, 4321);
+}
+
+TEST(RootCallbacks, SubtitlesFromTheServicesAndTheCommandLineAreQueuedForTheOpenMedia) {
+  const fs::path clip = Clip("open_red.mp4", "red");
+  Road road;
+  ASSERT_EQ(road.Open(clip.string()), true);
+  std::vector<std::string> queued;
+  const auto queue = [&](const std::string& path) {
+    queued.push_back(path);
+    return true;
+  };
+  EXPECT_TRUE(tl::app::AttachServiceSubtitle(*road.opener, L"/m/pobrane.srt", queue));
+  EXPECT_EQ(road.opener->restoredSubtitlePath(), "/m/pobrane.srt");
+  tl::app::LoadStartupSubtitle(false, "/m/start.srt", *road.opener, queue);
+  tl::app::LoadStartupSubtitle(true, "", *road.opener, queue);
+  tl::app::LoadStartupSubtitle(true, "/m/start.srt", *road.opener, queue);
+  EXPECT_EQ(queued, (std::vector<std::string>{"/m/pobrane.srt", "/m/start.srt"}));
+}
+
+}  // namespace
