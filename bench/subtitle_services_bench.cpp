@@ -1,8 +1,9 @@
-// Subtitle archives and the NapiProjekt check.
+// Subtitle archives, the NapiProjekt check and the OpenSubtitles search.
 // Goals: a 50 KiB archive and the archive whose thousands of entries share one 16 MiB
 // stream each read in under 100 ms; a NapiProjekt check of a 4 GiB sparse movie against
 // an immediate fake goes from start to record in under 150 ms (the movie's identity is
-// computed anew every time).
+// computed anew every time); an OpenSubtitles search answered at once with 500 hits goes
+// from start to results in under 50 ms; a hostile 32 MiB reply is read in under 1 s.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -14,6 +15,8 @@
 
 #include "platform/posix_subtitle_platform.h"
 #include "subtitles/napiprojekt_client.h"
+#include "subtitles/opensubtitles_client.h"
+#include "subtitles/opensubtitles_xmlrpc.h"
 #include "subtitles/service_addresses.h"
 #include "subtitles/subtitle_archive.h"
 #include "tests/subtitles/subtitle_archive_fixtures.h"
@@ -40,18 +43,22 @@ void BM_ReadSharedStreamArchive(benchmark::State& state) { ReadArchive(state, "s
 BENCHMARK(BM_ReadArchive50KiB)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadSharedStreamArchive)->Unit(benchmark::kMillisecond);
 
-void BM_NapiProjektCheckOfASparseMovie(benchmark::State& state) {
-  test::TempDir dir;
-  const fs::path subtitle = dir.Write("subtitle.srt", "1\r\n00:00:01,000 --> 00:00:02,000\r\nTekst\r\n");
-  test::FakeServer server("tests/subtitles/napiprojekt_fake.py", {"--subtitle", subtitle.string()});
-  const std::string fake = server.base_url() + "/found";
-  const auto platform = player::platform::CreatePosixSubtitlePlatform([fake](const player::platform::HttpRequest& request) {
+// The platform the program uses, with a service's own origin leading to a fake.
+std::shared_ptr<const SubtitlePlatformServices> PlatformTo(const std::string& origin, const std::string& fake) {
+  return player::platform::CreatePosixSubtitlePlatform([origin, fake](const player::platform::HttpRequest& request) {
     std::string url(request.url);
-    url = fake + url.substr(NapiProjektBase().size());
+    if (url.rfind(origin, 0) == 0) url = fake + url.substr(origin.size());
     player::platform::HttpRequest copy = request;
     copy.url = url;
     return player::platform::SendHttpRequest(copy);
   });
+}
+
+void BM_NapiProjektCheckOfASparseMovie(benchmark::State& state) {
+  test::TempDir dir;
+  const fs::path subtitle = dir.Write("subtitle.srt", "1\r\n00:00:01,000 --> 00:00:02,000\r\nTekst\r\n");
+  test::FakeServer server("tests/subtitles/napiprojekt_fake.py", {"--subtitle", subtitle.string()});
+  const auto platform = PlatformTo(NapiProjektBase(), server.base_url() + "/found");
   const fs::path movie = dir.path() / "Film.mkv";
   std::ofstream(movie) << "movie";
   fs::resize_file(movie, uint64_t{4} << 30);
@@ -60,6 +67,7 @@ void BM_NapiProjektCheckOfASparseMovie(benchmark::State& state) {
     state.PauseTiming();
     // A new modification time makes the movie's identity be computed again.
     fs::last_write_time(movie, fs::file_time_type::clock::now() + std::chrono::seconds(++round));
+    while (IsNapiProjektBusy()) std::this_thread::sleep_for(std::chrono::microseconds(50));
     state.ResumeTiming();
     if (!StartNapiProjektCheck({movie.wstring()}, platform, {})) state.SkipWithError("refused");
     napiprojekt::Update update;
@@ -69,5 +77,44 @@ void BM_NapiProjektCheckOfASparseMovie(benchmark::State& state) {
   ShutdownNapiProjekt();
 }
 BENCHMARK(BM_NapiProjektCheckOfASparseMovie)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_OpenSubtitlesSearchOf500Hits(benchmark::State& state) {
+  test::TempDir dir;
+  test::FakeServer server("tests/subtitles/opensubtitles_fake.py", {"--zips", dir.path().string()});
+  const auto platform = PlatformTo(OpenSubtitlesBase(), server.base_url() + "/many");
+  const fs::path movie = dir.path() / "Movie.Name.2010.mkv";
+  std::ofstream(movie) << "movie";
+  fs::resize_file(movie, 1u << 20);
+  for (auto _ : state) {
+    state.PauseTiming();
+    // The job that queued the last record may not have returned yet.
+    while (IsOpenSubtitlesBusy()) std::this_thread::sleep_for(std::chrono::microseconds(50));
+    state.ResumeTiming();
+    if (!StartOpenSubtitlesSearch({movie.wstring(), "u", "p", "pl"}, false, false, platform, {})) {
+      state.SkipWithError("refused");
+    }
+    opensubtitles::Update update;
+    while (!PopOpenSubtitlesUpdate(&update)) std::this_thread::sleep_for(std::chrono::microseconds(100));
+    if (update.results.size() != 500) state.SkipWithError("not every hit was read");
+  }
+  ShutdownOpenSubtitles();
+}
+BENCHMARK(BM_OpenSubtitlesSearchOf500Hits)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ReadHostileSearchReply(benchmark::State& state) {
+  const auto platform = player::platform::CreatePosixSubtitlePlatform({});
+  std::string nested;
+  for (int i = 0; i < 64; ++i) nested += "<struct>";
+  nested += "<name>IDSubMovieFile</name><name>ZipDownloadLink</name><value>&#1114112;&&&&</value>";
+  for (int i = 0; i < 64; ++i) nested += "</struct>";
+  nested += "<name>IDSubMovieFile</name></struct>";
+  std::string reply;
+  while (reply.size() + nested.size() < (32u << 20)) reply += nested;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(opensubtitles_xmlrpc::ReadSearchHits(reply, 2010, *platform).size());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * reply.size()));
+}
+BENCHMARK(BM_ReadHostileSearchReply)->Unit(benchmark::kMillisecond);
 
 }  // namespace

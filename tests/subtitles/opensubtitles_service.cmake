@@ -1,6 +1,16 @@
 tl_add_test(tl_opensubtitles_xmlrpc_tests LABEL unit
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/opensubtitles_xmlrpc_test.cpp
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/opensubtitles_xmlrpc_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/opensubtitles_reply_fuzz_replay_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/fuzz/opensubtitles_reply_fuzz_harness.cpp
   LINKS tl_opensubtitles_xmlrpc tl_subtitle_platform)
+
+# The fuzzer of the OpenSubtitles reply readers. New crashes it finds go into
+# tests/subtitles/fixtures/reply-fuzz/, which the replay test above runs every time.
+tl_add_fuzz_run(opensubtitles_reply_fuzz
+  MAX_LEN 65536
+  SEEDS ${CMAKE_CURRENT_LIST_DIR}/fixtures/replies
+  COMMENT "Fuzzing the OpenSubtitles reply readers for a minute")
 
 tl_add_test(tl_opensubtitles_service_tests LABEL integration
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/opensubtitles_client_test.cpp
