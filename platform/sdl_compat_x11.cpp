@@ -29,12 +29,18 @@ uint64_t X11WindowId(SDL_Window* window) {
 }
 
 bool SetX11AspectRatio(SDL_Window* window, float min_aspect, float max_aspect) {
-  if (window == nullptr) return false;
+  if (window == nullptr) {
+    SDL_SetError("no window");
+    return false;
+  }
   SDL_SysWMinfo info;
   if (!X11Info(window, info)) return true;
   Display* display = info.info.x11.display;
   XSizeHints* hints = XAllocSizeHints();
-  if (hints == nullptr) return false;
+  if (hints == nullptr) {
+    SDL_SetError("out of memory for the window's size hints");
+    return false;
+  }
   long supplied = 0;
   if (XGetWMNormalHints(display, info.info.x11.window, hints, &supplied) == 0) hints->flags = 0;
   const bool lock = std::isfinite(min_aspect) && std::isfinite(max_aspect) && min_aspect > 0 && max_aspect > 0;
