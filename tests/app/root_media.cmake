@@ -25,7 +25,9 @@ tl_add_test(tl_app_open_media_integration_tests LABEL integration
     ${CMAKE_SOURCE_DIR}/tests/playback/vlc_lib/vlc_lib_test_audio_output.cpp
     ${CMAKE_CURRENT_LIST_DIR}/open_media_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/root_callbacks_test.cpp
-  LINKS tl_app_open_media tl_app_root_callbacks)
+    ${CMAKE_CURRENT_LIST_DIR}/snapshot_playback_test.cpp
+    ${CMAKE_SOURCE_DIR}/tests/playback/video/video_frames.cpp
+  LINKS tl_app_open_media tl_app_root_callbacks tl_app_snapshot)
 target_compile_definitions(tl_app_open_media_integration_tests PRIVATE TL_APP_PLUGINS_DIR="${TL_APP_PLUGINS_DIR}")
 add_dependencies(tl_app_open_media_integration_tests tolvane_cvpx_plugin tolvane_vt_avcodec_plugin
                  tolvane_viz_tap_plugin)
