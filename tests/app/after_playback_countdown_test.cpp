@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/playback_flow_controller.h"
 #include "core/player_state.h"
 
 namespace {
@@ -116,6 +117,24 @@ TEST(AfterPlaybackCountdown, OtherActionsGoToTheSystemWhoseRefusalShowsActionErr
       }
     }
   }
+}
+
+TEST(AfterPlaybackCountdown, TheClosePlayerCountdownCountsFromThirtyToOneThenClosesOnce) {
+  player_core::PlayerState state;
+  state.after_playback_action = 7;
+  Recorder recorder;
+  const auto apply = [&](const AfterPlaybackCountdownUpdate& update) {
+    tl::app::ApplyCountdownUpdate(state, update, recorder.Feedback(), recorder.Actions());
+  };
+  apply(player_core::PlaybackFlowController::StartCountdown(state, 5000));
+  for (uint64_t now = 5000; now <= 5000 + 31000; now += 100) {
+    apply(player_core::PlaybackFlowController::UpdateCountdown(state, now));
+  }
+  std::vector<std::wstring> expected;
+  for (int seconds = 30; seconds >= 1; --seconds) expected.push_back(L"Zamknij Tolvane: " + std::to_wstring(seconds));
+  EXPECT_EQ(recorder.statuses, expected);
+  EXPECT_EQ(recorder.calls, std::vector<std::string>{"close player"});
+  EXPECT_EQ(state.after_playback_action, 0);
 }
 
 }  // namespace

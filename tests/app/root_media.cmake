@@ -4,7 +4,7 @@ tl_add_test(tl_app_stopping_players_tests LABEL unit
 
 tl_add_test(tl_app_countdown_tests LABEL unit
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/after_playback_countdown_test.cpp
-  LINKS tl_app_countdown)
+  LINKS tl_app_countdown tl_core_playback_logic)
 
 tl_add_test(tl_app_drops_tests LABEL unit
   SOURCES
