@@ -179,32 +179,31 @@ class DesktopFileDialog : public ::testing::Test {
 };
 
 TEST_F(DesktopFileDialog, ZenityOnPathChoosesAndCancels) {
-  {
-    test::FakeZenity zenity("/m/a.mkv\n/m/b.mkv\n", 0);
+  // One dialog for the purpose with the fake zenity as the only chooser; it must end.
+  const auto answer = [](const test::FakeZenity& zenity, FileSelectionPurpose purpose) {
     setenv("PATH", zenity.folder().c_str(), 1);
     FileDialog dialog;
-    dialog.Open(nullptr, FileSelectionPurpose::kAddPlaylistFiles, "");
-    const auto chosen = PollFor(dialog, std::chrono::seconds(10));
-    ASSERT_TRUE(chosen.has_value());
-    EXPECT_EQ(chosen->purpose, FileSelectionPurpose::kAddPlaylistFiles);
-    EXPECT_EQ(chosen->paths, (Strings{"/m/a.mkv", "/m/b.mkv"}));
-    EXPECT_NE(zenity.arguments().find("--file-filter=Pliki wideo | *.mkv *.mp4"), std::string::npos);
-  }
-  {
-    test::FakeZenity zenity("", 1);
-    setenv("PATH", zenity.folder().c_str(), 1);
-    FileDialog dialog;
-    dialog.Open(nullptr, FileSelectionPurpose::kSavePlaylist, "");
-    const auto cancelled = PollFor(dialog, std::chrono::seconds(10));
-    ASSERT_TRUE(cancelled.has_value());
-    EXPECT_TRUE(cancelled->paths.empty());
-    EXPECT_EQ(cancelled->error, "");
+    dialog.Open(nullptr, purpose, "");
+    auto selection = PollFor(dialog, std::chrono::seconds(10));
     EXPECT_FALSE(dialog.Pending());
-    // The save dialog offers one filter.
-    const std::string arguments = zenity.arguments();
-    EXPECT_NE(arguments.find("--file-filter=Lista PLS | *.pls"), std::string::npos) << arguments;
-    EXPECT_EQ(arguments.find("--file-filter=Wszystkie"), std::string::npos) << arguments;
-  }
+    return selection;
+  };
+  test::FakeZenity choosing("/m/a.mkv\n/m/b.mkv\n", 0);
+  const auto chosen = answer(choosing, FileSelectionPurpose::kAddPlaylistFiles);
+  ASSERT_TRUE(chosen.has_value());
+  EXPECT_EQ(chosen->purpose, FileSelectionPurpose::kAddPlaylistFiles);
+  EXPECT_EQ(chosen->paths, (Strings{"/m/a.mkv", "/m/b.mkv"}));
+  EXPECT_NE(choosing.arguments().find("--file-filter=Pliki wideo | *.mkv *.mp4"), std::string::npos);
+
+  test::FakeZenity cancelling("", 1);
+  const auto cancelled = answer(cancelling, FileSelectionPurpose::kSavePlaylist);
+  ASSERT_TRUE(cancelled.has_value());
+  EXPECT_TRUE(cancelled->paths.empty());
+  EXPECT_EQ(cancelled->error, "");
+  // The save dialog offers one filter.
+  const std::string arguments = cancelling.arguments();
+  EXPECT_NE(arguments.find("--file-filter=Lista PLS | *.pls"), std::string::npos) << arguments;
+  EXPECT_EQ(arguments.find("--file-filter=Wszystkie"), std::string::npos) << arguments;
 }
 
 TEST_F(DesktopFileDialog, NoChooserGivesAFailedSelection) {
