@@ -7,14 +7,22 @@ tl_add_library(tl_app_startup
     ${CMAKE_CURRENT_LIST_DIR}/bundle_folders.cpp
     ${CMAKE_CURRENT_LIST_DIR}/root_text.cpp
     ${CMAKE_CURRENT_LIST_DIR}/startup_media.cpp
-  LINKS tl_core_shared tl_text_primitives
+    ${CMAKE_CURRENT_LIST_DIR}/keyboard_map.cpp
+  LINKS tl_core_shared tl_core_playback tl_host_window_helpers tl_text_primitives
   PKG sdl2)
 
 tl_add_library(tl_app_root
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/run.cpp
-  LINKS tl_app_startup tl_core_playback tl_core_video_placement tl_core_presentation tl_player_state
-        tl_settings tl_settings_services tl_vlc_audio_output_queries tl_metal_playback tl_metal_preview
-        tl_metal_host tl_scene_renderer tl_sdl_compat)
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/run.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/form_window.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/host_action_services.cpp
+  LINKS tl_app_startup tl_app_drops tl_core_playback tl_core_video_placement tl_core_presentation tl_core_actions
+        tl_core_osd tl_core_open_url tl_core_password_presenter tl_core_settings_actions tl_preview_presentation
+        tl_player_state tl_settings tl_settings_services tl_settings_form_helpers tl_posix_file_services
+        tl_desktop_services tl_sdl_playback_inhibition tl_vlc_audio_output_queries tl_metal_playback
+        tl_metal_preview tl_metal_host tl_scene_renderer tl_sdl_compat tl_shared_fmx_ui tl_host_window_helpers
+        tl_host_window_behavior tl_host_adapters tl_host_list_panels tl_host_playback_services
+        tl_host_playlist_files)
 
 add_executable(TolvaneX ${CMAKE_CURRENT_LIST_DIR}/main.cpp)
 target_compile_options(TolvaneX PRIVATE ${TL_WARNINGS})

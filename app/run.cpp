@@ -5,40 +5,92 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <system_error>
+#include <vector>
 
 #include "app/bundle_folders.h"
 #include "app/command_line.h"
+#include "app/dropped_files.h"
+#include "app/form_names.h"
+#include "app/form_window.h"
+#include "app/host_action_services.h"
+#include "app/keyboard_map.h"
+#include "app/new_instance.h"
 #include "app/root_text.h"
 #include "app/startup_media.h"
 #include "app/text_keys.h"
+#include "core/aspect_ratios.h"
+#include "core/fmx_action_controller.h"
+#include "core/fullscreen_video_geometry.h"
+#include "core/open_url_controller.h"
+#include "core/osd_controller.h"
+#include "core/panel_presentation.h"
+#include "core/password_presenter.h"
+#include "core/picture_settings_presentation.h"
+#include "core/playback_commands.h"
 #include "core/playback_feedback.h"
 #include "core/playback_flow_controller.h"
 #include "core/player_state.h"
+#include "core/preview_presentation.h"
+#include "core/settings_action_controller.h"
 #include "core/streaming_location.h"
+#include "core/time_presentation.h"
 #include "core/utf8_path.h"
 #include "core/video_placement.h"
+#include "form/node_access.h"
+#include "form/scene.h"
+#include "host/display_scale.h"
+#include "host/filesystem_radio_services.h"
+#include "host/filesystem_url_host.h"
+#include "host/form_window_position.h"
+#include "host/playback_host.h"
+#include "host/sdl_language.h"
+#include "host/sdl_panel_actions.h"
+#include "host/sdl_playlist.h"
+#include "host/sdl_radio.h"
+#include "host/sdl_window_behavior.h"
+#include "host/shared_fmx_ui.h"
+#include "host/startup_window_size.h"
+#include "host/timeline_preview_layout.h"
+#include "platform/application_instance.h"
+#include "platform/desktop/application_icon.h"
+#include "platform/desktop/sdl_playback_inhibition.h"
+#include "platform/desktop/settings_form_helpers.h"
+#include "platform/desktop/system_fonts.h"
+#include "platform/posix_next_file_services.h"
+#include "platform/posix_password_file_services.h"
 #include "platform/posix_settings_services.h"
+#include "platform/sandbox_access.h"
 #include "platform/sdl_compat.h"
 #include "playback/metal_playback.h"
 #include "playback/metal_preview.h"
 #include "playback/video/video_placement.h"
 #include "playback/vlc_lib/vlc_audio_output_queries.h"
 #include "playback/window/metal_host.h"
-#include "render/font_manager.h"
 #include "render/shared_fmx_renderer.h"
 #include "settings/settings_store.h"
+#include "settings/polish_language.h"
+#include "settings/setup_form_binding.h"
 #include "settings/text_keys.h"
 #include "settings/text_lookup.h"
+#include "settings/ui_language.h"
 
 namespace tl::app {
 namespace {
 
 namespace sdlcompat = tl::sdlcompat;
+namespace presentation = player::core::playback_presentation;
 namespace settings_keys = player_setup::core::text_keys;
+namespace core_keys = player_core::text_keys;
+using player_core::PlayerShortcut;
+using tl::SharedUiPanel;
 
 constexpr uint32_t kMainClearColor = 0xFF12141A;
 constexpr uint64_t kStatusTextMs = 2500;
@@ -64,6 +116,28 @@ std::filesystem::path BaseFolder() {
 
 std::wstring WidePath(const std::filesystem::path& path) { return wide(player_core::PathToUtf8(path)); }
 
+// The local wall-clock time as "%H:%M:%S".
+std::wstring ClockText() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[16] = {};
+  std::strftime(text, sizeof text, "%H:%M:%S", &local);
+  return wide(text);
+}
+
+// The buttons of the top panel that the window host draws itself.
+void PrepareTopPanelForWindowButtons(ui::fmx::Scene* top) {
+  for (const char* node : {"BtClose", "BtMinimalize", "btAlwaysOnTop"}) {
+    ui::fmx::set_node_visible(top, node, false);
+    ui::fmx::set_node_align(top, node, "None");
+  }
+  ui::fmx::set_node_align(top, "btAlwaysOnTopFlat", "Right");
+  ui::fmx::set_node_visible(top, "btAlwaysOnTopFlat", true);
+  ui::fmx::set_node_align(top, "MacWindowControlsSpace", "Left");
+  ui::fmx::set_node_visible(top, "MacWindowControlsSpace", true);
+}
+
 }  // namespace
 
 void run(int argc, char** argv) {
@@ -78,10 +152,14 @@ void run(int argc, char** argv) {
   // ---- Bundle folders and environment ----
   const BundleFolders folders = ResolveBundleFolders(BaseFolder(), command_line.assets_folder);
   const std::filesystem::path& assets = folders.assets;
+  const std::filesystem::path config_dir =
+      command_line.config_dir.empty() ? std::filesystem::path() : std::filesystem::absolute(command_line.config_dir);
 
   // ---- Start-up sequence ----
   SdlVideo sdl_video;
-  // Slot: the screen-saver adapter and its two flags (inhibition known, inhibition on).
+  player::platform::SdlPlaybackInhibition inhibition;
+  bool inhibition_known = inhibition.SetInhibited(false);
+  bool inhibition_on = false;
 
   tl::platform::MetalHost::Options main_options;
   main_options.title = "Tolvane";
@@ -93,7 +171,7 @@ void run(int argc, char** argv) {
   main_options.edr = command_line.edr_output;
   tl::platform::MetalHost main_host(main_options);
   SDL_Window* const main_window = main_host.window();
-  // Slot: the application icon ("icons/TolvaneX.png").
+  tl::platform::SetMacApplicationIcon(main_window, assets / "icons" / "TolvaneX.png");
 
   tl::skia::SharedFmxHostCallbacks host_callbacks;
   host_callbacks.clock = [] { return sdlcompat::TicksMs(); };
@@ -108,37 +186,48 @@ void run(int argc, char** argv) {
   host_callbacks.write_clipboard = [](const std::wstring& text) {
     return SDL_SetClipboardText(utf8(text).c_str()) == 0;
   };
-  const std::shared_ptr<tl::skia::FontManager> font_manager =
-      tl::skia::FontManager::create(assets / "fonts" / "fonts.conf");
-  const std::shared_ptr<const tl::skia::Typeface> typeface = font_manager->matchFamilyStyle("Helvetica Neue", false);
-  if (typeface == nullptr) throw std::runtime_error("CoreText: brak fontu Helvetica Neue");
+  const std::shared_ptr<tl::skia::FontManager> font_manager = tl::platform::makeSystemFontManager(assets);
+  const std::shared_ptr<const tl::skia::Typeface> typeface = tl::platform::makeSystemTypeface(font_manager);
   tl::skia::SharedFmxRenderer renderer(main_host.backend(), assets, typeface, font_manager, host_callbacks);
 
-  // Slot: the form user interface and the top panel's window buttons.
-  SDL_SetWindowSize(main_window, 704, 396);
-  SDL_SetWindowPosition(main_window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  tl::SharedFmxUi ui(renderer, main_window, WidePath(assets / "fmx" / "UnitMain.fmx"),
+                     WidePath(assets / "fmx" / "UnitOpenURL.fmx"));
+  PrepareTopPanelForWindowButtons(ui.topMenuScene.get());
+  const player_core::PresentationSize startup_size = tl::StartupWindowSize(main_window);
+  SDL_SetWindowSize(main_window, startup_size.width, startup_size.height);
+  tl::PositionFormWindow(main_window, *ui.topMenuScene, nullptr);
   SDL_ShowWindow(main_window);
-  // Slot: the three form windows (settings, URL, password).
+  tl::PositionFormWindow(main_window, *ui.topMenuScene, nullptr);
+  FormWindow settings_window(ui, main_host, SharedUiPanel::SettingsForm, "Tolvane — Ustawienia", false);
+  FormWindow url_window(ui, main_host, SharedUiPanel::OpenUrlDialog, "Tolvane — URL", true);
+  FormWindow password_window(ui, main_host, SharedUiPanel::PasswordDlg, "Tolvane — Hasło", true);
+  FormWindow* const form_windows[] = {&settings_window, &url_window, &password_window};
 
   player_core::PlayerState state;
   player::platform::PosixSettingsServices settings_services(
-      WidePath(assets),
-      command_line.config_dir.empty() ? std::wstring() : WidePath(std::filesystem::absolute(command_line.config_dir)),
+      WidePath(assets), config_dir.empty() ? std::wstring() : WidePath(config_dir),
       player::platform::VlcAudioOutputQueries());
-  if (!player_setup::core::Load(settings_services, &state.settings, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                nullptr)) {
+  if (!player_setup::core::Load(settings_services, &state.settings, ui.topMenuScene.get(), ui.bottomMenuScene.get(),
+                                ui.settingsScene.get(), ui.colorScene.get(), ui.playlistScene.get(),
+                                ui.subtitleNoticeScene.get())) {
     throw std::runtime_error("Nie można wczytać ustawień macOS");
   }
-  // Slot: the UI language, the window behaviour and the action services.
+  tl::ApplySdlLanguage(settings_services, state.settings, ui, [&ui](SharedUiPanel panel, const std::string& title) {
+    if (SDL_Window* window = ui.windowForPanel(panel)) SDL_SetWindowTitle(window, title.c_str());
+  });
+  tl::SharedSdlWindowBehavior window_behavior(main_window, ui, state.osd);
+  HostActionServices action_services(ui, state);
+  player_core::OsdController::WakePanels(state.osd, true, true, ui.NowMs());
 
-  const player::core::playback_presentation::TextLookup text_lookup =
-      [&state](const player::platform::KeyedText& entry) { return player_setup::core::Text(&state.settings, entry); };
-  const auto text = [&](const player::platform::KeyedText& entry) { return std::wstring(text_lookup(entry)); };
   uint64_t status_expiry_ms = 0;
   const auto show_status = [&](const std::wstring& status) {
-    (void)status;  // Slot: the form user interface's status line.
+    ui.setStatusText(status);
     status_expiry_ms = sdlcompat::TicksMs() + kStatusTextMs;
   };
+  const presentation::TextLookup text_lookup = [&state](const player::platform::KeyedText& entry) {
+    return player_setup::core::Text(&state.settings, entry);
+  };
+  const auto text = [&](const player::platform::KeyedText& entry) { return std::wstring(text_lookup(entry)); };
   show_status(text(text_keys::kOpenMediaHint));
 
   std::unique_ptr<tl::platform::MetalPlayback> playback;
@@ -150,21 +239,50 @@ void run(int argc, char** argv) {
   uint64_t open_time_ms = 0;
   bool current_is_local = false;
   bool playback_started = false;
-  bool settings_loaded = true;  // Load above succeeded, or the start-up ended before here
-  bool saving = false;          // a save runs: an exception now came from it
+  uint64_t track_refresh_deadline_ms = 0;
+  std::vector<std::string> pending_drops;
+  bool timeline_hover = false;
+  tl::TimelinePreviewLayout hover_layout;
+  int64_t hover_requested_ms = -1;
+  uint64_t hover_request_time_ms = 0;
+  uint32_t preview_request = 0;
+  bool saving = false;  // a save runs: an exception now came from it
+  bool playlist_loaded = false;
+
+  // ---- Hosts and services ----
+  // Slots: the voice-over host and presenter, and the media menu with its popup windows,
+  // file dialog and hooks.
+  player::platform::PosixNextFileServices next_file_services;
+  tl::SdlPlaylist playlist(state, ui, next_file_services, [](const std::wstring& location) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(player_core::PathFromUtf8(utf8(location)), ec);
+  });
+  playlist.Load(state.settings.playlist_file);
+  playlist_loaded = true;
+  tl::FilesystemUrlHost url_host;
+  player_core::OpenUrlController url_controller(url_host, state.settings.url_history);
+  ui.refreshUrlHistory(state.settings.url_history);
+  presentation::SyncSubtitlePanelSceneFromState(state.settings, ui.subtitleSettingsScene.get());
+  ui.setPlaylistPanelSizeRatios(static_cast<float>(state.settings.panel_width_ratio),
+                                static_cast<float>(state.settings.panel_height_ratio));
+  ui.setPlaylistPanelSizeChangedCallback([&state](float width_ratio, float height_ratio) {
+    state.settings.panel_width_ratio = width_ratio;
+    state.settings.panel_height_ratio = height_ratio;
+  });
+  // Slots: the headphone mix and the subtitle host.
 
   // ---- Root functions of the playback refresh ----
   const auto save_settings_and_resume_point = [&]() -> bool {
     saving = true;
-    const bool resumable = playback && playback->durationMs() > 0 && state.media_path.find(L"://") == std::wstring::npos;
+    const bool resumable = playback && playback->durationMs() > 0 && !url_host.IsMediaLocationUri(state.media_path);
     int64_t position = 0;
     if (state.resume_pending) {
       position = state.resume_ms;
     } else if (!state.playback_ended && playback) {
       position = std::max<int64_t>(0, playback->timeMs());
     }
-    const bool saved = player_setup::core::Save(settings_services, &state.settings, nullptr, nullptr,
-                                                state.media_path.c_str(), position,
+    const bool saved = player_setup::core::Save(settings_services, &state.settings, ui.settingsScene.get(),
+                                                ui.colorScene.get(), state.media_path.c_str(), position,
                                                 playback ? playback->durationMs() : 0, resumable);
     saving = false;
     return saved;
@@ -172,11 +290,19 @@ void run(int argc, char** argv) {
   const auto save_with_status = [&] {
     if (!save_settings_and_resume_point()) show_status(text(settings_keys::kSettingsSaveError));
   };
+  const auto save_playlist = [&]() -> bool {
+    saving = true;
+    const bool saved = playlist.Save(state.settings.playlist_file);
+    saving = false;
+    return saved;
+  };
+  const auto wake_panels = [&] { player_core::OsdController::WakePanels(state.osd, true, true, ui.NowMs()); };
   const auto report_playback_failure = [&] {
+    ui.updateBufferingNotice(false, true);
     state.playback_ended = true;
-    show_status(player::core::playback_presentation::PlaybackFailureText(
-        state.opened_from_radio, playback_started,
-        player::core::playback_presentation::IsStreamingLocation(state.media_path), text_lookup));
+    ui.playbackPausedOrStopped = true;
+    show_status(presentation::PlaybackFailureText(state.opened_from_radio, playback_started,
+                                                  presentation::IsStreamingLocation(state.media_path), text_lookup));
   };
   const auto refresh_playback_ui = [&] {
     const uint64_t imported_before = playback->imported();
@@ -185,13 +311,172 @@ void run(int argc, char** argv) {
       return;
     }
     main_host.setVideoDisplayMetadata(playback->displayMetadata());
+    const bool waiting = !state.playback_ended && (state.streaming_media || state.opened_from_radio) &&
+                         playback->imported() == imported_before &&
+                         vlc_lib::IsWaitingForData(state.player, vlc_lib::GetState(state.player));
+    ui.updateBufferingNotice(waiting, status_expiry_ms == 0 && !state.osd.osd_text_settings_open);
     const int64_t time_ms = playback->timeMs();
     if (playback->imported() > 0 || (state.audio_only && time_ms > 0)) playback_started = true;
-    (void)imported_before;  // Slot: the buffering notice of the form user interface.
+    const int64_t duration_ms = playback->durationMs();
     state.playback_time_ms = time_ms;
-    state.media_length_ms = playback->durationMs();
-    // Slot: the bottom, OSD time and volume panels and the paused-or-stopped flag.
+    state.media_length_ms = duration_ms;
+    const presentation::TimeState time = presentation::QueryLabelTimeState(state, time_ms, duration_ms);
+    const double position = time.length > 0 ? static_cast<double>(time.time) / static_cast<double>(time.length) : 0;
+    presentation::ApplyBottomPlaybackState(ui.bottomMenuScene.get(), true, !playback->paused(), position,
+                                           state.osd.label_time_mode, time, ClockText());
+    presentation::ApplyOsdTimePanelText(ui.osdTimeScene.get(), time, state.osd.osd_time_mode, ClockText());
+    presentation::ApplyVolumePlaybackState(ui.volumeScene.get(), vlc_lib::GetAudioVolume(state.player));
+    ui.playbackPausedOrStopped = state.playback_ended || !vlc_lib::IsPlaying(state.player);
   };
+  const auto toggle_main_fullscreen = [&] {
+    const bool full = sdlcompat::IsFullscreen(main_window);
+    require(SDL_SetWindowFullscreen(main_window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) == 0, "Pełny ekran");
+    show_status(presentation::BuildPlaybackFeedback(
+        full ? presentation::PlaybackFeedback::Windowed : presentation::PlaybackFeedback::FullScreen, text_lookup));
+  };
+
+  // ---- Opening media ----
+  // Slot: the open road with its file probe, password check and stopping stream players;
+  // until then a media opens at once, replacing the current one.
+  const auto open_media = [&](const std::string& location) -> bool {
+    save_settings_and_resume_point();
+    preview.SetMedia(L"");
+    state.player = nullptr;
+    state.player_instance = nullptr;
+    playback.reset();
+    playback = std::make_unique<tl::platform::MetalPlayback>(
+        main_host.metalDevice(), location, command_line.edr_output, utf8(state.settings.audio_out_id),
+        command_line.software_decode, command_line.require_hardware, state.level_meter);
+    state.player = playback->player();
+    state.player_instance = playback->instance();
+    player_core::PlaybackFlowController::ResetMediaPlaybackState(state, sdlcompat::TicksMs());
+    state.media_path = wide(location);
+    state.streaming_media = presentation::IsStreamingLocation(state.media_path);
+    open_time_ms = sdlcompat::TicksMs();
+    current_is_local = location.find("://") == std::string::npos;
+    playback_started = false;
+    track_refresh_deadline_ms = 0;
+    preview.SetMedia(state.media_path);
+    wake_panels();
+    return true;
+  };
+  const auto request_open_media = [&](const std::string& location, bool, bool,
+                                      const std::function<void(bool)>& completion) {
+    const bool opened = open_media(location);
+    if (completion) completion(opened);
+  };
+
+  // ---- Password presenter ----
+  player::platform::PosixPasswordFileServices password_files;
+  player_core::PasswordPresenterCallbacks password_callbacks;
+  password_callbacks.onVisibility = [&ui](bool visible) { ui.setVisible(SharedUiPanel::PasswordDlg, visible); };
+  password_callbacks.onRedraw = [] {};
+  password_callbacks.onStatus = show_status;
+  password_callbacks.onMessage = [&ui](const std::wstring& message) { ui.showMessage(message, false); };
+  password_callbacks.onOpenFinished = [&](const std::wstring& path, player_core::PasswordPrepareStatus status,
+                                          player_core::PasswordPrepareError, const player_core::PendingFilePassword&) {
+    if (status != player_core::PasswordPrepareStatus::Ready) return;
+    try {
+      open_media(utf8(path));
+    } catch (const std::exception& e) {
+      show_status(wide(e.what()));
+    }
+  };
+  password_callbacks.onPrepareScene = [&](ui::fmx::Scene* scene) {
+    player_setup::core::ApplySceneLanguage(settings_services, &state.settings, scene, "Password");
+    if (SDL_Window* window = ui.windowForPanel(SharedUiPanel::PasswordDlg)) {
+      SDL_SetWindowTitle(window, utf8(L"Tolvane — " + text(tl::text_keys::kPasswordTitle)).c_str());
+    }
+  };
+  password_callbacks.lookupText = text;
+  player_core::PasswordPresenter password_presenter(password_files, ui.passwordScene.get(), password_callbacks);
+
+  // ---- Dropped files and new instances ----
+  tl::platform::AccessToken subtitle_token;
+  const auto instance_result = std::make_shared<InstanceResult>();
+  const auto open_in_new_instance = [&](const std::string& media) {
+    OpenInNewInstance(media, player_core::PathToUtf8(assets), player_core::PathToUtf8(config_dir),
+                      [&] { save_settings_and_resume_point(); }, instance_result,
+                      tl::platform::OpenApplicationInstance);
+  };
+  DropTargets drop_targets;
+  drop_targets.import = [&](const std::vector<std::string>& paths, tl::PlaylistImportMode mode, bool recursive) {
+    playlist.Import(paths, mode, recursive);
+  };
+  // Slot: subtitles go to the media menu's subtitle queue once it lands.
+  drop_targets.openSubtitle = [&](const std::string&) { ui.showMessage(text(tl::text_keys::kPlayVideoFirst), false); };
+  drop_targets.playing = [&] { return playback != nullptr; };
+  drop_targets.openInNewInstance = open_in_new_instance;
+  drop_targets.open = [&](const std::string& path) { request_open_media(path, false, true, {}); };
+  const auto open_dropped_path = [&](const std::string& path, bool single_file, tl::PlaylistImportMode mode) {
+    OpenDroppedPath(path, single_file, mode, state.settings, subtitle_token, drop_targets);
+  };
+
+  // ---- Playlist playback services and radio ----
+  tl::PlaybackServices& playback_services = playlist.Playback();
+  playback_services.openMedia = [&](const std::wstring& path) { request_open_media(utf8(path), false, true, {}); };
+  playback_services.openMediaAsync = [&](const std::wstring& path, bool skip_resume, bool remember_history,
+                                         tl::PlaybackServices::Completion completion) {
+    request_open_media(utf8(path), skip_resume, remember_history, completion);
+    return true;
+  };
+  playback_services.refresh = [&] { playlist.Refresh(); };
+  playback_services.clock = [] { return sdlcompat::TicksMs(); };
+  tl::FilesystemRadioServices radio_services;
+  tl::SdlRadio radio(state, ui, playback_services, radio_services, utf8(settings_services.system_language_code()),
+                     [&] { save_with_status(); });
+  playback_services.openRadioRow = [&radio](int row) { return radio.OpenRow(row); };
+
+  tl::PlaybackHost playback_host(state);
+  playback_host.stopLector = [] {};
+  playback_host.applyLectorVolume = [] {};
+  playback_host.refreshPlayback = [&] { player_core::OsdController::WakePanels(state.osd, true, true, ui.NowMs()); };
+  playback_host.setLectorPaused = [](bool) {};
+  playback_host.reopen = [&](const std::wstring& path, std::function<void(bool)> completion) {
+    request_open_media(utf8(path), true, true, completion);
+    return true;
+  };
+  playback_host.showText = show_status;
+  // Slot: the voice-over presenter's settings tab.
+
+  // ---- Start-up media ----
+  std::string handed_over;
+  if (command_line.media.empty()) {
+    SDL_PumpEvents();
+    SDL_Event first;
+    if (SDL_PeepEvents(&first, 1, SDL_PEEKEVENT, SDL_DROPFILE, SDL_DROPFILE) == 1 && first.drop.windowID == 0 &&
+        SDL_PeepEvents(&first, 1, SDL_GETEVENT, SDL_DROPFILE, SDL_DROPFILE) == 1 && first.drop.file != nullptr) {
+      handed_over = first.drop.file;
+      SDL_free(first.drop.file);
+    }
+  }
+  const StartupOpen startup = ChooseStartupOpen(
+      handed_over,
+      player_core::PlaybackFlowController::SelectStartupMedia(state.settings, wide(command_line.media),
+                                                              command_line.auto_resume_allowed),
+      command_line.subtitle);
+  switch (startup.kind) {
+    case StartupOpenKind::kHandedOverFile:
+      open_dropped_path(startup.path, true, tl::PlaylistImportMode::AppendAndPlay);
+      break;
+    case StartupOpenKind::kMedia:
+      request_open_media(startup.path, false, true, [&](bool opened) {
+        if (!opened || command_line.subtitle.empty()) return;
+        subtitle_token = tl::platform::RestoreSelectedPath(command_line.subtitle);
+        drop_targets.openSubtitle(command_line.subtitle);
+      });
+      break;
+    case StartupOpenKind::kSubtitleWithoutMedia:
+      drop_targets.openSubtitle(startup.path);
+      break;
+    case StartupOpenKind::kNothing:
+      break;
+  }
+  running = true;
+  // Slots: the media menu's remaining hooks and host capability list, the after-playback
+  // action and countdown hooks, and the native menu bar.
+
+  // ---- Playback refresh, end of media, aspect lock and decoder check ----
   const auto handle_end_of_media = [&] {
     if (!playback->takeEndOfStream() || state.playback_ended) return;
     if (state.opened_from_radio && playback->durationMs() < 1) {
@@ -200,7 +485,18 @@ void run(int argc, char** argv) {
     }
     state.playback_ended = true;
     save_with_status();
-    // Slot: the end-of-media chain through the playlist's playback services.
+    player_core::PlaybackFlowController::HandleCompletion(state, false, playback_services);
+  };
+  const auto lock_aspect = [&] {
+    if (playback->imported() == 0) return;
+    float aspect = static_cast<float>(player_core::AspectRatioValue(state.aspect_ratio));
+    if (!(aspect > 0)) aspect = playback->sourceAspect();
+    if (state.rotate_90) aspect = 1.0f / aspect;
+    window_behavior.setVideoAspect(aspect);
+    if (state.fullscreen_on_first_frame) {
+      if (!sdlcompat::IsFullscreen(main_window)) toggle_main_fullscreen();
+      state.fullscreen_on_first_frame = false;
+    }
   };
   const auto check_decoder = [&] {
     if (!current_is_local || state.playback_ended || sdlcompat::TicksMs() - open_time_ms < 10001 ||
@@ -211,9 +507,9 @@ void run(int argc, char** argv) {
       throw std::runtime_error("Brak obrazu zgodnego z wybranym trybem dekodera w 10 s");
     }
   };
-  uint64_t track_refresh_deadline_ms = 0;
   const auto refresh_tracks = [&] {
     if (sdlcompat::TicksMs() < track_refresh_deadline_ms) return;
+    // Slot: the headphone mix check.
     vlc_lib::GetAudioTracks(state.player, &state.audio_tracks);
     vlc_lib::GetSubtitleTracks(state.player, &state.subtitle_tracks);
     vlc_lib::GetVideoTracks(state.player, &state.video_tracks);
@@ -224,43 +520,433 @@ void run(int argc, char** argv) {
     for (const auto& track : state.video_tracks) {
       if (track.selected) state.video_size = {static_cast<int32_t>(track.width), static_cast<int32_t>(track.height)};
     }
+    // Slot: the automatic subtitle-service tasks.
     track_refresh_deadline_ms = sdlcompat::TicksMs() + 500;
   };
 
-  // ---- Opening media ----
-  const auto open_media = [&](const std::string& location) {
-    playback.reset();
-    state.player = nullptr;
-    state.player_instance = nullptr;
-    playback = std::make_unique<tl::platform::MetalPlayback>(
-        main_host.metalDevice(), location, command_line.edr_output, utf8(state.settings.audio_out_id),
-        command_line.software_decode, command_line.require_hardware, state.level_meter);
-    state.player = playback->player();
-    state.player_instance = playback->instance();
-    player_core::PlaybackFlowController::ResetMediaPlaybackState(state, sdlcompat::TicksMs());
-    state.media_path = wide(location);
-    state.streaming_media = player::core::playback_presentation::IsStreamingLocation(state.media_path);
-    open_time_ms = sdlcompat::TicksMs();
-    current_is_local = location.find("://") == std::string::npos;
-    playback_started = false;
-    track_refresh_deadline_ms = 0;
+  // ---- Keyboard: the player's shortcuts ----
+  const auto seek_narrator = [](int64_t) {};  // Slot: the narrator follows the seek.
+  const auto handle_player_shortcut = [&](PlayerShortcut shortcut) -> bool {
+    if (player_core::ApplyPlaybackShortcut(state, playback_host, shortcut, seek_narrator)) return true;
+    const bool full = sdlcompat::IsFullscreen(main_window);
+    switch (shortcut) {
+      case PlayerShortcut::SizeUp:
+        window_behavior.scaleStep(true);
+        break;
+      case PlayerShortcut::SizeDown:
+        window_behavior.scaleStep(false);
+        break;
+      case PlayerShortcut::MoveVideoUp:
+      case PlayerShortcut::MoveVideoDown:
+      case PlayerShortcut::MoveVideoRight:
+      case PlayerShortcut::MoveVideoLeft:
+      case PlayerShortcut::StretchVideoLess:
+      case PlayerShortcut::StretchVideoMore: {
+        if (!full) break;
+        auto& composition = state.video_composition;
+        auto& stored = composition.fullscreen_insets;
+        const player_core::FullscreenInsets insets{static_cast<int32_t>(stored.left), static_cast<int32_t>(stored.top),
+                                                   static_cast<int32_t>(stored.right),
+                                                   static_cast<int32_t>(stored.bottom)};
+        player_core::FullscreenInsets moved = insets;
+        switch (shortcut) {
+          case PlayerShortcut::MoveVideoUp: player_core::MoveFullscreenVideo(insets, 0, -10, &moved); break;
+          case PlayerShortcut::MoveVideoDown: player_core::MoveFullscreenVideo(insets, 0, 10, &moved); break;
+          case PlayerShortcut::MoveVideoRight: player_core::MoveFullscreenVideo(insets, 10, 0, &moved); break;
+          case PlayerShortcut::MoveVideoLeft: player_core::MoveFullscreenVideo(insets, -10, 0, &moved); break;
+          default:
+            player_core::StretchFullscreenVideoY(static_cast<int>(composition.window_height), insets,
+                                                 shortcut == PlayerShortcut::StretchVideoLess ? -10 : 10, &moved);
+            break;
+        }
+        stored = {static_cast<float>(moved.left), static_cast<float>(moved.top), static_cast<float>(moved.right),
+                  static_cast<float>(moved.bottom)};
+        show_status(presentation::BuildVideoShortcutFeedback(shortcut, text_lookup));
+        break;
+      }
+      case PlayerShortcut::PlayPrevious:
+        playlist.Effect(player_core::FmxActionEffect{player_core::FmxActionEffectType::PlayPrevious});
+        break;
+      case PlayerShortcut::PlayNext:
+        player_core::PlaybackFlowController::HandleCompletion(state, true, playback_services);
+        break;
+      case PlayerShortcut::Minimize:
+        SDL_MinimizeWindow(main_window);
+        break;
+      case PlayerShortcut::Aspect4x3:
+      case PlayerShortcut::Aspect16x9:
+      case PlayerShortcut::AspectOriginal:
+      case PlayerShortcut::OpenVideo:
+        break;  // Slot: the media menu's commands.
+      case PlayerShortcut::NextAspect:
+        state.aspect_ratio = player_core::NextAspectRatio(state.aspect_ratio);
+        show_status(presentation::BuildAspectFeedback(state.aspect_ratio, text_lookup));
+        break;
+      case PlayerShortcut::ToggleFullscreen:
+        toggle_main_fullscreen();
+        break;
+      case PlayerShortcut::MediaInfo:
+        break;  // Slot: the playback information text.
+      case PlayerShortcut::Escape:
+        if (full) {
+          toggle_main_fullscreen();
+        } else {
+          for (SharedUiPanel panel : {SharedUiPanel::PanelColorControl, SharedUiPanel::PanelSetNapisy,
+                                      SharedUiPanel::PanelSliderVolume, SharedUiPanel::PanelList,
+                                      SharedUiPanel::PanelOSDTextColor}) {
+            ui.setVisible(panel, false);
+          }
+        }
+        break;
+      case PlayerShortcut::SetPassword:
+        if (playback == nullptr || !url_host.IsMediaLocationUri(state.media_path)) {
+          password_presenter.beginSet(state.media_path, state.audio_only);
+        } else {
+          ui.showMessage(text(core_keys::kPasswordLocalOnly), false);
+        }
+        break;
+      case PlayerShortcut::Snapshot:
+        break;  // Slot: the snapshot.
+      case PlayerShortcut::BrightnessUp:
+      case PlayerShortcut::BrightnessDown:
+        show_status(presentation::AdjustVideoBrightness(state.settings,
+                                                        shortcut == PlayerShortcut::BrightnessUp ? 0.2 : -0.2,
+                                                        text(core_keys::kBrightnessLabel)));
+        presentation::ApplyVideoColorStateToScene(state.settings, ui.colorScene.get());
+        break;
+      default:
+        return false;
+    }
+    wake_panels();
+    return true;
   };
 
-  // ---- Start-up media ----
-  const StartupOpen startup = ChooseStartupOpen(
-      std::string(), player_core::PlaybackFlowController::SelectStartupMedia(state.settings, wide(command_line.media),
-                                                                             command_line.auto_resume_allowed),
-      command_line.subtitle);
-  if (startup.kind == StartupOpenKind::kMedia) open_media(startup.path);
-  running = true;
+  // ---- Form actions ----
+  const auto sync_form_options = [&] {
+    player_setup::core::SyncGeneralOptions(&state.settings, ui.settingsScene.get());
+    player_setup::core::SyncSubtitleServiceOptions(
+        &state.settings, ui.settingsScene.get(), player_core::IsPolishLanguage(settings_services.system_language_code()));
+    presentation::SyncSubtitlePanelStateFromScene(state.settings, ui.subtitleSettingsScene.get());
+    if (state.player != nullptr) {
+      const presentation::SubtitleVlcSettings subtitle = presentation::BuildSubtitleVlcSettings(state.settings);
+      vlc_lib::SetSubtitleTextScale(state.player, subtitle.text_scale);
+      vlc_lib::SetSubtitleTextColor(state.player, subtitle.text_color);
+    }
+  };
+  const auto route_url_action = [&](const ui::fmx::Action& action) {
+    const std::string& name = action.name;
+    if (name == "BtPlay" || name == "BtEnqueue") {
+      const bool play = name == "BtPlay";
+      const auto result = url_controller.Submit(
+          ui.urlText(), play ? player_core::OpenUrlAction::Open : player_core::OpenUrlAction::Enqueue);
+      if (!result.open) {
+        ui.setUrlStatus(text(core_keys::kUrlInvalid), true);
+        return;
+      }
+      ui.refreshUrlHistory(state.settings.url_history);
+      ui.setUrlStatus(L"", false);
+      if (play) {
+        request_open_media(utf8(result.location), false, true, {});
+        ui.setDialogVisible(false);
+      } else {
+        playback_services.Enqueue(result.location);
+        playlist.Refresh();
+        ui.setVisible(SharedUiPanel::PanelList, true);
+      }
+      save_with_status();
+    } else if (name == "BtCancel") {
+      ui.setDialogVisible(false);
+    } else if (name == "UrlHistory") {
+      std::wstring entry;
+      if (url_controller.SelectHistoryRow(static_cast<int>(std::lround(action.value)), &entry)) ui.setUrlText(entry);
+    } else if (name == "BtClearHistory") {
+      url_controller.ClearHistory();
+      ui.refreshUrlHistory(state.settings.url_history);
+      save_with_status();
+    }
+  };
+  const auto route_settings_action = [&](const ui::fmx::Action& action) {
+    const auto result = player_setup::core::SettingsActionController::Route(action);
+    switch (result.kind) {
+      case player_setup::core::SettingsActionKind::OpenUrl:
+        player::platform::OpenSettingsUrl(result.url);
+        break;
+      case player_setup::core::SettingsActionKind::OpenLicenseFolder:
+        player::platform::OpenSettingsLicenseDirectory(WidePath(assets));
+        break;
+      case player_setup::core::SettingsActionKind::Nothing:
+        break;
+      default:
+        ui.showMessage(text(text_keys::kUrlOpenError), false);
+        break;
+    }
+    // Slot: the voice-over presenter's settings actions.
+    sync_form_options();
+  };
+  const auto apply_effect = [&](const player_core::FmxActionEffect& effect) {
+    if (tl::ApplySdlPanelAction(ui, state, effect) || playlist.Effect(effect)) return;
+    using Type = player_core::FmxActionEffectType;
+    switch (effect.type) {
+      case Type::SubtitleSettingsChanged:
+      case Type::SubtitleStyleChanged:
+        sync_form_options();
+        return;
+      case Type::StoreRepeatAndSave: {
+        bool first = false, second = false;
+        ui::fmx::get_node_button_state(ui.bottomMenuScene.get(), "BtRepeat", &first, &second);
+        state.settings.repeat1 = first;
+        state.settings.repeat2 = second;
+        save_with_status();
+        return;
+      }
+      case Type::ZoomStep:
+        window_behavior.scaleStep(effect.flag);
+        return;
+      case Type::LoadRadioCatalogue:
+        radio.Open();
+        return;
+      case Type::OpenRadioRow:
+        radio.OpenRow(effect.number);
+        return;
+      case Type::ResetVideoColor:
+        presentation::ResetVideoColorState(state.settings);
+        presentation::ApplyVideoColorStateToScene(state.settings, ui.colorScene.get());
+        return;
+      case Type::VolumeChanged:
+        if (playback) vlc_lib::SetAudioVolume(state.player, effect.number2);
+        return;
+      case Type::TogglePause:
+        player_core::TogglePause(&state, playback_host);
+        return;
+      case Type::SeekRelative:
+        player_core::SeekPlaybackRelative(state, playback_host, effect.number, seek_narrator, -1);
+        return;
+      case Type::SeekToFraction:
+        if (playback) {
+          const auto target = static_cast<int64_t>(
+              std::llround(std::clamp(effect.value, 0.0, 1.0) * static_cast<double>(playback->durationMs())));
+          state.resume_pending = false;
+          vlc_lib::SetTime(state.player, target, false);
+          seek_narrator(target);
+        }
+        return;
+      case Type::MinimizeWindow:
+        SDL_MinimizeWindow(main_window);
+        return;
+      case Type::CloseApplication:
+        running = false;
+        return;
+      case Type::SetAlwaysOnTop:
+        SDL_SetWindowAlwaysOnTop(main_window, effect.flag ? SDL_TRUE : SDL_FALSE);
+        return;
+      case Type::ToggleFullScreen:
+        toggle_main_fullscreen();
+        return;
+      default:
+        // Slots: the media menu (popup menus, the playlist save dialog), the subtitle
+        // services' download and the voice-over's volume and notice.
+        return;
+    }
+  };
+  const auto route_action = [&](const tl::SharedUiAction& ui_action) {
+    const ui::fmx::Action& action = ui_action.action;
+    if (ui_action.panel == SharedUiPanel::PasswordDlg) {
+      password_presenter.HandleAction(action);
+    } else if (action.kind == ui::fmx::ActionKind::Popup) {
+      // Slot: the media menu shows the popup.
+    } else if (ui_action.panel == SharedUiPanel::OpenUrlDialog) {
+      route_url_action(action);
+    } else if (ui_action.panel == SharedUiPanel::GenericMessage) {
+      ui.closeMessage();  // Slot: a voice-over worker's question gets its answer.
+    } else if (ui_action.panel == SharedUiPanel::SettingsForm) {
+      route_settings_action(action);
+    } else {
+      for (const auto& effect : player_core::FmxActionController::Route(state, action, action_services).effects) {
+        apply_effect(effect);
+      }
+    }
+  };
 
-  // ---- Frame loop ----
+  // ---- Events ----
+  const auto panel_offsets = [&] {
+    return std::pair{player_core::OsdController::GetTopPanelDrawOffsetY(state.osd),
+                     player_core::OsdController::GetBottomPanelDrawOffsetY(state.osd)};
+  };
+  const auto handle_key_press = [&](SDL_Event& event, SDL_Window* window) -> bool {
+    const KeyPress key{static_cast<uint32_t>(event.key.keysym.sym), event.key.keysym.mod, event.key.repeat != 0};
+    if (window == main_window && IsNewInstanceKey(key) && !ui.blocksMainInput()) {
+      open_in_new_instance("");
+      return true;
+    }
+    ui.inputWindow = window;
+    if (key.key == SDLK_ESCAPE && !key.repeat) {
+      if (ui.messageVisible()) {
+        ui.closeMessage();
+        return true;
+      }
+      for (FormWindow* form : form_windows) {
+        if (window != nullptr && window == form->window()) {
+          ui.setVisible(form->panel(), false);
+          return true;
+        }
+      }
+    }
+    if (window != main_window || ui.blocksMainInput() || ui.focusedEditScene() != nullptr) return false;
+    const KeyMapChoice choice = ChooseKeyMapAction(key, playback != nullptr, vlc_lib::IsPlaying(state.player));
+    switch (choice.action) {
+      case KeyMapAction::kToggleSettings:
+        ui.setSettingsVisible(!ui.visible(SharedUiPanel::SettingsForm));
+        return true;
+      case KeyMapAction::kShowUrlDialog:
+        ui.setDialogVisible(true);
+        ui.focusUrlEdit();
+        return true;
+      case KeyMapAction::kMediaShortcut:
+        handle_player_shortcut(choice.shortcut);
+        return true;
+      case KeyMapAction::kOpenVideo:
+      case KeyMapAction::kSearchSubtitle:
+        return true;  // Slot: the media menu's commands.
+      case KeyMapAction::kShortcut:
+        return handle_player_shortcut(choice.shortcut);
+      case KeyMapAction::kNotMapped:
+        return false;
+    }
+    return false;
+  };
+  const auto handle_event = [&](SDL_Event& event) {
+    if (event.type == SDL_QUIT) running = false;
+    SDL_Window* const window = sdlcompat::WindowFromEvent(event);
+    const auto window_event = sdlcompat::WindowEventOf(event);
+    if (window_event == sdlcompat::WindowEventKind::CloseRequested) {
+      if (window == main_window) running = false;
+      for (FormWindow* form : form_windows) {
+        if (window != nullptr && window == form->window()) ui.setVisible(form->panel(), false);
+      }
+    }
+    if (window != nullptr) {
+      const tl::DisplayScale scale = tl::DisplayScale::ForWindow(window);
+      const float factor = 1.0f / scale.windowScale;
+      switch (event.type) {
+        case SDL_MOUSEMOTION:
+          event.motion.x = static_cast<Sint32>(event.motion.x * factor);
+          event.motion.y = static_cast<Sint32>(event.motion.y * factor);
+          event.motion.xrel = static_cast<Sint32>(event.motion.xrel * factor);
+          event.motion.yrel = static_cast<Sint32>(event.motion.yrel * factor);
+          break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+          event.button.x = static_cast<Sint32>(event.button.x * factor);
+          event.button.y = static_cast<Sint32>(event.button.y * factor);
+          break;
+        default:
+          break;
+      }
+    }
+    if ((event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_FINGERDOWN ||
+         (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE)) &&
+        player_core::PlaybackFlowController::CancelCountdown(state)) {
+      show_status(text(core_keys::kShutdownCancelled));
+      return;
+    }
+    ui.wakePanelsForTouch(state.osd, event);
+    if (window == main_window) {
+      if (event.type == SDL_MOUSEMOTION) {
+        const int32_t x = event.motion.x, y = event.motion.y;
+        if (!state.osd.pointer_inside || x != state.osd.pointer_x || y != state.osd.pointer_y) {
+          state.osd.pointer_x = x;
+          state.osd.pointer_y = y;
+          state.osd.pointer_inside = true;
+          state.osd.pointer_moved_ms = ui.NowMs();
+          player_core::OsdController::WakePanelsForPointer(state.osd, static_cast<float>(y), ui.layoutHeight,
+                                                           ui.NowMs());
+        }
+        ui.updateOsdHover(state.osd, status_expiry_ms != 0, text(tl::text_keys::kOsdSetting));
+      } else if (event.type == SDL_KEYDOWN) {
+        wake_panels();
+      } else if (window_event == sdlcompat::WindowEventKind::MouseLeave) {
+        state.osd.pointer_inside = false;
+      }
+    }
+    switch (event.type) {
+      case SDL_DROPBEGIN:
+        if (event.drop.windowID != 0) pending_drops.clear();
+        break;
+      case SDL_DROPFILE:
+        if (event.drop.file != nullptr) {
+          const std::string path = event.drop.file;
+          SDL_free(event.drop.file);
+          if (event.drop.windowID != 0) {
+            pending_drops.push_back(path);
+          } else {
+            open_dropped_path(path, true, tl::PlaylistImportMode::AppendAndPlay);
+          }
+        }
+        return;
+      case SDL_DROPCOMPLETE:
+        if (event.drop.windowID != 0) {
+          const auto paths = std::move(pending_drops);
+          pending_drops.clear();
+          for (const auto& path : paths) {
+            open_dropped_path(path, false,
+                              paths.size() == 1 ? tl::PlaylistImportMode::Replace
+                                                : tl::PlaylistImportMode::AppendAndPlay);
+          }
+        }
+        break;
+      default:
+        break;
+    }
+    // Slot: an open popup menu takes the event.
+    const auto [top_offset, bottom_offset] = panel_offsets();
+    if (ui.dismissPlaybackPanels(event, state.osd, status_expiry_ms > sdlcompat::TicksMs())) return;
+    if (ui.videoDoubleClick(event, top_offset, bottom_offset)) {
+      toggle_main_fullscreen();
+      return;
+    }
+    if (window == main_window && window_event == sdlcompat::WindowEventKind::Minimized &&
+        state.settings.stop_after_min && vlc_lib::IsPlaying(state.player)) {
+      vlc_lib::SetPause(state.player, true);
+    }
+    if (event.type == SDL_KEYUP && (event.key.keysym.sym == SDLK_RIGHT || event.key.keysym.sym == SDLK_LEFT)) {
+      state.seek_chain_active = false;
+    } else if (event.type == SDL_MOUSEBUTTONUP && event.button.button == SDL_BUTTON_RIGHT && window == main_window) {
+      ui.inputWindow = window;
+      return;  // Slot: the media menu shows the context menu.
+    } else if (event.type == SDL_KEYDOWN && handle_key_press(event, window)) {
+      return;
+    }
+    if (event.type == SDL_MOUSEWHEEL && window == main_window && timeline_hover && !ui.blocksMainInput()) {
+      const float amount = sdlcompat::WheelMotionOf(event).amount;
+      if (amount != 0) {
+        state.settings.show_preview_height = player::core::preview_presentation::AdjustPreviewHeight(
+            state.settings.show_preview_height, amount, playback ? playback->sourceAspect() : 16.0f / 9.0f);
+        wake_panels();
+        return;
+      }
+    }
+    for (const auto& action : ui.dispatch(event, top_offset, bottom_offset)) route_action(action);
+  };
+
+  // ---- Draw pass ----
+  const auto draw_message_in = [&](SDL_Window* window) {
+    if (!ui.messageVisible() || ui.messageScene == nullptr) return;
+    SDL_Window* owner = ui.messageWindow != nullptr ? ui.messageWindow : main_window;
+    if (owner != window) return;
+    const float scale = tl::DisplayScale::ForWindow(window).pixelScale;
+    renderer.render(*ui.messageScene, ui.messageOffsetX * scale, ui.messageOffsetY * scale, scale * ui.messageScale);
+  };
   const auto draw_all_windows = [&] {
+    const tl::DisplayScale scale = tl::DisplayScale::ForWindow(main_window);
     int width = 0, height = 0;
     SDL_GetWindowSize(main_window, &width, &height);
+    const float top_offset = player_core::OsdController::GetTopPanelDrawOffsetY(state.osd);
+    const float button_y = (top_offset + 13 + 2 / scale.pixelScale) * scale.windowScale;
+    main_host.setWindowControls(ui.visible(SharedUiPanel::PanelTopMenu) && !ui.blocksMainInput(),
+                                {17 * scale.windowScale, button_y}, {41 * scale.windowScale, button_y});
     state.video_composition.fullscreen = sdlcompat::IsFullscreen(main_window);
-    state.video_composition.window_width = static_cast<float>(width);
-    state.video_composition.window_height = static_cast<float>(height);
+    state.video_composition.window_width = static_cast<float>(width) / scale.windowScale;
+    state.video_composition.window_height = static_cast<float>(height) / scale.windowScale;
     const tl::skia::VideoPlacement placement = player_core::BuildVideoPlacement(state);
     main_host.drawFrame(
         [&](tl::skia::GpuBackend& backend, int w, int h) {
@@ -268,23 +954,161 @@ void run(int argc, char** argv) {
         },
         kMainClearColor,
         [&](tl::skia::GpuBackend& backend, int, int) {
+          const float s = scale.pixelScale;
+          if (ui::fmx::Scene* logo = ui.playbackBackground(state)) renderer.render(*logo, 0, 0, s);
           if (playback) playback->drawSubtitles(backend, &placement);
+          ui.forEachMainLayer([&](ui::fmx::Scene& layer, float dx, float dy) { renderer.render(layer, dx * s, dy * s, s); });
+          if (timeline_hover && ui.seekHintScene != nullptr) {
+            renderer.render(*ui.seekHintScene, 0, 0, s);
+            if (state.settings.show_preview) {
+              const auto& g = hover_layout.geometry;
+              preview.Draw(backend, (hover_layout.x + g.margin) * s, (hover_layout.y + g.margin) * s,
+                           (g.panelWidth - 2 * g.margin) * s, g.pictureHeight * s);
+            }
+          }
+          draw_message_in(main_window);
         });
+    for (FormWindow* form : form_windows) {
+      if (form->shown()) form->render(renderer, draw_message_in);
+    }
+    // Slot: the media menu's popup windows.
   };
+
+  // ---- Seek hint and hover preview ----
+  const auto update_seek_hint = [&] {
+    const float bottom_offset = player_core::OsdController::GetBottomPanelDrawOffsetY(state.osd);
+    float left = 0, top = 0, right = 0, bottom = 0;
+    const float x = static_cast<float>(state.osd.pointer_x), y = static_cast<float>(state.osd.pointer_y);
+    const bool over = playback && !state.audio_only && !state.playback_ended && state.osd.pointer_inside &&
+                      playback->durationMs() > 0 && !ui.blocksMainInput() && !ui.visible(SharedUiPanel::SettingsForm) &&
+                      ui.visible(SharedUiPanel::PanelBottomMenu) &&
+                      ui::fmx::get_node_bounds(ui.bottomMenuScene.get(), "SliderPos", &left, &top, &right, &bottom) &&
+                      right > left && x >= left && x <= right && y >= top + bottom_offset - 4 &&
+                      y <= bottom + bottom_offset + 4;
+    timeline_hover = over;
+    ui.setVisible(SharedUiPanel::SliderPosHint, over);
+    const auto go_idle = [&] {
+      preview.SetInteractiveActive(false);
+      if (hover_requested_ms >= 0) ++preview_request;
+      hover_requested_ms = -1;
+    };
+    if (!over) {
+      go_idle();
+      return;
+    }
+    const int64_t duration = playback->durationMs();
+    const double fraction = std::clamp((x - left) / (right - left), 0.0f, 1.0f);
+    const auto target = static_cast<int64_t>(fraction * static_cast<double>(duration));
+    hover_layout = tl::LayoutTimelinePreview(ui, state.settings.show_preview_height, playback->sourceAspect(), x,
+                                             bottom_offset, ui.layoutWidth, ui.layoutHeight, target, duration,
+                                             state.settings.show_preview);
+    if (!state.settings.show_preview) {
+      go_idle();
+      return;
+    }
+    const uint64_t now = ui.NowMs();
+    if (now - hover_request_time_ms >= 150 &&
+        (hover_requested_ms < 0 || std::llabs(target - hover_requested_ms) > 200)) {
+      hover_requested_ms = target;
+      hover_request_time_ms = now;
+      ++preview_request;
+      const float s = tl::DisplayScale::ForWindow(main_window).pixelScale;
+      const auto& g = hover_layout.geometry;
+      preview.SetInteractiveActive(true);
+      preview.RequestHoverFrame(target, duration, preview_request,
+                                static_cast<uint32_t>((g.panelWidth - 2 * g.margin) * s),
+                                static_cast<uint32_t>(g.pictureHeight * s));
+    }
+  };
+
+  // ---- Frame loop ----
   const auto pass = [&] {
-    if (status_expiry_ms != 0 && sdlcompat::TicksMs() > status_expiry_ms) status_expiry_ms = 0;
+    // 1. Status text.
+    if (status_expiry_ms != 0 && sdlcompat::TicksMs() > status_expiry_ms && !state.osd.osd_text_settings_open) {
+      ui.setStatusText(L"");
+      status_expiry_ms = 0;
+    }
+    // 2. Screen-saver inhibition.
+    const bool playing = state.player != nullptr && !state.playback_ended && vlc_lib::IsPlaying(state.player);
+    if (!inhibition_known || inhibition_on != playing) {
+      if (inhibition.SetInhibited(playing)) {
+        inhibition_known = true;
+        inhibition_on = playing;
+      }
+    }
+    // 3 to 7. Slots: the native menu bar, the stopping stream players, the media menu, the
+    // file probe and the subtitle-file scan.
+    // 8. A password window closed by the window system cancels its dialog.
+    if (!ui.visible(SharedUiPanel::PasswordDlg)) password_presenter.CancelActiveDialog();
+    // 9. A failed new-instance launch.
+    const std::string launch_error = TakeLaunchError(*instance_result);
+    if (!launch_error.empty()) ui.showMessage(wide(launch_error), false);
+    // 10. Playlist import.
+    if (playlist.Poll()) {
+      if (!save_playlist()) ui.showMessage(text(text_keys::subtitle_keys::kFileWriteError), false);
+      save_with_status();
+      wake_panels();
+    }
+    // 11. Radio list.
+    radio.Poll();
+    // 12 to 14. Slots: the subtitle services, the voice-over presenter and the narrator sync.
+    // 15 to 20. The open media.
     if (playback) {
       refresh_tracks();
+      player_core::ApplyPendingResumeSeek(&state, seek_narrator);
       refresh_playback_ui();
       handle_end_of_media();
+      lock_aspect();
       check_decoder();
     }
+    // 21, 22. Events; a cleared running flag ends the loop at once.
     SDL_Event event;
-    while (SDL_PollEvent(&event)) {
-      if (event.type == SDL_QUIT) running = false;
-      if (sdlcompat::WindowEventOf(event) == sdlcompat::WindowEventKind::CloseRequested) running = false;
-    }
+    while (SDL_PollEvent(&event)) handle_event(event);
     if (!running) return;
+    // 23. Form windows.
+    for (FormWindow* form : form_windows) form->sync();
+    // 24. Scale and layout.
+    window_behavior.refreshScale();
+    const tl::DisplayScale scale = tl::DisplayScale::ForWindow(main_window);
+    int width = 0, height = 0;
+    SDL_GetWindowSize(main_window, &width, &height);
+    if (width >= 1 && height >= 1) {
+      ui.layout(static_cast<float>(width) / scale.windowScale, static_cast<float>(height) / scale.windowScale,
+                scale.pixelScale);
+    }
+    // 25. Panels stay awake under modals, the settings and the popup panels.
+    if (ui.blocksMainInput() || ui.visible(SharedUiPanel::SettingsForm) || ui.hasPointerCapture() ||
+        ui.visible(SharedUiPanel::PanelColorControl) || ui.visible(SharedUiPanel::PanelSetNapisy) ||
+        ui.visible(SharedUiPanel::PanelSliderVolume)) {
+      wake_panels();
+    }
+    // 26. OSD hover.
+    ui.updateOsdHover(state.osd, status_expiry_ms != 0, text(tl::text_keys::kOsdSetting));
+    // 27. The clock without media.
+    if (!playback) {
+      presentation::ApplyLabelTimeLayout(ui.bottomMenuScene.get(), state.osd.label_time_mode, {}, L"");
+      presentation::ApplyOsdTimePanelText(ui.osdTimeScene.get(), {}, state.osd.osd_time_mode, ClockText());
+    }
+    // 28. Overlay panels.
+    player_core::OsdController::UpdateVisibility(state.osd, ui);
+    player_core::OsdController::AdvanceTopPanelAnimation(state.osd, ui);
+    player_core::OsdController::AdvanceBottomPanelAnimation(state.osd, ui);
+    player_core::OsdController::SetSpeedSizePanelTargetVisible(
+        state.osd, ui, state.osd.pointer_inside && static_cast<float>(state.osd.pointer_x) >= ui.layoutWidth - 60);
+    player_core::OsdController::AdvanceSpeedSizePanelAnimation(state.osd, ui);
+    ui.setPanelOffsets(player_core::OsdController::GetTopPanelDrawOffsetY(state.osd),
+                       player_core::OsdController::GetBottomPanelDrawOffsetY(state.osd));
+    ui.speedSizeOffsetX = player_core::OsdController::GetSpeedSizePanelDrawOffsetX(state.osd);
+    // 29. Timeline preview and seek hint.
+    preview.Poll(preview_request, main_host.backend());
+    update_seek_hint();
+    // 30. After-playback countdown.
+    if (running && state.countdown_deadline_ms != 0) {
+      playback_services.HandleCountdownUpdate(
+          player_core::PlaybackFlowController::UpdateCountdown(state, playback_services.MonotonicTimeMs()));
+    }
+    // 31 to 33. Cursor, drawing, rest.
+    ui.updatePlaybackCursor(state.osd, false);
     draw_all_windows();
     SDL_Delay(kPassSleepMs);
   };
@@ -293,17 +1117,25 @@ void run(int argc, char** argv) {
   } catch (const std::exception&) {
     // An exception ends the program without the shutdown's saves; what was loaded is saved
     // here all the same, unless the exception came from a save. Nothing waits for the user.
-    if (!saving && settings_loaded) save_settings_and_resume_point();
+    if (!saving) {
+      if (playlist_loaded) save_playlist();
+      save_settings_and_resume_point();
+    }
     throw;
   }
 
   // ---- Shutdown ----
   main_host.waitForIdle();
   sdlcompat::ShowCursor();
+  radio.Controller().Shutdown();
+  save_playlist();
   save_with_status();
+  password_presenter.CancelActiveDialog();
+  preview.SetMedia(L"");
   state.player = nullptr;
   state.player_instance = nullptr;
   playback.reset();
+  password_presenter.ProtectPending();
 }
 
 }  // namespace tl::app

@@ -85,23 +85,39 @@ class TolvaneStart : public ::testing::Test {
   test::TolvaneHome home_;
 };
 
-TEST_F(TolvaneStart, ShowsTheBorderlessMainWindowAndKeepsItsSettingsPrivate) {
+TEST_F(TolvaneStart, ShowsTheBorderlessMainWindowWithItsLogoAndKeepsItsSettingsPrivate) {
+  {
+    test::TolvaneRun run(home_, {"--config-dir", home_.config_dir().string()});
+    const auto windows = test::FindWindows("^Tolvane$", 15000);
+    ASSERT_EQ(windows.size(), 1u) << "one main window named Tolvane";
+    const auto geometry = test::GeometryOf(windows.front());
+    EXPECT_EQ(geometry.width, 704);
+    EXPECT_EQ(geometry.height, 396);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const test::Screenshot shot = test::Shoot(geometry);
+    shot.SavePng(ShotFile("tolvane_start_empty.png"));
+    // The logo's bright lettering right of the middle; the background of the main window around it.
+    int bright = 0;
+    for (int x = geometry.width / 2; x < geometry.width / 2 + 100; ++x) {
+      bright += Near(shot.at(x, geometry.height / 2), 0xD0D0D0, 0x30) ? 1 : 0;
+    }
+    EXPECT_GT(bright, 5) << "the logo is drawn in the middle of the window";
+    EXPECT_TRUE(Near(shot.at(geometry.width / 2, geometry.height / 4), 0x12141A, 6));
+    run.Terminate();
+    EXPECT_EQ(run.WaitExit(10000), 0);
+    EXPECT_EQ(Mode(home_.settings_folder()), 0700u);
+    EXPECT_EQ(Mode(home_.settings_folder() / "SettingsX.ini"), 0600u);
+  }
+  // SDL asks a window manager for no decorations through the Motif hints (flags 2:
+  // decorations given, decorations 0); without one there is nobody to ask.
   WindowManager window_manager;
   test::TolvaneRun run(home_, {"--config-dir", home_.config_dir().string()});
   const auto windows = test::FindWindows("^Tolvane$", 15000);
-  ASSERT_EQ(windows.size(), 1u) << "one main window named Tolvane";
-  const auto geometry = test::GeometryOf(windows.front());
-  EXPECT_EQ(geometry.width, 704);
-  EXPECT_EQ(geometry.height, 396);
-  // SDL asks the window manager for no decorations through the Motif hints (flags 2:
-  // decorations given, decorations 0).
+  ASSERT_FALSE(windows.empty());
   const auto hints = test::RunProcess({"xprop", "-id", windows.front(), "_MOTIF_WM_HINTS"}).output;
   EXPECT_NE(hints.find("0x2, 0x0, 0x0"), std::string::npos) << hints;
-  test::Shoot(geometry).SavePng(ShotFile("tolvane_start_empty.png"));
   run.Terminate();
   EXPECT_EQ(run.WaitExit(10000), 0);
-  EXPECT_EQ(Mode(home_.settings_folder()), 0700u);
-  EXPECT_EQ(Mode(home_.settings_folder() / "SettingsX.ini"), 0600u);
 }
 
 TEST_F(TolvaneStart, PlaysAGeneratedClipWithoutSoundServerOrCardAndRemembersWhereItStopped) {
@@ -119,7 +135,19 @@ TEST_F(TolvaneStart, PlaysAGeneratedClipWithoutSoundServerOrCardAndRemembersWher
       15000);
   shot.SavePng(ShotFile("tolvane_start_playing.png"));
   EXPECT_TRUE(coloured) << "the clip's colour fills the middle of the window";
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  // The bottom panel wakes under the pointer; its time label moves on with the clip.
+  const auto time_label = [&] {
+    test::RunProcess({"xdotool", "mousemove", std::to_string(geometry.x + 350 + (std::rand() % 8)),
+                      std::to_string(geometry.y + geometry.height - 20)});
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    const test::Screenshot shot = test::Shoot({geometry.x + 140, geometry.y + geometry.height - 45, 100, 40});
+    return shot.rgb;
+  };
+  const std::string before = time_label();
+  std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+  const std::string after = time_label();
+  test::Shoot(geometry).SavePng(ShotFile("tolvane_start_playing_panel.png"));
+  EXPECT_NE(before, after) << "the time label advances";
   run.Terminate();
   ASSERT_EQ(run.WaitExit(10000), 0);
   const std::string settings = test::ReadAll(home_.settings_folder() / "SettingsX.ini");

@@ -1,0 +1,52 @@
+// FormWindow: one of the three windows (settings, URL dialog, password dialog) that each show
+// one form of the form user interface, following that panel's visibility once per pass.
+// Main thread; not copyable.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "host/shared_fmx_ui.h"
+#include "playback/window/metal_host.h"
+
+namespace tl::skia {
+class SharedFmxRenderer;
+}
+
+namespace tl::app {
+
+class FormWindow {
+ public:
+  // A hidden tool window of the form's design size sharing the main host's drawing family,
+  // bound to the panel. `child`: a modal child of the main window while shown. Throws what
+  // the window host throws.
+  FormWindow(tl::SharedFmxUi& ui, tl::platform::MetalHost& main_host, tl::SharedUiPanel panel, const char* title,
+             bool child);
+  // Unbinds the panel, then destroys the window.
+  ~FormWindow();
+  FormWindow(const FormWindow&) = delete;
+  FormWindow& operator=(const FormWindow&) = delete;
+
+  // Follows the panel's visibility: sizes the window to the form at the window's scale,
+  // shows, places and raises it, or hides it. Throws the step's text with SDL's error.
+  void sync();
+  // One frame of the form at the window's display scale (clear 0xFF191919); `overlay`, when
+  // set, draws after it with this window (the message box shown here).
+  void render(tl::skia::SharedFmxRenderer& renderer, const std::function<void(SDL_Window*)>& overlay);
+
+  tl::SharedUiPanel panel() const { return panel_; }
+  bool shown() const { return shown_; }
+  SDL_Window* window() const { return host_->window(); }
+
+ private:
+  tl::SharedFmxUi& ui_;
+  tl::SharedUiPanel panel_;
+  bool child_;
+  bool shown_ = false;
+  int32_t width_ = 0;
+  int32_t height_ = 0;
+  std::unique_ptr<tl::platform::MetalHost> host_;
+  SDL_Window* parent_;
+};
+
+}  // namespace tl::app
