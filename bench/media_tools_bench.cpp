@@ -6,12 +6,12 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <map>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "bench/movie20_media.h"
+#include "bench/ratio_reporter.h"
 #include "libvlc-additions/tolvane_media_tools.h"
 #include "tests/libvlc-additions/media_probe.h"
 #include "tests/support/process.h"
@@ -140,23 +140,6 @@ void BM_VoiceMix_Ffmpeg(benchmark::State& state) {
                     "-metadata:s:a:0", "title=Tolvane VUV", Out("mix-ff.mka")});
 }
 
-std::map<std::string, double> g_seconds;
-
-// Keeps the library's table and notes each run's seconds per iteration.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const auto& run : runs) {
-      if (run.iterations > 0 && !run.error_occurred) {
-        std::string name = run.benchmark_name();
-        name = name.substr(0, name.find('/'));
-        g_seconds[name] = run.real_accumulated_time / static_cast<double>(run.iterations);
-      }
-    }
-  }
-};
-
 }  // namespace
 
 BENCHMARK(BM_Remux_Ours)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
@@ -177,16 +160,10 @@ int main(int argc, char** argv) {
   Movie();
   MovieAudio();
   Voice();
-  RatioReporter reporter;
+  bench_media::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
-  struct Pair {
-    const char* job;
-    const char* ours;
-    const char* ffmpeg;
-    double goal;  // ours / ffmpeg at most
-  };
-  const Pair kPairs[] = {
+  const bench_media::RatioReporter::Pair kPairs[] = {
       {"remux with an added track", "BM_Remux_Ours", "BM_Remux_Ffmpeg", 1.0},
       {"track extraction", "BM_Extract_Ours", "BM_Extract_Ffmpeg", 1.0},
       {"loudness", "BM_Loudness_Ours", "BM_Loudness_Ffmpeg", 1.0},
@@ -194,16 +171,6 @@ int main(int argc, char** argv) {
       {"voice mix", "BM_VoiceMix_Ours", "BM_VoiceMix_Ffmpeg", 1.0},
       {"voice mix in parallel parts", "BM_VoiceMixParallel_Ours", "BM_VoiceMix_Ffmpeg", 0.5},
   };
-  std::printf("\n%u cores\n", std::thread::hardware_concurrency());
-  for (const auto& p : kPairs) {
-    if (!g_seconds.count(p.ours) || !g_seconds.count(p.ffmpeg)) {
-      std::printf("%s: not measured\n", p.job);
-      continue;
-    }
-    const double ratio = g_seconds[p.ours] / g_seconds[p.ffmpeg];
-    std::printf("%s: ours %.3f s, ffmpeg %.3f s, ratio %.2f (goal <= %.2f): %s\n", p.job,
-                g_seconds[p.ours], g_seconds[p.ffmpeg], ratio, p.goal,
-                ratio <= p.goal ? "met" : "NOT met");
-  }
+  reporter.PrintRatios(kPairs);
   return 0;
 }

@@ -4,12 +4,11 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "bench/movie20_media.h"
+#include "bench/ratio_reporter.h"
 #include "lector/posix_lector_worker.h"
 #include "lector/voice_insertion.h"
 #include "platform/strict_utf8.h"
@@ -67,21 +66,6 @@ void BM_Insertion_Ffmpeg(benchmark::State& state) {
   }
 }
 
-std::map<std::string, double> g_seconds;
-
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const auto& run : runs) {
-      if (run.iterations > 0 && !run.error_occurred) {
-        std::string name = run.benchmark_name();
-        g_seconds[name.substr(0, name.find('/'))] = run.real_accumulated_time / static_cast<double>(run.iterations);
-      }
-    }
-  }
-};
-
 }  // namespace
 
 BENCHMARK(BM_Insertion_Ours)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
@@ -93,18 +77,12 @@ int main(int argc, char** argv) {
   bench_media::Voice();
   // The library keeps the tools' error texts per thread only while an instance lives.
   libvlc_instance_t* instance = vlc_lib::CreateInstance();
-  RatioReporter reporter;
+  bench_media::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   vlc_lib::ReleaseInstance(instance);
-  std::printf("\n%u cores\n", std::thread::hardware_concurrency());
-  if (!g_seconds.count("BM_Insertion_Ours") || !g_seconds.count("BM_Insertion_Ffmpeg")) {
-    std::printf("voice insertion: not measured\n");
-    return 0;
-  }
-  const double ratio = g_seconds["BM_Insertion_Ours"] / g_seconds["BM_Insertion_Ffmpeg"];
-  std::printf("voice insertion: %.2f s ours, %.2f s ffmpeg, ratio %.2f (goal <= 1.00): %s\n",
-              g_seconds["BM_Insertion_Ours"], g_seconds["BM_Insertion_Ffmpeg"], ratio,
-              ratio <= 1.0 ? "met" : "NOT met");
+  const bench_media::RatioReporter::Pair kPairs[] = {
+      {"voice insertion", "BM_Insertion_Ours", "BM_Insertion_Ffmpeg", 1.0}};
+  reporter.PrintRatios(kPairs);
   return 0;
 }
