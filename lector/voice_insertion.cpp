@@ -162,8 +162,7 @@ bool RunPartedMix(const RozoziZIRequest& request, ProgressContext& context, cons
   }
   for (unsigned j = 0; j < parts; ++j) {
     if (ok[j]) continue;
-    throw std::runtime_error(platform.WideToUtf8(Text(request, keys::kAiMixSegmentError)) + " " +
-                             std::to_string(j + 1) + "/" + std::to_string(parts));
+    throw std::runtime_error(MixSegmentErrorText(request, j, parts));
   }
   platform.RemoveFile(output);
   if (!vlc_lib::ConcatAiAudioChunks(paths, skips, counts, output, language)) Fail(request, keys::kAiMixConcatError);
@@ -198,6 +197,11 @@ void CheckRemuxResult(const RozoziZIRequest& request, int result) {
   const std::string detail = vlc_lib::LastErrorText();
   if (!detail.empty()) text += ": " + detail;
   throw std::runtime_error(text);
+}
+
+std::string MixSegmentErrorText(const RozoziZIRequest& request, unsigned failed, unsigned parts) {
+  return WorkerPlatform().WideToUtf8(Text(request, keys::kAiMixSegmentError)) + " " + std::to_string(failed + 1) +
+         "/" + std::to_string(parts);
 }
 
 unsigned AudioWorkerCountFor(int64_t duration_us, unsigned hardware_threads) {

@@ -41,6 +41,10 @@ void CheckRemuxResult(const RozoziZIRequest& request, int result);
 bool AnalyzeAudioFullyParallel(const RozoziZIRequest& request, const std::wstring& path, AudioAnalysis* out,
                                unsigned hardware_threads);
 
+// The failure of part `failed` (from 0) of a parted mix: the "AiMixSegmentError" text, a
+// space and "<failed + 1>/<parts>".
+std::string MixSegmentErrorText(const RozoziZIRequest& request, unsigned failed, unsigned parts);
+
 // The worker count of this machine (or of `hardware_threads` when not 0) for the duration.
 unsigned AudioWorkerCountFor(int64_t duration_us, unsigned hardware_threads);
 

@@ -10,6 +10,7 @@
 
 #include "lector/movie_export_folder.h"
 #include "lector/rozozi_zi_get_worker.h"
+#include "lector/voice_insertion.h"
 #include "lector/voice_service_protocol.h"
 #include "tests/lector/lector_job_fixture.h"
 
@@ -161,6 +162,12 @@ TEST(MovieOutputPaths, StemExtensionVoiceAndCopy) {
 }
 
 class ExportFolderTest : public lector_test::LectorJobTest {};
+
+TEST_F(ExportFolderTest, AFailedMixPartIsNamedByItsNumberAndTheCount) {
+  EXPECT_EQ(MixSegmentErrorText(request_, 2, 4), "błąd miksowania dźwięku: część 3/4");
+  request_.texts["AiMixSegmentError"] = L"mix error: part";
+  EXPECT_EQ(MixSegmentErrorText(request_, 0, 2), "mix error: part 1/2");
+}
 
 TEST_F(ExportFolderTest, NumberedFoldersSkipTakenNamesAndEmptyOnesGoAway) {
   std::filesystem::create_directory(dir_.path() / "Film");
