@@ -17,7 +17,7 @@ FileChooserResult Choose(const FileChooserRequest& request, const FileChooserSou
     if (!sources.session_bus_address.empty()) {
       if (auto chosen = RunPortalFileChooser(sources.session_bus_address, request)) return std::move(*chosen);
     }
-    if (!sources.zenity.empty()) return RunZenityFileChooser(sources.zenity, request);
+    if (!sources.zenity.empty()) return RunZenityFileChooser(sources.zenity, request, sources.setpriv);
     return FileChooserResult{{}, kNoFileChooserError};
   } catch (const std::exception& failure) {
     // A dialog that never completes would block every later one: a failure is a result.
@@ -31,6 +31,7 @@ FileChooserSources FileChooserSources::FromEnvironment() {
   FileChooserSources sources;
   if (const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS")) sources.session_bus_address = address;
   sources.zenity = FindProgramInPath("zenity");
+  sources.setpriv = FindProgramInPath("setpriv");
   return sources;
 }
 

@@ -40,8 +40,11 @@ using FileChooserCompletion = std::function<void(FileChooserResult)>;
 struct FileChooserSources {
   std::string session_bus_address;  // empty: no portal
   std::string zenity;               // the program's path; empty: none
+  // util-linux's setpriv, which gives zenity a parent-death signal, so an open dialog goes
+  // away with the player; empty: zenity outlives it.
+  std::string setpriv;
 
-  // DBUS_SESSION_BUS_ADDRESS, and "zenity" searched in PATH.
+  // DBUS_SESSION_BUS_ADDRESS, and "zenity" and "setpriv" searched in PATH.
   static FileChooserSources FromEnvironment();
 };
 

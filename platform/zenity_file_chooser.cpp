@@ -86,13 +86,21 @@ std::vector<std::string> ZenityArguments(const FileChooserRequest& request) {
   return arguments;
 }
 
-FileChooserResult RunZenityFileChooser(const std::string& zenity, const FileChooserRequest& request) {
+FileChooserResult RunZenityFileChooser(const std::string& zenity, const FileChooserRequest& request,
+                                       const std::string& setpriv) {
   std::vector<std::wstring> arguments;
+  if (!setpriv.empty()) {
+    // The parent-death signal outlives exec: shutdown never waits for the dialog, and the
+    // dialog does not outlive the player.
+    for (const std::string& argument : {std::string("--pdeathsig"), std::string("TERM"), std::string("--"), zenity}) {
+      arguments.push_back(Wide(argument));
+    }
+  }
   for (const std::string& argument : ZenityArguments(request)) arguments.push_back(Wide(argument));
   std::string output;
   std::string errors;
   const int exit_code = RunProcessCapture(
-      Wide(zenity), arguments, [&output](const std::string& chunk) { output += chunk; },
+      Wide(setpriv.empty() ? zenity : setpriv), arguments, [&output](const std::string& chunk) { output += chunk; },
       [&errors](const std::string& chunk) {
         if (errors.size() < kKeptErrorBytes) errors += chunk;
       });

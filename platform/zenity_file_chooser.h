@@ -12,8 +12,11 @@ namespace player::platform {
 std::vector<std::string> ZenityArguments(const FileChooserRequest& request);
 
 // Runs zenity and waits for the user: exit 0 gives the printed paths, exit 1 a cancel,
-// anything else an error text. Blocks; any thread but the one that draws.
-FileChooserResult RunZenityFileChooser(const std::string& zenity, const FileChooserRequest& request);
+// anything else an error text. With `setpriv` (its path) zenity is ended when the calling
+// thread ends, which for a chooser's own thread is when the program ends. Blocks; any thread
+// but the one that draws.
+FileChooserResult RunZenityFileChooser(const std::string& zenity, const FileChooserRequest& request,
+                                       const std::string& setpriv = {});
 
 // The first executable `name` in PATH; empty when there is none.
 std::string FindProgramInPath(const std::string& name);

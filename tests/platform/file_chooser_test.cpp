@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <future>
+#include <sys/stat.h>
+#include <thread>
 #include <gtest/gtest.h>
 
 #include "platform/portal_file_chooser.h"
@@ -81,6 +83,35 @@ TEST(ZenityFileChooser, FoundOnlyInAbsolutePathFolders) {
   setenv("PATH", "relative::", 1);
   EXPECT_EQ(FindProgramInPath("zenity"), "");
   setenv("PATH", saved.c_str(), 1);
+}
+
+// True once the process is gone (or a zombie nobody reaped yet).
+bool Ended(const std::string& pid) {
+  const std::string stat = test::ReadAll("/proc/" + pid + "/stat");
+  const size_t paren = stat.rfind(')');
+  return stat.empty() || (paren != std::string::npos && stat.size() > paren + 2 && stat[paren + 2] == 'Z');
+}
+
+TEST(ZenityFileChooser, AnOpenDialogEndsWithTheProgram) {
+  const std::string setpriv = FindProgramInPath("setpriv");
+  if (setpriv.empty()) GTEST_SKIP() << "setpriv is not installed";
+  test::TempDir folder;
+  const auto started = folder.path() / "pid";
+  const auto zenity = folder.Write("zenity", "#!/bin/sh\necho $$ > '" + started.string() + ".part'\nmv '" +
+                                                 started.string() + ".part' '" + started.string() +
+                                                 "'\nexec sleep 60\n");
+  chmod(zenity.c_str(), 0755);
+  const test::ProcessResult helper =
+      test::RunProcess({TL_FILE_CHOOSER_EXIT_HELPER, zenity.string(), setpriv, started.string()});
+  ASSERT_EQ(helper.exit_code, 0);
+  std::string pid = test::ReadAll(started);
+  while (!pid.empty() && (pid.back() == '\n')) pid.pop_back();
+  ASSERT_FALSE(pid.empty());
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!Ended(pid) && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_TRUE(Ended(pid)) << "the dialog outlived the program";
 }
 
 FileChooserResult ShowAndWait(const FileChooserRequest& request, const FileChooserSources& sources) {
