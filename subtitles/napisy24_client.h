@@ -12,6 +12,8 @@
 
 namespace player::core::subtitle_services {
 
+inline constexpr char kOpenSubtitlesApiKeyDefault[] = "Vq3KmZa8TnW1cRy5LpX7bUe2HsJ4dGf9";
+
 struct Napisy24Input {
   std::wstring media_path;
   std::wstring subtitle_path;       // the external subtitle in use (upload only)
@@ -20,6 +22,9 @@ struct Napisy24Input {
   int32_t width = 0;                // video pixels (upload only)
   int32_t height = 0;
   double frame_rate = 0.0;          // frames per second, 0 unknown (upload only)
+  // The OpenSubtitles REST access key the upload's IMDb look-up sends (setting
+  // "OpenSubtitlesApiKey"); only ever in that request's "Api-Key" header.
+  std::string opensubtitles_api_key{kOpenSubtitlesApiKeyDefault};
 };
 
 // Each starts a job unless a Napisy24 job runs; `notify` (may be empty) is called on the
@@ -35,5 +40,9 @@ bool PopNapisy24Update(napisy24::Update* update);
 bool IsNapisy24Busy();
 // Cancels and joins a running job, then drops every queued record. Main thread.
 void ShutdownNapisy24();
+
+// The link service's addresses are kept for the whole process once known; tests start
+// from none again with this. Not while a Napisy24 job runs.
+void ForgetNapisy24ServiceLinks();
 
 }  // namespace player::core::subtitle_services
