@@ -263,6 +263,10 @@ void Upload(const Napisy24Input& input) {
   ReplaceAdvertisements(&text);
   const std::vector<uint8_t> bytes = Platform().WideToAnsiBytes(Platform().Utf8ToWide(text));
   if (bytes.empty()) return;
+  // A subtitle holding the delimiter line would end its part early: such an upload is
+  // not begun at all.
+  const std::string delimiter = std::string("--") + kBoundary;
+  if (std::search(bytes.begin(), bytes.end(), delimiter.begin(), delimiter.end()) != bytes.end()) return;
 
   const MovieHashInfo movie = CalculateMovieHash(input.media_path);
   ServiceLinks links;
