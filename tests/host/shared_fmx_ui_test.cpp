@@ -7,6 +7,8 @@
 
 #include <array>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <tuple>
 #include <cmath>
@@ -17,7 +19,9 @@
 #include "form/fmx.h"
 #include "host/form_names.h"
 #include "host/shared_fmx_ui.h"
+#include "platform/strict_utf8.h"
 #include "tests/host/shared_fmx_ui_fixture.h"
+#include "tests/support/temp_dir.h"
 
 namespace test {
 namespace {
@@ -228,6 +232,10 @@ TEST_F(SharedFmxUiTest, TheOnScreenTextFontFollowsTheWheelByTwoWithinTenAndNinet
               ::testing::Contains("12: 1 BtnSetupText 0 -1"));
   Dispatch(Button(main, false, panel.x - 20, panel.y));
   ASSERT_TRUE(Shown(text, fn::kPanelOsdTextSet));
+  EXPECT_THAT(Describe(Dispatch(Button(main, true, panel.x - 20, panel.y))),
+              ::testing::Not(::testing::Contains("12: 1 BtnSetupText 0 -1")))
+      << "its setup is open already";
+  Dispatch(Button(main, false, panel.x - 20, panel.y));
   const SDL_FPoint inside = Centre(text, fn::kOsdText);
   float size = 0;
   ui::fmx::set_node_font_size(text, fn::kOsdText, 30);
@@ -582,6 +590,57 @@ TEST_F(SharedFmxUiTest, AnswersTheOverlayLogicAboutItsLayers) {
   ui->closeMessage();
   EXPECT_FALSE(ui->IsLayerInteractiveAt(static_cast<player_core::OsdInteractiveLayer>(10), play.x, play.y));
   EXPECT_EQ(ui->NowMs(), now);
+}
+
+TEST_F(SharedFmxUiTest, ThePlaylistCoversTheTimePanelWhereTheyMeet) {
+  ui->setVisible(SharedUiPanel::PanelOSDTime, true);
+  ui->setVisible(SharedUiPanel::PanelList, true);
+  ui->layout(1280, 720, 1);
+  float l = 0, t = 0, r = 0, b = 0;
+  ASSERT_TRUE(ui::fmx::get_node_bounds(ui->playlistScene.get(), fn::kPanelList, &l, &t, &r, &b));
+  // The time panel moved onto the list: the list takes the pointer there.
+  ui::fmx::set_node_position(ui->osdTimeScene.get(), fn::kPanelOsdTime, l + 20, t + 20);
+  ui::fmx::layout_scene(ui->osdTimeScene.get(), 1280, 720, 1);
+  const SDL_FPoint time = Centre(ui->osdTimeScene.get(), fn::kPanelOsdTime);
+  using Layer = player_core::OsdInteractiveLayer;
+  EXPECT_FALSE(ui->IsLayerInteractiveAt(Layer::OsdTime, time.x, time.y));
+  EXPECT_EQ(ui->CursorForLayer(Layer::OsdTime, time.x, time.y), 0);
+  EXPECT_NE(ui->sceneAt(time.x, time.y, 0, 0), ui->osdTimeScene.get());
+  ui->setVisible(SharedUiPanel::PanelList, false);
+  EXPECT_TRUE(ui->IsLayerInteractiveAt(Layer::OsdTime, time.x, time.y));
+  EXPECT_EQ(ui->sceneAt(time.x, time.y, 0, 0), ui->osdTimeScene.get());
+}
+
+TEST(SharedFmxUiForms, FormsWithoutTheNodesItAddressesStillLoad) {
+  test::TempDir assets;
+  for (const std::string_view file : {fn::kMainFormFile, fn::kUrlFormFile, fn::kMessageFormFile,
+                                      fn::kSetupFormFile, fn::kPasswordFormFile}) {
+    std::string bytes = AssetBytes(file);
+    for (const std::string name : {"btnOnline", "PanelOSDTimeSet", "ConfirmCancel"}) {
+      for (size_t at = bytes.find(name + ":"); at != std::string::npos; at = bytes.find(name + ":", at + 8)) {
+        bytes.replace(at, name.size(), "Renamed" + name);  // the old name now starts 7 further on
+      }
+    }
+    std::filesystem::create_directories((assets.path() / file).parent_path());
+    std::ofstream(assets.path() / file, std::ios::binary) << bytes;
+  }
+  PrivateXvfb xvfb(320, 240);
+  setenv("SDL_VIDEODRIVER", "x11", 1);
+  ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  SDL_Window* window = SDL_CreateWindow("TolvaneX", 0, 0, 320, 240, SDL_WINDOW_HIDDEN);
+  {
+    AssetFormServices services;
+    const auto path = [&](std::string_view file) {
+      return vlc_lib::platform::Utf8ToWide((assets.path() / file).string().c_str());
+    };
+    tl::SharedFmxUi ui(services, window, path(fn::kMainFormFile), path(fn::kUrlFormFile));
+    ui.layout(320, 240, 1);
+    ui.showMessage(L"x", true);
+    EXPECT_TRUE(ui.messageVisible());
+    ui.setVisible(SharedUiPanel::PanelOSDTime, false);
+  }
+  SDL_DestroyWindow(window);
+  SDL_Quit();
 }
 
 TEST_F(SharedFmxUiTest, HoverShowsTheHiddenTextPanelFaintlyWithItsHint) {
