@@ -3,10 +3,13 @@
 // stream each read in under 100 ms; a NapiProjekt check of a 4 GiB sparse movie against
 // an immediate fake goes from start to record in under 150 ms (the movie's identity is
 // computed anew every time); an OpenSubtitles search answered at once with 500 hits goes
-// from start to results in under 50 ms; a hostile 32 MiB reply is read in under 1 s.
+// from start to results in under 50 ms; a hostile 32 MiB reply is read in under 1 s; the
+// Napisy24 upload's cleanup and conversion of a 16 MiB subtitle full of advertisements
+// take under 200 ms.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -15,6 +18,7 @@
 
 #include "platform/posix_subtitle_platform.h"
 #include "subtitles/napiprojekt_client.h"
+#include "subtitles/napisy24_text.h"
 #include "subtitles/opensubtitles_client.h"
 #include "subtitles/opensubtitles_xmlrpc.h"
 #include "subtitles/service_addresses.h"
@@ -116,5 +120,25 @@ void BM_ReadHostileSearchReply(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * reply.size()));
 }
 BENCHMARK(BM_ReadHostileSearchReply)->Unit(benchmark::kMillisecond);
+
+void BM_CleanAndConvert16MiBSubtitle(benchmark::State& state) {
+  setenv("LC_ALL", "pl_PL.UTF-8", 1);
+  const auto platform = player::platform::CreatePosixSubtitlePlatform({});
+  const std::string one(napisy24_text::kNapiProjektAdvertisement);
+  const std::string cue = "1\r\n00:00:01,000 --> 00:00:02,000\r\n" + one +
+                          std::string(napisy24_text::kNapiProjektAdvertisementTail) +
+                          "\r\n\r\n2\r\n00:00:03,000 --> 00:00:04,000\r\nZa\xc5\xbc\xc3\xb3\xc5\x82\xc4\x87 " + one + "\r\n\r\n";
+  std::string subtitle;
+  while (subtitle.size() + cue.size() <= (16u << 20)) subtitle += cue;
+  for (auto _ : state) {
+    std::string text = subtitle;
+    napisy24_text::ReplaceAdvertisements(&text);
+    const std::vector<uint8_t> bytes = platform->WideToAnsiBytes(platform->Utf8ToWide(text));
+    if (bytes.empty()) state.SkipWithError("no conversion");
+    benchmark::DoNotOptimize(bytes.data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * subtitle.size()));
+}
+BENCHMARK(BM_CleanAndConvert16MiBSubtitle)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,6 +1,16 @@
 tl_add_test(tl_napisy24_text_tests LABEL unit
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/napisy24_text_test.cpp
-  LINKS tl_napisy24_text)
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/napisy24_text_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/napisy24_answer_fuzz_replay_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/fuzz/napisy24_answer_fuzz_harness.cpp
+  LINKS tl_napisy24_text tl_subtitle_archive)
+
+# The fuzzer of the Napisy24 client's answer readers. New crashes it finds go into
+# tests/subtitles/fixtures/answer-fuzz/, which the replay test above runs every time.
+tl_add_fuzz_run(napisy24_answer_fuzz
+  MAX_LEN 65536
+  SEEDS ${CMAKE_CURRENT_LIST_DIR}/fixtures/answers
+  COMMENT "Fuzzing the Napisy24 client's answer readers for a minute")
 
 tl_add_test(tl_napisy24_client_tests LABEL integration
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/napisy24_client_test.cpp
