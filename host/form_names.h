@@ -89,7 +89,8 @@ inline constexpr std::string_view kSeekHintNodes[] = {"SliderPosHint", "ImagePre
 inline constexpr std::string_view kMessageNodes[] = {kGenericMessage, kMessageText, kConfirmAccept, kConfirmCancel};
 inline constexpr std::string_view kUrlDialogNodes[] = {kOpenUrlDialog, kUrlEdit,  kUrlHistory, kBtClearHistory,
                                                        kLStatus,       kBtCancel, kBtEnqueue,  kBtPlay};
-inline constexpr std::string_view kSetupFormNodes[] = {kBtnOnline, "TabRozoziZI", "TabControl1"};
+inline constexpr char kTabRozoziZI[] = "TabRozoziZI";
+inline constexpr std::string_view kSetupFormNodes[] = {kBtnOnline, kTabRozoziZI, "TabControl1"};
 inline constexpr std::string_view kPasswordFormNodes[] = {kPasswordDlg};
 
 // The controls each scene keeps enabled; every other control of these scenes (buttons, edits,
@@ -122,10 +123,22 @@ inline constexpr std::string_view kVoiceOverNoticeAllowed[] = {"btnNarratorDown"
 // inserts before, enables or carries out.
 inline constexpr std::string_view kMainFormMenus[] = {"PopupMenu", "MenuOpen", "MenuTXT", "PopupMenuAudioTrack",
                                                       "OSDTimeMenu"};
+inline constexpr char kMLastOpen[] = "MLastOpen";
+inline constexpr char kMLangMenu[] = "MLangMenu";
+inline constexpr char kMstrAudio[] = "MstrAudio";
+inline constexpr char kMstrAudio2[] = "MstrAudio2";
+inline constexpr char kMstrVideo[] = "MstrVideo";
+inline constexpr char kMTXTStream[] = "MTXTStream";
+inline constexpr char kLastTXT[] = "LastTXT";
+inline constexpr char kMVisPlugins[] = "MVisPlugins";
+inline constexpr char kMTXTOpenSub[] = "MTXTOpenSub";
+inline constexpr char kLastTXTOS[] = "LastTXTOS";
+inline constexpr char kMAudioRenderer[] = "MAudioRenderer";
+inline constexpr char kMAudioRenderer2[] = "MAudioRenderer2";
 inline constexpr std::string_view kMainFormMenuItems[] = {
-    "MLastOpen",         "MLangMenu",         "MstrAudio",       "MstrAudio2",      "MstrVideo",
-    "MTXTStream",        "LastTXT",           "MVisPlugins",     "MVisualPluginOff", "MTXTOpenSub",
-    "MTXTOpenSubSearch", "LastTXTOS",         "MAudioRenderer",  "MAudioRenderer2", "MHeadphone",
+    kMLastOpen,          kMLangMenu,          kMstrAudio,        kMstrAudio2,       kMstrVideo,
+    kMTXTStream,         kLastTXT,            kMVisPlugins,      "MVisualPluginOff", kMTXTOpenSub,
+    "MTXTOpenSubSearch", kLastTXTOS,          kMAudioRenderer,   kMAudioRenderer2,  "MHeadphone",
     "MHeadphone2",       "MSPDIF",            "MHDMIPassthrough", "MBinaural",      "MSendNapi",
     "MOpenAudioCD",      "MTxtNapisy24",      "MTxtNapi",        "MTXTOn",          "MTXTSearch",
     "MOpenVideo",        "MOpenAudio",        "MOpenURL",        "MFullScreen",     "MSetup",

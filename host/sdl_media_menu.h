@@ -1,0 +1,152 @@
+// tl::SdlMediaMenu: the host of the popup menus the player draws itself (the media menu and
+// its submenus, the settings form's combo-box lists, the OSD time menu and every other menu a
+// form file declares). Before a menu opens it fills the dynamic items from the running player
+// and sets check marks and enabled states; a chosen item's command is carried out here or by
+// the root's interceptor. It owns the player's one file dialog and the subtitle file that
+// waits until the player can take it. One instance, a local of the application root; main
+// thread only; not copyable.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/menu_command.h"
+#include "core/popup_menu_controller.h"
+#include "form/popup_menu.h"
+#include "host/file_dialog.h"
+#include "host/sdl_popup_windows.h"
+#include "host/subtitle_file_source.h"
+#include "platform/keyed_text.h"
+
+struct SDL_Window;
+union SDL_Event;
+struct libvlc_media_player_t;
+
+namespace ui::fmx {
+class Services;
+}
+
+namespace player_core {
+struct PlayerState;
+class SubtitleHost;
+}  // namespace player_core
+
+namespace tl {
+
+class SharedFmxUi;
+
+class SdlMediaMenu {
+ public:
+  // A subtitle file queued by OpenSubtitle for one player.
+  struct PendingSubtitle {
+    libvlc_media_player_t* player = nullptr;  // not owned; the player it was queued for
+    std::string path;                         // UTF-8
+    uint64_t deadlineMs = 0;                  // tick time after which the attach is given up
+    SubtitleFileSource source = SubtitleFileSource::kUser;
+    bool added = false;  // handed to the playback library (at most once)
+  };
+
+  // ---- Construction and lifetime ----
+
+  // All borrowed and outliving this object; mainWindow is where menus and dialogs open until
+  // another window takes over. Every callback, pointer and list starts empty.
+  SdlMediaMenu(player_core::PlayerState& state, SharedFmxUi& ui, ui::fmx::Services& services,
+               SDL_Window* mainWindow);
+  // The popup windows go without closing the controller, then the controller's layers.
+  ~SdlMediaMenu();
+  SdlMediaMenu(const SdlMediaMenu&) = delete;
+  SdlMediaMenu& operator=(const SdlMediaMenu&) = delete;
+
+  // ---- Menus (sdl_media_menu.cpp, sdl_media_menu_prepare.cpp) ----
+
+  // The form files' menu of that name at a pointer position in pixels of the window under the
+  // pointer; a "__combo:" list of the settings form opens right under its combo box. An unknown
+  // name shows nothing. Throws what DisplayScale::ForWindow and SdlPopupWindows::Open throw.
+  void Show(const std::string& menuName, float x, float y);
+  // Prepares and opens the menu at a point in the owner window's design units and blocks form
+  // input. Throws as above.
+  void Show(ui::fmx::PopupMenu menu, float x, float y);
+  // Fills the dynamic items, check marks and enabled states in place; never fails on a
+  // menu's contents. Reads track and device lists from the playback library.
+  void Prepare(ui::fmx::PopupMenu& menu);
+  // Form input stays blocked while a file dialog is open.
+  void Close();
+  // True when the event was the menu's; a chosen item's command runs before returning.
+  bool Event(const SDL_Event& event);
+
+  // ---- Commands (sdl_media_menu_commands.cpp) ----
+
+  // Any identifier; the interceptor sees it decoded first. Payloads that are no number where
+  // one is expected make the command do nothing.
+  void Execute(const std::string& identifier);
+  // Closes the menu, makes `window` (may be null: kept as it is) the input window, then
+  // Execute.
+  void ExecuteForWindow(const std::string& identifier, SDL_Window* window);
+
+  // ---- Subtitle files and the per-pass poll (sdl_media_menu_subtitle.cpp) ----
+
+  // Queues the file for the current player, replacing any queued one; without a player shows
+  // "PlayVideoFirst" and returns false.
+  bool OpenSubtitle(const std::string& path, SubtitleFileSource source);
+  void CancelPendingSubtitle();
+  // Once per frame pass: the queued subtitle's next step, then a finished file dialog.
+  void Poll();
+
+  // ---- Collaborators the root installs right after construction ----
+
+  bool systemLanguagePolish = false;
+  player_core::SubtitleHost* subtitleHost = nullptr;  // not owned; null until the host exists
+  // Commands the root carries out; menu items of no supported command are disabled.
+  std::vector<player_core::MenuCommandKind> hostCommands;
+
+  std::function<void(const std::string& path)> openChosenMedia;  // UTF-8
+  std::function<void()> toggleFullscreen;
+  std::function<void()> closePlayer;
+  std::function<void(const std::string& path)> subtitleAttached;        // UTF-8
+  std::function<void(const std::wstring& path)> userSubtitleChosen;     // empty for none
+  std::function<void(const FileSelection& selection)> specialFileChosen;  // purposes 2 and 9
+  // Sees every other dialog result first; true when it took it.
+  std::function<bool(const FileSelection& selection)> fileChosen;
+  // Sees every command first; true when it carried it out.
+  std::function<bool(const player_core::DecodedMenuCommand& command)> interceptCommand;
+  std::function<void()> settingsComboChanged;
+  // UTF-8 device id, empty for the system default; true when applied.
+  std::function<bool(const std::string& deviceId)> setAudioOutput;
+  std::function<bool()> headphoneMixAvailable;
+  std::function<void()> audioOutputChanged;
+  std::function<void()> saveSettings;
+  // The voice-over presenter's settings-tab sync and narrator activation (false: not now).
+  // While the narrator activation is empty the narrator entries stay disabled.
+  std::function<void()> syncVoiceOverSetup;
+  std::function<bool()> activateNarratorMenu;
+
+  // ---- Owned parts (the root draws the popup windows and opens dialogs on the file dialog) ----
+
+  player_core::PopupMenuController controller;
+  SdlPopupWindows popupWindows;  // drives `controller`
+  FileDialog fileDialog;
+  std::optional<PendingSubtitle> pendingSubtitle;
+  SDL_Window* window = nullptr;  // of the last menu or command; file dialogs open on it
+
+ private:
+  SDL_Window* ownerWindow() const;
+  void prepareLanguages(ui::fmx::PopupMenuItem& item) const;
+  void prepareTracks(std::vector<ui::fmx::PopupMenuItem>& items);
+  void prepareSubtitleTracks(std::vector<ui::fmx::PopupMenuItem>& items, ui::fmx::PopupMenuItem& streams);
+  void prepareOpenSubtitlesResults(ui::fmx::PopupMenuItem& item) const;
+  void selectSubtitle(const std::string& id);
+  void toggleSubtitles();
+  void chooseAudioOutput(const std::string& id);
+  void attachPendingSubtitle();
+  void takeDialogResult();
+  void showMessage(const player::platform::KeyedText& text);
+  void syncExternalModal();
+
+  player_core::PlayerState& state;
+  SharedFmxUi& ui;
+};
+
+}  // namespace tl

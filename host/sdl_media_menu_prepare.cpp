@@ -1,0 +1,273 @@
+// Preparing a menu copy before it is shown: the dynamic items, check marks and enabled
+// states, from the player state, the settings and the playback library's live lists.
+#include <string_view>
+#include <utility>
+
+#include "core/form_names.h"
+#include "core/player_state.h"
+#include "core/popup_menu_model.h"
+#include "core/text_keys.h"
+#include "form/node_access.h"
+#include "host/form_names.h"
+#include "host/sdl_media_menu.h"
+#include "host/shared_fmx_ui.h"
+#include "host/text_keys.h"
+#include "platform/desktop/settings_form_helpers.h"
+#include "platform/strict_utf8.h"
+#include "settings/polish_language.h"
+#include "settings/text_lookup.h"
+#include "subtitles/subtitle_host.h"
+
+namespace tl {
+namespace {
+
+using Item = ui::fmx::PopupMenuItem;
+using Kind = player_core::MenuCommandKind;
+namespace model = player_core::popup_menu_model;
+namespace core_names = player_core::form_names;
+
+constexpr std::string_view kLocalSubtitlePrefix = "__local_sub:";
+constexpr std::string_view kOpenSubtitlesPrefix = "__opensub:";
+
+// Appended to every menu's supported list after the service and output kinds.
+constexpr Kind kFixedKinds[] = {Kind::OpenVideo,      Kind::OpenAudio,        Kind::OpenUrl,
+                                Kind::SubtitleOpenFile, Kind::LocalSubtitle,  Kind::AudioTrack,
+                                Kind::VideoTrack,     Kind::SubtitleTrack,    Kind::SubtitlesOnOff,
+                                Kind::Setup,          Kind::Narrator,         Kind::FullScreen,
+                                Kind::Close,          Kind::ComboItem,        Kind::PlaylistAddFiles,
+                                Kind::PlaylistAddList, Kind::PlaylistAddFolder, Kind::PlaylistAddFolderRecursive};
+
+Item MakeItem(std::string name, std::wstring text, bool checked) {
+  Item item;
+  item.name = std::move(name);
+  item.text = std::move(text);
+  item.checked = checked;
+  return item;
+}
+
+std::wstring DisplayName(const std::wstring& path) {
+  const size_t slash = path.rfind(L'/');
+  return slash == std::wstring::npos ? path : path.substr(slash + 1);
+}
+
+bool SameLanguageCode(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
+void SetImage(Item& item, const ui::fmx::detail::Bitmap* image) {
+  if (image == nullptr) return;
+  item.image = image;
+  item.image_identity = image->identity;
+  item.image_width = image->width;
+  item.image_height = image->height;
+}
+
+}  // namespace
+
+void SdlMediaMenu::Prepare(ui::fmx::PopupMenu& menu) {
+  std::vector<Item>& items = menu.items;
+  const player_setup::State& settings = state.settings;
+  const auto text = [&](const player::platform::KeyedText& key) {
+    return std::wstring(player_setup::core::Text(&settings, key));
+  };
+
+  const bool polish = subtitleHost != nullptr
+                          ? subtitleHost->IsPolishMode()
+                          : systemLanguagePolish || player_core::IsPolishLanguage(settings.sel_lang) ||
+                                player_core::IsPolishLanguage(settings.sub_lang) ||
+                                player_core::IsPolishLanguage(settings.lector_lang);
+  model::FilterPolishSubtitleServiceItems(items, polish);
+
+  if (Item* recent = model::FindItemByName(items, form_names::kMLastOpen)) {
+    model::PrepareRecentMenuItems(
+        *recent, settings.recent_files,
+        model::RecentMenuLabels{text(player_core::text_keys::kNone),
+                                text(player_core::text_keys::kScreenMenuClearLastOpen), 10});
+  }
+  if (Item* languages = model::FindItemByName(items, form_names::kMLangMenu)) prepareLanguages(*languages);
+  prepareTracks(items);
+
+  if (Item* visualizations = model::FindItemByName(items, form_names::kMVisPlugins)) {
+    std::vector<model::AudioVisualizationMenuEntry> entries;
+    for (const auto& effect : player_core::audio::kVisualizationEffects) entries.push_back({effect.id, text(effect.label)});
+    model::PrepareAudioVisualizationMenuItems(*visualizations, entries,
+                                              vlc_lib::platform::WideToUtf8(settings.visualization_effect),
+                                              settings.visual_plugin_off, text(text_keys::kNoVisualEffects));
+  }
+
+  std::vector<Kind> supported = hostCommands;
+  if (subtitleHost != nullptr) {
+    supported.insert(supported.end(), {Kind::SubtitleNapisy24, Kind::SubtitleNapiProjekt,
+                                       Kind::SubtitleOpenSubtitlesSearch, Kind::OpenSubtitlesResult});
+    if (subtitleHost->IsNapiProjektInstalled()) supported.push_back(Kind::SubtitleSendNapiProjekt);
+    if (Item* results = model::FindItemByName(items, form_names::kMTXTOpenSub)) prepareOpenSubtitlesResults(*results);
+  }
+  supported.insert(supported.end(), {Kind::AudioVisualization, Kind::VisualizationOff});
+
+  if (setAudioOutput) {
+    std::vector<vlc_lib::AudioOutputDeviceInfo> devices;
+    vlc_lib::GetAudioOutputDevices(state.player, &devices, nullptr);
+    for (const char* name : {form_names::kMAudioRenderer, form_names::kMAudioRenderer2}) {
+      if (Item* outputs = model::FindItemByName(items, name)) {
+        model::PrepareAudioOutputMenuItems(*outputs, devices, vlc_lib::platform::WideToUtf8(settings.audio_out_id),
+                                           text(text_keys::kSystemDefaultAudioOutput));
+      }
+    }
+    supported.insert(supported.end(), {Kind::AudioOutputDefault, Kind::AudioOutput});
+  }
+
+  if (headphoneMixAvailable && (model::FindItemByName(items, core_names::kMHeadphone) != nullptr ||
+                                model::FindItemByName(items, core_names::kMHeadphone2) != nullptr)) {
+    const player_core::audio::OutputCapabilities capabilities{headphoneMixAvailable(), false, false};
+    model::ApplyAudioOutputMenuState(items, settings, capabilities);
+    if (capabilities.headphoneMix) supported.push_back(Kind::Headphone);
+  }
+
+  for (Kind kind : kFixedKinds) {
+    // Without the voice-over presenter the narrator entry has nothing to activate.
+    if (kind == Kind::Narrator && !activateNarratorMenu) continue;
+    supported.push_back(kind);
+  }
+  model::ApplyPlayerStateChecks(items, state);
+  model::ApplyHostCapabilities(items, supported);
+}
+
+void SdlMediaMenu::prepareLanguages(ui::fmx::PopupMenuItem& item) const {
+  item.children.clear();
+  const std::wstring folder(state.settings.language_dir);
+  for (const std::wstring& name : player::platform::EnumerateSettingsLanguages(folder)) {
+    // Exact: on Linux "English" and "english.ini" are different files.
+    item.children.push_back(
+        MakeItem("__language:" + vlc_lib::platform::WideToUtf8(name), name, name == state.settings.sel_lang));
+  }
+}
+
+void SdlMediaMenu::prepareTracks(std::vector<ui::fmx::PopupMenuItem>& items) {
+  const model::TrackMenuLabels labels{std::wstring(player_setup::core::Text(&state.settings, text_keys::kDisabledEntry)),
+                                      std::wstring(player_setup::core::Text(&state.settings, player_core::text_keys::kNone))};
+  ui::fmx::Scene* settingsScene = ui.settingsScene.get();
+  const auto flags = [settingsScene](const std::wstring& flag) {
+    return ui::fmx::get_image_list_bitmap(settingsScene, form_names::kFlagImageList.data(), flag.c_str());
+  };
+  for (const char* name : {form_names::kMstrAudio, form_names::kMstrAudio2}) {
+    if (Item* audio = model::FindItemByName(items, name)) {
+      std::vector<vlc_lib::TrackInfo> tracks;
+      if (state.player != nullptr) vlc_lib::GetAudioTracks(state.player, &tracks);
+      model::PrepareTrackMenuItems(*audio, tracks, "__track:audio:", false, labels, flags);
+    }
+  }
+  if (Item* video = model::FindItemByName(items, form_names::kMstrVideo)) {
+    std::vector<vlc_lib::TrackInfo> tracks;
+    if (state.player != nullptr) vlc_lib::GetVideoTracks(state.player, &tracks);
+    model::PrepareTrackMenuItems(*video, tracks, "__track:video:", false, labels, flags);
+  }
+  if (Item* streams = model::FindItemByName(items, form_names::kMTXTStream)) {
+    std::vector<vlc_lib::TrackInfo> tracks;
+    if (state.player != nullptr) vlc_lib::GetSubtitleTracks(state.player, &tracks);
+
+    // Tracks of added files are offered as local subtitle files, not as streams.
+    for (const vlc_lib::TrackInfo& track : tracks) {
+      if (!model::detail::IsAddedFileTrackId(track.id)) continue;
+      const std::wstring path = vlc_lib::GetExternalSubtitleFile(state.player, track.id);
+      if (path.empty()) continue;
+      bool known = false;
+      for (const auto& file : state.local_subtitles) known = known || file.path == path;
+      if (!known) state.local_subtitles.push_back({path, DisplayName(path)});
+    }
+    const std::vector<player_core::LocalSubtitleFile> considered =
+        state.player != nullptr ? state.local_subtitles : std::vector<player_core::LocalSubtitleFile>{};
+    std::wstring selectedLocal;
+    std::vector<vlc_lib::TrackInfo> remaining;
+    for (const vlc_lib::TrackInfo& track : tracks) {
+      const player_core::LocalSubtitleFile* match = nullptr;
+      if (model::detail::IsAddedFileTrackId(track.id)) {
+        for (const auto& file : considered) {
+          if (vlc_lib::SubtitleTrackMatchesFile(track.id, file.path)) {
+            match = &file;
+            break;
+          }
+        }
+      }
+      if (match == nullptr) {
+        remaining.push_back(track);
+      } else if (track.selected) {
+        selectedLocal = match->path;
+      }
+    }
+    model::PrepareTrackMenuItems(*streams, remaining, "__track:text:", true, labels, flags);
+    if (!selectedLocal.empty() && !streams->children.empty()) streams->children.front().checked = false;
+
+    std::erase_if(items, [](const Item& item) { return std::string_view(item.name).starts_with(kLocalSubtitlePrefix); });
+    auto last = std::find_if(items.begin(), items.end(), [](const Item& item) { return item.name == form_names::kLastTXT; });
+    if (last != items.end()) {
+      std::vector<Item> local;
+      for (size_t i = 0; i < considered.size(); ++i) {
+        local.push_back(MakeItem(std::string(kLocalSubtitlePrefix) + std::to_string(i), considered[i].name,
+                                 considered[i].path == selectedLocal));
+      }
+      items.insert(last, std::make_move_iterator(local.begin()), std::make_move_iterator(local.end()));
+    }
+  }
+}
+
+void SdlMediaMenu::prepareOpenSubtitlesResults(ui::fmx::PopupMenuItem& item) const {
+  const bool same = subtitleHost->SameMediaPath(state.opensubtitles_results_media_path, state.media_path);
+  const bool busy = subtitleHost->IsOpenSubtitlesBusy();
+  const std::string preferred = vlc_lib::platform::WideToUtf8(state.settings.sub_lang);
+  const std::wstring nameMatch(player_setup::core::Text(&state.settings, text_keys::kOpenSubNameMatch));
+
+  std::wstring currentLink;
+  if (!state.subtitles_disabled && !state.external_subtitle_path.empty()) {
+    const auto found = state.subtitle_result_links.find(state.external_subtitle_path);
+    if (found != state.subtitle_result_links.end()) currentLink = found->second;
+  }
+  std::erase_if(item.children, [](const Item& child) { return std::string_view(child.name).starts_with(kOpenSubtitlesPrefix); });
+  for (Item& child : item.children) {
+    if (child.name == core_names::kMTXTOpenSubSearch) child.enabled = !busy;
+  }
+  if (!same || state.opensubtitles_results.empty()) return;
+
+  size_t insertAt = 0;
+  for (size_t i = 0; i < item.children.size(); ++i) {
+    if (item.children[i].name == form_names::kLastTXTOS) {
+      insertAt = i;
+      break;
+    }
+  }
+  const auto& results = state.opensubtitles_results;
+  size_t preferredCount = 0;
+  if (!preferred.empty()) {
+    while (preferredCount < results.size() && SameLanguageCode(results[preferredCount].language_code, preferred)) {
+      ++preferredCount;
+    }
+  }
+  ui::fmx::Scene* settingsScene = ui.settingsScene.get();
+  std::vector<Item> rows;
+  for (size_t i = 0; i < results.size(); ++i) {
+    const opensubtitles::Result& result = results[i];
+    if (i == preferredCount && preferredCount > 0) {
+      Item separator;
+      separator.name = "__opensub:preferred_separator";
+      separator.separator = true;
+      rows.push_back(std::move(separator));
+    }
+    const std::wstring code = vlc_lib::platform::Utf8ToWide(result.language_code.c_str());
+    std::wstring label = result.language_name.empty() ? code : result.language_name;
+    if (!result.file_name.empty()) label += L" \u2014 " + result.file_name;
+    if (!result.matched_by_hash) label += L" [" + nameMatch + L"]";
+    Item row = MakeItem("__opensub:result:" + std::to_string(i), std::move(label),
+                        !currentLink.empty() && currentLink == result.download_link);
+    const std::wstring flag = model::OpenSubtitleFlagForLanguage(code);
+    SetImage(row, ui::fmx::get_image_list_bitmap(settingsScene, form_names::kFlagImageList.data(), flag.c_str()));
+    rows.push_back(std::move(row));
+  }
+  item.children.insert(item.children.begin() + static_cast<std::ptrdiff_t>(insertAt),
+                       std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+}
+
+}  // namespace tl

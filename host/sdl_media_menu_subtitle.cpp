@@ -1,0 +1,105 @@
+// A subtitle file queued for the current player is attached step by step, one step per frame
+// pass: added once the player plays or is paused, selected once the library lists it, and
+// done once its track is the selected one. Then the finished file dialog is handed on.
+#include <vector>
+
+#include "core/player_state.h"
+#include "host/sdl_media_menu.h"
+#include "host/shared_fmx_ui.h"
+#include "host/text_keys.h"
+#include "lector/text_keys.h"
+#include "platform/strict_utf8.h"
+#include "platform/utf8_codec.h"
+#include "subtitles/subtitle_coordination.h"
+
+namespace tl {
+namespace {
+
+constexpr uint64_t kAttachTimeoutMs = 10000;
+constexpr int kStatePlaying = 2;
+constexpr int kStatePaused = 3;
+
+}  // namespace
+
+bool SdlMediaMenu::OpenSubtitle(const std::string& path, SubtitleFileSource source) {
+  pendingSubtitle.reset();
+  if (state.player == nullptr) {
+    showMessage(text_keys::kPlayVideoFirst);
+    return false;
+  }
+  pendingSubtitle = PendingSubtitle{state.player, path, ui.NowMs() + kAttachTimeoutMs, source, false};
+  return true;
+}
+
+void SdlMediaMenu::CancelPendingSubtitle() { pendingSubtitle.reset(); }
+
+void SdlMediaMenu::Poll() {
+  if (pendingSubtitle) attachPendingSubtitle();
+  takeDialogResult();
+}
+
+void SdlMediaMenu::attachPendingSubtitle() {
+  PendingSubtitle& pending = *pendingSubtitle;
+  if (pending.player != state.player) {
+    pendingSubtitle.reset();  // another media, or none: nothing to tell
+    return;
+  }
+  if (ui.NowMs() > pending.deadlineMs) {
+    pendingSubtitle.reset();
+    showMessage(player_core::lector_text_keys::kSubtitleSelectError);
+    return;
+  }
+  const int playerState = vlc_lib::GetState(pending.player);
+  if (playerState != kStatePlaying && playerState != kStatePaused) return;
+
+  const std::wstring path = vlc_lib::platform::Utf8ToWide(pending.path.c_str());
+  std::vector<vlc_lib::TrackInfo> tracks;
+  vlc_lib::GetSubtitleTracks(pending.player, &tracks);
+  const vlc_lib::TrackInfo* match = nullptr;
+  for (const vlc_lib::TrackInfo& track : tracks) {
+    if (vlc_lib::SubtitleTrackMatchesFile(track.id, path)) {
+      match = &track;
+      break;
+    }
+  }
+  if (match == nullptr) {
+    if (pending.added) return;  // the library has not listed the added file yet
+    pending.added = true;
+    if (!vlc_lib::AddSubtitleFile(pending.player, path, false)) {
+      pendingSubtitle.reset();
+      showMessage(text_keys::kSubtitleOpenError);
+    }
+    return;
+  }
+  if (!match->selected) {
+    vlc_lib::SelectSubtitleTrack(pending.player, match->id);
+    return;
+  }
+  vlc_lib::RefreshExternalSubtitleCue(pending.player);
+  player_core::SelectSubtitleTrackState(state, match->id);
+  state.external_subtitle_path = path;
+  const PendingSubtitle done = std::move(pending);
+  pendingSubtitle.reset();
+  if (done.source == SubtitleFileSource::kUser && userSubtitleChosen) userSubtitleChosen(path);
+  if (subtitleAttached) subtitleAttached(done.path);
+}
+
+void SdlMediaMenu::takeDialogResult() {
+  std::optional<FileSelection> selection = fileDialog.Poll();
+  if (!selection) return;
+  if (!selection->error.empty()) {
+    ui.showMessage(platform::Utf8ToWide(selection->error, platform::Utf8Policy::Replace()), false);
+  } else if (selection->purpose == FileSelectionPurpose::kVoiceSample ||
+             selection->purpose == FileSelectionPurpose::kSaveSnapshot) {
+    if (specialFileChosen) specialFileChosen(*selection);
+  } else if (!(fileChosen && fileChosen(*selection)) && !selection->paths.empty()) {
+    if (selection->purpose == FileSelectionPurpose::kOpenSubtitles) {
+      OpenSubtitle(selection->paths.front(), SubtitleFileSource::kUser);
+    } else if (openChosenMedia) {
+      openChosenMedia(selection->paths.front());
+    }
+  }
+  syncExternalModal();
+}
+
+}  // namespace tl

@@ -1,0 +1,219 @@
+// The media menu with a real player on a generated clip with two audio tracks: track menus
+// read from the library, a subtitle file attached step by step, and the track commands.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "core/popup_menu_model.h"
+#include "platform/strict_utf8.h"
+#include "playback/vlc_lib/vlc_lib.h"
+#include "tests/host/sdl_media_menu_fixture.h"
+#include "tests/playback/vlc_lib/vlc_lib_test_player.h"
+#include "tests/support/generated_media.h"
+#include "tests/support/temp_dir.h"
+
+namespace test {
+namespace {
+
+using Item = ui::fmx::PopupMenuItem;
+namespace model = player_core::popup_menu_model;
+
+std::filesystem::path TwoAudioTrackClip() {
+  return GeneratedMedia("two_audio_tracks.mkv",
+                        {"-f", "lavfi", "-i", "testsrc2=size=160x120:rate=25:duration=20", "-f", "lavfi", "-i",
+                         "sine=frequency=300:duration=20", "-f", "lavfi", "-i", "sine=frequency=600:duration=20",
+                         "-map", "0:v", "-map", "1:a", "-map", "2:a", "-c:v", "libx264", "-preset", "veryfast",
+                         "-pix_fmt", "yuv420p", "-c:a", "aac", "-b:a", "32k", "-metadata:s:a:0", "language=pol",
+                         "-metadata:s:a:1", "language=eng"});
+}
+
+std::vector<std::string> Names(const std::vector<Item>& items) {
+  std::vector<std::string> names;
+  for (const Item& item : items) names.push_back(item.name);
+  return names;
+}
+
+class SdlMediaMenuPlayerTest : public SdlMediaMenuTest {
+ protected:
+  void SetUp() override {
+    SdlMediaMenuTest::SetUp();
+    if (HasFatalFailure()) return;
+    instance = vlc_test::NewTestInstance();
+    ASSERT_NE(instance, nullptr);
+    player = vlc_lib::CreateMediaPlayer(instance);
+    ASSERT_NE(player, nullptr);
+    ASSERT_TRUE(vlc_lib::OpenMediaPath(player, TwoAudioTrackClip().wstring(), nullptr, nullptr, false, false, false,
+                                       nullptr));
+    ASSERT_TRUE(vlc_test::WaitUntil([&] { return vlc_lib::GetState(player) == 2; }, 5000));
+    vlc_lib::SetPause(player, true);
+    ASSERT_TRUE(vlc_test::WaitUntil([&] { return vlc_lib::GetState(player) == 3; }, 5000));
+    state.player_instance = instance;
+    state.player = player;
+    menu->userSubtitleChosen = [this](const std::wstring& path) { reported.push_back(path); };
+    menu->subtitleAttached = [this](const std::string& path) { attached.push_back(path); };
+  }
+  void TearDown() override {
+    state.player = nullptr;
+    state.player_instance = nullptr;
+    if (player != nullptr) vlc_lib::ReleaseMediaPlayer(player);
+    if (instance != nullptr) vlc_lib::ReleaseInstance(instance);
+    SdlMediaMenuTest::TearDown();
+  }
+
+  // Frame passes, 8 ms apart as the frame loop runs them, until nothing is pending; the count.
+  int PollUntilAttached() {
+    int passes = 0;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (menu->pendingSubtitle && std::chrono::steady_clock::now() < end) {
+      menu->Poll();
+      ++passes;
+      std::this_thread::sleep_for(std::chrono::milliseconds(8));
+    }
+    return passes;
+  }
+  std::vector<vlc_lib::TrackInfo> SubtitleTracks() {
+    std::vector<vlc_lib::TrackInfo> tracks;
+    vlc_lib::GetSubtitleTracks(player, &tracks);
+    return tracks;
+  }
+
+  libvlc_instance_t* instance = nullptr;
+  libvlc_media_player_t* player = nullptr;
+  std::vector<std::wstring> reported;
+  std::vector<std::string> attached;
+  TempDir folder;
+};
+
+TEST_F(SdlMediaMenuPlayerTest, AttachedSubtitleIsALocalFileBeforeLastTxtAndNoStream) {
+  const std::filesystem::path srt = vlc_test::WriteSrt(folder.path(), "napisy filmu.srt");
+  const std::wstring wide = srt.wstring();
+  ASSERT_TRUE(menu->OpenSubtitle(srt.string(), tl::SubtitleFileSource::kUser));
+  const int passes = PollUntilAttached();
+  ASSERT_FALSE(menu->pendingSubtitle.has_value()) << "not attached within 5 s";
+  EXPECT_LT(passes, 200) << "attached within a few passes";
+  EXPECT_FALSE(ui->messageVisible()) << MessageText();
+  EXPECT_EQ(state.external_subtitle_path, wide);
+  EXPECT_EQ(reported, std::vector<std::wstring>{wide});
+  EXPECT_EQ(attached, std::vector<std::string>{srt.string()});
+  const auto tracks = SubtitleTracks();
+  const auto matching = std::count_if(tracks.begin(), tracks.end(), [&](const vlc_lib::TrackInfo& t) {
+    return vlc_lib::SubtitleTrackMatchesFile(t.id, wide);
+  });
+  EXPECT_EQ(matching, 1) << "the library got the file once";
+  for (const auto& track : tracks) {
+    if (vlc_lib::SubtitleTrackMatchesFile(track.id, wide)) {
+      EXPECT_TRUE(track.selected);
+      EXPECT_EQ(state.subtitle_track_id, track.id);
+    }
+  }
+
+  for (int preparation = 0; preparation < 2; ++preparation) {
+    ui::fmx::PopupMenu txt = Prepared("MenuTXT");
+    menu->Prepare(txt);  // the same copy once more
+    const std::vector<std::string> top = Names(txt.items);
+    EXPECT_EQ(std::count(top.begin(), top.end(), "__local_sub:0"), 1);
+    EXPECT_EQ(std::count_if(top.begin(), top.end(), [](const std::string& n) { return n.starts_with("__local_sub:"); }),
+              1);
+    const auto local = std::find(top.begin(), top.end(), "__local_sub:0");
+    ASSERT_NE(local, top.end());
+    ASSERT_NE(local + 1, top.end());
+    EXPECT_EQ(*(local + 1), "LastTXT");
+    const Item& localItem = txt.items[static_cast<size_t>(local - top.begin())];
+    EXPECT_EQ(localItem.text, L"napisy filmu.srt");
+    EXPECT_TRUE(localItem.checked);
+    EXPECT_TRUE(localItem.enabled);
+
+    const Item* streams = model::FindItemByName(txt.items, "MTXTStream");
+    ASSERT_NE(streams, nullptr);
+    ASSERT_FALSE(streams->children.empty());
+    EXPECT_EQ(streams->children.front().name, "__track:text:none");
+    EXPECT_FALSE(streams->children.front().checked) << "a local file is the current subtitle";
+    for (const Item& child : streams->children) {
+      EXPECT_FALSE(vlc_lib::SubtitleTrackMatchesFile(child.name.substr(std::string("__track:text:").size()), wide))
+          << child.name;
+    }
+    ASSERT_EQ(state.local_subtitles.size(), 1u);
+  }
+
+  ui::fmx::PopupMenu main = Prepared("PopupMenu");
+  const Item* audio = model::FindItemByName(main.items, "MstrAudio");
+  ASSERT_NE(audio, nullptr);
+  ASSERT_EQ(audio->children.size(), 2u);
+  EXPECT_EQ(std::count_if(audio->children.begin(), audio->children.end(), [](const Item& i) { return i.checked; }), 1);
+  for (const Item& track : audio->children) {
+    EXPECT_TRUE(track.name.starts_with("__track:audio:")) << track.name;
+    EXPECT_TRUE(track.enabled);
+  }
+
+  menu->Execute("__local_sub:5");
+  EXPECT_FALSE(menu->pendingSubtitle.has_value()) << "no such local file";
+  menu->Execute("__local_sub:0");
+  EXPECT_TRUE(menu->pendingSubtitle.has_value());
+}
+
+TEST_F(SdlMediaMenuPlayerTest, SubtitleCommandsSwitchTheLibraryAndReportTheFile) {
+  const std::filesystem::path srt = vlc_test::WriteSrt(folder.path(), "a.srt");
+  ASSERT_TRUE(menu->OpenSubtitle(srt.string(), tl::SubtitleFileSource::kRestored));
+  PollUntilAttached();
+  ASSERT_FALSE(menu->pendingSubtitle.has_value());
+  EXPECT_TRUE(reported.empty()) << "a restored download is not the user's choice";
+  const auto anySelected = [&] {
+    for (const auto& t : SubtitleTracks()) {
+      if (t.selected) return true;
+    }
+    return false;
+  };
+
+  menu->Execute("__track:text:none");
+  EXPECT_TRUE(vlc_test::WaitUntil([&] { return !anySelected(); }, 3000));
+  EXPECT_TRUE(state.subtitles_disabled);
+  EXPECT_EQ(state.external_subtitle_path, L"");
+  EXPECT_EQ(reported, std::vector<std::wstring>{L""});
+
+  menu->Execute("MTXTOn");
+  EXPECT_TRUE(vlc_test::WaitUntil(anySelected, 3000));
+  EXPECT_FALSE(state.subtitles_disabled);
+  ASSERT_EQ(reported.size(), 2u);
+  EXPECT_EQ(reported[1], srt.wstring()) << "the first track is the attached file";
+
+  menu->Execute("MTXTOn");
+  EXPECT_TRUE(vlc_test::WaitUntil([&] { return !anySelected(); }, 3000));
+  EXPECT_TRUE(state.subtitles_disabled);
+  EXPECT_EQ(reported.back(), L"");
+}
+
+TEST_F(SdlMediaMenuPlayerTest, AudioTrackCommandSelectsTheOtherTrack) {
+  std::vector<vlc_lib::TrackInfo> tracks;
+  vlc_lib::GetAudioTracks(player, &tracks);
+  ASSERT_EQ(tracks.size(), 2u);
+  const auto other = std::find_if(tracks.begin(), tracks.end(), [](const auto& t) { return !t.selected; });
+  ASSERT_NE(other, tracks.end());
+  const std::string id = other->id;
+  menu->Execute("__track:audio:" + id);
+  EXPECT_TRUE(vlc_test::WaitUntil([&] {
+    vlc_lib::GetAudioTracks(player, &tracks);
+    return std::any_of(tracks.begin(), tracks.end(), [&](const auto& t) { return t.id == id && t.selected; });
+  }, 3000));
+}
+
+TEST_F(SdlMediaMenuPlayerTest, PendingSubtitleEndsWithItsPlayerOrItsDeadline) {
+  const std::filesystem::path srt = vlc_test::WriteSrt(folder.path(), "b.srt");
+  ASSERT_TRUE(menu->OpenSubtitle(srt.string(), tl::SubtitleFileSource::kUser));
+  now += 10001;
+  menu->Poll();
+  EXPECT_FALSE(menu->pendingSubtitle.has_value());
+  EXPECT_EQ(MessageText(), L"Nie udało się wybrać zewnętrznych napisów.");
+  ui->closeMessage();
+
+  ASSERT_TRUE(menu->OpenSubtitle(srt.string(), tl::SubtitleFileSource::kUser));
+  state.player = nullptr;  // another media is being opened
+  menu->Poll();
+  EXPECT_FALSE(menu->pendingSubtitle.has_value());
+  EXPECT_FALSE(ui->messageVisible()) << "dropped without a message";
+  EXPECT_TRUE(attached.empty());
+}
+
+}  // namespace
+}  // namespace test
