@@ -10,6 +10,7 @@
 #include "lector/rozozi_zi_job_updates.h"
 #include "lector/rozozi_zi_user_worker.h"
 #include "lector/sub_hash.h"
+#include "lector/temporary_files_guard.h"
 #include "lector/text_keys.h"
 #include "lector/voice_delivery.h"
 #include "lector/voice_service_protocol.h"
@@ -38,15 +39,6 @@ void GiveUp(const RozoziZIRequest& request, const std::wstring& text, uint32_t c
 void GiveUp(const RozoziZIRequest& request, const player::platform::KeyedText& text, uint32_t color) {
   GiveUp(request, std::wstring(Text(request, text)), color);
 }
-
-// Removes the file when the job ends.
-class TemporaryFileGuard {
- public:
-  ~TemporaryFileGuard() {
-    if (!path.empty()) WorkerPlatform().RemoveFile(path);
-  }
-  std::wstring path;
-};
 
 const player::platform::KeyedText& ProgressText(int32_t percent) {
   // Compared as an unsigned number, as the service's percentages are never negative.
@@ -79,14 +71,14 @@ struct JobState {
   std::wstring subtitle_path;
   std::string subtitle_hash;
   std::optional<std::string> lyrics_free;
-  TemporaryFileGuard subtitle_guard;
+  TemporaryFilesGuard subtitle_guard;
   int available = -1;
   bool owned = false;
 };
 
 bool PrepareSubtitle(const RozoziZIRequest& request, JobState& job) {
   const bool ok = PrepareLectorSubtitle(request, job.subtitle_path, job.subtitle_hash, job.lyrics_free);
-  job.subtitle_guard.path = job.subtitle_path;
+  if (!job.subtitle_path.empty()) job.subtitle_guard.Add(job.subtitle_path);
   return ok;
 }
 

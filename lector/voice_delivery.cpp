@@ -7,6 +7,7 @@
 #include "lector/rozozi_zi_job_updates.h"
 #include "lector/rozozi_zi_user_worker.h"
 #include "lector/rozozi_zi_worker_platform.h"
+#include "lector/temporary_files_guard.h"
 #include "lector/text_keys.h"
 #include "platform/path_primitives.h"
 #include "playback/vlc_lib/vlc_lib_media_tools.h"
@@ -23,21 +24,6 @@ namespace names = lector_form_names;
 
 bool Cancelled(const RozoziZIRequest& request) { return WorkerPlatform().IsCancelled(request.media_generation); }
 
-// Removes the file when it ends, unless released.
-class FileGuard {
- public:
-  explicit FileGuard(std::wstring path) : path_(std::move(path)) {}
-  ~FileGuard() {
-    if (!path_.empty()) WorkerPlatform().RemoveFile(path_);
-  }
-  FileGuard(const FileGuard&) = delete;
-  FileGuard& operator=(const FileGuard&) = delete;
-  void Release() { path_.clear(); }
-
- private:
-  std::wstring path_;
-};
-
 }  // namespace
 
 void QueueDownloadedVoice(const RozoziZIRequest& request, const std::vector<uint8_t>& bytes) {
@@ -45,7 +31,8 @@ void QueueDownloadedVoice(const RozoziZIRequest& request, const std::vector<uint
   const std::wstring base = platform.TempFilePath(L"TolvaneAIVoice.mp3");
   const std::wstring file = base.empty() ? std::wstring() : player::platform::CreateSiblingTempFile(base);
   if (file.empty()) Fail(request, keys::kAiVoiceWriteError);
-  FileGuard guard(file);
+  TemporaryFilesGuard guard;
+  guard.Add(file);
   if (!platform.WriteFileBytes(file, bytes)) Fail(request, keys::kAiVoiceWriteError);
   if (Cancelled(request)) return;
 
@@ -66,7 +53,7 @@ void QueueDownloadedVoice(const RozoziZIRequest& request, const std::vector<uint
     update.level_db = level.level_db - 10.0 * std::log10(static_cast<double>(info.channels));
   }
   platform.QueueUpdate(request, std::move(update));
-  guard.Release();
+  guard.Release(file);
 }
 
 void DeliverVoice(const RozoziZIRequest& request, const std::vector<uint8_t>& voice, bool voice_existed,

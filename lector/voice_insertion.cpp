@@ -11,6 +11,7 @@
 #include "lector/movie_export_folder.h"
 #include "lector/rozozi_zi_job_updates.h"
 #include "lector/rozozi_zi_worker_platform.h"
+#include "lector/temporary_files_guard.h"
 #include "lector/text_keys.h"
 #include "platform/path_primitives.h"
 #include "platform/posix_unique_file.h"
@@ -69,21 +70,6 @@ void ParallelAudioProgressCallback(void* user, int percent) {
   progress.last_average = average;
   progress.context.platform->QueueProgress(*progress.context.request, average);
 }
-
-// Removes every path it holds when it ends, unless released.
-class TemporaryFilesGuard {
- public:
-  ~TemporaryFilesGuard() {
-    for (const auto& path : paths_) {
-      if (!path.empty()) WorkerPlatform().RemoveFile(path);
-    }
-  }
-  void Add(const std::wstring& path) { paths_.push_back(path); }
-  void Release(const std::wstring& path) { std::erase(paths_, path); }
-
- private:
-  std::vector<std::wstring> paths_;
-};
 
 [[noreturn]] void Fail(const RozoziZIRequest& request, const player::platform::KeyedText& text) {
   throw std::runtime_error(WorkerPlatform().WideToUtf8(Text(request, text)));
