@@ -8,7 +8,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -83,8 +87,10 @@ class Shot {
   void save(const std::string& name) const {
     const auto folder = std::filesystem::path(TL_BINARY_DIR) / "form-ui-screens";
     std::filesystem::create_directories(folder);
+    const std::string raw = TempFile();
     RunProcess({"convert", "-size", std::to_string(width_) + "x" + std::to_string(height_), "-depth", "8",
-                "rgb:" + TempFile(), (folder / name).string()});
+                "rgb:" + raw, (folder / name).string()});
+    std::filesystem::remove(raw);
   }
 
  private:
