@@ -18,13 +18,20 @@
 #include "app/bundle_folders.h"
 #include "app/command_line.h"
 #include "app/dropped_files.h"
+#include "app/end_of_media.h"
 #include "app/form_names.h"
 #include "app/form_window.h"
 #include "app/host_action_services.h"
 #include "app/keyboard_map.h"
+#include "app/root_feedback.h"
+#include "app/root_callbacks.h"
+#include "app/password_cleanup.h"
+#include "app/open_media.h"
+#include "app/headphone_mix.h"
 #include "app/new_instance.h"
 #include "app/root_text.h"
 #include "app/startup_media.h"
+#include "app/stopping_remote_players.h"
 #include "app/text_keys.h"
 #include "core/aspect_ratios.h"
 #include "core/fmx_action_controller.h"
@@ -36,6 +43,7 @@
 #include "core/picture_settings_presentation.h"
 #include "core/playback_commands.h"
 #include "core/playback_feedback.h"
+#include "core/playback_history.h"
 #include "core/playback_flow_controller.h"
 #include "core/player_state.h"
 #include "core/preview_presentation.h"
@@ -77,6 +85,7 @@
 #include "render/shared_fmx_renderer.h"
 #include "settings/settings_store.h"
 #include "settings/polish_language.h"
+#include "settings/resume_store.h"
 #include "settings/setup_form_binding.h"
 #include "settings/text_keys.h"
 #include "settings/text_lookup.h"
@@ -172,6 +181,7 @@ void run(int argc, char** argv) {
   tl::platform::MetalHost main_host(main_options);
   SDL_Window* const main_window = main_host.window();
   tl::platform::SetMacApplicationIcon(main_window, assets / "icons" / "TolvaneX.png");
+  StoppingRemotePlayers stopping_players;  // let go after everything that feeds it, before the main window
 
   tl::skia::SharedFmxHostCallbacks host_callbacks;
   host_callbacks.clock = [] { return sdlcompat::TicksMs(); };
@@ -230,22 +240,17 @@ void run(int argc, char** argv) {
   const auto text = [&](const player::platform::KeyedText& entry) { return std::wstring(text_lookup(entry)); };
   show_status(text(text_keys::kOpenMediaHint));
 
-  std::unique_ptr<tl::platform::MetalPlayback> playback;
+  // The current playback belongs to the open road, made later; until then there is none.
+  std::function<tl::platform::MetalPlayback*()> current_playback = [] { return nullptr; };
   tl::platform::MetalPreview preview(main_host.metalDevice(), false, command_line.software_decode,
                                      command_line.require_hardware);
 
   // ---- Frame loop state ----
   bool running = false;
-  uint64_t open_time_ms = 0;
-  bool current_is_local = false;
-  bool playback_started = false;
-  uint64_t track_refresh_deadline_ms = 0;
+  OpenLoopState loop;  // open time, track refresh, playback started, hover preview requests
   std::vector<std::string> pending_drops;
-  bool timeline_hover = false;
   tl::TimelinePreviewLayout hover_layout;
-  int64_t hover_requested_ms = -1;
   uint64_t hover_request_time_ms = 0;
-  uint32_t preview_request = 0;
   bool saving = false;  // a save runs: an exception now came from it
   bool playlist_loaded = false;
 
@@ -253,10 +258,7 @@ void run(int argc, char** argv) {
   // Slots: the voice-over host and presenter, and the media menu with its popup windows,
   // file dialog and hooks.
   player::platform::PosixNextFileServices next_file_services;
-  tl::SdlPlaylist playlist(state, ui, next_file_services, [](const std::wstring& location) {
-    std::error_code ec;
-    return std::filesystem::is_regular_file(player_core::PathFromUtf8(utf8(location)), ec);
-  });
+  tl::SdlPlaylist playlist(state, ui, next_file_services, PlaylistEntryPresent);
   playlist.Load(state.settings.playlist_file);
   playlist_loaded = true;
   tl::FilesystemUrlHost url_host;
@@ -273,6 +275,7 @@ void run(int argc, char** argv) {
 
   // ---- Root functions of the playback refresh ----
   const auto save_settings_and_resume_point = [&]() -> bool {
+    tl::platform::MetalPlayback* const playback = current_playback();
     saving = true;
     const bool resumable = playback && playback->durationMs() > 0 && !url_host.IsMediaLocationUri(state.media_path);
     int64_t position = 0;
@@ -301,10 +304,11 @@ void run(int argc, char** argv) {
     ui.updateBufferingNotice(false, true);
     state.playback_ended = true;
     ui.playbackPausedOrStopped = true;
-    show_status(presentation::PlaybackFailureText(state.opened_from_radio, playback_started,
+    show_status(presentation::PlaybackFailureText(state.opened_from_radio, loop.playbackStarted,
                                                   presentation::IsStreamingLocation(state.media_path), text_lookup));
   };
   const auto refresh_playback_ui = [&] {
+    tl::platform::MetalPlayback* const playback = current_playback();
     const uint64_t imported_before = playback->imported();
     if (!playback->prepare(main_host.backend())) {
       if (!state.playback_ended) report_playback_failure();
@@ -316,7 +320,7 @@ void run(int argc, char** argv) {
                          vlc_lib::IsWaitingForData(state.player, vlc_lib::GetState(state.player));
     ui.updateBufferingNotice(waiting, status_expiry_ms == 0 && !state.osd.osd_text_settings_open);
     const int64_t time_ms = playback->timeMs();
-    if (playback->imported() > 0 || (state.audio_only && time_ms > 0)) playback_started = true;
+    if (playback->imported() > 0 || (state.audio_only && time_ms > 0)) loop.playbackStarted = true;
     const int64_t duration_ms = playback->durationMs();
     state.playback_time_ms = time_ms;
     state.media_length_ms = duration_ms;
@@ -328,6 +332,17 @@ void run(int argc, char** argv) {
     presentation::ApplyVolumePlaybackState(ui.volumeScene.get(), vlc_lib::GetAudioVolume(state.player));
     ui.playbackPausedOrStopped = state.playback_ended || !vlc_lib::IsPlaying(state.player);
   };
+  const auto sync_form_options = [&] {
+    player_setup::core::SyncGeneralOptions(&state.settings, ui.settingsScene.get());
+    player_setup::core::SyncSubtitleServiceOptions(
+        &state.settings, ui.settingsScene.get(), player_core::IsPolishLanguage(settings_services.system_language_code()));
+    presentation::SyncSubtitlePanelStateFromScene(state.settings, ui.subtitleSettingsScene.get());
+    if (state.player != nullptr) {
+      const presentation::SubtitleVlcSettings subtitle = presentation::BuildSubtitleVlcSettings(state.settings);
+      vlc_lib::SetSubtitleTextScale(state.player, subtitle.text_scale);
+      vlc_lib::SetSubtitleTextColor(state.player, subtitle.text_color);
+    }
+  };
   const auto toggle_main_fullscreen = [&] {
     const bool full = sdlcompat::IsFullscreen(main_window);
     require(SDL_SetWindowFullscreen(main_window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) == 0, "Pełny ekran");
@@ -335,38 +350,9 @@ void run(int argc, char** argv) {
         full ? presentation::PlaybackFeedback::Windowed : presentation::PlaybackFeedback::FullScreen, text_lookup));
   };
 
-  // ---- Opening media ----
-  // Slot: the open road with its file probe, password check and stopping stream players;
-  // until then a media opens at once, replacing the current one.
-  const auto open_media = [&](const std::string& location) -> bool {
-    save_settings_and_resume_point();
-    preview.SetMedia(L"");
-    state.player = nullptr;
-    state.player_instance = nullptr;
-    playback.reset();
-    playback = std::make_unique<tl::platform::MetalPlayback>(
-        main_host.metalDevice(), location, command_line.edr_output, utf8(state.settings.audio_out_id),
-        command_line.software_decode, command_line.require_hardware, state.level_meter);
-    state.player = playback->player();
-    state.player_instance = playback->instance();
-    player_core::PlaybackFlowController::ResetMediaPlaybackState(state, sdlcompat::TicksMs());
-    state.media_path = wide(location);
-    state.streaming_media = presentation::IsStreamingLocation(state.media_path);
-    open_time_ms = sdlcompat::TicksMs();
-    current_is_local = location.find("://") == std::string::npos;
-    playback_started = false;
-    track_refresh_deadline_ms = 0;
-    preview.SetMedia(state.media_path);
-    wake_panels();
-    return true;
-  };
-  const auto request_open_media = [&](const std::string& location, bool, bool,
-                                      const std::function<void(bool)>& completion) {
-    const bool opened = open_media(location);
-    if (completion) completion(opened);
-  };
-
-  // ---- Password presenter ----
+  // ---- Password presenter and the open road ----
+  // The presenter reports an open's outcome to the open road, which is made after it.
+  std::function<void(const std::wstring&, player_core::PasswordPrepareStatus)> password_open_result;
   player::platform::PosixPasswordFileServices password_files;
   player_core::PasswordPresenterCallbacks password_callbacks;
   password_callbacks.onVisibility = [&ui](bool visible) { ui.setVisible(SharedUiPanel::PasswordDlg, visible); };
@@ -375,12 +361,7 @@ void run(int argc, char** argv) {
   password_callbacks.onMessage = [&ui](const std::wstring& message) { ui.showMessage(message, false); };
   password_callbacks.onOpenFinished = [&](const std::wstring& path, player_core::PasswordPrepareStatus status,
                                           player_core::PasswordPrepareError, const player_core::PendingFilePassword&) {
-    if (status != player_core::PasswordPrepareStatus::Ready) return;
-    try {
-      open_media(utf8(path));
-    } catch (const std::exception& e) {
-      show_status(wide(e.what()));
-    }
+    if (password_open_result) password_open_result(path, status);
   };
   password_callbacks.onPrepareScene = [&](ui::fmx::Scene* scene) {
     player_setup::core::ApplySceneLanguage(settings_services, &state.settings, scene, "Password");
@@ -391,8 +372,77 @@ void run(int argc, char** argv) {
   password_callbacks.lookupText = text;
   player_core::PasswordPresenter password_presenter(password_files, ui.passwordScene.get(), password_callbacks);
 
+  HeadphoneMix headphone_mix(vlc_lib::SetAudioMixMode);
+  RootFeedback feedback;
+  feedback.status = show_status;
+  feedback.message = [&ui](const std::wstring& message) { ui.showMessage(message, false); };
+  feedback.wake = wake_panels;
+  feedback.save = save_with_status;
+  OpenRoadPorts ports;
+  ports.feedback = feedback;
+  ports.clearStatus = [&] {
+    ui.setStatusText(L"");
+    status_expiry_ms = 0;
+  };
+  ports.hideBufferingNotice = [&ui] { ui.updateBufferingNotice(false, true); };
+  ports.cancelPasswordDialog = [&password_presenter] { password_presenter.CancelActiveDialog(); };
+  ports.pendingPassword = [] { return std::string(); };
+  ports.hasPendingProtection = [&password_presenter] { return password_presenter.HasPending(); };
+  ports.protectPending = [&password_presenter] { return password_presenter.ProtectPending(); };
+  ports.beginPasswordOpen = [&password_presenter](const std::wstring& path, const std::string& known) {
+    password_presenter.beginOpen(path, known);
+  };
+  // Slots: the media menu's queued subtitle, the subtitle services and the voice-over.
+  ports.cancelPendingSubtitle = [] {};
+  ports.resetSubtitleServices = [] {};
+  ports.beforeMainPlayerChange = [] {};
+  ports.setPreviewMedia = [&preview](const std::wstring& location) { preview.SetMedia(location); };
+  ports.waitForIdle = [&main_host] { main_host.waitForIdle(); };
+  ports.hideSeekHint = [&ui] { ui.setVisible(SharedUiPanel::SliderPosHint, false); };
+  ports.audioOutputAvailable = vlc_lib::HasSystemAudioOutputId;
+  ports.headphoneMixAvailable = [&state] {
+    return tl::platform::SupportsNativeHeadphoneMix(utf8(state.settings.audio_out_id));
+  };
+  ports.createPlayer = [&](const std::string& location, const std::string& device_id) {
+    return std::make_unique<tl::platform::MetalPlayback>(main_host.metalDevice(), location, command_line.edr_output,
+                                                         device_id, command_line.software_decode,
+                                                         command_line.require_hardware, state.level_meter);
+  };
+  ports.queueRestoredSubtitle = [](const std::string&) {};
+  ports.showTitle = [&ui](const std::wstring& file_name) {
+    presentation::ApplyTopPlaybackState(ui.topMenuScene.get(), file_name);
+  };
+  ports.syncForms = sync_form_options;
+  ports.resumePosition = [&](const std::wstring& path) -> std::optional<int64_t> {
+    int64_t position = 0;
+    if (!player_setup::core::LoadResumePosition(settings_services, &state.settings, path.c_str(), &position)) {
+      return std::nullopt;
+    }
+    return position;
+  };
+  ports.nowMs = [] { return sdlcompat::TicksMs(); };
+  headphone_mix.Apply(state, ports.headphoneMixAvailable());
+  OpenFileAccess file_access;
+  MediaOpener opener(state, stopping_players, headphone_mix, loop, ports, file_access);
+  password_open_result = [&opener](const std::wstring& path, player_core::PasswordPrepareStatus status) {
+    opener.PasswordOpenResult(path, status);
+  };
+  PasswordCleanup password_cleanup([&opener] { opener.CloseAtShutdown(); });
+  current_playback = [&opener] { return opener.player(); };
+  const auto request_open_media = [&](const std::string& path, bool skip_resume, bool remember_history,
+                                      MediaOpener::Completion completion) {
+    return opener.RequestOpenMedia(path, skip_resume, remember_history, std::move(completion));
+  };
+  // Slot: the media menu's OpenSubtitle, which queues the file until the player plays.
+  const QueueSubtitle queue_subtitle = [&](const std::string& path) {
+    if (state.player == nullptr) {
+      ui.showMessage(text(tl::text_keys::kPlayVideoFirst), false);
+      return false;
+    }
+    return vlc_lib::AddSubtitleFile(state.player, wide(path), true);
+  };
+
   // ---- Dropped files and new instances ----
-  tl::platform::AccessToken subtitle_token;
   const auto instance_result = std::make_shared<InstanceResult>();
   const auto open_in_new_instance = [&](const std::string& media) {
     OpenInNewInstance(media, player_core::PathToUtf8(assets), player_core::PathToUtf8(config_dir),
@@ -404,12 +454,12 @@ void run(int argc, char** argv) {
     playlist.Import(paths, mode, recursive);
   };
   // Slot: subtitles go to the media menu's subtitle queue once it lands.
-  drop_targets.openSubtitle = [&](const std::string&) { ui.showMessage(text(tl::text_keys::kPlayVideoFirst), false); };
-  drop_targets.playing = [&] { return playback != nullptr; };
+  drop_targets.openSubtitle = [&](const std::string& path) { queue_subtitle(path); };
+  drop_targets.playing = [&] { return current_playback() != nullptr; };
   drop_targets.openInNewInstance = open_in_new_instance;
   drop_targets.open = [&](const std::string& path) { request_open_media(path, false, true, {}); };
   const auto open_dropped_path = [&](const std::string& path, bool single_file, tl::PlaylistImportMode mode) {
-    OpenDroppedPath(path, single_file, mode, state.settings, subtitle_token, drop_targets);
+    OpenDroppedPath(path, single_file, mode, state.settings, opener.subtitleToken(), drop_targets);
   };
 
   // ---- Playlist playback services and radio ----
@@ -417,8 +467,7 @@ void run(int argc, char** argv) {
   playback_services.openMedia = [&](const std::wstring& path) { request_open_media(utf8(path), false, true, {}); };
   playback_services.openMediaAsync = [&](const std::wstring& path, bool skip_resume, bool remember_history,
                                          tl::PlaybackServices::Completion completion) {
-    request_open_media(utf8(path), skip_resume, remember_history, completion);
-    return true;
+    return request_open_media(utf8(path), skip_resume, remember_history, completion);
   };
   playback_services.refresh = [&] { playlist.Refresh(); };
   playback_services.clock = [] { return sdlcompat::TicksMs(); };
@@ -433,8 +482,7 @@ void run(int argc, char** argv) {
   playback_host.refreshPlayback = [&] { player_core::OsdController::WakePanels(state.osd, true, true, ui.NowMs()); };
   playback_host.setLectorPaused = [](bool) {};
   playback_host.reopen = [&](const std::wstring& path, std::function<void(bool)> completion) {
-    request_open_media(utf8(path), true, true, completion);
-    return true;
+    return request_open_media(utf8(path), true, true, completion);
   };
   playback_host.showText = show_status;
   // Slot: the voice-over presenter's settings tab.
@@ -461,13 +509,11 @@ void run(int argc, char** argv) {
       break;
     case StartupOpenKind::kMedia:
       request_open_media(startup.path, false, true, [&](bool opened) {
-        if (!opened || command_line.subtitle.empty()) return;
-        subtitle_token = tl::platform::RestoreSelectedPath(command_line.subtitle);
-        drop_targets.openSubtitle(command_line.subtitle);
+        LoadStartupSubtitle(opened, command_line.subtitle, opener, queue_subtitle);
       });
       break;
     case StartupOpenKind::kSubtitleWithoutMedia:
-      drop_targets.openSubtitle(startup.path);
+      queue_subtitle(startup.path);
       break;
     case StartupOpenKind::kNothing:
       break;
@@ -478,16 +524,29 @@ void run(int argc, char** argv) {
 
   // ---- Playback refresh, end of media, aspect lock and decoder check ----
   const auto handle_end_of_media = [&] {
-    if (!playback->takeEndOfStream() || state.playback_ended) return;
-    if (state.opened_from_radio && playback->durationMs() < 1) {
-      report_playback_failure();
-      return;
+    tl::platform::MetalPlayback* const playback = current_playback();
+    EndOfMediaFacts facts;
+    facts.end_signalled = playback->takeEndOfStream();
+    facts.already_handled = state.playback_ended;
+    facts.radio_station = state.opened_from_radio;
+    facts.duration_ms = playback->durationMs();
+    facts.local = opener.currentIsLocal();
+    facts.playback_started = loop.playbackStarted;
+    switch (ClassifyEndOfMedia(facts)) {
+      case EndOfMedia::kIgnored:
+        return;
+      case EndOfMedia::kFailure:
+        report_playback_failure();
+        return;
+      case EndOfMedia::kCompletion:
+        state.playback_ended = true;
+        save_with_status();
+        player_core::PlaybackFlowController::HandleCompletion(state, false, playback_services);
+        return;
     }
-    state.playback_ended = true;
-    save_with_status();
-    player_core::PlaybackFlowController::HandleCompletion(state, false, playback_services);
   };
   const auto lock_aspect = [&] {
+    tl::platform::MetalPlayback* const playback = current_playback();
     if (playback->imported() == 0) return;
     float aspect = static_cast<float>(player_core::AspectRatioValue(state.aspect_ratio));
     if (!(aspect > 0)) aspect = playback->sourceAspect();
@@ -499,7 +558,8 @@ void run(int argc, char** argv) {
     }
   };
   const auto check_decoder = [&] {
-    if (!current_is_local || state.playback_ended || sdlcompat::TicksMs() - open_time_ms < 10001 ||
+    tl::platform::MetalPlayback* const playback = current_playback();
+    if (!opener.currentIsLocal() || state.playback_ended || sdlcompat::TicksMs() - loop.openTimeMs < 10001 ||
         state.video_tracks.empty()) {
       return;
     }
@@ -508,8 +568,10 @@ void run(int argc, char** argv) {
     }
   };
   const auto refresh_tracks = [&] {
-    if (sdlcompat::TicksMs() < track_refresh_deadline_ms) return;
-    // Slot: the headphone mix check.
+    if (sdlcompat::TicksMs() < loop.trackRefreshDeadlineMs) return;
+    if (headphone_mix.applied() || state.settings.audio_headphone_mode != 0) {
+      headphone_mix.Apply(state, ports.headphoneMixAvailable());
+    }
     vlc_lib::GetAudioTracks(state.player, &state.audio_tracks);
     vlc_lib::GetSubtitleTracks(state.player, &state.subtitle_tracks);
     vlc_lib::GetVideoTracks(state.player, &state.video_tracks);
@@ -521,12 +583,13 @@ void run(int argc, char** argv) {
       if (track.selected) state.video_size = {static_cast<int32_t>(track.width), static_cast<int32_t>(track.height)};
     }
     // Slot: the automatic subtitle-service tasks.
-    track_refresh_deadline_ms = sdlcompat::TicksMs() + 500;
+    loop.trackRefreshDeadlineMs = sdlcompat::TicksMs() + 500;
   };
 
   // ---- Keyboard: the player's shortcuts ----
   const auto seek_narrator = [](int64_t) {};  // Slot: the narrator follows the seek.
   const auto handle_player_shortcut = [&](PlayerShortcut shortcut) -> bool {
+    tl::platform::MetalPlayback* const playback = current_playback();
     if (player_core::ApplyPlaybackShortcut(state, playback_host, shortcut, seek_narrator)) return true;
     const bool full = sdlcompat::IsFullscreen(main_window);
     switch (shortcut) {
@@ -622,17 +685,6 @@ void run(int argc, char** argv) {
   };
 
   // ---- Form actions ----
-  const auto sync_form_options = [&] {
-    player_setup::core::SyncGeneralOptions(&state.settings, ui.settingsScene.get());
-    player_setup::core::SyncSubtitleServiceOptions(
-        &state.settings, ui.settingsScene.get(), player_core::IsPolishLanguage(settings_services.system_language_code()));
-    presentation::SyncSubtitlePanelStateFromScene(state.settings, ui.subtitleSettingsScene.get());
-    if (state.player != nullptr) {
-      const presentation::SubtitleVlcSettings subtitle = presentation::BuildSubtitleVlcSettings(state.settings);
-      vlc_lib::SetSubtitleTextScale(state.player, subtitle.text_scale);
-      vlc_lib::SetSubtitleTextColor(state.player, subtitle.text_color);
-    }
-  };
   const auto route_url_action = [&](const ui::fmx::Action& action) {
     const std::string& name = action.name;
     if (name == "BtPlay" || name == "BtEnqueue") {
@@ -684,6 +736,7 @@ void run(int argc, char** argv) {
     sync_form_options();
   };
   const auto apply_effect = [&](const player_core::FmxActionEffect& effect) {
+    tl::platform::MetalPlayback* const playback = current_playback();
     if (tl::ApplySdlPanelAction(ui, state, effect) || playlist.Effect(effect)) return;
     using Type = player_core::FmxActionEffectType;
     switch (effect.type) {
@@ -773,6 +826,7 @@ void run(int argc, char** argv) {
                      player_core::OsdController::GetBottomPanelDrawOffsetY(state.osd)};
   };
   const auto handle_key_press = [&](SDL_Event& event, SDL_Window* window) -> bool {
+    tl::platform::MetalPlayback* const playback = current_playback();
     const KeyPress key{static_cast<uint32_t>(event.key.keysym.sym), event.key.keysym.mod, event.key.repeat != 0};
     if (window == main_window && IsNewInstanceKey(key) && !ui.blocksMainInput()) {
       open_in_new_instance("");
@@ -815,6 +869,7 @@ void run(int argc, char** argv) {
     return false;
   };
   const auto handle_event = [&](SDL_Event& event) {
+    tl::platform::MetalPlayback* const playback = current_playback();
     if (event.type == SDL_QUIT) running = false;
     SDL_Window* const window = sdlcompat::WindowFromEvent(event);
     const auto window_event = sdlcompat::WindowEventOf(event);
@@ -916,7 +971,7 @@ void run(int argc, char** argv) {
     } else if (event.type == SDL_KEYDOWN && handle_key_press(event, window)) {
       return;
     }
-    if (event.type == SDL_MOUSEWHEEL && window == main_window && timeline_hover && !ui.blocksMainInput()) {
+    if (event.type == SDL_MOUSEWHEEL && window == main_window && loop.timelineHover && !ui.blocksMainInput()) {
       const float amount = sdlcompat::WheelMotionOf(event).amount;
       if (amount != 0) {
         state.settings.show_preview_height = player::core::preview_presentation::AdjustPreviewHeight(
@@ -937,6 +992,7 @@ void run(int argc, char** argv) {
     renderer.render(*ui.messageScene, ui.messageOffsetX * scale, ui.messageOffsetY * scale, scale * ui.messageScale);
   };
   const auto draw_all_windows = [&] {
+    tl::platform::MetalPlayback* const playback = current_playback();
     const tl::DisplayScale scale = tl::DisplayScale::ForWindow(main_window);
     int width = 0, height = 0;
     SDL_GetWindowSize(main_window, &width, &height);
@@ -958,7 +1014,7 @@ void run(int argc, char** argv) {
           if (ui::fmx::Scene* logo = ui.playbackBackground(state)) renderer.render(*logo, 0, 0, s);
           if (playback) playback->drawSubtitles(backend, &placement);
           ui.forEachMainLayer([&](ui::fmx::Scene& layer, float dx, float dy) { renderer.render(layer, dx * s, dy * s, s); });
-          if (timeline_hover && ui.seekHintScene != nullptr) {
+          if (loop.timelineHover && ui.seekHintScene != nullptr) {
             renderer.render(*ui.seekHintScene, 0, 0, s);
             if (state.settings.show_preview) {
               const auto& g = hover_layout.geometry;
@@ -976,6 +1032,7 @@ void run(int argc, char** argv) {
 
   // ---- Seek hint and hover preview ----
   const auto update_seek_hint = [&] {
+    tl::platform::MetalPlayback* const playback = current_playback();
     const float bottom_offset = player_core::OsdController::GetBottomPanelDrawOffsetY(state.osd);
     float left = 0, top = 0, right = 0, bottom = 0;
     const float x = static_cast<float>(state.osd.pointer_x), y = static_cast<float>(state.osd.pointer_y);
@@ -985,12 +1042,12 @@ void run(int argc, char** argv) {
                       ui::fmx::get_node_bounds(ui.bottomMenuScene.get(), "SliderPos", &left, &top, &right, &bottom) &&
                       right > left && x >= left && x <= right && y >= top + bottom_offset - 4 &&
                       y <= bottom + bottom_offset + 4;
-    timeline_hover = over;
+    loop.timelineHover = over;
     ui.setVisible(SharedUiPanel::SliderPosHint, over);
     const auto go_idle = [&] {
       preview.SetInteractiveActive(false);
-      if (hover_requested_ms >= 0) ++preview_request;
-      hover_requested_ms = -1;
+      if (loop.lastHoverMs >= 0) ++loop.previewRequest;
+      loop.lastHoverMs = -1;
     };
     if (!over) {
       go_idle();
@@ -1008,14 +1065,14 @@ void run(int argc, char** argv) {
     }
     const uint64_t now = ui.NowMs();
     if (now - hover_request_time_ms >= 150 &&
-        (hover_requested_ms < 0 || std::llabs(target - hover_requested_ms) > 200)) {
-      hover_requested_ms = target;
+        (loop.lastHoverMs < 0 || std::llabs(target - loop.lastHoverMs) > 200)) {
+      loop.lastHoverMs = target;
       hover_request_time_ms = now;
-      ++preview_request;
+      ++loop.previewRequest;
       const float s = tl::DisplayScale::ForWindow(main_window).pixelScale;
       const auto& g = hover_layout.geometry;
       preview.SetInteractiveActive(true);
-      preview.RequestHoverFrame(target, duration, preview_request,
+      preview.RequestHoverFrame(target, duration, loop.previewRequest,
                                 static_cast<uint32_t>((g.panelWidth - 2 * g.margin) * s),
                                 static_cast<uint32_t>(g.pictureHeight * s));
     }
@@ -1023,6 +1080,7 @@ void run(int argc, char** argv) {
 
   // ---- Frame loop ----
   const auto pass = [&] {
+    tl::platform::MetalPlayback* const playback = current_playback();
     // 1. Status text.
     if (status_expiry_ms != 0 && sdlcompat::TicksMs() > status_expiry_ms && !state.osd.osd_text_settings_open) {
       ui.setStatusText(L"");
@@ -1036,8 +1094,13 @@ void run(int argc, char** argv) {
         inhibition_on = playing;
       }
     }
-    // 3 to 7. Slots: the native menu bar, the stopping stream players, the media menu, the
-    // file probe and the subtitle-file scan.
+    // 3. Slot: the native menu bar.
+    // 4. Stopping stream players that finished.
+    stopping_players.reap();
+    // 5. Slot: the media menu.
+    // 6, 7. The file probe and the subtitle-file scan.
+    opener.TakeProbeResult();
+    opener.TakeScanResult();
     // 8. A password window closed by the window system cancels its dialog.
     if (!ui.visible(SharedUiPanel::PasswordDlg)) password_presenter.CancelActiveDialog();
     // 9. A failed new-instance launch.
@@ -1100,7 +1163,7 @@ void run(int argc, char** argv) {
                        player_core::OsdController::GetBottomPanelDrawOffsetY(state.osd));
     ui.speedSizeOffsetX = player_core::OsdController::GetSpeedSizePanelDrawOffsetX(state.osd);
     // 29. Timeline preview and seek hint.
-    preview.Poll(preview_request, main_host.backend());
+    preview.Poll(loop.previewRequest, main_host.backend());
     update_seek_hint();
     // 30. After-playback countdown.
     if (running && state.countdown_deadline_ms != 0) {
@@ -1130,12 +1193,7 @@ void run(int argc, char** argv) {
   radio.Controller().Shutdown();
   save_playlist();
   save_with_status();
-  password_presenter.CancelActiveDialog();
-  preview.SetMedia(L"");
-  state.player = nullptr;
-  state.player_instance = nullptr;
-  playback.reset();
-  password_presenter.ProtectPending();
+  // The rest goes with the locals, in reverse: the password clean-up closes the media.
 }
 
 }  // namespace tl::app

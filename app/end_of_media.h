@@ -1,0 +1,27 @@
+// What an end signal of the player means for the current media: nothing (none came, or the
+// end was handled already), a failure, or the end of the media with its follow-up chain.
+// Pure; main thread.
+#pragma once
+
+#include <cstdint>
+
+namespace tl::app {
+
+enum class EndOfMedia { kIgnored, kFailure, kCompletion };
+
+struct EndOfMediaFacts {
+  bool end_signalled = false;     // the player's end flag, read and cleared this pass
+  bool already_handled = false;   // the end (or a failure) of this media was handled
+  bool radio_station = false;
+  int64_t duration_ms = 0;        // the library's length; below 1 when it gives none
+  bool local = false;             // opened from a location without "://"
+  bool playback_started = false;  // a frame was imported, or audio played past 0
+};
+
+// A radio station without a length fails. VLC 3 reports many unreadable files (garbage
+// behind a valid signature, a web page under a video name, an MP4 whose index is lost) as
+// ended rather than failed, so a local media that ends before playback started fails too,
+// instead of running the after-playback chain as if it had been watched.
+EndOfMedia ClassifyEndOfMedia(const EndOfMediaFacts& facts);
+
+}  // namespace tl::app

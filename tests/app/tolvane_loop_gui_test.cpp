@@ -1,0 +1,215 @@
+// The real program's frame loop under a private X server with a window manager, driven by
+// xdotool: keys, full screen, the settings window, the status line, unreadable files, the
+// shutdown's files and the automatic resume.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "tests/app/tolvane_program.h"
+#include "tests/support/generated_media.h"
+#include "tests/support/private_xvfb.h"
+#include "tests/support/process.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+fs::path MovingClip() {
+  return test::GeneratedMedia("tolvane_moving_30s.mkv",
+                              {"-f", "lavfi", "-i", "testsrc2=s=320x180:r=25:d=30", "-f", "lavfi", "-i",
+                               "sine=frequency=440:sample_rate=48000:duration=30", "-af", "volume=0.1", "-c:v",
+                               "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p", "-c:a", "aac"});
+}
+
+bool Until(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(100ms);
+  }
+  return true;
+}
+
+std::string IniValue(const std::string& ini, const std::string& key) {
+  const size_t at = ini.find("\n" + key + "=");
+  if (at == std::string::npos) return {};
+  const size_t begin = at + key.size() + 2;
+  return ini.substr(begin, ini.find_first_of("\r\n", begin) - begin);
+}
+
+void Key(const std::string& key) {
+  test::RunProcess({"xdotool", "key", key});
+  std::this_thread::sleep_for(300ms);
+}
+
+// White text pixels in a part of the screen.
+int WhitePixels(const test::Screenshot& shot) {
+  int count = 0;
+  for (size_t i = 0; i + 2 < shot.rgb.size(); i += 3) {
+    count += static_cast<uint8_t>(shot.rgb[i]) > 200 && static_cast<uint8_t>(shot.rgb[i + 1]) > 200 &&
+             static_cast<uint8_t>(shot.rgb[i + 2]) > 200;
+  }
+  return count;
+}
+
+class TolvaneLoop : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    wm_ = std::make_unique<test::ChildProcess>(std::vector<std::string>{"openbox", "--sm-disable"});
+    Until([] { return test::RunProcess({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).output.find("window id") !=
+                      std::string::npos; },
+          10s);
+  }
+  // Starts the program and waits for its main window, activated.
+  std::unique_ptr<test::TolvaneRun> Start(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), {"--config-dir", home_.config_dir().string()});
+    auto run = std::make_unique<test::TolvaneRun>(home_, arguments);
+    const auto windows = test::FindWindows("^Tolvane$", 15000);
+    if (windows.empty()) return run;
+    window_ = windows.front();
+    test::RunProcess({"xdotool", "windowactivate", "--sync", window_});
+    return run;
+  }
+  test::WindowGeometry Geometry() const { return test::GeometryOf(window_); }
+  std::string Settings() const { return test::ReadAll(home_.settings_folder() / "SettingsX.ini"); }
+
+  test::PrivateXvfb x_{1280, 800};
+  std::unique_ptr<test::ChildProcess> wm_;
+  test::TolvaneHome home_;
+  std::string window_;
+};
+
+TEST_F(TolvaneLoop, KeysPauseSeekSwitchFullScreenAndOpenTheSettingsAndTheShutdownSavesEverything) {
+  const fs::path clip = MovingClip();
+  auto run = Start({"--media", clip.string()});
+  ASSERT_FALSE(window_.empty());
+  const auto geometry = Geometry();
+  // The middle of the picture, clear of the panels and the status line.
+  const test::WindowGeometry middle{geometry.x + 200, geometry.y + 130, 300, 120};
+  ASSERT_TRUE(Until([&] {
+    const auto a = test::Shoot(middle);
+    std::this_thread::sleep_for(200ms);
+    return a.rgb != test::Shoot(middle).rgb;
+  }, 15s)) << "the clip plays";
+
+  Key("space");
+  std::this_thread::sleep_for(1500ms);  // the panels settle
+  const auto paused = test::Shoot(middle);
+  std::this_thread::sleep_for(700ms);
+  EXPECT_EQ(paused.rgb, test::Shoot(middle).rgb) << "Space pauses";
+
+  // Three steps forward of the skip step (5 s) while paused: the resume point tells.
+  for (int i = 0; i < 3; ++i) Key("Right");
+
+  Key("f");
+  ASSERT_TRUE(Until([&] { return Geometry().width == 1280 && Geometry().height == 800; }, 5s)) << "F: full screen";
+  Key("f");
+  ASSERT_TRUE(Until([&] { return Geometry().width == geometry.width; }, 5s)) << "F again: the window";
+
+  Key("F2");
+  std::vector<std::string> forms;
+  ASSERT_TRUE(Until([&] { return !(forms = test::FindWindows("^Tolvane .+", 100)).empty(); }, 5s))
+      << "F2 opens the settings window";
+  const auto form = test::GeometryOf(forms.front());
+  EXPECT_EQ(form.width, 640) << "the settings form's design size";
+  EXPECT_EQ(form.height, 480);
+  test::RunProcess({"xdotool", "windowactivate", "--sync", forms.front()});
+  Key("Escape");
+  EXPECT_TRUE(Until([&] { return test::FindWindows("^Tolvane .+", 100).empty(); }, 5s)) << "Escape closes it";
+
+  test::RunProcess({"xdotool", "windowactivate", "--sync", window_});
+  Key("space");
+  ASSERT_TRUE(Until([&] {
+    const auto a = test::Shoot(middle);
+    std::this_thread::sleep_for(200ms);
+    return a.rgb != test::Shoot(middle).rgb;
+  }, 5s)) << "Space resumes";
+  Key("space");
+
+  run->Terminate();
+  ASSERT_EQ(run->WaitExit(10000), 0);
+  const std::string settings = Settings();
+  EXPECT_EQ(IniValue(settings, "AutoResumeFile"), clip.string());
+  const long position = std::atol(IniValue(settings, "AutoResumePos").c_str());
+  EXPECT_GE(position, 15000) << "three steps of 5 s forward";
+  EXPECT_LE(position, 22000);
+  EXPECT_TRUE(fs::is_regular_file(home_.settings_folder() / "PlayList.pls"));
+}
+
+TEST_F(TolvaneLoop, WithAutoResumeARestartResumesAndNoAutoresumeOpensNothing) {
+  fs::create_directories(home_.settings_folder());
+  std::ofstream(home_.settings_folder() / "SettingsX.ini") << "[General]\r\nAutoResume=true\r\n";
+  const fs::path clip = MovingClip();
+  {
+    auto run = Start({"--media", clip.string()});
+    std::this_thread::sleep_for(3s);
+    run->Terminate();
+    ASSERT_EQ(run->WaitExit(10000), 0);
+  }
+  const long first = std::atol(IniValue(Settings(), "AutoResumePos").c_str());
+  ASSERT_GT(first, 1000);
+  {
+    auto run = Start({});
+    std::this_thread::sleep_for(1500ms);
+    run->Terminate();
+    ASSERT_EQ(run->WaitExit(10000), 0);
+  }
+  EXPECT_EQ(IniValue(Settings(), "AutoResumeFile"), clip.string()) << "the remembered media opened";
+  EXPECT_GE(std::atol(IniValue(Settings(), "AutoResumePos").c_str()), first) << "from where it stopped";
+  {
+    auto run = Start({"--no-autoresume"});
+    std::this_thread::sleep_for(1500ms);
+    run->Terminate();
+    ASSERT_EQ(run->WaitExit(10000), 0);
+  }
+  EXPECT_EQ(IniValue(Settings(), "AutoResumeFile"), "") << "nothing was opened";
+}
+
+TEST_F(TolvaneLoop, TheStatusTextGoesAfter2500Milliseconds) {
+  auto run = Start({});
+  ASSERT_FALSE(window_.empty());
+  const auto geometry = Geometry();
+  const test::WindowGeometry status{geometry.x + 10, geometry.y + 42, 520, 50};
+  EXPECT_GT(WhitePixels(test::Shoot(status)), 100) << "the hint to open a file";
+  std::this_thread::sleep_for(3s);
+  EXPECT_EQ(WhitePixels(test::Shoot(status)), 0) << "gone 2500 ms later";
+  run->Terminate();
+  EXPECT_EQ(run->WaitExit(10000), 0);
+}
+
+TEST_F(TolvaneLoop, AnUnreadableFileShowsAFailureInTheStatusLineAndNothingFollows) {
+  test::TempDir media;
+  std::string garbage = "\x1A\x45\xDF\xA3";  // the EBML signature Matroska files begin with
+  std::srand(7);
+  for (int i = 0; i < 200000; ++i) garbage.push_back(static_cast<char>(std::rand() & 0xFF));
+  const fs::path unreadable = media.Write("garbage.mkv", garbage);
+  // White text in the status line 1.5 s after the start (the open cleared the start's hint)
+  // and 3 s later (a status text lasts 2.5 s; a countdown would go on counting).
+  const auto status_after_open = [&](const fs::path& file) {
+    auto run = Start({"--media", file.string()});
+    const auto geometry = Geometry();
+    const test::WindowGeometry status{geometry.x + 10, geometry.y + 42, 520, 50};
+    std::this_thread::sleep_for(1500ms);
+    const int early = WhitePixels(test::Shoot(status));
+    std::this_thread::sleep_for(3s);
+    const int later = WhitePixels(test::Shoot(status));
+    run->Terminate();
+    EXPECT_EQ(run->WaitExit(10000), 0);
+    return std::pair{early, later};
+  };
+  const auto [played_early, played_later] = status_after_open(MovingClip());
+  EXPECT_EQ(played_early, 0) << "a clip that plays shows no status text";
+  const auto [failed_early, failed_later] = status_after_open(unreadable);
+  EXPECT_GT(failed_early, 100) << "the unreadable file's failure text";
+  EXPECT_EQ(failed_later, 0) << "no countdown or other text follows";
+}
+
+}  // namespace
