@@ -7,6 +7,7 @@
 
 #include "platform/posix_rozozi_zi_file_reader.h"
 #include "platform/posix_temp_scope.h"
+#include "platform/posix_unique_file.h"
 #include "platform/strict_utf8.h"
 #include "tests/platform/scoped_environment.h"
 #include "tests/support/temp_dir.h"
@@ -87,6 +88,29 @@ TEST(PosixTempScope, WithoutAUsableTemporaryFolderEveryPathIsEmpty) {
     EXPECT_TRUE(scope.path().empty()) << tmpdir;
     EXPECT_TRUE(scope.FilePath(nullptr).empty()) << tmpdir;
   }
+}
+
+TEST(CreateUniqueFile, MakesAPrivateFileOfItsOwnWithTheEndingKept) {
+  test::TempDir dir;
+  const std::wstring stem = Wide(dir.path() / "Tolvane_SourceAudio-");
+  const std::wstring first = player::platform::CreateUniqueFile(stem, L".mka");
+  const std::wstring second = player::platform::CreateUniqueFile(stem, L".mka");
+  ASSERT_FALSE(first.empty());
+  ASSERT_FALSE(second.empty());
+  EXPECT_NE(first, second);
+  for (const auto& made : {first, second}) {
+    const std::string name = vlc_lib::platform::WideToUtf8(made);
+    EXPECT_TRUE(name.starts_with((dir.path() / "Tolvane_SourceAudio-").string())) << name;
+    EXPECT_TRUE(name.ends_with(".mka")) << name;
+    EXPECT_EQ(name.size(), (dir.path() / "Tolvane_SourceAudio-").string().size() + 6 + 4) << name;
+    struct stat st {};
+    ASSERT_EQ(stat(name.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    EXPECT_EQ(st.st_size, 0);
+  }
+  EXPECT_TRUE(player::platform::CreateUniqueFile(Wide(dir.path() / "missing" / "x-"), L".mka").empty());
+  EXPECT_TRUE(player::platform::CreateUniqueFile(std::wstring(L"a\0b", 3), L".mka").empty());
+  EXPECT_TRUE(player::platform::CreateUniqueFile(L"", L".mka").empty());
 }
 
 }  // namespace
