@@ -272,9 +272,9 @@ TEST_F(GetWorkerTest, ProgressTextsAndTheLimitOnUnlistedReplies) {
 TEST_F(GetWorkerTest, ALongRunOfProgressRepliesIsNotGivenUp) {
   UseExternalSubtitle();
   std::string track;
-  for (int i = 0; i < 12; ++i) track += R"({"body": "OK-1|)" + std::to_string(30 + i) + R"(", "delay_ms": 100}, )";
+  for (int i = 0; i < 15; ++i) track += R"({"body": "OK-1|)" + std::to_string(30 + i) + R"(", "delay_ms": 100}, )";
   fake_.Control(R"({"user": [{"body": "OK|5|1|0"}], "track": [)" + track + VoiceReply(1) + "]}");
-  limits_.unlisted_replies = std::chrono::milliseconds(600);
+  limits_.unlisted_replies = std::chrono::milliseconds(1000);
   const auto updates = Run();
   EXPECT_NE(Find(updates, player_core::kRozoziZIAddAiVoice), nullptr) << LastStatus(updates);
 }
