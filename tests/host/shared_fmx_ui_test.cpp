@@ -17,6 +17,7 @@
 
 #include "core/osd_state.h"
 #include "form/fmx.h"
+#include "form/node_lookup.h"
 #include "host/form_names.h"
 #include "host/shared_fmx_ui.h"
 #include "platform/strict_utf8.h"
@@ -78,6 +79,21 @@ TEST_F(SharedFmxUiTest, DisablesTheControlsThisPlatformDoesNotSupport) {
     for (const std::string_view allowed : fn::kBottomBarAllowed) EXPECT_NE(name, allowed);
   }
   EXPECT_FALSE(disabled.empty());
+  // Only controls are disabled: labels, texts and tab items never, hand-cursor nodes too.
+  using K = ui::fmx::detail::NodeKind;
+  for (const std::string& name : disabled) {
+    const ui::fmx::detail::Node* node = nullptr;
+    for (ui::fmx::Scene* scene : ui->scenes()) {
+      if (node == nullptr) node = ui::fmx::detail::find_scene_node(scene, name.c_str());
+    }
+    ASSERT_NE(node, nullptr) << name;
+    EXPECT_FALSE(node->enabled) << name;
+    const bool plain = node->kind == K::Label || node->kind == K::Text || node->kind == K::TabItem ||
+                       node->kind == K::Other;
+    EXPECT_TRUE(!plain || node->hand_cursor) << name;
+  }
+  bool tabs = false;
+  EXPECT_TRUE(ui::fmx::get_node_enabled(ui->settingsScene.get(), "TabRozoziZI", &tabs) && tabs) << "a tab item";
   // The scenes not listed keep every control: the colour panel's sliders stay usable.
   EXPECT_TRUE(enabled(ui->colorScene.get(), "SliderBright"));
 }
