@@ -1,7 +1,6 @@
 // The texts the voice-over shows (presenter and jobs, through the copy of the text map each
-// request carries). The voice-over is not written yet; this is the list it addresses, checked
-// against the shipped translation by tests/assets. The texts it shares with the subtitle
-// glue are the subtitle glue's.
+// request carries), checked against the shipped translation by tests/assets. The texts it
+// shares with the subtitle glue are the subtitle glue's.
 #pragma once
 
 #include <string_view>
