@@ -13,6 +13,7 @@
 #include "tests/assets/asset_scenes.h"
 #include "tests/assets/form_painter.h"
 #include "tests/support/private_xvfb.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -21,6 +22,9 @@ namespace fn = tl::form_names;
 // One X server, window and form UI for the whole run.
 struct Stage {
   Stage() : xvfb(1400, 800) {
+    // Nothing fontconfig caches lands in the user's folders.
+    setenv("HOME", home.path().c_str(), 1);
+    setenv("XDG_CACHE_HOME", (home.path() / "cache").c_str(), 1);
     setenv("SDL_VIDEODRIVER", "x11", 1);
     if (SDL_Init(SDL_INIT_VIDEO) != 0) std::abort();
     window = SDL_CreateWindow("TolvaneX", 0, 0, 1280, 720, SDL_WINDOW_BORDERLESS);
@@ -30,6 +34,7 @@ struct Stage {
     ui->setStatusText(L"Odtwarzanie");
     ui->layout(1280, 720, 1);
   }
+  test::TempDir home;
   test::PrivateXvfb xvfb;
   test::FormPainter painter;
   SDL_Window* window = nullptr;

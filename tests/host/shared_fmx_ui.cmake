@@ -16,6 +16,7 @@ if(TARGET tl_scene_renderer AND TARGET tl_artwork)
   tl_add_test(tl_shared_fmx_ui_screen_tests LABEL gui
     SOURCES
       ${CMAKE_CURRENT_LIST_DIR}/shared_fmx_ui_screens_test.cpp
+      ${CMAKE_CURRENT_LIST_DIR}/shared_fmx_ui_fixture.cpp
       ${CMAKE_SOURCE_DIR}/tests/assets/form_painter.cpp
     LINKS tl_shared_fmx_ui tl_asset_test_support tl_scene_renderer tl_artwork tl_metal_host)
 endif()

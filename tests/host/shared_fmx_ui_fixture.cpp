@@ -11,8 +11,18 @@
 namespace test {
 
 std::unique_ptr<PrivateXvfb> SharedFmxUiTest::xvfb_;
+std::unique_ptr<TempDir> SharedFmxUiTest::home_;
+
+void UsePrivateHome(const TempDir& home) {
+  setenv("HOME", home.path().c_str(), 1);
+  for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"}) {
+    setenv(name, (home.path() / name).c_str(), 1);
+  }
+}
 
 void SharedFmxUiTest::SetUpTestSuite() {
+  home_ = std::make_unique<TempDir>();
+  UsePrivateHome(*home_);
   xvfb_ = std::make_unique<PrivateXvfb>(1600, 1000);
   setenv("SDL_VIDEODRIVER", "x11", 1);
   ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
@@ -21,6 +31,7 @@ void SharedFmxUiTest::SetUpTestSuite() {
 void SharedFmxUiTest::TearDownTestSuite() {
   SDL_Quit();
   xvfb_.reset();
+  home_.reset();
 }
 
 void SharedFmxUiTest::SetUp() {

@@ -12,8 +12,13 @@
 #include "host/shared_fmx_ui.h"
 #include "tests/assets/asset_scenes.h"
 #include "tests/support/private_xvfb.h"
+#include "tests/support/temp_dir.h"
 
 namespace test {
+
+// Points HOME and the XDG folders into `home`, so that nothing the libraries cache or
+// remember (fontconfig, SDL) lands in the user's folders.
+void UsePrivateHome(const TempDir& home);
 
 class SharedFmxUiTest : public ::testing::Test {
  protected:
@@ -42,6 +47,7 @@ class SharedFmxUiTest : public ::testing::Test {
   static SDL_FPoint Centre(ui::fmx::Scene* scene, const char* node);
 
   static std::unique_ptr<PrivateXvfb> xvfb_;
+  static std::unique_ptr<TempDir> home_;
   AssetFormServices services;
   SDL_Window* main = nullptr;
   std::vector<SDL_Window*> extra_;

@@ -30,6 +30,7 @@
 #include "render/shared_fmx_renderer.h"
 #include "tests/assets/asset_scenes.h"
 #include "tests/assets/form_painter.h"
+#include "tests/host/shared_fmx_ui_fixture.h"
 #include "tests/support/private_xvfb.h"
 #include "tests/support/process.h"
 
@@ -109,6 +110,8 @@ class Shot {
 class Screens : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
+    home_ = std::make_unique<TempDir>();
+    UsePrivateHome(*home_);
     xvfb_ = std::make_unique<PrivateXvfb>(2600, 1500);
     setenv("SDL_VIDEODRIVER", "x11", 1);
     ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
@@ -116,6 +119,7 @@ class Screens : public ::testing::Test {
   static void TearDownTestSuite() {
     SDL_Quit();
     xvfb_.reset();
+    home_.reset();
   }
 
   // The main window at the top left, width x height pixels for scale x (width, height) units.
@@ -203,6 +207,7 @@ class Screens : public ::testing::Test {
   }
 
   static std::unique_ptr<PrivateXvfb> xvfb_;
+  static std::unique_ptr<TempDir> home_;
   float scale_ = 1;
   std::unique_ptr<MetalHost> main_;
   std::unique_ptr<tl::skia::SharedFmxRenderer> renderer_;
@@ -211,6 +216,7 @@ class Screens : public ::testing::Test {
 };
 
 std::unique_ptr<PrivateXvfb> Screens::xvfb_;
+std::unique_ptr<TempDir> Screens::home_;
 
 TEST_F(Screens, TheMainWindowWithItsBarsAt1280By720) {
   Start(1280, 720, 1);

@@ -640,6 +640,8 @@ TEST(SharedFmxUiForms, FormsWithoutTheNodesItAddressesStillLoad) {
     std::filesystem::create_directories((assets.path() / file).parent_path());
     std::ofstream(assets.path() / file, std::ios::binary) << bytes;
   }
+  TempDir home;
+  UsePrivateHome(home);
   PrivateXvfb xvfb(320, 240);
   setenv("SDL_VIDEODRIVER", "x11", 1);
   ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
