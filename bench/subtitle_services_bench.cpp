@@ -23,6 +23,7 @@
 #include "subtitles/opensubtitles_xmlrpc.h"
 #include "subtitles/service_addresses.h"
 #include "subtitles/subtitle_archive.h"
+#include "tests/subtitles/loopback_platform.h"
 #include "tests/subtitles/subtitle_archive_fixtures.h"
 #include "tests/support/fake_server.h"
 #include "tests/support/temp_dir.h"
@@ -47,22 +48,17 @@ void BM_ReadSharedStreamArchive(benchmark::State& state) { ReadArchive(state, "s
 BENCHMARK(BM_ReadArchive50KiB)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadSharedStreamArchive)->Unit(benchmark::kMillisecond);
 
-// The platform the program uses, with a service's own origin leading to a fake.
-std::shared_ptr<const SubtitlePlatformServices> PlatformTo(const std::string& origin, const std::string& fake) {
-  return player::platform::CreatePosixSubtitlePlatform([origin, fake](const player::platform::HttpRequest& request) {
-    std::string url(request.url);
-    if (url.rfind(origin, 0) == 0) url = fake + url.substr(origin.size());
-    player::platform::HttpRequest copy = request;
-    copy.url = url;
-    return player::platform::SendHttpRequest(copy);
-  });
+// The platform the program uses, with a service's own origin leading to a fake's route.
+std::shared_ptr<const SubtitlePlatformServices> PlatformTo(const std::string& origin, const test::FakeServer& fake,
+                                                           const std::string& route) {
+  return test::LoopbackPlatform({origin}, fake.base_url(), std::make_shared<const std::string>(route));
 }
 
 void BM_NapiProjektCheckOfASparseMovie(benchmark::State& state) {
   test::TempDir dir;
   const fs::path subtitle = dir.Write("subtitle.srt", "1\r\n00:00:01,000 --> 00:00:02,000\r\nTekst\r\n");
   test::FakeServer server("tests/subtitles/napiprojekt_fake.py", {"--subtitle", subtitle.string()});
-  const auto platform = PlatformTo(NapiProjektBase(), server.base_url() + "/found");
+  const auto platform = PlatformTo(NapiProjektBase(), server, "found");
   const fs::path movie = dir.path() / "Film.mkv";
   std::ofstream(movie) << "movie";
   fs::resize_file(movie, uint64_t{4} << 30);
@@ -85,7 +81,7 @@ BENCHMARK(BM_NapiProjektCheckOfASparseMovie)->Unit(benchmark::kMillisecond)->Use
 void BM_OpenSubtitlesSearchOf500Hits(benchmark::State& state) {
   test::TempDir dir;
   test::FakeServer server("tests/subtitles/opensubtitles_fake.py", {"--zips", dir.path().string()});
-  const auto platform = PlatformTo(OpenSubtitlesBase(), server.base_url() + "/many");
+  const auto platform = PlatformTo(OpenSubtitlesBase(), server, "many");
   const fs::path movie = dir.path() / "Movie.Name.2010.mkv";
   std::ofstream(movie) << "movie";
   fs::resize_file(movie, 1u << 20);

@@ -7,6 +7,7 @@
 #include "core/multipart_form_data.h"
 #include "playback/files/media_fingerprint.h"
 #include "subtitles/service_addresses.h"
+#include "subtitles/service_job.h"
 #include "subtitles/service_time_limit.h"
 #include "subtitles/worker_queue.h"
 
@@ -25,24 +26,7 @@ constexpr std::string_view kContentEnd = "]]>";
 
 WorkerQueue<napiprojekt::Update> g_worker;
 
-// The running job's token and platform, for the whole job.
-thread_local const std::atomic<bool>* t_cancellation = nullptr;
-thread_local const SubtitlePlatformServices* t_platform = nullptr;
-
-struct JobScope {
-  JobScope(const std::atomic<bool>* cancel, const SubtitlePlatformServices* platform) {
-    t_cancellation = cancel;
-    t_platform = platform;
-  }
-  ~JobScope() {
-    t_cancellation = nullptr;
-    t_platform = nullptr;
-  }
-  JobScope(const JobScope&) = delete;
-  JobScope& operator=(const JobScope&) = delete;
-};
-
-bool IsCancelled() { return t_cancellation != nullptr && t_cancellation->load(); }
+bool IsCancelled() { return IsJobCancelled(); }
 
 std::string Identifier(const std::wstring& media_path) {
   if (IsCancelled()) return {};
@@ -76,8 +60,8 @@ player::platform::HttpResponse Ask(const std::string& identifier) {
   request.sendTimeoutMs = 15000;
   request.idleTimeoutMs = 30000;
   request.maxBodyBytes = kMaxReplyBytes;
-  request.cancel = CancelOrTimeLimit(t_cancellation);
-  return t_platform->SendHttpRequest(request);
+  request.cancel = CancelOrTimeLimit(JobCancelToken());
+  return JobPlatform().SendHttpRequest(request);
 }
 
 // The reading of a complete 200 answer.
@@ -90,7 +74,7 @@ UpdateType ReadAnswer(const std::vector<uint8_t>& body, std::vector<uint8_t>* by
   if (text.size() - start < 3) return UpdateType::kNotFound;
   const size_t end = text.find(kContentEnd, start);
   if (end == std::string_view::npos || end == start) return UpdateType::kNotFound;
-  return t_platform->DecodeBase64(std::string(text.substr(start, end - start)), bytes) ? UpdateType::kFound
+  return JobPlatform().DecodeBase64(std::string(text.substr(start, end - start)), bytes) ? UpdateType::kFound
                                                                                        : UpdateType::kNotFound;
 }
 
@@ -115,7 +99,7 @@ bool StartNapiProjektCheck(const NapiProjektInput& input, std::shared_ptr<const 
                            std::function<void(napiprojekt::UpdateType)> notify) {
   if (input.media_path.empty() || !platform) return false;
   return g_worker.Start([input, platform = std::move(platform), notify = std::move(notify)](const CancelToken& cancel) {
-    const JobScope scope(cancel.get(), platform.get());
+    const ServiceJobScope scope(cancel, platform);
     napiprojekt::Update record;
     record.media_path = input.media_path;
     bool queue = true;

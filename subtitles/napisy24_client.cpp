@@ -16,7 +16,7 @@
 #include "subtitles/napisy24_text.h"
 #include "subtitles/save_subtitle_beside_media.h"
 #include "subtitles/service_addresses.h"
-#include "subtitles/service_time_limit.h"
+#include "subtitles/service_job.h"
 #include "subtitles/subtitle_archive.h"
 #include "subtitles/worker_queue.h"
 
@@ -28,9 +28,7 @@ using napisy24::UpdateType;
 using Notify = std::function<void(napisy24::UpdateType)>;
 using player_core::ScrambleField;
 
-constexpr char kUserAgent[] = "Tolvane/9.7";
 constexpr char kBoundary[] = "----JrefzkxWlnowj33x1i4e27s";
-constexpr uint64_t kMaxReplyBytes = 33554432;
 constexpr uint64_t kMaxSubtitleBytes = 16777216;
 constexpr size_t kFewestUploadLines = 15;
 
@@ -44,61 +42,20 @@ struct ServiceLinks {
 // time, touch it.
 ServiceLinks g_links;
 
-// The running job's token and platform, for the whole job.
-struct JobServices {
-  CancelToken cancel;
-  std::shared_ptr<const SubtitlePlatformServices> platform;
-};
-thread_local JobServices t_platform;
+bool IsCancelled() { return IsJobCancelled(); }
+const SubtitlePlatformServices& Platform() { return JobPlatform(); }
 
-struct JobScope {
-  JobScope(CancelToken cancel, std::shared_ptr<const SubtitlePlatformServices> platform) {
-    t_platform = {std::move(cancel), std::move(platform)};
-  }
-  ~JobScope() { t_platform = {}; }
-  JobScope(const JobScope&) = delete;
-  JobScope& operator=(const JobScope&) = delete;
-};
-
-bool IsCancelled() { return t_platform.cancel && t_platform.cancel->load(); }
-const SubtitlePlatformServices& Platform() { return *t_platform.platform; }
-
-struct Reply {
-  int32_t status = 0;  // 0 when the exchange did not run to its end
-  std::vector<uint8_t> body;
-  std::string_view text() const { return {reinterpret_cast<const char*>(body.data()), body.size()}; }
-};
+using Reply = ServiceReply;
 
 Reply Request(const std::wstring& url, std::string_view method, const std::vector<std::wstring>& header_lines,
               const std::vector<uint8_t>* body) {
-  const std::string address = Platform().WideToUtf8(url);
-  player::platform::HttpRequest request;
-  request.url = address;
-  request.method = method;
-  request.userAgent = kUserAgent;
+  std::vector<player::platform::HttpHeader> headers;
   for (const std::wstring& line : header_lines) {
     player::platform::HttpHeader header;
     SplitHeaderLine(Platform().WideToUtf8(line), &header.name, &header.value);
-    request.headers.push_back(std::move(header));
+    headers.push_back(std::move(header));
   }
-  if (body != nullptr) {
-    request.body = {body->data(), static_cast<int64_t>(body->size())};
-    request.sendBody = true;
-  }
-  request.maxHostLength = 256;
-  request.maxPathLength = 2048;
-  request.maxQueryLength = 2048;
-  request.keepQuery = true;
-  request.useTimeouts = true;
-  request.resolveTimeoutMs = 5000;
-  request.connectTimeoutMs = 5000;
-  request.sendTimeoutMs = 10000;
-  request.idleTimeoutMs = 15000;
-  request.maxBodyBytes = kMaxReplyBytes;
-  request.cancel = CancelOrTimeLimit(t_platform.cancel.get());
-  player::platform::HttpResponse response = Platform().SendHttpRequest(request);
-  if (!response.completed) return {};
-  return {response.status, std::move(response.body)};
+  return SendServiceRequest(Platform().WideToUtf8(url), method, std::move(headers), body);
 }
 
 std::wstring Wide(std::string_view utf8) { return Platform().Utf8ToWide(std::string(utf8)); }
@@ -178,7 +135,7 @@ void Download(const Napisy24Input& input, bool automatic, const Notify& notify) 
   const std::string_view archive = ArchiveOfDownloadAnswer(reply->text());
   SubtitleArchiveEntry entry;
   if (archive.empty() || !ReadSubtitleArchive(reinterpret_cast<const uint8_t*>(archive.data()), archive.size(),
-                                              t_platform.cancel.get(), &entry)) {
+                                              JobCancelToken(), &entry)) {
     QueueSimpleUpdate(UpdateType::kNotFound, input.media_path, automatic, notify);
     return;
   }
@@ -316,7 +273,7 @@ bool StartNapisy24Download(const Napisy24Input& input, bool automatic,
   if (input.media_path.empty() || !platform) return false;
   return g_worker.Start(
       [input, automatic, platform = std::move(platform), notify = std::move(notify)](const CancelToken& cancel) {
-        const JobScope scope(cancel, platform);
+        const ServiceJobScope scope(cancel, platform);
         try {
           Download(input, automatic, notify);
         } catch (const std::exception&) {
@@ -331,7 +288,7 @@ bool StartNapisy24Upload(const Napisy24Input& input, std::shared_ptr<const Subti
   if (input.media_path.empty() || input.subtitle_path.empty() || !platform) return false;
   // The upload reports nothing, success or failure; `notify` is kept for the interface's sake.
   return g_worker.Start([input, platform = std::move(platform), notify = std::move(notify)](const CancelToken& cancel) {
-    const JobScope scope(cancel, platform);
+    const ServiceJobScope scope(cancel, platform);
     try {
       Upload(input);
     } catch (const std::exception&) {

@@ -3,5 +3,5 @@ tl_add_library(tl_opensubtitles_xmlrpc
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/opensubtitles_xmlrpc.cpp)
 tl_add_library(tl_opensubtitles_client
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/opensubtitles_client.cpp
-  LINKS tl_opensubtitles_xmlrpc tl_service_addresses tl_service_time_limit tl_subtitle_archive tl_worker_queue
+  LINKS tl_opensubtitles_xmlrpc tl_service_addresses tl_service_job tl_subtitle_archive tl_worker_queue
         tl_media_fingerprint tl_subtitle_platform)

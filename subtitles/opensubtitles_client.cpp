@@ -9,7 +9,7 @@
 #include "playback/files/media_fingerprint.h"
 #include "subtitles/opensubtitles_xmlrpc.h"
 #include "subtitles/service_addresses.h"
-#include "subtitles/service_time_limit.h"
+#include "subtitles/service_job.h"
 #include "subtitles/subtitle_archive.h"
 #include "subtitles/worker_queue.h"
 
@@ -20,29 +20,11 @@ using namespace opensubtitles_xmlrpc;
 using opensubtitles::UpdateType;
 using Notify = std::function<void(opensubtitles::UpdateType)>;
 
-constexpr char kUserAgent[] = "Tolvane/9.7";
-constexpr uint64_t kMaxReplyBytes = 33554432;
 constexpr uint64_t kSmallestHashedFile = 131072;
 
 WorkerQueue<opensubtitles::Update> g_worker;
 
-// The running job's token and platform, for the whole job.
-struct JobServices {
-  CancelToken cancel;
-  std::shared_ptr<const SubtitlePlatformServices> platform;
-};
-thread_local JobServices t_platform;
-
-struct JobScope {
-  JobScope(CancelToken cancel, std::shared_ptr<const SubtitlePlatformServices> platform) {
-    t_platform = {std::move(cancel), std::move(platform)};
-  }
-  ~JobScope() { t_platform = {}; }
-  JobScope(const JobScope&) = delete;
-  JobScope& operator=(const JobScope&) = delete;
-};
-
-bool IsCancelled() { return t_platform.cancel && t_platform.cancel->load(); }
+bool IsCancelled() { return IsJobCancelled(); }
 
 struct MovieHashInfo {
   std::string hash;
@@ -55,40 +37,19 @@ MovieHashInfo CalculateMovieHash(const std::wstring& path) {
   return {fingerprint->movie_hash, std::to_string(fingerprint->size)};
 }
 
-struct Reply {
-  int32_t status = 0;  // 0 when the exchange did not run to its end
-  std::vector<uint8_t> body;
-  std::string_view text() const { return {reinterpret_cast<const char*>(body.data()), body.size()}; }
-};
+using Reply = ServiceReply;
 
 Reply Request(const std::wstring& url, std::string_view method, const std::optional<std::string>& body) {
-  const std::string address = t_platform.platform->WideToUtf8(url);
-  player::platform::HttpRequest request;
-  request.url = address;
-  request.method = method;
-  request.userAgent = kUserAgent;
+  std::vector<player::platform::HttpHeader> headers;
+  std::vector<uint8_t> bytes;
   if (body) {
-    request.headers.push_back({"Content-Type", "text/xml; charset=utf-8"});
-    request.body = {reinterpret_cast<const uint8_t*>(body->data()), static_cast<int64_t>(body->size())};
-    request.sendBody = true;
+    headers.push_back({"Content-Type", "text/xml; charset=utf-8"});
+    bytes.assign(body->begin(), body->end());
   }
-  request.maxHostLength = 256;
-  request.maxPathLength = 2048;
-  request.maxQueryLength = 2048;
-  request.keepQuery = true;
-  request.useTimeouts = true;
-  request.resolveTimeoutMs = 5000;
-  request.connectTimeoutMs = 5000;
-  request.sendTimeoutMs = 10000;
-  request.idleTimeoutMs = 15000;
-  request.maxBodyBytes = kMaxReplyBytes;
-  request.cancel = CancelOrTimeLimit(t_platform.cancel.get());
-  player::platform::HttpResponse response = t_platform.platform->SendHttpRequest(request);
-  if (!response.completed) return {};
-  return {response.status, std::move(response.body)};
+  return SendServiceRequest(JobPlatform().WideToUtf8(url), method, std::move(headers), body ? &bytes : nullptr);
 }
 
-std::wstring Endpoint() { return t_platform.platform->Utf8ToWide(OpenSubtitlesBase() + "/xml-rpc"); }
+std::wstring Endpoint() { return JobPlatform().Utf8ToWide(OpenSubtitlesBase() + "/xml-rpc"); }
 
 std::string MethodCall(std::string_view method, const std::string& params) {
   return "<?xml version=\"1.0\"?><methodCall><methodName>" + std::string(method) + "</methodName><params>" + params +
@@ -115,7 +76,7 @@ void QueueConnectionError(const OpenSubtitlesInput& input, bool automatic, const
 }
 
 bool IsWebAddress(const std::wstring& link) {
-  const std::string lower = LowerAscii(t_platform.platform->WideToUtf8(link.substr(0, 8)));
+  const std::string lower = LowerAscii(JobPlatform().WideToUtf8(link.substr(0, 8)));
   return lower.rfind("http://", 0) == 0 || lower.rfind("https://", 0) == 0;
 }
 
@@ -130,7 +91,7 @@ void DownloadSubtitle(const OpenSubtitlesInput& input, const opensubtitles::Resu
   if (IsCancelled()) return;
   SubtitleArchiveEntry entry;
   if (reply.status != 200 ||
-      !ReadSubtitleArchive(reply.body.data(), reply.body.size(), t_platform.cancel.get(), &entry)) {
+      !ReadSubtitleArchive(reply.body.data(), reply.body.size(), JobCancelToken(), &entry)) {
     QueueConnectionError(input, automatic, notify);
     return;
   }
@@ -154,7 +115,7 @@ std::string SearchBody(const std::string& token, const MovieHashInfo& movie, con
   AppendXmlMember(&params, "moviebytesize", movie.size);
   params += "</struct></value>";
   if (!query.title.empty()) {
-    std::string text = t_platform.platform->WideToUtf8(query.title);
+    std::string text = JobPlatform().WideToUtf8(query.title);
     if (query.year != 0) text += " " + std::to_string(query.year);
     params += "<value><struct>";
     AppendXmlMember(&params, "sublanguageid", "all");
@@ -195,7 +156,7 @@ void Search(const OpenSubtitlesInput& input, bool automatic, bool auto_download,
   const bool searched = StatusOk(found);
   std::vector<opensubtitles::Result> hits;
   if (searched) {
-    hits = ReadSearchHits(found.text(), query.year, *t_platform.platform);
+    hits = ReadSearchHits(found.text(), query.year, JobPlatform());
     OrderHits(&hits, input.preferred_language);
   }
   if (!IsCancelled()) {
@@ -253,7 +214,7 @@ bool StartOpenSubtitlesSearch(const OpenSubtitlesInput& input, bool automatic, b
   if (input.media_path.empty() || !platform) return false;
   return g_worker.Start([input, automatic, auto_download, platform = std::move(platform),
                          notify = std::move(notify)](const CancelToken& cancel) {
-    const JobScope scope(cancel, platform);
+    const ServiceJobScope scope(cancel, platform);
     RunJob(input, automatic, notify, [&] { Search(input, automatic, auto_download, notify); });
   });
 }
@@ -263,7 +224,7 @@ bool StartOpenSubtitlesDownload(const OpenSubtitlesInput& input, const opensubti
   if (input.media_path.empty() || result.download_link.empty() || !platform) return false;
   return g_worker.Start(
       [input, result, platform = std::move(platform), notify = std::move(notify)](const CancelToken& cancel) {
-        const JobScope scope(cancel, platform);
+        const ServiceJobScope scope(cancel, platform);
         RunJob(input, false, notify, [&] { DownloadSubtitle(input, result, false, 0, notify); });
       });
 }

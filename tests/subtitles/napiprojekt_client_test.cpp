@@ -10,10 +10,11 @@
 #include <thread>
 #include <vector>
 
-#include "platform/posix_subtitle_platform.h"
+#include "platform/http_client.h"
 #include "subtitles/napiprojekt_client.h"
 #include "subtitles/service_addresses.h"
 #include "subtitles/service_time_limit.h"
+#include "tests/subtitles/loopback_platform.h"
 #include "tests/support/fake_server.h"
 #include "tests/support/process.h"
 #include "tests/support/temp_dir.h"
@@ -66,17 +67,7 @@ class NapiProjektClient : public ::testing::Test {
   }
   void SetUp() override {
     route_ = std::make_shared<std::string>("found");
-    const std::string fake = server_->base_url();
-    const std::shared_ptr<const std::string> route = route_;
-    // The service's own origin leads to the fake, under the path of the chosen reply.
-    platform_ = player::platform::CreatePosixSubtitlePlatform([fake, route](const player::platform::HttpRequest& request) {
-      std::string url(request.url);
-      const std::string& origin = NapiProjektBase();
-      if (url.rfind(origin, 0) == 0) url = fake + "/" + *route + url.substr(origin.size());
-      player::platform::HttpRequest copy = request;
-      copy.url = url;
-      return player::platform::SendHttpRequest(copy);
-    });
+    platform_ = test::LoopbackPlatform({NapiProjektBase()}, server_->base_url(), route_);
     requests_before_ = Requests();
   }
   void TearDown() override {
@@ -84,14 +75,8 @@ class NapiProjektClient : public ::testing::Test {
     SetServiceRequestTimeLimit(kServiceRequestTimeLimit);
   }
 
-  static size_t Requests() {
-    return static_cast<size_t>(std::distance(fs::directory_iterator(dir_->path() / "bodies"), fs::directory_iterator()));
-  }
-  static std::string LastBody() {
-    char name[16];
-    std::snprintf(name, sizeof name, "%04zu.bin", Requests());
-    return test::ReadAll(dir_->path() / "bodies" / name);
-  }
+  static size_t Requests() { return test::RequestBodies(dir_->path() / "bodies").Count(); }
+  static std::string LastBody() { return test::RequestBodies(dir_->path() / "bodies").Body(Requests()); }
 
   bool Start(const std::string& route, const fs::path& movie) {
     *route_ = route;

@@ -15,6 +15,8 @@
 #include "subtitles/napisy24_client.h"
 #include "subtitles/napisy24_text.h"
 #include "subtitles/service_addresses.h"
+#include "subtitles/service_time_limit.h"
+#include "tests/subtitles/loopback_platform.h"
 #include "tests/subtitles/subtitle_archive_fixtures.h"
 #include "tests/support/fake_server.h"
 #include "tests/support/temp_dir.h"
@@ -106,30 +108,14 @@ class Napisy24Client : public ::testing::Test {
   void SetUp() override {
     ForgetNapisy24ServiceLinks();
     route_ = std::make_shared<std::string>("dl");
-    const std::string fake = server_->base_url();
-    const std::shared_ptr<const std::string> route = route_;
-    platform_ = player::platform::CreatePosixSubtitlePlatform([fake, route](const player::platform::HttpRequest& request) {
-      std::string url(request.url);
-      for (const std::string& origin : {LinksBase(), OpenSubtitlesRestBase()}) {
-        if (url.rfind(origin, 0) == 0) url = fake + "/" + *route + url.substr(origin.size());
-      }
-      player::platform::HttpRequest copy = request;
-      copy.url = url;
-      return player::platform::SendHttpRequest(copy);
-    });
+    platform_ = test::LoopbackPlatform({LinksBase(), OpenSubtitlesRestBase()}, server_->base_url(), route_);
     requests_before_ = Requests();
     log_before_ = test::ReadAll(dir_->path() / "requests.log").size();
   }
   void TearDown() override { ShutdownNapisy24(); }
 
-  static size_t Requests() {
-    return static_cast<size_t>(std::distance(fs::directory_iterator(dir_->path() / "bodies"), fs::directory_iterator()));
-  }
-  std::string RequestBody(size_t n) const {
-    char name[16];
-    std::snprintf(name, sizeof name, "%04zu.bin", requests_before_ + n);
-    return test::ReadAll(dir_->path() / "bodies" / name);
-  }
+  static size_t Requests() { return test::RequestBodies(dir_->path() / "bodies").Count(); }
+  std::string RequestBody(size_t n) const { return test::RequestBodies(dir_->path() / "bodies").Body(requests_before_ + n); }
   std::string Log() const { return test::ReadAll(dir_->path() / "requests.log").substr(log_before_); }
   static size_t Count(const std::string& text, const std::string& part) {
     size_t count = 0;
@@ -249,6 +235,16 @@ TEST_F(Napisy24Client, DownloadAnswers) {
   const std::vector<napisy24::Update> records = Download("dl", empty, false);
   ASSERT_EQ(records.size(), 1u);
   EXPECT_EQ(records[0].type, UpdateType::kNoInternet);
+}
+
+TEST_F(Napisy24Client, ATrickledAnswerEndsAtTheTimeLimitAsNoInternet) {
+  SetServiceRequestTimeLimit(std::chrono::milliseconds(1500));
+  const auto start = Clock::now();
+  const std::vector<napisy24::Update> records = Download("dltrickle", *movie_, false);
+  SetServiceRequestTimeLimit(kServiceRequestTimeLimit);
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].type, UpdateType::kNoInternet);
+  EXPECT_LT(Clock::now() - start, std::chrono::seconds(10));
 }
 
 TEST_F(Napisy24Client, TheMd5IsSentOnlyForMoviesOverTenMiB) {

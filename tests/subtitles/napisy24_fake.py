@@ -25,6 +25,7 @@ CASES = {
     "dlerror": {"get": "ERROR"},
     "dlnopk": {"get": "OK-2 no archive"},
     "dl404": {"get": "404"},
+    "dltrickle": {"get": "trickle"},
     "nosend": {"links": "nosend"},
     "lower": {"links": "lower"},
     "up0": {},
@@ -109,6 +110,8 @@ class Handler(FakeHandler):
                 self.reply(404, b"OK-2||" + archive)
             elif answer == "ok2":
                 self.reply(200, b"OK-2||" + archive)
+            elif answer == "trickle":
+                self.reply_trickle(200, b"OK-2||" + archive * 50)
             elif answer == "ok2text":
                 self.reply(200, b"OK-2 text | between||" + archive)
             else:

@@ -14,6 +14,7 @@
 #include "subtitles/opensubtitles_client.h"
 #include "subtitles/save_subtitle_beside_media.h"
 #include "subtitles/service_addresses.h"
+#include "tests/subtitles/loopback_platform.h"
 #include "tests/subtitles/subtitle_archive_fixtures.h"
 #include "tests/support/fake_server.h"
 #include "tests/support/temp_dir.h"
@@ -63,29 +64,14 @@ class OpenSubtitlesClient : public ::testing::Test {
   }
   void SetUp() override {
     route_ = std::make_shared<std::string>("empty");
-    const std::string fake = server_->base_url();
-    const std::shared_ptr<const std::string> route = route_;
-    platform_ = player::platform::CreatePosixSubtitlePlatform([fake, route](const player::platform::HttpRequest& request) {
-      std::string url(request.url);
-      const std::string& origin = OpenSubtitlesBase();
-      if (url.rfind(origin, 0) == 0) url = fake + "/" + *route + url.substr(origin.size());
-      player::platform::HttpRequest copy = request;
-      copy.url = url;
-      return player::platform::SendHttpRequest(copy);
-    });
+    platform_ = test::LoopbackPlatform({OpenSubtitlesBase()}, server_->base_url(), route_);
     requests_before_ = Requests();
   }
   void TearDown() override { ShutdownOpenSubtitles(); }
 
-  static size_t Requests() {
-    return static_cast<size_t>(std::distance(fs::directory_iterator(dir_->path() / "bodies"), fs::directory_iterator()));
-  }
+  static size_t Requests() { return test::RequestBodies(dir_->path() / "bodies").Count(); }
   // The body of this test's n-th request (1-based).
-  std::string RequestBody(size_t n) const {
-    char name[16];
-    std::snprintf(name, sizeof name, "%04zu.bin", requests_before_ + n);
-    return test::ReadAll(dir_->path() / "bodies" / name);
-  }
+  std::string RequestBody(size_t n) const { return test::RequestBodies(dir_->path() / "bodies").Body(requests_before_ + n); }
   OpenSubtitlesInput Input(const fs::path& movie, const std::string& language = "PL") const {
     return {movie.wstring(), "user", "secret", language};
   }

@@ -1,12 +1,9 @@
 tl_add_test(tl_opensubtitles_xmlrpc_tests LABEL unit
-  SOURCES
-    ${CMAKE_CURRENT_LIST_DIR}/opensubtitles_xmlrpc_test.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/opensubtitles_reply_fuzz_replay_test.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/fuzz/opensubtitles_reply_fuzz_harness.cpp
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/opensubtitles_xmlrpc_test.cpp
   LINKS tl_opensubtitles_xmlrpc tl_subtitle_platform)
 
 # The fuzzer of the OpenSubtitles reply readers. New crashes it finds go into
-# tests/subtitles/fixtures/reply-fuzz/, which the replay test above runs every time.
+# tests/subtitles/fixtures/reply-fuzz/, which the replay test (subtitle_archive.cmake) runs every time.
 tl_add_fuzz_run(opensubtitles_reply_fuzz
   MAX_LEN 65536
   SEEDS ${CMAKE_CURRENT_LIST_DIR}/fixtures/replies
