@@ -73,7 +73,7 @@ struct Candidate {
 };
 
 // What the directory entry alone says about an entry: a candidate or a skip.
-bool CandidateOf(zip_t* archive, zip_uint64_t index, Candidate* out) {
+bool CandidateOf(zip_t* archive, size_t archive_size, zip_uint64_t index, Candidate* out) {
   zip_stat_t stat;
   zip_stat_init(&stat);
   if (zip_stat_index(archive, index, ZIP_FL_ENC_RAW, &stat) != 0) return false;
@@ -82,6 +82,8 @@ bool CandidateOf(zip_t* archive, zip_uint64_t index, Candidate* out) {
   if ((stat.valid & needed) != needed) return false;
   out->extension = SubtitleExtensionOf(zip_get_name(archive, index, ZIP_FL_ENC_RAW));
   if (out->extension.empty() || stat.encryption_method != ZIP_EM_NONE || stat.size > kMaxEntryBytes) return false;
+  // Data that cannot lie inside the archive only skips its entry.
+  if (stat.comp_size > archive_size) return false;
   if (stat.comp_method == ZIP_CM_STORE) {
     if (stat.comp_size != stat.size) return false;
   } else if (stat.comp_method == ZIP_CM_DEFLATE) {
@@ -174,7 +176,7 @@ bool ReadSubtitleArchive(const uint8_t* archive, size_t size, const std::atomic<
   std::vector<Candidate> candidates;
   for (zip_uint64_t i = 0; i < static_cast<zip_uint64_t>(count); ++i) {
     Candidate candidate;
-    if (CandidateOf(zip.get(), i, &candidate)) candidates.push_back(std::move(candidate));
+    if (CandidateOf(zip.get(), size, i, &candidate)) candidates.push_back(std::move(candidate));
   }
   // The last entry that checks out is the one kept, so reading starts there.
   uint64_t budget = kWorkBudget;

@@ -37,6 +37,7 @@ TEST(SubtitleArchive, FixtureTable) {
       {"bad_crc", L".txt", &srt},
       {"encrypted", L".txt", &srt},
       {"over_ratio", L".txt", &srt},
+      {"data_past_the_end", L".txt", &srt},
       {"no_entries", nullptr, nullptr},
       {"not_zip", nullptr, nullptr},
       {"nul_before_other_extension", nullptr, nullptr},

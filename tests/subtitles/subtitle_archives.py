@@ -89,6 +89,7 @@ def main():
         "short_inflate": patch(build([("a.txt", SRT), ("b.srt", SRT)]), 1, 24, "<I", len(SRT) + 1),
         "bad_crc": patch(build([("a.txt", SRT), ("b.srt", SRT)]), 1, 16, "<I", zlib.crc32(SRT) ^ 1),
         "encrypted": patch(build([("a.txt", SRT), ("b.srt", SRT)]), 1, 8, "<H", 1),
+        "data_past_the_end": patch(build([("a.txt", SRT), ("b.srt", SRT)]), 1, 20, "<I", 0xFFFFFFF0),
         "over_ratio": patch(build([("a.txt", SRT), ("b.srt", SRT)]), 1, 24, "<I", 15 << 20),
         "no_entries": build([]),
         "not_zip": bytearray(b"<html>no archive here</html>" * 4),
