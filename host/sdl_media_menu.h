@@ -82,8 +82,8 @@ class SdlMediaMenu {
   // Any identifier; the interceptor sees it decoded first. Payloads that are no number where
   // one is expected make the command do nothing.
   void Execute(const std::string& identifier);
-  // Closes the menu, makes `window` (may be null: kept as it is) the input window, then
-  // Execute.
+  // Closes the menu; `window` becomes the given one (may be null), which, when not null, also
+  // becomes the form user interface's input window; then Execute.
   void ExecuteForWindow(const std::string& identifier, SDL_Window* window);
 
   // ---- Subtitle files and the per-pass poll (sdl_media_menu_subtitle.cpp) ----

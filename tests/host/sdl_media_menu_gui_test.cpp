@@ -60,6 +60,39 @@ TEST_F(SdlMediaMenuTest, EveryPreparedMenuDisablesWhatThisPlatformCannotDo) {
   EXPECT_FALSE(Find(main, "MstrAudio").enabled);
 }
 
+TEST_F(SdlMediaMenuTest, SettingsAndInstalledHooksFillTheAudioAndRecentItems) {
+  state.settings.recent_files = {L"/filmy/a.mkv", L"/filmy/b.mkv"};
+  state.settings.visualization_effect = L"scope";
+  state.settings.audio_headphone_mode = 1;
+  menu->hostCommands = {Kind::RecentFile, Kind::RecentClear};
+  ui::fmx::PopupMenu open = Prepared("MenuOpen");
+  EXPECT_EQ(ChildNames(Find(open, "MLastOpen")),
+            (std::vector<std::string>{"__recent:file:0", "__recent:file:1", "", "__recent:clear"}));
+  EXPECT_TRUE(Find(open, "MLastOpen").enabled);
+
+  ui::fmx::PopupMenu main = Prepared("PopupMenu");
+  const Item& visualizations = Find(main, "MVisPlugins");
+  EXPECT_EQ(ChildNames(visualizations),
+            (std::vector<std::string>{"MVisualPluginOff", "", "__audio_visual:spectrum", "__audio_visual:scope",
+                                      "__audio_visual:spectrometer", "__audio_visual:vuMeter"}));
+  EXPECT_TRUE(visualizations.children[3].checked);
+  EXPECT_TRUE(visualizations.children[3].enabled);
+  EXPECT_FALSE(Find(main, "MHeadphone").enabled) << "no headphone hook";
+
+  menu->setAudioOutput = [](const std::string&) { return true; };
+  for (const bool mix : {false, true}) {
+    menu->headphoneMixAvailable = [mix] { return mix; };
+    main = Prepared("PopupMenu");
+    const Item& outputs = Find(main, "MAudioRenderer");
+    ASSERT_FALSE(outputs.children.empty());
+    EXPECT_EQ(outputs.children.front().name, "__audioout:default");
+    EXPECT_EQ(outputs.children.front().text, L"Domyślne urządzenie systemu");
+    EXPECT_TRUE(outputs.children.front().checked && outputs.children.front().enabled);
+    EXPECT_EQ(Find(main, "MHeadphone").enabled, mix);
+    EXPECT_EQ(Find(main, "MHeadphone").checked, mix);
+  }
+}
+
 TEST_F(SdlMediaMenuTest, NarratorEntryFollowsTheVoiceOverActivation) {
   ui::fmx::PopupMenu withoutVoiceOver = Prepared("PopupMenuAudioTrack");
   EXPECT_FALSE(Find(withoutVoiceOver, "MNarrator").enabled);
@@ -354,6 +387,27 @@ TEST_F(SdlMediaMenuTest, ComboListOpensUnderItsBoxInTheSettingsWindow) {
 
   menu->Show("NoSuchMenu", 10, 10);
   EXPECT_EQ(menu->controller.layers().size(), 1u) << "an unknown menu shows nothing and closes nothing";
+}
+
+TEST_F(SdlMediaMenuTest, ItemChosenByKeyRunsItsCommandAndTheDialogKeepsFormsBlocked) {
+  std::vector<Kind> seen;
+  menu->interceptCommand = [&](const player_core::DecodedMenuCommand& command) {
+    seen.push_back(command.kind);
+    return false;
+  };
+  ui->inputWindow = main;
+  menu->Show("MenuOpen", 40, 40);
+  ASSERT_FALSE(menu->controller.layers().empty());
+  EXPECT_TRUE(menu->Event(KeyDown(main, SDLK_DOWN)));
+  EXPECT_TRUE(menu->Event(KeyDown(main, SDLK_RETURN)));
+  EXPECT_TRUE(menu->controller.layers().empty());
+  EXPECT_EQ(seen, std::vector<Kind>{Kind::OpenVideo});
+  ASSERT_EQ(dialogRequests.size(), 1u);
+  EXPECT_TRUE(ui->externalModal) << "the dialog the item opened blocks the forms";
+  CompleteDialog({});
+  menu->Poll();
+  EXPECT_FALSE(ui->externalModal);
+  EXPECT_FALSE(menu->Event(KeyDown(main, SDLK_DOWN))) << "with no menu open the event is not the menu's";
 }
 
 TEST_F(SdlMediaMenuTest, SubtitleSwitchWithoutTracksOrPendingFileDoesNothing) {

@@ -198,6 +198,20 @@ TEST_F(SdlMediaMenuPlayerTest, AudioTrackCommandSelectsTheOtherTrack) {
   }, 3000));
 }
 
+TEST_F(SdlMediaMenuPlayerTest, SubtitleQueuedBeforePlaybackWaitsForIt) {
+  vlc_lib::StopAsync(player);
+  ASSERT_TRUE(vlc_test::WaitUntil([&] { return vlc_lib::GetState(player) == 4; }, 5000));
+  const std::filesystem::path srt = vlc_test::WriteSrt(folder.path(), "c.srt");
+  ASSERT_TRUE(menu->OpenSubtitle(srt.string(), tl::SubtitleFileSource::kUser));
+  for (int pass = 0; pass < 5; ++pass) menu->Poll();
+  ASSERT_TRUE(menu->pendingSubtitle.has_value());
+  EXPECT_FALSE(menu->pendingSubtitle->added) << "nothing is handed to a stopped player";
+  ASSERT_TRUE(vlc_lib::Play(player));
+  PollUntilAttached();
+  EXPECT_FALSE(menu->pendingSubtitle.has_value());
+  EXPECT_EQ(state.external_subtitle_path, srt.wstring());
+}
+
 TEST_F(SdlMediaMenuPlayerTest, PendingSubtitleEndsWithItsPlayerOrItsDeadline) {
   const std::filesystem::path srt = vlc_test::WriteSrt(folder.path(), "b.srt");
   ASSERT_TRUE(menu->OpenSubtitle(srt.string(), tl::SubtitleFileSource::kUser));
@@ -205,6 +219,12 @@ TEST_F(SdlMediaMenuPlayerTest, PendingSubtitleEndsWithItsPlayerOrItsDeadline) {
   menu->Poll();
   EXPECT_FALSE(menu->pendingSubtitle.has_value());
   EXPECT_EQ(MessageText(), L"Nie udało się wybrać zewnętrznych napisów.");
+  ui->closeMessage();
+
+  ASSERT_TRUE(menu->OpenSubtitle("", tl::SubtitleFileSource::kUser));
+  menu->Poll();
+  EXPECT_FALSE(menu->pendingSubtitle.has_value());
+  EXPECT_EQ(MessageText(), L"Nie można otworzyć napisów.") << "a file the library refuses";
   ui->closeMessage();
 
   ASSERT_TRUE(menu->OpenSubtitle(srt.string(), tl::SubtitleFileSource::kUser));
