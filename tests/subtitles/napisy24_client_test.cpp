@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/field_scramble.h"
+#include "platform/posix_settings_services.h"
 #include "platform/posix_subtitle_platform.h"
 #include "playback/files/media_fingerprint.h"
 #include "subtitles/napisy24_client.h"
@@ -235,6 +236,25 @@ TEST_F(Napisy24Client, DownloadAnswers) {
   const std::vector<napisy24::Update> records = Download("dl", empty, false);
   ASSERT_EQ(records.size(), 1u);
   EXPECT_EQ(records[0].type, UpdateType::kNoInternet);
+}
+
+// Where a job may not write beside the movie (the base platform says so), the bytes go to
+// the main thread to store.
+TEST_F(Napisy24Client, WithoutBackgroundWritingTheDownloadIsHandedOver) {
+  const player::platform::PosixSettingsServices settings(L"", L"");
+  const std::shared_ptr<const SubtitlePlatformServices> loopback = platform_;
+  platform_ = std::make_shared<player::platform::PosixSubtitlePlatform>(
+      settings, [loopback](const player::platform::HttpRequest& request) { return loopback->SendHttpRequest(request); });
+  ASSERT_FALSE(platform_->CanWriteSubtitleInBackground());
+  const fs::path folder = dir_->path() / "handed";
+  fs::create_directory(folder);
+  const std::vector<napisy24::Update> records = Download("dl", MakeMovie(folder / "Film.mkv", 200000), false);
+  platform_ = loopback;
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].type, UpdateType::kDownloaded);
+  EXPECT_EQ(records[0].extension, L".srt");
+  EXPECT_EQ(records[0].bytes, test::FixtureSubtitle());
+  EXPECT_FALSE(fs::exists(folder / "Film.srt"));
 }
 
 TEST_F(Napisy24Client, ATrickledAnswerEndsAtTheTimeLimitAsNoInternet) {
