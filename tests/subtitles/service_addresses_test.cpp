@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 #include "subtitles/service_addresses.h"
@@ -35,25 +39,40 @@ TEST(ServiceAddresses, OnlyLoopbackBasesReplaceADefault) {
   for (const Case& c : cases) EXPECT_EQ(LoopbackBaseOr(c.value, "D"), c.base) << (c.value ? c.value : "(unset)");
 }
 
+// Runs `check` in a child process, whose bases are read afresh; true when it held.
+bool InChild(const std::function<bool()>& check) {
+  const pid_t child = fork();
+  if (child == 0) _exit(check() ? 0 : 1);
+  int status = 0;
+  return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 TEST(ServiceAddresses, DefaultsAreTheServicesOwnAndTheLinkServiceSpeaksTls) {
-  for (const char* variable :
-       {kNapiProjektBaseVariable, kOpenSubtitlesBaseVariable, kOpenSubtitlesRestBaseVariable, kLinksBaseVariable}) {
-    unsetenv(variable);
-  }
-  EXPECT_EQ(NapiProjektBase(), kNapiProjektDefaultBase);
-  EXPECT_EQ(NapiProjektBase().rfind("http://", 0), 0u);
-  EXPECT_EQ(OpenSubtitlesBase().rfind("https://", 0), 0u);
-  EXPECT_EQ(OpenSubtitlesRestBase().rfind("https://", 0), 0u);
-  EXPECT_EQ(LinksBase().rfind("https://", 0), 0u);
+  EXPECT_TRUE(InChild([] {
+    for (const char* variable :
+         {kNapiProjektBaseVariable, kOpenSubtitlesBaseVariable, kOpenSubtitlesRestBaseVariable, kLinksBaseVariable}) {
+      unsetenv(variable);
+    }
+    return NapiProjektBase() == kNapiProjektDefaultBase && NapiProjektBase().rfind("http://", 0) == 0 &&
+           OpenSubtitlesBase() == kOpenSubtitlesDefaultBase && OpenSubtitlesBase().rfind("https://", 0) == 0 &&
+           OpenSubtitlesRestBase() == kOpenSubtitlesRestDefaultBase &&
+           OpenSubtitlesRestBase().rfind("https://", 0) == 0 && LinksBase() == kLinksDefaultBase &&
+           LinksBase().rfind("https://", 0) == 0;
+  }));
 }
 
 TEST(ServiceAddresses, EnvironmentIsReadOnceAndOnlyForLoopback) {
-  setenv(kLinksBaseVariable, "http://127.0.0.1:4242/", 1);
-  setenv(kOpenSubtitlesBaseVariable, "https://example.com", 1);
-  EXPECT_EQ(LinksBase(), "http://127.0.0.1:4242");
-  EXPECT_EQ(OpenSubtitlesBase(), kOpenSubtitlesDefaultBase);
-  setenv(kLinksBaseVariable, "http://127.0.0.1:1", 1);
-  EXPECT_EQ(LinksBase(), "http://127.0.0.1:4242");
+  EXPECT_TRUE(InChild([] {
+    setenv(kLinksBaseVariable, "http://127.0.0.1:4242/", 1);
+    setenv(kNapiProjektBaseVariable, "http://[::1]:80", 1);
+    setenv(kOpenSubtitlesBaseVariable, "https://example.com", 1);
+    setenv(kOpenSubtitlesRestBaseVariable, "https://127.0.0.1.example.com", 1);
+    const bool first = LinksBase() == "http://127.0.0.1:4242" && NapiProjektBase() == "http://[::1]:80" &&
+                       OpenSubtitlesBase() == kOpenSubtitlesDefaultBase &&
+                       OpenSubtitlesRestBase() == kOpenSubtitlesRestDefaultBase;
+    setenv(kLinksBaseVariable, "http://127.0.0.1:1", 1);
+    return first && LinksBase() == "http://127.0.0.1:4242";
+  }));
 }
 
 }  // namespace
