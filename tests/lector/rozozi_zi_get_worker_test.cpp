@@ -234,7 +234,6 @@ TEST_F(GetWorkerTest, FinalRepliesAndRefusalsEndTheJobWithTheirText) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    test::TempDir log_reset;
     lector_test::FakeVoiceService fake;
     request_.service_base_url = fake.base();
     request_.external_subtitle_path.clear();
