@@ -1,5 +1,7 @@
 #include "settings/resume_store.h"
 
+#include <string_view>
+
 #include "settings/ini_file.h"
 #include "settings/ini_text.h"
 #include "settings/state_paths.h"
@@ -17,6 +19,35 @@ bool ReadResumeDocument(const player::platform::SettingsServices& services, cons
          detail::LoadIniFile(services, path, &document);
 }
 
+bool IsKeyTroubleByte(unsigned char c) {
+  return c <= 0x20 || c == 0x7F || c == '%' || c == '=' || c == '#' || c == ';' || c == '[' || c == ']';
+}
+
+// A path as its key. Most paths are their own key, as in files written before; one that
+// would not read back as itself (it holds "=" or a line break, has white space at an end,
+// or begins as a comment, a section or an encoded key does) becomes "%" and the path with
+// those bytes percent-encoded, which no path written as itself begins with.
+std::string ResumeKey(const std::wstring& media_path) {
+  const std::string path = detail::WideToUtf8(media_path);
+  const auto byte = [](char c) { return static_cast<unsigned char>(c); };
+  const bool plain = !path.empty() && path.find_first_of("=\r\n") == std::string::npos &&
+                     byte(path.front()) > 0x20 && byte(path.back()) > 0x20 &&
+                     std::string_view("#;[%").find(path.front()) == std::string_view::npos;
+  if (plain) return path;
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string key = "%";
+  for (const char c : path) {
+    if (IsKeyTroubleByte(byte(c))) {
+      key += '%';
+      key += kHex[byte(c) >> 4];
+      key += kHex[byte(c) & 15];
+    } else {
+      key += c;
+    }
+  }
+  return key;
+}
+
 }  // namespace
 
 int64_t ClampResumePosition(int64_t position_ms, int64_t duration_ms) {
@@ -31,7 +62,7 @@ void RecordResumePoint(const player::platform::SettingsServices& services, const
                        const std::wstring& media_path, int64_t position_ms, int64_t duration_ms) {
   detail::IniDocument document;
   if (!ReadResumeDocument(services, state, document)) document.clear();
-  document.write_int64("", detail::WideToUtf8(media_path).c_str(),
+  document.write_int64("", ResumeKey(media_path).c_str(),
                        ClampResumePosition(position_ms, duration_ms));
   (void)detail::SaveIniFile(services, state.resume_file[0] ? state.resume_file : nullptr, document);
 }
@@ -43,7 +74,7 @@ bool LoadResumePosition(const player::platform::SettingsServices& services, cons
   if (state == nullptr || media_path == nullptr || media_path[0] == L'\0') return false;
   detail::IniDocument document;
   if (ReadResumeDocument(services, *state, document)) {
-    const int64_t stored = document.read_int64("", detail::WideToUtf8(media_path).c_str(), 0);
+    const int64_t stored = document.read_int64("", ResumeKey(media_path).c_str(), 0);
     if (stored > 0) {
       *position_ms = stored;
       return true;

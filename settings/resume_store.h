@@ -1,5 +1,6 @@
 // Resume points of media files in "Autoresume.ini": one key per media path (its UTF-8
-// form) in the unnamed section, the position in milliseconds as its value.
+// form, or "%" and the path percent-encoded where that form would not read back as
+// itself) in the unnamed section, the position in milliseconds as its value.
 #pragma once
 
 #include <cstdint>

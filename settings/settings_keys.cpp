@@ -1,10 +1,13 @@
 #include "settings/settings_keys.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cwchar>
 
 #include "platform/locale_free_number.h"
+#include "platform/settings_services.h"
 #include "settings/ini_text.h"
+#include "settings/language_codes.h"
 #include "settings/state_paths.h"
 
 namespace player_setup::core {
@@ -109,6 +112,82 @@ constexpr RealKey kColorKeys[] = {
     {"ColorControl", "Saturation", &State::saturation, L"1"},
 };
 
+// What each number may hold, so that a hand-edited or hostile file can neither push a
+// value past what its users compute with nor have it written back as it came. Out of
+// range, a count is clamped; a choice among a few values falls back to its default.
+struct IntRange {
+  int32_t State::*member;
+  int32_t min;
+  int32_t max;
+  bool clamp;  // false: outside the range gives `fallback`
+  int32_t fallback;
+};
+
+constexpr IntRange kIntRanges[] = {
+    {&State::skip_back_time, 1, 600, true, 5},
+    {&State::show_preview_height, 125, 420, true, 185},
+    {&State::audio_headphone_mode, 0, 2, false, 0},
+    {&State::radio_station, 0, 9999, true, 0},
+    {&State::radio_last_update, 1, 31, false, -1},
+    {&State::font_vol, 21, 250, true, 100},  // 20 and below would be scaled again when read back
+    {&State::vertical_percent, 0, 100, true, 98},
+    {&State::font_shadow, 0, 10, true, 3},
+    {&State::ai_track_volume_div, -200, 200, true, 40},
+};
+
+struct RealRange {
+  double State::*member;
+  double min;
+  double max;
+  double fallback;  // outside the range
+};
+
+constexpr RealRange kRealRanges[] = {
+    {&State::panel_width_ratio, 0.0, 1.0, 0.0},  // 0 means not set
+    {&State::panel_height_ratio, 0.0, 1.0, 0.0},
+    {&State::brightness, -8.0, 8.0, 0.0},
+    {&State::contrast, -1.0, 1.0, 0.0},
+    {&State::saturation, 0.0, 3.0, 1.0},
+};
+
+void KeepNumbersInRange(State& state) {
+  for (const auto& r : kIntRanges) {
+    int32_t& value = state.*r.member;
+    if (value >= r.min && value <= r.max) continue;
+    value = !r.clamp ? r.fallback : value < r.min ? r.min : r.max;
+  }
+  for (const auto& r : kRealRanges) {
+    double& value = state.*r.member;
+    if (!(value >= r.min && value <= r.max)) value = r.fallback;
+  }
+  if (state.auto_resume_pos < 0) state.auto_resume_pos = 0;
+}
+
+bool IsListed(const std::wstring& code, const std::vector<std::wstring>& values) {
+  for (const auto& value : values)
+    if (EqualInsensitive(code, value)) return true;
+  return false;
+}
+
+// A subtitle language is one of the settings form's flags, which are named by two or three
+// lower-case letters the platform knows as a language ("ua" and "pb" stand for "uk" and
+// "pt-BR"); the voice-over codes count too, as the list falls back to them.
+bool IsListedSubtitleLanguage(const player::platform::SettingsServices& services, const std::wstring& code) {
+  if (IsListed(code, LanguageComboValues())) return true;
+  if (code.size() < 2 || code.size() > 3) return false;
+  for (const wchar_t c : code)
+    if (c < L'a' || c > L'z') return false;
+  return !services.locale_display_name_from_code(code == L"ua" ? L"uk" : code == L"pb" ? L"pt-BR" : code).empty();
+}
+
+// A language code that names no listed language (a path, a command, a stray text) is
+// dropped, which reads as if the key were missing.
+void KeepListedLanguages(const player::platform::SettingsServices& services, State& state) {
+  if (!state.sub_lang.empty() && !IsListedSubtitleLanguage(services, state.sub_lang)) state.sub_lang.clear();
+  if (!state.lector_lang.empty() && !IsListed(LanguageCodeFromComboText(state.lector_lang), LanguageComboValues()))
+    state.lector_lang.clear();
+}
+
 constexpr int kListLimit = 10;
 
 std::string Number(int n) { return std::to_string(n); }
@@ -188,7 +267,7 @@ void ReadSettingsKeys(const player::platform::SettingsServices& services, const 
   state.auto_resume_pos = document.read_int64("General", "AutoResumePos", 0);
   if (state.volume < 25) state.volume = 25;
   if (state.volume > 150) state.volume = 150;
-  if (state.font_vol <= 20) state.font_vol = static_cast<int32_t>(std::lround(state.font_vol * 12.5));
+  if (state.font_vol <= 20) state.font_vol = static_cast<int32_t>(std::lround(std::max(state.font_vol, 0) * 12.5));
   if (state.font_family.empty()) state.font_family = L"Arial";
   state.font_color = ParseFontColor(
       document.read_string("Subtitle", "FontColor", FormatFontColor(state.font_color).c_str()),
@@ -197,6 +276,9 @@ void ReadSettingsKeys(const player::platform::SettingsServices& services, const 
     state.*k.member = state.bright ? ParseReal(document.read_string(k.section, k.key, k.missing))
                                    : ParseReal(k.missing);
   }
+
+  KeepNumbersInRange(state);
+  KeepListedLanguages(services, state);
 
   ReadRecentFiles(services, document, state);
   state.playback_history.clear();

@@ -15,7 +15,9 @@ namespace player_setup::core {
 
 // Every key of the settings file into the record, with the load rules (Volume into
 // 25..150, FontVol of 20 or less scaled by 12.5, FontColor names and "$" hex, the three
-// lists, ColorControl only when `bright` is on). The services check recent files.
+// lists, ColorControl only when `bright` is on); every number is then held to its field's
+// range and a language code that names no listed language is dropped. The services check
+// recent files and name languages.
 void ReadSettingsKeys(const player::platform::SettingsServices& services,
                       const detail::IniDocument& document, State& state);
 

@@ -46,6 +46,10 @@ TEST_F(IniFileTest, EveryEncodingGivesTheSameDocument) {
       {"utf-16be with mark", Utf16(text, true, true)},
       {"utf-16le without mark", Utf16(text, false, false)},
       {"utf-16be without mark", Utf16(text, true, false)},
+      // A UTF-8 mark put before UTF-16 text: the UTF-16 text is read, no NUL reaches a key.
+      {"utf-8 mark, then utf-16le with mark", "\xEF\xBB\xBF" + Utf16(text, false, true)},
+      {"utf-8 mark, then utf-16be with mark", "\xEF\xBB\xBF" + Utf16(text, true, true)},
+      {"utf-8 mark, then utf-16le without mark", "\xEF\xBB\xBF" + Utf16(text, false, false)},
   };
   for (const auto& c : cases) {
     const IniDocument doc = Load(c.bytes);

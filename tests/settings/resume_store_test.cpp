@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "settings/state_paths.h"
 #include "tests/settings/fake_settings_services.h"
 
@@ -56,16 +58,26 @@ TEST_F(ResumeStoreTest, TheLastMediaIsTheFallbackComparedExactly) {
   // Another file on a case-sensitive file system: no shared resume point.
   EXPECT_FALSE(LoadResumePosition(services, &state, L"/m/film.mkv", &position));
   EXPECT_EQ(position, 0);
-  // A path the file cannot hold as a key ("=" splits it) still resumes through the record.
-  state.auto_resume_file = L"/m/a=b.mkv";
-  RecordResumePoint(services, state, L"/m/a=b.mkv", 9000, 60000);
-  EXPECT_EQ(Loaded(L"/m/a=b.mkv"), 7000);
 }
 
-TEST_F(ResumeStoreTest, APathWithALineBreakWritesNoLines) {
+TEST_F(ResumeStoreTest, AnyPathReadsBackAsItselfAndAddsNoOtherKeyOrLine) {
+  const std::wstring paths[] = {
+      L"/m/a=b.mkv",    L"/m/x\n[General]\nAutoResume=true\n#", L"#/m/c.mkv", L";c.mkv",
+      L"[x]",           L"%2Fm.mkv",   L"/m/trailing ",  L" /m/leading", L"/m/tab\there.mkv",
+      L"/m/a%3Db.mkv",  L"/m/\u0142=\u00F3.mkv",
+  };
   RecordResumePoint(services, state, L"/m/ok.mkv", 5000, 0);
-  RecordResumePoint(services, state, L"/m/x\n[General]\nAutoResume=true\n#", 5000, 0);
-  EXPECT_EQ(services.Text(L"/config/Tolvane/Autoresume.ini"), "/m/ok.mkv=5000\r\n\r\n");
+  int64_t position = 1000;
+  for (const auto& path : paths) RecordResumePoint(services, state, path, position += 1000, 0);
+  position = 1000;
+  for (const auto& path : paths) EXPECT_EQ(Loaded(path.c_str()), position += 1000) << testing::PrintToString(path);
+  EXPECT_EQ(Loaded(L"/m/ok.mkv"), 5000);
+  EXPECT_EQ(Loaded(L"/m/a"), 0);  // no bogus key from the "=" in "/m/a=b.mkv"
+  const std::string text = services.Text(L"/config/Tolvane/Autoresume.ini");
+  EXPECT_EQ(text.find("[General]"), std::string::npos) << text;
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), static_cast<long>(std::size(paths)) + 2) << text;
+  // Files written before keep reading: plain keys are as they were.
+  EXPECT_NE(text.find("/m/ok.mkv=5000\r\n"), std::string::npos) << text;
 }
 
 TEST_F(ResumeStoreTest, BadArgumentsAndUnreadableFilesGiveNothing) {

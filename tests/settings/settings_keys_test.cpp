@@ -124,7 +124,7 @@ TEST(SettingsKeys, LoadRulesClampScaleAndConvert) {
       {"[General]\nVolume=-99999999", volume, 25}, {"[General]\nVolume=99", volume, 99},
       {"[General]\nVolume=", volume, 150},         {"[General]\nVolume=loud", volume, 25},
       {"[Subtitle]\nFontVol=8", font_vol, 100},    {"[Subtitle]\nFontVol=20", font_vol, 250},
-      {"[Subtitle]\nFontVol=21", font_vol, 21},    {"[Subtitle]\nFontVol=-1", font_vol, -13},
+      {"[Subtitle]\nFontVol=21", font_vol, 21},    {"[Subtitle]\nFontVol=-1", font_vol, 21},
       {"[Subtitle]\nFontColor=$FF00FF00", color, 0xFF00FF00},
       {"[Subtitle]\nFontColor=claBlack", color, 0xFF000000},
       {"[Subtitle]\nFontColor=claWhite", color, 0xFFFFFFFF},
@@ -139,6 +139,68 @@ TEST(SettingsKeys, LoadRulesClampScaleAndConvert) {
   };
   for (const auto& c : cases) EXPECT_EQ(c.member(Read(c.text)), c.want) << c.text;
   EXPECT_EQ(Read("[Subtitle]\nFontFamily=").font_family, L"Arial");
+}
+
+TEST(SettingsKeys, HostileNumbersAreHeldToTheirFieldsRange) {
+  // Values a hand-edited or hostile file may hold; what loads and what is saved back.
+  struct Case {
+    const char* text;
+    std::function<std::string(const State&)> member;
+    const char* want;
+  };
+  const auto of = [](auto State::*m) { return [m](const State& s) { return testing::PrintToString(s.*m); }; };
+  const Case cases[] = {
+      {"[General]\nShowPreviewHeight=2147483647", of(&State::show_preview_height), "420"},
+      {"[General]\nShowPreviewHeight=-5", of(&State::show_preview_height), "125"},
+      {"[General]\nSkipBackTime=-2147483648", of(&State::skip_back_time), "1"},
+      {"[General]\nSkipBackTime=100000", of(&State::skip_back_time), "600"},
+      {"[General]\nAudioHeadphoneMode=7", of(&State::audio_headphone_mode), "0"},
+      {"[Subtitle]\nFontVol=-2147483648", of(&State::font_vol), "21"},
+      {"[Subtitle]\nFontVol=99999", of(&State::font_vol), "250"},
+      {"[Subtitle]\nVerticalPercent=-1", of(&State::vertical_percent), "0"},
+      {"[Subtitle]\nFontShadow=1000000", of(&State::font_shadow), "10"},
+      {"[Radio]\nRadioStation=-4", of(&State::radio_station), "0"},
+      {"[Radio]\nLastUpdate=32", of(&State::radio_last_update), "-1"},
+      {"[Lector]\nAITrackVolumeDiv=-2147483648", of(&State::ai_track_volume_div), "-200"},
+      {"[Lector]\nAITrackVolumeDiv=-50", of(&State::ai_track_volume_div), "-50"},  // a voice-over above the main volume
+      {"[Playlist]\nPanelWidthRatio=1e308", of(&State::panel_width_ratio), "0"},
+      {"[Playlist]\nPanelHeightRatio=-0.5", of(&State::panel_height_ratio), "0"},
+      {"[Playlist]\nPanelHeightRatio=0.75", of(&State::panel_height_ratio), "0.75"},
+      {"[General]\nBright=1\n[ColorControl]\nBrightness=1e300", of(&State::brightness), "0"},
+      {"[General]\nBright=1\n[ColorControl]\nSaturation=-3", of(&State::saturation), "1"},
+      {"[General]\nAutoResumePos=-9223372036854775808", of(&State::auto_resume_pos), "0"},
+  };
+  for (const auto& c : cases) {
+    const State loaded = Read(c.text);
+    EXPECT_EQ(c.member(loaded), c.want) << c.text;
+    IniDocument doc;
+    WriteSettingsKeys(loaded, doc);
+    EXPECT_LT(detail::FormatIniText(doc).size(), 2000u) << c.text;  // no 309-digit number written back
+    EXPECT_EQ(c.member(Read(detail::FormatIniText(doc))), c.want) << c.text;
+  }
+}
+
+TEST(SettingsKeys, ALanguageCodeIsKeptOnlyWhenItNamesAListedLanguage) {
+  test::FakeSettingsServices services;
+  services.display_names[L"cs"] = L"Czech";
+  services.display_names[L"uk"] = L"Ukrainian";
+  const struct {
+    const char* text;
+    const wchar_t* sub;
+    const wchar_t* lector;
+  } cases[] = {
+      {"[Subtitle]\nCSubLang=de\n[Lector]\ncLectorLang=fr", L"de", L"fr"},
+      {"[Subtitle]\nCSubLang=cs\n[Lector]\ncLectorLang=German (de)", L"cs", L"German (de)"},
+      {"[Subtitle]\nCSubLang=ua\n[Lector]\ncLectorLang=cs", L"ua", L""},  // Czech has no voice
+      {"[Subtitle]\nCSubLang=../../../etc/passwd\n[Lector]\ncLectorLang=/bin/sh", L"", L""},
+      {"[Subtitle]\nCSubLang=$(reboot)\n[Lector]\ncLectorLang=en;rm -rf ~", L"", L""},
+      {"[Subtitle]\nCSubLang=xx\n[Lector]\ncLectorLang=Klingon (tlh)", L"", L""},
+  };
+  for (const auto& c : cases) {
+    const State state = Read(c.text, &services);
+    EXPECT_EQ(state.sub_lang, c.sub) << c.text;
+    EXPECT_EQ(state.lector_lang, c.lector) << c.text;
+  }
 }
 
 TEST(SettingsKeys, MissingKeysKeepTheMemberOrEmptyItAsTheTableSays) {
