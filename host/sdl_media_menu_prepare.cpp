@@ -1,5 +1,8 @@
 // Preparing a menu copy before it is shown: the dynamic items, check marks and enabled
 // states, from the player state, the settings and the playback library's live lists.
+#include <algorithm>
+#include <cstddef>
+#include <iterator>
 #include <string_view>
 #include <utility>
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include "core/popup_menu_model.h"
@@ -73,6 +74,22 @@ class SdlMediaMenuPlayerTest : public SdlMediaMenuTest {
     }
     return passes;
   }
+  // The library applies a selection on its own threads and may report the old one for a moment
+  // after the new one: true once `condition` has held for 300 ms, within 5 s.
+  static bool Settled(const std::function<bool()>& condition) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    auto heldSince = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() < end) {
+      const auto now = std::chrono::steady_clock::now();
+      if (!condition()) {
+        heldSince = now;
+      } else if (now - heldSince >= std::chrono::milliseconds(300)) {
+        return true;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+  }
   std::vector<vlc_lib::TrackInfo> SubtitleTracks() {
     std::vector<vlc_lib::TrackInfo> tracks;
     vlc_lib::GetSubtitleTracks(player, &tracks);
@@ -92,7 +109,8 @@ TEST_F(SdlMediaMenuPlayerTest, AttachedSubtitleIsALocalFileBeforeLastTxtAndNoStr
   ASSERT_TRUE(menu->OpenSubtitle(srt.string(), tl::SubtitleFileSource::kUser));
   const int passes = PollUntilAttached();
   ASSERT_FALSE(menu->pendingSubtitle.has_value()) << "not attached within 5 s";
-  EXPECT_LT(passes, 200) << "attached within a few passes";
+  // Three to five passes here; a slow machine may need more while the library lists the file.
+  EXPECT_LE(passes, 125) << "attached within a second of frame passes";
   EXPECT_FALSE(ui->messageVisible()) << MessageText();
   EXPECT_EQ(state.external_subtitle_path, wide);
   EXPECT_EQ(reported, std::vector<std::wstring>{wide});
@@ -145,6 +163,7 @@ TEST_F(SdlMediaMenuPlayerTest, AttachedSubtitleIsALocalFileBeforeLastTxtAndNoStr
   for (const Item& track : audio->children) {
     EXPECT_TRUE(track.name.starts_with("__track:audio:")) << track.name;
     EXPECT_TRUE(track.enabled);
+    EXPECT_NE(track.image_identity, 0u) << "the settings form's flag of the track's language";
   }
 
   menu->Execute("__local_sub:5");
@@ -166,20 +185,22 @@ TEST_F(SdlMediaMenuPlayerTest, SubtitleCommandsSwitchTheLibraryAndReportTheFile)
     return false;
   };
 
+  const auto noneSelected = [&] { return !anySelected(); };
+
   menu->Execute("__track:text:none");
-  EXPECT_TRUE(vlc_test::WaitUntil([&] { return !anySelected(); }, 3000));
+  EXPECT_TRUE(Settled(noneSelected));
   EXPECT_TRUE(state.subtitles_disabled);
   EXPECT_EQ(state.external_subtitle_path, L"");
   EXPECT_EQ(reported, std::vector<std::wstring>{L""});
 
   menu->Execute("MTXTOn");
-  EXPECT_TRUE(vlc_test::WaitUntil(anySelected, 3000));
+  EXPECT_TRUE(Settled(anySelected));
   EXPECT_FALSE(state.subtitles_disabled);
   ASSERT_EQ(reported.size(), 2u);
   EXPECT_EQ(reported[1], srt.wstring()) << "the first track is the attached file";
 
   menu->Execute("MTXTOn");
-  EXPECT_TRUE(vlc_test::WaitUntil([&] { return !anySelected(); }, 3000));
+  EXPECT_TRUE(Settled(noneSelected));
   EXPECT_TRUE(state.subtitles_disabled);
   EXPECT_EQ(reported.back(), L"");
 }
