@@ -24,6 +24,8 @@
 #include "app/host_action_services.h"
 #include "app/keyboard_map.h"
 #include "app/root_feedback.h"
+#include "app/after_playback_countdown.h"
+#include "app/snapshot.h"
 #include "app/root_callbacks.h"
 #include "app/password_cleanup.h"
 #include "app/open_media.h"
@@ -68,6 +70,7 @@
 #include "host/startup_window_size.h"
 #include "host/timeline_preview_layout.h"
 #include "platform/application_instance.h"
+#include "platform/desktop/after_playback_power.h"
 #include "platform/desktop/application_icon.h"
 #include "platform/desktop/sdl_playback_inhibition.h"
 #include "platform/desktop/settings_form_helpers.h"
@@ -90,6 +93,11 @@
 #include "settings/text_keys.h"
 #include "settings/text_lookup.h"
 #include "settings/ui_language.h"
+#include "subtitles/local_subtitle_scan.h"
+#include "subtitles/posix_local_subtitle_services.h"
+#include "subtitles/posix_subtitle_host.h"
+#include "subtitles/subtitle_coordination.h"
+#include "platform/posix_subtitle_platform.h"
 
 namespace tl::app {
 namespace {
@@ -350,6 +358,25 @@ void run(int argc, char** argv) {
         full ? presentation::PlaybackFeedback::Windowed : presentation::PlaybackFeedback::FullScreen, text_lookup));
   };
 
+  // ---- Subtitle host ----
+  // Its attach callback reaches the open road, made after it.
+  std::function<bool(const std::wstring&)> attach_service_subtitle = [](const std::wstring&) { return false; };
+  player::platform::PosixSubtitleHostCallbacks subtitle_callbacks;
+  subtitle_callbacks.text = [&state](const char* key, const wchar_t* polish) {
+    return player_setup::core::Text(&state.settings, player::platform::KeyedText{key, polish});
+  };
+  subtitle_callbacks.show_text = [&](const wchar_t* status) { show_status(status == nullptr ? L"" : status); };
+  subtitle_callbacks.set_notice_visible = [&ui](bool visible) { ui.setVisible(SharedUiPanel::PanelJestNapi, visible); };
+  subtitle_callbacks.attach_subtitle = [&](const std::wstring& path) { return attach_service_subtitle(path); };
+  subtitle_callbacks.refresh_media_state = [&state] { vlc_lib::GetSubtitleTracks(state.player, &state.subtitle_tracks); };
+  player::platform::PosixSubtitleHost subtitle_host(&state, std::move(subtitle_callbacks),
+                                                    player::platform::GetPosixSubtitlePlatform());
+  // The services' jobs are stopped by the shutdown; on an exception's way out, here.
+  struct SubtitleServicesStop {
+    player::platform::PosixSubtitleHost& host;
+    ~SubtitleServicesStop() { host.Shutdown(); }
+  } subtitle_services_stop{subtitle_host};
+
   // ---- Password presenter and the open road ----
   // The presenter reports an open's outcome to the open road, which is made after it.
   std::function<void(const std::wstring&, player_core::PasswordPrepareStatus)> password_open_result;
@@ -392,9 +419,9 @@ void run(int argc, char** argv) {
   ports.beginPasswordOpen = [&password_presenter](const std::wstring& path, const std::string& known) {
     password_presenter.beginOpen(path, known);
   };
-  // Slots: the media menu's queued subtitle, the subtitle services and the voice-over.
+  // Slots: the media menu's queued subtitle and the voice-over.
   ports.cancelPendingSubtitle = [] {};
-  ports.resetSubtitleServices = [] {};
+  ports.resetSubtitleServices = [&] { player_core::ResetSubtitleServiceMediaState(&state, subtitle_host); };
   ports.beforeMainPlayerChange = [] {};
   ports.setPreviewMedia = [&preview](const std::wstring& location) { preview.SetMedia(location); };
   ports.waitForIdle = [&main_host] { main_host.waitForIdle(); };
@@ -423,6 +450,11 @@ void run(int argc, char** argv) {
   ports.nowMs = [] { return sdlcompat::TicksMs(); };
   headphone_mix.Apply(state, ports.headphoneMixAvailable());
   OpenFileAccess file_access;
+  file_access.scanSubtitles = [](const std::wstring& media_path) {
+    std::vector<player_core::LocalSubtitleFile> found;
+    player_core::ScanLocalSubtitles(media_path, tl::PosixLocalSubtitleServices(), &found);
+    return found;
+  };
   MediaOpener opener(state, stopping_players, headphone_mix, loop, ports, file_access);
   password_open_result = [&opener](const std::wstring& path, player_core::PasswordPrepareStatus status) {
     opener.PasswordOpenResult(path, status);
@@ -440,6 +472,9 @@ void run(int argc, char** argv) {
       return false;
     }
     return vlc_lib::AddSubtitleFile(state.player, wide(path), true);
+  };
+  attach_service_subtitle = [&](const std::wstring& path) {
+    return AttachServiceSubtitle(opener, path, queue_subtitle);
   };
 
   // ---- Dropped files and new instances ----
@@ -519,8 +554,21 @@ void run(int argc, char** argv) {
       break;
   }
   running = true;
-  // Slots: the media menu's remaining hooks and host capability list, the after-playback
-  // action and countdown hooks, and the native menu bar.
+  // Slots: the media menu's remaining hooks and host capability list, and the native menu bar.
+  CountdownActions countdown_actions;
+  countdown_actions.closePlayer = [&running] { running = false; };
+  countdown_actions.systemAction = tl::platform::RequestSystemAfterPlaybackAction;
+  playback_services.countdownChanged = [&](const player_core::AfterPlaybackCountdownUpdate& update) {
+    ApplyCountdownUpdate(state, update, feedback, countdown_actions);
+  };
+  SnapshotPorts snapshot_ports;
+  snapshot_ports.hasFrame = [&] { return current_playback() != nullptr && current_playback()->imported() > 0; };
+  snapshot_ports.saveJpeg = [&](const std::string& path) {
+    return current_playback() != nullptr && current_playback()->saveSnapshotJpeg(main_host.backend(), path);
+  };
+  snapshot_ports.askPath = [](const std::string&) {};  // Slot: the media menu's save dialog.
+  snapshot_ports.desktopFolder = [] { return sdlcompat::UserFolderPath(sdlcompat::UserFolder::Desktop); };
+  Snapshots snapshots(state, snapshot_ports, feedback);
 
   // ---- Playback refresh, end of media, aspect lock and decoder check ----
   const auto handle_end_of_media = [&] {
@@ -582,7 +630,7 @@ void run(int argc, char** argv) {
     for (const auto& track : state.video_tracks) {
       if (track.selected) state.video_size = {static_cast<int32_t>(track.width), static_cast<int32_t>(track.height)};
     }
-    // Slot: the automatic subtitle-service tasks.
+    if (!state.playback_ended) player_core::MaybeStartAutomaticSubtitleTasks(&state, subtitle_host);
     loop.trackRefreshDeadlineMs = sdlcompat::TicksMs() + 500;
   };
 
@@ -669,7 +717,8 @@ void run(int argc, char** argv) {
         }
         break;
       case PlayerShortcut::Snapshot:
-        break;  // Slot: the snapshot.
+        snapshots.Take(opener.currentPath());
+        break;
       case PlayerShortcut::BrightnessUp:
       case PlayerShortcut::BrightnessDown:
         show_status(presentation::AdjustVideoBrightness(state.settings,
@@ -795,9 +844,12 @@ void run(int argc, char** argv) {
       case Type::ToggleFullScreen:
         toggle_main_fullscreen();
         return;
+      case Type::DownloadNoticeSubtitle:
+        player_core::DownloadBufferedSubtitle(&state, subtitle_host);
+        return;
       default:
-        // Slots: the media menu (popup menus, the playlist save dialog), the subtitle
-        // services' download and the voice-over's volume and notice.
+        // Slots: the media menu (popup menus, the playlist save dialog) and the voice-over's
+        // volume and notice.
         return;
     }
   };
@@ -1114,7 +1166,11 @@ void run(int argc, char** argv) {
     }
     // 11. Radio list.
     radio.Poll();
-    // 12 to 14. Slots: the subtitle services, the voice-over presenter and the narrator sync.
+    // 12. Subtitle services.
+    player_core::ApplyNapisy24Updates(&state, subtitle_host);
+    player_core::ApplyNapiProjektUpdates(&state, subtitle_host);
+    player_core::ApplyOpenSubtitlesUpdates(&state, subtitle_host);
+    // 13, 14. Slots: the voice-over presenter and the narrator sync.
     // 15 to 20. The open media.
     if (playback) {
       refresh_tracks();
@@ -1193,6 +1249,7 @@ void run(int argc, char** argv) {
   radio.Controller().Shutdown();
   save_playlist();
   save_with_status();
+  subtitle_host.Shutdown();
   // The rest goes with the locals, in reverse: the password clean-up closes the media.
 }
 

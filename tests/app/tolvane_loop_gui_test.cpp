@@ -212,4 +212,27 @@ TEST_F(TolvaneLoop, AnUnreadableFileShowsAFailureInTheStatusLineAndNothingFollow
   EXPECT_EQ(failed_later, 0) << "no countdown or other text follows";
 }
 
+TEST_F(TolvaneLoop, F12WritesASnapshotBesideTheMediaWhenSetSo) {
+  fs::create_directories(home_.settings_folder());
+  std::ofstream(home_.settings_folder() / "SettingsX.ini") << "[General]\r\nSnapShotDest=true\r\n";
+  test::TempDir media;
+  const fs::path clip = media.path() / "clip.mkv";
+  fs::copy_file(MovingClip(), clip);
+  auto run = Start({"--media", clip.string()});
+  ASSERT_FALSE(window_.empty());
+  std::this_thread::sleep_for(2s);
+  Key("F12");
+  fs::path written;
+  ASSERT_TRUE(Until([&] {
+    for (const auto& entry : fs::directory_iterator(media.path())) {
+      if (entry.path().filename().string().rfind("clip.mkv_snapshot", 0) == 0) written = entry.path();
+    }
+    return !written.empty();
+  }, 5s)) << "a snapshot beside the clip";
+  EXPECT_EQ(written.extension(), ".jpg");
+  EXPECT_EQ(test::RunProcess({"identify", "-format", "%m %w %h", written.string()}).output, "JPEG 320 180");
+  run->Terminate();
+  EXPECT_EQ(run->WaitExit(10000), 0);
+}
+
 }  // namespace
