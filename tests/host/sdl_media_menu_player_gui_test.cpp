@@ -166,8 +166,10 @@ TEST_F(SdlMediaMenuPlayerTest, AttachedSubtitleIsALocalFileBeforeLastTxtAndNoStr
     EXPECT_NE(track.image_identity, 0u) << "the settings form's flag of the track's language";
   }
 
-  menu->Execute("__local_sub:5");
-  EXPECT_FALSE(menu->pendingSubtitle.has_value()) << "no such local file";
+  for (const char* ignored : {"__local_sub:5", "__local_sub:-1", "__local_sub:", "__local_sub:0x"}) {
+    menu->Execute(ignored);
+    EXPECT_FALSE(menu->pendingSubtitle.has_value()) << ignored << ": no such local file";
+  }
   menu->Execute("__local_sub:0");
   EXPECT_TRUE(menu->pendingSubtitle.has_value());
 }
