@@ -25,7 +25,8 @@ TimeState QueryLabelTimeState(const TimeInputs& in) {
     shown = in.seek_target;
   } else if (in.resume_pending) {
     if (in.resume_time > 0) {
-      shown = in.resume_time;
+      // A stored resume point beyond the media's end is where the resume seek stops.
+      shown = in.length > 0 ? std::min(in.resume_time, in.length) : in.resume_time;
     } else if (in.length > 0 && in.resume_fraction > 0.0f) {
       shown = static_cast<int64_t>(static_cast<double>(in.resume_fraction) * static_cast<double>(in.length));
     }
@@ -33,7 +34,8 @@ TimeState QueryLabelTimeState(const TimeInputs& in) {
   TimeState out;
   out.time = shown;
   out.length = std::max<int64_t>(in.length, 0);
-  out.remaining = std::max<int64_t>(out.length - shown, 0);
+  // Any 64-bit time may arrive here (the smallest one included): saturate, never overflow.
+  out.remaining = shown <= 0 ? out.length : std::max<int64_t>(out.length - shown, 0);
   return out;
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "core/player_state.h"
 
 namespace player::core::playback_presentation {
@@ -24,6 +26,8 @@ TEST(FormatDuration, ShortFormBelowAnHourLongFormAfter) {
   for (const auto& c : cases) EXPECT_EQ(FormatDuration(c.time, c.length), c.text) << c.time << " " << c.length;
   EXPECT_EQ(FormatDurationFull(61000), L"00:01:01");
   EXPECT_EQ(FormatDurationFull(-1), L"00:00:00");
+  EXPECT_EQ(FormatDurationFull(INT64_MIN), L"00:00:00");
+  EXPECT_EQ(FormatDuration(INT64_MIN, INT64_MIN), L"00:00");
 }
 
 TEST(QueryLabelTimeState, ShowsWhereASeekOrResumeIsGoing) {
@@ -41,6 +45,11 @@ TEST(QueryLabelTimeState, ShowsWhereASeekOrResumeIsGoing) {
       {"the chain wins over a resume", {0, 60000, true, 5000, true, 30000}, {5000, 60000, 55000}},
       {"past the end", {70000, 60000}, {70000, 60000, 0}},
       {"negative length", {5000, -1}, {5000, 0, 0}},
+      // Extreme times from the player or a stored resume point saturate.
+      {"smallest time", {INT64_MIN, 60000}, {INT64_MIN, 60000, 60000}},
+      {"smallest seek target", {0, INT64_MAX, true, INT64_MIN}, {0, INT64_MAX, INT64_MAX}},
+      {"largest time, largest length", {INT64_MAX, INT64_MAX}, {INT64_MAX, INT64_MAX, 0}},
+      {"resume beyond the end", {0, 60000, false, 0, true, INT64_MAX}, {60000, 60000, 0}},
   };
   for (const auto& c : cases) EXPECT_EQ(QueryLabelTimeState(c.in), c.want) << c.what;
 
