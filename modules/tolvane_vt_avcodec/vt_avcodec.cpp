@@ -165,8 +165,10 @@ int Decode(decoder_t* dec, block_t* block) {
       return VLC_EGENERIC;
     }
     std::memcpy(packet->data, block->p_buffer, block->i_buffer);
-    packet->pts = block->i_pts > VLC_TS_INVALID ? block->i_pts - 1 : AV_NOPTS_VALUE;
     packet->dts = block->i_dts > VLC_TS_INVALID ? block->i_dts - 1 : AV_NOPTS_VALUE;
+    // AV1 and VP9 show frames in decoding order, and the MP4 reader dates AV1 samples by
+    // their decoding time only: FFmpeg's dav1d wrapper would hand such pictures out undated.
+    packet->pts = block->i_pts > VLC_TS_INVALID ? block->i_pts - 1 : packet->dts;
     packet->duration = block->i_length;
     if (block->i_flags & BLOCK_FLAG_TYPE_I) packet->flags |= AV_PKT_FLAG_KEY;
   }

@@ -1,6 +1,7 @@
 // Instances, players and media, and the translation of the newer library's options.
 #include <vlc/vlc.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -51,6 +52,29 @@ libvlc_instance_t* NewFromArgs(const std::vector<std::string>& args) {
   return libvlc_new(static_cast<int>(argv.size()), argv.data());
 }
 
+// FFmpeg 5.1's dav1d wrapper dates its pictures by the packet's presentation time only, and
+// VLC 3's MP4 reader leaves AV1 samples undated but for their decoding time: behind
+// "avcodec" every such picture comes out undated and is dropped. VLC's own AV1 decoder dates
+// by either, so it goes ahead of "avcodec" (it takes nothing but AV1).
+std::string MapDecoderList(const std::string& option) {
+  constexpr std::string_view kPrefix = "--codec=";
+  std::vector<std::string> names;
+  std::string_view rest = std::string_view(option).substr(kPrefix.size());
+  while (true) {
+    const size_t comma = rest.find(',');
+    names.emplace_back(rest.substr(0, comma));
+    if (comma == std::string_view::npos) break;
+    rest.remove_prefix(comma + 1);
+  }
+  if (std::find(names.begin(), names.end(), "dav1d") != names.end()) return option;
+  const auto avcodec = std::find(names.begin(), names.end(), "avcodec");
+  if (avcodec == names.end()) return option;
+  names.insert(avcodec, "dav1d");
+  std::string mapped(kPrefix);
+  for (size_t i = 0; i < names.size(); ++i) mapped += (i == 0 ? "" : ",") + names[i];
+  return mapped;
+}
+
 }  // namespace
 
 const std::vector<std::string>& ConfiguredInstanceOptions() {
@@ -78,6 +102,8 @@ MappedInstanceOptions MapInstanceOptions(const std::vector<std::string>& options
       // No such decoder here: the option has nothing to act on.
     } else if (StartsWith(option, "--tl-cvpx-hardware-only") || StartsWith(option, "--no-tl-cvpx-hardware-only")) {
       if (SurfaceOutputPluginAvailable()) mapped.args.push_back(option);
+    } else if (StartsWith(option, "--codec=")) {
+      mapped.args.push_back(MapDecoderList(option));
     } else {
       mapped.args.push_back(option);
     }

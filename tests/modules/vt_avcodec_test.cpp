@@ -17,9 +17,9 @@ constexpr char kConfirmation[] = "Tolvane verified hardware VideoToolbox";
 constexpr char kTestLine[] = "tolvane_vt_avcodec: Tolvane software test decode (FFmpeg ";
 constexpr char kOurs[] = "using video decoder module \"tolvane_vt_avcodec\"";
 constexpr char kTestMode[] = "--tl-vt-avcodec-software-test";
-// The application's codec list: the module is chosen by its place here, not by its score
-// (VLC's own AV1 decoder scores higher).
-constexpr char kCodecList[] = "--codec=tolvane_vt_avcodec,avcodec,libass,subsdec,any";
+// The application's codec list as the playback layer hands it to VLC 3: the module is chosen
+// by its place here, not by its score (VLC's own AV1 decoder scores higher).
+constexpr char kCodecList[] = "--codec=tolvane_vt_avcodec,dav1d,avcodec,libass,subsdec,any";
 
 // Two seconds of 25 frames a second, with sound half a second longer so the input does
 // not end before the last picture is shown.
@@ -30,11 +30,16 @@ std::filesystem::path Vp9Clip() {
       "-g", "1", "-c:a", "libopus"});
 }
 
-std::filesystem::path Av1Clip() {
-  return test::GeneratedMedia("av1.mkv", {
+// `container` "mkv" or "mp4"; 8 or 10 bits. VLC 3's MP4 reader dates AV1 samples by their
+// decoding time only, the Matroska reader by their presentation time.
+std::filesystem::path Av1Clip(const std::string& container = "mkv", int bits = 8) {
+  const std::string name =
+      bits == 8 && container == "mkv" ? "av1.mkv" : "av1_" + std::to_string(bits) + "." + container;
+  return test::GeneratedMedia(name, {
       "-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25:duration=2", "-f", "lavfi", "-i",
       "sine=f=440:d=2.5", "-c:v", "libsvtav1", "-preset", "12", "-svtav1-params",
-      "keyint=1", "-c:a", "libopus"});
+      "keyint=1", "-pix_fmt", bits == 8 ? "yuv420p" : "yuv420p10le", "-c:a",
+      container == "mp4" ? "aac" : "libopus"});
 }
 
 // The clips have 50 frames; a machine under load may skip one when the next is already due.
@@ -69,8 +74,11 @@ TEST(VtAvcodec, WithoutADeviceItDeclinesAndVlcsOwnDecodersPlay) {
     std::filesystem::path clip;
     const char* vlc_decoder;
   };
-  const Case cases[] = {{Vp9Clip(), "using video decoder module \"avcodec\""},
-                        {Av1Clip(), "using video decoder module \"avcodec\""}};
+  constexpr char kFfmpegs[] = "using video decoder module \"avcodec\"";
+  constexpr char kDav1d[] = "using video decoder module \"dav1d\"";
+  const Case cases[] = {{Vp9Clip(), kFfmpegs},          {Av1Clip("mkv", 8), kDav1d},
+                        {Av1Clip("mp4", 8), kDav1d},    {Av1Clip("mkv", 10), kDav1d},
+                        {Av1Clip("mp4", 10), kDav1d}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.clip.filename().string());
     test::VlcTestInstance vlc({kCodecList});
@@ -87,8 +95,13 @@ TEST(VtAvcodec, TestModeDecodesThroughTheModuleAndHandsOnItsBuffersUncopied) {
   struct Case {
     std::filesystem::path clip;
     const char* ffmpeg_decoder;
+    bool ten_bit = false;
   };
-  const Case cases[] = {{Vp9Clip(), "vp9)"}, {Av1Clip(), "libdav1d)"}};
+  const Case cases[] = {{Vp9Clip(), "vp9)"},
+                        {Av1Clip("mkv", 8), "libdav1d)"},
+                        {Av1Clip("mp4", 8), "libdav1d)"},
+                        {Av1Clip("mkv", 10), "libdav1d)", true},
+                        {Av1Clip("mp4", 10), "libdav1d)", true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.clip.filename().string());
     test::VlcTestInstance vlc({kCodecList, kTestMode});
@@ -98,11 +111,12 @@ TEST(VtAvcodec, TestModeDecodesThroughTheModuleAndHandsOnItsBuffersUncopied) {
     EXPECT_EQ(vlc.CountLog(kConfirmation), 0u);
     EXPECT_EQ(vlc.CountLog("tolvane_cvpx: Tolvane CVPX output: opaque GPU surfaces"), 1u);
     ASSERT_GE(played.frames.size(), kLeastFrames);
-    for (const auto& f : played.frames) ASSERT_EQ(f.format, tl::platform::kPixelFormat420v);
+    const uint32_t format = c.ten_bit ? tl::platform::kPixelFormatX420 : tl::platform::kPixelFormat420v;
+    for (const auto& f : played.frames) ASSERT_EQ(f.format, format);
     // A starved machine may skip the first picture; the 31st shown is frame 30 or 31.
     const double psnr = std::max(
-        test::Psnr(played.frames[30].pixels, test::FfmpegFrame(c.clip.string(), 30, false)),
-        test::Psnr(played.frames[30].pixels, test::FfmpegFrame(c.clip.string(), 31, false)));
+        test::Psnr(played.frames[30].pixels, test::FfmpegFrame(c.clip.string(), 30, c.ten_bit)),
+        test::Psnr(played.frames[30].pixels, test::FfmpegFrame(c.clip.string(), 31, c.ten_bit)));
     EXPECT_GE(psnr, 35.0);
   }
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 
 namespace tl::platform {
 class PixelBuffer;
@@ -15,6 +16,9 @@ inline constexpr int kClipFramesPerSecond = 25;
 
 // H.264 in Matroska, `seconds` long at 25 frames a second, a key frame every `gop` frames.
 std::filesystem::path FrameNumberClip(int width, int height, int seconds, int gop);
+// The same code in AV1, `container` "mkv" or "mp4", 8 or 10 bits, a key frame every second,
+// with a tone half a second longer than the picture so the input never ends before it.
+std::filesystem::path FrameNumberAv1Clip(const std::string& container, int bits, int seconds);
 // The number the frame shows, read from the luma plane of an 8-bit two-plane buffer; -1
 // when a band is neither clearly light nor clearly dark.
 int FrameNumberOf(const tl::platform::PixelBuffer& buffer, unsigned visible_width, unsigned visible_height);

@@ -5,6 +5,7 @@ tl_add_test(tl_metal_playback_integration_tests LABEL integration
     ${CMAKE_SOURCE_DIR}/tests/playback/vlc_lib/vlc_lib_test_audio_output.cpp
     ${CMAKE_SOURCE_DIR}/tests/playback/video/video_frames.cpp
     ${CMAKE_CURRENT_LIST_DIR}/metal_playback_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/frame_number_clip.cpp
   LINKS tl_metal_playback tl_core_video_placement)
 target_compile_definitions(tl_metal_playback_integration_tests PRIVATE
   TL_APP_PLUGINS_DIR="${TL_APP_PLUGINS_DIR}")

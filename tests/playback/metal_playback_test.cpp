@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,6 +26,7 @@
 #include "playback/video/video_placement.h"
 #include "playback/vlc_lib/vlc_lib.h"
 #include "render/metal_backend.h"
+#include "tests/playback/frame_number_clip.h"
 #include "tests/playback/video/video_frames.h"
 #include "tests/support/generated_media.h"
 #include "tests/support/process.h"
@@ -503,6 +505,43 @@ TEST(MetalPlayback, APqClipIsToneMappedForTheStandardRangeWindow) {
     }
     // 203 nits is the reference white: (1 + 1/W^2) / 2 before the sRGB curve, about 191.
     EXPECT_NEAR(Red(canvas.at(96, 32)), 191, 3);
+  }
+}
+
+TEST(MetalPlayback, Av1InMp4AndMatroskaAt8And10BitsShowsItsFrames) {
+  constexpr int kSeconds = 2;
+  constexpr int kFrames = kSeconds * preview_test::kClipFramesPerSecond;
+  const struct {
+    const char* container;
+    int bits;
+  } cases[] = {{"mkv", 8}, {"mp4", 8}, {"mkv", 10}, {"mp4", 10}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.container) + " " + std::to_string(c.bits));
+    auto playback = Open(preview_test::FrameNumberAv1Clip(c.container, c.bits, kSeconds));
+    Canvas canvas(320, 240);
+    CanvasBackend backend(canvas);
+    std::set<int> shown;
+    const auto pass = [&] {
+      if (!playback->prepare(backend) || playback->imported() == 0) return;
+      playback->draw(backend, 320, 240, nullptr);
+      int number = 0;
+      for (int b = 0; b < 10 && number >= 0; ++b) {
+        const int green = Green(canvas.at((2 * b + 1) * 16, 120));
+        if (green > 200) {
+          number |= 1 << b;
+        } else if (green > 50) {
+          number = -1;
+        }
+      }
+      if (number >= 0) shown.insert(number);
+    };
+    ASSERT_TRUE(Until([&] { return playback->takeEndOfStream(); }, 20000, pass));
+    // A loaded machine may let the output skip a late picture now and then.
+    EXPECT_GE(playback->received(), kFrames * 9 / 10);
+    EXPECT_LE(playback->received(), static_cast<uint64_t>(kFrames));
+    EXPECT_GE(shown.size(), static_cast<size_t>(kFrames / 2)) << "pictures drawn in the window";
+    EXPECT_LT(*shown.rbegin(), kFrames);
+    EXPECT_EQ(playback->failureText(), "");
   }
 }
 

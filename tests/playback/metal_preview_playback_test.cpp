@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
 #include <thread>
 
 #include "playback/metal_preview_testing.h"
@@ -131,6 +132,31 @@ TEST_F(MetalPreviewPlayback, TheHoveredTimeIsDrawnAsTheThumbnail) {
   // Software-decoded pictures reach the output through the library's converter.
   EXPECT_TRUE(preview_.SoftwareVerified());
   EXPECT_FALSE(preview_.HardwareVerified());
+}
+
+TEST_F(MetalPreviewPlayback, Av1InMp4AndMatroskaAt8And10BitsIsDrawnAsTheThumbnail) {
+  constexpr int kSeconds = 3;
+  const struct {
+    const char* container;
+    int bits;
+  } cases[] = {{"mkv", 8}, {"mp4", 8}, {"mkv", 10}, {"mp4", 10}};
+  uint32_t id = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.container) + " " + std::to_string(c.bits));
+    preview_.SetMedia(preview_test::FrameNumberAv1Clip(c.container, c.bits, kSeconds).wstring());
+    const int64_t time_ms = 1200;
+    preview_.RequestHoverFrame(time_ms, kSeconds * 1000, ++id, 160, 120);
+    const auto result = PollFor(id);
+    ASSERT_TRUE(result.has_value());
+    EXPECT_TRUE(result->hasFrame);
+    EXPECT_EQ(result->width, 320u);
+    EXPECT_EQ(result->height, 240u);
+    ASSERT_TRUE(target_.Draw(preview_));
+    const int frame = target_.FrameNumber();
+    ASSERT_GE(frame, 0);
+    EXPECT_GE(preview_test::FrameTimeMs(frame), time_ms - 40);
+    EXPECT_LE(preview_test::FrameTimeMs(frame), time_ms + 1500);
+  }
 }
 
 TEST_F(MetalPreviewPlayback, PollingForAnotherRequestDropsTheWaitingAnswer) {

@@ -2,6 +2,7 @@
 // points, the video filter chain, track names and ids, language codes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "playback/vlc_lib/vlc_lib.h"
@@ -83,6 +84,25 @@ TEST(VlcLibOptions, NewerLibraryOptionsAreMappedOrDropped) {
   EXPECT_EQ(platform::MapMediaOption(":hw-dec=0"), "");
   EXPECT_EQ(platform::MapMediaOption(":start-paused"), ":start-paused");
   EXPECT_EQ(platform::MapMediaOption(":file-caching=300"), ":file-caching=300");
+}
+
+TEST(VlcLibOptions, VlcsOwnAv1DecoderGoesAheadOfFfmpegs) {
+  const struct {
+    const char* option;
+    const char* mapped;
+  } cases[] = {
+      {"--codec=videotoolbox,tolvane_vt_avcodec,avcodec,libass,subsdec,any",
+       "--codec=videotoolbox,tolvane_vt_avcodec,dav1d,avcodec,libass,subsdec,any"},
+      {"--codec=avcodec,libass,subsdec,any", "--codec=dav1d,avcodec,libass,subsdec,any"},
+      {"--codec=avcodec", "--codec=dav1d,avcodec"},
+      {"--codec=dav1d,avcodec,any", "--codec=dav1d,avcodec,any"},
+      {"--codec=avcodec,dav1d", "--codec=avcodec,dav1d"},
+      {"--codec=libass,any", "--codec=libass,any"},
+  };
+  for (const auto& c : cases) {
+    const auto mapped = MapInstanceOptions({"--ignore-config", c.option});
+    EXPECT_NE(std::find(mapped.args.begin(), mapped.args.end(), c.mapped), mapped.args.end()) << c.option;
+  }
 }
 
 TEST(VlcLibStates, LibraryStatesMapToTheLayersNumbers) {
