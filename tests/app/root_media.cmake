@@ -43,3 +43,8 @@ tl_add_test(tl_app_dialog_results_tests LABEL unit
 tl_add_test(tl_app_language_command_tests LABEL unit
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/ui_language_command_test.cpp
   LINKS tl_app_language_command)
+
+tl_add_test(tl_tolvane_media_gui_tests LABEL gui
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tolvane_media_gui_test.cpp
+  LINKS tl_tolvane_program_support)
+add_dependencies(tl_tolvane_media_gui_tests TolvaneX)

@@ -1,0 +1,209 @@
+// The real program's open road and new instances under a private X server with a window
+// manager, driven by xdotool: local files and a loopback stream opened from the URL dialog
+// replace one another and the local ones become recent files; Control+N starts another copy
+// with exactly the fixed arguments.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/app/tolvane_program.h"
+#include "tests/support/fake_server.h"
+#include "tests/support/generated_media.h"
+#include "tests/support/private_xvfb.h"
+#include "tests/support/process.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+fs::path ColourClip(const std::string& name, const std::string& colour) {
+  return test::GeneratedMedia(name, {"-f", "lavfi", "-i", "color=c=" + colour + ":s=320x180:r=25:d=30", "-c:v",
+                                     "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p"});
+}
+
+bool Until(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(100ms);
+  }
+  return true;
+}
+
+// The entries of an INI section, in file order.
+std::vector<std::string> IniSection(const std::string& ini, const std::string& section) {
+  std::vector<std::string> values;
+  std::istringstream lines(ini);
+  std::string line;
+  bool inside = false;
+  while (std::getline(lines, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty() && line.front() == '[') {
+      inside = line == "[" + section + "]";
+      continue;
+    }
+    const size_t equals = line.find('=');
+    if (inside && equals != std::string::npos) values.push_back(line.substr(equals + 1));
+  }
+  return values;
+}
+
+// The NUL-separated command line of a process.
+std::vector<std::string> CommandLine(pid_t pid) {
+  const std::string raw = test::ReadAll("/proc/" + std::to_string(pid) + "/cmdline");
+  std::vector<std::string> arguments;
+  size_t begin = 0;
+  while (begin < raw.size()) {
+    const size_t end = raw.find('\0', begin);
+    arguments.push_back(raw.substr(begin, end - begin));
+    begin = end == std::string::npos ? raw.size() : end + 1;
+  }
+  return arguments;
+}
+
+// The processes whose parent is `parent`.
+std::vector<pid_t> Children(pid_t parent) {
+  std::vector<pid_t> children;
+  for (const auto& entry : fs::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    const std::string stat = test::ReadAll(entry.path() / "stat");
+    const size_t close = stat.rfind(')');
+    if (close == std::string::npos) continue;
+    std::istringstream fields(stat.substr(close + 2));
+    char state = 0;
+    pid_t ppid = 0;
+    fields >> state >> ppid;
+    if (ppid == parent && state != 'Z') children.push_back(static_cast<pid_t>(std::stol(name)));
+  }
+  return children;
+}
+
+class TolvaneMedia : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    wm_ = std::make_unique<test::ChildProcess>(std::vector<std::string>{"openbox", "--sm-disable"});
+    Until([] { return test::RunProcess({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).output.find("window id") !=
+                      std::string::npos; },
+          10s);
+  }
+  void TearDown() override {
+    for (const pid_t pid : started_) kill(pid, SIGKILL);
+  }
+  std::unique_ptr<test::TolvaneRun> Start(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), {"--config-dir", home_.config_dir().string()});
+    auto run = std::make_unique<test::TolvaneRun>(home_, arguments);
+    const auto windows = test::FindWindows("^Tolvane$", 15000);
+    if (windows.empty()) return run;
+    window_ = windows.front();
+    Activate();
+    return run;
+  }
+  void Activate() const { test::RunProcess({"xdotool", "windowactivate", "--sync", window_}); }
+  void Key(const std::string& key) const {
+    test::RunProcess({"xdotool", "key", key});
+    std::this_thread::sleep_for(300ms);
+  }
+  // Opens a location from the URL dialog: F3, the text, Return.
+  void OpenFromUrlDialog(const std::string& location) {
+    Activate();
+    Key("F3");
+    std::vector<std::string> dialogs;
+    ASSERT_TRUE(Until([&] { return !(dialogs = test::FindWindows("^Tolvane .+URL$", 100)).empty(); }, 5s));
+    test::RunProcess({"xdotool", "windowactivate", "--sync", dialogs.front()});
+    // The field still holds the last address.
+    test::RunProcess({"xdotool", "key", "End"});
+    test::RunProcess({"xdotool", "key", "--repeat", "120", "--delay", "5", "BackSpace"});
+    test::RunProcess({"xdotool", "type", "--delay", "20", location});
+    Key("Return");
+    ASSERT_TRUE(Until([] { return test::FindWindows("^Tolvane .+URL$", 100).empty(); }, 5s)) << location;
+  }
+  // The colour in the middle of the picture, once it is steady: 0xRRGGBB.
+  bool CentreBecomes(const std::function<bool(uint32_t)>& wanted) const {
+    return Until([&] {
+      const auto geometry = test::GeometryOf(window_);
+      const test::WindowGeometry middle{geometry.x + geometry.width / 2, geometry.y + geometry.height / 2, 1, 1};
+      return wanted(test::Shoot(middle).at(0, 0));
+    }, 15s);
+  }
+
+  test::PrivateXvfb x_{1280, 800};
+  std::unique_ptr<test::ChildProcess> wm_;
+  test::TolvaneHome home_;
+  std::string window_;
+  std::vector<pid_t> started_;
+};
+
+bool Reddish(uint32_t rgb) { return (rgb >> 16 & 0xFF) > 180 && (rgb >> 8 & 0xFF) < 80 && (rgb & 0xFF) < 80; }
+bool Greenish(uint32_t rgb) { return (rgb >> 16 & 0xFF) < 80 && (rgb >> 8 & 0xFF) > 90 && (rgb & 0xFF) < 80; }
+bool Bluish(uint32_t rgb) { return (rgb >> 16 & 0xFF) < 80 && (rgb >> 8 & 0xFF) < 80 && (rgb & 0xFF) > 180; }
+
+TEST_F(TolvaneMedia, LocalFilesAndAStreamReplaceOneAnotherAndTheFilesBecomeRecent) {
+  test::TempDir media;
+  const fs::path red = media.path() / "czerwony.mkv";
+  const fs::path blue = media.path() / "niebieski.mkv";
+  fs::copy_file(ColourClip("tolvane_red_30s.mkv", "red"), red);
+  fs::copy_file(ColourClip("tolvane_blue_30s.mkv", "blue"), blue);
+  test::FakeServer server("tests/playback/stalling_media_service.py",
+                          {"--file", ColourClip("tolvane_green_30s.mkv", "green").string()});
+
+  auto run = Start({"--media", red.string()});
+  ASSERT_FALSE(window_.empty());
+  EXPECT_TRUE(CentreBecomes(Reddish)) << "the first file plays";
+
+  OpenFromUrlDialog(server.base_url() + "/whole");
+  EXPECT_TRUE(CentreBecomes(Greenish)) << "the loopback stream replaces it";
+
+  OpenFromUrlDialog(blue.string());
+  EXPECT_TRUE(CentreBecomes(Bluish)) << "a local file replaces the stream";
+
+  run->Terminate();
+  ASSERT_EQ(run->WaitExit(10000), 0);
+  const std::string settings = test::ReadAll(home_.settings_folder() / "SettingsX.ini");
+  EXPECT_EQ(IniSection(settings, "LastOpenList"), (std::vector<std::string>{blue.string(), red.string()}))
+      << "newest first, the stream left out\n"
+      << settings;
+}
+
+TEST_F(TolvaneMedia, ControlNStartsAnotherCopyWithExactlyTheFixedArguments) {
+  auto run = Start({});
+  ASSERT_FALSE(window_.empty());
+  Key("ctrl+n");
+  std::vector<pid_t> children;
+  ASSERT_TRUE(Until([&] {
+    children.clear();
+    for (const pid_t child : Children(run->pid())) {
+      if (CommandLine(child).size() > 1) children.push_back(child);
+    }
+    return !children.empty();
+  }, 10s)) << "a new copy runs";
+  started_ = children;
+  ASSERT_EQ(children.size(), 1u);
+  const std::vector<std::string> arguments = CommandLine(children.front());
+  const fs::path assets = test::TolvaneProgram().parent_path().parent_path() / "Resources" / "assets";
+  ASSERT_EQ(arguments.size(), 6u) << ::testing::PrintToString(arguments);
+  EXPECT_TRUE(fs::equivalent(arguments[0], test::TolvaneProgram()));
+  EXPECT_EQ(arguments[1], "--no-autoresume");
+  EXPECT_EQ(arguments[2], "--assets");
+  EXPECT_TRUE(fs::equivalent(arguments[3], assets)) << arguments[3];
+  EXPECT_EQ(arguments[4], "--config-dir");
+  EXPECT_TRUE(fs::equivalent(arguments[5], home_.config_dir())) << arguments[5];
+  EXPECT_TRUE(fs::is_regular_file(home_.settings_folder() / "SettingsX.ini")) << "saved before the copy started";
+
+  kill(children.front(), SIGTERM);
+  run->Terminate();
+  EXPECT_EQ(run->WaitExit(10000), 0);
+}
+
+}  // namespace
