@@ -48,3 +48,11 @@ tl_add_test(tl_tolvane_media_gui_tests LABEL gui
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tolvane_media_gui_test.cpp
   LINKS tl_tolvane_program_support)
 add_dependencies(tl_tolvane_media_gui_tests TolvaneX)
+
+# The composition root in the test's own process, so events can be pushed into its queue.
+tl_add_test(tl_tolvane_drop_gui_tests LABEL gui
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tolvane_drop_gui_test.cpp
+  LINKS tl_app_root tl_tolvane_program_support)
+target_compile_definitions(tl_tolvane_drop_gui_tests PRIVATE
+  TL_APP_PLUGINS_DIR="${TL_APP_PLUGINS_DIR}" TL_APP_ASSETS_DIR="${TL_APP_ASSETS_DIR}")
+add_dependencies(tl_tolvane_drop_gui_tests TolvaneX)

@@ -1,0 +1,120 @@
+// The composition root run in this process on a private X server, with file drops pushed
+// into its event queue as the desktop would deliver them (no X client here can drag).
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/run.h"
+#include "tests/app/tolvane_program.h"
+#include "tests/support/generated_media.h"
+#include "tests/support/private_xvfb.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+bool Until(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(100ms);
+  }
+  return true;
+}
+
+// One drag of `paths` onto the window with that SDL id: begin, the files, complete. SDL frees
+// each file name the program takes.
+void PushDrop(uint32_t windowId, const std::vector<std::string>& paths) {
+  SDL_Event event{};
+  event.type = SDL_DROPBEGIN;
+  event.drop.windowID = windowId;
+  SDL_PushEvent(&event);
+  for (const std::string& path : paths) {
+    event = SDL_Event{};
+    event.type = SDL_DROPFILE;
+    event.drop.windowID = windowId;
+    event.drop.file = SDL_strdup(path.c_str());
+    SDL_PushEvent(&event);
+  }
+  event = SDL_Event{};
+  event.type = SDL_DROPCOMPLETE;
+  event.drop.windowID = windowId;
+  SDL_PushEvent(&event);
+}
+
+void PushQuit() {
+  SDL_Event event{};
+  event.type = SDL_QUIT;
+  SDL_PushEvent(&event);
+}
+
+TEST(TolvaneDrop, ADroppedPlaylistFillsThePlaylistThatTheShutdownSaves) {
+  test::PrivateXvfb x(1280, 800);
+  test::TolvaneHome home;
+  for (const std::string& entry : home.Environment()) {
+    const size_t equals = entry.find('=');
+    setenv(entry.substr(0, equals).c_str(), entry.substr(equals + 1).c_str(), 1);
+  }
+  setenv("VLC_PLUGIN_PATH", TL_APP_PLUGINS_DIR, 1);
+
+  test::TempDir media;
+  const fs::path first = media.path() / "pierwszy.mkv";
+  const fs::path second = media.path() / "drugi.mkv";
+  const fs::path clip = test::GeneratedMedia(
+      "tolvane_drop_clip.mkv", {"-f", "lavfi", "-i", "color=c=gray:s=160x90:r=25:d=10", "-c:v", "libx264", "-preset",
+                                "veryfast", "-pix_fmt", "yuv420p"});
+  fs::copy_file(clip, first);
+  fs::copy_file(clip, second);
+  const fs::path list = media.path() / "lista.pls";
+  std::ofstream(list) << "[playlist]\nFile1=" << first.string() << "\nTitle1=Pierwszy\nFile2=" << second.string()
+                      << "\nTitle2=Drugi\nNumberOfEntries=2\nVersion=2\n";
+
+  const fs::path saved = home.settings_folder() / "PlayList.pls";
+  std::thread driver([&] {
+    if (test::FindWindows("^Tolvane$", 20000).empty()) {
+      ADD_FAILURE() << "no main window";
+      PushQuit();
+      return;
+    }
+    PushDrop(1, {list.string()});  // the main window is the first SDL window
+    const bool filled = Until([&] {
+      const std::string text = test::ReadAll(saved);
+      return text.find(first.string()) != std::string::npos && text.find(second.string()) != std::string::npos;
+    }, 20s);
+    EXPECT_TRUE(filled) << "the import is saved as the working playlist";
+    PushQuit();
+  });
+
+  std::vector<std::string> arguments = {"TolvaneX", "--assets", TL_APP_ASSETS_DIR, "--config-dir",
+                                        home.config_dir().string()};
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  try {
+    tl::app::run(static_cast<int>(argv.size()), argv.data());
+  } catch (const std::exception& failure) {
+    ADD_FAILURE() << failure.what();
+    driver.detach();
+    return;
+  }
+  driver.join();
+
+  const std::string playlist = test::ReadAll(saved);
+  const size_t at_first = playlist.find(first.string());
+  const size_t at_second = playlist.find(second.string());
+  ASSERT_NE(at_first, std::string::npos) << playlist;
+  ASSERT_NE(at_second, std::string::npos) << playlist;
+  EXPECT_LT(at_first, at_second) << "in the document's order";
+}
+
+}  // namespace
