@@ -23,6 +23,10 @@
 #include "app/form_window.h"
 #include "app/host_action_services.h"
 #include "app/keyboard_map.h"
+#include "app/ui_language_command.h"
+#include "app/host_menu_commands.h"
+#include "app/host_capabilities.h"
+#include "app/dialog_results.h"
 #include "app/root_feedback.h"
 #include "app/after_playback_countdown.h"
 #include "app/snapshot.h"
@@ -62,6 +66,9 @@
 #include "host/form_window_position.h"
 #include "host/playback_host.h"
 #include "host/sdl_language.h"
+#include "host/sdl_media_menu.h"
+#include "host/sdl_file_language.h"
+#include "host/metal_popup_surface.h"
 #include "host/sdl_panel_actions.h"
 #include "host/sdl_playlist.h"
 #include "host/sdl_radio.h"
@@ -80,6 +87,7 @@
 #include "platform/posix_settings_services.h"
 #include "platform/sandbox_access.h"
 #include "platform/sdl_compat.h"
+#include "platform/sdl_compat_popup.h"
 #include "playback/metal_playback.h"
 #include "playback/metal_preview.h"
 #include "playback/video/video_placement.h"
@@ -263,8 +271,16 @@ void run(int argc, char** argv) {
   bool playlist_loaded = false;
 
   // ---- Hosts and services ----
-  // Slots: the voice-over host and presenter, and the media menu with its popup windows,
-  // file dialog and hooks.
+  // Slot: the voice-over host and presenter.
+  // Root functions the media menu's hooks reach, defined further on.
+  std::function<void()> sync_form_options_hook, audio_output_changed_hook, save_with_status_hook;
+  tl::SdlMediaMenu media_menu(state, ui, renderer, main_window);
+  media_menu.systemLanguagePolish = player_core::IsPolishLanguage(settings_services.system_language_code());
+  tl::ConfigureSdlFileLanguage(media_menu.fileDialog, state.settings);
+  media_menu.popupWindows.Configure(
+      sdlcompat::kWindowMetal,
+      [&](SDL_Window* window) { return std::make_unique<tl::MetalPopupSurface>(window, main_host, renderer); },
+      sdlcompat::kWindowNotFocusable);
   player::platform::PosixNextFileServices next_file_services;
   tl::SdlPlaylist playlist(state, ui, next_file_services, PlaylistEntryPresent);
   playlist.Load(state.settings.playlist_file);
@@ -279,7 +295,17 @@ void run(int argc, char** argv) {
     state.settings.panel_width_ratio = width_ratio;
     state.settings.panel_height_ratio = height_ratio;
   });
-  // Slots: the headphone mix and the subtitle host.
+  // The media menu's first hooks: the settings combos, the audio output and the saves.
+  media_menu.settingsComboChanged = [&] { sync_form_options_hook(); };
+  media_menu.setAudioOutput = [&](const std::string& device_id) {
+    state.settings.audio_out_id = wide(device_id);
+    return state.player == nullptr || vlc_lib::SetAudioOutputDevice(state.player, device_id);
+  };
+  media_menu.headphoneMixAvailable = [&state] {
+    return tl::platform::SupportsNativeHeadphoneMix(utf8(state.settings.audio_out_id));
+  };
+  media_menu.audioOutputChanged = [&] { audio_output_changed_hook(); };
+  media_menu.saveSettings = [&] { save_with_status_hook(); };
 
   // ---- Root functions of the playback refresh ----
   const auto save_settings_and_resume_point = [&]() -> bool {
@@ -376,6 +402,7 @@ void run(int argc, char** argv) {
     player::platform::PosixSubtitleHost& host;
     ~SubtitleServicesStop() { host.Shutdown(); }
   } subtitle_services_stop{subtitle_host};
+  media_menu.subtitleHost = &subtitle_host;
 
   // ---- Password presenter and the open road ----
   // The presenter reports an open's outcome to the open road, which is made after it.
@@ -420,7 +447,7 @@ void run(int argc, char** argv) {
     password_presenter.beginOpen(path, known);
   };
   // Slots: the media menu's queued subtitle and the voice-over.
-  ports.cancelPendingSubtitle = [] {};
+  ports.cancelPendingSubtitle = [&media_menu] { media_menu.CancelPendingSubtitle(); };
   ports.resetSubtitleServices = [&] { player_core::ResetSubtitleServiceMediaState(&state, subtitle_host); };
   ports.beforeMainPlayerChange = [] {};
   ports.setPreviewMedia = [&preview](const std::wstring& location) { preview.SetMedia(location); };
@@ -435,7 +462,9 @@ void run(int argc, char** argv) {
                                                          device_id, command_line.software_decode,
                                                          command_line.require_hardware, state.level_meter);
   };
-  ports.queueRestoredSubtitle = [](const std::string&) {};
+  ports.queueRestoredSubtitle = [&media_menu](const std::string& path) {
+    media_menu.OpenSubtitle(path, tl::SubtitleFileSource::kRestored);
+  };
   ports.showTitle = [&ui](const std::wstring& file_name) {
     presentation::ApplyTopPlaybackState(ui.topMenuScene.get(), file_name);
   };
@@ -449,6 +478,12 @@ void run(int argc, char** argv) {
   };
   ports.nowMs = [] { return sdlcompat::TicksMs(); };
   headphone_mix.Apply(state, ports.headphoneMixAvailable());
+  sync_form_options_hook = sync_form_options;
+  save_with_status_hook = save_with_status;
+  audio_output_changed_hook = [&] {
+    headphone_mix.Apply(state, ports.headphoneMixAvailable());
+    save_with_status();
+  };
   OpenFileAccess file_access;
   file_access.scanSubtitles = [](const std::wstring& media_path) {
     std::vector<player_core::LocalSubtitleFile> found;
@@ -465,17 +500,30 @@ void run(int argc, char** argv) {
                                       MediaOpener::Completion completion) {
     return opener.RequestOpenMedia(path, skip_resume, remember_history, std::move(completion));
   };
-  // Slot: the media menu's OpenSubtitle, which queues the file until the player plays.
-  const QueueSubtitle queue_subtitle = [&](const std::string& path) {
-    if (state.player == nullptr) {
-      ui.showMessage(text(tl::text_keys::kPlayVideoFirst), false);
-      return false;
-    }
-    return vlc_lib::AddSubtitleFile(state.player, wide(path), true);
+  const QueueSubtitle queue_subtitle = [&media_menu](const std::string& path) {
+    return media_menu.OpenSubtitle(path, tl::SubtitleFileSource::kUser);
   };
   attach_service_subtitle = [&](const std::wstring& path) {
-    return AttachServiceSubtitle(opener, path, queue_subtitle);
+    return AttachServiceSubtitle(opener, path, [&media_menu](const std::string& subtitle) {
+      return media_menu.OpenSubtitle(subtitle, tl::SubtitleFileSource::kService);
+    });
   };
+  // The media menu's dialog and open hooks.
+  PlaylistDialogPorts playlist_dialog_ports;
+  playlist_dialog_ports.save = [&playlist](const std::wstring& path) { playlist.Save(path); };
+  playlist_dialog_ports.import = [&playlist](const std::vector<std::string>& paths, tl::PlaylistImportMode mode,
+                                             bool recursive) { playlist.Import(paths, mode, recursive); };
+  playlist_dialog_ports.rememberSelectedPath = tl::platform::RememberSelectedPath;
+  media_menu.fileChosen = [playlist_dialog_ports](const tl::FileSelection& selection) {
+    return TakePlaylistDialog(selection, playlist_dialog_ports);
+  };
+  media_menu.userSubtitleChosen = [&](const std::wstring& path) {
+    SubtitleTrackChosen(path, opener.restoredSubtitlePath(),
+                        [&] { tl::platform::ForgetDownloadedSubtitle(opener.currentPath()); });
+  };
+  media_menu.subtitleAttached = [](const std::string&) {};
+  media_menu.syncVoiceOverSetup = [] {};  // Slot: the voice-over presenter's settings tab.
+  media_menu.openChosenMedia = [&](const std::string& path) { request_open_media(path, false, true, {}); };
 
   // ---- Dropped files and new instances ----
   const auto instance_result = std::make_shared<InstanceResult>();
@@ -554,7 +602,7 @@ void run(int argc, char** argv) {
       break;
   }
   running = true;
-  // Slots: the media menu's remaining hooks and host capability list, and the native menu bar.
+  // Slot: the native menu bar.
   CountdownActions countdown_actions;
   countdown_actions.closePlayer = [&running] { running = false; };
   countdown_actions.systemAction = tl::platform::RequestSystemAfterPlaybackAction;
@@ -569,6 +617,39 @@ void run(int argc, char** argv) {
   snapshot_ports.askPath = [](const std::string&) {};  // Slot: the media menu's save dialog.
   snapshot_ports.desktopFolder = [] { return sdlcompat::UserFolderPath(sdlcompat::UserFolder::Desktop); };
   Snapshots snapshots(state, snapshot_ports, feedback);
+  RootDialogs root_dialogs([&](const std::string& path) { snapshots.SaveTo(path, opener.currentPath()); });
+  media_menu.specialFileChosen = [&root_dialogs](const tl::FileSelection& selection) { root_dialogs.Take(selection); };
+  media_menu.toggleFullscreen = [&] { toggle_main_fullscreen(); };
+  media_menu.hostCommands = HostCapabilities(tl::platform::SupportsAfterPlaybackAction);
+  LanguagePorts language_ports;
+  language_ports.confirmServiceLanguages = [&] {
+    return player::platform::ConfirmServiceLanguageChange(main_window, state.settings);
+  };
+  language_ports.applyFormsLanguage = [&] {
+    tl::ApplySdlLanguage(settings_services, state.settings, ui, [&ui](SharedUiPanel panel, const std::string& title) {
+      if (SDL_Window* window = ui.windowForPanel(panel)) SDL_SetWindowTitle(window, title.c_str());
+    });
+  };
+  HostMenuPorts host_menu_ports;
+  host_menu_ports.feedback = feedback;
+  host_menu_ports.toggleColorPanel = [&ui] {
+    ui.setVisible(SharedUiPanel::PanelColorControl, !ui.visible(SharedUiPanel::PanelColorControl));
+  };
+  host_menu_ports.showOsdTimePanel = [&ui](bool visible) { ui.setVisible(SharedUiPanel::PanelOSDTime, visible); };
+  host_menu_ports.fullscreen = [main_window] { return sdlcompat::IsFullscreen(main_window); };
+  host_menu_ports.scaleWindow = [&window_behavior](bool bigger) { window_behavior.scaleStep(bigger); };
+  host_menu_ports.togglePlaylistPanel = [&playlist] { playlist.TogglePanel(); };
+  host_menu_ports.takeSnapshot = [&] { snapshots.Take(opener.currentPath()); };
+  host_menu_ports.openRecentFile = [&](const std::string& path) { request_open_media(path, false, true, {}); };
+  host_menu_ports.headphoneMixAvailable = ports.headphoneMixAvailable;
+  host_menu_ports.supportsAfterPlaybackAction = tl::platform::SupportsAfterPlaybackAction;
+  host_menu_ports.changeLanguage = [&](const std::wstring& name) {
+    ChangeUiLanguage(state.settings, settings_services, ui.settingsScene.get(), name, language_ports, feedback);
+  };
+  media_menu.interceptCommand = [&](const player_core::DecodedMenuCommand& command) {
+    return HandleMenuCommand(state, headphone_mix, command, host_menu_ports);
+  };
+  media_menu.closePlayer = [&running] { running = false; };
 
   // ---- Playback refresh, end of media, aspect lock and decoder check ----
   const auto handle_end_of_media = [&] {
@@ -642,10 +723,10 @@ void run(int argc, char** argv) {
     const bool full = sdlcompat::IsFullscreen(main_window);
     switch (shortcut) {
       case PlayerShortcut::SizeUp:
-        window_behavior.scaleStep(true);
+        media_menu.Execute("MSizeUp");
         break;
       case PlayerShortcut::SizeDown:
-        window_behavior.scaleStep(false);
+        media_menu.Execute("MSizeDown");
         break;
       case PlayerShortcut::MoveVideoUp:
       case PlayerShortcut::MoveVideoDown:
@@ -685,10 +766,17 @@ void run(int argc, char** argv) {
         SDL_MinimizeWindow(main_window);
         break;
       case PlayerShortcut::Aspect4x3:
+        media_menu.Execute("MAsp4x3");
+        break;
       case PlayerShortcut::Aspect16x9:
+        media_menu.Execute("MAsp16x9");
+        break;
       case PlayerShortcut::AspectOriginal:
+        media_menu.Execute("MAspOrg");
+        break;
       case PlayerShortcut::OpenVideo:
-        break;  // Slot: the media menu's commands.
+        media_menu.Execute("MOpenVideo");
+        break;
       case PlayerShortcut::NextAspect:
         state.aspect_ratio = player_core::NextAspectRatio(state.aspect_ratio);
         show_status(presentation::BuildAspectFeedback(state.aspect_ratio, text_lookup));
@@ -802,7 +890,7 @@ void run(int argc, char** argv) {
         return;
       }
       case Type::ZoomStep:
-        window_behavior.scaleStep(effect.flag);
+        media_menu.Execute(effect.flag ? "MSizeUp" : "MSizeDown");
         return;
       case Type::LoadRadioCatalogue:
         radio.Open();
@@ -844,12 +932,20 @@ void run(int argc, char** argv) {
       case Type::ToggleFullScreen:
         toggle_main_fullscreen();
         return;
+      case Type::ShowPopupMenu: {
+        int x = 0, y = 0;
+        SDL_GetMouseState(&x, &y);
+        media_menu.Show(effect.name, static_cast<float>(x), static_cast<float>(y));
+        return;
+      }
+      case Type::SavePlaylistAs:
+        media_menu.fileDialog.Open(main_window, tl::FileSelectionPurpose::kSavePlaylist, "");
+        return;
       case Type::DownloadNoticeSubtitle:
         player_core::DownloadBufferedSubtitle(&state, subtitle_host);
         return;
       default:
-        // Slots: the media menu (popup menus, the playlist save dialog) and the voice-over's
-        // volume and notice.
+        // Slot: the voice-over's volume and notice.
         return;
     }
   };
@@ -858,7 +954,9 @@ void run(int argc, char** argv) {
     if (ui_action.panel == SharedUiPanel::PasswordDlg) {
       password_presenter.HandleAction(action);
     } else if (action.kind == ui::fmx::ActionKind::Popup) {
-      // Slot: the media menu shows the popup.
+      int x = 0, y = 0;
+      SDL_GetMouseState(&x, &y);
+      media_menu.Show(action.name, static_cast<float>(x), static_cast<float>(y));
     } else if (ui_action.panel == SharedUiPanel::OpenUrlDialog) {
       route_url_action(action);
     } else if (ui_action.panel == SharedUiPanel::GenericMessage) {
@@ -880,7 +978,7 @@ void run(int argc, char** argv) {
   const auto handle_key_press = [&](SDL_Event& event, SDL_Window* window) -> bool {
     tl::platform::MetalPlayback* const playback = current_playback();
     const KeyPress key{static_cast<uint32_t>(event.key.keysym.sym), event.key.keysym.mod, event.key.repeat != 0};
-    if (window == main_window && IsNewInstanceKey(key) && !ui.blocksMainInput()) {
+    if (window == main_window && IsNewInstanceKey(key) && !ui.blocksMainInput() && !media_menu.fileDialog.Pending()) {
       open_in_new_instance("");
       return true;
     }
@@ -911,8 +1009,11 @@ void run(int argc, char** argv) {
         handle_player_shortcut(choice.shortcut);
         return true;
       case KeyMapAction::kOpenVideo:
+        media_menu.Execute("MOpenVideo");
+        return true;
       case KeyMapAction::kSearchSubtitle:
-        return true;  // Slot: the media menu's commands.
+        media_menu.Execute("MTXTSearch");
+        return true;
       case KeyMapAction::kShortcut:
         return handle_player_shortcut(choice.shortcut);
       case KeyMapAction::kNotMapped:
@@ -1004,7 +1105,7 @@ void run(int argc, char** argv) {
       default:
         break;
     }
-    // Slot: an open popup menu takes the event.
+    if (media_menu.Event(event)) return;
     const auto [top_offset, bottom_offset] = panel_offsets();
     if (ui.dismissPlaybackPanels(event, state.osd, status_expiry_ms > sdlcompat::TicksMs())) return;
     if (ui.videoDoubleClick(event, top_offset, bottom_offset)) {
@@ -1019,11 +1120,16 @@ void run(int argc, char** argv) {
       state.seek_chain_active = false;
     } else if (event.type == SDL_MOUSEBUTTONUP && event.button.button == SDL_BUTTON_RIGHT && window == main_window) {
       ui.inputWindow = window;
-      return;  // Slot: the media menu shows the context menu.
+      ui::fmx::PopupMenu menu;
+      if (ui.contextMenu(static_cast<float>(event.button.x), static_cast<float>(event.button.y), &menu)) {
+        media_menu.Show(std::move(menu), static_cast<float>(event.button.x), static_cast<float>(event.button.y));
+      }
+      return;
     } else if (event.type == SDL_KEYDOWN && handle_key_press(event, window)) {
       return;
     }
-    if (event.type == SDL_MOUSEWHEEL && window == main_window && loop.timelineHover && !ui.blocksMainInput()) {
+    if (event.type == SDL_MOUSEWHEEL && window == main_window && loop.timelineHover && !ui.blocksMainInput() &&
+        media_menu.popupWindows.entries().empty()) {
       const float amount = sdlcompat::WheelMotionOf(event).amount;
       if (amount != 0) {
         state.settings.show_preview_height = player::core::preview_presentation::AdjustPreviewHeight(
@@ -1079,7 +1185,14 @@ void run(int argc, char** argv) {
     for (FormWindow* form : form_windows) {
       if (form->shown()) form->render(renderer, draw_message_in);
     }
-    // Slot: the media menu's popup windows.
+    media_menu.popupWindows.Sync();
+    const auto& popups = media_menu.popupWindows.entries();
+    const auto& layers = media_menu.controller.layers();
+    for (size_t i = 0; i < popups.size() && i < layers.size(); ++i) {
+      if (layers[i].scene != nullptr) {
+        popups[i].surface->Render(*layers[i].scene, tl::DisplayScale::ForWindow(popups[i].window.get()).pixelScale);
+      }
+    }
   };
 
   // ---- Seek hint and hover preview ----
@@ -1089,6 +1202,7 @@ void run(int argc, char** argv) {
     float left = 0, top = 0, right = 0, bottom = 0;
     const float x = static_cast<float>(state.osd.pointer_x), y = static_cast<float>(state.osd.pointer_y);
     const bool over = playback && !state.audio_only && !state.playback_ended && state.osd.pointer_inside &&
+                      media_menu.popupWindows.entries().empty() && !media_menu.fileDialog.Pending() &&
                       playback->durationMs() > 0 && !ui.blocksMainInput() && !ui.visible(SharedUiPanel::SettingsForm) &&
                       ui.visible(SharedUiPanel::PanelBottomMenu) &&
                       ui::fmx::get_node_bounds(ui.bottomMenuScene.get(), "SliderPos", &left, &top, &right, &bottom) &&
@@ -1149,7 +1263,8 @@ void run(int argc, char** argv) {
     // 3. Slot: the native menu bar.
     // 4. Stopping stream players that finished.
     stopping_players.reap();
-    // 5. Slot: the media menu.
+    // 5. The media menu: a queued subtitle, a finished file dialog.
+    media_menu.Poll();
     // 6, 7. The file probe and the subtitle-file scan.
     opener.TakeProbeResult();
     opener.TakeScanResult();
