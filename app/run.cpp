@@ -23,6 +23,7 @@
 #include "app/form_window.h"
 #include "app/host_action_services.h"
 #include "app/keyboard_map.h"
+#include "app/menu_bar_sections.h"
 #include "app/ui_language_command.h"
 #include "app/host_menu_commands.h"
 #include "app/host_capabilities.h"
@@ -79,6 +80,7 @@
 #include "platform/application_instance.h"
 #include "platform/desktop/after_playback_power.h"
 #include "platform/desktop/application_icon.h"
+#include "platform/desktop/mac_menu_bar.h"
 #include "platform/desktop/sdl_playback_inhibition.h"
 #include "platform/desktop/settings_form_helpers.h"
 #include "platform/desktop/system_fonts.h"
@@ -602,7 +604,6 @@ void run(int argc, char** argv) {
       break;
   }
   running = true;
-  // Slot: the native menu bar.
   CountdownActions countdown_actions;
   countdown_actions.closePlayer = [&running] { running = false; };
   countdown_actions.systemAction = tl::platform::RequestSystemAfterPlaybackAction;
@@ -1244,6 +1245,43 @@ void run(int argc, char** argv) {
     }
   };
 
+  // ---- Native menu bar ----
+  MenuBarPorts menu_bar_ports;
+  menu_bar_ports.findMenu = [&ui](const char* name, ui::fmx::PopupMenu* out) { return ui.findMenu(name, out); };
+  menu_bar_ports.prepare = [&media_menu](ui::fmx::PopupMenu& menu) { media_menu.Prepare(menu); };
+  menu_bar_ports.blocked = [&] {
+    return media_menu.fileDialog.Pending() || ui.messageVisible() || ui.dialogVisible() ||
+           ui.visible(SharedUiPanel::PasswordDlg);
+  };
+  MenuBarTrackingPorts menu_tracking_ports;
+  menu_tracking_ports.closePopupMenu = [&media_menu] { media_menu.Close(); };
+  menu_tracking_ports.endTimelineHover = [&loop] { loop.timelineHover = false; };
+  menu_tracking_ports.showCursor = [] { sdlcompat::ShowCursor(); };
+  menu_tracking_ports.setExternalModal = [&ui](bool modal) { ui.setExternalModal(modal); };
+  menu_tracking_ports.mediaMenuBusy = [&media_menu] {
+    return media_menu.fileDialog.Pending() || !media_menu.popupWindows.entries().empty();
+  };
+  uint64_t narrator_sync_deadline_ms = 0;
+  MenuBarRedrawPorts menu_redraw_ports;
+  menu_redraw_ports.hasPlayer = [&] { return current_playback() != nullptr; };
+  menu_redraw_ports.refreshPlayback = [&] { refresh_playback_ui(); };
+  menu_redraw_ports.nowMs = [] { return sdlcompat::TicksMs(); };
+  menu_redraw_ports.syncNarrator = [] {};  // Slot: the narrator follows the playback.
+  menu_redraw_ports.narratorSyncIntervalMs = [] { return uint64_t{0}; };
+  menu_redraw_ports.drawAllWindows = [&] { draw_all_windows(); };
+  std::unique_ptr<tl::platform::MacMenuBar> menu_bar;
+  menu_bar = std::make_unique<tl::platform::MacMenuBar>(
+      [&] { return BuildMenuBarSections(state.settings, menu_bar_ports); },
+      [&](const std::string& command) {
+        DeliverMenuBarCommand(
+            command, menu_bar_ports,
+            [&](const std::string& chosen) { media_menu.ExecuteForWindow(chosen, main_window); },
+            [&] { menu_bar->RefreshTitles(); });
+      },
+      [&] { MenuBarRedraw(narrator_sync_deadline_ms, menu_redraw_ports); },
+      [&](bool open) { MenuBarTracking(open, menu_tracking_ports); });
+  std::wstring menu_bar_language = state.settings.sel_lang;
+
   // ---- Frame loop ----
   const auto pass = [&] {
     tl::platform::MetalPlayback* const playback = current_playback();
@@ -1260,7 +1298,12 @@ void run(int argc, char** argv) {
         inhibition_on = playing;
       }
     }
-    // 3. Slot: the native menu bar.
+    // 3. Native menu bar: queued commands, and new titles after a language change.
+    menu_bar->Poll();
+    if (state.settings.sel_lang != menu_bar_language) {
+      menu_bar_language = state.settings.sel_lang;
+      menu_bar->RefreshTitles();
+    }
     // 4. Stopping stream players that finished.
     stopping_players.reap();
     // 5. The media menu: a queued subtitle, a finished file dialog.
