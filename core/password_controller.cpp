@@ -47,16 +47,14 @@ std::unique_ptr<PasswordFile> OpenForChange(PasswordFileServices& services, cons
 // An interrupted general-form lock or unlock leaves the unlocked content followed by the
 // 16-byte trailer, with no marker: locking appended the trailer and stopped before the
 // marker, or unlocking restored the first bytes and stopped before the truncation. The
-// trailer ends with the file's own first 8 bytes, which real media files essentially
-// never do (files that begin with 8 equal bytes, like zero-filled images, are left out).
-bool HasLeftoverTrailer(PasswordFile& file, int64_t length, const Block16& head) {
+// journal of that change, naming this file and the length without the trailer, tells it
+// from an ordinary file that happens to end with its own first 8 bytes.
+bool HasLeftoverTrailer(PasswordFileServices& services, PasswordFile& file, int64_t length, const Block16& head) {
   if (length < 32 || StartsWith(head.data(), "TOL1") || StartsWith(head.data(), "TOL2") || IsAviHeader(head))
     return false;
-  bool uniform = true;
-  for (int i = 1; i < 8; ++i) uniform = uniform && head[i] == head[0];
-  if (uniform) return false;
   Block8 tail{};
-  return file.ReadAt(-8, kEnd, tail.data(), tail.size()) && std::memcmp(tail.data(), head.data(), 8) == 0;
+  return file.ReadAt(-8, kEnd, tail.data(), tail.size()) && std::memcmp(tail.data(), head.data(), 8) == 0 &&
+         services.IsPasswordChangeUnderWay(file, length - 16);
 }
 
 }  // namespace
@@ -114,20 +112,28 @@ bool PasswordController::ProtectFile(PasswordFileServices& services, const std::
   // A trailer left by an interrupted lock or unlock is removed first, so that the file
   // becomes its original bytes again and unlocking gives those back exactly. Each step
   // leaves a state that this same path recognises.
-  if (HasLeftoverTrailer(*file, length, head)) {
+  if (HasLeftoverTrailer(services, *file, length, head)) {
     if (!file->Truncate(length - 16) || !file->Flush()) return false;
     length -= 16;
+  } else if (!services.BeginPasswordChange(*file, length)) {
+    return false;
   }
+  // From here on the journal names this file and `length`; it goes only when the file is
+  // whole again, locked or as it was.
 
   Block16 trailer{};
   std::memcpy(trailer.data(), field.data(), 8);
   std::memcpy(trailer.data() + 8, head.data(), 8);
   if (!file->WriteAt(length, kBegin, trailer.data(), trailer.size()) || !file->Flush()) {
-    file->Truncate(length);
+    if (file->Truncate(length) && file->Flush()) services.EndPasswordChange(*file);
     return false;
   }
-  if (file->WriteAt(0, kBegin, kGeneralMarker, 8) && file->Flush()) return true;
-  if (file->WriteAt(0, kBegin, head.data(), 8) && file->Flush()) file->Truncate(length);
+  if (file->WriteAt(0, kBegin, kGeneralMarker, 8) && file->Flush()) {
+    services.EndPasswordChange(*file);
+    return true;
+  }
+  if (file->WriteAt(0, kBegin, head.data(), 8) && file->Flush() && file->Truncate(length) && file->Flush())
+    services.EndPasswordChange(*file);
   return false;
 }
 
@@ -150,6 +156,7 @@ bool PasswordController::RestoreFile(PasswordFileServices& services, const std::
   if (length < 32 || !StartsWith(head.data(), kGeneralMarker)) return false;
   Block16 trailer{};
   if (!file->ReadAt(length - 16, kBegin, trailer.data(), trailer.size())) return false;
+  if (!services.BeginPasswordChange(*file, length - 16)) return false;
   // A truncation reported as failed may still have happened; the file is then already
   // unlocked, and putting the marker back would lose its first bytes.
   auto truncated = [&] {
@@ -157,15 +164,16 @@ bool PasswordController::RestoreFile(PasswordFileServices& services, const std::
     return file->Truncate(length - 16) || (file->Size(&now) && now == length - 16);
   };
   if (!file->WriteAt(0, kBegin, trailer.data() + 8, 8) || !file->Flush() || !truncated()) {
-    file->WriteAt(0, kBegin, kGeneralMarker, 8);
-    file->Flush();
+    if (file->WriteAt(0, kBegin, kGeneralMarker, 8) && file->Flush()) services.EndPasswordChange(*file);
     return false;
   }
-  if (file->Flush()) return true;
-  if (file->WriteAt(length - 16, kBegin, trailer.data(), trailer.size()) && file->Flush()) {
-    file->WriteAt(0, kBegin, kGeneralMarker, 8);
-    file->Flush();
+  if (file->Flush()) {
+    services.EndPasswordChange(*file);
+    return true;
   }
+  if (file->WriteAt(length - 16, kBegin, trailer.data(), trailer.size()) && file->Flush() &&
+      file->WriteAt(0, kBegin, kGeneralMarker, 8) && file->Flush())
+    services.EndPasswordChange(*file);
   return false;
 }
 

@@ -11,6 +11,10 @@
 // byte passed through a fixed, keyless byte mapping: this hides the password from a
 // casual look but is not encryption, and the media data itself stays as it was.
 //
+// A general-form lock or unlock is journaled through the services (the file's identity and
+// unlocked length) while its two steps are under way, so that an interrupted one is
+// recognised by that record, never by the file's content alone.
+//
 // No state; the file system is reached only through the services. Main thread.
 #pragma once
 

@@ -26,6 +26,12 @@ class PasswordFile {
   virtual bool Truncate(int64_t length) = 0;
   // The written data has reached storage.
   virtual bool Flush() = 0;
+  // Names this file among all others on the machine (device and inode on POSIX); false
+  // when unknown.
+  virtual bool Identity(std::string* id) const {
+    (void)id;
+    return false;
+  }
 };
 
 class PasswordFileServices {
@@ -36,6 +42,23 @@ class PasswordFileServices {
   // For reading and writing in place: never created, truncated or locked against readers.
   virtual std::unique_ptr<PasswordFile> OpenReadWriteShared(const std::wstring& path) = 0;
   virtual bool IsExistingNonDirectory(const std::wstring& path) const = 0;
+
+  // The journal of a lock or unlock under way: written, and on storage, before a file's
+  // trailer is appended or its first bytes are put back; removed once the file is whole
+  // again in either form. It names the file and its unlocked length, so that a trailer
+  // left by an interruption is told from an ordinary file's own last bytes. Without a
+  // journal no file is changed (false), and nothing counts as interrupted.
+  virtual bool BeginPasswordChange(const PasswordFile& file, int64_t unlockedLength) {
+    (void)file;
+    (void)unlockedLength;
+    return false;
+  }
+  virtual bool IsPasswordChangeUnderWay(const PasswordFile& file, int64_t unlockedLength) const {
+    (void)file;
+    (void)unlockedLength;
+    return false;
+  }
+  virtual void EndPasswordChange(const PasswordFile& file) { (void)file; }
 };
 
 // Asks the user for passwords; implemented by the password dialog presenter.

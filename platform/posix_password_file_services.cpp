@@ -2,11 +2,19 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <system_error>
+#include <utility>
+#include <vector>
 #include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/posix_atomic_file.h"
 #include "platform/wide_path.h"
 
 namespace player::platform {
@@ -45,6 +53,12 @@ class PosixPasswordFile final : public player_core::PasswordFile {
     }
   }
   bool Flush() override { return fsync(fd_) == 0; }
+  bool Identity(std::string* id) const override {
+    struct stat st {};
+    if (id == nullptr || fstat(fd_, &st) != 0) return false;
+    *id = std::to_string(static_cast<uint64_t>(st.st_dev)) + " " + std::to_string(static_cast<uint64_t>(st.st_ino));
+    return true;
+  }
 
  private:
   bool TransferAt(int64_t offset, PasswordSeekOrigin origin, void* buffer, uint64_t count, bool write) {
@@ -93,7 +107,77 @@ std::unique_ptr<player_core::PasswordFile> OpenRegular(const std::wstring& path,
   return file;
 }
 
+std::string DefaultJournalPath() {
+  const char* xdg = std::getenv("XDG_CONFIG_HOME");
+  std::string folder;
+  if (xdg != nullptr && xdg[0] == '/') {
+    folder = xdg;
+  } else {
+    const char* home = std::getenv("HOME");
+    if (home == nullptr || home[0] != '/') return {};
+    folder = std::string(home) + "/.config";
+  }
+  return folder + "/Tolvane/PasswordLock.journal";
+}
+
+// The journal's lines, one per file whose change was interrupted or is under way.
+std::vector<std::string> ReadJournal(const std::string& path) {
+  std::vector<std::string> lines;
+  std::ifstream in(path, std::ios::binary);
+  for (std::string line; lines.size() < 1000 && std::getline(in, line);)
+    if (!line.empty()) lines.push_back(std::move(line));
+  return lines;
+}
+
+// Replaces the journal with `lines` in one step, or removes it when there are none.
+bool WriteJournal(const std::string& path, const std::vector<std::string>& lines) {
+  if (lines.empty()) return unlink(path.c_str()) == 0 || errno == ENOENT;
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  std::error_code ignored;
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
+  return WriteFileAtomically(path, text);
+}
+
+// The journal without the lines of the file named `id`.
+std::vector<std::string> JournalWithout(const std::string& path, const std::string& id) {
+  std::vector<std::string> lines = ReadJournal(path);
+  std::erase_if(lines, [&](const std::string& line) { return line.rfind(id + " ", 0) == 0; });
+  return lines;
+}
+
 }  // namespace
+
+PosixPasswordFileServices::PosixPasswordFileServices() : journalPath_(DefaultJournalPath()) {}
+
+PosixPasswordFileServices::PosixPasswordFileServices(std::string journalPath) : journalPath_(std::move(journalPath)) {}
+
+bool PosixPasswordFileServices::BeginPasswordChange(const player_core::PasswordFile& file, int64_t unlockedLength) {
+  std::string id;
+  if (journalPath_.empty() || unlockedLength < 0 || !file.Identity(&id)) return false;
+  std::vector<std::string> lines = JournalWithout(journalPath_, id);
+  lines.push_back(id + " " + std::to_string(unlockedLength));
+  return WriteJournal(journalPath_, lines);
+}
+
+bool PosixPasswordFileServices::IsPasswordChangeUnderWay(const player_core::PasswordFile& file,
+                                                         int64_t unlockedLength) const {
+  std::string id;
+  if (journalPath_.empty() || !file.Identity(&id)) return false;
+  const std::string wanted = id + " " + std::to_string(unlockedLength);
+  for (const std::string& line : ReadJournal(journalPath_))
+    if (line == wanted) return true;
+  return false;
+}
+
+void PosixPasswordFileServices::EndPasswordChange(const player_core::PasswordFile& file) {
+  std::string id;
+  if (journalPath_.empty() || !file.Identity(&id)) return;
+  // A journal that cannot be rewritten keeps a stale line; it matters only to this file,
+  // at this length, ending with its own first bytes.
+  const std::vector<std::string> kept = JournalWithout(journalPath_, id);
+  if (kept.size() != ReadJournal(journalPath_).size()) (void)WriteJournal(journalPath_, kept);
+}
 
 std::unique_ptr<player_core::PasswordFile> PosixPasswordFileServices::OpenReadOnly(const std::wstring& path) {
   return OpenRegular(path, O_RDONLY);

@@ -8,15 +8,29 @@
 
 namespace player::platform {
 
-// Stateless; main thread. Paths are converted with WidePathToUtf8 before any system call.
+// Main thread. Paths are converted with WidePathToUtf8 before any system call.
 class PosixPasswordFileServices final : public player_core::PasswordFileServices {
  public:
+  // The journal of changes under way is "PasswordLock.journal" in the settings folder
+  // ($XDG_CONFIG_HOME or ~/.config, then "Tolvane"), or the file named here.
+  PosixPasswordFileServices();
+  explicit PosixPasswordFileServices(std::string journalPath);
+
   // Regular files only (symbolic links followed). Opening never blocks: a FIFO or device
   // with a media name is refused instead of stalling the caller.
   std::unique_ptr<player_core::PasswordFile> OpenReadOnly(const std::wstring& path) override;
   // Nothing is created, truncated or locked, so other readers keep their access.
   std::unique_ptr<player_core::PasswordFile> OpenReadWriteShared(const std::wstring& path) override;
   bool IsExistingNonDirectory(const std::wstring& path) const override;
+
+  // One line "<device> <inode> <unlocked length>", replaced in one step and on storage
+  // before the call returns.
+  bool BeginPasswordChange(const player_core::PasswordFile& file, int64_t unlockedLength) override;
+  bool IsPasswordChangeUnderWay(const player_core::PasswordFile& file, int64_t unlockedLength) const override;
+  void EndPasswordChange(const player_core::PasswordFile& file) override;
+
+ private:
+  std::string journalPath_;
 };
 
 }  // namespace player::platform

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,6 +22,7 @@ struct MemoryDisk {
     ApplyThenFail,  // operation n takes effect but reports failure
   };
   std::vector<uint8_t> bytes;
+  std::optional<int64_t> journal;  // the unlocked length of a change under way
   bool exists = true;
   Fault fault = Fault::None;
   int fail_at = 0;  // 1-based
@@ -88,6 +90,18 @@ class MemoryPasswordServices : public player_core::PasswordFileServices {
   std::unique_ptr<player_core::PasswordFile> OpenReadOnly(const std::wstring&) override { return Open(); }
   std::unique_ptr<player_core::PasswordFile> OpenReadWriteShared(const std::wstring&) override { return Open(); }
   bool IsExistingNonDirectory(const std::wstring&) const override { return disk_.exists; }
+  // The journal is one more changing operation that can fail like the others.
+  bool BeginPasswordChange(const player_core::PasswordFile&, int64_t unlockedLength) override {
+    const auto [apply, ok] = disk_.Step();
+    if (apply) disk_.journal = unlockedLength;
+    return ok;
+  }
+  bool IsPasswordChangeUnderWay(const player_core::PasswordFile&, int64_t unlockedLength) const override {
+    return disk_.journal == unlockedLength;
+  }
+  void EndPasswordChange(const player_core::PasswordFile&) override {
+    if (disk_.Step().first) disk_.journal.reset();
+  }
 
  private:
   std::unique_ptr<player_core::PasswordFile> Open() {

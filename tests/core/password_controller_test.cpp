@@ -1,6 +1,7 @@
 #include "core/password_controller.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -32,7 +33,10 @@ const std::wstring kPath = L"/media/film.mkv";
 struct Disk {
   MemoryDisk disk;
   test::MemoryPasswordServices services{disk};
-  explicit Disk(Bytes bytes) { disk.bytes = std::move(bytes); }
+  explicit Disk(Bytes bytes, std::optional<int64_t> journal = std::nullopt) {
+    disk.bytes = std::move(bytes);
+    disk.journal = journal;
+  }
 };
 
 Bytes Locked(const Bytes& original, const std::string& password) {
@@ -43,8 +47,8 @@ Bytes Locked(const Bytes& original, const std::string& password) {
 
 // The program, started afresh, can always bring the file back to `original`: a locked
 // file unlocks to it; an unlocked one is it, or becomes it after a lock and an unlock.
-::testing::AssertionResult RestorableTo(const Bytes& bytes, const Bytes& original) {
-  Disk d(bytes);
+::testing::AssertionResult RestorableTo(const MemoryDisk& left, const Bytes& original) {
+  Disk d(left.bytes, left.journal);
   ProtectedFileInfo info;
   if (!PasswordController::InspectFile(d.services, kPath, &info)) return ::testing::AssertionFailure() << "unreadable";
   if (info.isProtected) {
@@ -269,27 +273,28 @@ TEST(PasswordFiles, AFailureAtAnyStepLeavesTheFileRestorable) {
     Bytes bytes;
     Bytes original;
     bool lock;
+    std::optional<int64_t> journal;
   } starts[] = {
       {"lock avi", avi, avi, true},
       {"unlock avi", Locked(avi, "pw"), avi, false},
       {"lock mkv", mkv, mkv, true},
       {"unlock mkv", mkv_locked, mkv, false},
-      {"lock after an interrupted lock", interrupted, mkv, true},
+      {"lock after an interrupted lock", interrupted, mkv, true, static_cast<int64_t>(mkv.size())},
   };
   const Fault faults[] = {Fault::FailOne, Fault::Crash, Fault::ApplyThenFail};
   for (const auto& start : starts) {
     for (Fault fault : faults) {
-      for (int step = 1; step <= 12; ++step) {
+      for (int step = 1; step <= 14; ++step) {
         SCOPED_TRACE(std::string(start.name) + ", fault " + std::to_string(static_cast<int>(fault)) + " at " +
                      std::to_string(step));
-        Disk d(start.bytes);
+        Disk d(start.bytes, start.journal);
         d.disk.fault = fault;
         d.disk.fail_at = step;
         ProtectedFileInfo before;
         ASSERT_TRUE(PasswordController::InspectFile(d.services, kPath, &before));
         const bool ok = start.lock ? PasswordController::ProtectFile(d.services, kPath, "pw")
                                    : PasswordController::RestoreFile(d.services, kPath, before.isAviForm);
-        EXPECT_TRUE(RestorableTo(d.disk.bytes, start.original));
+        EXPECT_TRUE(RestorableTo(d.disk, start.original));
         // A reported success is what it says; a single failed step is undone.
         if (ok) {
           EXPECT_EQ(d.disk.bytes, start.lock ? Locked(start.original, "pw") : start.original);
@@ -301,18 +306,36 @@ TEST(PasswordFiles, AFailureAtAnyStepLeavesTheFileRestorable) {
   }
 }
 
-TEST(PasswordFiles, OnlyATrailerThatRepeatsTheFileStartCountsAsLeftOver) {
-  // Zero-filled starts and ends (disc images) and files ending in other bytes are kept.
+TEST(PasswordFiles, OnlyAJournaledChangeCountsAsInterrupted) {
+  // Ordinary files, among them ones whose last 8 bytes repeat their first 8 (as an
+  // interrupted lock's trailer would), lock and unlock byte for byte.
   Bytes zeros(64, 0);
   zeros[20] = 7;
   Bytes ends_differently = MkvFile();
   ends_differently.insert(ends_differently.end(), 16, 'z');
-  for (const Bytes& original : {zeros, ends_differently}) {
-    Disk d(original);
-    ASSERT_TRUE(PasswordController::ProtectFile(d.services, kPath, "pw"));
-    ASSERT_TRUE(PasswordController::RestoreFile(d.services, kPath, false));
-    EXPECT_EQ(d.disk.bytes, original);
+  Bytes ends_with_its_start = MkvFile();
+  ends_with_its_start.insert(ends_with_its_start.end(), ends_with_its_start.begin(), ends_with_its_start.begin() + 8);
+  Bytes looks_interrupted = MkvFile();  // any 8 bytes, then the first 8: a trailer's shape
+  looks_interrupted.insert(looks_interrupted.end(), 8, 'p');
+  looks_interrupted.insert(looks_interrupted.end(), looks_interrupted.begin(), looks_interrupted.begin() + 8);
+  for (const Bytes& original : {zeros, ends_differently, ends_with_its_start, looks_interrupted}) {
+    // No journal, or one left for another length of this file: nothing to recover.
+    for (const std::optional<int64_t> journal : {std::optional<int64_t>(), std::optional<int64_t>(7)}) {
+      Disk d(original, journal);
+      ASSERT_TRUE(PasswordController::ProtectFile(d.services, kPath, "pw"));
+      EXPECT_EQ(d.disk.bytes.size(), original.size() + 16);
+      EXPECT_FALSE(d.disk.journal.has_value());
+      ASSERT_TRUE(PasswordController::RestoreFile(d.services, kPath, false));
+      EXPECT_EQ(d.disk.bytes, original);
+      EXPECT_FALSE(d.disk.journal.has_value());
+    }
   }
+  // A change that cannot be journaled leaves the file as it was.
+  Disk d(MkvFile());
+  d.disk.fault = Fault::FailOne;
+  d.disk.fail_at = 1;
+  EXPECT_FALSE(PasswordController::ProtectFile(d.services, kPath, "pw"));
+  EXPECT_EQ(d.disk.bytes, MkvFile());
 }
 
 }  // namespace

@@ -50,7 +50,7 @@ TEST(PasswordProtectedMedia, LockThenUnlockIsByteIdenticalForAviAndMkv) {
     const fs::path copy = dir.path() / ("Zażółć " + c.source.filename().string());
     fs::copy_file(c.source, copy);
     ASSERT_TRUE(Probes(copy));
-    player::platform::PosixPasswordFileServices services;
+    player::platform::PosixPasswordFileServices services((dir.path() / "PasswordLock.journal").string());
 
     ASSERT_TRUE(PasswordController::ProtectFile(services, W(copy), "tajne"));
     const std::string locked = test::ReadAll(copy);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/next_file_controller.h"
+#include "core/password_controller.h"
 #include "platform/posix_next_file_services.h"
 #include "platform/posix_password_file_services.h"
 #include "platform/strict_utf8.h"
@@ -118,6 +119,44 @@ TEST(PosixPasswordFiles, PositionedTransfers) {
   EXPECT_TRUE(file->Truncate(5));
   EXPECT_EQ(test::ReadAll(twenty), "ABCDE");
   EXPECT_FALSE(small->WriteAt(0, PasswordSeekOrigin::Begin, "z", 1));  // opened read-only
+}
+
+TEST(PosixPasswordFiles, AnInterruptedChangeIsKnownByItsJournalNotByTheFilesBytes) {
+  test::TempDir dir;
+  const fs::path journal = dir.path() / "config" / "Tolvane" / "PasswordLock.journal";
+  PosixPasswordFileServices services(journal.string());
+  // Ends with its own first 8 bytes, the shape of a trailer an interrupted lock leaves.
+  const std::string ordinary = "ABCDEFGH media payload 0123456789 ..ABCDEFGH";
+  const fs::path file = dir.Write("film.mkv", ordinary);
+  ASSERT_TRUE(player_core::PasswordController::ProtectFile(services, W(file), "pw"));
+  EXPECT_FALSE(fs::exists(journal));  // gone once the lock is whole
+  ASSERT_TRUE(player_core::PasswordController::RestoreFile(services, W(file), false));
+  EXPECT_EQ(test::ReadAll(file), ordinary);
+  EXPECT_FALSE(fs::exists(journal));
+
+  // A lock interrupted after its trailer: the journal names the file and its length.
+  const fs::path other = dir.Write("other.mkv", "unrelated bytes of another file");
+  {
+    auto first = services.OpenReadWriteShared(W(other));
+    auto handle = services.OpenReadWriteShared(W(file));
+    ASSERT_TRUE(first && handle);
+    ASSERT_TRUE(services.BeginPasswordChange(*first, 3));
+    ASSERT_TRUE(services.BeginPasswordChange(*handle, static_cast<int64_t>(ordinary.size())));
+    const std::string trailer = "XXXXXXXX" + ordinary.substr(0, 8);
+    ASSERT_TRUE(handle->WriteAt(0, PasswordSeekOrigin::End, trailer.data(), trailer.size()));
+    EXPECT_TRUE(services.IsPasswordChangeUnderWay(*handle, static_cast<int64_t>(ordinary.size())));
+    EXPECT_FALSE(services.IsPasswordChangeUnderWay(*handle, static_cast<int64_t>(ordinary.size()) + 16));
+    EXPECT_FALSE(services.IsPasswordChangeUnderWay(*first, static_cast<int64_t>(ordinary.size())));
+  }
+  ASSERT_TRUE(player_core::PasswordController::ProtectFile(services, W(file), "pw"));
+  ASSERT_TRUE(player_core::PasswordController::RestoreFile(services, W(file), false));
+  EXPECT_EQ(test::ReadAll(file), ordinary);
+  // The other file's record stays until its own change ends.
+  auto first = services.OpenReadWriteShared(W(other));
+  ASSERT_TRUE(first);
+  EXPECT_TRUE(services.IsPasswordChangeUnderWay(*first, 3));
+  services.EndPasswordChange(*first);
+  EXPECT_FALSE(fs::exists(journal));
 }
 
 TEST(PosixNextFiles, ListingsMatchIgnoringCaseAndComeSorted) {
