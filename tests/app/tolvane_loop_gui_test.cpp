@@ -3,6 +3,9 @@
 // shutdown's files and the automatic resume.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -10,6 +13,8 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "tests/app/tolvane_program.h"
 #include "tests/support/generated_media.h"
@@ -233,6 +238,46 @@ TEST_F(TolvaneLoop, F12WritesASnapshotBesideTheMediaWhenSetSo) {
   EXPECT_EQ(test::RunProcess({"identify", "-format", "%m %w %h", written.string()}).output, "JPEG 320 180");
   run->Terminate();
   EXPECT_EQ(run->WaitExit(10000), 0);
+}
+
+// The command lines of running copies of the program that name `config_dir`, but `except`.
+std::vector<std::pair<pid_t, std::vector<std::string>>> CopiesUsing(const fs::path& config_dir, pid_t except) {
+  std::vector<std::pair<pid_t, std::vector<std::string>>> copies;
+  for (const auto& entry : fs::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    const pid_t pid = std::atoi(name.c_str());
+    if (pid == except) continue;
+    std::error_code ec;
+    if (fs::read_symlink(entry.path() / "exe", ec) != fs::canonical(test::TolvaneProgram(), ec)) continue;
+    const std::string raw = test::ReadAll(entry.path() / "cmdline");
+    std::vector<std::string> arguments;
+    for (size_t at = 0; at < raw.size();) {
+      const size_t end = raw.find('\0', at);
+      arguments.push_back(raw.substr(at, end - at));
+      at = end == std::string::npos ? raw.size() : end + 1;
+    }
+    if (std::find(arguments.begin(), arguments.end(), config_dir.string()) != arguments.end()) {
+      copies.emplace_back(pid, std::vector<std::string>(arguments.begin() + 1, arguments.end()));
+    }
+  }
+  return copies;
+}
+
+TEST_F(TolvaneLoop, ControlNStartsAnotherCopyWithTheAssetsAndTheSettingsFolder) {
+  auto run = Start({});
+  ASSERT_FALSE(window_.empty());
+  Key("ctrl+n");
+  std::vector<std::pair<pid_t, std::vector<std::string>>> copies;
+  ASSERT_TRUE(Until([&] { return !(copies = CopiesUsing(home_.config_dir(), run->pid())).empty(); }, 10s))
+      << "a second copy runs";
+  const fs::path assets = test::TolvaneProgram().parent_path().parent_path() / "Resources" / "assets";
+  EXPECT_EQ(copies.front().second, (std::vector<std::string>{"--no-autoresume", "--assets", assets.string(),
+                                                             "--config-dir", home_.config_dir().string()}));
+  for (const auto& [pid, arguments] : copies) kill(pid, SIGTERM);
+  run->Terminate();
+  EXPECT_EQ(run->WaitExit(10000), 0);
+  EXPECT_TRUE(Until([&] { return CopiesUsing(home_.config_dir(), run->pid()).empty(); }, 10s));
 }
 
 }  // namespace
