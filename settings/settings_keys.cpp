@@ -89,6 +89,7 @@ constexpr TextKey kTextKeys[] = {
     {"Subtitle", "ESubOSUser", &State::sub_os_user, WhenMissing::Empty},
     {"Subtitle", "ESubOSPass", &State::sub_os_pass, WhenMissing::Empty},
     {"Subtitle", "CSubLang", &State::sub_lang, WhenMissing::Empty},
+    {"Subtitle", "OpenSubtitlesApiKey", &State::opensubtitles_api_key, WhenMissing::KeepCurrent},
     {"Lector", "eRozoziZIUserEmail", &State::lector_user_email, WhenMissing::Empty},
     {"Lector", "eRozoziZIUserCode", &State::lector_user_code, WhenMissing::Empty},
     {"Lector", "cLectorLang", &State::lector_lang, WhenMissing::Empty},

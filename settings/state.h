@@ -72,6 +72,9 @@ struct State {
   std::wstring sub_os_user;
   std::wstring sub_os_pass;  // kept as typed
   std::wstring sub_lang;
+  // The OpenSubtitles REST service's access key, for the Napisy24 upload's IMDb look-up;
+  // only in the settings file, not in the settings window.
+  std::wstring opensubtitles_api_key = L"Vq3KmZa8TnW1cRy5LpX7bUe2HsJ4dGf9";
   std::wstring lector_user_email;
   std::wstring lector_user_code;
   std::wstring lector_lang;

@@ -196,7 +196,7 @@ std::string SubtitleText(const std::vector<uint8_t>& bytes) {
 }
 
 std::string FindImdbId(const std::string& hash, const std::string& api_key) {
-  if (hash.empty()) return {};
+  if (hash.empty() || api_key.empty()) return {};
   const std::wstring url = Wide(OpenSubtitlesRestBase() + "/api/v1/subtitles?languages=all&moviehash=" + hash);
   const Reply reply =
       Request(url, "GET", {Wide("Api-Key: " + api_key), L"User-Agent: Tolvane " + std::wstring(player_version::kTextWide)},

@@ -12,8 +12,6 @@
 
 namespace player::core::subtitle_services {
 
-inline constexpr char kOpenSubtitlesApiKeyDefault[] = "Vq3KmZa8TnW1cRy5LpX7bUe2HsJ4dGf9";
-
 struct Napisy24Input {
   std::wstring media_path;
   std::wstring subtitle_path;       // the external subtitle in use (upload only)
@@ -23,8 +21,8 @@ struct Napisy24Input {
   int32_t height = 0;
   double frame_rate = 0.0;          // frames per second, 0 unknown (upload only)
   // The OpenSubtitles REST access key the upload's IMDb look-up sends (setting
-  // "OpenSubtitlesApiKey"); only ever in that request's "Api-Key" header.
-  std::string opensubtitles_api_key{kOpenSubtitlesApiKeyDefault};
+  // "OpenSubtitlesApiKey"); only ever in that request's "Api-Key" header. Empty: no look-up.
+  std::string opensubtitles_api_key;
 };
 
 // Each starts a job unless a Napisy24 job runs; `notify` (may be empty) is called on the

@@ -103,6 +103,8 @@ subs::Napisy24Input PosixSubtitleHost::BuildNapisy24Input() const {
   input.media_path = state_->media_path;
   input.subtitle_path = state_->external_subtitle_path;
   input.interface_language = state_->settings.sel_lang;
+  input.opensubtitles_api_key =
+      platform_ ? platform_->WideToUtf8(state_->settings.opensubtitles_api_key) : std::string();
   input.duration_ms = CurrentLengthMs();
   input.width = state_->video_size.width;
   input.height = state_->video_size.height;

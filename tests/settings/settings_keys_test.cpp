@@ -71,6 +71,7 @@ const std::vector<StoredMember>& Stored() {
       TL_MEMBER(auto_resume_pos, 9000000000, Default), TL_MEMBER(sel_lang, L"german", Kept),
       TL_MEMBER(font_family, L"DejaVu Sans", Kept), TL_MEMBER(sub_os_user, L"user", Default),
       TL_MEMBER(sub_os_pass, L"p@ss=w;rd #1", Default), TL_MEMBER(sub_lang, L"de", Default),
+      TL_MEMBER(opensubtitles_api_key, L"Other-Key-0123", Kept),
       TL_MEMBER(lector_user_email, L"a@b.c", Default), TL_MEMBER(lector_user_code, L"X-1", Default),
       TL_MEMBER(lector_lang, L"fr", Default), TL_MEMBER(audio_out_name, L"Built-in", Kept),
       TL_MEMBER(audio_out_id, L"pulse:sink", Kept), TL_MEMBER(visualization_effect, L"scope", Kept),

@@ -32,6 +32,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr uint64_t kTenMiB = 10u << 20;
 constexpr char kBoundary[] = "----JrefzkxWlnowj33x1i4e27s";
+constexpr char kApiKey[] = "TestKey0123456789abcdefABCDEF0123";
 
 fs::path MakeMovie(const fs::path& path, uint64_t size) {
   std::ofstream(path, std::ios::binary) << "movie " << path.filename().string();
@@ -149,6 +150,7 @@ class Napisy24Client : public ::testing::Test {
     input.width = 1920;
     input.height = 1080;
     input.frame_rate = 25.0;
+    input.opensubtitles_api_key = kApiKey;
     return input;
   }
   void Upload(const std::string& route, const Napisy24Input& input) {
@@ -306,10 +308,10 @@ TEST_F(Napisy24Client, UploadChecksThenSendsTheCleanedSubtitle) {
                                    File("sf", "Film.srt", subtitle.cleaned)));
   // The access key goes to the REST service alone, in its header, and nowhere else.
   const std::string log = Log();
-  EXPECT_EQ(Count(log, std::string("\"Api-Key\": \"") + kOpenSubtitlesApiKeyDefault + "\""), 1u);
+  EXPECT_EQ(Count(log, std::string("\"Api-Key\": \"") + kApiKey + "\""), 1u);
   EXPECT_NE(log.find("\"User-Agent\": \"Tolvane V10.0\""), std::string::npos);
-  EXPECT_EQ(Count(log, kOpenSubtitlesApiKeyDefault), 1u);
-  EXPECT_EQ(output.find(kOpenSubtitlesApiKeyDefault), std::string::npos);
+  EXPECT_EQ(Count(log, kApiKey), 1u);
+  EXPECT_EQ(output.find(kApiKey), std::string::npos);
 }
 
 TEST_F(Napisy24Client, UploadAnswersAndDescriptors) {
@@ -384,7 +386,7 @@ TEST_F(Napisy24Client, TheAccessKeyStaysWithItsOrigin) {
   Upload("redirect", UploadInput(path));
   const std::string log = Log();
   ASSERT_NE(log.find("\"Host\": \"localhost:"), std::string::npos) << "the redirect was followed";
-  EXPECT_EQ(Count(log, kOpenSubtitlesApiKeyDefault), 1u) << "not sent on to another origin";
+  EXPECT_EQ(Count(log, kApiKey), 1u) << "not sent on to another origin";
 }
 
 }  // namespace

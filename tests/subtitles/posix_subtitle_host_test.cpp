@@ -110,6 +110,7 @@ TEST_F(SubtitleHostTest, TheNapisy24InputTakesTheSizeOfTheSelectedTrackAndAnEarl
   EXPECT_EQ(input.duration_ms, 5400000);
   EXPECT_EQ(input.subtitle_path, L"/f.srt");
   EXPECT_EQ(input.interface_language, L"Polski");
+  EXPECT_EQ(input.opensubtitles_api_key, "Vq3KmZa8TnW1cRy5LpX7bUe2HsJ4dGf9") << "the setting's default";
   state.video_tracks.clear();
   const auto plain = PosixSubtitleHost(&state, {}, Platform()).BuildNapisy24Input();
   EXPECT_EQ(plain.width, 640);
