@@ -18,3 +18,11 @@ tl_add_test(tl_tolvane_loop_gui_tests LABEL gui
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tolvane_loop_gui_test.cpp
   LINKS tl_tolvane_program_support)
 add_dependencies(tl_tolvane_loop_gui_tests TolvaneX)
+
+# The root in this process, for events only the window system sends from outside.
+tl_add_test(tl_tolvane_in_process_gui_tests LABEL gui
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tolvane_in_process_gui_test.cpp
+  LINKS tl_app_root)
+target_compile_definitions(tl_tolvane_in_process_gui_tests PRIVATE
+  TL_APP_PLUGINS_DIR="${TL_APP_PLUGINS_DIR}" TL_APP_ASSETS_DIR="${TL_APP_ASSETS_DIR}")
+add_dependencies(tl_tolvane_in_process_gui_tests TolvaneX)

@@ -1,0 +1,71 @@
+// The composition root run in this process on a private X server, fed with events that only
+// the window system can send from outside (file drops), pushed from a second thread as SDL
+// lets any thread do.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/run.h"
+#include "tests/support/generated_media.h"
+#include "tests/support/private_xvfb.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+void PushDrop(uint32_t type, uint32_t window, const std::string& file = {}) {
+  SDL_Event event{};
+  event.type = type;
+  event.drop.windowID = window;
+  event.drop.file = file.empty() ? nullptr : SDL_strdup(file.c_str());  // the program frees it
+  SDL_PushEvent(&event);
+}
+
+TEST(TolvaneInProcess, APlaylistDroppedOnTheWindowFillsThePlaylistThatTheShutdownSaves) {
+  test::PrivateXvfb x(1280, 800);
+  test::TempDir home;
+  for (const char* variable : {"HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME"}) {
+    setenv(variable, home.path().c_str(), 1);
+  }
+  setenv("VLC_PLUGIN_PATH", TL_APP_PLUGINS_DIR, 1);
+  setenv("PULSE_SERVER", "unix:/nonexistent/tolvane-test-pulse", 1);
+  setenv("SDL_VIDEODRIVER", "x11", 1);
+  const auto first = test::GeneratedMedia("in_process_first.mkv", {"-f", "lavfi", "-i", "color=c=red:s=160x90:d=5",
+                                                                   "-c:v", "libx264", "-pix_fmt", "yuv420p"});
+  const auto second = test::GeneratedMedia("in_process_second.mkv", {"-f", "lavfi", "-i", "color=c=blue:s=160x90:d=5",
+                                                                     "-c:v", "libx264", "-pix_fmt", "yuv420p"});
+  const fs::path list = home.Write("two.pls", "[playlist]\nFile1=" + first.string() + "\nTitle1=Pierwszy\nFile2=" +
+                                                  second.string() + "\nTitle2=Drugi\nNumberOfEntries=2\nVersion=2\n");
+  const fs::path config = home.path() / "cfg";
+
+  std::thread pusher([&] {
+    std::this_thread::sleep_for(3s);  // the main window (SDL's window 1) is up by then
+    PushDrop(SDL_DROPBEGIN, 1);
+    PushDrop(SDL_DROPFILE, 1, list.string());
+    PushDrop(SDL_DROPCOMPLETE, 1);
+    std::this_thread::sleep_for(3s);
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+  });
+  const std::string assets = TL_APP_ASSETS_DIR;
+  const std::string config_text = config.string();
+  const char* argv[] = {"TolvaneX", "--assets", assets.c_str(), "--config-dir", config_text.c_str(), nullptr};
+  EXPECT_NO_THROW(tl::app::run(5, const_cast<char**>(argv)));
+  pusher.join();
+
+  const std::string saved = test::ReadAll(config / "Tolvane" / "PlayList.pls");
+  EXPECT_NE(saved.find(first.string()), std::string::npos) << saved;
+  EXPECT_NE(saved.find(second.string()), std::string::npos) << saved;
+}
+
+}  // namespace
