@@ -131,7 +131,7 @@ void read_form_header(const FormLines& lines, Scene& scene) {
     if (starts_with_header_word(line) || line == "end") break;
     const auto number_after = [&](std::string_view prefix, float& field) {
       if (!line.starts_with(prefix)) return;
-      field = static_cast<float>(detail::parse_fmx_number(detail::trim_view(line.substr(prefix.size()))));
+      field = detail::parse_fmx_float(detail::trim_view(line.substr(prefix.size())));
     };
     number_after("Left = ", scene.left);
     number_after("Top = ", scene.top);

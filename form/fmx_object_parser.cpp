@@ -43,7 +43,7 @@ Bitmap Node::*picture_field(std::string_view property) {
   return nullptr;
 }
 
-float number(const std::string& value) { return static_cast<float>(parse_fmx_number(value)); }
+float number(const std::string& value) { return parse_fmx_float(value); }
 
 // One property of a form line: its name and how its value is read into the node.
 struct PropertySetter {

@@ -173,6 +173,13 @@ double parse_fmx_number(std::string_view value) {
   return player_core::ParseCNumber(value);
 }
 
+float parse_fmx_float(std::string_view value) {
+  constexpr double kLimit = 1e6;
+  const double number = parse_fmx_number(value);
+  if (!(number == number)) return 0.0f;
+  return static_cast<float>(number < -kLimit ? -kLimit : number > kLimit ? kLimit : number);
+}
+
 int32_t parse_fmx_int(std::string_view value) {
   size_t pos = 0;
   while (pos < value.size() && is_ascii_space(static_cast<unsigned char>(value[pos]))) ++pos;

@@ -43,6 +43,11 @@ std::wstring to_valid_scalar_text(std::wstring_view text);
 // there is none. Leading white space is skipped.
 double parse_fmx_number(std::string_view value);
 
+// A size, position, margin or other single-precision value of a form: parse_fmx_number
+// held to -1e6..1e6 design units (NaN gives 0), so that "1e308", "inf" or "nan" from a
+// form file never become an infinite or undefined float.
+float parse_fmx_float(std::string_view value);
+
 // The longest base-10 integer prefix with an optional sign, kept to its low 32 bits; 0
 // when there is none.
 int32_t parse_fmx_int(std::string_view value);

@@ -204,6 +204,30 @@ TEST(FmxLoader, HeaderLinesNeedOneBlankEachSideOfTheEqualsSign) {
   EXPECT_EQ(inner->client_width, 300);
 }
 
+TEST(FmxLoader, HugeOrUndefinedGeometryIsHeldToFiniteDesignUnits) {
+  // A hostile form file: every size, position and margin stays a finite float.
+  test::FakeFormServices services;
+  auto scene = LoadForm(services,
+                        "object F: TForm\n  Left = 1e308\n  ClientWidth = -1e308\n  ClientHeight = nan\n"
+                        "  object A: TLayout\n    Size.Width = 1e308\n    Size.Height = -inf\n"
+                        "    Position.X = 3.5e38\n    Position.Y = nan\n    Margins.Left = 1e39\n"
+                        "    TextSettings.Font.Size = inf\n    XRadius = 12.5\n  end\nend\n",
+                        "F");
+  ASSERT_NE(scene, nullptr);
+  EXPECT_EQ(scene->left, 1e6f);
+  EXPECT_EQ(scene->client_width, -1e6f);
+  EXPECT_EQ(scene->client_height, 0.0f);
+  const auto* a = Find(scene, "A");
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->width, 1e6f);
+  EXPECT_EQ(a->height, -1e6f);
+  EXPECT_EQ(a->position_x, 1e6f);
+  EXPECT_EQ(a->position_y, 0.0f);
+  EXPECT_EQ(a->margin_left, 1e6f);
+  EXPECT_EQ(a->font_size, 1e6f);
+  EXPECT_EQ(a->x_radius, 12.5f);  // ordinary values as written
+}
+
 TEST(FmxLoader, ObjectLinesWithoutAColonAreSkipped) {
   test::FakeFormServices services;
   auto scene = LoadForm(services,
