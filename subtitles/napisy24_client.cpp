@@ -1,7 +1,6 @@
 #include "subtitles/napisy24_client.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cwctype>
 #include <exception>
 #include <optional>
@@ -232,26 +231,24 @@ void Upload(const Napisy24Input& input) {
   const std::string imdb = FindImdbId(movie.hash, input.opensubtitles_api_key);
   if (IsCancelled()) return;
 
+  // Both forms name the movie and the subtitle alike.
+  const auto begin_form = [&](player_core::MultipartFormData* form, const char* action) {
+    form->addField("postAction", action);
+    form->addField("hm", ScrambleField(movie.hash));
+    form->addField("md", ScrambleField(movie.md5));
+    form->addField("hs", ScrambleField(subtitle_hash));
+    form->addField("fs", ScrambleField(movie.size));
+  };
   player_core::MultipartFormData check(kBoundary);
-  check.addField("postAction", "Check");
-  check.addField("hm", ScrambleField(movie.hash));
-  check.addField("md", ScrambleField(movie.md5));
-  check.addField("hs", ScrambleField(subtitle_hash));
-  check.addField("fs", ScrambleField(movie.size));
+  begin_form(&check, "Check");
   if (!imdb.empty()) check.addField("im", ScrambleField(imdb));
   const std::optional<Reply> checked = HttpPost(links.send_subtitle, &check);
   if (!checked || checked->status != 200 || IsCancelled()) return;
-  std::string_view answer = checked->text();
-  while (!answer.empty() && std::isspace(static_cast<unsigned char>(answer.front()))) answer.remove_prefix(1);
-  while (!answer.empty() && std::isspace(static_cast<unsigned char>(answer.back()))) answer.remove_suffix(1);
+  const std::string_view answer = TrimAsciiSpace(checked->text());
   if (answer != "OK-0" && answer != "OK-1") return;
 
   player_core::MultipartFormData send(kBoundary);
-  send.addField("postAction", "Send");
-  send.addField("hm", ScrambleField(movie.hash));
-  send.addField("md", ScrambleField(movie.md5));
-  send.addField("hs", ScrambleField(subtitle_hash));
-  send.addField("fs", ScrambleField(movie.size));
+  begin_form(&send, "Send");
   send.addField("tm", ScrambleField(FormatDuration(input.duration_ms)));
   const std::string dimensions = input.width == 0 || input.height == 0
                                      ? std::string()

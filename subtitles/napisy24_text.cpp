@@ -11,13 +11,13 @@ namespace {
 
 bool IsAsciiSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
 
-std::string_view Trim(std::string_view text) {
+}  // namespace
+
+std::string_view TrimAsciiSpace(std::string_view text) {
   while (!text.empty() && IsAsciiSpace(text.front())) text.remove_prefix(1);
   while (!text.empty() && IsAsciiSpace(text.back())) text.remove_suffix(1);
   return text;
 }
-
-}  // namespace
 
 bool ReadServiceLinks(std::string_view body, ServiceLinkTexts* links) {
   if (links == nullptr) return false;
@@ -28,13 +28,13 @@ bool ReadServiceLinks(std::string_view body, ServiceLinkTexts* links) {
   while (at < body.size()) {
     size_t end = body.find_first_of("\r\n", at);
     if (end == std::string_view::npos) end = body.size();
-    const std::string_view line = Trim(body.substr(at, end - at));
+    const std::string_view line = TrimAsciiSpace(body.substr(at, end - at));
     at = body.find_first_not_of("\r\n", end);
     if (at == std::string_view::npos) at = body.size();
     const size_t equals = line.find('=');
     if (equals == std::string_view::npos) continue;
-    const std::string_view key = Trim(line.substr(0, equals));
-    const std::string_view value = Trim(line.substr(equals + 1));
+    const std::string_view key = TrimAsciiSpace(line.substr(0, equals));
+    const std::string_view value = TrimAsciiSpace(line.substr(equals + 1));
     if (key == "LinkGetSub") read.get_subtitle = value;
     if (key == "LinkSendSub") read.send_subtitle = value;
   }

@@ -17,6 +17,9 @@ struct ServiceLinkTexts {
 // "OK" at the very start, then key=value lines; false unless both addresses are there.
 bool ReadServiceLinks(std::string_view body, ServiceLinkTexts* links);
 
+// Without ASCII white space at either end.
+std::string_view TrimAsciiSpace(std::string_view text);
+
 // "Name: value" into its name and value (one space after the ':' dropped); a line without
 // ':' is a name with an empty value.
 void SplitHeaderLine(std::string_view line, std::string* name, std::string* value);
