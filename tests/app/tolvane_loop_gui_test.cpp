@@ -280,4 +280,41 @@ TEST_F(TolvaneLoop, ControlNStartsAnotherCopyWithTheAssetsAndTheSettingsFolder) 
   EXPECT_TRUE(Until([&] { return CopiesUsing(home_.config_dir(), run->pid()).empty(); }, 10s));
 }
 
+TEST_F(TolvaneLoop, TheCloseAfterPlaybackCountdownCountsDownAndEndsTheProgramNormally) {
+  fs::create_directories(home_.settings_folder());
+  std::ofstream(home_.settings_folder() / "SettingsX.ini") << "[General]\r\nSelLang=Polski\r\n";
+  const fs::path clip = test::GeneratedMedia("tolvane_red_4s.mkv", {"-f", "lavfi", "-i", "color=c=red:s=320x180:d=4",
+                                                                    "-c:v", "libx264", "-pix_fmt", "yuv420p"});
+  auto run = Start({"--media", clip.string()});
+  ASSERT_FALSE(window_.empty());
+  const auto geometry = Geometry();
+  // The media menu opens at the pointer; "Po zakończeniu odtwarzania" is its tenth row, and
+  // its submenu's last row closes the player.
+  const int x = geometry.x + 100, y = geometry.y + 60;
+  const auto move = [](int to_x, int to_y) {
+    test::RunProcess({"xdotool", "mousemove", std::to_string(to_x), std::to_string(to_y)});
+    std::this_thread::sleep_for(250ms);
+  };
+  move(x, y);
+  test::RunProcess({"xdotool", "click", "3"});
+  std::this_thread::sleep_for(500ms);
+  move(x + 112, y + 214);
+  move(x + 132, y + 214);
+  move(x + 367, y + 214);
+  move(x + 367, y + 274);
+  test::RunProcess({"xdotool", "click", "1"});
+  const test::WindowGeometry status{geometry.x + 10, geometry.y + 42, 520, 50};
+  // The countdown shows once the clip has ended and changes its text every second.
+  test::Screenshot first;
+  ASSERT_TRUE(Until([&] { return WhitePixels(first = test::Shoot(status)) > 50; }, 10s)) << "the countdown shows";
+  std::this_thread::sleep_for(1100ms);
+  const test::Screenshot next = test::Shoot(status);
+  EXPECT_GT(WhitePixels(next), 50);
+  EXPECT_FALSE(next.rgb == first.rgb) << "one second less";
+  const auto exit = run->WaitExit(40000);
+  ASSERT_TRUE(exit.has_value()) << "the program closes when the countdown fires";
+  EXPECT_EQ(*exit, 0);
+  EXPECT_EQ(IniValue(Settings(), "AutoResumeFile"), clip.string()) << "the settings were saved";
+}
+
 }  // namespace
