@@ -374,6 +374,19 @@ TEST_F(Napisy24Client, UploadsThatSendNothing) {
   EXPECT_EQ(Requests(), requests_before_);
 }
 
+TEST_F(Napisy24Client, AwkwardSubtitleFiles) {
+  const SubtitleFixture subtitle = Subtitle(15);
+  const fs::path large = WriteSubtitle("Large.srt", std::string((16u << 20) + 1, '\n'));
+  const fs::path invalid = WriteSubtitle("Bad.srt", "\xC3\x28" + std::string(15, '\n'));
+  Upload("up0", UploadInput(large));
+  Upload("up0", UploadInput(invalid));
+  EXPECT_EQ(Requests(), requests_before_) << "too large, or neither UTF-8 nor the locale's code set";
+  const fs::path odd = WriteSubtitle("Odd.srt", Utf16LeWithBom(subtitle.text) + "\x41");
+  Upload("up0", UploadInput(odd));
+  ASSERT_EQ(Requests(), requests_before_ + 4);
+  EXPECT_NE(RequestBody(4).find(File("sf", "Odd.srt", subtitle.cleaned)), std::string::npos) << "the odd byte is dropped";
+}
+
 TEST_F(Napisy24Client, AFileNameCannotBreakItsPartHeader) {
   const fs::path path = WriteSubtitle("Fi\"lm\r\n.srt", Utf16LeWithBom(Subtitle(15).text));
   Upload("up0", UploadInput(path));
