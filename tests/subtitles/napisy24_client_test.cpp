@@ -277,14 +277,19 @@ TEST_F(Napisy24Client, TheMd5IsSentOnlyForMoviesOverTenMiB) {
 }
 
 TEST_F(Napisy24Client, LinkServiceAnswersThatAreRefused) {
-  for (const char* route : {"nosend", "lower"}) {
+  for (const char* route : {"nosend", "lower", "biglinks"}) {
     const std::vector<napisy24::Update> records = Download(route, *movie_, false);
     ASSERT_EQ(records.size(), 1u) << route;
     EXPECT_EQ(records[0].type, UpdateType::kNoInternet) << route;
   }
   Download("nosend", *movie_, false);
-  EXPECT_EQ(Count(Log(), "links.php"), 3u) << "a refused answer is asked again by the next job";
-  EXPECT_EQ(Requests(), requests_before_ + 3);
+  EXPECT_EQ(Count(Log(), "links.php"), 4u) << "a refused answer is asked again by the next job";
+  EXPECT_EQ(Requests(), requests_before_ + 4);
+  // Addresses of another scheme are used as served, and lead nowhere.
+  const std::vector<napisy24::Update> records = Download("ftplinks", *movie_, false);
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].type, UpdateType::kNoInternet);
+  EXPECT_EQ(Requests(), requests_before_ + 5);
 }
 
 TEST_F(Napisy24Client, UploadChecksThenSendsTheCleanedSubtitle) {

@@ -28,6 +28,8 @@ CASES = {
     "dltrickle": {"get": "trickle"},
     "nosend": {"links": "nosend"},
     "lower": {"links": "lower"},
+    "ftplinks": {"links": "ftp"},
+    "biglinks": {"links": "big"},
     "up0": {},
     "up1": {"check": "OK-1", "imdb": "plain"},
     "upspaced": {"check": " OK-0 \r\n", "imdb": "null"},
@@ -76,6 +78,11 @@ class Handler(FakeHandler):
             base = "http://127.0.0.1:%d/%s" % (self.server.server_address[1], name)
             if case["links"] == "nosend":
                 self.reply(200, "OK\nLinkGetSub=%s/get\n" % base, "text/plain")
+            elif case["links"] == "ftp":
+                self.reply(200, "OK\nLinkGetSub=ftp://127.0.0.1/get\nLinkSendSub=ftp://127.0.0.1/send\n", "text/plain")
+            elif case["links"] == "big":
+                self.reply(200, "OK\nLinkGetSub=%s/get\nLinkSendSub=%s/send\n" % (base, base) + "x=y\n" * (9 << 20),
+                           "text/plain")
             elif case["links"] == "lower":
                 self.reply(200, "ok\r\nLinkGetSub=%s/get\r\nLinkSendSub=%s/send\r\n" % (base, base), "text/plain")
             else:
