@@ -163,12 +163,12 @@ std::wstring LowerWide(std::wstring text) {
 bool IsStrictUtf8(const std::vector<uint8_t>& bytes) {
   const std::string text(bytes.begin(), bytes.end());
   if (text.find('\0') != std::string::npos) {
-    // The strict converter stops at a zero byte; judge each piece.
+    // The strict converter stops at a zero byte; judge each stretch between zeros.
     size_t at = 0;
     while (at <= text.size()) {
       const size_t zero = std::min(text.find('\0', at), text.size());
-      const std::string piece = text.substr(at, zero - at);
-      if (!piece.empty() && vlc_lib::platform::Utf8ToWide(piece.c_str()).empty()) return false;
+      const std::string stretch = text.substr(at, zero - at);
+      if (!stretch.empty() && vlc_lib::platform::Utf8ToWide(stretch.c_str()).empty()) return false;
       at = zero + 1;
     }
     return true;
