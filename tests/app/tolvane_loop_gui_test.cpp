@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "tests/app/tolvane_program.h"
+#include "tests/support/fake_server.h"
 #include "tests/support/generated_media.h"
 #include "tests/support/private_xvfb.h"
 #include "tests/support/process.h"
@@ -315,6 +316,45 @@ TEST_F(TolvaneLoop, TheCloseAfterPlaybackCountdownCountsDownAndEndsTheProgramNor
   ASSERT_TRUE(exit.has_value()) << "the program closes when the countdown fires";
   EXPECT_EQ(*exit, 0);
   EXPECT_EQ(IniValue(Settings(), "AutoResumeFile"), clip.string()) << "the settings were saved";
+}
+
+// The established TCP connections of the process to the port on 127.0.0.1.
+int ConnectionsTo(pid_t pid, int port) {
+  const std::string out =
+      test::RunProcess({"ss", "-tnpH", "state", "established", "dst", "127.0.0.1:" + std::to_string(port)}).output;
+  int count = 0;
+  for (size_t at = out.find("pid=" + std::to_string(pid) + ","); at != std::string::npos;
+       at = out.find("pid=" + std::to_string(pid) + ",", at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
+TEST_F(TolvaneLoop, AStreamIsReplacedByALocalFileAndItsPlayerLetGo) {
+  const fs::path stream = MovingClip();
+  const fs::path local = test::GeneratedMedia("tolvane_blue_10s.mkv", {"-f", "lavfi", "-i",
+                                                                       "color=c=0x2040E0:s=320x180:d=10", "-c:v",
+                                                                       "libx264", "-pix_fmt", "yuv420p"});
+  // The server sends the start of the clip and then holds the connection open.
+  test::FakeServer server("tests/playback/stalling_media_service.py",
+                          {"--file", stream.string(), "--stall-after", "400000"});
+  auto run = Start({"--media", server.base_url() + "/stall/clip.mkv"});
+  ASSERT_FALSE(window_.empty());
+  const auto geometry = Geometry();
+  const auto middle = [&] { return test::Shoot({geometry.x + geometry.width / 2, geometry.y + geometry.height / 2, 1, 1}).at(0, 0); };
+  ASSERT_TRUE(Until([&] { return ConnectionsTo(run->pid(), server.port()) > 0 && middle() != 0x12141A; }, 15s))
+      << "the stream plays";
+  Key("F3");
+  test::RunProcess({"xdotool", "type", "--delay", "20", local.string()});
+  Key("Return");
+  EXPECT_TRUE(Until([&] {
+    const uint32_t rgb = middle();
+    return std::abs(static_cast<int>(rgb >> 16) - 0x20) < 16 && std::abs(static_cast<int>(rgb & 0xFF) - 0xE0) < 16;
+  }, 15s)) << "the local file plays";
+  EXPECT_TRUE(Until([&] { return ConnectionsTo(run->pid(), server.port()) == 0; }, 10s))
+      << "the stream's player was stopped and let go";
+  run->Terminate();
+  EXPECT_EQ(run->WaitExit(10000), 0);
 }
 
 }  // namespace
