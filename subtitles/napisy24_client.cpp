@@ -10,7 +10,7 @@
 #include "core/field_scramble.h"
 #include "core/multipart_form_data.h"
 #include "platform/player_version.h"
-#include "platform/strict_utf8.h"
+#include "platform/utf8_codec.h"
 #include "playback/files/media_fingerprint.h"
 #include "subtitles/napisy24_text.h"
 #include "subtitles/save_subtitle_beside_media.h"
@@ -161,19 +161,8 @@ std::wstring LowerWide(std::wstring text) {
 }
 
 bool IsStrictUtf8(const std::vector<uint8_t>& bytes) {
-  const std::string text(bytes.begin(), bytes.end());
-  if (text.find('\0') != std::string::npos) {
-    // The strict converter stops at a zero byte; judge each stretch between zeros.
-    size_t at = 0;
-    while (at <= text.size()) {
-      const size_t zero = std::min(text.find('\0', at), text.size());
-      const std::string stretch = text.substr(at, zero - at);
-      if (!stretch.empty() && vlc_lib::platform::Utf8ToWide(stretch.c_str()).empty()) return false;
-      at = zero + 1;
-    }
-    return true;
-  }
-  return !vlc_lib::platform::Utf8ToWide(text.c_str()).empty();
+  const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  return !tl::platform::Utf8ToWide(text, tl::platform::Utf8Policy::Empty()).empty();
 }
 
 // The subtitle as UTF-8: a BOM names UTF-8 or UTF-16LE, else strict UTF-8 is taken as it

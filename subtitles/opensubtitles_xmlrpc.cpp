@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/utf8_codec.h"
+
 namespace opensubtitles {
 namespace {
 
@@ -216,21 +218,7 @@ void AppendXmlMember(std::string* body, const char* name, std::string_view value
 }
 
 void AppendUtf8CodePoint(std::string* text, uint32_t cp) {
-  if (cp < 0x80) {
-    text->push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    text->push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    text->push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else if (cp < 0x10000) {
-    text->push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    text->push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    text->push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else if (cp <= 0x10FFFF) {
-    text->push_back(static_cast<char>(0xF0 | (cp >> 18)));
-    text->push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-    text->push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    text->push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  }
+  if (cp <= 0x10FFFF) tl::platform::AppendUtf8Unchecked(*text, cp);
 }
 
 std::string ExtractXmlRpcField(std::string_view text, std::string_view name) {
