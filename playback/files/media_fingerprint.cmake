@@ -3,4 +3,5 @@ tl_add_library(tl_media_fingerprint
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/media_fingerprint.cpp
     ${CMAKE_CURRENT_LIST_DIR}/mpeg_ps_text_prefix.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/matroska_nesting.cpp
   LINKS tl_file_primitives)

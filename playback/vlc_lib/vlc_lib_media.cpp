@@ -9,6 +9,7 @@
 #include <map>
 #include <mutex>
 
+#include "playback/files/matroska_nesting.h"
 #include "playback/files/media_fingerprint.h"
 #include "platform/player_version.h"
 #include "platform/strict_utf8.h"
@@ -111,6 +112,9 @@ MappedInstanceOptions MapInstanceOptions(const std::vector<std::string>& options
   // The library's own hardware decoders hand over GPU surfaces the surface output refuses;
   // hardware decoding is our decoder module's business.
   mapped.args.push_back("--avcodec-hw=none");
+  // A Matroska file that links other segments would make the reader open every ".mkv" of
+  // its folder, and one hostile neighbour would bring down an innocent file's playback.
+  mapped.args.push_back("--no-mkv-preload-local-dir");
   mapped.args.push_back(std::string("--aout=") + AudioOutputModules());
   return mapped;
 }
@@ -208,6 +212,8 @@ bool NormalizeMediaLocation(const std::wstring& text, std::wstring* out) {
 libvlc_media_t* CreateMediaForPlayback(libvlc_instance_t* instance, const std::string& text) {
   if (instance == nullptr || text.empty()) return nullptr;
   if (IsMediaLocationUtf8(text)) return libvlc_media_new_location(instance, text.c_str());
+  // The library's Matroska reader overflows its stack on deeply nested chapters or tags.
+  if (!media_files::MatroskaNestingIsReadable(text)) return nullptr;
   const auto fingerprint = media_fingerprint::PrepareForPlayback(platform::Utf8ToWide(text.c_str()));
   libvlc_media_t* media = libvlc_media_new_path(instance, text.c_str());
   if (media != nullptr && fingerprint && fingerprint->mpeg_ps_text_prefix != 0) {

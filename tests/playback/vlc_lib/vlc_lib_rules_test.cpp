@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "playback/vlc_lib/playback_instance_options.h"
 #include "playback/vlc_lib/vlc_lib.h"
 #include "playback/vlc_lib/vlc_lib_private.h"
 
@@ -79,6 +80,11 @@ TEST(VlcLibOptions, NewerLibraryOptionsAreMappedOrDropped) {
   }
   EXPECT_EQ(mapped.args.front(), "--ignore-config");
   EXPECT_NE(std::find(mapped.args.begin(), mapped.args.end(), "--avcodec-hw=none"), mapped.args.end());
+  // A linked Matroska segment never makes the reader open the other files of its folder.
+  for (const bool software : {false, true}) {
+    const auto args = MapInstanceOptions(tl::platform::PlaybackInstanceOptions(software, false)).args;
+    EXPECT_NE(std::find(args.begin(), args.end(), "--no-mkv-preload-local-dir"), args.end());
+  }
   EXPECT_FALSE(MapInstanceOptions({"--ignore-config", "--no-hw-dec"}).hardware_decoding);
   EXPECT_EQ(platform::MapMediaOption(":hw-dec=1"), "");
   EXPECT_EQ(platform::MapMediaOption(":hw-dec=0"), "");
