@@ -8,15 +8,19 @@
 namespace test {
 namespace {
 
-const TempDir& FixtureFolder() {
-  static const TempDir* folder = [] {
-    auto* made = new TempDir();
+// Made once per test program and removed when it exits.
+struct FixtureFolderHolder {
+  FixtureFolderHolder() {
     const ProcessResult result = RunProcess(
-        {"python3", std::string(TL_SOURCE_DIR) + "/tests/subtitles/subtitle_archives.py", made->path().string()});
+        {"python3", std::string(TL_SOURCE_DIR) + "/tests/subtitles/subtitle_archives.py", dir.path().string()});
     if (result.exit_code != 0) throw std::runtime_error("subtitle_archives.py failed");
-    return made;
-  }();
-  return *folder;
+  }
+  TempDir dir;
+};
+
+const TempDir& FixtureFolder() {
+  static const FixtureFolderHolder holder;
+  return holder.dir;
 }
 
 std::vector<uint8_t> Bytes(const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); }
