@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
-# Sets up the machine, builds the project and starts the player from its application folder,
-# with the given arguments (for example: --media FILE, --help).
+# Sets up the machine, builds the project and starts the player from its application folder.
+# Usage: tools/play.sh [options] [FILE]. A given file is opened (handed on with --media);
+# without one the player starts on a generated sample clip with subtitles (build/sample/).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/tools/setup.sh"
 "$root/tools/build.sh"
-player="$root/build/TolvaneX.app/Contents/MacOS/TolvaneX"
-if [ ! -x "$player" ]; then
-  echo "The player was not built: $player" >&2
+launcher="$root/build/tolvane"
+if [ ! -x "$root/build/TolvaneX.app/Contents/MacOS/TolvaneX" ] || [ ! -x "$launcher" ]; then
+  echo "The player was not built: $root/build/TolvaneX.app" >&2
   exit 1
 fi
-exec "$player" "$@"
+if [ $# -eq 0 ]; then
+  set -- "$("$root/tools/sample_clip.sh" "$root/build/sample")"
+fi
+exec "$launcher" "$@"
