@@ -145,6 +145,7 @@ int JoinChunks(const std::vector<ChunkEntry>& chunks, const char* out_path,
   for (const auto& chunk : chunks) {
     if (SameFile(chunk.path.c_str(), out_path)) return AVERROR(EINVAL);
   }
+  const OutputFileWatch output(out_path);
   ChunkJoiner joiner(out_path, language);
   int r = 0;
   for (const auto& chunk : chunks) {
@@ -153,7 +154,7 @@ int JoinChunks(const std::vector<ChunkEntry>& chunks, const char* out_path,
   if (r >= 0) r = tail_error;
   if (r >= 0) r = joiner.Finish();
   const int closed = joiner.Close();
-  return r < 0 ? r : closed;
+  return output.Settle(r < 0 ? r : closed);
 }
 
 int ConcatArrays(const char* const* paths, const int64_t* skip, const int64_t* count, int n,

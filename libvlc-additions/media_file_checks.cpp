@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
+#include <unistd.h>
 
 extern "C" {
 #include <libavutil/error.h>
@@ -22,6 +23,27 @@ bool SameFile(const char* a, const char* b) {
   struct stat sb;
   if (stat(a, &sa) != 0 || stat(b, &sb) != 0) return false;
   return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+OutputFileWatch::OutputFileWatch(const char* path) : path_(path != nullptr ? path : "") {
+  struct stat st;
+  existed_ = !path_.empty() && stat(path_.c_str(), &st) == 0;
+  if (existed_) {
+    modified_ = st.st_mtim;
+    device_ = st.st_dev;
+    inode_ = st.st_ino;
+    size_ = st.st_size;
+  }
+}
+
+int OutputFileWatch::Settle(int result) const {
+  if (result == 0 || path_.empty()) return result;
+  struct stat st;
+  if (lstat(path_.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return result;
+  const bool untouched = existed_ && st.st_dev == device_ && st.st_ino == inode_ && st.st_size == size_ &&
+                         st.st_mtim.tv_sec == modified_.tv_sec && st.st_mtim.tv_nsec == modified_.tv_nsec;
+  if (!untouched) unlink(path_.c_str());
+  return result;
 }
 
 std::string FileUrl(const char* path) { return std::string("file:") + path; }

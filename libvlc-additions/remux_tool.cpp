@@ -381,8 +381,9 @@ TOLVANE_VLC_API int libvlc_tolvane_extract_audio_track(const char* src, int audi
                                                        libvlc_tolvane_progress_cb progress,
                                                        libvlc_tolvane_cancel_cb cancel,
                                                        void* user) {
-  return tolvane::media::RunRemux(src, nullptr, dst, audioIndex, startUs, 0, nullptr, nullptr,
-                                  progress, cancel, user);
+  const tolvane::media::OutputFileWatch output(dst);
+  return output.Settle(tolvane::media::RunRemux(src, nullptr, dst, audioIndex, startUs, 0, nullptr,
+                                                nullptr, progress, cancel, user));
 }
 
 TOLVANE_VLC_API int libvlc_tolvane_mux_audio_track(const char* src, const char* audioFile,
@@ -391,6 +392,7 @@ TOLVANE_VLC_API int libvlc_tolvane_mux_audio_track(const char* src, const char* 
                                                    libvlc_tolvane_progress_cb progress,
                                                    libvlc_tolvane_cancel_cb cancel, void* user) {
   if (audioFile == nullptr || title == nullptr || language == nullptr) return -1;
-  return tolvane::media::RunRemux(src, audioFile, dst, -1, nullptr, offsetUs, title, language,
-                                  progress, cancel, user);
+  const tolvane::media::OutputFileWatch output(dst);
+  return output.Settle(tolvane::media::RunRemux(src, audioFile, dst, -1, nullptr, offsetUs, title,
+                                                language, progress, cancel, user));
 }

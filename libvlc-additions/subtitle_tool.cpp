@@ -123,5 +123,6 @@ TOLVANE_VLC_API int libvlc_tolvane_get_subtitle_stream_index(const char* path, i
 
 TOLVANE_VLC_API int libvlc_tolvane_extract_subtitle(const char* path, int n,
                                                     const char* dstPath, int* streamIndex) {
-  return tolvane::media::ExtractSubtitle(path, n, dstPath, streamIndex);
+  const tolvane::media::OutputFileWatch output(dstPath);
+  return output.Settle(tolvane::media::ExtractSubtitle(path, n, dstPath, streamIndex));
 }

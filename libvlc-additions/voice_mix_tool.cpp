@@ -550,8 +550,9 @@ int MixAiAudio(const MixRequest& request) {
     return AVERROR(EINVAL);
   }
   CNumericLocaleScope c_numbers;
+  const OutputFileWatch output(request.out_path);
   VoiceMix mix(request);
-  return mix.Run();
+  return output.Settle(mix.Run());
 }
 
 }  // namespace

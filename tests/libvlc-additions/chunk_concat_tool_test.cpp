@@ -68,26 +68,30 @@ TEST(ChunkConcatTool, ChunksThatDoNotFitAreRefused) {
     std::vector<fs::path> chunks;
     std::vector<int64_t> skips, counts;
     int result;
-    bool output_created;
   };
   const Case kCases[] = {
       {"other extra data (mono after stereo)", {Chunk(300), Chunk(300, 48000, 1)}, {0, 0},
-       {3, 3}, AVERROR_INVALIDDATA, true},
-      {"44.1 kHz first", {Chunk(300, 44100)}, {0}, {3}, AVERROR_INVALIDDATA, false},
-      {"44.1 kHz later", {Chunk(300), Chunk(300, 44100)}, {0, 0}, {3, 3}, AVERROR_INVALIDDATA,
-       true},
+       {3, 3}, AVERROR_INVALIDDATA},
+      {"44.1 kHz first", {Chunk(300, 44100)}, {0}, {3}, AVERROR_INVALIDDATA},
+      {"44.1 kHz later", {Chunk(300), Chunk(300, 44100)}, {0, 0}, {3, 3}, AVERROR_INVALIDDATA},
       {"not AAC", {test::GeneratedMedia("chunk.wav", {"-f", "lavfi", "-i", "sine=r=48000:d=1"})},
-       {0}, {3}, AVERROR_INVALIDDATA, false},
-      {"chunk ends before its count", {Chunk(300)}, {100}, {100}, AVERROR_INVALIDDATA, true},
-      {"count 0", {Chunk(300)}, {0}, {0}, AVERROR(EINVAL), false},
-      {"negative skip", {Chunk(300)}, {-1}, {3}, AVERROR(EINVAL), false},
+       {0}, {3}, AVERROR_INVALIDDATA},
+      {"chunk ends before its count", {Chunk(300)}, {100}, {100}, AVERROR_INVALIDDATA},
+      {"count 0", {Chunk(300)}, {0}, {0}, AVERROR(EINVAL)},
+      {"negative skip", {Chunk(300)}, {-1}, {3}, AVERROR(EINVAL)},
   };
   for (const auto& c : kCases) {
     test::TempDir dir;
     const auto out = dir.path() / "joined.mka";
     EXPECT_EQ(Concat(c.chunks, c.skips, c.counts, out, nullptr), c.result) << c.name;
-    EXPECT_EQ(fs::exists(out), c.output_created) << c.name;
+    // A refused join leaves no partial output, whether it had begun writing or not.
+    EXPECT_FALSE(fs::exists(out)) << c.name;
   }
+  // An output the run never reached stays as it was.
+  test::TempDir dir;
+  const auto out = dir.Write("joined.mka", "kept");
+  EXPECT_EQ(Concat({Chunk(300)}, {-1}, {3}, out, nullptr), AVERROR(EINVAL));
+  EXPECT_EQ(test::ReadAll(out), "kept");
 }
 
 TEST(ChunkConcatTool, BadArgumentsAreRefused) {

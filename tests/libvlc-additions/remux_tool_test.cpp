@@ -319,7 +319,6 @@ void ExpectCancelledEverywhere(const std::function<int(const fs::path& dst, Tool
   ToolCallbacks whole;
   ASSERT_EQ(run(dir.path() / "whole.mkv", &whole), 0);
   ASSERT_GT(whole.cancel_questions, 10);
-  bool dst_seen = false;
   for (int k = 1; k <= whole.cancel_questions; ++k) {
     const auto dst = dir.path() / ("cut-" + std::to_string(k) + ".mkv");
     ToolCallbacks cb;
@@ -329,12 +328,9 @@ void ExpectCancelledEverywhere(const std::function<int(const fs::path& dst, Tool
     EXPECT_EQ(cb.cancel_questions, k) << "asked again after a stop, at question " << k;
     EXPECT_EQ(libvlc_errmsg(), nullptr) << k;
     EXPECT_TRUE(cb.progress.empty() || cb.progress.back() != 100) << k;
-    // The destination appears once and stays: nothing before it creates a file.
-    if (fs::exists(dst)) dst_seen = true;
-    EXPECT_EQ(fs::exists(dst), dst_seen) << k;
-    fs::remove(dst);
+    // A cancelled run leaves nothing behind, wherever it stopped.
+    EXPECT_FALSE(fs::exists(dst)) << k;
   }
-  EXPECT_TRUE(dst_seen);
   EXPECT_EQ(test::ReadAll(src), src_bytes);
 }
 

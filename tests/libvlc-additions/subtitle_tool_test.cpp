@@ -123,7 +123,7 @@ TEST(SubtitleTool, LookupGivesTheContainerIndex) {
   EXPECT_EQ(libvlc_tolvane_get_subtitle_stream_index(nullptr, 0, nullptr), AVERROR(EINVAL));
 }
 
-TEST(SubtitleTool, BitmapStreamGivesInvalidDataAndAnEmptyFile) {
+TEST(SubtitleTool, BitmapStreamGivesInvalidDataAndNoFile) {
   test::TempDir dir;
   const auto movie = dir.Write("bitmap.mkv", BitmapSubtitleMovie());
   // The stream decodes to one picture, so the text is missing for that reason only.
@@ -135,8 +135,14 @@ TEST(SubtitleTool, BitmapStreamGivesInvalidDataAndAnEmptyFile) {
   EXPECT_EQ(libvlc_tolvane_extract_subtitle(movie.c_str(), 0, out.c_str(), &index),
             AVERROR_INVALIDDATA);
   EXPECT_EQ(index, 0);
-  ASSERT_TRUE(fs::exists(out));
-  EXPECT_EQ(fs::file_size(out), 0u);
+  EXPECT_FALSE(fs::exists(out));  // a failed run leaves no partial output
+  // A file the failed run overwrote goes too; one it never reached stays.
+  const auto old_file = dir.Write("old.srt", "old");
+  EXPECT_EQ(libvlc_tolvane_extract_subtitle(movie.c_str(), 0, old_file.c_str(), &index), AVERROR_INVALIDDATA);
+  EXPECT_FALSE(fs::exists(old_file));
+  const auto kept = dir.Write("kept.srt", "kept");
+  EXPECT_LT(libvlc_tolvane_extract_subtitle((dir.path() / "missing.mkv").c_str(), 0, kept.c_str(), &index), 0);
+  EXPECT_EQ(test::ReadAll(kept), "kept");
 }
 
 TEST(SubtitleTool, RefusedRequests) {
