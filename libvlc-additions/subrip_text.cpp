@@ -32,6 +32,19 @@ std::string_view AfterComma(std::string_view s, int n) {
   return s.substr(pos);
 }
 
+// The drawing mode an override block leaves: its last "\p<n>" (n > 0 draws, 0 ends
+// drawing; "\pos" and "\pbo" are other tags), else the mode before it.
+bool DrawingAfterBlock(std::string_view block, bool drawing) {
+  for (size_t at = block.find("\\p"); at != std::string_view::npos; at = block.find("\\p", at + 2)) {
+    size_t digit = at + 2;
+    if (digit >= block.size() || block[digit] < '0' || block[digit] > '9') continue;
+    bool nonzero = false;
+    for (; digit < block.size() && block[digit] >= '0' && block[digit] <= '9'; ++digit) nonzero |= block[digit] != '0';
+    drawing = nonzero;
+  }
+  return drawing;
+}
+
 }  // namespace
 
 std::string CleanAssEventText(std::string_view event) {
@@ -45,15 +58,18 @@ std::string CleanAssEventText(std::string_view event) {
   }
   std::string out;
   out.reserve(text.size());
+  bool drawing = false;  // between "{\p1}" and "{\p0}" the text is vector drawing commands
   for (size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
     if (c == '\r') continue;
     if (c == '{') {
       const size_t close = text.find('}', i + 1);
       if (close == std::string_view::npos) break;  // an unclosed tag runs to the end
+      drawing = DrawingAfterBlock(text.substr(i + 1, close - i - 1), drawing);
       i = close;
       continue;
     }
+    if (drawing) continue;
     if (c == '\\' && i + 1 < text.size()) {
       const char next = text[i + 1];
       if (next == 'N' || next == 'n') {

@@ -12,7 +12,8 @@ extern "C" {
 namespace tolvane::media {
 
 // Text of an ASS event: the event fields before the text are skipped (9 after a
-// "Dialogue:" prefix, else 8), override tags "{...}" dropped, "\N" and "\n" become a line
+// "Dialogue:" prefix, else 8), override tags "{...}" dropped, drawing commands (the text
+// while a "\p<n>" tag with n > 0 is in force) dropped, "\N" and "\n" become a line
 // feed, "\h" a blank, carriage returns dropped, then blanks, tabs and line feeds trimmed.
 std::string CleanAssEventText(std::string_view event);
 

@@ -30,6 +30,12 @@ TEST(SubRipText, AssEventTextIsCleaned) {
       {"only,three,fields", "only,three,fields"},
       {"Dialogue: few,fields", "few,fields"},
       {"1,0,Default,,0,0,0,,   ", ""},
+      // Drawing commands are shapes, not words.
+      {"1,0,Default,,0,0,0,,{\\p1}m 0 0 l 100 0 100 100 0 100{\\p0}", ""},
+      {"1,0,Default,,0,0,0,,Sign{\\an7\\p2}m 0 0 b 10 10 20 20 30 30{\\p0} here", "Sign here"},
+      {"1,0,Default,,0,0,0,,{\\pos(5,5)\\pbo2}not a drawing", "not a drawing"},
+      {"1,0,Default,,0,0,0,,{\\p1}m 0 0 l 1 1", ""},  // drawing to the end of the event
+      {"1,0,Default,,0,0,0,,{\\p1\\p0}text", "text"},   // the last \p of a block counts
   };
   for (const auto& c : kCases) EXPECT_EQ(CleanAssEventText(c.event), c.text) << c.event;
 }
