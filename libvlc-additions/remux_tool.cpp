@@ -127,6 +127,14 @@ int CopyStream(AVFormatContext* out, RemuxInput& in, int index) {
   ost->time_base = ist->time_base;
   ost->avg_frame_rate = ist->avg_frame_rate;
   ost->sample_aspect_ratio = ist->sample_aspect_ratio;
+  if (ist->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) {
+    // The muxer refuses a container aspect that differs from the bitstream's; one aspect is
+    // written, the container's when it has one, as a plain stream copy does.
+    const AVRational sar =
+        ist->sample_aspect_ratio.num > 0 ? ist->sample_aspect_ratio : ist->codecpar->sample_aspect_ratio;
+    ost->sample_aspect_ratio = sar;
+    ost->codecpar->sample_aspect_ratio = sar;
+  }
   ost->disposition = ist->disposition;
   r = av_dict_copy(&ost->metadata, ist->metadata, 0);
   if (r < 0) return r;

@@ -15,6 +15,7 @@ extern "C" {
 #include "tests/libvlc-additions/ebml_builder.h"
 #include "tests/libvlc-additions/media_probe.h"
 #include "tests/libvlc-additions/media_tool_fixtures.h"
+#include "tests/support/generated_media.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -90,6 +91,23 @@ TEST(RemuxTool, MuxAddsTheVoiceAsFirstDefaultTrackAtItsOffset) {
   auto format = test::Probe(out, {"-show_entries", "format_tags=title"});
   ASSERT_EQ(format.size(), 1u);
   EXPECT_EQ(format[0]["tag:title"], "Fixture movie");
+}
+
+TEST(RemuxTool, AContainerAspectThatDiffersFromTheBitstreamsIsWrittenOnce) {
+  // A stream copy with another display aspect: the container says 16:9, the video 4:3.
+  const auto movie = test::GeneratedMedia(
+      "aspect_mismatch.mkv", {"-i", test::MovieMkv().string(), "-map", "0", "-c", "copy", "-aspect", "16:9"});
+  test::TempDir dir;
+  const auto out = dir.path() / "out.mkv";
+  ASSERT_EQ(Mux(movie, test::VoiceFromHalfSecond(), out, 0), 0) << LastError();
+  const auto streams = test::Probe(out, {"-show_entries", "stream=codec_type,display_aspect_ratio"});
+  bool video_seen = false;
+  for (const auto& stream : streams) {
+    if (stream.at("codec_type") != "video") continue;
+    video_seen = true;
+    EXPECT_EQ(stream.at("display_aspect_ratio"), "16:9");
+  }
+  EXPECT_TRUE(video_seen);
 }
 
 TEST(RemuxTool, ExtractionCopiesExactlyTheChosenAudioStream) {
