@@ -52,14 +52,19 @@ int OpenAudioInput(const char* path, int audio_index, DecoderFormat check, Audio
 
 int DecodePacket(AVCodecContext* decoder, const AVPacket* packet, AVFrame* frame,
                  const std::function<int(AVFrame*)>& on_frame) {
+  // A packet the decoder refuses as invalid (junk a demuxer took for audio, a damaged
+  // frame) is skipped, as a player skips it; the file fails only when nothing decodes.
+  const auto skipped = [&](int code) { return code == AVERROR_INVALIDDATA && packet != nullptr; };
   int sent = avcodec_send_packet(decoder, packet);
+  if (skipped(sent)) return 0;
   bool resend = sent == AVERROR(EAGAIN);
   if (sent < 0 && !resend && sent != AVERROR_EOF) return sent;
   for (;;) {
     const int r = avcodec_receive_frame(decoder, frame);
-    if (r == AVERROR(EAGAIN) || r == AVERROR_EOF) {
+    if (r == AVERROR(EAGAIN) || r == AVERROR_EOF || skipped(r)) {
       if (!resend) return 0;
       sent = avcodec_send_packet(decoder, packet);
+      if (skipped(sent)) return 0;
       resend = sent == AVERROR(EAGAIN);
       if (sent < 0 && !resend) return sent;
       continue;

@@ -26,7 +26,8 @@ int OpenAudioInput(const char* path, int audio_index, DecoderFormat check, Audio
 
 // Sends one packet (null: drains the decoder) and passes every frame it yields to
 // on_frame, which returns 0 to go on, a positive value to stop, or a negative error.
-// The decoder's "try again" and end of stream are not errors. Returns the first non-zero
+// The decoder's "try again" and end of stream are not errors, and a packet it refuses as
+// invalid data is skipped. Returns the first non-zero
 // value of on_frame, a negative decoder error, or 0.
 int DecodePacket(AVCodecContext* decoder, const AVPacket* packet, AVFrame* frame,
                  const std::function<int(AVFrame*)>& on_frame);

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
 #include <vector>
 
 extern "C" {
@@ -12,6 +16,7 @@ extern "C" {
 #include "libvlc-additions/tolvane_media_tools.h"
 #include "tests/libvlc-additions/media_tool_fixtures.h"
 #include "tests/support/generated_media.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -47,6 +52,26 @@ TEST(AudioLevelTool, SineAtMinus20DbfsMeasuresMinus20InEveryMode) {
     EXPECT_NEAR(out[1], -20.0, 0.1) << c.window_ms << "/" << c.period_ms;
     EXPECT_TRUE(IsNonDecreasingFrom0To100(cb.progress)) << c.window_ms << "/" << c.period_ms;
   }
+}
+
+TEST(AudioLevelTool, AnMp3WithJunkBeforeItsAudioIsMeasuredLikeThePlayerPlaysIt) {
+  // 100 KB of noise in front of the frames: the demuxer hands some of it over as packets
+  // the decoder refuses; those are skipped, as a player skips them.
+  const auto mp3 = test::GeneratedMedia(
+      "sine_m20.mp3", {"-f", "lavfi", "-i", "sine=f=1000:d=3", "-af", "volume=0.2", "-c:a", "libmp3lame"});
+  std::string bytes(100000, '\0');
+  std::mt19937 noise(20240611);
+  for (char& b : bytes) b = static_cast<char>(noise() & 0xFF);
+  std::ifstream in(mp3, std::ios::binary);
+  bytes += std::string(std::istreambuf_iterator<char>(in), {});
+  test::TempDir dir;
+  const auto junk = dir.Write("junk.mp3", bytes);
+  float clean[2] = {0, 0};
+  float junky[2] = {0, 0};
+  ASSERT_EQ(libvlc_tolvane_analyze_audio_level(mp3.c_str(), 0, 0, 0, clean, nullptr, nullptr), 0);
+  ASSERT_EQ(libvlc_tolvane_analyze_audio_level(junk.c_str(), 0, 0, 0, junky, nullptr, nullptr), 0);
+  EXPECT_NEAR(junky[0], clean[0], 0.5);
+  EXPECT_NEAR(junky[1], clean[1], 0.5);
 }
 
 TEST(AudioLevelTool, ChannelsCountByTheirRole) {
