@@ -1,15 +1,18 @@
 // The real program's open road and new instances under a private X server with a window
 // manager, driven by xdotool: local files and a loopback stream opened from the URL dialog
-// replace one another and the local ones become recent files; Control+N starts another copy
-// with exactly the fixed arguments.
+// replace one another and the local ones become recent files, which the media menu clears;
+// the close-the-player action ends the program after its countdown; Control+N starts
+// another copy with exactly the fixed arguments.
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -90,6 +93,20 @@ std::vector<pid_t> Children(pid_t parent) {
   return children;
 }
 
+std::vector<std::string> VisibleWindows() {
+  std::vector<std::string> windows;
+  std::istringstream lines(test::RunProcess({"xdotool", "search", "--onlyvisible", "--name", ".*"}).output);
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.empty()) windows.push_back(line);
+  }
+  return windows;
+}
+
+// Popup menu rows are 28 units high below a 4-unit margin, separators included; the
+// program runs at scale 1 here.
+constexpr int kMenuRowHeight = 28;
+constexpr int kMenuPadding = 4;
+
 class TolvaneMedia : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -128,6 +145,30 @@ class TolvaneMedia : public ::testing::Test {
     test::RunProcess({"xdotool", "type", "--delay", "20", location});
     Key("Return");
     ASSERT_TRUE(Until([] { return test::FindWindows("^Tolvane .+URL$", 100).empty(); }, 5s)) << location;
+  }
+  // Runs `open` (a click that opens a popup menu) and gives the popup window that appeared.
+  std::optional<test::WindowGeometry> PopupOpenedBy(const std::function<void()>& open) const {
+    const std::vector<std::string> before = VisibleWindows();
+    open();
+    std::optional<test::WindowGeometry> popup;
+    Until([&] {
+      for (const std::string& window : VisibleWindows()) {
+        if (std::find(before.begin(), before.end(), window) == before.end()) popup = test::GeometryOf(window);
+      }
+      return popup.has_value();
+    }, 5s);
+    return popup;
+  }
+  // Clicks the row of a popup menu (0 the first; separators count).
+  static void ClickRow(const test::WindowGeometry& popup, int row) {
+    test::RunProcess({"xdotool", "mousemove", std::to_string(popup.x + popup.width / 2),
+                      std::to_string(popup.y + kMenuPadding + row * kMenuRowHeight + kMenuRowHeight / 2), "click",
+                      "1"});
+    std::this_thread::sleep_for(500ms);
+  }
+  void WritePolishSettings(const std::string& more = {}) const {
+    fs::create_directories(home_.settings_folder());
+    std::ofstream(home_.settings_folder() / "SettingsX.ini") << "[General]\r\nSelLang=Polski\r\n" << more;
   }
   // The colour in the middle of the picture, once it is steady: 0xRRGGBB.
   bool CentreBecomes(const std::function<bool(uint32_t)>& wanted) const {
@@ -174,6 +215,70 @@ TEST_F(TolvaneMedia, LocalFilesAndAStreamReplaceOneAnotherAndTheFilesBecomeRecen
   EXPECT_EQ(IniSection(settings, "LastOpenList"), (std::vector<std::string>{blue.string(), red.string()}))
       << "newest first, the stream left out\n"
       << settings;
+}
+
+TEST_F(TolvaneMedia, TheMediaMenuClearsTheRecentFiles) {
+  test::TempDir media;
+  const fs::path red = media.path() / "czerwony.mkv";
+  const fs::path blue = media.path() / "niebieski.mkv";
+  fs::copy_file(ColourClip("tolvane_red_30s.mkv", "red"), red);
+  fs::copy_file(ColourClip("tolvane_blue_30s.mkv", "blue"), blue);
+  WritePolishSettings("[LastOpenList]\r\n1=" + blue.string() + "\r\n");
+  auto run = Start({"--media", red.string()});
+  ASSERT_FALSE(window_.empty());
+  ASSERT_TRUE(CentreBecomes(Reddish));
+
+  // The open button at the left of the bottom panel, once the panel is awake.
+  const auto popup = PopupOpenedBy([&] {
+    test::RunProcess({"xdotool", "mousemove", "--window", window_, "300", "200"});
+    std::this_thread::sleep_for(300ms);
+    test::RunProcess({"xdotool", "mousemove", "--window", window_, "24", "367"});
+    std::this_thread::sleep_for(500ms);
+    test::RunProcess({"xdotool", "click", "1"});
+  });
+  ASSERT_TRUE(popup.has_value()) << "the open menu";
+  // Open a film, an audio file, an address, an audio CD, a separator, the recent files.
+  const auto recent = PopupOpenedBy([&] { ClickRow(*popup, 5); });
+  ASSERT_TRUE(recent.has_value()) << "the recent files";
+  EXPECT_EQ(recent->height, 2 * kMenuPadding + 4 * kMenuRowHeight) << "two files, a separator and the clearing";
+  ClickRow(*recent, 3);
+
+  run->Terminate();
+  ASSERT_EQ(run->WaitExit(10000), 0);
+  const std::string settings = test::ReadAll(home_.settings_folder() / "SettingsX.ini");
+  EXPECT_TRUE(IniSection(settings, "LastOpenList").empty()) << settings;
+}
+
+TEST_F(TolvaneMedia, TheClosePlayerActionEndsTheProgramAfterItsCountdownWithTheSettingsSaved) {
+  test::TempDir media;
+  const fs::path clip = media.path() / "krótki.mkv";
+  fs::copy_file(test::GeneratedMedia("tolvane_red_8s.mkv", {"-f", "lavfi", "-i", "color=c=red:s=320x180:r=25:d=8",
+                                                             "-c:v", "libx264", "-preset", "veryfast", "-pix_fmt",
+                                                             "yuv420p"}),
+                clip);
+  WritePolishSettings();
+  auto run = Start({"--media", clip.string()});
+  ASSERT_FALSE(window_.empty());
+  ASSERT_TRUE(CentreBecomes(Reddish));
+
+  const auto popup = PopupOpenedBy([&] {
+    const auto geometry = test::GeometryOf(window_);
+    test::RunProcess({"xdotool", "mousemove", "--window", window_, std::to_string(geometry.width / 2),
+                      std::to_string(geometry.height / 2), "click", "3"});
+  });
+  ASSERT_TRUE(popup.has_value()) << "the media menu";
+  // Playlist, resume, a separator, picture, sound, full screen, a separator, after playback.
+  const auto after = PopupOpenedBy([&] { ClickRow(*popup, 7); });
+  ASSERT_TRUE(after.has_value()) << "the after-playback actions";
+  ClickRow(*after, 2);  // the computer, the display, close the player
+
+  EXPECT_EQ(run->WaitExit(20000), std::nullopt) << "the clip ends, then 30 seconds are counted down";
+  const fs::path settings = home_.settings_folder() / "SettingsX.ini";
+  ASSERT_TRUE(fs::exists(settings)) << "saved at the end of the clip";
+  const auto atTheEnd = fs::last_write_time(settings);
+  std::this_thread::sleep_for(100ms);
+  EXPECT_EQ(run->WaitExit(40000), 0) << "the countdown closes the player normally";
+  EXPECT_GT(fs::last_write_time(settings), atTheEnd) << "and the shutdown saves the settings";
 }
 
 TEST_F(TolvaneMedia, ControlNStartsAnotherCopyWithExactlyTheFixedArguments) {
