@@ -27,6 +27,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using test::IniValue;
+using test::Until;
+using test::WhitePixels;
 
 fs::path MovingClip() {
   return test::GeneratedMedia("tolvane_moving_30s.mkv",
@@ -35,45 +38,13 @@ fs::path MovingClip() {
                                "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p", "-c:a", "aac"});
 }
 
-bool Until(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
-  const auto end = std::chrono::steady_clock::now() + timeout;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(100ms);
-  }
-  return true;
-}
-
-std::string IniValue(const std::string& ini, const std::string& key) {
-  const size_t at = ini.find("\n" + key + "=");
-  if (at == std::string::npos) return {};
-  const size_t begin = at + key.size() + 2;
-  return ini.substr(begin, ini.find_first_of("\r\n", begin) - begin);
-}
-
 void Key(const std::string& key) {
   test::RunProcess({"xdotool", "key", key});
   std::this_thread::sleep_for(300ms);
 }
 
-// White text pixels in a part of the screen.
-int WhitePixels(const test::Screenshot& shot) {
-  int count = 0;
-  for (size_t i = 0; i + 2 < shot.rgb.size(); i += 3) {
-    count += static_cast<uint8_t>(shot.rgb[i]) > 200 && static_cast<uint8_t>(shot.rgb[i + 1]) > 200 &&
-             static_cast<uint8_t>(shot.rgb[i + 2]) > 200;
-  }
-  return count;
-}
-
 class TolvaneLoop : public ::testing::Test {
  protected:
-  void SetUp() override {
-    wm_ = std::make_unique<test::ChildProcess>(std::vector<std::string>{"openbox", "--sm-disable"});
-    Until([] { return test::RunProcess({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).output.find("window id") !=
-                      std::string::npos; },
-          10s);
-  }
   // Starts the program and waits for its main window, activated.
   std::unique_ptr<test::TolvaneRun> Start(std::vector<std::string> arguments) {
     arguments.insert(arguments.begin(), {"--config-dir", home_.config_dir().string()});
@@ -88,7 +59,7 @@ class TolvaneLoop : public ::testing::Test {
   std::string Settings() const { return test::ReadAll(home_.settings_folder() / "SettingsX.ini"); }
 
   test::PrivateXvfb x_{1280, 800};
-  std::unique_ptr<test::ChildProcess> wm_;
+  test::WindowManager wm_;
   test::TolvaneHome home_;
   std::string window_;
 };
@@ -184,9 +155,15 @@ TEST_F(TolvaneLoop, TheStatusTextGoesAfter2500Milliseconds) {
   ASSERT_FALSE(window_.empty());
   const auto geometry = Geometry();
   const test::WindowGeometry status{geometry.x + 10, geometry.y + 42, 520, 50};
-  EXPECT_GT(WhitePixels(test::Shoot(status)), 100) << "the hint to open a file";
-  std::this_thread::sleep_for(3s);
-  EXPECT_EQ(WhitePixels(test::Shoot(status)), 0) << "gone 2500 ms later";
+  ASSERT_TRUE(Until([&] { return WhitePixels(test::Shoot(status)) == 0; }, 10s)) << "the start's hint goes";
+  // A shortcut's feedback: A names the next aspect ratio in the status line.
+  const auto pressed = std::chrono::steady_clock::now();
+  test::RunProcess({"xdotool", "key", "a"});
+  ASSERT_TRUE(Until([&] { return WhitePixels(test::Shoot(status)) > 100; }, 2s)) << "the feedback shows";
+  std::this_thread::sleep_until(pressed + 2000ms);
+  EXPECT_GT(WhitePixels(test::Shoot(status)), 100) << "still there 2 s later";
+  std::this_thread::sleep_until(pressed + 3300ms);
+  EXPECT_EQ(WhitePixels(test::Shoot(status)), 0) << "gone after 2500 ms";
   run->Terminate();
   EXPECT_EQ(run->WaitExit(10000), 0);
 }
@@ -197,25 +174,25 @@ TEST_F(TolvaneLoop, AnUnreadableFileShowsAFailureInTheStatusLineAndNothingFollow
   std::srand(7);
   for (int i = 0; i < 200000; ++i) garbage.push_back(static_cast<char>(std::rand() & 0xFF));
   const fs::path unreadable = media.Write("garbage.mkv", garbage);
-  // White text in the status line 1.5 s after the start (the open cleared the start's hint)
-  // and 3 s later (a status text lasts 2.5 s; a countdown would go on counting).
+  // White text in the status line soon after the start (the open cleared the start's hint),
+  // and whether it goes again for good (a status text lasts 2.5 s; a countdown would go on).
   const auto status_after_open = [&](const fs::path& file) {
     auto run = Start({"--media", file.string()});
     const auto geometry = Geometry();
     const test::WindowGeometry status{geometry.x + 10, geometry.y + 42, 520, 50};
+    const bool shown = Until([&] { return WhitePixels(test::Shoot(status)) > 100; }, 4s);
+    const bool gone = Until([&] { return WhitePixels(test::Shoot(status)) == 0; }, 4s);
     std::this_thread::sleep_for(1500ms);
-    const int early = WhitePixels(test::Shoot(status));
-    std::this_thread::sleep_for(3s);
-    const int later = WhitePixels(test::Shoot(status));
+    const bool stays_gone = WhitePixels(test::Shoot(status)) == 0;
     run->Terminate();
     EXPECT_EQ(run->WaitExit(10000), 0);
-    return std::pair{early, later};
+    return std::pair{shown, gone && stays_gone};
   };
-  const auto [played_early, played_later] = status_after_open(MovingClip());
-  EXPECT_EQ(played_early, 0) << "a clip that plays shows no status text";
-  const auto [failed_early, failed_later] = status_after_open(unreadable);
-  EXPECT_GT(failed_early, 100) << "the unreadable file's failure text";
-  EXPECT_EQ(failed_later, 0) << "no countdown or other text follows";
+  const auto [played_shows, played_goes] = status_after_open(MovingClip());
+  EXPECT_FALSE(played_shows) << "a clip that plays shows no status text";
+  const auto [failed_shows, failed_goes] = status_after_open(unreadable);
+  EXPECT_TRUE(failed_shows) << "the unreadable file's failure text";
+  EXPECT_TRUE(failed_goes) << "no countdown or other text follows";
 }
 
 TEST_F(TolvaneLoop, F12WritesASnapshotBesideTheMediaWhenSetSo) {

@@ -147,4 +147,38 @@ Screenshot Shoot(const WindowGeometry& area) {
   return s;
 }
 
+int WhitePixels(const Screenshot& shot) {
+  int count = 0;
+  for (size_t i = 0; i + 2 < shot.rgb.size(); i += 3) {
+    count += static_cast<uint8_t>(shot.rgb[i]) > 200 && static_cast<uint8_t>(shot.rgb[i + 1]) > 200 &&
+             static_cast<uint8_t>(shot.rgb[i + 2]) > 200;
+  }
+  return count;
+}
+
+WindowManager::WindowManager()
+    : process_(std::make_unique<ChildProcess>(std::vector<std::string>{"openbox", "--sm-disable"})) {
+  Until([] { return RunProcess({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).output.find("window id") !=
+                    std::string::npos; },
+        std::chrono::seconds(10));
+}
+
+WindowManager::~WindowManager() = default;
+
+bool Until(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return true;
+}
+
+std::string IniValue(const std::string& ini, const std::string& key) {
+  const size_t at = ini.find("\n" + key + "=");
+  if (at == std::string::npos) return {};
+  const size_t begin = at + key.size() + 2;
+  return ini.substr(begin, ini.find_first_of("\r\n", begin) - begin);
+}
+
 }  // namespace test

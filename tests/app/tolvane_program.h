@@ -5,12 +5,16 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "tests/support/process.h"
 #include "tests/support/temp_dir.h"
 
 namespace test {
@@ -75,5 +79,25 @@ struct Screenshot {
   void SavePng(const std::filesystem::path& file) const;
 };
 Screenshot Shoot(const WindowGeometry& area);
+// Pixels of white text (each channel above 200) in a screenshot.
+int WhitePixels(const Screenshot& shot);
+
+// Openbox on the current X server, once it announces itself; stopped with the object.
+class WindowManager {
+ public:
+  WindowManager();
+  ~WindowManager();
+  WindowManager(const WindowManager&) = delete;
+  WindowManager& operator=(const WindowManager&) = delete;
+
+ private:
+  std::unique_ptr<ChildProcess> process_;
+};
+
+// Asks `done` every 100 ms until it holds or the time is up.
+bool Until(const std::function<bool()>& done, std::chrono::milliseconds timeout);
+
+// The value of a key of the settings file (lines end in CR LF); empty when missing.
+std::string IniValue(const std::string& ini, const std::string& key);
 
 }  // namespace test

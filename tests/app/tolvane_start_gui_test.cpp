@@ -21,6 +21,8 @@
 namespace {
 
 namespace fs = std::filesystem;
+using test::IniValue;
+using test::WindowManager;
 
 unsigned Mode(const fs::path& path) {
   struct stat st {};
@@ -43,36 +45,6 @@ bool Near(uint32_t rgb, uint32_t want, int tolerance) {
   }
   return true;
 }
-
-bool Until(const std::function<bool()>& done, int timeout_ms) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  return true;
-}
-
-// The value of a key of the settings file (lines end in CR LF); empty when missing.
-std::string IniValue(const std::string& ini, const std::string& key) {
-  const size_t at = ini.find("\n" + key + "=");
-  if (at == std::string::npos) return {};
-  const size_t begin = at + key.size() + 2;
-  return ini.substr(begin, ini.find_first_of("\r\n", begin) - begin);
-}
-
-// Openbox on the private server, once it announces itself.
-class WindowManager {
- public:
-  WindowManager() : process_({"openbox", "--sm-disable"}) {
-    Until([] { return test::RunProcess({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).output.find("window id") !=
-                      std::string::npos; },
-          10000);
-  }
-
- private:
-  test::ChildProcess process_;
-};
 
 fs::path ShotFile(const std::string& name) {
   fs::create_directories(fs::path(TL_BINARY_DIR) / "test-screenshots");
@@ -127,12 +99,12 @@ TEST_F(TolvaneStart, PlaysAGeneratedClipWithoutSoundServerOrCardAndRemembersWher
   ASSERT_FALSE(windows.empty());
   const auto geometry = test::GeometryOf(windows.front());
   test::Screenshot shot;
-  const bool coloured = Until(
+  const bool coloured = test::Until(
       [&] {
         shot = test::Shoot(geometry);
         return Near(shot.at(geometry.width / 2, geometry.height / 2), 0x2060C0, 12);
       },
-      15000);
+      std::chrono::seconds(15));
   shot.SavePng(ShotFile("tolvane_start_playing.png"));
   EXPECT_TRUE(coloured) << "the clip's colour fills the middle of the window";
   // The bottom panel wakes under the pointer; its time label moves on with the clip.
