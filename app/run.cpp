@@ -615,7 +615,9 @@ void run(int argc, char** argv) {
   snapshot_ports.saveJpeg = [&](const std::string& path) {
     return current_playback() != nullptr && current_playback()->saveSnapshotJpeg(main_host.backend(), path);
   };
-  snapshot_ports.askPath = [](const std::string&) {};  // Slot: the media menu's save dialog.
+  snapshot_ports.askPath = [&](const std::string& path) {
+    media_menu.fileDialog.Open(main_window, tl::FileSelectionPurpose::kSaveSnapshot, path);
+  };
   snapshot_ports.desktopFolder = [] { return sdlcompat::UserFolderPath(sdlcompat::UserFolder::Desktop); };
   Snapshots snapshots(state, snapshot_ports, feedback);
   RootDialogs root_dialogs([&](const std::string& path) { snapshots.SaveTo(path, opener.currentPath()); });
