@@ -1,5 +1,6 @@
 # The voice-over's jobs: the voice service's protocol, subtitle preparation, the account
-# check, and the voice request with its delivery and insertion into a movie copy.
+# check, the voice request with its delivery and insertion into a movie copy, the owned-voice
+# job and the service status check.
 tl_add_library(tl_lector_jobs
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/rozozi_zi_job_updates.cpp
@@ -12,4 +13,6 @@ tl_add_library(tl_lector_jobs
     ${CMAKE_CURRENT_LIST_DIR}/voice_insertion.cpp
     ${CMAKE_CURRENT_LIST_DIR}/voice_delivery.cpp
     ${CMAKE_CURRENT_LIST_DIR}/rozozi_zi_get_worker.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/rozozi_zi_owned_movie_worker.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/rozozi_zi_reachability.cpp
   LINKS tl_lector_core tl_service_forms tl_vlc_lib tl_media_fingerprint tl_lector_platform tl_audio_analysis)

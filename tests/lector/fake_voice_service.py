@@ -1,13 +1,15 @@
 """Fake of the maker's voice service on 127.0.0.1 for the voice-over's tests.
 
 Scripts under /ZIDOR/: CheckAI.php ("w"=user or TrackAI), CheckAI_Send.php and
-OwnedMovie.php ("postAction"=Check or Download). Every request is parsed by its exact
-boundary; the scrambled fields are read back, and one JSON line a request goes to --log:
+OwnedMovie.php ("postAction"=Check or Download); and the link service's
+GET /TolvaneLinks/links.php, logged as {"script": "links.php"}. Every request is parsed
+by its exact boundary; the scrambled fields are read back, and one JSON line a request
+goes to --log:
 {"script", "form": {name: text}, "files": {name: {"filename", "size", "sha256"}}}.
 
 What each route answers is set by POST /__control with a JSON object whose keys are
-"user", "track", "send", "owned" and "download", each a list of replies taken in turn
-(the last one repeats). A reply is an object:
+"user", "track", "send", "owned", "download" and "links" ("OK" unless told), each a
+list of replies taken in turn (the last one repeats). A reply is an object:
   "status" (200), "body" (text), "delay_ms" before answering, "trickle_ms" between the
   bytes of the body, "oversize" (that many bytes of "A" as the body), and "voice":
   {"seconds", "text", "prefix"}: real speech by espeak-ng padded by sox to the length
@@ -29,10 +31,11 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from fake_http import FakeHandler, parse_multipart, serve, unscramble_field  # noqa: E402
 
 SCRAMBLED = {"u", "c", "hm", "hs", "fs", "tm", "dm", "fp"}
-ROUTES = ("user", "track", "send", "owned", "download")
+ROUTES = ("user", "track", "send", "owned", "download", "links")
 
 _state_lock = threading.Lock()
 _replies = {route: [{"status": 200, "body": ""}] for route in ROUTES}
+_replies["links"] = [{"status": 200, "body": "OK\r\n"}]
 _voices = {}
 _voice_lock = threading.Lock()
 _work = tempfile.mkdtemp(prefix="fake-voice-")
@@ -120,6 +123,12 @@ class Handler(FakeHandler):
             query = urllib.parse.parse_qs(url.query)
             data = voice_mp3(float(query.get("seconds", ["2"])[0]), query.get("text", ["Dzień dobry"])[0])
             self.reply(200, data, "audio/mpeg")
+            return
+        if url.path == "/TolvaneLinks/links.php":
+            if self.options.log:
+                with open(self.options.log, "a", encoding="utf-8") as f:
+                    f.write(json.dumps({"script": "links.php", "form": {}, "files": {}}) + "\n")
+            self.answer(next_reply("links"))
             return
         self.reply(404, b"")
 

@@ -20,3 +20,9 @@ tl_add_test(tl_lector_insertion_tests LABEL integration
     ${CMAKE_CURRENT_LIST_DIR}/voice_insertion_test.cpp
     ${CMAKE_SOURCE_DIR}/tests/libvlc-additions/media_probe.cpp
   LINKS tl_lector_jobs tl_lector_posix_platform)
+tl_add_test(tl_lector_owned_movie_tests LABEL integration
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/rozozi_zi_owned_movie_worker_test.cpp
+  LINKS tl_lector_jobs tl_lector_posix_platform)
+tl_add_test(tl_lector_reachability_tests LABEL integration
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/rozozi_zi_reachability_test.cpp
+  LINKS tl_lector_jobs tl_lector_posix_platform)
