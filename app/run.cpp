@@ -51,6 +51,7 @@
 #include "core/playback_commands.h"
 #include "core/playback_feedback.h"
 #include "core/playback_history.h"
+#include "core/playback_info_text.h"
 #include "core/playback_flow_controller.h"
 #include "core/player_state.h"
 #include "core/preview_presentation.h"
@@ -85,6 +86,7 @@
 #include "platform/desktop/settings_form_helpers.h"
 #include "platform/desktop/system_fonts.h"
 #include "platform/posix_next_file_services.h"
+#include "platform/read_file.h"
 #include "platform/posix_password_file_services.h"
 #include "platform/posix_settings_services.h"
 #include "platform/sandbox_access.h"
@@ -187,6 +189,15 @@ void run(int argc, char** argv) {
   player::platform::SdlPlaybackInhibition inhibition;
   bool inhibition_known = inhibition.SetInhibited(false);
   bool inhibition_on = false;
+  // After everything else, the screen saver is allowed again unless it is known to be.
+  struct ScreenSaverAllowed {
+    player::platform::SdlPlaybackInhibition& adapter;
+    const bool& known;
+    const bool& on;
+    ~ScreenSaverAllowed() {
+      if (!known || on) adapter.SetInhibited(false);
+    }
+  } screen_saver_allowed{inhibition, inhibition_known, inhibition_on};
 
   tl::platform::MetalHost::Options main_options;
   main_options.title = "Tolvane";
@@ -718,6 +729,48 @@ void run(int argc, char** argv) {
     loop.trackRefreshDeadlineMs = sdlcompat::TicksMs() + 500;
   };
 
+  // ---- Playback information (the I key) ----
+  const auto playback_info_text = [&] {
+    player_core::PlaybackInfoInput in;
+    in.labels.info_label = text(core_keys::kInfoLabel);
+    in.labels.video_label = text(core_keys::kScreenMenuScreenMode);
+    in.labels.audio_label = text(core_keys::kScreenMenuSoundMode);
+    in.labels.no_audio_text = text(core_keys::kNoAudioTrack);
+    in.labels.title_label = text(core_keys::kTitleLabel);
+    in.labels.subtitle_label = text(core_keys::kSubtitleLabel);
+    in.file_name = player_core::PathFromUtf8(utf8(state.media_path)).filename().wstring();
+    in.title = state.media_title;
+    in.time_ms = state.playback_time_ms;
+    in.length_ms = state.media_length_ms;
+    in.audio_only = state.audio_only;
+    if (!state.audio_only) in.file_size = static_cast<uint64_t>(std::max<int64_t>(0, player::platform::LocalFileSize(state.media_path)));
+    for (const auto& track : state.video_tracks) {
+      if (!track.selected) continue;
+      in.has_video = true;
+      in.video_width = track.width;
+      in.video_height = track.height;
+      in.video_fourcc = track.codec;
+      in.video_fps = track.frame_rate;
+      in.video_bitrate = track.bitrate;
+    }
+    for (const auto& track : state.audio_tracks) {
+      if (!track.selected) continue;
+      in.has_audio = true;
+      in.audio_fourcc = track.codec;
+      in.audio_channels = track.channels;
+      in.audio_sample_rate = track.sample_rate;
+    }
+    in.audio_track_count = state.audio_tracks.size();
+    in.audio_track_count_text = std::to_wstring(state.audio_tracks.size());
+    in.subtitle_track_count = state.subtitle_tracks.size();
+    in.subtitle_track_count_text = std::to_wstring(state.subtitle_tracks.size());
+    in.subtitle_text = text(core_keys::kDisabled);
+    for (const auto& track : state.subtitle_tracks) {
+      if (track.selected) in.subtitle_text = track.name;
+    }
+    return player_core::BuildPlaybackInfoText(in);
+  };
+
   // ---- Keyboard: the player's shortcuts ----
   const auto seek_narrator = [](int64_t) {};  // Slot: the narrator follows the seek.
   const auto handle_player_shortcut = [&](PlayerShortcut shortcut) -> bool {
@@ -788,7 +841,8 @@ void run(int argc, char** argv) {
         toggle_main_fullscreen();
         break;
       case PlayerShortcut::MediaInfo:
-        break;  // Slot: the playback information text.
+        show_status(playback_info_text());
+        break;
       case PlayerShortcut::Escape:
         if (full) {
           toggle_main_fullscreen();

@@ -139,6 +139,7 @@ TEST_F(TolvaneStart, AnExceptionThatEndsTheFrameLoopStillSavesTheSettingsAndExit
   const std::string settings = test::ReadAll(home_.settings_folder() / "SettingsX.ini");
   EXPECT_EQ(IniValue(settings, "Volume"), "77") << settings;
   EXPECT_EQ(IniValue(settings, "AutoResumeFile"), clip.string()) << "written on the way out";
+  EXPECT_TRUE(fs::is_regular_file(home_.settings_folder() / "PlayList.pls")) << "the playlist too";
 }
 
 }  // namespace
