@@ -1,0 +1,156 @@
+#include "tests/e2e/e2e_session.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iostream>
+#include <mutex>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+namespace e2e {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+fs::path SampleClip() {
+  static std::once_flag made;
+  static fs::path clip;
+  std::call_once(made, [] {
+    const auto result = test::RunProcess(
+        {"bash", std::string(TL_SOURCE_DIR) + "/tools/sample_clip.sh", std::string(TL_BINARY_DIR) + "/sample"}, true);
+    if (result.exit_code != 0) throw std::runtime_error("tools/sample_clip.sh failed: " + result.output);
+    clip = fs::path(TL_BINARY_DIR) / "sample" / "sample.mkv";
+  });
+  return clip;
+}
+
+bool Until(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(100ms);
+  }
+  return true;
+}
+
+std::string IniValue(const std::string& ini, const std::string& key) {
+  const size_t at = ini.find("\n" + key + "=");
+  if (at == std::string::npos) return {};
+  const size_t begin = at + key.size() + 2;
+  return ini.substr(begin, ini.find_first_of("\r\n", begin) - begin);
+}
+
+Session::Session() {
+  // Dialogs go to the fake zenity the scenario puts on PATH, never to a desktop portal.
+  unsetenv("DBUS_SESSION_BUS_ADDRESS");
+  wm_ = std::make_unique<test::ChildProcess>(std::vector<std::string>{"openbox", "--sm-disable"});
+  Until([] { return test::RunProcess({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).output.find("window id") !=
+                    std::string::npos; },
+        10s);
+}
+
+Session::~Session() {
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  if (info == nullptr || !::testing::Test::HasFailure()) return;
+  Snap("at-failure");
+  const fs::path kept = fs::path(TL_BINARY_DIR) / "e2e-artifacts" / info->name();
+  std::error_code ignored;
+  fs::remove_all(kept, ignored);
+  fs::create_directories(kept);
+  for (const auto& shot : fs::directory_iterator(shots_.path())) fs::copy_file(shot.path(), kept / shot.path().filename());
+  std::ofstream(kept / "SettingsX.ini") << Settings();
+  std::cerr << "e2e: screenshots of the failed scenario are in " << kept << "\n";
+}
+
+std::string Session::Settings() const { return test::ReadAll(home_.settings_folder() / "SettingsX.ini"); }
+
+bool Session::Start(std::vector<std::string> arguments) {
+  arguments.insert(arguments.begin(), {"--config-dir", home_.config_dir().string()});
+  run_.reset();
+  run_ = std::make_unique<test::TolvaneRun>(home_, arguments);
+  const auto windows = test::FindWindows("^Tolvane$", 20000);
+  if (windows.empty()) return false;
+  window_ = windows.front();
+  Activate(window_);
+  return true;
+}
+
+std::optional<int> Session::Quit() {
+  run_->Terminate();
+  return run_->WaitExit(15000);
+}
+
+test::WindowGeometry Session::Geometry() const { return test::GeometryOf(window_); }
+
+void Session::Activate(const std::string& window) const {
+  test::RunProcess({"xdotool", "windowactivate", "--sync", window});
+}
+
+void Session::Key(const std::string& key) const {
+  test::RunProcess({"xdotool", "key", key});
+  std::this_thread::sleep_for(300ms);
+}
+
+void Session::Type(const std::string& text) const { test::RunProcess({"xdotool", "type", "--delay", "20", text}); }
+
+void Session::MoveTo(Point screen) const {
+  test::RunProcess({"xdotool", "mousemove", std::to_string(screen.x), std::to_string(screen.y)});
+  std::this_thread::sleep_for(300ms);
+}
+
+void Session::Click(Point screen, int button) const {
+  MoveTo(screen);
+  test::RunProcess({"xdotool", "click", std::to_string(button)});
+  std::this_thread::sleep_for(500ms);
+}
+
+Point Session::InWindow(int x, int y) const {
+  const auto g = Geometry();
+  return {g.x + x, g.y + y};
+}
+
+std::vector<std::string> Session::OtherWindows(const std::string& named) const {
+  std::vector<std::string> args = {"xdotool", "search", "--onlyvisible", "--pid", std::to_string(run_->pid())};
+  if (!named.empty()) args.insert(args.end(), {"--name", named});
+  const auto found = test::RunProcess(args);
+  std::vector<std::string> ids;
+  std::istringstream lines(found.output);
+  for (std::string id; std::getline(lines, id);) {
+    if (!id.empty() && id != window_) ids.push_back(id);
+  }
+  return ids;
+}
+
+std::string Session::NewWindow(const std::vector<std::string>& before, const std::string& named) const {
+  std::string found;
+  Until([&] {
+    for (const auto& id : OtherWindows(named)) {
+      if (std::find(before.begin(), before.end(), id) == before.end()) found = id;
+    }
+    return !found.empty();
+  }, 5s);
+  return found;
+}
+
+std::string Session::Picture() const {
+  const auto g = Geometry();
+  // Clear of the top and bottom panels and of the subtitles.
+  return test::Shoot({g.x + g.width / 4, g.y + g.height / 4, g.width / 2, g.height / 3}).rgb;
+}
+
+bool Session::PictureMoves(std::chrono::milliseconds within) const {
+  return Until([&] {
+    const std::string before = Picture();
+    std::this_thread::sleep_for(200ms);
+    return before != Picture();
+  }, within);
+}
+
+void Session::Snap(const std::string& step) const {
+  test::RunProcess({"import", "-window", "root", (shots_.path() / (step + ".png")).string()});
+}
+
+}  // namespace e2e
