@@ -1,0 +1,28 @@
+// The voice-over host on Linux: the private temporary folder of the jobs, the worker
+// platform each job is given, and the players' interpolated clock.
+#pragma once
+
+#include <string>
+
+#include "host/sdl_lector_host.h"
+#include "platform/posix_temp_scope.h"
+
+namespace tl {
+
+class PosixLectorHost : public SdlLectorHost {
+ public:
+  // module_dir: the assets folder, handed to every job's platform.
+  explicit PosixLectorHost(std::wstring module_dir);
+
+  // The interpolated display time when the player has one, else the library's time.
+  int64_t PlaybackTimeMs(libvlc_media_player_t* player) const override;
+  uint32_t PlaybackClockSettlingMs() const override { return 2000; }
+  std::optional<uint32_t> NarratorFileCachingMs() const override { return 100; }
+
+  const player::platform::PosixTempScope& temp_scope() const { return temp_scope_; }
+
+ private:
+  player::platform::PosixTempScope temp_scope_;
+};
+
+}  // namespace tl

@@ -1,0 +1,84 @@
+#include "host/sdl_lector_host.h"
+
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
+#include "core/utf8_path.h"
+#include "platform/sdl_compat_locale.h"
+#include "platform/strict_utf8.h"
+
+namespace tl {
+
+namespace {
+constexpr const wchar_t* kUrlOpenError = L"Nie można otworzyć przeglądarki.";
+}
+
+SdlLectorHost::SdlLectorHost()
+    : url_opener(&sdlcompat::OpenUrl), language_source(&sdlcompat::FirstPreferredLanguage) {}
+
+bool SdlLectorHost::FileExists(const std::wstring& path) const {
+  std::error_code error;
+  return std::filesystem::is_regular_file(player_core::PathFromUtf8(WideToUtf8(path)), error);
+}
+
+uint64_t SdlLectorHost::FileSize(const std::wstring& path) const {
+  return std::filesystem::file_size(player_core::PathFromUtf8(WideToUtf8(path)));
+}
+
+bool SdlLectorHost::TryGetFileSize(const std::wstring& path, uint64_t* size) const {
+  if (size == nullptr) return false;
+  std::error_code error;
+  const uintmax_t value = std::filesystem::file_size(player_core::PathFromUtf8(WideToUtf8(path)), error);
+  if (error) return false;
+  *size = value;
+  return true;
+}
+
+bool SdlLectorHost::RemoveFile(const std::wstring& path) const {
+  const std::string utf8 = WideToUtf8(path);
+  if (utf8.empty()) return false;
+  std::error_code error;
+  return std::filesystem::remove(player_core::PathFromUtf8(utf8), error);
+}
+
+std::string SdlLectorHost::WideToUtf8(const std::wstring& text) const { return vlc_lib::platform::WideToUtf8(text); }
+
+std::wstring SdlLectorHost::Utf8ToWide(const std::string& text) const {
+  return vlc_lib::platform::Utf8ToWide(text.c_str());
+}
+
+std::string SdlLectorHost::SystemLanguage2() const { return language_source ? language_source() : std::string(); }
+
+void SdlLectorHost::ShowMessage(const std::wstring& message, player_core::RozoziZIMessageKind) { show_message(message); }
+
+void SdlLectorHost::WarningBeep() { InvalidateSettings(); }
+
+void SdlLectorHost::OpenUrl(const std::string& url) {
+  std::string error;
+  if (url_opener(url, &error)) return;
+  std::wstring message = text ? text("UrlOpenError", kUrlOpenError) : std::wstring(kUrlOpenError);
+  message += L" ";
+  message += Utf8ToWide(error);
+  show_message(message);
+}
+
+void SdlLectorHost::RequestVoiceSample(const std::wstring&, const std::wstring&, const std::wstring&,
+                                       std::function<void(const std::wstring&)> done) {
+  request_voice_sample(std::move(done));
+}
+
+std::unique_ptr<player_core::RozoziZIWorkerPlatform> SdlLectorHost::CreateWorkerPlatform(
+    player_core::RozoziZIController& controller) {
+  return worker_platform_factory(controller);
+}
+
+void SdlLectorHost::NotifyWorkerUpdate() { notify_worker_update(); }
+
+void SdlLectorHost::InvalidateSettings() { invalidate_settings(); }
+
+bool SdlLectorHost::OpenMediaAtTime(player_core::PlayerState&, const std::wstring& path, int64_t time_ms) {
+  return open_media_at_time(path, time_ms);
+}
+
+}  // namespace tl

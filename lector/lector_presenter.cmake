@@ -1,0 +1,8 @@
+# The voice-over's main-thread side: the presenter, its host interface and the narrator.
+tl_add_library(tl_lector_presenter
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/rozozi_zi_presenter_host.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/rozozi_zi_presenter.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/rozozi_zi_presenter_updates.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/rozozi_zi_narrator.cpp
+  LINKS tl_lector_jobs tl_player_state tl_form tl_vlc_lib tl_audio_analysis)

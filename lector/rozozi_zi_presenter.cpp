@@ -1,0 +1,433 @@
+#include "lector/rozozi_zi_presenter.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cwctype>
+#include <system_error>
+#include <utility>
+
+#include "core/player_state.h"
+#include "form/node_access.h"
+#include "lector/form_names.h"
+#include "lector/rozozi_zi_get_worker.h"
+#include "lector/rozozi_zi_user_worker.h"
+#include "lector/text_keys.h"
+#include "playback/vlc_lib/vlc_lib.h"
+
+namespace player_core {
+
+namespace {
+
+namespace names = lector_form_names;
+namespace keys = lector_text_keys;
+
+struct VoiceLanguage {
+  const char* code;
+  const wchar_t* entry;
+};
+
+constexpr VoiceLanguage kVoiceLanguages[] = {
+    {"ar", L"Arabic (ar)"},    {"da", L"Danish (da)"},   {"de", L"German (de)"},     {"el", L"Greek (el)"},
+    {"en", L"English (en)"},   {"es", L"Spanish (es)"},  {"fi", L"Finnish (fi)"},    {"fr", L"French (fr)"},
+    {"he", L"Hebrew (he)"},    {"hi", L"Hindi (hi)"},    {"it", L"Italian (it)"},    {"ja", L"Japanese (ja)"},
+    {"ko", L"Korean (ko)"},    {"ms", L"Malay (ms)"},    {"nl", L"Dutch (nl)"},      {"no", L"Norwegian (no)"},
+    {"pl", L"Polish (pl)"},    {"pt", L"Portuguese (pt)"}, {"sv", L"Swedish (sv)"},  {"sw", L"Swahili (sw)"},
+    {"tr", L"Turkish (tr)"},   {"zh", L"Chinese (zh)"},
+};
+constexpr const wchar_t* kFallbackVoiceLanguage = L"English (en)";
+
+constexpr uint32_t kStatusGrey = 0xFFC0C0C0;
+constexpr uint32_t kStatusGreen = 0xFF008000;
+
+bool EqualsIgnoringCase(const std::wstring& a, const std::wstring& b) {
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](wchar_t x, wchar_t y) { return std::towlower(x) == std::towlower(y); });
+}
+
+}  // namespace
+
+std::string ExtractInParens(const std::wstring& text, const RozoziZIPresenterHost& host) {
+  const size_t open = text.find(L'(');
+  if (open == std::wstring::npos) return {};
+  const size_t close = text.find(L')', open + 1);
+  if (close == std::wstring::npos || close == open + 1) return {};
+  return host.WideToUtf8(text.substr(open + 1, close - open - 1));
+}
+
+std::wstring GetFileName(const std::wstring& path) {
+  const size_t slash = path.find_last_of(L"\\/");
+  return slash == std::wstring::npos ? path : path.substr(slash + 1);
+}
+
+std::wstring VoiceLanguageEntry(const std::string& code) {
+  for (const auto& language : kVoiceLanguages) {
+    if (code == language.code) return language.entry;
+  }
+  return kFallbackVoiceLanguage;
+}
+
+bool IsExternalSubtitleTrackId(const std::string& id) { return id.size() > 32 && id[32] == '/'; }
+
+bool ShowAccountHintIfNeeded(const RozoziZIRequest& request, RozoziZIPresenterHost& host) {
+  if (request.HasEmailAndCode()) return false;
+  host.ShowMessage(request.AccountSetupHint(), RozoziZIMessageKind::Hint);
+  return true;
+}
+
+RozoziZIPresenter::RozoziZIPresenter(RozoziZIPresenterHost& host) : host_(host) {}
+
+RozoziZIPresenter::~RozoziZIPresenter() { Shutdown(); }
+
+void RozoziZIPresenter::Attach(PlayerState* state, ui::fmx::Scene* settings_scene, ui::fmx::Scene* volume_scene) {
+  state_ = state;
+  settings_scene_ = settings_scene;
+  volume_scene_ = volume_scene;
+}
+
+void RozoziZIPresenter::Shutdown() {
+  narrator_level_controller_.CancelAndJoin();
+  notice_controller_.CancelAndJoin();
+  for (const auto& update : notice_controller_.TakePendingUpdates()) RemoveVoiceFileOf(update);
+  reachability_controller_.CancelAndJoin();
+  main_controller_.CancelAndJoin();
+  for (const auto& update : main_controller_.TakePendingUpdates()) RemoveVoiceFileOf(update);
+  if (state_ != nullptr || narrator_player_ != nullptr || demo_player_ != nullptr) {
+    host_.StopSyncTimer();
+    StopAiVoicePlayer();
+    ReleaseDemoPlayer();
+    settle_until_ms_ = 0;
+    last_main_time_ms_ = 0;
+    has_last_main_time_ = false;
+    force_resync_ = false;
+  }
+  state_ = nullptr;
+  settings_scene_ = nullptr;
+  volume_scene_ = nullptr;
+}
+
+void RozoziZIPresenter::RemoveVoiceFileOf(const RozoziZIUpdate& update) {
+  if (update.kind == kRozoziZIAddAiVoice && update.flag && !update.text.empty()) host_.RemoveFile(update.text);
+}
+
+bool RozoziZIPresenter::StartJob(RozoziZIController& controller, std::function<void()> job) {
+  try {
+    return controller.StartWorker(std::move(job));
+  } catch (const std::system_error&) {
+    return false;  // no thread: the same as a job still running
+  }
+}
+
+int RozoziZIPresenter::CurrentMainVolume() const {
+  if (state_ == nullptr) return 80;
+  return std::clamp(state_->settings.volume, 0, 200);
+}
+
+int RozoziZIPresenter::CurrentAiVolume() const {
+  if (state_ == nullptr) return 80;
+  const int64_t ai = int64_t{CurrentMainVolume()} - int64_t{state_->settings.ai_track_volume_div};
+  return static_cast<int>(std::clamp<int64_t>(ai, 0, 200));
+}
+
+RozoziZIPresenter::Snapshot RozoziZIPresenter::BuildSnapshot(bool read_tracks) const {
+  Snapshot s;
+  if (state_ == nullptr) return s;
+  const auto& settings = state_->settings;
+  s.level_matching = !settings.audio_spdif && !settings.audio_hdmi_passthrough && !state_->audio_only;
+  s.language_folder = settings.language_dir;
+  s.ui_language = settings.sel_lang;
+  s.texts = settings.translations;
+  s.media_path = state_->media_path;
+  s.media_generation = main_controller_.CurrentMediaGeneration();
+  s.local_video = !s.media_path.empty() && !state_->audio_only;
+  if (state_->player != nullptr) {
+    s.time_ms = host_.PlaybackTimeMs(state_->player);
+    s.length_ms = vlc_lib::GetLength(state_->player);
+  } else {
+    s.time_ms = state_->playback_time_ms;
+    s.length_ms = state_->media_length_ms;
+  }
+  s.video_width = state_->video_size.width;
+  s.video_height = state_->video_size.height;
+
+  if (settings_scene_ != nullptr) {
+    ui::fmx::get_node_text(settings_scene_, "eRozoziZIUserEmail", &s.email);
+    ui::fmx::get_node_text(settings_scene_, "eRozoziZIUserCode", &s.code);
+    ui::fmx::get_node_text(settings_scene_, "cLectorLang", &s.voice_language_text);
+    s.voice_language = ExtractInParens(s.voice_language_text, host_);
+    ui::fmx::get_node_checked(settings_scene_, "chkLectorVoiceSample", &s.use_voice_sample);
+    ui::fmx::get_node_checked(settings_scene_, "chkLectorInsertAudioTrack", &s.insert_audio_track);
+    if (s.insert_audio_track) s.level_matching = false;
+    ui::fmx::get_node_checked(settings_scene_, names::kRebuildCheck, &s.rebuild);
+  }
+  double slider = 0;
+  if (settings_scene_ != nullptr && ui::fmx::get_node_value(settings_scene_, "SpeechAIVolume", &slider)) {
+    s.ai_volume = slider;
+  } else {
+    s.ai_volume = CurrentAiVolume();
+  }
+
+  s.voice_sample_path = voice_sample_path_;
+  if (s.voice_sample_path.empty() || !host_.FileExists(s.voice_sample_path)) {
+    std::wstring shown;
+    if (settings_scene_ != nullptr && ui::fmx::get_node_text(settings_scene_, "eLectorVoiceSample", &shown) &&
+        !shown.empty() && host_.FileExists(shown)) {
+      s.voice_sample_path = shown;
+    }
+  }
+
+  if (!state_->subtitles_disabled) {
+    std::vector<vlc_lib::TrackInfo> fresh;
+    const std::vector<vlc_lib::TrackInfo>* tracks = &state_->subtitle_tracks;
+    if (read_tracks) {
+      if (state_->player != nullptr) vlc_lib::GetSubtitleTracks(state_->player, &fresh);
+      tracks = &fresh;
+    } else {
+      s.external_subtitle_path = state_->external_subtitle_path;
+    }
+    if (s.external_subtitle_path.empty()) {
+      int32_t embedded = 0;
+      for (const auto& track : *tracks) {
+        const bool external = IsExternalSubtitleTrackId(track.id);
+        if (track.selected) {
+          if (external) {
+            s.external_track_id = track.id;
+          } else {
+            s.subtitle_ordinal = embedded;
+          }
+          s.subtitle_codec = track.codec;
+          break;
+        }
+        if (!external) ++embedded;
+      }
+    }
+  }
+
+  s.audio_track_index = 0;
+  s.audio_channels = 2;
+  for (size_t i = 0; i < state_->audio_tracks.size(); ++i) {
+    const auto& track = state_->audio_tracks[i];
+    if (!track.selected) continue;
+    s.audio_track_index = static_cast<int32_t>(i);
+    if (track.channels != 0) s.audio_channels = static_cast<int32_t>(track.channels);
+    break;
+  }
+  return s;
+}
+
+void RozoziZIPresenter::QueueUpdate(RozoziZIUpdate update, const Snapshot& snapshot) {
+  RozoziZIPresenterHost* host = &host_;
+  main_controller_.QueueUpdate(snapshot.media_path, snapshot.media_generation, std::move(update),
+                               [host] { host->NotifyWorkerUpdate(); });
+}
+
+void RozoziZIPresenter::QueueSetEnabled(const Snapshot& snapshot, const char* control, bool enabled) {
+  RozoziZIUpdate update;
+  update.kind = kRozoziZISetEnabled;
+  update.control = control == nullptr ? "" : control;
+  update.flag = enabled;
+  QueueUpdate(std::move(update), snapshot);
+}
+
+void RozoziZIPresenter::SetDefaultLectorLanguage() {
+  if (settings_scene_ == nullptr) return;
+  std::wstring text;
+  ui::fmx::get_node_text(settings_scene_, "cLectorLang", &text);
+  if (!ExtractInParens(text, host_).empty()) return;
+  const std::wstring entry = VoiceLanguageEntry(host_.SystemLanguage2());
+  ui::fmx::set_node_text(settings_scene_, "cLectorLang", entry.c_str());
+}
+
+void RozoziZIPresenter::ResetNoticeMembers() {
+  notice_media_path_.clear();
+  notice_check_started_ = false;
+  notice_visible_ = false;
+  owned_voice_id_.clear();
+  owned_track_index_ = -1;
+  owned_download_running_ = false;
+  notice_armed_ = false;
+  notice_deadline_ms_ = 0;
+  subtitle_notice_seen_ = false;
+}
+
+void RozoziZIPresenter::SyncSetupScene() {
+  if (state_ == nullptr || settings_scene_ == nullptr) return;
+  const std::wstring& media = state_->media_path;
+  if (media != synced_media_path_) {
+    if (!opening_media_path_.empty() && EqualsIgnoringCase(opening_media_path_, media)) {
+      // A movie the presenter opened itself keeps the status its job left.
+      synced_media_path_ = media;
+      opening_media_path_.clear();
+    } else {
+      synced_media_path_ = media;
+      // Whatever the presenter was opening did not become the media: forget it.
+      opening_media_path_.clear();
+      main_controller_.CancelForMediaChange();
+      notice_controller_.CancelForMediaChange();
+      ResetNoticeMembers();
+      host_.StopSyncTimer();
+      StopAiVoicePlayer();
+      ReleaseDemoPlayer();
+      ui::fmx::set_node_visible(settings_scene_, names::kRebuildCheck, false);
+      ui::fmx::set_node_checked(settings_scene_, names::kRebuildCheck, false);
+      ui::fmx::set_node_text(settings_scene_, names::kStatusLabel, L"");
+      ui::fmx::set_node_text_color(settings_scene_, names::kStatusLabel, kStatusGrey);
+      ui::fmx::set_node_value(settings_scene_, names::kProgressBar, 0);
+      ui::fmx::set_node_text(settings_scene_, names::kProgressLabel, L"0%");
+      ui::fmx::set_node_enabled(settings_scene_, names::kGetButton, true);
+      ui::fmx::set_node_enabled(settings_scene_, names::kMyVoiceButton, true);
+      ui::fmx::set_node_enabled(settings_scene_, names::kCheckButton, true);
+      if (!media.empty()) ui::fmx::set_node_text(settings_scene_, names::kMyTotalLabel, L"?");
+    }
+  }
+  SetDefaultLectorLanguage();
+  ui::fmx::set_node_text(settings_scene_, "LRozoziZIMovieName", GetFileName(media).c_str());
+  SyncVolumeControls();
+}
+
+void RozoziZIPresenter::HandleSettingsAction(const ui::fmx::Action& action) {
+  if (state_ == nullptr || action.kind == ui::fmx::ActionKind::None) return;
+  if (action.kind == ui::fmx::ActionKind::Change) {
+    if (action.name != "SpeechAIVolume") return;
+    if (!std::isfinite(action.value)) return;
+    SetVolume(static_cast<int>(std::lround(std::clamp(action.value, 0.0, 200.0))));
+    return;
+  }
+  const std::string& name = action.name;
+  if (name == names::kGetButton) {
+    RozoziZIGet();
+  } else if (name == "btnRozoziZITest") {
+    TestLectorVoice(BuildSnapshot(false));
+  } else if (name == names::kCheckButton) {
+    const Snapshot snapshot = BuildSnapshot(false);
+    if (ShowAccountHintIfNeeded(snapshot, host_)) return;
+    if (snapshot.email.find(L'@') != std::wstring::npos) {
+      RozoziZIUser(false);
+    } else {
+      ui::fmx::set_node_text(settings_scene_, "eRozoziZIUserEmail", L"");
+      host_.WarningBeep();
+    }
+  } else if (name == names::kRebuildCheck) {
+    bool ticked = false;
+    ui::fmx::get_node_checked(settings_scene_, names::kRebuildCheck, &ticked);
+    const Snapshot snapshot = BuildSnapshot(false);
+    ui::fmx::set_node_text(settings_scene_, names::kStatusLabel, ticked ? L"" : Text(snapshot, keys::kAiAlreadyOwned));
+    ui::fmx::set_node_text_color(settings_scene_, names::kStatusLabel, kStatusGreen);
+  }
+}
+
+void RozoziZIPresenter::RozoziZIGet() {
+  Snapshot snapshot = BuildSnapshot(true);
+  if (ShowAccountHintIfNeeded(snapshot, host_)) return;
+  if (!snapshot.local_video) {
+    host_.ShowMessage(Text(snapshot, keys::kPlayVideoFirst), RozoziZIMessageKind::Hint);
+    return;
+  }
+  if (snapshot.voice_language.empty()) {
+    host_.ShowMessage(Text(snapshot, keys::kChooseVoiceLanguage), RozoziZIMessageKind::Hint);
+    return;
+  }
+  QueueSetEnabled(snapshot, names::kGetButton, false);
+  StartRozoziZIGetWorker(std::move(snapshot));
+}
+
+void RozoziZIPresenter::StartRozoziZIGetWorker(Snapshot snapshot) {
+  if (!snapshot.external_track_id.empty()) {
+    if (state_ != nullptr && state_->player != nullptr) {
+      snapshot.external_subtitle_path = vlc_lib::GetExternalSubtitleFile(state_->player, snapshot.external_track_id);
+    }
+    if (snapshot.external_subtitle_path.empty()) {
+      host_.ShowMessage(Text(snapshot, keys::kSubtitleSelectError), RozoziZIMessageKind::Hint);
+      QueueSetEnabled(snapshot, names::kGetButton, true);
+      return;
+    }
+  }
+  if (snapshot.insert_audio_track && !host_.PrepareMovieExportDirectory(snapshot.export_root)) {
+    if (settings_scene_ != nullptr) ui::fmx::set_node_text(settings_scene_, names::kStatusLabel, L"");
+    QueueSetEnabled(snapshot, names::kGetButton, true);
+    return;
+  }
+  RozoziZIRequest request = snapshot;
+  RozoziZIController* controller = &main_controller_;
+  auto job = [this, controller, request = std::move(request), snapshot]() mutable {
+    try {
+      std::unique_ptr<RozoziZIWorkerPlatform> platform = host_.CreateWorkerPlatform(*controller);
+      if (!platform) {
+        QueueSetEnabled(snapshot, names::kGetButton, true);
+        return;
+      }
+      RunRozoziZIGetWorker(std::move(request), *platform);
+    } catch (const std::exception&) {
+      QueueSetEnabled(snapshot, names::kGetButton, true);
+    }
+  };
+  if (!StartJob(main_controller_, std::move(job))) QueueSetEnabled(snapshot, names::kGetButton, true);
+}
+
+void RozoziZIPresenter::RozoziZIUser(bool quiet) {
+  Snapshot snapshot = BuildSnapshot(false);
+  if (snapshot.email.empty() || snapshot.code.empty()) return;
+  StartRozoziZIUserWorker(std::move(snapshot), quiet);
+}
+
+void RozoziZIPresenter::StartRozoziZIUserWorker(Snapshot snapshot, bool quiet) {
+  QueueSetEnabled(snapshot, names::kCheckButton, false);
+  RozoziZIController* controller = &main_controller_;
+  RozoziZIRequest request = snapshot;
+  auto job = [this, controller, request = std::move(request), snapshot, quiet]() mutable {
+    try {
+      std::unique_ptr<RozoziZIWorkerPlatform> platform = host_.CreateWorkerPlatform(*controller);
+      if (!platform) {
+        QueueSetEnabled(snapshot, names::kCheckButton, true);
+        return;
+      }
+      RunRozoziZIUserWorker(std::move(request), quiet, *platform);
+    } catch (const std::exception&) {
+      QueueSetEnabled(snapshot, names::kCheckButton, true);
+    }
+  };
+  if (!StartJob(main_controller_, std::move(job))) QueueSetEnabled(snapshot, names::kCheckButton, true);
+}
+
+void RozoziZIPresenter::TestLectorVoice(const Snapshot& snapshot) {
+  const std::wstring language = snapshot.ui_language.empty() ? std::wstring(L"Polski") : snapshot.ui_language;
+  const std::wstring path = snapshot.language_folder + language + L".mp3";
+  if (!host_.FileExists(path) || !PlayDemo(path)) {
+    host_.ShowMessage(std::wstring(Text(snapshot, keys::kVoiceFileError)) + L" " + language + L".mp3",
+                      RozoziZIMessageKind::Failure);
+  }
+}
+
+void RozoziZIPresenter::ReleaseDemoPlayer() {
+  if (demo_player_ == nullptr) return;
+  vlc_lib::StopAsync(demo_player_);
+  vlc_lib::ReleaseMediaPlayer(demo_player_);
+  demo_player_ = nullptr;
+}
+
+void RozoziZIPresenter::StopDemoPlayer() { ReleaseDemoPlayer(); }
+
+bool RozoziZIPresenter::PlayDemo(const std::wstring& path) {
+  ReleaseDemoPlayer();
+  libvlc_instance_t* instance = state_ != nullptr ? state_->player_instance : nullptr;
+  libvlc_instance_t* made = nullptr;
+  if (instance == nullptr) {
+    made = vlc_lib::CreateInstance();
+    if (made == nullptr) return false;
+    instance = made;
+  }
+  demo_player_ = vlc_lib::CreateMediaPlayer(instance);
+  if (made != nullptr) vlc_lib::ReleaseInstance(made);
+  if (demo_player_ == nullptr) return false;
+  const std::string output = AudioOutputDevice();
+  const bool opened = vlc_lib::OpenMediaPath(demo_player_, path, nullptr, output.empty() ? nullptr : &output, false,
+                                             false, false, nullptr);
+  if (!opened) {
+    ReleaseDemoPlayer();
+    return false;
+  }
+  vlc_lib::SetAudioVolume(demo_player_, CurrentAiVolume());
+  return true;
+}
+
+}  // namespace player_core

@@ -1,0 +1,129 @@
+// Carrying out, on the main thread, what the voice-over's jobs queued.
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
+
+#include "core/player_state.h"
+#include "form/node_access.h"
+#include "lector/form_names.h"
+#include "lector/rozozi_zi_presenter.h"
+#include "lector/text_keys.h"
+#include "playback/vlc_lib/vlc_lib.h"
+
+namespace player_core {
+
+namespace {
+
+namespace names = lector_form_names;
+namespace keys = lector_text_keys;
+
+constexpr uint32_t kStatusRed = 0xFFFF0000;
+
+std::wstring TranslationOf(const std::map<std::string, std::wstring>& texts, const player::platform::KeyedText& text) {
+  const auto it = texts.find(text.key);
+  return it != texts.end() ? it->second : std::wstring(text.polish);
+}
+
+}  // namespace
+
+void RozoziZIPresenter::ApplyPendingUiUpdates() {
+  std::vector<RozoziZIUpdate> main_list = main_controller_.TakePendingUpdates();
+  if (state_ == nullptr) return;
+  const Snapshot snapshot = BuildSnapshot(false);
+
+  for (auto& update : notice_controller_.TakePendingUpdates()) {
+    const bool current = update.media_generation == notice_controller_.CurrentMediaGeneration() &&
+                         update.media_path == state_->media_path && snapshot.email == notice_email_ &&
+                         snapshot.code == notice_code_;
+    if (!current) {
+      RemoveVoiceFileOf(update);
+      continue;
+    }
+    if (update.kind == kRozoziZIShowMessage) {
+      owned_download_running_ = false;
+      if (update.flag) host_.ShowMessage(update.text, RozoziZIMessageKind::Failure);
+    } else if (update.kind == kRozoziZIOwnedVoiceResult) {
+      owned_voice_id_ = update.flag ? host_.WideToUtf8(update.text) : std::string();
+      owned_track_index_ = update.track_index;
+    } else {
+      owned_download_running_ = false;
+      update.media_generation = main_controller_.CurrentMediaGeneration();
+      main_list.push_back(std::move(update));
+    }
+  }
+
+  for (const auto& update : main_list) {
+    if (update.media_generation != main_controller_.CurrentMediaGeneration() ||
+        update.media_path != state_->media_path) {
+      RemoveVoiceFileOf(update);
+      continue;
+    }
+    ApplyUpdate(update);
+  }
+  host_.InvalidateSettings();
+}
+
+void RozoziZIPresenter::ApplyUpdate(const RozoziZIUpdate& update) {
+  const char* control = update.control.c_str();
+  switch (update.kind) {
+    case kRozoziZISetText:
+      ui::fmx::set_node_text(settings_scene_, control, update.text.c_str());
+      break;
+    case kRozoziZISetValue:
+      ui::fmx::set_node_value(settings_scene_, control, update.value);
+      break;
+    case kRozoziZISetEnabled:
+      ui::fmx::set_node_enabled(settings_scene_, control, update.flag);
+      break;
+    case kRozoziZISetVisible:
+      ui::fmx::set_node_visible(settings_scene_, control, update.flag);
+      break;
+    case kRozoziZISetTextColor:
+      ui::fmx::set_node_text_color(settings_scene_, control, update.color);
+      break;
+    case kRozoziZISetChecked:
+      ui::fmx::set_node_checked(settings_scene_, control, update.flag);
+      break;
+    case kRozoziZIAddAiVoice:
+      ApplyAddAiVoice(update);
+      break;
+    case kRozoziZIOpenMediaAtTime:
+      // The location is kept until the refresh after the open consumes it: a local file
+      // opens passes later, after its probe.
+      opening_media_path_ = update.text;
+      if (!host_.OpenMediaAtTime(*state_, update.text, update.time_ms)) opening_media_path_.clear();
+      break;
+    default:
+      break;
+  }
+}
+
+void RozoziZIPresenter::ApplyAddAiVoice(const RozoziZIUpdate& update) {
+  if (update.track_index >= 0) {
+    const size_t index = static_cast<size_t>(update.track_index);
+    auto& tracks = state_->audio_tracks;
+    if (index >= tracks.size() || state_->player == nullptr ||
+        !vlc_lib::SelectAudioTrack(state_->player, tracks[index].id)) {
+      RemoveVoiceFileOf(update);
+      host_.ShowMessage(TranslationOf(state_->settings.translations, keys::kAiRestoreAudioError),
+                        RozoziZIMessageKind::Failure);
+      return;
+    }
+    for (size_t i = 0; i < tracks.size(); ++i) tracks[i].selected = i == index;
+  }
+  const double rounded = std::isfinite(update.value) ? std::round(std::clamp(update.value, -1e6, 1e6)) : 0.0;
+  if (AddAiVoiceToCurrentMedia(update.text, static_cast<int>(rounded), update.flag, update.level_measured,
+                               update.level_db)) {
+    return;
+  }
+  RemoveVoiceFileOf(update);
+  ui::fmx::set_node_text_color(settings_scene_, names::kStatusLabel, kStatusRed);
+  const Snapshot snapshot = BuildSnapshot(false);
+  const std::wstring text = Text(snapshot, keys::kUnknownError);
+  ui::fmx::set_node_text(settings_scene_, names::kStatusLabel, text.c_str());
+  host_.ShowMessage(text, RozoziZIMessageKind::Failure);
+  ui::fmx::set_node_enabled(settings_scene_, names::kGetButton, true);
+}
+
+}  // namespace player_core
