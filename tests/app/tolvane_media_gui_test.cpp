@@ -29,19 +29,11 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using test::Until;
 
 fs::path ColourClip(const std::string& name, const std::string& colour) {
   return test::GeneratedMedia(name, {"-f", "lavfi", "-i", "color=c=" + colour + ":s=320x180:r=25:d=30", "-c:v",
                                      "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p"});
-}
-
-bool Until(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
-  const auto end = std::chrono::steady_clock::now() + timeout;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(100ms);
-  }
-  return true;
 }
 
 // The entries of an INI section, in file order.
@@ -109,12 +101,6 @@ constexpr int kMenuPadding = 4;
 
 class TolvaneMedia : public ::testing::Test {
  protected:
-  void SetUp() override {
-    wm_ = std::make_unique<test::ChildProcess>(std::vector<std::string>{"openbox", "--sm-disable"});
-    Until([] { return test::RunProcess({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).output.find("window id") !=
-                      std::string::npos; },
-          10s);
-  }
   void TearDown() override {
     for (const pid_t pid : started_) kill(pid, SIGKILL);
   }
@@ -180,7 +166,7 @@ class TolvaneMedia : public ::testing::Test {
   }
 
   test::PrivateXvfb x_{1280, 800};
-  std::unique_ptr<test::ChildProcess> wm_;
+  test::WindowManager wm_;
   test::TolvaneHome home_;
   std::string window_;
   std::vector<pid_t> started_;
