@@ -164,6 +164,12 @@ TEST_F(TolvaneLoop, TheStatusTextGoesAfter2500Milliseconds) {
   EXPECT_GT(WhitePixels(test::Shoot(status)), 100) << "still there 2 s later";
   std::this_thread::sleep_until(pressed + 3300ms);
   EXPECT_EQ(WhitePixels(test::Shoot(status)), 0) << "gone after 2500 ms";
+  // A click on the status line opens the OSD text settings: the text then stays.
+  test::RunProcess({"xdotool", "key", "a"});
+  ASSERT_TRUE(Until([&] { return WhitePixels(test::Shoot(status)) > 100; }, 2s));
+  test::RunProcess({"xdotool", "mousemove", std::to_string(geometry.x + 60), std::to_string(geometry.y + 62), "click", "1"});
+  std::this_thread::sleep_for(3500ms);
+  EXPECT_GT(WhitePixels(test::Shoot(status)), 100) << "kept while the OSD text settings are open";
   run->Terminate();
   EXPECT_EQ(run->WaitExit(10000), 0);
 }
