@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <algorithm>
 #include <fstream>
 #include <iostream>
@@ -27,29 +29,29 @@ fs::path SampleClip() {
   return clip;
 }
 
-bool Until(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
-  const auto end = std::chrono::steady_clock::now() + timeout;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(100ms);
+PrivateEnvironment::PrivateEnvironment(const test::TolvaneHome& home) {
+  for (const std::string& entry : home.Environment()) {
+    const std::string name = entry.substr(0, entry.find('='));
+    if (name != "HOME" && name.rfind("XDG_", 0) != 0) continue;
+    const char* old = getenv(name.c_str());
+    saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+    setenv(name.c_str(), entry.substr(name.size() + 1).c_str(), 1);
   }
-  return true;
 }
 
-std::string IniValue(const std::string& ini, const std::string& key) {
-  const size_t at = ini.find("\n" + key + "=");
-  if (at == std::string::npos) return {};
-  const size_t begin = at + key.size() + 2;
-  return ini.substr(begin, ini.find_first_of("\r\n", begin) - begin);
+PrivateEnvironment::~PrivateEnvironment() {
+  for (const auto& [name, value] : saved_) {
+    if (value) {
+      setenv(name.c_str(), value->c_str(), 1);
+    } else {
+      unsetenv(name.c_str());
+    }
+  }
 }
 
 Session::Session() {
   // Dialogs go to the fake zenity the scenario puts on PATH, never to a desktop portal.
   unsetenv("DBUS_SESSION_BUS_ADDRESS");
-  wm_ = std::make_unique<test::ChildProcess>(std::vector<std::string>{"openbox", "--sm-disable"});
-  Until([] { return test::RunProcess({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).output.find("window id") !=
-                    std::string::npos; },
-        10s);
 }
 
 Session::~Session() {

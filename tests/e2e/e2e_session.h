@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/app/tolvane_program.h"
@@ -23,11 +24,21 @@ namespace e2e {
 // 30 s of a moving picture, Polish and English sound tracks, Polish subtitles.
 std::filesystem::path SampleClip();
 
-// Polls until done() holds or the time is up.
-bool Until(const std::function<bool()>& done, std::chrono::milliseconds timeout);
+using test::IniValue;
+using test::Until;
 
-// The value of a key of an INI text (any section); empty when missing.
-std::string IniValue(const std::string& ini, const std::string& key);
+// Points this process's HOME and XDG folders at a private home while it lives, so that the
+// helpers it starts (openbox, ImageMagick, xdotool) touch nothing of the user's.
+class PrivateEnvironment {
+ public:
+  explicit PrivateEnvironment(const test::TolvaneHome& home);
+  ~PrivateEnvironment();
+  PrivateEnvironment(const PrivateEnvironment&) = delete;
+  PrivateEnvironment& operator=(const PrivateEnvironment&) = delete;
+
+ private:
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
 
 struct Point {
   int x = 0, y = 0;
@@ -74,9 +85,10 @@ class Session {
   void Snap(const std::string& step) const;
 
  private:
-  test::PrivateXvfb x_{1280, 800};
-  std::unique_ptr<test::ChildProcess> wm_;
   test::TolvaneHome home_;
+  PrivateEnvironment environment_{home_};
+  test::PrivateXvfb x_{1280, 800};
+  test::WindowManager wm_;
   std::unique_ptr<test::TolvaneRun> run_;
   std::string window_;
   test::TempDir shots_;
