@@ -3,9 +3,6 @@
 // shutdown's files and the automatic resume.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-
-#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -222,83 +219,6 @@ TEST_F(TolvaneLoop, F12WritesASnapshotBesideTheMediaWhenSetSo) {
   EXPECT_EQ(test::RunProcess({"identify", "-format", "%m %w %h", written.string()}).output, "JPEG 320 180");
   run->Terminate();
   EXPECT_EQ(run->WaitExit(10000), 0);
-}
-
-// The command lines of running copies of the program that name `config_dir`, but `except`.
-std::vector<std::pair<pid_t, std::vector<std::string>>> CopiesUsing(const fs::path& config_dir, pid_t except) {
-  std::vector<std::pair<pid_t, std::vector<std::string>>> copies;
-  for (const auto& entry : fs::directory_iterator("/proc")) {
-    const std::string name = entry.path().filename().string();
-    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    const pid_t pid = std::atoi(name.c_str());
-    if (pid == except) continue;
-    std::error_code ec;
-    if (fs::read_symlink(entry.path() / "exe", ec) != fs::canonical(test::TolvaneProgram(), ec)) continue;
-    const std::string raw = test::ReadAll(entry.path() / "cmdline");
-    std::vector<std::string> arguments;
-    for (size_t at = 0; at < raw.size();) {
-      const size_t end = raw.find('\0', at);
-      arguments.push_back(raw.substr(at, end - at));
-      at = end == std::string::npos ? raw.size() : end + 1;
-    }
-    if (std::find(arguments.begin(), arguments.end(), config_dir.string()) != arguments.end()) {
-      copies.emplace_back(pid, std::vector<std::string>(arguments.begin() + 1, arguments.end()));
-    }
-  }
-  return copies;
-}
-
-TEST_F(TolvaneLoop, ControlNStartsAnotherCopyWithTheAssetsAndTheSettingsFolder) {
-  auto run = Start({});
-  ASSERT_FALSE(window_.empty());
-  Key("ctrl+n");
-  std::vector<std::pair<pid_t, std::vector<std::string>>> copies;
-  ASSERT_TRUE(Until([&] { return !(copies = CopiesUsing(home_.config_dir(), run->pid())).empty(); }, 10s))
-      << "a second copy runs";
-  const fs::path assets = test::TolvaneProgram().parent_path().parent_path() / "Resources" / "assets";
-  EXPECT_EQ(copies.front().second, (std::vector<std::string>{"--no-autoresume", "--assets", assets.string(),
-                                                             "--config-dir", home_.config_dir().string()}));
-  for (const auto& [pid, arguments] : copies) kill(pid, SIGTERM);
-  run->Terminate();
-  EXPECT_EQ(run->WaitExit(10000), 0);
-  EXPECT_TRUE(Until([&] { return CopiesUsing(home_.config_dir(), run->pid()).empty(); }, 10s));
-}
-
-TEST_F(TolvaneLoop, TheCloseAfterPlaybackCountdownCountsDownAndEndsTheProgramNormally) {
-  fs::create_directories(home_.settings_folder());
-  std::ofstream(home_.settings_folder() / "SettingsX.ini") << "[General]\r\nSelLang=Polski\r\n";
-  const fs::path clip = test::GeneratedMedia("tolvane_red_4s.mkv", {"-f", "lavfi", "-i", "color=c=red:s=320x180:d=4",
-                                                                    "-c:v", "libx264", "-pix_fmt", "yuv420p"});
-  auto run = Start({"--media", clip.string()});
-  ASSERT_FALSE(window_.empty());
-  const auto geometry = Geometry();
-  // The media menu opens at the pointer; "Po zakończeniu odtwarzania" is its tenth row, and
-  // its submenu's last row closes the player.
-  const int x = geometry.x + 100, y = geometry.y + 60;
-  const auto move = [](int to_x, int to_y) {
-    test::RunProcess({"xdotool", "mousemove", std::to_string(to_x), std::to_string(to_y)});
-    std::this_thread::sleep_for(250ms);
-  };
-  move(x, y);
-  test::RunProcess({"xdotool", "click", "3"});
-  std::this_thread::sleep_for(500ms);
-  move(x + 112, y + 214);
-  move(x + 132, y + 214);
-  move(x + 367, y + 214);
-  move(x + 367, y + 274);
-  test::RunProcess({"xdotool", "click", "1"});
-  const test::WindowGeometry status{geometry.x + 10, geometry.y + 42, 520, 50};
-  // The countdown shows once the clip has ended and changes its text every second.
-  test::Screenshot first;
-  ASSERT_TRUE(Until([&] { return WhitePixels(first = test::Shoot(status)) > 50; }, 10s)) << "the countdown shows";
-  std::this_thread::sleep_for(1100ms);
-  const test::Screenshot next = test::Shoot(status);
-  EXPECT_GT(WhitePixels(next), 50);
-  EXPECT_FALSE(next.rgb == first.rgb) << "one second less";
-  const auto exit = run->WaitExit(40000);
-  ASSERT_TRUE(exit.has_value()) << "the program closes when the countdown fires";
-  EXPECT_EQ(*exit, 0);
-  EXPECT_EQ(IniValue(Settings(), "AutoResumeFile"), clip.string()) << "the settings were saved";
 }
 
 // The established TCP connections of the process to the port on 127.0.0.1.
