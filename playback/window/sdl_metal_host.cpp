@@ -1,6 +1,7 @@
 // The window host on SDL2: the "Metal layer" is frame memory (a streaming renderer texture
 // locked for the frame and wrapped as a Cairo surface), the "command buffer" one texture
-// upload, copy and present, completed as soon as SDL returns.
+// upload, copy and present, completed as soon as SDL returns. With SDL's software renderer
+// the frame memory is the window surface itself, put on the screen without a copy.
 #include <SDL.h>
 #include <cairo.h>
 #include <pthread.h>
@@ -150,12 +151,16 @@ struct MetalHost::Impl {
   void destroyWindowSide();
   bool drawFrame(const DrawFunction& draw, uint32_t clearColor, const DrawFunction& overlay);
   void drawWindowControls(cairo_t* canvas, int width, int height) const;
-  // Uploads the locked frame memory, copies it to the window and presents.
-  void present();
+  // The window surface to draw the frame into directly, or null for the texture.
+  SDL_Surface* directSurface(int width, int height) const;
+  // Uploads the locked frame memory, copies it to the window and presents; with `direct`,
+  // puts that surface on the screen.
+  void present(SDL_Surface* direct);
 
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
   bool ownsRenderer = false;
+  bool softwareRenderer = false;  // ours, SDL's software one on X11: frames go into the window surface
   SDL_Texture* texture = nullptr;  // the main layer's frame memory, streaming
   int textureWidth = 0;
   int textureHeight = 0;
@@ -205,6 +210,12 @@ MetalHost::Impl::Impl(const Options& options, std::shared_ptr<SharedMetalContext
       renderer = CreateRenderer(window);
       RequireSdl(renderer != nullptr, "SDL_CreateRenderer");
       ownsRenderer = true;
+      // On X11 the window surface reaches the screen only when put there, so a frame drawn
+      // into it that fails is never seen.
+      SDL_RendererInfo info{};
+      const char* driver = SDL_GetCurrentVideoDriver();
+      softwareRenderer = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0 &&
+                         driver != nullptr && std::string(driver) == "x11";
     }
     if (!context) {
       auto made = std::make_shared<SharedMetalContext>();
@@ -264,7 +275,9 @@ bool MetalHost::Impl::drawFrame(const DrawFunction& draw, uint32_t clearColor,
   if (width < 1 || height < 1) return false;
 
   // The layer's drawable follows the window's pixel size.
-  if (texture == nullptr || textureWidth != width || textureHeight != height) {
+  SDL_Surface* direct = directSurface(width, height);
+  if (direct != nullptr && SDL_MUSTLOCK(direct) && SDL_LockSurface(direct) != 0) return false;
+  if (direct == nullptr && (texture == nullptr || textureWidth != width || textureHeight != height)) {
     if (texture != nullptr) SDL_DestroyTexture(texture);
     textureWidth = textureHeight = 0;
     texture = SDL_CreateTexture(renderer, FrameMemoryFormat(renderer, window),
@@ -293,13 +306,29 @@ bool MetalHost::Impl::drawFrame(const DrawFunction& draw, uint32_t clearColor,
 
   void* pixels = nullptr;
   int pitch = 0;
-  if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0 || pixels == nullptr) return false;
+  const auto unlock = [&] {
+    if (direct == nullptr) {
+      SDL_UnlockTexture(texture);
+    } else if (SDL_MUSTLOCK(direct)) {
+      SDL_UnlockSurface(direct);
+    }
+  };
+  if (direct != nullptr) {
+    pixels = direct->pixels;
+    pitch = direct->pitch;
+  } else if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) {
+    return false;
+  }
+  if (pixels == nullptr) {
+    unlock();
+    return false;
+  }
   SurfaceRef drawable(cairo_image_surface_create_for_data(static_cast<unsigned char*>(pixels),
                                                           CAIRO_FORMAT_ARGB32, width, height, pitch));
   if (cairo_surface_status(drawable.get()) != CAIRO_STATUS_SUCCESS ||
       cairo_image_surface_get_width(drawable.get()) != width ||
       cairo_image_surface_get_height(drawable.get()) != height) {
-    SDL_UnlockTexture(texture);
+    unlock();
     throw std::runtime_error("Metal drawable nie spełnia kontraktu formatu render-target");
   }
 
@@ -346,7 +375,7 @@ bool MetalHost::Impl::drawFrame(const DrawFunction& draw, uint32_t clearColor,
       // The backend is idle either way; the first failure is the one to report.
     }
     drawable.reset();
-    SDL_UnlockTexture(texture);
+    unlock();
     throw;
   }
 
@@ -360,18 +389,36 @@ bool MetalHost::Impl::drawFrame(const DrawFunction& draw, uint32_t clearColor,
     cairo_surface_flush(drawable.get());
   }
   drawable.reset();
-  present();
+  present(direct);
   return true;
 }
 
-void MetalHost::Impl::present() {
+SDL_Surface* MetalHost::Impl::directSurface(int width, int height) const {
+  // SDL's software renderer keeps the window surface for its own drawing and presents it
+  // whole; nobody else draws with a renderer this host made, so the frame may be drawn
+  // there when the surface is the frame memory's format and size.
+  if (!softwareRenderer || FrameMemoryFormat(renderer, window) != SDL_PIXELFORMAT_RGB888) return nullptr;
+  SDL_Surface* surface = SDL_GetWindowSurface(window);
+  if (surface == nullptr || surface->w != width || surface->h != height || surface->format == nullptr ||
+      surface->format->format != SDL_PIXELFORMAT_RGB888) {
+    return nullptr;
+  }
+  return surface;
+}
+
+void MetalHost::Impl::present(SDL_Surface* direct) {
   std::string failure;
   ObserveCompletion(*context->completion);
-  SDL_UnlockTexture(texture);
-  if (SDL_RenderCopy(renderer, texture, nullptr, nullptr) != 0) {
-    failure = std::string("SDL_RenderCopy: ") + SDL_GetError();
+  if (direct != nullptr) {
+    if (SDL_MUSTLOCK(direct)) SDL_UnlockSurface(direct);
+    if (SDL_UpdateWindowSurface(window) != 0) failure = std::string("SDL_UpdateWindowSurface: ") + SDL_GetError();
+  } else {
+    SDL_UnlockTexture(texture);
+    if (SDL_RenderCopy(renderer, texture, nullptr, nullptr) != 0) {
+      failure = std::string("SDL_RenderCopy: ") + SDL_GetError();
+    }
+    SDL_RenderPresent(renderer);
   }
-  SDL_RenderPresent(renderer);
   if (!context->failNextPresentation.empty()) failure = std::exchange(context->failNextPresentation, {});
   Complete(context->completion, failure);
 }

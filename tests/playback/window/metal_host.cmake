@@ -5,3 +5,9 @@ tl_add_test(tl_metal_host_tests LABEL unit
     ${CMAKE_CURRENT_LIST_DIR}/metal_host_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/player_window_controls_test.cpp
   LINKS tl_metal_host)
+
+# The window host on a private X server: what its presentations put on the screen.
+pkg_check_modules(tl_metal_host_x11_tests_PKG REQUIRED IMPORTED_TARGET x11)
+tl_add_test(tl_metal_host_x11_tests LABEL gui
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/metal_host_x11_test.cpp
+  LINKS tl_metal_host tl_sdl_compat PkgConfig::tl_metal_host_x11_tests_PKG)
