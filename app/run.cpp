@@ -60,6 +60,7 @@
 #include "core/time_presentation.h"
 #include "core/utf8_path.h"
 #include "core/video_placement.h"
+#include "lector/rozozi_zi_presenter.h"
 #include "form/node_access.h"
 #include "form/scene.h"
 #include "host/display_scale.h"
@@ -67,6 +68,7 @@
 #include "host/filesystem_url_host.h"
 #include "host/form_window_position.h"
 #include "host/playback_host.h"
+#include "host/posix_lector_host.h"
 #include "host/sdl_language.h"
 #include "host/sdl_media_menu.h"
 #include "host/sdl_file_language.h"
@@ -284,7 +286,23 @@ void run(int argc, char** argv) {
   bool playlist_loaded = false;
 
   // ---- Hosts and services ----
-  // Slot: the voice-over host and presenter.
+  // The voice-over host and presenter. The host's redraw and wake-up do nothing but stay
+  // callable: the frame loop runs continuously.
+  tl::PosixLectorHost lector_host(WidePath(assets));
+  lector_host.invalidate_settings = [] {};
+  lector_host.notify_worker_update = [] {};
+  lector_host.show_message = [&ui](const std::wstring& message) { ui.showMessage(message, false); };
+  lector_host.text = [&ui](const char* key, const wchar_t* fallback) { return ui.Text({key, fallback}); };
+  lector_host.request_voice_sample = [](std::function<void(const std::wstring&)>) {};
+  std::function<bool(const std::wstring& path, int64_t time_ms)> lector_open_media_hook;
+  lector_host.open_media_at_time = [&](const std::wstring& path, int64_t time_ms) {
+    return lector_open_media_hook(path, time_ms);
+  };
+  player_core::RozoziZIPresenter lector_presenter(lector_host);
+  lector_presenter.Attach(&state, ui.settingsScene.get(), ui.volumeScene.get());
+  lector_presenter.SyncSetupScene();
+  bool lector_question_open = false;  // the message box shows a voice-over job's question
+  uint64_t lector_sync_due_ms = 0;
   // Root functions the media menu's hooks reach, defined further on.
   std::function<void()> sync_form_options_hook, audio_output_changed_hook, save_with_status_hook;
   tl::SdlMediaMenu media_menu(state, ui, renderer, main_window);
@@ -312,7 +330,7 @@ void run(int argc, char** argv) {
   media_menu.settingsComboChanged = [&] { sync_form_options_hook(); };
   media_menu.setAudioOutput = [&](const std::string& device_id) {
     state.settings.audio_out_id = wide(device_id);
-    return state.player == nullptr || vlc_lib::SetAudioOutputDevice(state.player, device_id);
+    return lector_presenter.SetAudioOutputDevice(device_id);  // the main player, narrator and test voice
   };
   media_menu.headphoneMixAvailable = [&state] {
     return tl::platform::SupportsNativeHeadphoneMix(utf8(state.settings.audio_out_id));
@@ -462,7 +480,7 @@ void run(int argc, char** argv) {
   // Slots: the media menu's queued subtitle and the voice-over.
   ports.cancelPendingSubtitle = [&media_menu] { media_menu.CancelPendingSubtitle(); };
   ports.resetSubtitleServices = [&] { player_core::ResetSubtitleServiceMediaState(&state, subtitle_host); };
-  ports.beforeMainPlayerChange = [] {};
+  ports.beforeMainPlayerChange = [&lector_presenter] { lector_presenter.BeforeMainPlayerChange(); };
   ports.setPreviewMedia = [&preview](const std::wstring& location) { preview.SetMedia(location); };
   ports.waitForIdle = [&main_host] { main_host.waitForIdle(); };
   ports.hideSeekHint = [&ui] { ui.setVisible(SharedUiPanel::SliderPosHint, false); };
@@ -481,7 +499,10 @@ void run(int argc, char** argv) {
   ports.showTitle = [&ui](const std::wstring& file_name) {
     presentation::ApplyTopPlaybackState(ui.topMenuScene.get(), file_name);
   };
-  ports.syncForms = sync_form_options;
+  ports.syncForms = [&] {
+    sync_form_options();
+    lector_presenter.SyncSetupScene();
+  };
   ports.resumePosition = [&](const std::wstring& path) -> std::optional<int64_t> {
     int64_t position = 0;
     if (!player_setup::core::LoadResumePosition(settings_services, &state.settings, path.c_str(), &position)) {
@@ -513,6 +534,19 @@ void run(int argc, char** argv) {
                                       MediaOpener::Completion completion) {
     return opener.RequestOpenMedia(path, skip_resume, remember_history, std::move(completion));
   };
+  // A movie the voice-over made starts at the time its job saw; a failed open is forgotten.
+  lector_open_media_hook = [&](const std::wstring& path, int64_t time_ms) {
+    return request_open_media(utf8(path), true, true, [&state, &lector_presenter, time_ms](bool opened) {
+      if (!opened) {
+        lector_presenter.OpeningMediaFailed();
+        return;
+      }
+      state.resume_pending = true;
+      state.resume_ms = std::max<int64_t>(0, time_ms);
+      state.resume_fraction = 0.0f;
+      state.resume_paused = false;
+    });
+  };
   const QueueSubtitle queue_subtitle = [&media_menu](const std::string& path) {
     return media_menu.OpenSubtitle(path, tl::SubtitleFileSource::kUser);
   };
@@ -535,7 +569,7 @@ void run(int argc, char** argv) {
                         [&] { tl::platform::ForgetDownloadedSubtitle(opener.currentPath()); });
   };
   media_menu.subtitleAttached = [](const std::string&) {};
-  media_menu.syncVoiceOverSetup = [] {};  // Slot: the voice-over presenter's settings tab.
+  media_menu.syncVoiceOverSetup = [&lector_presenter] { lector_presenter.SyncSetupScene(); };
   media_menu.openChosenMedia = [&](const std::string& path) { request_open_media(path, false, true, {}); };
 
   // ---- Dropped files and new instances ----
@@ -573,10 +607,10 @@ void run(int argc, char** argv) {
   playback_services.openRadioRow = [&radio](int row) { return radio.OpenRow(row); };
 
   tl::PlaybackHost playback_host(state);
-  playback_host.stopLector = [] {};
-  playback_host.applyLectorVolume = [] {};
+  playback_host.stopLector = [&lector_presenter] { lector_presenter.StopPlayback(); };
+  playback_host.applyLectorVolume = [&lector_presenter] { lector_presenter.ApplyVolume(); };
   playback_host.refreshPlayback = [&] { player_core::OsdController::WakePanels(state.osd, true, true, ui.NowMs()); };
-  playback_host.setLectorPaused = [](bool) {};
+  playback_host.setLectorPaused = [&lector_presenter](bool paused) { lector_presenter.SetPaused(paused); };
   playback_host.reopen = [&](const std::wstring& path, std::function<void(bool)> completion) {
     return request_open_media(utf8(path), true, true, completion);
   };
@@ -772,7 +806,7 @@ void run(int argc, char** argv) {
   };
 
   // ---- Keyboard: the player's shortcuts ----
-  const auto seek_narrator = [](int64_t) {};  // Slot: the narrator follows the seek.
+  const auto seek_narrator = [&lector_presenter](int64_t ms) { lector_presenter.SeekToTime(ms); };
   const auto handle_player_shortcut = [&](PlayerShortcut shortcut) -> bool {
     tl::platform::MetalPlayback* const playback = current_playback();
     if (player_core::ApplyPlaybackShortcut(state, playback_host, shortcut, seek_narrator)) return true;
@@ -926,7 +960,7 @@ void run(int argc, char** argv) {
         ui.showMessage(text(text_keys::kUrlOpenError), false);
         break;
     }
-    // Slot: the voice-over presenter's settings actions.
+    lector_presenter.HandleSettingsAction(action);
     sync_form_options();
   };
   const auto apply_effect = [&](const player_core::FmxActionEffect& effect) {
@@ -1001,8 +1035,11 @@ void run(int argc, char** argv) {
       case Type::DownloadNoticeSubtitle:
         player_core::DownloadBufferedSubtitle(&state, subtitle_host);
         return;
+      case Type::NarratorVolumeChanged:
+        lector_presenter.SetVolume(effect.number);
+        return;
       default:
-        // Slot: the voice-over's volume and notice.
+        // Slot: the voice-over's notice.
         return;
     }
   };
@@ -1017,7 +1054,10 @@ void run(int argc, char** argv) {
     } else if (ui_action.panel == SharedUiPanel::OpenUrlDialog) {
       route_url_action(action);
     } else if (ui_action.panel == SharedUiPanel::GenericMessage) {
-      ui.closeMessage();  // Slot: a voice-over worker's question gets its answer.
+      // A voice-over job's question: only "ConfirmAccept" says yes.
+      if (lector_question_open) lector_host.confirmation.Answer(action.name == "ConfirmAccept");
+      lector_question_open = false;
+      ui.closeMessage();
     } else if (ui_action.panel == SharedUiPanel::SettingsForm) {
       route_settings_action(action);
     } else {
@@ -1042,6 +1082,8 @@ void run(int argc, char** argv) {
     ui.inputWindow = window;
     if (key.key == SDLK_ESCAPE && !key.repeat) {
       if (ui.messageVisible()) {
+        if (lector_question_open) lector_host.confirmation.Answer(false);
+        lector_question_open = false;
         ui.closeMessage();
         return true;
       }
@@ -1322,8 +1364,8 @@ void run(int argc, char** argv) {
   menu_redraw_ports.hasPlayer = [&] { return current_playback() != nullptr; };
   menu_redraw_ports.refreshPlayback = [&] { refresh_playback_ui(); };
   menu_redraw_ports.nowMs = [] { return sdlcompat::TicksMs(); };
-  menu_redraw_ports.syncNarrator = [] {};  // Slot: the narrator follows the playback.
-  menu_redraw_ports.narratorSyncIntervalMs = [] { return uint64_t{0}; };
+  menu_redraw_ports.syncNarrator = [&lector_presenter] { lector_presenter.SyncPlayback(); };
+  menu_redraw_ports.narratorSyncIntervalMs = [&lector_host] { return uint64_t{lector_host.sync_interval_ms}; };
   menu_redraw_ports.drawAllWindows = [&] { draw_all_windows(); };
   std::unique_ptr<tl::platform::MacMenuBar> menu_bar;
   menu_bar = std::make_unique<tl::platform::MacMenuBar>(
@@ -1384,7 +1426,25 @@ void run(int argc, char** argv) {
     player_core::ApplyNapisy24Updates(&state, subtitle_host);
     player_core::ApplyNapiProjektUpdates(&state, subtitle_host);
     player_core::ApplyOpenSubtitlesUpdates(&state, subtitle_host);
-    // 13, 14. Slots: the voice-over presenter and the narrator sync.
+    // 13. The voice-over: the jobs' updates and a job's question, asked once the message box
+    // is free; a question the box no longer shows, or whose job gave up, is answered no.
+    lector_presenter.ApplyPendingUiUpdates();
+    if (lector_question_open && (!ui.messageVisible() || !lector_host.confirmation.Pending())) {
+      if (ui.messageVisible()) ui.closeMessage();
+      lector_host.confirmation.Answer(false);
+      lector_question_open = false;
+    }
+    if (!lector_question_open && !ui.messageVisible()) {
+      if (auto question = lector_host.confirmation.TakeRequest()) {
+        ui.showMessage(*question, true);
+        lector_question_open = true;
+      }
+    }
+    // 14. The narrator's sync timer.
+    if (lector_host.sync_interval_ms != 0 && sdlcompat::TicksMs() >= lector_sync_due_ms) {
+      lector_presenter.SyncPlayback();
+      lector_sync_due_ms = sdlcompat::TicksMs() + lector_host.sync_interval_ms;
+    }
     // 15 to 20. The open media.
     if (playback) {
       refresh_tracks();
