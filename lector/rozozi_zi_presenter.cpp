@@ -294,6 +294,7 @@ void RozoziZIPresenter::HandleSettingsAction(const ui::fmx::Action& action) {
     return;
   }
   const std::string& name = action.name;
+  if (HandleVoiceSampleAction(name)) return;
   if (name == names::kGetButton) {
     RozoziZIGet();
   } else if (name == "btnRozoziZITest") {

@@ -4,6 +4,7 @@
 // Made by the root after the host, which outlives it; main thread only.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -54,6 +55,33 @@ class RozoziZIPresenter {
   // The account check for what the form holds now (quiet: only the sample failure shown).
   void RozoziZIUser(bool quiet);
   void StartRozoziZIUserWorker(Snapshot snapshot, bool quiet);
+  // Once per frame-loop pass, after ApplyPendingUiUpdates: while the form is visible, the
+  // account check of its opening, the service status every 2000 ms and, while online, the
+  // balance check; a hidden form re-arms them.
+  void PollSettingsStatus(bool settingsVisible);
+  // Checks the account when the balance label asks for it ("?"), unless the code is empty
+  // (the label then reads "??"), being typed, or already being checked.
+  void AutoCheckAccount();
+
+  // ---- Owned-voice notice and voice sample ----
+  // Once per frame-loop pass, before ApplyPendingUiUpdates; the root then shows the notice
+  // panel as notice_visible() says.
+  void PollMovieNotice(bool subtitleNoticeVisible);
+  bool HasOwnedMovie(const Snapshot& snapshot) const;
+  // The notice's button: fetches an owned voice for the narrator; true when none is known
+  // (the caller then opens the voice-over settings).
+  bool ActivateMovieNotice();
+  // The media menu's voice-over entry: mutes or unmutes a playing narrator, else fetches an
+  // owned voice; true when the caller is to open the voice-over settings.
+  bool ActivateNarratorMenu();
+  // False when the notice controller refused: a job runs, or no thread could be made.
+  bool StartMovieNoticeWorker(RozoziZIRequest request, bool download);
+  // The voice-over tab's sample button and box; false for any other control.
+  bool HandleVoiceSampleAction(const std::string& name);
+  void RequestVoiceSample(bool fromCheckbox);
+  // The host's file choice, on the main thread; an empty path when it was closed without one.
+  void CompleteVoiceSample(const std::wstring& path);
+  bool notice_visible() const { return notice_visible_; }
 
   // ---- Applying the jobs' updates, once per frame-loop pass ----
   void ApplyPendingUiUpdates();
@@ -114,6 +142,9 @@ class RozoziZIPresenter {
   // Starts a job; a controller that cannot make its thread counts as a refusal.
   static bool StartJob(RozoziZIController& controller, std::function<void()> job);
   void ReleaseDemoPlayer();
+  // The host's monotonic clock, never below 0.
+  uint64_t NowMs() const;
+  void StartReachabilityCheck();
 
   RozoziZIPresenterHost& host_;
   PlayerState* state_ = nullptr;
@@ -140,6 +171,15 @@ class RozoziZIPresenter {
   bool subtitle_notice_seen_ = false;
   uint64_t notice_deadline_ms_ = 0;
   std::wstring voice_sample_path_;
+  bool sample_from_checkbox_ = false;
+
+  // Service status and account checks of the open settings form.
+  std::atomic<int32_t> reachability_result_{-1};  // written by the reachability job: -1 none new, 0 offline, 1 online
+  bool online_ = false;
+  uint64_t next_reachability_ms_ = 0;
+  uint64_t next_account_check_ms_ = 0;
+  bool settings_shown_ = false;
+  bool first_check_pending_ = false;
 
   // Narrator.
   libvlc_media_player_t* narrator_player_ = nullptr;

@@ -1,0 +1,106 @@
+// The account check and the service status of the voice-over tab while the settings form
+// is open.
+#include <algorithm>
+#include <exception>
+#include <memory>
+#include <string>
+
+#include "core/player_state.h"
+#include "form/node_access.h"
+#include "lector/form_names.h"
+#include "lector/rozozi_zi_presenter.h"
+#include "lector/rozozi_zi_reachability.h"
+
+namespace player_core {
+
+namespace {
+
+namespace names = lector_form_names;
+
+constexpr uint64_t kStatusPollMs = 2000;
+constexpr uint32_t kOnlineTextColor = 0xFFAFFF40;
+constexpr char kOnlineButton[] = "btnOnline";
+constexpr char kCodeEdit[] = "eRozoziZIUserCode";
+
+}  // namespace
+
+uint64_t RozoziZIPresenter::NowMs() const { return static_cast<uint64_t>(std::max<int64_t>(host_.MonotonicTimeMs(), 0)); }
+
+void RozoziZIPresenter::PollSettingsStatus(bool settingsVisible) {
+  if (!settingsVisible || state_ == nullptr || settings_scene_ == nullptr) {
+    // Re-armed for the form's next opening.
+    settings_shown_ = false;
+    first_check_pending_ = false;
+    next_reachability_ms_ = 0;
+    next_account_check_ms_ = 0;
+    return;
+  }
+  if (!settings_shown_) {
+    settings_shown_ = true;
+    first_check_pending_ = true;
+  }
+  if (first_check_pending_ && !main_controller_.IsWorkerRunning()) {
+    first_check_pending_ = false;
+    RozoziZIUser(false);
+    next_account_check_ms_ = NowMs() + kStatusPollMs;
+  }
+
+  const int32_t result = reachability_result_.exchange(-1);
+  if (result >= 0) {
+    online_ = result != 0;
+    ui::fmx::set_node_text(settings_scene_, kOnlineButton, online_ ? L"ONLINE" : L"OFFLINE");
+    ui::fmx::set_node_text_color(settings_scene_, kOnlineButton, kOnlineTextColor);
+    ui::fmx::set_node_image_index(settings_scene_, kOnlineButton, online_ ? 0 : 1);
+    ui::fmx::set_node_opacity(settings_scene_, kOnlineButton, 1.0f);
+    host_.InvalidateSettings();
+  }
+
+  const uint64_t now = NowMs();
+  if (now >= next_reachability_ms_ && !reachability_controller_.IsWorkerRunning()) {
+    next_reachability_ms_ = now + kStatusPollMs;
+    StartReachabilityCheck();
+  }
+  if (online_ && now >= next_account_check_ms_) {
+    next_account_check_ms_ = now + kStatusPollMs;
+    AutoCheckAccount();
+  }
+}
+
+void RozoziZIPresenter::StartReachabilityCheck() {
+  RozoziZIController* controller = &reachability_controller_;
+  const uint64_t generation = controller->CurrentMediaGeneration();
+  auto job = [this, controller, generation] {
+    bool online = false;
+    try {
+      std::unique_ptr<RozoziZIWorkerPlatform> platform = host_.CreateWorkerPlatform(*controller);
+      if (platform) online = CheckServiceReachable(*platform, generation);
+    } catch (const std::exception&) {
+      online = false;  // no platform: the service counts as unreachable
+    }
+    reachability_result_.exchange(online ? 1 : 0);
+    try {
+      host_.NotifyWorkerUpdate();
+    } catch (const std::exception&) {
+      // The wake-up only hurries a frame loop that polls the result anyway.
+    }
+  };
+  // A refused start leaves the next pass to try again.
+  StartJob(reachability_controller_, std::move(job));
+}
+
+void RozoziZIPresenter::AutoCheckAccount() {
+  if (state_ == nullptr || settings_scene_ == nullptr) return;
+  std::wstring code;
+  ui::fmx::get_node_text(settings_scene_, kCodeEdit, &code);
+  // "??" is not the "?" that asks for a balance, so nothing is checked without a code.
+  if (code.empty()) ui::fmx::set_node_text(settings_scene_, names::kMyTotalLabel, L"??");
+  std::wstring total;
+  ui::fmx::get_node_text(settings_scene_, names::kMyTotalLabel, &total);
+  bool enabled = true;
+  if (!ui::fmx::get_node_enabled(settings_scene_, names::kCheckButton, &enabled)) enabled = true;
+  if (total == L"?" && enabled && !code.empty() && !ui::fmx::is_node_focused(settings_scene_, kCodeEdit)) {
+    RozoziZIUser(false);
+  }
+}
+
+}  // namespace player_core

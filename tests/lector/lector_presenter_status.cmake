@@ -1,0 +1,6 @@
+tl_add_test(tl_lector_presenter_status_tests LABEL unit
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/rozozi_zi_presenter_status_test.cpp
+  LINKS tl_lector_presenter tl_lector_posix_platform tl_asset_test_support)
+tl_add_test(tl_lector_presenter_notice_tests LABEL unit
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/rozozi_zi_presenter_notice_test.cpp
+  LINKS tl_lector_presenter tl_lector_posix_platform tl_asset_test_support)
