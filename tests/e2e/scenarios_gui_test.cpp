@@ -86,9 +86,17 @@ class Scenario : public ::testing::Test {
   fs::path clip_;
 };
 
-TEST_F(Scenario, TheSampleClipPlaysUnderTheFinishedInterface) {
+TEST_F(Scenario, TheSampleClipPlaysWithItsSubtitlesUnderTheFinishedInterface) {
   ASSERT_TRUE(s_.Start({"--media", clip_.string()}));
   EXPECT_TRUE(s_.PictureMoves(15s)) << "frames change";
+  // With the pointer away the panels sleep and the clip's subtitles show above its bottom edge.
+  s_.MoveTo({5, 5});
+  const auto subtitles = [&] {
+    const auto g = s_.Geometry();
+    return test::WhitePixels(test::Shoot({g.x + g.width / 4, g.y + g.height - 75, g.width / 2, 35}));
+  };
+  EXPECT_TRUE(Until([&] { return subtitles() > 150; }, 15s)) << "the subtitles show";
+  s_.Snap("subtitles");
   const std::string before = TimeLabel();
   std::this_thread::sleep_for(1200ms);
   EXPECT_NE(before, TimeLabel()) << "the time label moves on";
@@ -189,7 +197,8 @@ TEST_F(Scenario, TheUrlDialogOpensALoopbackStream) {
   test::FakeServer server("tests/playback/stalling_media_service.py", {"--file", clip_.string()});
   const std::string url = server.base_url() + "/whole/sample.mkv";
   ASSERT_TRUE(s_.Start({}));
-  EXPECT_FALSE(s_.PictureMoves(1s)) << "nothing plays yet";
+  // Once the window has settled, nothing moves until the stream plays.
+  ASSERT_TRUE(Until([&] { return !s_.PictureMoves(1s); }, 15s)) << "nothing plays yet";
   s_.Key("F3");
   const std::string dialog = s_.NewWindow({}, "URL$");
   ASSERT_FALSE(dialog.empty()) << "F3 opens the URL dialog";
@@ -268,6 +277,7 @@ TEST_F(Scenario, F12WritesASnapshotBesideTheClip) {
   fs::copy_file(clip_, clip);
   ASSERT_TRUE(s_.Start({"--media", clip.string()}));
   ASSERT_TRUE(s_.PictureMoves(15s));
+  std::this_thread::sleep_for(2s);  // past the first frames, while the open still settles
   s_.Key("F12");
   fs::path written;
   ASSERT_TRUE(Until([&] {
