@@ -3,7 +3,6 @@ tl_add_library(tl_cvpx_output
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_cvpx/overlay_tracker.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_cvpx/picture_copy.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/tolvane_cvpx/huge_page_pictures.cpp
   LINKS tl_vlc_plugin_support
   PKG vlc-plugin)
 target_compile_definitions(tl_cvpx_output PRIVATE MODULE_STRING="tolvane_cvpx")

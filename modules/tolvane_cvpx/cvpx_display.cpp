@@ -22,7 +22,6 @@
 #include "modules/shared/buffer_picture_context.h"
 #include "modules/shared/plugin_pin.h"
 #include "modules/shared/vlc_color_attachments.h"
-#include "modules/tolvane_cvpx/huge_page_pictures.h"
 #include "modules/tolvane_cvpx/overlay_tracker.h"
 #include "modules/tolvane_cvpx/picture_copy.h"
 #include "platform/pixel_buffer_pool.h"
@@ -74,9 +73,8 @@ video_format_t UprightSource(const vout_display_t* vd) {
 }
 
 picture_pool_t* Pool(vout_display_t* vd, unsigned count) {
-  if (vd->sys->pool == nullptr && !vd->sys->opaque_surfaces) {
-    vd->sys->pool = tl::vlc_plugins::NewHugePagePicturePool(vd->fmt, count + kLentPictures);
-  }
+  // Ordinary pages: a request for huge pages makes the kernel compact memory on the spot
+  // while the first pictures are decoded, which cost more than it saved.
   if (vd->sys->pool == nullptr) {
     vd->sys->pool = picture_pool_NewFromFormat(&vd->fmt, count + kLentPictures);
   }

@@ -10,7 +10,6 @@
 
 #include "modules/shared/buffer_picture_context.h"
 #include "modules/shared/vlc_color_attachments.h"
-#include "modules/tolvane_cvpx/huge_page_pictures.h"
 #include "modules/tolvane_cvpx/overlay_tracker.h"
 #include "modules/tolvane_cvpx/picture_copy.h"
 #include "platform/pixel_buffer.h"
@@ -260,53 +259,6 @@ TEST(PictureLending, RefusesOtherChromasAndAreasPastThePlanesWithoutHolding) {
   EXPECT_FALSE(LendVisibleArea(*owned.picture, VLC_CODEC_I420, {80, 0, 16, 16}, false));  // bytes past the pitch
   picture_Release(owned.picture);
   EXPECT_TRUE(owned.destroyed) << "a refusal holds nothing";
-}
-
-// The output's own pool: VLC's layout for each format (the decoder renders into it
-// directly only then), separate writable pictures, memory kept while any picture lives.
-TEST(HugePagePictures, PoolPicturesHaveVlcsLayoutAndOutliveThePool) {
-  for (const vlc_fourcc_t chroma : {VLC_CODEC_I420, VLC_CODEC_NV12, VLC_CODEC_I420_10L}) {
-    SCOPED_TRACE(std::string(reinterpret_cast<const char*>(&chroma), 4));
-    video_format_t format;
-    video_format_Init(&format, chroma);
-    video_format_Setup(&format, chroma, 1917, 1079, 1917, 1079, 1, 1);
-    picture_t* reference = picture_NewFromFormat(&format);
-    ASSERT_NE(reference, nullptr);
-    picture_pool_t* pool = NewHugePagePicturePool(format, 3);
-    ASSERT_NE(pool, nullptr);
-    EXPECT_EQ(picture_pool_GetSize(pool), 3u);
-    picture_t* a = picture_pool_Get(pool);
-    picture_t* b = picture_pool_Get(pool);
-    ASSERT_NE(a, nullptr);
-    ASSERT_NE(b, nullptr);
-    ASSERT_EQ(a->i_planes, reference->i_planes);
-    for (int p = 0; p < a->i_planes; ++p) {
-      EXPECT_EQ(a->p[p].i_pitch, reference->p[p].i_pitch) << p;
-      EXPECT_EQ(a->p[p].i_lines, reference->p[p].i_lines) << p;
-      EXPECT_EQ(reinterpret_cast<uintptr_t>(a->p[p].p_pixels) % 64, 0u) << p;
-      const size_t bytes = size_t(a->p[p].i_pitch) * size_t(a->p[p].i_lines);
-      std::memset(a->p[p].p_pixels, 0x11, bytes);
-      std::memset(b->p[p].p_pixels, 0x22, bytes);
-    }
-    for (int p = 0; p < a->i_planes; ++p) {
-      const size_t last = size_t(a->p[p].i_pitch) * size_t(a->p[p].i_lines) - 1;
-      EXPECT_EQ(a->p[p].p_pixels[0], 0x11) << "pictures do not overlap";
-      EXPECT_EQ(a->p[p].p_pixels[last], 0x11) << "pictures do not overlap";
-    }
-    picture_Release(b);
-    picture_pool_Release(pool);
-    // A picture the screen still holds keeps its memory after the pool is gone.
-    std::memset(a->p[0].p_pixels, 0x33, size_t(a->p[0].i_pitch) * size_t(a->p[0].i_lines));
-    EXPECT_EQ(a->p[0].p_pixels[5], 0x33);
-    picture_Release(a);
-    picture_Release(reference);
-    video_format_Clean(&format);
-  }
-  video_format_t empty;
-  video_format_Init(&empty, VLC_CODEC_I420);
-  video_format_Setup(&empty, VLC_CODEC_I420, 64, 32, 64, 32, 1, 1);
-  EXPECT_EQ(NewHugePagePicturePool(empty, 0), nullptr);
-  video_format_Clean(&empty);
 }
 
 video_format_t Hdr10Format() {
