@@ -68,6 +68,7 @@
 #include "host/filesystem_url_host.h"
 #include "host/form_window_position.h"
 #include "host/playback_host.h"
+#include "host/lector_question_box.h"
 #include "host/posix_lector_host.h"
 #include "host/sdl_language.h"
 #include "host/sdl_media_menu.h"
@@ -301,7 +302,7 @@ void run(int argc, char** argv) {
   player_core::RozoziZIPresenter lector_presenter(lector_host);
   lector_presenter.Attach(&state, ui.settingsScene.get(), ui.volumeScene.get());
   lector_presenter.SyncSetupScene();
-  bool lector_question_open = false;  // the message box shows a voice-over job's question
+  tl::LectorQuestionBox lector_question(ui, lector_host.confirmation);
   uint64_t lector_sync_due_ms = 0;
   // Root functions the media menu's hooks reach, defined further on.
   std::function<void()> sync_form_options_hook, audio_output_changed_hook, save_with_status_hook;
@@ -1054,9 +1055,7 @@ void run(int argc, char** argv) {
     } else if (ui_action.panel == SharedUiPanel::OpenUrlDialog) {
       route_url_action(action);
     } else if (ui_action.panel == SharedUiPanel::GenericMessage) {
-      // A voice-over job's question: only "ConfirmAccept" says yes.
-      if (lector_question_open) lector_host.confirmation.Answer(action.name == "ConfirmAccept");
-      lector_question_open = false;
+      lector_question.Closed(action.name);
       ui.closeMessage();
     } else if (ui_action.panel == SharedUiPanel::SettingsForm) {
       route_settings_action(action);
@@ -1082,8 +1081,7 @@ void run(int argc, char** argv) {
     ui.inputWindow = window;
     if (key.key == SDLK_ESCAPE && !key.repeat) {
       if (ui.messageVisible()) {
-        if (lector_question_open) lector_host.confirmation.Answer(false);
-        lector_question_open = false;
+        lector_question.Closed("");
         ui.closeMessage();
         return true;
       }
@@ -1426,20 +1424,9 @@ void run(int argc, char** argv) {
     player_core::ApplyNapisy24Updates(&state, subtitle_host);
     player_core::ApplyNapiProjektUpdates(&state, subtitle_host);
     player_core::ApplyOpenSubtitlesUpdates(&state, subtitle_host);
-    // 13. The voice-over: the jobs' updates and a job's question, asked once the message box
-    // is free; a question the box no longer shows, or whose job gave up, is answered no.
+    // 13. The voice-over: the jobs' updates and a job's question in the message box.
     lector_presenter.ApplyPendingUiUpdates();
-    if (lector_question_open && (!ui.messageVisible() || !lector_host.confirmation.Pending())) {
-      if (ui.messageVisible()) ui.closeMessage();
-      lector_host.confirmation.Answer(false);
-      lector_question_open = false;
-    }
-    if (!lector_question_open && !ui.messageVisible()) {
-      if (auto question = lector_host.confirmation.TakeRequest()) {
-        ui.showMessage(*question, true);
-        lector_question_open = true;
-      }
-    }
+    lector_question.Poll();
     // 14. The narrator's sync timer.
     if (lector_host.sync_interval_ms != 0 && sdlcompat::TicksMs() >= lector_sync_due_ms) {
       lector_presenter.SyncPlayback();
