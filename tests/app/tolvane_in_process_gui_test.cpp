@@ -30,7 +30,7 @@ void PushDrop(uint32_t type, uint32_t window, const std::string& file = {}) {
   SDL_PushEvent(&event);
 }
 
-TEST(TolvaneInProcess, APlaylistDroppedOnTheWindowFillsThePlaylistThatTheShutdownSaves) {
+TEST(TolvaneInProcess, ADroppedPlaylistFillsThePlaylistAndAHandedOverFilePlays) {
   test::PrivateXvfb x(1280, 800);
   test::TempDir home;
   for (const char* variable : {"HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME"}) {
@@ -52,6 +52,9 @@ TEST(TolvaneInProcess, APlaylistDroppedOnTheWindowFillsThePlaylistThatTheShutdow
     PushDrop(SDL_DROPBEGIN, 1);
     PushDrop(SDL_DROPFILE, 1, list.string());
     PushDrop(SDL_DROPCOMPLETE, 1);
+    std::this_thread::sleep_for(1s);
+    // A file the desktop hands to the running program belongs to no window: it opens.
+    PushDrop(SDL_DROPFILE, 0, second.string());
     std::this_thread::sleep_for(3s);
     SDL_Event quit{};
     quit.type = SDL_QUIT;
@@ -66,6 +69,9 @@ TEST(TolvaneInProcess, APlaylistDroppedOnTheWindowFillsThePlaylistThatTheShutdow
   const std::string saved = test::ReadAll(config / "Tolvane" / "PlayList.pls");
   EXPECT_NE(saved.find(first.string()), std::string::npos) << saved;
   EXPECT_NE(saved.find(second.string()), std::string::npos) << saved;
+  const std::string settings = test::ReadAll(config / "Tolvane" / "SettingsX.ini");
+  EXPECT_NE(settings.find("AutoResumeFile=" + second.string() + "\r\n"), std::string::npos)
+      << "the handed-over file was playing at the end";
 }
 
 }  // namespace
