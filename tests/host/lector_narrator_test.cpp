@@ -14,7 +14,7 @@
 #include "lector/rozozi_zi_presenter.h"
 #include "playback/vlc_lib/vlc_lib.h"
 #include "tests/lector/presenter_fake_host.h"
-#include "tests/playback/vlc_lib/vlc_lib_test_player.h"
+#include "tests/host/lector_movie_player.h"
 #include "tests/support/generated_media.h"
 #include "tests/support/temp_dir.h"
 
@@ -31,49 +31,8 @@ std::filesystem::path VoiceFile() {
 
 std::wstring Wide(const std::filesystem::path& path) { return path.wstring(); }
 
-// Calls `step` about every 20 ms until `done` holds or the limit passes.
-bool PollUntil(const std::function<bool()>& done, const std::function<void()>& step, std::chrono::milliseconds limit) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  for (;;) {
-    step();
-    if (done()) return true;
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(20ms);
-  }
-}
-
-// A movie playing on the test instance, lent to the player state as the root lends it.
-class MoviePlayer {
- public:
-  explicit MoviePlayer(player_core::PlayerState& state) : state_(state) {
-    instance_ = vlc_test::NewTestInstance();
-    player_ = vlc_lib::CreateMediaPlayer(instance_);
-    movie_ = vlc_test::Clip(60);
-    state.player_instance = instance_;
-    state.player = player_;
-    state.media_path = Wide(movie_);
-  }
-  ~MoviePlayer() {
-    state_.player = nullptr;
-    state_.player_instance = nullptr;
-    vlc_lib::StopAsync(player_);
-    vlc_lib::ReleaseMediaPlayer(player_);
-    vlc_lib::ReleaseInstance(instance_);
-  }
-  bool Start() {
-    if (player_ == nullptr || !vlc_lib::OpenMediaPath(player_, Wide(movie_), nullptr, nullptr, false, false, false, nullptr)) {
-      return false;
-    }
-    return PollUntil([&] { return vlc_lib::GetState(player_) == kPlaying; }, [] {}, 10s);
-  }
-  libvlc_media_player_t* get() const { return player_; }
-
- private:
-  player_core::PlayerState& state_;
-  libvlc_instance_t* instance_ = nullptr;
-  libvlc_media_player_t* player_ = nullptr;
-  std::filesystem::path movie_;
-};
+using lector_test::MoviePlayer;
+using lector_test::PollUntil;
 
 int64_t DisplayTime(const player_core::RozoziZIPresenterHost& host, libvlc_media_player_t* player) {
   return host.PlaybackTimeMs(player);
