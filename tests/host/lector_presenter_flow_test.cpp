@@ -5,7 +5,10 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <chrono>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "core/player_state.h"
 #include "form/node_access.h"
@@ -45,87 +48,154 @@ std::vector<std::string> Scripts(const lector_test::FakeVoiceService& fake) {
   return out;
 }
 
-TEST(LectorPresenterFlow, NoSendsNothingAndYesPlaysTheVoiceBesideTheMovie) {
-  lector_test::FakeVoiceService fake;
-  // Read once per process, before anything asks for the base.
-  setenv("TOLVANE_VOICE_SERVICE_BASE", fake.root().c_str(), 1);
-  ASSERT_EQ(player_core::lectorServiceBase(), fake.base());
+// One fake for the whole program: the service base is read once per process.
+class LectorPresenterFlow : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    fake_ = new lector_test::FakeVoiceService;
+    setenv("TOLVANE_VOICE_SERVICE_BASE", fake_->root().c_str(), 1);
+  }
+  static void TearDownTestSuite() {
+    delete fake_;
+    fake_ = nullptr;
+  }
 
-  test::TempDir dir;
-  const fs::path movie = dir.path() / "film.mkv";
-  fs::copy_file(vlc_test::Clip(60), movie);
-  const fs::path subtitle = dir.Write("film.srt", kSubRip);
-  player_core::PlayerState state;
-  lector_test::MoviePlayer player(state, movie);
-  ASSERT_TRUE(player.Start());
-  ASSERT_TRUE(vlc_lib::AddSubtitleFile(player.get(), subtitle.wstring(), true));
-  const auto subtitle_selected = [&] {
-    std::vector<vlc_lib::TrackInfo> tracks;
-    vlc_lib::GetSubtitleTracks(player.get(), &tracks);
-    for (const auto& track : tracks) {
-      if (track.selected && player_core::IsExternalSubtitleTrackId(track.id)) return true;
+  void SetUp() override {
+    ASSERT_EQ(player_core::lectorServiceBase(), fake_->base());
+    ASSERT_TRUE(player_.Start());
+    ASSERT_TRUE(vlc_lib::AddSubtitleFile(player_.get(), subtitle_.wstring(), true));
+    const auto subtitle_selected = [&] {
+      std::vector<vlc_lib::TrackInfo> tracks;
+      vlc_lib::GetSubtitleTracks(player_.get(), &tracks);
+      for (const auto& track : tracks) {
+        if (track.selected && player_core::IsExternalSubtitleTrackId(track.id)) return true;
+      }
+      return false;
+    };
+    ASSERT_TRUE(PollUntil(subtitle_selected, [] {}, 10s));
+    ASSERT_NE(settings_, nullptr);
+    ui::fmx::set_node_text(form(), "eRozoziZIUserEmail", L"ktos@example.com");
+    ui::fmx::set_node_text(form(), "eRozoziZIUserCode", L"1234");
+    ui::fmx::set_node_text(form(), "cLectorLang", L"Polish (pl)");
+    host_ = std::make_unique<tl::PosixLectorHost>(L"/assets/");
+    host_->show_message = [this](const std::wstring& text) { messages_.push_back(text); };
+    host_->invalidate_settings = [] {};
+    host_->notify_worker_update = [] {};
+    presenter_ = std::make_unique<player_core::RozoziZIPresenter>(*host_);
+    presenter_->Attach(&state_, form(), nullptr);
+    presenter_->SyncSetupScene();
+  }
+  void TearDown() override {
+    presenter_.reset();
+    host_.reset();
+  }
+
+  ui::fmx::Scene* form() const { return settings_.get(); }
+  // One pass of the frame loop's share, the question answered as the message box would.
+  void Pass() {
+    presenter_->ApplyPendingUiUpdates();
+    if (host_->confirmation.TakeRequest()) {
+      ++questions_;
+      host_->confirmation.Answer(answer_);
     }
-    return false;
-  };
-  ASSERT_TRUE(PollUntil(subtitle_selected, [] {}, 10s));
+  }
+  std::vector<std::string> TempFiles() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(host_->temp_scope().path())) {
+      names.push_back(entry.path().filename().string());
+    }
+    return names;
+  }
+  // Replies up to a progress of 50 %, then one the service is slow to give.
+  static void SlowAfterHalfway() {
+    fake_->Control(R"({"user": [{"body": "OK|10|3|0"}], "send": [{"body": "OK"}],
+                       "track": [{"body": "OK-0"}, {"body": "OK-1|50"}, {"body": "OK-1|60", "delay_ms": 20000}]})");
+  }
 
-  test::AssetFormServices services;
-  test::SceneHandle settings = test::LoadAssetScene(services, test::kSetupForm, "frmSetup");
-  ASSERT_NE(settings, nullptr);
-  ui::fmx::Scene* form = settings.get();
-  ui::fmx::set_node_text(form, "eRozoziZIUserEmail", L"ktos@example.com");
-  ui::fmx::set_node_text(form, "eRozoziZIUserCode", L"1234");
-  ui::fmx::set_node_text(form, "cLectorLang", L"Polish (pl)");
+  static lector_test::FakeVoiceService* fake_;
+  test::TempDir dir_;
+  fs::path movie_ = [this] {
+    const fs::path path = dir_.path() / "film.mkv";
+    fs::copy_file(vlc_test::Clip(60), path);
+    return path;
+  }();
+  fs::path subtitle_ = dir_.Write("film.srt", kSubRip);
+  player_core::PlayerState state_;
+  lector_test::MoviePlayer player_{state_, movie_};
+  test::AssetFormServices services_;
+  test::SceneHandle settings_ = test::LoadAssetScene(services_, test::kSetupForm, "frmSetup");
+  std::unique_ptr<tl::PosixLectorHost> host_;
+  std::unique_ptr<player_core::RozoziZIPresenter> presenter_;
+  std::vector<std::wstring> messages_;
+  int questions_ = 0;
+  bool answer_ = false;
+};
 
-  tl::PosixLectorHost host(L"/assets/");
-  std::vector<std::wstring> messages;
-  host.show_message = [&](const std::wstring& text) { messages.push_back(text); };
-  host.invalidate_settings = [] {};
-  host.notify_worker_update = [] {};
-  player_core::RozoziZIPresenter presenter(host);
-  presenter.Attach(&state, form, nullptr);
-  presenter.SyncSetupScene();
+lector_test::FakeVoiceService* LectorPresenterFlow::fake_ = nullptr;
 
+TEST_F(LectorPresenterFlow, NoSendsNothingAndYesPlaysTheVoiceBesideTheMovie) {
   // "Nie": the button comes back and nothing is uploaded.
-  fake.Control(R"({"user": [{"body": "OK|10|3|0"}, {"body": "OK|10|3|0"}], "send": [{"body": "OK"}],
-                   "track": [{"body": "OK-0"}, {"body": "OK-1|50"},
-                   {"voice": {"seconds": 2, "text": "Dzień dobry", "prefix": "OK-2|"}}]})");
-  presenter.RozoziZIGet();
-  int questions = 0;
-  bool answer = false;
-  const auto pass = [&] {
-    presenter.ApplyPendingUiUpdates();
-    if (auto question = host.confirmation.TakeRequest()) {
-      ++questions;
-      host.confirmation.Answer(answer);
-    }
-  };
-  ASSERT_TRUE(PollUntil([&] { return questions == 1 && !presenter.main_controller().IsWorkerRunning(); }, pass, 20s));
-  pass();
-  EXPECT_TRUE(Enabled(form, "btnRozoziZIGet"));
-  for (const auto& script : Scripts(fake)) EXPECT_EQ(script.find("Send"), std::string::npos) << script;
-  EXPECT_TRUE(messages.empty());
+  fake_->Control(R"({"user": [{"body": "OK|10|3|0"}, {"body": "OK|10|3|0"}], "send": [{"body": "OK"}],
+                     "track": [{"body": "OK-0"}, {"body": "OK-1|50"},
+                     {"voice": {"seconds": 2, "text": "Dzień dobry", "prefix": "OK-2|"}}]})");
+  const size_t logged = fake_->Log().size();
+  presenter_->RozoziZIGet();
+  ASSERT_TRUE(PollUntil([&] { return questions_ == 1 && !presenter_->main_controller().IsWorkerRunning(); },
+                        [&] { Pass(); }, 20s));
+  Pass();
+  EXPECT_TRUE(Enabled(form(), "btnRozoziZIGet"));
+  const auto scripts = Scripts(*fake_);
+  for (size_t i = logged; i < scripts.size(); ++i) EXPECT_EQ(scripts[i].find("Send"), std::string::npos) << scripts[i];
+  EXPECT_TRUE(messages_.empty());
 
   // "Tak": the voice comes, the progress reaches 100 % and the narrator plays it.
-  answer = true;
-  presenter.RozoziZIGet();
-  ASSERT_TRUE(PollUntil([&] { return presenter.narrator_player() != nullptr; }, pass, 30s))
-      << std::string(TextOf(form, "LRozoziZIStatus").begin(), TextOf(form, "LRozoziZIStatus").end());
-  pass();
-  EXPECT_EQ(questions, 2);
-  EXPECT_EQ(TextOf(form, "LProgressAI"), L"100%");
-  EXPECT_EQ(TextOf(form, "LRozoziZIStatus"), L"Plik Rozozi ZI pobrany");
-  EXPECT_TRUE(state.subtitles_disabled) << "the movie's subtitle gives way to the voice";
-  std::vector<std::string> voices;
-  for (const auto& entry : fs::directory_iterator(host.temp_scope().path())) {
-    voices.push_back(entry.path().filename().string());
-  }
-  ASSERT_EQ(voices.size(), 1u);
-  EXPECT_EQ(voices[0].rfind("TolvaneAIVoice.mp3.partial-", 0), 0u) << voices[0];
+  answer_ = true;
+  presenter_->RozoziZIGet();
+  ASSERT_TRUE(PollUntil([&] { return presenter_->narrator_player() != nullptr; }, [&] { Pass(); }, 30s));
+  Pass();
+  EXPECT_EQ(questions_, 2);
+  EXPECT_EQ(TextOf(form(), "LProgressAI"), L"100%");
+  EXPECT_EQ(TextOf(form(), "LRozoziZIStatus"), L"Plik Rozozi ZI pobrany");
+  EXPECT_TRUE(state_.subtitles_disabled) << "the movie's subtitle gives way to the voice";
+  const auto files = TempFiles();
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_EQ(files[0].rfind("TolvaneAIVoice.mp3.partial-", 0), 0u) << files[0];
 
   // The voice goes when playback stops.
-  presenter.StopPlayback();
-  EXPECT_TRUE(fs::is_empty(host.temp_scope().path()));
+  presenter_->StopPlayback();
+  EXPECT_TRUE(TempFiles().empty());
+}
+
+TEST_F(LectorPresenterFlow, AnotherMediaDuringASlowReplyResetsTheTabAndLeavesNothing) {
+  answer_ = true;
+  SlowAfterHalfway();
+  presenter_->RozoziZIGet();
+  ASSERT_TRUE(PollUntil([&] { return TextOf(form(), "LProgressAI") == L"50%"; }, [&] { Pass(); }, 20s));
+
+  // The root's open of another clip.
+  presenter_->BeforeMainPlayerChange();
+  state_.media_path = (dir_.path() / "inny.mkv").wstring();
+  presenter_->SyncSetupScene();
+  EXPECT_EQ(TextOf(form(), "LProgressAI"), L"0%");
+  ASSERT_TRUE(PollUntil([&] { return !presenter_->main_controller().IsWorkerRunning(); }, [&] { Pass(); }, 10s));
+  Pass();
+  EXPECT_EQ(TextOf(form(), "LProgressAI"), L"0%");
+  EXPECT_EQ(TextOf(form(), "LRozoziZIStatus"), L"");
+  EXPECT_EQ(TextOf(form(), "LRozoziZIMovieName"), L"inny.mkv");
+  EXPECT_TRUE(TempFiles().empty());
+}
+
+TEST_F(LectorPresenterFlow, ShuttingDownDuringASlowReplyEndsTheJobAndRemovesThePrivateFolder) {
+  answer_ = true;
+  SlowAfterHalfway();
+  presenter_->RozoziZIGet();
+  ASSERT_TRUE(PollUntil([&] { return TextOf(form(), "LProgressAI") == L"50%"; }, [&] { Pass(); }, 20s));
+  const fs::path folder = host_->temp_scope().path();
+  const auto start = std::chrono::steady_clock::now();
+  presenter_.reset();  // the root's shutdown order: the presenter, then its host
+  host_.reset();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 2s) << "the slow reply is abandoned";
+  EXPECT_FALSE(fs::exists(folder));
 }
 
 }  // namespace
