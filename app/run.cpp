@@ -478,7 +478,8 @@ void run(int argc, char** argv) {
   ports.beginPasswordOpen = [&password_presenter](const std::wstring& path, const std::string& known) {
     password_presenter.beginOpen(path, known);
   };
-  // Slots: the media menu's queued subtitle and the voice-over.
+  // What belongs to the media being replaced: the queued subtitle, the subtitle services'
+  // state and the narrator.
   ports.cancelPendingSubtitle = [&media_menu] { media_menu.CancelPendingSubtitle(); };
   ports.resetSubtitleServices = [&] { player_core::ResetSubtitleServiceMediaState(&state, subtitle_host); };
   ports.beforeMainPlayerChange = [&lector_presenter] { lector_presenter.BeforeMainPlayerChange(); };
@@ -584,7 +585,6 @@ void run(int argc, char** argv) {
   drop_targets.import = [&](const std::vector<std::string>& paths, tl::PlaylistImportMode mode, bool recursive) {
     playlist.Import(paths, mode, recursive);
   };
-  // Slot: subtitles go to the media menu's subtitle queue once it lands.
   drop_targets.openSubtitle = [&](const std::string& path) { queue_subtitle(path); };
   drop_targets.playing = [&] { return current_playback() != nullptr; };
   drop_targets.openInNewInstance = open_in_new_instance;
@@ -616,7 +616,7 @@ void run(int argc, char** argv) {
     return request_open_media(utf8(path), true, true, completion);
   };
   playback_host.showText = show_status;
-  // Slot: the voice-over presenter's settings tab.
+  lector_presenter.SyncSetupScene();
 
   // ---- Start-up media ----
   std::string handed_over;
@@ -1039,8 +1039,14 @@ void run(int argc, char** argv) {
       case Type::NarratorVolumeChanged:
         lector_presenter.SetVolume(effect.number);
         return;
+      case Type::AcceptVoiceOverNotice:
+        if (lector_presenter.ActivateMovieNotice()) {
+          lector_presenter.SyncSetupScene();
+          ui.setSettingsVisible(true);
+          ui::fmx::set_active_tab(ui.settingsScene.get(), form_names::kSetupFormNodes[0].data());
+        }
+        return;
       default:
-        // Slot: the voice-over's notice.
         return;
     }
   };
