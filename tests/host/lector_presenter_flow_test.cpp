@@ -198,4 +198,38 @@ TEST_F(LectorPresenterFlow, ShuttingDownDuringASlowReplyEndsTheJobAndRemovesTheP
   EXPECT_FALSE(fs::exists(folder));
 }
 
+TEST_F(LectorPresenterFlow, InsertModeOpensTheNewMovieAtTheSavedTimeAndKeepsTheTab) {
+  answer_ = true;
+  ui::fmx::set_node_checked(form(), "chkLectorInsertAudioTrack", true);
+  std::wstring opened;
+  int64_t opened_at = -1;
+  host_->open_media_at_time = [&](const std::wstring& path, int64_t time_ms) {
+    opened = path;
+    opened_at = time_ms;
+    return true;
+  };
+  fake_->Control(R"({"user": [{"body": "OK|10|3|0"}, {"body": "OK|10|3|0"}], "send": [{"body": "OK"}],
+                     "track": [{"body": "OK-0"}, {"voice": {"seconds": 2, "text": "Dzień dobry", "prefix": "OK-2|"}}]})");
+  vlc_lib::SetPause(player_.get(), true);
+  const int64_t saved = host_->PlaybackTimeMs(player_.get());
+  presenter_->RozoziZIGet();
+  ASSERT_TRUE(PollUntil([&] { return !opened.empty(); }, [&] { Pass(); }, 120s))
+      << std::string(TextOf(form(), "LRozoziZIStatus").begin(), TextOf(form(), "LRozoziZIStatus").end());
+  const fs::path made = dir_.path() / "film_TTS.mkv";
+  EXPECT_EQ(opened, made.wstring());
+  EXPECT_TRUE(fs::exists(made));
+  EXPECT_NEAR(static_cast<double>(opened_at), static_cast<double>(saved), 1000.0);
+  EXPECT_EQ(TextOf(form(), "LRozoziZIStatus"), L"Gotowe!");
+
+  // The root opens it passes later: the tab keeps the job's outcome and names the new movie.
+  Pass();
+  presenter_->SyncSetupScene();
+  presenter_->BeforeMainPlayerChange();
+  state_.media_path = made.wstring();
+  presenter_->SyncSetupScene();
+  EXPECT_EQ(TextOf(form(), "LRozoziZIStatus"), L"Gotowe!");
+  EXPECT_EQ(TextOf(form(), "LProgressAI"), L"100%");
+  EXPECT_EQ(TextOf(form(), "LRozoziZIMovieName"), L"film_TTS.mkv");
+}
+
 }  // namespace
