@@ -7,11 +7,7 @@
 #include <string>
 
 #include "core/field_scramble.h"
-#include "core/player_state.h"
-#include "form/node_access.h"
-#include "lector/rozozi_zi_presenter.h"
-#include "tests/assets/asset_scenes.h"
-#include "tests/lector/presenter_job_host.h"
+#include "tests/lector/presenter_job_fixture.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -26,12 +22,10 @@ constexpr char kCheck[] = "name=\"postAction\"\r\n\r\nCheck\r\n";
 constexpr char kDownload[] = "name=\"postAction\"\r\n\r\nDownload\r\n";
 constexpr char kVoice[] = "ID3 the voice's bytes";
 
-class NoticeTest : public ::testing::Test {
+class NoticeTest : public test::PresenterJobTest {
  protected:
   void SetUp() override {
-    ASSERT_NE(settings_, nullptr);
-    presenter_.Attach(&state_, settings_.get(), nullptr);
-    SetText("cLectorLang", L"Polish (pl)");
+    PresenterJobTest::SetUp();
     WithAccount();
     OpenMovie(kMovie, kLongMs);
     host_.SetAnswer([this](const SentRequest& r) {
@@ -39,22 +33,11 @@ class NoticeTest : public ::testing::Test {
       return PresenterJobHost::Reply(200, owned_reply_);
     });
   }
-  void TearDown() override { presenter_.Shutdown(); }
 
-  void SetText(const char* name, const wchar_t* text) { ui::fmx::set_node_text(settings_.get(), name, text); }
-  std::wstring TextOf(const char* name) {
-    std::wstring out;
-    ui::fmx::get_node_text(settings_.get(), name, &out);
-    return out;
-  }
   bool Checked(const char* name) {
     bool out = false;
     ui::fmx::get_node_checked(settings_.get(), name, &out);
     return out;
-  }
-  void WithAccount() {
-    SetText("eRozoziZIUserEmail", L"ktos@example.com");
-    SetText("eRozoziZIUserCode", L"1234");
   }
   void OpenMovie(const std::wstring& path, int64_t length_ms) {
     state_.media_path = path;
@@ -79,11 +62,6 @@ class NoticeTest : public ::testing::Test {
   // Downloads hand the voice on unmeasured, as with a digital audio output.
   void WithoutLevelMatching() { state_.settings.audio_spdif = true; }
 
-  test::AssetFormServices services_;
-  test::SceneHandle settings_ = test::LoadAssetScene(services_, test::kSetupForm, "frmSetup");
-  PresenterJobHost host_;
-  player_core::PlayerState state_;
-  player_core::RozoziZIPresenter presenter_{host_};
   std::string owned_reply_ = "OWNED|7|-1";
   std::string download_reply_ = kVoice;
 };

@@ -6,13 +6,9 @@
 #include <string>
 #include <thread>
 
-#include "core/player_state.h"
 #include "form/node.h"
-#include "form/node_access.h"
 #include "form/node_lookup.h"
-#include "lector/rozozi_zi_presenter.h"
-#include "tests/assets/asset_scenes.h"
-#include "tests/lector/presenter_job_host.h"
+#include "tests/lector/presenter_job_fixture.h"
 
 namespace {
 
@@ -22,29 +18,16 @@ using test::SentRequest;
 constexpr char kLinks[] = "/TolvaneLinks/links.php";
 constexpr char kAccountCheck[] = "name=\"w\"\r\n\r\nuser\r\n";
 
-class PresenterStatusTest : public ::testing::Test {
+class PresenterStatusTest : public test::PresenterJobTest {
  protected:
   void SetUp() override {
-    ASSERT_NE(settings_, nullptr);
-    presenter_.Attach(&state_, settings_.get(), nullptr);
-    SetText("cLectorLang", L"Polish (pl)");
+    PresenterJobTest::SetUp();
     host_.SetAnswer([this](const SentRequest& r) {
       if (r.method == "GET") return PresenterJobHost::Reply(200, links_reply_);
       return PresenterJobHost::Reply(200, "OK|10|3|0");
     });
   }
-  void TearDown() override { presenter_.Shutdown(); }
 
-  void SetText(const char* name, const wchar_t* text) { ui::fmx::set_node_text(settings_.get(), name, text); }
-  std::wstring TextOf(const char* name) {
-    std::wstring out;
-    ui::fmx::get_node_text(settings_.get(), name, &out);
-    return out;
-  }
-  void WithAccount() {
-    SetText("eRozoziZIUserEmail", L"ktos@example.com");
-    SetText("eRozoziZIUserCode", L"1234");
-  }
   // Polls with the form visible until a service status was taken (the button restyled).
   void PollUntilStatus() {
     const int before = host_.invalidations;
@@ -62,11 +45,6 @@ class PresenterStatusTest : public ::testing::Test {
   void Advance(int64_t ms) { host_.now_ms += ms; }
   ui::fmx::detail::Node* Online() { return ui::fmx::detail::find_named_node(settings_.get(), "btnOnline"); }
 
-  test::AssetFormServices services_;
-  test::SceneHandle settings_ = test::LoadAssetScene(services_, test::kSetupForm, "frmSetup");
-  PresenterJobHost host_;
-  player_core::PlayerState state_;
-  player_core::RozoziZIPresenter presenter_{host_};
   std::string links_reply_ = "OK\r\nLinkGetSub=x\r\n";
 };
 
