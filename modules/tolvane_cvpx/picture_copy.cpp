@@ -39,6 +39,24 @@ void Interleave8(const uint8_t* u, const uint8_t* v, uint8_t* dst, unsigned pair
   }
 }
 
+// Cb and Cr rows of `pairs` 10-bit samples in the low bits into one row of pairs in the
+// high bits.
+void Interleave10(const uint16_t* u, const uint16_t* v, uint16_t* dst, unsigned pairs) {
+  unsigned i = 0;
+#if defined(__SSE2__)
+  for (; i + 8 <= pairs; i += 8) {
+    const __m128i cb = _mm_slli_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(u + i)), 6);
+    const __m128i cr = _mm_slli_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(v + i)), 6);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 2 * i), _mm_unpacklo_epi16(cb, cr));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 2 * i + 8), _mm_unpackhi_epi16(cb, cr));
+  }
+#endif
+  for (; i < pairs; ++i) {
+    dst[2 * i] = static_cast<uint16_t>(u[i] << 6);
+    dst[2 * i + 1] = static_cast<uint16_t>(v[i] << 6);
+  }
+}
+
 // Whether `plane` holds `rows` rows from `row`, each `bytes` long from byte `offset`.
 bool Holds(const plane_t& plane, size_t offset, size_t bytes, unsigned row, unsigned rows) {
   return offset + bytes <= static_cast<size_t>(plane.i_pitch) &&
@@ -143,13 +161,8 @@ bool CopyVisibleArea(const picture_t& picture, vlc_fourcc_t chroma, VisibleArea 
     if (word == 1) {
       Interleave8(u, v, dst, pairs);
     } else {
-      const auto* u16 = reinterpret_cast<const uint16_t*>(u);
-      const auto* v16 = reinterpret_cast<const uint16_t*>(v);
-      auto* out16 = reinterpret_cast<uint16_t*>(dst);
-      for (unsigned i = 0; i < pairs; ++i) {
-        out16[2 * i] = static_cast<uint16_t>(u16[i] << shift);
-        out16[2 * i + 1] = static_cast<uint16_t>(v16[i] << shift);
-      }
+      Interleave10(reinterpret_cast<const uint16_t*>(u), reinterpret_cast<const uint16_t*>(v),
+                   reinterpret_cast<uint16_t*>(dst), pairs);
     }
   }
   return true;
