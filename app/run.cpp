@@ -668,6 +668,14 @@ void run(int argc, char** argv) {
   Snapshots snapshots(state, snapshot_ports, feedback);
   RootDialogs root_dialogs([&](const std::string& path) { snapshots.SaveTo(path, opener.currentPath()); });
   media_menu.specialFileChosen = [&root_dialogs](const tl::FileSelection& selection) { root_dialogs.Take(selection); };
+  // The voice-over's test voice: one audio file chosen over the settings window.
+  lector_host.request_voice_sample = [&](std::function<void(const std::wstring&)> done) {
+    root_dialogs.RequestVoiceSample(std::move(done), [&] {
+      SDL_Window* settings = ui.windowForPanel(SharedUiPanel::SettingsForm);
+      media_menu.fileDialog.Open(settings != nullptr ? settings : main_window, tl::FileSelectionPurpose::kVoiceSample,
+                                 "");
+    });
+  };
   media_menu.toggleFullscreen = [&] { toggle_main_fullscreen(); };
   media_menu.hostCommands = HostCapabilities(tl::platform::SupportsAfterPlaybackAction);
   LanguagePorts language_ports;
@@ -1218,6 +1226,7 @@ void run(int argc, char** argv) {
     if (window == main_window && window_event == sdlcompat::WindowEventKind::Minimized &&
         state.settings.stop_after_min && vlc_lib::IsPlaying(state.player)) {
       vlc_lib::SetPause(state.player, true);
+      lector_presenter.SetPaused(true);
     }
     if (event.type == SDL_KEYUP && (event.key.keysym.sym == SDLK_RIGHT || event.key.keysym.sym == SDLK_LEFT)) {
       state.seek_chain_active = false;
