@@ -152,6 +152,8 @@ TEST_F(LectorPresenterFlow, NoSendsNothingAndYesPlaysTheVoiceBesideTheMovie) {
   answer_ = true;
   presenter_->RozoziZIGet();
   ASSERT_TRUE(PollUntil([&] { return presenter_->narrator_player() != nullptr; }, [&] { Pass(); }, 30s));
+  // The job goes on after handing the voice over (its status, the account's figures).
+  ASSERT_TRUE(PollUntil([&] { return !presenter_->main_controller().IsWorkerRunning(); }, [&] { Pass(); }, 30s));
   Pass();
   EXPECT_EQ(questions_, 2);
   EXPECT_EQ(TextOf(form(), "LProgressAI"), L"100%");
@@ -215,6 +217,7 @@ TEST_F(LectorPresenterFlow, InsertModeOpensTheNewMovieAtTheSavedTimeAndKeepsTheT
   presenter_->RozoziZIGet();
   ASSERT_TRUE(PollUntil([&] { return !opened.empty(); }, [&] { Pass(); }, 120s))
       << std::string(TextOf(form(), "LRozoziZIStatus").begin(), TextOf(form(), "LRozoziZIStatus").end());
+  ASSERT_TRUE(PollUntil([&] { return !presenter_->main_controller().IsWorkerRunning(); }, [&] { Pass(); }, 30s));
   const fs::path made = dir_.path() / "film_TTS.mkv";
   EXPECT_EQ(opened, made.wstring());
   EXPECT_TRUE(fs::exists(made));
