@@ -88,7 +88,11 @@ TEST_F(TolvaneStart, ShowsTheBorderlessMainWindowWithItsLogoAndKeepsItsSettingsP
   ASSERT_FALSE(windows.empty());
   const auto hints = test::RunProcess({"xprop", "-id", windows.front(), "_MOTIF_WM_HINTS"}).output;
   EXPECT_NE(hints.find("0x2, 0x0, 0x0"), std::string::npos) << hints;
-  run.Terminate();
+  // The close button the window draws at the top left ends the program normally.
+  const auto geometry = test::GeometryOf(windows.front());
+  test::RunProcess({"xdotool", "mousemove", std::to_string(geometry.x + 17), std::to_string(geometry.y + 14)});
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  test::RunProcess({"xdotool", "click", "1"});
   EXPECT_EQ(run.WaitExit(10000), 0);
 }
 
