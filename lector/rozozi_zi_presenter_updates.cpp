@@ -30,9 +30,15 @@ std::wstring TranslationOf(const std::map<std::string, std::wstring>& texts, con
 void RozoziZIPresenter::ApplyPendingUiUpdates() {
   std::vector<RozoziZIUpdate> main_list = main_controller_.TakePendingUpdates();
   if (state_ == nullptr) return;
+  std::vector<RozoziZIUpdate> notice_list = notice_controller_.TakePendingUpdates();
+  // Every pass runs this: the snapshot (a copy of the text map among it) only when needed.
+  if (main_list.empty() && notice_list.empty()) {
+    host_.InvalidateSettings();
+    return;
+  }
   const Snapshot snapshot = BuildSnapshot(false);
 
-  for (auto& update : notice_controller_.TakePendingUpdates()) {
+  for (auto& update : notice_list) {
     const bool current = update.media_generation == notice_controller_.CurrentMediaGeneration() &&
                          update.media_path == state_->media_path && snapshot.email == notice_email_ &&
                          snapshot.code == notice_code_;
