@@ -572,6 +572,7 @@ void run(int argc, char** argv) {
   };
   media_menu.subtitleAttached = [](const std::string&) {};
   media_menu.syncVoiceOverSetup = [&lector_presenter] { lector_presenter.SyncSetupScene(); };
+  media_menu.activateNarratorMenu = [&lector_presenter] { return lector_presenter.ActivateNarratorMenu(); };
   media_menu.openChosenMedia = [&](const std::string& path) { request_open_media(path, false, true, {}); };
 
   // ---- Dropped files and new instances ----
@@ -1439,8 +1440,13 @@ void run(int argc, char** argv) {
     player_core::ApplyNapisy24Updates(&state, subtitle_host);
     player_core::ApplyNapiProjektUpdates(&state, subtitle_host);
     player_core::ApplyOpenSubtitlesUpdates(&state, subtitle_host);
-    // 13. The voice-over: the jobs' updates and a job's question in the message box.
+    // 13. The voice-over: the owned-voice notice beside the subtitle notice, the jobs'
+    // updates, the account and service status of the open settings form, and a job's
+    // question in the message box.
+    lector_presenter.PollMovieNotice(ui.visible(SharedUiPanel::PanelJestNapi));
+    ui.setVisible(SharedUiPanel::PanelJestLektor, lector_presenter.notice_visible());
     lector_presenter.ApplyPendingUiUpdates();
+    lector_presenter.PollSettingsStatus(ui.visible(SharedUiPanel::SettingsForm));
     lector_question.Poll();
     // 14. The narrator's sync timer.
     if (lector_host.sync_interval_ms != 0 && sdlcompat::TicksMs() >= lector_sync_due_ms) {
