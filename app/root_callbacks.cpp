@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include "app/open_media.h"
 #include "core/player_state.h"
@@ -40,9 +41,13 @@ void LoadStartupSubtitle(bool opened, const std::string& subtitlePath, MediaOpen
   queue(subtitlePath);
 }
 
-bool OpenMediaAtTime(MediaOpener& opener, player_core::PlayerState& state, const std::wstring& path, int64_t timeMs) {
-  return opener.RequestOpenMedia(Utf8(path), true, true, [&state, timeMs](bool opened) {
-    if (!opened) return;
+bool OpenMediaAtTime(MediaOpener& opener, player_core::PlayerState& state, const std::wstring& path, int64_t timeMs,
+                     std::function<void()> failed) {
+  return opener.RequestOpenMedia(Utf8(path), true, true, [&state, timeMs, failed = std::move(failed)](bool opened) {
+    if (!opened) {
+      if (failed) failed();
+      return;
+    }
     state.resume_pending = true;
     state.resume_ms = timeMs;
   });

@@ -31,7 +31,9 @@ bool AttachServiceSubtitle(MediaOpener& opener, const std::wstring& path, const 
 void LoadStartupSubtitle(bool opened, const std::string& subtitlePath, MediaOpener& opener, const QueueSubtitle& queue);
 
 // The voice-over host's open_media_at_time: the movie reopens without its own resume point
-// and, once open, waits to seek to `timeMs`.
-bool OpenMediaAtTime(MediaOpener& opener, player_core::PlayerState& state, const std::wstring& path, int64_t timeMs);
+// and, once open, waits to seek to `timeMs`; `failed` (may be empty) runs when the open is
+// refused at once or fails later (probe, password).
+bool OpenMediaAtTime(MediaOpener& opener, player_core::PlayerState& state, const std::wstring& path, int64_t timeMs,
+                     std::function<void()> failed = {});
 
 }  // namespace tl::app

@@ -33,6 +33,19 @@ TEST(RootCallbacks, TheVoiceOverReopensAMovieAtATime) {
   EXPECT_EQ(road.state.resume_ms, 4321);
 }
 
+TEST(RootCallbacks, AVoiceOverMovieThatCannotOpenIsReported) {
+  test::TempDir dir;
+  Road road;
+  int failures = 0;
+  const bool started = tl::app::OpenMediaAtTime(road.Opener(), road.state, (dir.path() / "gone_TTS.mkv").wstring(),
+                                                4321, [&] { ++failures; });
+  if (started) {
+    ASSERT_TRUE(Until([&] { return failures == 1; }, 10000, [&] { road.opener->TakeProbeResult(); }));
+  }
+  EXPECT_EQ(failures, 1);
+  EXPECT_FALSE(road.state.resume_pending);
+}
+
 TEST(RootCallbacks, SubtitlesFromTheServicesAndTheCommandLineAreQueuedForTheOpenMedia) {
   const fs::path clip = Clip("open_red.mp4", "red");
   Road road;
