@@ -44,8 +44,10 @@ bool SetX11AspectRatio(SDL_Window* window, float min_aspect, float max_aspect) {
   long supplied = 0;
   if (XGetWMNormalHints(display, info.info.x11.window, hints, &supplied) == 0) hints->flags = 0;
   const bool lock = std::isfinite(min_aspect) && std::isfinite(max_aspect) && min_aspect > 0 && max_aspect > 0;
-  const long min_x = lock ? std::lround(static_cast<double>(min_aspect) * kAspectDenominator) : 0;
-  const long max_x = lock ? std::lround(static_cast<double>(max_aspect) * kAspectDenominator) : 0;
+  // Rounded outwards: a window sized exactly to the ratio (704 x 396 for 16:9) must stay
+  // inside the hint, or the window manager trims a pixel off it.
+  const long min_x = lock ? static_cast<long>(std::floor(static_cast<double>(min_aspect) * kAspectDenominator)) : 0;
+  const long max_x = lock ? static_cast<long>(std::ceil(static_cast<double>(max_aspect) * kAspectDenominator)) : 0;
   const bool locked = (hints->flags & PAspect) != 0;
   const bool unchanged = lock ? locked && hints->min_aspect.x == min_x && hints->min_aspect.y == kAspectDenominator &&
                                     hints->max_aspect.x == max_x && hints->max_aspect.y == kAspectDenominator

@@ -95,7 +95,7 @@ TEST_F(WindowBehaviorTest, SizeHintsCarryTheMinimumAndTheAspectAfterStartAndAfte
   behavior = std::make_unique<SharedSdlWindowBehavior>(main, *ui, osd);
   std::string hints = Hints();
   EXPECT_NE(hints.find("program specified minimum size: 587 by 330"), std::string::npos) << hints;
-  EXPECT_NE(hints.find("program specified minimum aspect ratio: 17778/10000"), std::string::npos) << hints;
+  EXPECT_NE(hints.find("program specified minimum aspect ratio: 17777/10000"), std::string::npos) << hints;
   EXPECT_NE(hints.find("program specified maximum aspect ratio: 17778/10000"), std::string::npos) << hints;
 
   behavior->setVideoAspect(2.35f);
@@ -104,7 +104,7 @@ TEST_F(WindowBehaviorTest, SizeHintsCarryTheMinimumAndTheAspectAfterStartAndAfte
   EXPECT_EQ(Size().y, 340);
   hints = Hints();
   EXPECT_NE(hints.find("program specified minimum size: 776 by 330"), std::string::npos) << hints;
-  EXPECT_NE(hints.find("program specified minimum aspect ratio: 23500/10000"), std::string::npos) << hints;
+  EXPECT_NE(hints.find("program specified minimum aspect ratio: 23499/10000"), std::string::npos) << hints;
   EXPECT_NE(hints.find("program specified maximum aspect ratio: 23500/10000"), std::string::npos) << hints;
 
   // Hints rewritten without the lock (as SDL may on a change of its own) get it back at the
@@ -112,7 +112,21 @@ TEST_F(WindowBehaviorTest, SizeHintsCarryTheMinimumAndTheAspectAfterStartAndAfte
   ASSERT_TRUE(sdlcompat::SetX11AspectRatio(main, 0, 0));
   ASSERT_EQ(Hints().find("aspect ratio"), std::string::npos) << Hints();
   behavior->refreshScale();
-  EXPECT_NE(Hints().find("program specified minimum aspect ratio: 23500/10000"), std::string::npos) << Hints();
+  EXPECT_NE(Hints().find("program specified minimum aspect ratio: 23499/10000"), std::string::npos) << Hints();
+}
+
+TEST_F(WindowBehaviorTest, AWindowManagerLeavesAWindowSizedExactlyToTheAspectWhole) {
+  // 704 x 396 is 16:9 exactly; a hint rounded to one side of the ratio made openbox trim it
+  // to 704 x 395.
+  SDL_SetWindowSize(main, 704, 396);
+  Settle();
+  behavior = std::make_unique<SharedSdlWindowBehavior>(main, *ui, osd);
+  const auto openbox = StartWindowManager();
+  if (!openbox) GTEST_SKIP() << "openbox is not installed";
+  ASSERT_EQ(test::RunProcess({"xdotool", "windowsize", "--sync", WindowId(), "704", "396"}).exit_code, 0);
+  for (int i = 0; i < 50; ++i) Settle();
+  EXPECT_EQ(Size().x, 704);
+  EXPECT_EQ(Size().y, 396);
 }
 
 TEST_F(WindowBehaviorTest, AWindowManagerKeepsTheLockedAspectOnAResizeRequest) {
