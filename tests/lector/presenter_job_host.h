@@ -42,7 +42,7 @@ class PresenterJobHost : public PresenterFakeHost {
     ++platforms_made;
     if (refuse_platforms) return nullptr;
     return std::make_unique<tl::PosixLectorWorker>(
-        controller, [this] { NotifyWorkerUpdate(); }, nullptr, scope,
+        controller, [this] { NotifyWorkerUpdate(); }, [this](const std::wstring&) { return confirm_answer; }, scope,
         [this](const player::platform::HttpRequest& r) { return Send(r); }, L"");
   }
   void NotifyWorkerUpdate() override { ++wakes; }
@@ -101,6 +101,8 @@ class PresenterJobHost : public PresenterFakeHost {
   std::atomic<int> wakes{0};
   std::atomic<int> platforms_made{0};
   bool refuse_platforms = false;
+  // What the user answers a job's question; read on job threads, set before a job starts.
+  bool confirm_answer = false;
 
  private:
   player::platform::HttpResponse Send(const player::platform::HttpRequest& r) {

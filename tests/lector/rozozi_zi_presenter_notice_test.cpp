@@ -2,12 +2,15 @@
 // settings form, with jobs that really run and HTTP the test answers; no player is made.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
 
 #include "core/field_scramble.h"
+#include "lector/sub_hash.h"
 #include "tests/lector/presenter_job_fixture.h"
+#include "tests/support/generated_media.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -327,6 +330,44 @@ TEST_F(VoiceSampleTest, TheBoxAsksWhenThereIsNoSampleAndIsClearedWhenNoneIsTaken
     EXPECT_TRUE(presenter_.BuildSnapshot(false).voice_sample_path.empty());
   }
   EXPECT_EQ(host_.sample_requests.size(), std::size(cases));
+}
+
+TEST_F(VoiceSampleTest, AnAcceptedSampleReachesTheUploadWithItsHash) {
+  test::TempDir dir;
+  const std::filesystem::path movie = test::GeneratedMedia(
+      "presenter_sample_movie.mkv", {"-f", "lavfi", "-i", "testsrc=size=64x48:rate=5:duration=2", "-c:v", "mpeg4"});
+  const std::filesystem::path subtitle = dir.Write("film.srt", "1\r\n00:00:01,000 --> 00:00:02,000\r\nTak\r\n\r\n");
+  const std::filesystem::path sample = dir.Write("glos.wav", std::string(1000, 'v'));
+  OpenMovie(movie.wstring(), 2000);
+  state_.external_subtitle_path = subtitle.wstring();
+  File(sample.wstring(), 1000);
+  Click("btnRozoziZIMyVoice");
+  Choose(sample.wstring());
+
+  // The service wants the subtitles, takes them, and then refuses the login, which ends the job.
+  bool sent = false;
+  host_.confirm_answer = true;
+  host_.SetAnswer([&sent](const SentRequest& r) {
+    if (r.url.ends_with("CheckAI_Send.php")) {
+      sent = true;
+      return PresenterJobHost::Reply(200, "OK");
+    }
+    if (r.HasField("w", "TrackAI")) return PresenterJobHost::Reply(200, sent ? "nil" : "OK-0");
+    return PresenterJobHost::Reply(200, "OK|10|3|0");
+  });
+  presenter_.StartRozoziZIGetWorker(presenter_.BuildSnapshot(false));
+  PresenterJobHost::WaitIdle(presenter_.main_controller());
+
+  const auto requests = host_.Sent();
+  const auto upload = std::find_if(requests.begin(), requests.end(),
+                                   [](const SentRequest& r) { return r.url.ends_with("CheckAI_Send.php"); });
+  ASSERT_NE(upload, requests.end());
+  player_core::RozoziZIController controller;
+  tl::PosixLectorWorker platform(controller, {}, {}, host_.scope, {}, L"");
+  const player_core::WorkerPlatformInstallation installed(platform);
+  EXPECT_TRUE(upload->HasField("hashVoice", player_core::SubHash(sample.wstring())));
+  EXPECT_TRUE(upload->Has("name=\"vf\"; filename=\"glos.wav\""));
+  EXPECT_TRUE(upload->Has(std::string(1000, 'v')));
 }
 
 TEST_F(VoiceSampleTest, ACancelledChoiceFromTheButtonLeavesTheBox) {
