@@ -538,16 +538,8 @@ void run(int argc, char** argv) {
   };
   // A movie the voice-over made starts at the time its job saw; a failed open is forgotten.
   lector_open_media_hook = [&](const std::wstring& path, int64_t time_ms) {
-    return request_open_media(utf8(path), true, true, [&state, &lector_presenter, time_ms](bool opened) {
-      if (!opened) {
-        lector_presenter.OpeningMediaFailed();
-        return;
-      }
-      state.resume_pending = true;
-      state.resume_ms = std::max<int64_t>(0, time_ms);
-      state.resume_fraction = 0.0f;
-      state.resume_paused = false;
-    });
+    return OpenMediaAtTime(opener, state, path, std::max<int64_t>(0, time_ms),
+                           [&lector_presenter] { lector_presenter.OpeningMediaFailed(); });
   };
   const QueueSubtitle queue_subtitle = [&media_menu](const std::string& path) {
     return media_menu.OpenSubtitle(path, tl::SubtitleFileSource::kUser);
