@@ -92,15 +92,7 @@ void RozoziZIPresenter::Shutdown() {
   reachability_controller_.CancelAndJoin();
   main_controller_.CancelAndJoin();
   for (const auto& update : main_controller_.TakePendingUpdates()) RemoveVoiceFileOf(update);
-  if (state_ != nullptr || narrator_player_ != nullptr || demo_player_ != nullptr) {
-    host_.StopSyncTimer();
-    StopAiVoicePlayer();
-    ReleaseDemoPlayer();
-    settle_until_ms_ = 0;
-    last_main_time_ms_ = 0;
-    has_last_main_time_ = false;
-    force_resync_ = false;
-  }
+  if (state_ != nullptr || narrator_player_ != nullptr || demo_player_ != nullptr) StopPlayback();
   state_ = nullptr;
   settings_scene_ = nullptr;
   volume_scene_ = nullptr;
