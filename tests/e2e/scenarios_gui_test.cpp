@@ -49,7 +49,7 @@ void WriteSettings(const test::TolvaneHome& home, const std::string& general) {
   std::ofstream(home.settings_folder() / "SettingsX.ini") << "[General]\r\n" << general;
 }
 
-class Scenario : public ::testing::Test {
+class EndToEnd : public ::testing::Test {
  protected:
   void SetUp() override { clip_ = e2e::SampleClip(); }
 
@@ -86,7 +86,7 @@ class Scenario : public ::testing::Test {
   fs::path clip_;
 };
 
-TEST_F(Scenario, TheSampleClipPlaysWithItsSubtitlesUnderTheFinishedInterface) {
+TEST_F(EndToEnd, TheSampleClipPlaysWithItsSubtitlesUnderTheFinishedInterface) {
   ASSERT_TRUE(s_.Start({"--media", clip_.string()}));
   EXPECT_TRUE(s_.PictureMoves(15s)) << "frames change";
   // With the pointer away the panels sleep and the clip's subtitles show above its bottom edge.
@@ -104,7 +104,7 @@ TEST_F(Scenario, TheSampleClipPlaysWithItsSubtitlesUnderTheFinishedInterface) {
   EXPECT_EQ(s_.Quit(), 0);
 }
 
-TEST_F(Scenario, SpacePausesAndTheArrowsSeek) {
+TEST_F(EndToEnd, SpacePausesAndTheArrowsSeek) {
   ASSERT_TRUE(s_.Start({"--media", clip_.string()}));
   ASSERT_TRUE(s_.PictureMoves(15s));
   s_.Key("space");
@@ -125,7 +125,7 @@ TEST_F(Scenario, SpacePausesAndTheArrowsSeek) {
   EXPECT_LE(position, 20000);
 }
 
-TEST_F(Scenario, TheContextMenuChoosesASoundTrack) {
+TEST_F(EndToEnd, TheContextMenuChoosesASoundTrack) {
   ASSERT_TRUE(s_.Start({"--media", clip_.string()}));
   ASSERT_TRUE(s_.PictureMoves(15s));
   std::string tracks = OpenSoundTracks();
@@ -148,7 +148,7 @@ TEST_F(Scenario, TheContextMenuChoosesASoundTrack) {
   EXPECT_EQ(s_.Quit(), 0);
 }
 
-TEST_F(Scenario, ASettingChangedInTheSettingsWindowSurvivesARestart) {
+TEST_F(EndToEnd, ASettingChangedInTheSettingsWindowSurvivesARestart) {
   // "Save snapshots beside the playing file", in the settings form's own coordinates.
   const auto beside = [&](const std::string& form) {
     const auto g = test::GeometryOf(form);
@@ -193,7 +193,7 @@ TEST_F(Scenario, ASettingChangedInTheSettingsWindowSurvivesARestart) {
   EXPECT_EQ(s_.Quit(), 0);
 }
 
-TEST_F(Scenario, TheUrlDialogOpensALoopbackStream) {
+TEST_F(EndToEnd, TheUrlDialogOpensALoopbackStream) {
   test::FakeServer server("tests/playback/stalling_media_service.py", {"--file", clip_.string()});
   const std::string url = server.base_url() + "/whole/sample.mkv";
   ASSERT_TRUE(s_.Start({}));
@@ -215,7 +215,7 @@ TEST_F(Scenario, TheUrlDialogOpensALoopbackStream) {
   EXPECT_NE(s_.Settings().find(url), std::string::npos) << "remembered among the addresses\n" << s_.Settings();
 }
 
-TEST_F(Scenario, APlaylistDocumentIsAddedThroughThePlaylistsFileDialog) {
+TEST_F(EndToEnd, APlaylistDocumentIsAddedThroughThePlaylistsFileDialog) {
   test::TempDir media;
   const fs::path first = media.path() / "pierwszy.mkv";
   const fs::path second = media.path() / "drugi.mkv";
@@ -253,7 +253,7 @@ TEST_F(Scenario, APlaylistDocumentIsAddedThroughThePlaylistsFileDialog) {
   EXPECT_NE(saved.find(second.string()), std::string::npos) << saved;
 }
 
-TEST_F(Scenario, WithAutoResumeARestartResumesWhereItStopped) {
+TEST_F(EndToEnd, WithAutoResumeARestartResumesWhereItStopped) {
   WriteSettings(s_.home(), "AutoResume=true\r\n");
   ASSERT_TRUE(s_.Start({"--media", clip_.string()}));
   ASSERT_TRUE(s_.PictureMoves(15s));
@@ -270,7 +270,7 @@ TEST_F(Scenario, WithAutoResumeARestartResumesWhereItStopped) {
   EXPECT_GE(std::atol(e2e::IniValue(s_.Settings(), "AutoResumePos").c_str()), stopped) << "from where it stopped";
 }
 
-TEST_F(Scenario, F12WritesASnapshotBesideTheClip) {
+TEST_F(EndToEnd, F12WritesASnapshotBesideTheClip) {
   WriteSettings(s_.home(), "SnapShotDest=true\r\n");
   test::TempDir media;
   const fs::path clip = media.path() / "sample.mkv";
@@ -293,7 +293,7 @@ TEST_F(Scenario, F12WritesASnapshotBesideTheClip) {
   EXPECT_EQ(s_.Quit(), 0);
 }
 
-TEST_F(Scenario, TheCloseButtonEndsTheProgramWithItsSettingsSaved) {
+TEST_F(EndToEnd, TheCloseButtonEndsTheProgramWithItsSettingsSaved) {
   ASSERT_TRUE(s_.Start({"--media", clip_.string()}));
   ASSERT_TRUE(s_.PictureMoves(15s));
   std::this_thread::sleep_for(1s);
