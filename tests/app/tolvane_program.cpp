@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -47,6 +48,11 @@ std::vector<std::string> TolvaneHome::Environment() const {
     if (!replaced && entry.rfind("VLC_PLUGIN_PATH=", 0) != 0) out.push_back(entry);
   }
   for (const auto& [name, value] : own) out.push_back(name + "=" + value);
+  // The voice-over asks the link and voice services as soon as the settings form opens: a
+  // test that names no fake for them gets a loopback address where nothing listens.
+  for (const char* service : {"TOLVANE_LINKS_BASE", "TOLVANE_VOICE_SERVICE_BASE"}) {
+    if (std::getenv(service) == nullptr) out.push_back(std::string(service) + "=http://127.0.0.1:9");
+  }
   return out;
 }
 

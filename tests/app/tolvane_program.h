@@ -35,7 +35,8 @@ class TolvaneHome {
   // The --config-dir folder and the settings folder inside it.
   std::filesystem::path config_dir() const { return dir_.path() / "cfg"; }
   std::filesystem::path settings_folder() const { return config_dir() / "Tolvane"; }
-  // The environment for the program: this process's with the variables above replaced.
+  // The environment for the program: this process's with the variables above replaced, and
+  // the link and voice service bases on a dead loopback port unless this process names them.
   std::vector<std::string> Environment() const;
 
  private:
