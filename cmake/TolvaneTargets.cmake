@@ -2,6 +2,24 @@
 
 set(TL_WARNINGS -Wall -Wextra -Wpedantic -Werror -Wno-missing-field-initializers)
 
+# A build folder of its own (tools/test.sh makes build-asan in CI) compiles everything with
+# AddressSanitizer and UndefinedBehaviorSanitizer; any undefined behaviour fails the test.
+option(TL_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+if(TL_SANITIZE)
+  set(tl_sanitizers -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  # GCC's uninitialised-use analysis gives false alarms inside std::regex and std::function
+  # once instrumented; the ordinary build keeps the warning.
+  add_compile_options(${tl_sanitizers} -O1 -Wno-maybe-uninitialized)
+  add_link_options(${tl_sanitizers})
+endif()
+
+# `unit_tests` builds only the unit-label test programs (the sanitizer run needs no more).
+function(tl_add_unit_tests_target)
+  get_property(programs GLOBAL PROPERTY TL_UNIT_TESTS)
+  add_custom_target(unit_tests DEPENDS ${programs})
+endfunction()
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL tl_add_unit_tests_target)
+
 # Includes every *.cmake fragment of a folder and of its sub-layer folders (playback/video,
 # ...), in name order. A subfolder with a CMakeLists.txt of its own is added elsewhere.
 function(tl_include_fragments dir)
@@ -42,6 +60,9 @@ function(tl_add_test name)
                         GTest::gtest_main)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
                        PROPERTIES LABELS ${ARG_LABEL} TIMEOUT 600)
+  if(ARG_LABEL STREQUAL "unit")
+    set_property(GLOBAL APPEND PROPERTY TL_UNIT_TESTS ${name})
+  endif()
 endfunction()
 
 # tl_add_benchmark(NAME SOURCES files... [LINKS targets...] [OWN_MAIN])
