@@ -70,9 +70,10 @@ void RozoziZIPresenter::PollMovieNotice(bool subtitleNoticeVisible) {
   }
   notice_visible_ = !IsNarratorActive() && !owned_download_running_ && notice_armed_ && now < notice_deadline_ms_;
 
-  if (!notice_check_started_ && !notice_controller_.IsWorkerRunning() &&
+  // The file test comes last: it is the one that reaches the disk, once a pass.
+  if (!notice_check_started_ && has_account && !notice_controller_.IsWorkerRunning() &&
       snapshot.length_ms > kNoticeMinimumLengthMs && !IsCameraRecordingName(snapshot.media_path) &&
-      host_.FileExists(snapshot.media_path) && has_account) {
+      host_.FileExists(snapshot.media_path)) {
     RozoziZIRequest request = snapshot;
     request.media_generation = notice_controller_.CurrentMediaGeneration();
     notice_check_started_ = StartMovieNoticeWorker(std::move(request), false);
