@@ -290,6 +290,9 @@ TEST_F(EndToEnd, F12WritesASnapshotBesideTheClip) {
   std::this_thread::sleep_for(500ms);  // written whole
   const auto size = test::RunProcess({"identify", "-format", "%m %wx%h", written.string()});
   EXPECT_EQ(size.output, "JPEG 640x360") << written;
+  // The test picture's colour bars, not a black or empty frame.
+  const double mean = std::atof(test::RunProcess({"identify", "-format", "%[fx:mean]", written.string()}).output.c_str());
+  EXPECT_GT(mean, 0.3) << written;
   EXPECT_EQ(s_.Quit(), 0);
 }
 
