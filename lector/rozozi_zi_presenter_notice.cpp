@@ -6,6 +6,7 @@
 
 #include "core/player_state.h"
 #include "form/node_access.h"
+#include "lector/form_names.h"
 #include "lector/rozozi_zi_owned_movie_worker.h"
 #include "lector/rozozi_zi_presenter.h"
 #include "lector/text_keys.h"
@@ -16,6 +17,7 @@ namespace player_core {
 namespace {
 
 namespace keys = lector_text_keys;
+namespace names = lector_form_names;
 
 constexpr uint64_t kNoticeWindowMs = 7000;
 // Only movies longer than this are asked about; shorter ones have no owned voices.
@@ -143,7 +145,7 @@ bool RozoziZIPresenter::ActivateNarratorMenu() {
 }
 
 bool RozoziZIPresenter::HandleVoiceSampleAction(const std::string& name) {
-  if (name == "btnRozoziZIMyVoice") {
+  if (name == names::kMyVoiceButton) {
     RequestVoiceSample(false);
     return true;
   }
