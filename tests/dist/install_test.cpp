@@ -87,6 +87,13 @@ TEST_F(Install, TheLauncherStartsTheInstalledProgram) {
   EXPECT_EQ(test::RunProcess({Launcher().string(), "--media"}).exit_code, 1);
 }
 
+// The launcher tools/play.sh starts, beside the build's application folder.
+TEST(BuildLauncher, StartsTheBuiltProgram) {
+  const auto help = test::RunProcess({std::string(TL_BINARY_DIR) + "/tolvane", "--help"});
+  EXPECT_EQ(help.exit_code, 0);
+  EXPECT_EQ(help.output.rfind("Tolvane [--media <file>]", 0), 0u) << help.output;
+}
+
 TEST_F(Install, TheLauncherHandsAGivenFileOverWithMediaAndOptionsUnchanged) {
   // A stand-in program that prints the arguments it gets, one per line.
   const fs::path program = App() / "MacOS" / "TolvaneX";
