@@ -84,7 +84,7 @@ void RozoziZIPresenter::StartReachabilityCheck() {
       // The wake-up only hurries a frame loop that polls the result anyway.
     }
   };
-  // A refused start leaves the next pass to try again.
+  // A refused start is tried again 2000 ms later.
   StartJob(reachability_controller_, std::move(job));
 }
 
