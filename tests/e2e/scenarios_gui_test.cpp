@@ -119,9 +119,19 @@ TEST_F(EndToEnd, SpacePausesAndTheArrowsSeek) {
   EXPECT_TRUE(Until([&] { return s_.Picture() != paused; }, 5s)) << "a paused seek shows the new picture";
   EXPECT_TRUE(Until([&] { return TimeLabel() != label; }, 5s)) << "and the new time";
   s_.Snap("paused-after-seek");
+  s_.Activate(s_.window());
+  s_.Key("Right");
+  std::string ahead;
+  ASSERT_TRUE(Until([&] {
+    ahead = s_.Picture();
+    std::this_thread::sleep_for(500ms);
+    return ahead == s_.Picture();
+  }, 5s)) << "the third step's picture settles";
+  s_.Key("Left");
+  EXPECT_TRUE(Until([&] { return s_.Picture() != ahead; }, 5s)) << "Left steps back";
   ASSERT_EQ(s_.Quit(), 0);
   const long position = std::atol(e2e::IniValue(s_.Settings(), "AutoResumePos").c_str());
-  EXPECT_GE(position, 10000) << "two steps of 5 s forward";
+  EXPECT_GE(position, 10000) << "three steps of 5 s forward and one back";
   EXPECT_LE(position, 20000);
 }
 
