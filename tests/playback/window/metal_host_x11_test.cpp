@@ -90,12 +90,16 @@ TEST(MetalHostX11, FramesReachTheScreenAndAFailedOneNever) {
   ASSERT_TRUE(host.drawFrame(Fill(0, 1, 0), 0xFF000000, nullptr));
   EXPECT_EQ(OnScreen(host, 32, 24), 0x00FF00u);
 
-  // A larger window gets frames of its new size.
+  // A larger window gets frames of its new size, once the server has resized it.
   SDL_SetWindowSize(host.window(), 96, 64);
-  for (int i = 0; i < 50; ++i) {
+  int width = 0, height = 0;
+  for (int i = 0; i < 2500 && (width != 96 || height != 64); ++i) {
     SDL_PumpEvents();
     SDL_Delay(2);
+    SDL_GetWindowSizeInPixels(host.window(), &width, &height);
   }
+  ASSERT_EQ(width, 96);
+  ASSERT_EQ(height, 64);
   ASSERT_TRUE(host.drawFrame(Fill(0, 0, 1), 0xFF000000, nullptr));
   EXPECT_EQ(OnScreen(host, 90, 60), 0x0000FFu);
 }
