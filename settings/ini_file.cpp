@@ -81,8 +81,15 @@ bool LoadIniFile(const player::platform::SettingsServices& services, const wchar
 std::string FormatIniText(const IniDocument& document) {
   std::string text;
   for (const auto& [name, keys] : document.sections()) {
+    // Zero bytes in a name come only from a misread file (UTF-16 taken for 8-bit text); no
+    // setting has such a name, and written back they would make the file look like UTF-16.
+    if (name.find('\0') != std::string::npos) continue;
     if (!name.empty()) text.append("[").append(name).append("]\r\n");
     for (const auto& [key, value] : keys) {
+      // Nor does a key that begins with a UTF-16 mark: first in the file, it would be read
+      // as one.
+      if (key.find('\0') != std::string::npos || key.starts_with("\xFF\xFE") || key.starts_with("\xFE\xFF"))
+        continue;
       // A key beginning with "[" and a value ending with "]" would read back as a section
       // header and carry the keys after it into that section; such an entry (it can only
       // come from a file that had a zero byte after the "]") is left out.

@@ -24,7 +24,8 @@ void ParseIniBytes(const player::platform::SettingsServices& services, std::stri
                    IniDocument& document);
 
 // Sections and keys in byte order, CR LF lines, an empty line after every section, the
-// unnamed section first and without a header.
+// unnamed section first and without a header. Names holding a zero byte and keys that
+// begin with a UTF-16 byte-order mark are left out: the text never reads as UTF-16.
 std::string FormatIniText(const IniDocument& document);
 
 // Writes FormatIniText through the services' atomic UTF-8 write. False for a null path.

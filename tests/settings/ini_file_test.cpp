@@ -57,6 +57,19 @@ TEST_F(IniFileTest, EveryEncodingGivesTheSameDocument) {
     EXPECT_EQ(doc.read_int("Sekcja", "b", 0), 2) << c.name;
     EXPECT_EQ(doc.sections().size(), 1u) << c.name;
   }
+  // UTF-16 read as 8-bit text gives names full of zero bytes: those are never written
+  // back, so a saved file (with its UTF-8 mark) never looks like UTF-16 text.
+  const IniDocument misread = Load(Utf16(u"[A]\r\nkey=1\r\nkey2=2\r\nkey3=3\r\n", false, false).substr(1));
+  const std::string written = FormatIniText(misread);
+  EXPECT_EQ(written.find('\0'), std::string::npos);
+  IniDocument plain;
+  ParseIniBytes(services, "\xEF\xBB\xBF[S]\r\nk=v\r\n" + written, plain);
+  EXPECT_EQ(plain.read_string("S", "k", L"?"), L"v");
+  IniDocument marked;
+  marked.write_string("", "\xFF\xFEkey", L"x");
+  marked.write_string("S", "k", L"v");
+  ParseIniBytes(services, "\xEF\xBB\xBF" + FormatIniText(marked), plain);
+  EXPECT_EQ(plain.read_string("S", "k", L"?"), L"v");
 }
 
 TEST_F(IniFileTest, LineEndsFollowTheLineFeedOnly) {
@@ -145,13 +158,21 @@ TEST_F(IniFileTest, HostileBytesNeverCrashAndAHugeFileLoadsWhole) {
     std::string bytes(random() % 700, '\0');
     for (auto& b : bytes) b = static_cast<char>(random() % 8 == 0 ? "[]=\n\r;#"[random() % 8] : random());
     IniDocument doc = Load(bytes);
-    // Whatever was read survives a write and a second read unchanged.
+    // Whatever was read survives a write and a second read unchanged, but for names that
+    // hold a zero byte, which are not written.
     IniDocument again;
     ParseIniBytes(services, "\xEF\xBB\xBF" + FormatIniText(doc), again);
+    const auto has_zero = [](const std::string& name) {
+      return name.find('\0') != std::string::npos || name.starts_with("\xFF\xFE") || name.starts_with("\xFE\xFF");
+    };
     for (const auto& [name, keys] : doc.sections()) {
+      if (has_zero(name)) continue;
+      auto kept = keys;
+      std::erase_if(kept, [&](const auto& entry) { return has_zero(entry.first); });
       const auto section = again.sections().find(name);
+      if (kept.empty() && section == again.sections().end()) continue;
       ASSERT_NE(section, again.sections().end()) << testing::PrintToString(name);
-      EXPECT_EQ(section->second, keys) << testing::PrintToString(name);
+      EXPECT_EQ(section->second, kept) << testing::PrintToString(name);
     }
   }
   std::string huge = "[History]\r\n";
