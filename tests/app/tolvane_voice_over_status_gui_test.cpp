@@ -1,0 +1,118 @@
+// The real program's voice-over tab as the user sees it, under a private X server with every
+// service on the loopback fake of the voice and link services: the service status button
+// follows the link service.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <sstream>
+#include <string>
+
+#include "tests/app/tolvane_voice_over_fixture.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using namespace voice_over_test;
+using test::Until;
+
+// Places on the settings form, in its window's client area: the form's tab row and the
+// voice-over page's controls (the page starts 16 units inside the tab control, below its
+// 26-unit tab row).
+constexpr test::WindowGeometry kVoiceOverTab{406, 57, 1, 1};
+// The blue line along the top of the selected tab.
+constexpr test::WindowGeometry kVoiceOverTabTop{406, 46, 1, 1};
+constexpr test::WindowGeometry kOnlineButton{488, 86, 124, 26};
+
+// The two states of the status button differ in the image of its list: a green lamp when
+// online, a red one when offline; its text colour is the same in both.
+struct Lamp {
+  int green = 0;
+  int red = 0;
+};
+Lamp LampOf(const test::Screenshot& shot) {
+  Lamp lamp;
+  for (int y = 0; y < shot.height; ++y) {
+    for (int x = 0; x < shot.width; ++x) {
+      const uint32_t rgb = shot.at(x, y);
+      const int r = static_cast<int>(rgb >> 16), g = static_cast<int>((rgb >> 8) & 0xFF), b = static_cast<int>(rgb & 0xFF);
+      lamp.green += g >= r + 70 && b >= r;
+      lamp.red += r >= g + 70 && r >= b + 70;
+    }
+  }
+  return lamp;
+}
+// Enough lamp pixels to tell it from the edges of a blended glyph.
+constexpr int kLampPixels = 40;
+
+class TolvaneVoiceOverTab : public Fixture {
+ protected:
+  // Opens the settings form (F2) on the voice-over tab; false when no settings window came.
+  bool OpenVoiceOverTab() {
+    Key("F2");
+    const auto windows = test::FindWindows("Ustawienia", 10000);
+    if (windows.empty()) return false;
+    settings_ = windows.front();
+    test::RunProcess({"xdotool", "windowactivate", "--sync", settings_});
+    // A click before the window takes input is lost: clicked until the tab is selected.
+    return Until([&] {
+      const uint32_t top = ShootOf(kVoiceOverTabTop).at(0, 0);
+      if ((top & 0xFF) > 180 && (top & 0xFF) > (top >> 16) + 100) return true;
+      Click(kVoiceOverTab);
+      return false;
+    }, 10s);
+  }
+  // The client area's place on the screen (xdotool counts the frame twice under openbox).
+  test::WindowGeometry Client() const {
+    test::WindowGeometry g;
+    std::istringstream lines(test::RunProcess({"xwininfo", "-id", settings_}).output);
+    for (std::string line; std::getline(lines, line);) {
+      std::sscanf(line.c_str(), " Absolute upper-left X: %d", &g.x);
+      std::sscanf(line.c_str(), " Absolute upper-left Y: %d", &g.y);
+    }
+    return g;
+  }
+  test::Screenshot ShootOf(const test::WindowGeometry& part) const {
+    const test::WindowGeometry client = Client();
+    return test::Shoot({client.x + part.x, client.y + part.y, part.width, part.height});
+  }
+  void Click(const test::WindowGeometry& part) const {
+    const test::WindowGeometry client = Client();
+    test::RunProcess({"xdotool", "mousemove", std::to_string(client.x + part.x + part.width / 2),
+                      std::to_string(client.y + part.y + part.height / 2), "click", "1"});
+  }
+  bool ShowsOnline() const {
+    const Lamp lamp = LampOf(ShootOf(kOnlineButton));
+    return lamp.green >= kLampPixels && lamp.red == 0;
+  }
+  bool ShowsOffline() const {
+    const Lamp lamp = LampOf(ShootOf(kOnlineButton));
+    return lamp.red >= kLampPixels && lamp.green == 0;
+  }
+
+  std::string settings_;
+};
+
+TEST_F(TolvaneVoiceOverTab, TheStatusButtonFollowsTheLinkService) {
+  fake_.Control(R"({"links": [{"status": 503}], "user": [{"body": "OK|10|3|0"}]})");
+  auto run = Start({});
+  ASSERT_FALSE(window_.empty());
+  ASSERT_TRUE(OpenVoiceOverTab());
+  ASSERT_TRUE(Until([&] { return ShowsOffline(); }, 10s)) << "a service that does not answer OK is offline";
+
+  // Within 2 s of the first link check that the fake answers with OK.
+  fake_.Control(R"({"links": [{"body": "OK\r\n"}]})");
+  const size_t before = Logged(kLinks);
+  ASSERT_TRUE(Until([&] { return Logged(kLinks) > before; }, 10s)) << "the status is asked again";
+  EXPECT_TRUE(Until([&] { return ShowsOnline(); }, 2s)) << "ONLINE within 2 s of the OK";
+
+  // Within 4 s of the service stopping to answer OK.
+  fake_.Control(R"({"links": [{"status": 503}]})");
+  const size_t asked = Logged(kLinks);
+  EXPECT_TRUE(Until([&] { return ShowsOffline(); }, 4s)) << "OFFLINE within 4 s after the service stops";
+  EXPECT_GT(Logged(kLinks), asked) << "a link check told it";
+  run->Terminate();
+  EXPECT_EQ(run->WaitExit(10000), 0);
+}
+
+}  // namespace
