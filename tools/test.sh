@@ -18,11 +18,10 @@ if [ -n "${CI:-}" ] || [ -n "${TL_SANITIZE:-}" ]; then
   fi
   cmake --build "$asan" -j "$(nproc)" --target unit_tests
   # Known findings, left out until they are mended: the video frame converter reads 16-bit
-  # chroma at odd addresses; the menu bar test reads its fake view after the bar freed it.
-  known='^(VideoFrameConverter\.(FrameAtItsOwnSizeMatchesTheReferenceWithinOneCode'
+  # chroma at odd addresses.
+  known='^VideoFrameConverter\.(FrameAtItsOwnSizeMatchesTheReferenceWithinOneCode'
   known+='|FrameAtHalfItsSizeMatchesTheReferenceWithinOneCode|EdrOutputIsLinearBt2020AndUnclamped'
-  known+='|OddAndTinyFramesConvertWithoutReadingPastThePlanes)'
-  known+='|MacMenuBar\.InstallsOneMenuPerSectionAndTakesThemBackWhenDestroyed)$'
+  known+='|OddAndTinyFramesConvertWithoutReadingPastThePlanes)$'
   (cd "$asan" && ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
      ctest -L unit -E "$known" --output-on-failure -j "$(nproc)" --timeout 600)
 fi

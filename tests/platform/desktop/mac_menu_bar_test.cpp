@@ -146,6 +146,16 @@ struct FakeView : tl::platform::MenuBarView {
   void Tick() {
     if (timerRunning) delegate->Frame();
   }
+
+  // The bar owns its view: what it left behind can only be read as the view goes.
+  struct LastState {
+    bool menusLeft = true, settingsRedirected = true, delegateAttached = true, timerRunning = true;
+  };
+  std::shared_ptr<LastState> last;
+  ~FakeView() override {
+    if (!last) return;
+    *last = {!titles.empty(), !settingsCommand.empty(), delegate != nullptr, timerRunning};
+  }
 };
 
 struct Root {
@@ -184,6 +194,8 @@ TEST(MacMenuBar, InstallsOneMenuPerSectionAndTakesThemBackWhenDestroyed) {
   Root root;
   auto owned = std::make_unique<FakeView>();
   FakeView& view = *owned;
+  const auto last = std::make_shared<FakeView::LastState>();
+  view.last = last;
   {
     auto bar = root.Install(std::move(owned));
     ASSERT_EQ(view.order.size(), 2u);
@@ -193,10 +205,10 @@ TEST(MacMenuBar, InstallsOneMenuPerSectionAndTakesThemBackWhenDestroyed) {
     EXPECT_NE(view.delegate, nullptr);
     view.delegate->BeginTracking(view.order[0]);
   }
-  EXPECT_TRUE(view.titles.empty());
-  EXPECT_EQ(view.settingsCommand, "");
-  EXPECT_EQ(view.delegate, nullptr);
-  EXPECT_FALSE(view.timerRunning);
+  EXPECT_FALSE(last->menusLeft);
+  EXPECT_FALSE(last->settingsRedirected);
+  EXPECT_FALSE(last->delegateAttached);
+  EXPECT_FALSE(last->timerRunning);
 }
 
 TEST(MacMenuBar, ChosenItemsWaitForThePollAndDisabledOnesQueueNothing) {
