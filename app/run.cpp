@@ -95,6 +95,7 @@
 #include "platform/sandbox_access.h"
 #include "platform/sdl_compat.h"
 #include "platform/sdl_compat_popup.h"
+#include "platform/wide_path.h"
 #include "playback/metal_playback.h"
 #include "playback/metal_preview.h"
 #include "playback/video/video_placement.h"
@@ -253,6 +254,12 @@ void run(int argc, char** argv) {
                                 ui.settingsScene.get(), ui.colorScene.get(), ui.playlistScene.get(),
                                 ui.subtitleNoticeScene.get())) {
     throw std::runtime_error("Nie można wczytać ustawień macOS");
+  }
+  // The user defaults and the password-lock journal live beside the settings, where a
+  // --config-dir moves them too.
+  std::string settings_folder;
+  if (player::platform::WidePathToUtf8(state.settings.settings_dir, settings_folder)) {
+    tl::platform::UseUserDefaultsFolder(settings_folder);
   }
   tl::ApplySdlLanguage(settings_services, state.settings, ui, [&ui](SharedUiPanel panel, const std::string& title) {
     if (SDL_Window* window = ui.windowForPanel(panel)) SDL_SetWindowTitle(window, title.c_str());
@@ -439,7 +446,9 @@ void run(int argc, char** argv) {
   // ---- Password presenter and the open road ----
   // The presenter reports an open's outcome to the open road, which is made after it.
   std::function<void(const std::wstring&, player_core::PasswordPrepareStatus)> password_open_result;
-  player::platform::PosixPasswordFileServices password_files;
+  player::platform::PosixPasswordFileServices password_files =
+      settings_folder.empty() ? player::platform::PosixPasswordFileServices()
+                              : player::platform::PosixPasswordFileServices(settings_folder + "PasswordLock.journal");
   player_core::PasswordPresenterCallbacks password_callbacks;
   password_callbacks.onVisibility = [&ui](bool visible) { ui.setVisible(SharedUiPanel::PasswordDlg, visible); };
   password_callbacks.onRedraw = [] {};
