@@ -17,13 +17,8 @@ if [ -n "${CI:-}" ] || [ -n "${TL_SANITIZE:-}" ]; then
     cmake -S "$root" -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTL_SANITIZE=ON >/dev/null
   fi
   cmake --build "$asan" -j "$(nproc)" --target unit_tests
-  # Known findings, left out until they are mended: the video frame converter reads 16-bit
-  # chroma at odd addresses.
-  known='^VideoFrameConverter\.(FrameAtItsOwnSizeMatchesTheReferenceWithinOneCode'
-  known+='|FrameAtHalfItsSizeMatchesTheReferenceWithinOneCode|EdrOutputIsLinearBt2020AndUnclamped'
-  known+='|OddAndTinyFramesConvertWithoutReadingPastThePlanes)$'
   (cd "$asan" && ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
-     ctest -L unit -E "$known" --output-on-failure -j "$(nproc)" --timeout 600)
+     ctest -L unit --output-on-failure -j "$(nproc)" --timeout 600)
 fi
 cd "$root/build"
 # Media fixtures are made once per build tree; a fresh clone makes them on first use.

@@ -31,8 +31,10 @@ struct Frame {
 
   Frame(bool ten, int w, int h) : tenBit(ten), width(w), height(h) {
     const size_t bytes = ten ? 2 : 1;
-    lumaStride = bytes * w + 5;  // strides wider than the rows, as decoders give them
-    chromaStride = bytes * 2 * ((w + 1) / 2) + 7;
+    // Strides wider than the rows, as decoders give them, and whole samples wide as theirs
+    // are: a 16-bit plane never starts a row at an odd address.
+    lumaStride = bytes * (w + 5);
+    chromaStride = bytes * (2 * ((w + 1) / 2) + 7);
     luma.assign(lumaStride * h, 0);
     chroma.assign(chromaStride * ((h + 1) / 2), 0);
   }
