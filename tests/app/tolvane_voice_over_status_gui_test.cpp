@@ -1,12 +1,15 @@
 // The real program's voice-over tab as the user sees it, under a private X server with every
 // service on the loopback fake of the voice and link services: the service status button
-// follows the link service.
+// follows the link service, and the account's figures come with the form and again after a
+// media change.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "tests/app/tolvane_voice_over_fixture.h"
 
@@ -23,6 +26,9 @@ constexpr test::WindowGeometry kVoiceOverTab{406, 57, 1, 1};
 // The blue line along the top of the selected tab.
 constexpr test::WindowGeometry kVoiceOverTabTop{406, 46, 1, 1};
 constexpr test::WindowGeometry kOnlineButton{488, 86, 124, 26};
+// The account's figures: the total ("LRozoziZIMyTotal2") and the row up to the available count.
+constexpr test::WindowGeometry kTotalLabel{162, 158, 40, 20};
+constexpr test::WindowGeometry kFigures{162, 158, 306, 20};
 
 // The two states of the status button differ in the image of its list: a green lamp when
 // online, a red one when offline; its text colour is the same in both.
@@ -90,6 +96,28 @@ class TolvaneVoiceOverTab : public Fixture {
     return lamp.red >= kLampPixels && lamp.green == 0;
   }
 
+  // The grey clip's picture in the middle of the main window.
+  bool ShowsPicture() const {
+    const test::WindowGeometry main = test::GeometryOf(window_);
+    return Until([&] {
+      const uint32_t rgb = test::Shoot({main.x + main.width / 2, main.y + main.height / 2, 1, 1}).at(0, 0);
+      return std::abs(static_cast<int>(rgb >> 16) - 0x80) < 24 && std::abs(static_cast<int>(rgb & 0xFF) - 0x80) < 24;
+    }, 15s);
+  }
+  // The movie hash ("hm") of the n-th account check in the fake's log.
+  std::string MovieHashOf(const std::vector<std::string>& log, size_t n) const {
+    for (const auto& line : log) {
+      if (line.find(kAccountCheck.script) == std::string::npos || line.find(kAccountCheck.field) == std::string::npos) {
+        continue;
+      }
+      if (n-- != 0) continue;
+      const size_t at = line.find(R"("hm": ")");
+      if (at == std::string::npos) return {};
+      return line.substr(at + 7, line.find('"', at + 7) - at - 7);
+    }
+    return {};
+  }
+
   std::string settings_;
 };
 
@@ -111,6 +139,42 @@ TEST_F(TolvaneVoiceOverTab, TheStatusButtonFollowsTheLinkService) {
   const size_t asked = Logged(kLinks);
   EXPECT_TRUE(Until([&] { return ShowsOffline(); }, 4s)) << "OFFLINE within 4 s after the service stops";
   EXPECT_GT(Logged(kLinks), asked) << "a link check told it";
+  run->Terminate();
+  EXPECT_EQ(run->WaitExit(10000), 0);
+}
+
+TEST_F(TolvaneVoiceOverTab, TheAccountsFiguresComeWithTheFormAndAgainAfterAMediaChange) {
+  // Each answer waits a moment, so that the state before it can be seen.
+  fake_.Control(R"({"user": [{"body": "OK|10|3|0", "delay_ms": 3000}, {"body": "OK|25|4|0", "delay_ms": 1500}]})");
+  // The media changes by itself: the next file of the folder follows the first one.
+  test::TempDir media;
+  fs::copy_file(LongClip("tolvane_voice_over_15s.mkv", 15), media.path() / "A.mkv");
+  fs::copy_file(LongClip("tolvane_voice_over_40s.mkv", 40), media.path() / "B.mkv");
+  auto run = Start({"--media", (media.path() / "A.mkv").string()});
+  ASSERT_FALSE(window_.empty());
+  ASSERT_TRUE(ShowsPicture()) << "the first file plays";
+  ASSERT_TRUE(OpenVoiceOverTab());
+  ASSERT_TRUE(Logs(kAccountCheck, 5s)) << "the account check starts as the form opens";
+  const std::string unknown = ShootOf(kFigures).rgb;
+  const std::string unknown_total = ShootOf(kTotalLabel).rgb;
+  ASSERT_EQ(Logged(kAccountCheck), 1u);
+  std::string figures;
+  EXPECT_TRUE(Until([&] { return (figures = ShootOf(kFigures).rgb) != unknown; }, 10s)) << "the fake's figures show";
+  ASSERT_EQ(Logged(kAccountCheck), 1u);
+
+  // The media change makes the total "?" again: the open form asks within 2 s.
+  ASSERT_TRUE(Until([&] { return Logged(kAccountCheck) > 1 || ShootOf(kTotalLabel).rgb == unknown_total; }, 30s))
+      << "the total is unknown after the media change";
+  EXPECT_TRUE(Until([&] { return Logged(kAccountCheck) > 1; }, 2s)) << "a new check within 2 s of the \"?\"";
+  EXPECT_TRUE(Until([&] {
+    const std::string now = ShootOf(kFigures).rgb;
+    return now != unknown && now != figures && ShootOf(kTotalLabel).rgb != unknown_total;
+  }, 10s)) << "the new figures show";
+  EXPECT_EQ(Logged(kAccountCheck), 2u);
+  const auto log = fake_.Log();
+  ASSERT_GE(log.size(), 2u);
+  EXPECT_NE(MovieHashOf(log, 0), MovieHashOf(log, 1)) << "the new check is for the new file";
+  EXPECT_FALSE(MovieHashOf(log, 1).empty());
   run->Terminate();
   EXPECT_EQ(run->WaitExit(10000), 0);
 }
