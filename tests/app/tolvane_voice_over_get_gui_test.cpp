@@ -1,13 +1,13 @@
-// The voice-over tab's get button in the real program under a private X server,
-// every service on the loopback fake: with nothing open the message box asks
-// for a film; on a clip whose subtitle is shown the subtitle question comes in
-// the message box, "Nie" gives the button back without any upload and "Tak"
-// brings the voice, which replaces the shown subtitle and lies in the private
-// folder until playback stops; closing the program during a slow reply ends it
-// at once and removes the private folder.
+// The voice-over tab's get button in the real program under a private X server, every
+// service on the loopback fake: with nothing open the message box asks for a film; on a
+// clip whose subtitle is shown the subtitle question comes in the message box, "Nie" gives
+// the button back without any upload and "Tak" brings the voice, which replaces the shown
+// subtitle and lies in the private folder until playback stops; another clip opened during a
+// slow reply resets the tab and leaves nothing of the job behind; closing the program during
+// a slow reply ends it at once and removes the private folder.
 //
-// The forms are read from the screen: a text is recognised by the width of its
-// ink next to the same text drawn by ImageMagick in the form's font.
+// The forms are read from the screen: a text is recognised by the width of its ink next to
+// the same text drawn by ImageMagick in the form's font.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "tests/app/tolvane_program.h"
+#include "tests/app/tolvane_voice_over_fixture.h"
 #include "tests/lector/fake_voice_service.h"
 #include "tests/platform/scoped_environment.h"
 #include "tests/support/generated_media.h"
@@ -37,16 +38,18 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using test::Until;
 
-constexpr char kSubRip[] =
-    "1\r\n00:00:00,500 --> 00:00:59,000\r\nDzie\xC5\x84 dobry\r\n\r\n";
+// The voice request's exchanges in the fake's log.
+constexpr voice_over_test::Exchange kTrack{R"("script": "CheckAI.php")", R"("w": "TrackAI")"};
+constexpr voice_over_test::Exchange kUpload{R"("script": "CheckAI_Send.php")", ""};
+
+constexpr char kSubRip[] = "1\r\n00:00:00,500 --> 00:00:59,000\r\nDzie\xC5\x84 dobry\r\n\r\n";
 
 // A grey minute with a tone, quick to make.
 fs::path GreyMinute() {
   return test::GeneratedMedia(
       "tolvane_voice_over_grey_minute.mkv",
-      {"-f", "lavfi", "-i", "color=c=gray:s=320x180:r=25:d=60", "-f", "lavfi",
-       "-i", "sine=f=440:d=60", "-c:v", "libx264", "-preset", "ultrafast",
-       "-pix_fmt", "yuv420p", "-c:a", "aac"});
+      {"-f", "lavfi", "-i", "color=c=gray:s=320x180:r=25:d=60", "-f", "lavfi", "-i", "sine=f=440:d=60", "-c:v",
+       "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-c:a", "aac"});
 }
 
 // A part of a window in the units of its form.
@@ -58,6 +61,9 @@ struct Area {
 // button, its progress bar, percentage and status line; and in the message box
 // centred over it, the text and the "Nie" button (hidden for a plain message).
 constexpr int kSetupWidth = 640;
+// The bottom panel's open and subtitle buttons, in units from the window's left edge.
+constexpr int kOpenButtonX = 25;
+constexpr int kSubtitleButtonX = 61;
 constexpr Area kVoiceOverTab{354, 44, 104, 26};
 constexpr Area kGetButton{208, 374, 190, 30};
 constexpr Area kTestButton{28, 374, 170, 30};
@@ -70,9 +76,7 @@ constexpr Area kYesButton{476, 316, 96, 32};
 constexpr int kMessagePoints = 15;
 constexpr int kLabelPoints = 12;
 
-int Luma(uint32_t rgb) {
-  return ((rgb >> 16 & 0xFF) * 3 + (rgb >> 8 & 0xFF) * 6 + (rgb & 0xFF)) / 10;
-}
+int Luma(uint32_t rgb) { return ((rgb >> 16 & 0xFF) * 3 + (rgb >> 8 & 0xFF) * 6 + (rgb & 0xFF)) / 10; }
 
 // The horizontal extent of each run of rows holding ink (pixels brighter than
 // `threshold`).
@@ -80,8 +84,7 @@ struct InkLine {
   int left = 0, right = -1;
   int width() const { return right - left + 1; }
 };
-std::vector<InkLine> InkLines(const test::Screenshot &shot,
-                              int threshold = 100) {
+std::vector<InkLine> InkLines(const test::Screenshot& shot, int threshold = 100) {
   std::vector<InkLine> lines;
   bool in_line = false;
   for (int y = 0; y < shot.height; ++y) {
@@ -96,8 +99,7 @@ std::vector<InkLine> InkLines(const test::Screenshot &shot,
       in_line = false;
       continue;
     }
-    if (!in_line)
-      lines.push_back(row);
+    if (!in_line) lines.push_back(row);
     lines.back().left = std::min(lines.back().left, row.left);
     lines.back().right = std::max(lines.back().right, row.right);
     in_line = true;
@@ -106,19 +108,17 @@ std::vector<InkLine> InkLines(const test::Screenshot &shot,
 }
 
 // The width of the ink of `text` in the forms' font at that size.
-int RenderedWidth(const std::string &text, double points) {
-  const auto out = test::RunProcess(
-      {"convert", "-font", "DejaVu-Sans", "-pointsize", std::to_string(points),
-       "label:" + text, "-trim", "-format", "%w", "info:"});
+int RenderedWidth(const std::string& text, double points) {
+  const auto out = test::RunProcess({"convert", "-font", "DejaVu-Sans", "-pointsize", std::to_string(points),
+                                     "label:" + text, "-trim", "-format", "%w", "info:"});
   return std::atoi(out.output.c_str());
 }
 
 // Where the window's inside lies on the screen (xdotool counts the frame
 // twice).
-test::WindowGeometry Inside(const std::string &window) {
+test::WindowGeometry Inside(const std::string& window) {
   test::WindowGeometry g;
-  std::istringstream lines(
-      test::RunProcess({"xwininfo", "-id", window}).output);
+  std::istringstream lines(test::RunProcess({"xwininfo", "-id", window}).output);
   for (std::string line; std::getline(lines, line);) {
     std::sscanf(line.c_str(), " Absolute upper-left X: %d", &g.x);
     std::sscanf(line.c_str(), " Absolute upper-left Y: %d", &g.y);
@@ -130,134 +130,95 @@ test::WindowGeometry Inside(const std::string &window) {
 
 std::vector<std::string> VisibleWindows() {
   std::vector<std::string> windows;
-  std::istringstream lines(
-      test::RunProcess({"xdotool", "search", "--onlyvisible", "--name", ".*"})
-          .output);
+  std::istringstream lines(test::RunProcess({"xdotool", "search", "--onlyvisible", "--name", ".*"}).output);
   for (std::string line; std::getline(lines, line);) {
-    if (!line.empty())
-      windows.push_back(line);
+    if (!line.empty()) windows.push_back(line);
   }
   return windows;
 }
 
 // Files of the voice-over's private folders under `temp`.
-std::vector<std::string> PrivateFiles(const fs::path &temp) {
+std::vector<std::string> PrivateFiles(const fs::path& temp) {
   std::vector<std::string> names;
-  for (const auto &folder : fs::directory_iterator(temp)) {
-    if (folder.path().filename().string().rfind("tolvanex-lectorai-", 0) != 0)
-      continue;
-    for (const auto &file : fs::directory_iterator(folder.path()))
-      names.push_back(file.path().filename().string());
+  for (const auto& folder : fs::directory_iterator(temp)) {
+    if (folder.path().filename().string().rfind("tolvanex-lectorai-", 0) != 0) continue;
+    for (const auto& file : fs::directory_iterator(folder.path())) names.push_back(file.path().filename().string());
   }
   return names;
 }
-bool PrivateFolderExists(const fs::path &temp) {
-  for (const auto &folder : fs::directory_iterator(temp)) {
-    if (folder.path().filename().string().rfind("tolvanex-lectorai-", 0) == 0)
-      return true;
+bool PrivateFolderExists(const fs::path& temp) {
+  for (const auto& folder : fs::directory_iterator(temp)) {
+    if (folder.path().filename().string().rfind("tolvanex-lectorai-", 0) == 0) return true;
   }
   return false;
 }
 
-class TolvaneVoiceOverGet : public ::testing::Test {
-protected:
+class TolvaneVoiceOverGet : public voice_over_test::Fixture {
+ protected:
   TolvaneVoiceOverGet() {
-    fs::create_directories(home_.settings_folder());
-    std::ofstream(home_.settings_folder() / "SettingsX.ini")
-        << "[General]\r\nSelLang=Polski\r\n[Lector]\r\neRozoziZIUserEmail="
-           "konto@tolvane.pl\r\n"
-           "eRozoziZIUserCode=1234\r\ncLectorLang=Polish (pl)\r\n";
-    // Every service the program may reach is the fake: nothing leaves the
-    // machine.
-    env_.Set("TOLVANE_VOICE_SERVICE_BASE", fake_.base().c_str());
-    for (const char *service :
-         {"TOLVANE_LINKS_BASE", "TOLVANE_NAPIPROJEKT_BASE",
-          "TOLVANE_OPENSUBTITLES_BASE", "TOLVANE_OPENSUBTITLES_REST_BASE"}) {
-      env_.Set(service, fake_.root().c_str());
-    }
-    env_.Set("TMPDIR", temp_.path().string().c_str());
     // The file dialogs are a zenity that names the file this test chose.
-    const fs::path zenity = tools_.Write(
-        "zenity", "#!/bin/sh\necho asked >> '" +
-                      (tools_.path() / "asked").string() + "'\ncat '" +
-                      (tools_.path() / "chosen").string() + "'\n");
+    const fs::path zenity = tools_.Write("zenity", "#!/bin/sh\necho asked >> '" + (tools_.path() / "asked").string() +
+                                                       "'\ncat '" + (tools_.path() / "chosen").string() + "'\n");
     fs::permissions(zenity, fs::perms::owner_all);
-    const char *path = std::getenv("PATH");
-    env_.Set("PATH",
-             (tools_.path().string() + ":" + (path ? path : "/usr/bin:/bin"))
-                 .c_str());
+    const char* path = std::getenv("PATH");
+    env_.Set("PATH", (tools_.path().string() + ":" + (path ? path : "/usr/bin:/bin")).c_str());
   }
 
-  std::unique_ptr<test::TolvaneRun> Start(std::vector<std::string> arguments) {
-    arguments.insert(arguments.begin(),
-                     {"--config-dir", home_.config_dir().string()});
-    auto run = std::make_unique<test::TolvaneRun>(home_, arguments);
-    const auto windows = test::FindWindows("^Tolvane$", 15000);
-    if (!windows.empty()) {
-      window_ = windows.front();
-      Activate(window_);
-    }
-    return run;
-  }
   // The clip with its subtitle file chosen through the subtitle button's menu.
-  fs::path StartWithSubtitle(std::unique_ptr<test::TolvaneRun> &run) {
+  fs::path StartWithSubtitle(std::unique_ptr<test::TolvaneRun>& run) {
     const fs::path movie = media_.path() / "film.mkv";
     fs::copy_file(GreyMinute(), movie);
     Choose(media_.Write("napisy.srt", kSubRip));
     run = Start({"--media", movie.string()});
-    if (window_.empty())
-      return movie;
-    // The subtitle button sits 61 units from the left, 27 above the bottom
-    // edge; the second row of its menu (rows of 28 units below a margin of 4)
-    // loads a file. Tried again when the menu did not open or the row was
-    // clicked before it could take the click.
-    for (int attempt = 0; attempt < 5 && !DialogAsked(); ++attempt) {
+    if (window_.empty()) return movie;
+    // The subtitle button's menu: its second row loads a file.
+    FileFromMenu(kSubtitleButtonX, 1);
+    return movie;
+  }
+  // A panel button (that many units from the left, 27 above the bottom edge) opens a menu
+  // whose row (rows of 28 units below a margin of 4) shows the file dialog; tried again when
+  // the menu did not open or its row was clicked before it could take the click.
+  bool FileFromMenu(int button_x, int row) const {
+    const size_t asked = DialogsAsked();
+    for (int attempt = 0; attempt < 5 && DialogsAsked() == asked; ++attempt) {
       const test::WindowGeometry main = Inside(window_);
-      const auto before = VisibleWindows();
       Activate(window_);
-      Click(main.x + 61, main.y + main.height - 27);
+      MoveTo(main.x + main.width / 2, main.y + main.height - 27);
+      std::this_thread::sleep_for(500ms);  // the bottom panel wakes under the pointer
+      const auto before = VisibleWindows();
+      Click(main.x + button_x, main.y + main.height - 27);
       std::string menu;
       Until(
           [&] {
-            for (const auto &window : VisibleWindows()) {
-              if (std::find(before.begin(), before.end(), window) ==
-                  before.end())
-                menu = window;
+            for (const auto& window : VisibleWindows()) {
+              if (std::find(before.begin(), before.end(), window) == before.end()) menu = window;
             }
             return !menu.empty();
           },
           5s);
-      if (menu.empty())
-        continue;
+      if (menu.empty()) continue;
       const test::WindowGeometry rows = Inside(menu);
-      test::RunProcess({"xdotool", "mousemove",
-                        std::to_string(rows.x + rows.width / 3),
-                        std::to_string(rows.y + 18 + 28)});
-      std::this_thread::sleep_for(
-          300ms); // the row lights up under the pointer first
-      Click(rows.x + rows.width / 3, rows.y + 18 + 28);
-      Until([&] { return DialogAsked(); }, 5s);
+      MoveTo(rows.x + rows.width / 3, rows.y + 18 + 28 * row);
+      std::this_thread::sleep_for(300ms);  // the row lights up under the pointer first
+      Click(rows.x + rows.width / 3, rows.y + 18 + 28 * row);
+      Until([&] { return DialogsAsked() > asked; }, 5s);
     }
-    return movie;
+    return DialogsAsked() > asked;
   }
 
-  void Activate(const std::string &window) const {
-    test::RunProcess({"xdotool", "windowactivate", "--sync", window});
-  }
-  void Key(const std::string &key) const {
-    test::RunProcess({"xdotool", "key", key});
-  }
+  void Activate(const std::string& window) const { test::RunProcess({"xdotool", "windowactivate", "--sync", window}); }
   void Click(int x, int y) const {
-    test::RunProcess({"xdotool", "mousemove", std::to_string(x),
-                      std::to_string(y), "click", "1"});
+    test::RunProcess({"xdotool", "mousemove", std::to_string(x), std::to_string(y), "click", "1"});
   }
-  void PointerAway() const {
-    test::RunProcess({"xdotool", "mousemove", "2", "2"});
+  void MoveTo(int x, int y) const { test::RunProcess({"xdotool", "mousemove", std::to_string(x), std::to_string(y)}); }
+  void PointerAway() const { test::RunProcess({"xdotool", "mousemove", "2", "2"}); }
+  // How often a file dialog was shown.
+  size_t DialogsAsked() const {
+    const std::string log = test::ReadAll(tools_.path() / "asked");
+    return static_cast<size_t>(std::count(log.begin(), log.end(), '\n'));
   }
-  bool DialogAsked() const { return fs::exists(tools_.path() / "asked"); }
-  void Choose(const fs::path &file) const {
-    std::ofstream(tools_.path() / "chosen") << file.string() << "\n";
-  }
+  bool DialogAsked() const { return DialogsAsked() > 0; }
+  void Choose(const fs::path& file) const { std::ofstream(tools_.path() / "chosen") << file.string() << "\n"; }
 
   // F2 opens the settings form; its voice-over tab is chosen, which shows the
   // get button. The form may still choose its first tab during its first
@@ -266,8 +227,7 @@ protected:
     Activate(window_);
     Key("F2");
     const auto windows = test::FindWindows("^Tolvane - Ustawienia$", 10000);
-    if (windows.empty())
-      return false;
+    if (windows.empty()) return false;
     for (int attempt = 0; attempt < 10; ++attempt) {
       Activate(windows.front());
       settings_ = Inside(windows.front());
@@ -277,48 +237,39 @@ protected:
         return Shows(kGetButton, "Pobierz lektora", kLabelPoints) &&
                Shows(kTestButton, "Posłuchaj lektora", kLabelPoints);
       };
-      if (!Until(shown, 2s))
-        continue;
+      if (!Until(shown, 2s)) continue;
       std::this_thread::sleep_for(1s);
-      if (shown())
-        return true;
+      if (shown()) return true;
     }
     return false;
   }
-  void ClickForm(const Area &area) const {
+  void ClickForm(const Area& area) const {
     Click(settings_.x + static_cast<int>((area.x + area.width / 2.0) * scale_),
-          settings_.y +
-              static_cast<int>((area.y + area.height / 2.0) * scale_));
+          settings_.y + static_cast<int>((area.y + area.height / 2.0) * scale_));
   }
-  test::Screenshot ShootForm(const Area &area) const {
+  test::Screenshot ShootForm(const Area& area) const {
     return test::Shoot({settings_.x + static_cast<int>(area.x * scale_),
-                        settings_.y + static_cast<int>(area.y * scale_),
-                        static_cast<int>(area.width * scale_),
+                        settings_.y + static_cast<int>(area.y * scale_), static_cast<int>(area.width * scale_),
                         static_cast<int>(area.height * scale_)});
   }
   // Clicks the get button until `started` holds: a click while the account
   // check that the form's opening started is still running is refused and gives
   // the button back.
-  bool GetUntil(const std::function<bool()> &started) const {
+  bool GetUntil(const std::function<bool()>& started) const {
     for (int attempt = 0; attempt < 5; ++attempt) {
-      if (!Until([&] { return GetButtonEnabled(); }, 10s))
-        return false;
+      if (!Until([&] { return GetButtonEnabled(); }, 10s)) return false;
       ClickForm(kGetButton);
-      if (Until(started, 6s))
-        return true;
+      if (Until(started, 6s)) return true;
     }
     return false;
   }
   // The area shows exactly `lines` lines of ink, the widest as wide as `text`
   // (within 2 % and 2 pixels: the two renderers kern a little differently).
-  bool Shows(const Area &area, const std::string &text, int points,
-             size_t lines = 1) const {
+  bool Shows(const Area& area, const std::string& text, int points, size_t lines = 1) const {
     const auto found = InkLines(ShootForm(area));
-    if (found.size() != lines)
-      return false;
+    if (found.size() != lines) return false;
     int widest = 0;
-    for (const auto &line : found)
-      widest = std::max(widest, line.width());
+    for (const auto& line : found) widest = std::max(widest, line.width());
     const int expected = RenderedWidth(text, points * scale_);
     return std::abs(widest - expected) <= 2 + expected / 50;
   }
@@ -326,9 +277,7 @@ protected:
   // ("OK" only).
   bool QuestionShown() const { return !InkLines(ShootForm(kNoButton)).empty(); }
   // An enabled button's caption is drawn brighter than a disabled one's.
-  bool GetButtonEnabled() const {
-    return !InkLines(ShootForm(kGetButton), 200).empty();
-  }
+  bool GetButtonEnabled() const { return !InkLines(ShootForm(kGetButton), 200).empty(); }
   // The progress bar is filled to its end.
   bool ProgressFull() const {
     const auto shot = ShootForm(kProgressEnd);
@@ -340,37 +289,16 @@ protected:
   int SubtitleInk() const {
     const test::WindowGeometry main = Inside(window_);
     const auto shot =
-        test::Shoot({main.x + main.width / 5, main.y + main.height * 3 / 5,
-                     main.width * 3 / 5, main.height * 3 / 10});
+        test::Shoot({main.x + main.width / 5, main.y + main.height * 3 / 5, main.width * 3 / 5, main.height * 3 / 10});
     int n = 0;
     for (int y = 0; y < shot.height; ++y) {
-      for (int x = 0; x < shot.width; ++x)
-        n += Luma(shot.at(x, y)) > 170;
+      for (int x = 0; x < shot.width; ++x) n += Luma(shot.at(x, y)) > 170;
     }
     return n;
   }
-  size_t Uploads() const {
-    size_t n = 0;
-    for (const auto &line : fake_.Log())
-      n += line.find(R"("script": "CheckAI_Send.php")") != std::string::npos;
-    return n;
-  }
-  size_t Logged(const std::string &part) const {
-    size_t n = 0;
-    for (const auto &line : fake_.Log())
-      n += line.find(part) != std::string::npos;
-    return n;
-  }
-
-  test::PrivateXvfb x_{1280, 800};
-  test::WindowManager wm_;
-  test::TolvaneHome home_;
-  lector_test::FakeVoiceService fake_;
-  test::TempDir temp_;
   test::TempDir media_;
   test::TempDir tools_;
   test::ScopedEnvironment env_;
-  std::string window_;
   test::WindowGeometry settings_;
   double scale_ = 1;
 };
@@ -381,21 +309,14 @@ TEST_F(TolvaneVoiceOverGet, WithNothingOpenTheButtonAsksForAFilm) {
   ASSERT_TRUE(OpenVoiceOverTab());
   ASSERT_TRUE(Until([&] { return GetButtonEnabled(); }, 10s));
   ClickForm(kGetButton);
-  EXPECT_TRUE(Until(
-      [&] {
-        return Shows(kMessageText, "Proszę najpierw włączyć film",
-                     kMessagePoints);
-      },
-      10s));
+  EXPECT_TRUE(Until([&] { return Shows(kMessageText, "Proszę najpierw włączyć film", kMessagePoints); }, 10s));
   EXPECT_FALSE(QuestionShown()) << "a plain message with its OK button only";
-  EXPECT_EQ(Logged(R"("script": "CheckAI.php")"), Logged(R"("w": "user")"))
-      << "no voice is asked for";
+  EXPECT_EQ(Logged(kTrack), 0u) << "no voice is asked for";
   run->Terminate();
   EXPECT_EQ(run->WaitExit(10000), 0);
 }
 
-TEST_F(TolvaneVoiceOverGet,
-       NoUploadsNothingAndYesPlaysTheVoiceInPlaceOfTheSubtitle) {
+TEST_F(TolvaneVoiceOverGet, NoUploadsNothingAndYesPlaysTheVoiceInPlaceOfTheSubtitle) {
   fake_.Control(R"({"user": [{"body": "OK|10|3|0"}], "send": [{"body": "OK"}],
                     "track": [{"body": "OK-0"}, {"body": "OK-1|50"},
                               {"voice": {"seconds": 2, "text": "Dzień dobry", "prefix": "OK-2|"}}]})");
@@ -403,49 +324,39 @@ TEST_F(TolvaneVoiceOverGet,
   StartWithSubtitle(run);
   ASSERT_FALSE(window_.empty());
   PointerAway();
-  ASSERT_TRUE(Until([&] { return SubtitleInk() > 40; }, 20s))
-      << "the chosen subtitle is shown";
+  ASSERT_TRUE(Until([&] { return SubtitleInk() > 40; }, 20s)) << "the chosen subtitle is shown";
 
   // "Nie": the button comes back and nothing is uploaded.
   ASSERT_TRUE(OpenVoiceOverTab());
-  ASSERT_TRUE(GetUntil([&] { return QuestionShown(); }))
-      << "the subtitle question";
+  ASSERT_TRUE(GetUntil([&] { return QuestionShown(); })) << "the subtitle question";
   EXPECT_TRUE(Until(
       [&] {
-        return Shows(
-            kMessageText,
-            "(Uwaga: potwierdzenie wykorzysta jednego Rozozi ZI z Twojego",
-            kMessagePoints, 4);
+        return Shows(kMessageText, "(Uwaga: potwierdzenie wykorzysta jednego Rozozi ZI z Twojego", kMessagePoints, 4);
       },
       5s));
   EXPECT_FALSE(GetButtonEnabled()) << "the button waits for the answer";
   ClickForm(kNoButton);
   EXPECT_TRUE(Until([&] { return GetButtonEnabled(); }, 10s));
   EXPECT_FALSE(QuestionShown());
-  EXPECT_EQ(Uploads(), 0u);
+  EXPECT_EQ(Logged(kUpload), 0u);
 
   // "Tak": the voice comes and the progress reaches 100 %.
   ASSERT_TRUE(GetUntil([&] { return QuestionShown(); }));
   ClickForm(kYesButton);
-  EXPECT_TRUE(Until(
-      [&] { return Shows(kStatus, "Plik Rozozi ZI pobrany", kLabelPoints); },
-      30s));
+  EXPECT_TRUE(Until([&] { return Shows(kStatus, "Plik Rozozi ZI pobrany", kLabelPoints); }, 30s));
   EXPECT_TRUE(Shows(kProgressText, "100%", kLabelPoints));
   EXPECT_TRUE(ProgressFull());
-  EXPECT_EQ(Uploads(), 1u);
+  EXPECT_EQ(Logged(kUpload), 1u);
   const auto files = PrivateFiles(temp_.path());
   ASSERT_EQ(files.size(), 1u);
   EXPECT_EQ(files[0].rfind("TolvaneAIVoice.mp3.partial-", 0), 0u) << files[0];
 
   // The voice reads the subtitle, so the movie's own subtitle gives way.
   Key("Escape");
-  ASSERT_TRUE(Until(
-      [&] { return test::FindWindows("^Tolvane - Ustawienia$", 0).empty(); },
-      5s));
+  ASSERT_TRUE(Until([&] { return test::FindWindows("^Tolvane - Ustawienia$", 0).empty(); }, 5s));
   PointerAway();
   EXPECT_TRUE(Until([&] { return SubtitleInk() == 0; }, 15s));
-  EXPECT_EQ(PrivateFiles(temp_.path()).size(), 1u)
-      << "the voice stays while it plays";
+  EXPECT_EQ(PrivateFiles(temp_.path()).size(), 1u) << "the voice stays while it plays";
 
   // The voice goes when playback stops.
   Activate(window_);
@@ -455,24 +366,52 @@ TEST_F(TolvaneVoiceOverGet,
   EXPECT_EQ(run->WaitExit(10000), 0);
 }
 
-TEST_F(TolvaneVoiceOverGet,
-       ClosingDuringASlowReplyEndsAtOnceAndRemovesThePrivateFolder) {
+TEST_F(TolvaneVoiceOverGet, AnotherClipDuringASlowReplyResetsTheTabAndLeavesNothingBehind) {
+  fake_.Control(R"({"user": [{"body": "OK|10|3|0"}], "send": [{"body": "OK"}],
+                    "track": [{"body": "OK-0"}, {"body": "OK-1|50"}, {"body": "OK-1|60", "delay_ms": 30000}]})");
+  std::unique_ptr<test::TolvaneRun> run;
+  StartWithSubtitle(run);
+  ASSERT_FALSE(window_.empty());
+  ASSERT_TRUE(DialogAsked());
+  ASSERT_TRUE(OpenVoiceOverTab());
+  ASSERT_TRUE(GetUntil([&] { return QuestionShown(); }));
+  ClickForm(kYesButton);
+  ASSERT_TRUE(Until([&] { return Shows(kProgressText, "50%", kLabelPoints); }, 30s));
+  ASSERT_TRUE(Until([&] { return Logged(kTrack) == 3; }, 10s)) << "the slow reply is awaited";
+
+  // The open button's first row opens another movie.
+  const fs::path other = media_.path() / "inny.mkv";
+  fs::copy_file(GreyMinute(), other);
+  Choose(other);
+  Key("Escape");
+  ASSERT_TRUE(Until([&] { return test::FindWindows("^Tolvane - Ustawienia$", 0).empty(); }, 5s));
+  ASSERT_TRUE(FileFromMenu(kOpenButtonX, 0));
+  EXPECT_TRUE(Until([&] { return PrivateFiles(temp_.path()).empty(); }, 10s));
+
+  // The tab belongs to the new clip: no progress and no status of the old job.
+  ASSERT_TRUE(OpenVoiceOverTab());
+  EXPECT_TRUE(Until([&] { return Shows(kProgressText, "0%", kLabelPoints); }, 10s));
+  EXPECT_TRUE(InkLines(ShootForm(kStatus)).empty());
+  EXPECT_TRUE(GetButtonEnabled());
+  EXPECT_TRUE(PrivateFiles(temp_.path()).empty());
+  run->Terminate();
+  EXPECT_EQ(run->WaitExit(10000), 0);
+}
+
+TEST_F(TolvaneVoiceOverGet, ClosingDuringASlowReplyEndsAtOnceAndRemovesThePrivateFolder) {
   // The form's own account check is answered; the job's waits.
-  fake_.Control(
-      R"({"user": [{"body": "OK|10|3|0"}, {"body": "OK|10|3|0", "delay_ms": 30000}]})");
+  fake_.Control(R"({"user": [{"body": "OK|10|3|0"}, {"body": "OK|10|3|0", "delay_ms": 30000}]})");
   const fs::path movie = media_.path() / "film.mkv";
   fs::copy_file(GreyMinute(), movie);
   auto run = Start({"--media", movie.string()});
   ASSERT_FALSE(window_.empty());
   ASSERT_TRUE(Until([&] { return PrivateFolderExists(temp_.path()); }, 10s));
   ASSERT_TRUE(OpenVoiceOverTab());
-  ASSERT_TRUE(Until([&] { return Logged(R"("w": "user")") == 1; }, 10s))
-      << "the form's account check";
-  ASSERT_TRUE(GetUntil([&] { return Logged(R"("w": "user")") == 2; }))
-      << "the job waits for the service";
+  ASSERT_TRUE(Until([&] { return Logged(voice_over_test::kAccountCheck) == 1; }, 10s)) << "the form's account check";
+  ASSERT_TRUE(GetUntil([&] { return Logged(voice_over_test::kAccountCheck) == 2; })) << "the job waits for the service";
   run->Terminate();
   EXPECT_EQ(run->WaitExit(2000), 0) << "the slow reply is abandoned";
   EXPECT_FALSE(PrivateFolderExists(temp_.path()));
 }
 
-} // namespace
+}  // namespace
