@@ -1,17 +1,22 @@
 // The real program's voice-over tab as the user sees it, under a private X server with every
 // service on the loopback fake of the voice and link services: the service status button
 // follows the link service, and the account's figures come with the form and again after a
-// media change.
+// media change; a movie the account cannot own a voice for is never asked about.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <ostream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/app/tolvane_voice_over_fixture.h"
+#include "tests/support/fake_server.h"
 
 namespace {
 
@@ -178,5 +183,95 @@ TEST_F(TolvaneVoiceOverTab, TheAccountsFiguresComeWithTheFormAndAgainAfterAMedia
   run->Terminate();
   EXPECT_EQ(run->WaitExit(10000), 0);
 }
+
+// Media that never gets an owned-voice check, each started with the program; what shows it
+// was taken in; and whether the settings hold an account.
+enum class Media { kMovie, kCameraMovie, kAudio, kStream };
+struct Unasked {
+  const char* name;
+  Media media;
+  bool account;
+};
+
+void PrintTo(const Unasked& c, std::ostream* os) { *os << c.name; }
+
+class TolvaneVoiceOverUnasked : public TolvaneVoiceOverTab, public ::testing::WithParamInterface<Unasked> {
+ protected:
+  // Something of the playing media in the picture area: the grey picture, or the green level
+  // of the audio's visualisation.
+  bool Plays(bool audio) const {
+    const test::WindowGeometry main = test::GeometryOf(window_);
+    return Until([&] {
+      const test::Screenshot shot = test::Shoot({main.x, main.y + main.height / 4, main.width, main.height / 2});
+      for (int y = 0; y < shot.height; y += 2) {
+        for (int x = 0; x < shot.width; x += 2) {
+          const uint32_t rgb = shot.at(x, y);
+          const int r = static_cast<int>(rgb >> 16), g = static_cast<int>((rgb >> 8) & 0xFF),
+                    b = static_cast<int>(rgb & 0xFF);
+          if (audio ? g > 200 && r < 80 : std::abs(r - 0x80) < 24 && std::abs(g - 0x80) < 24 && std::abs(b - 0x80) < 24) {
+            return true;
+          }
+        }
+      }
+      return false;
+    }, 20s);
+  }
+};
+
+TEST_P(TolvaneVoiceOverUnasked, NoOwnedVoiceCheck) {
+  const Unasked& c = GetParam();
+  fake_.Control(R"({"owned": [{"body": "OWNED|7|-1"}], "user": [{"body": "OK|10|3|0"}]})");
+  if (!c.account) std::ofstream(home_.settings_folder() / "SettingsX.ini") << "[General]\r\nSelLang=Polski\r\n";
+  const fs::path long_movie = LongClip("tolvane_voice_over_21min.mkv", 21 * 60);
+  test::TempDir media;
+  std::unique_ptr<test::FakeServer> stream;
+  std::string address;
+  switch (c.media) {
+    case Media::kMovie:
+      address = (media.path() / "Film.Dlugi.mkv").string();
+      fs::copy_file(long_movie, address);
+      break;
+    case Media::kCameraMovie:
+      address = (media.path() / "GOPR0001.mp4").string();
+      fs::copy_file(LongClip("tolvane_voice_over_21min.mp4", 21 * 60), address);
+      break;
+    case Media::kAudio:
+      address = (media.path() / "Sluchowisko.mp3").string();
+      fs::copy_file(test::GeneratedMedia("tolvane_voice_over_21min.mp3", {"-f", "lavfi", "-i", "sine=f=440:r=8000:d=1260",
+                                                                           "-ac", "1", "-c:a", "libmp3lame", "-b:a", "8k"}),
+                    address);
+      break;
+    case Media::kStream:
+      stream = std::make_unique<test::FakeServer>("tests/playback/stalling_media_service.py",
+                                                  std::vector<std::string>{"--file", long_movie.string()});
+      address = stream->base_url() + "/whole/Film.Dlugi.mkv";
+      break;
+  }
+  auto run = Start({"--media", address});
+  ASSERT_FALSE(window_.empty());
+  ASSERT_TRUE(Plays(c.media == Media::kAudio)) << "the media plays";
+  if (c.media == Media::kMovie) {
+    // The subtitle services' automatic search, 3 s after the opening once the tracks are
+    // known, asks the link service.
+    EXPECT_TRUE(Logs(kLinks, 15s)) << "the tracks were read";
+  }
+  // An owned-voice check would start in the pass after the tracks are known.
+  std::this_thread::sleep_for(3s);
+  Key("F2");
+  ASSERT_FALSE(test::FindWindows("Ustawienia", 10000).empty());
+  if (c.account) {
+    EXPECT_TRUE(Logs(kAccountCheck, 10s));
+  }
+  EXPECT_EQ(Logged(kOwnedCheck), 0u);
+  run->Terminate();
+  EXPECT_EQ(run->WaitExit(10000), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Media, TolvaneVoiceOverUnasked,
+                         ::testing::Values(Unasked{"WithoutAnAccount", Media::kMovie, false},
+                                           Unasked{"CameraNamed", Media::kCameraMovie, true},
+                                           Unasked{"AudioOnly", Media::kAudio, true},
+                                           Unasked{"LoopbackStream", Media::kStream, true}),
+                         [](const ::testing::TestParamInfo<Unasked>& info) { return std::string(info.param.name); });
 
 }  // namespace
