@@ -2,9 +2,11 @@
 // service on the loopback fake: with nothing open the message box asks for a film; on a
 // clip whose subtitle is shown the subtitle question comes in the message box, "Nie" gives
 // the button back without any upload and "Tak" brings the voice, which replaces the shown
-// subtitle and lies in the private folder until playback stops; another clip opened during a
-// slow reply resets the tab and leaves nothing of the job behind; closing the program during
-// a slow reply ends it at once and removes the private folder.
+// subtitle and lies in the private folder until playback stops; in insert mode the new
+// "_TTS" movie opens at the paused time with the tab still showing "Gotowe!" and its name;
+// another clip opened during a slow reply resets the tab and leaves nothing of the job
+// behind; closing the program during a slow reply ends it at once and removes the private
+// folder.
 //
 // The forms are read from the screen: a text is recognised by the width of its ink next to
 // the same text drawn by ImageMagick in the form's font.
@@ -70,6 +72,8 @@ constexpr Area kTestButton{28, 374, 170, 30};
 constexpr Area kProgressEnd{500, 418, 46, 10};
 constexpr Area kProgressText{556, 414, 56, 18};
 constexpr Area kStatus{28, 433, 584, 19};
+constexpr Area kMovieName{90, 184, 522, 20};
+constexpr Area kInsertBox{28, 282, 24, 24};
 constexpr Area kMessageText{68, 134, 504, 164};
 constexpr Area kNoButton{372, 316, 96, 32};
 constexpr Area kYesButton{476, 316, 96, 32};
@@ -266,7 +270,14 @@ class TolvaneVoiceOverGet : public voice_over_test::Fixture {
   // The area shows exactly `lines` lines of ink, the widest as wide as `text`
   // (within 2 % and 2 pixels: the two renderers kern a little differently).
   bool Shows(const Area& area, const std::string& text, int points, size_t lines = 1) const {
-    const auto found = InkLines(ShootForm(area));
+    auto found = InkLines(ShootForm(area));
+    if (lines == 1 && found.size() > 1) {  // an underscore may stand apart below its line
+      for (const auto& line : found) {
+        found.front().left = std::min(found.front().left, line.left);
+        found.front().right = std::max(found.front().right, line.right);
+      }
+      found.resize(1);
+    }
     if (found.size() != lines) return false;
     int widest = 0;
     for (const auto& line : found) widest = std::max(widest, line.width());
@@ -284,6 +295,30 @@ class TolvaneVoiceOverGet : public voice_over_test::Fixture {
     const uint32_t rgb = shot.at(shot.width / 2, shot.height / 2);
     return (rgb & 0xFF) > 150 && (rgb >> 16 & 0xFF) < 120;
   }
+  // The playing time that the bottom panel's seek knob shows, in seconds of the grey minute
+  // (its track runs from 14 units after the left edge to 14 before the right, 56 units above
+  // the bottom edge); negative when no knob is seen.
+  double KnobSeconds() const {
+    const test::WindowGeometry main = Inside(window_);
+    MoveTo(main.x + main.width / 2, main.y + main.height / 2);
+    std::this_thread::sleep_for(500ms);  // the bottom panel wakes under the pointer
+    const auto row = test::Shoot({main.x, main.y + main.height - 56, main.width, 1});
+    int sum = 0, n = 0;
+    for (int x = 0; x < row.width; ++x) {
+      const uint32_t rgb = row.at(x, 0);
+      if ((rgb & 0xFF) > 150 && (rgb >> 16 & 0xFF) < 160) sum += x, ++n;
+    }
+    if (n == 0) return -1;
+    return 60.0 * (static_cast<double>(sum) / n - 14) / (main.width - 28);
+  }
+  // The program holds the file open.
+  bool Holds(const fs::path& file) const {
+    for (const auto& fd : fs::directory_iterator("/proc/" + std::to_string(run_pid_) + "/fd")) {
+      std::error_code error;
+      if (fs::read_symlink(fd.path(), error) == file) return true;
+    }
+    return false;
+  }
   // Pixels of light subtitle text over the grey picture in its lower middle
   // (the bottom panel hidden).
   int SubtitleInk() const {
@@ -300,6 +335,7 @@ class TolvaneVoiceOverGet : public voice_over_test::Fixture {
   test::TempDir tools_;
   test::ScopedEnvironment env_;
   test::WindowGeometry settings_;
+  pid_t run_pid_ = -1;
   double scale_ = 1;
 };
 
@@ -394,6 +430,49 @@ TEST_F(TolvaneVoiceOverGet, AnotherClipDuringASlowReplyResetsTheTabAndLeavesNoth
   EXPECT_TRUE(InkLines(ShootForm(kStatus)).empty());
   EXPECT_TRUE(GetButtonEnabled());
   EXPECT_TRUE(PrivateFiles(temp_.path()).empty());
+  run->Terminate();
+  EXPECT_EQ(run->WaitExit(10000), 0);
+}
+
+TEST_F(TolvaneVoiceOverGet, InsertModeOpensTheNewMovieAtTheSavedTime) {
+  fake_.Control(R"({"user": [{"body": "OK|10|3|0"}], "send": [{"body": "OK"}],
+                    "track": [{"body": "OK-0"}, {"voice": {"seconds": 2, "text": "Dzień dobry", "prefix": "OK-2|"}}]})");
+  std::unique_ptr<test::TolvaneRun> run;
+  const fs::path movie = StartWithSubtitle(run);
+  ASSERT_FALSE(window_.empty());
+  run_pid_ = run->pid();
+  ASSERT_TRUE(Until([&] { return KnobSeconds() > 3; }, 20s));
+  Activate(window_);
+  Key("space");
+  double paused = -1;
+  ASSERT_TRUE(Until(
+      [&] {
+        const double before = KnobSeconds();
+        std::this_thread::sleep_for(1s);
+        paused = KnobSeconds();
+        return before > 0 && std::abs(paused - before) < 0.2;
+      },
+      20s))
+      << "the movie pauses";
+
+  ASSERT_TRUE(OpenVoiceOverTab());
+  ClickForm(kInsertBox);
+  ASSERT_TRUE(GetUntil([&] { return QuestionShown(); }));
+  ClickForm(kYesButton);
+  const fs::path made = movie.parent_path() / "film_TTS.mkv";
+  ASSERT_TRUE(Until([&] { return Holds(made); }, 120s)) << "the new movie opens";
+  EXPECT_TRUE(fs::exists(made));
+  // The tab keeps the job's outcome and names the new movie.
+  EXPECT_TRUE(Until([&] { return Shows(kMovieName, "film_TTS.mkv", kLabelPoints); }, 5s));
+  EXPECT_TRUE(Shows(kStatus, "Gotowe!", kLabelPoints));
+  EXPECT_TRUE(Shows(kProgressText, "100%", kLabelPoints));
+
+  // The form is closed so that the panel shows the new movie's time.
+  Key("Escape");
+  ASSERT_TRUE(Until([&] { return test::FindWindows("^Tolvane - Ustawienia$", 0).empty(); }, 5s));
+  const double opened_at = KnobSeconds();
+  EXPECT_GE(opened_at, paused - 1.5);
+  EXPECT_LE(opened_at, paused + 4) << "the new movie starts at the time the voice was asked for";
   run->Terminate();
   EXPECT_EQ(run->WaitExit(10000), 0);
 }
