@@ -1,9 +1,11 @@
 // The real program's voice-over tab as the user sees it, under a private X server with every
 // service on the loopback fake of the voice and link services: the service status button
 // follows the link service, and the account's figures come with the form and again after a
-// media change; a movie the account cannot own a voice for is never asked about.
+// media change; a movie the account cannot own a voice for is never asked about; a voice
+// sample chosen through the desktop's file chooser is taken up to 1,500,000 bytes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -34,6 +36,13 @@ constexpr test::WindowGeometry kOnlineButton{488, 86, 124, 26};
 // The account's figures: the total ("LRozoziZIMyTotal2") and the row up to the available count.
 constexpr test::WindowGeometry kTotalLabel{162, 158, 40, 20};
 constexpr test::WindowGeometry kFigures{162, 158, 306, 20};
+constexpr test::WindowGeometry kCheckButton{484, 121, 128, 28};
+constexpr test::WindowGeometry kSampleBox{30, 340, 12, 20};
+constexpr test::WindowGeometry kSampleName{228, 337, 248, 26};
+constexpr test::WindowGeometry kSampleButton{484, 336, 128, 28};
+// The message box over the form: its text and its OK button.
+constexpr test::WindowGeometry kMessageText{140, 200, 360, 30};
+constexpr test::WindowGeometry kMessageOk{478, 318, 92, 28};
 
 // The two states of the status button differ in the image of its list: a green lamp when
 // online, a red one when offline; its text colour is the same in both.
@@ -273,5 +282,98 @@ INSTANTIATE_TEST_SUITE_P(Media, TolvaneVoiceOverUnasked,
                                            Unasked{"AudioOnly", Media::kAudio, true},
                                            Unasked{"LoopbackStream", Media::kStream, true}),
                          [](const ::testing::TestParamInfo<Unasked>& info) { return std::string(info.param.name); });
+
+// The desktop's file chooser as zenity: logs that it ran and prints the path the test put
+// in its answer file.
+class FakeChooser {
+ public:
+  FakeChooser() {
+    const fs::path script = folder_.Write("zenity", "#!/bin/sh\necho ran >> '" + (folder_.path() / "runs").string() +
+                                                        "'\ncat '" + (folder_.path() / "answer").string() + "'\n");
+    fs::permissions(script, fs::perms::owner_all);
+  }
+  void Answer(const fs::path& path) const { std::ofstream(folder_.path() / "answer") << path.string() << "\n"; }
+  size_t Runs() const {
+    const std::string runs = test::ReadAll(folder_.path() / "runs");
+    return static_cast<size_t>(std::count(runs.begin(), runs.end(), '\n'));
+  }
+  fs::path folder() const { return folder_.path(); }
+
+ private:
+  test::TempDir folder_;
+};
+
+// Pixels of the blue of a ticked box.
+int BluePixels(const test::Screenshot& shot) {
+  int n = 0;
+  for (int y = 0; y < shot.height; ++y) {
+    for (int x = 0; x < shot.width; ++x) {
+      const uint32_t rgb = shot.at(x, y);
+      n += (rgb & 0xFF) > 180 && (rgb & 0xFF) > (rgb >> 16) + 100;
+    }
+  }
+  return n;
+}
+
+// The "hashVoice" field of the n-th account check in the fake's log; empty when it has none.
+std::string VoiceHashOf(const std::vector<std::string>& log, size_t n) {
+  for (const auto& line : log) {
+    if (line.find(kAccountCheck.script) == std::string::npos || line.find(kAccountCheck.field) == std::string::npos) {
+      continue;
+    }
+    if (n-- != 0) continue;
+    const size_t at = line.find(R"("hashVoice": ")");
+    if (at == std::string::npos) return {};
+    return line.substr(at + 14, line.find('"', at + 14) - at - 14);
+  }
+  return {};
+}
+
+TEST_F(TolvaneVoiceOverTab, AVoiceSampleIsTakenUpTo1500000Bytes) {
+  fake_.Control(R"({"user": [{"body": "OK|10|3|0"}]})");
+  FakeChooser chooser;
+  // No desktop portal: the chooser is the zenity first on the path.
+  ScopedVariable path{"PATH", chooser.folder().string() + ":" + std::getenv("PATH")};
+  ScopedVariable bus{"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (temp_.path() / "no-bus").string()};
+  test::TempDir samples;
+  const fs::path too_big = samples.path() / "glos-duzy.mp3";
+  const fs::path fits = samples.path() / "glos.mp3";
+  std::ofstream(too_big, std::ios::binary) << std::string(1'500'001, 'v');
+  std::ofstream(fits, std::ios::binary) << std::string(1'500'000, 'v');
+
+  auto run = Start({});
+  ASSERT_FALSE(window_.empty());
+  ASSERT_TRUE(OpenVoiceOverTab());
+  ASSERT_TRUE(Logs(kAccountCheck, 5s));
+  const std::string no_name = ShootOf(kSampleName).rgb;
+  const std::string no_message = ShootOf(kMessageText).rgb;
+  ASSERT_EQ(BluePixels(ShootOf(kSampleBox)), 0) << "no sample is used at first";
+
+  // 1,500,001 bytes, chosen by ticking the box: refused with a message, the box cleared.
+  chooser.Answer(too_big);
+  Click(kSampleBox);
+  ASSERT_TRUE(Until([&] { return chooser.Runs() == 1; }, 10s)) << "ticking the box with no sample opens the chooser";
+  ASSERT_TRUE(Until([&] { return ShootOf(kMessageText).rgb != no_message; }, 10s)) << "the refusal shows";
+  Click(kMessageOk);
+  ASSERT_TRUE(Until([&] { return ShootOf(kMessageText).rgb == no_message; }, 10s)) << "the message closes";
+  EXPECT_EQ(BluePixels(ShootOf(kSampleBox)), 0) << "the box is cleared";
+  EXPECT_EQ(ShootOf(kSampleName).rgb, no_name) << "no file name is shown";
+  Click(kCheckButton);
+  ASSERT_TRUE(Until([&] { return Logged(kAccountCheck) == 2; }, 10s));
+  EXPECT_EQ(VoiceHashOf(fake_.Log(), 1), "") << "the refused sample is not used";
+
+  // 1,500,000 bytes through the button: its name shows, the box is ticked, the check carries it.
+  chooser.Answer(fits);
+  Click(kSampleButton);
+  ASSERT_TRUE(Until([&] { return chooser.Runs() == 2; }, 10s));
+  EXPECT_TRUE(Until([&] { return ShootOf(kSampleName).rgb != no_name; }, 10s)) << "the file name shows";
+  EXPECT_TRUE(Until([&] { return BluePixels(ShootOf(kSampleBox)) > 10; }, 10s)) << "the box is ticked";
+  EXPECT_EQ(ShootOf(kMessageText).rgb, no_message) << "no refusal";
+  Click(kCheckButton);
+  ASSERT_TRUE(Until([&] { return Logged(kAccountCheck) == 3; }, 10s));
+  EXPECT_FALSE(VoiceHashOf(fake_.Log(), 2).empty()) << "the accepted sample is used";
+  run->Terminate();
+  EXPECT_EQ(run->WaitExit(10000), 0);
+}
 
 }  // namespace
