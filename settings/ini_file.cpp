@@ -13,7 +13,8 @@ namespace {
 // the pattern of zero bytes that ASCII text in UTF-16 leaves among the first 512 bytes.
 std::string NarrowText(std::string_view bytes) {
   // A UTF-8 mark put before UTF-16 text by a careless converter: the UTF-16 text counts.
-  if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") return NarrowText(bytes.substr(3));
+  // Only one mark is taken off: a second belongs to the first key, as the file had it.
+  if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
   if (bytes.size() >= 2 && bytes.substr(0, 2) == "\xFE\xFF") return Utf16BytesToUtf8(bytes, 2, true);
   if (bytes.size() >= 2 && bytes.substr(0, 2) == "\xFF\xFE") return Utf16BytesToUtf8(bytes, 2, false);
   if (bytes.size() >= 8) {
