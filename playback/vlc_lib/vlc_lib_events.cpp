@@ -2,7 +2,7 @@
 // media the application waits for; the display time between the library's time reports;
 // and what libvlc 3 lacks and the layer emulates per player: the seek event, the
 // "stopping" state of an asynchronous stop, the A-B loop, and the ids of tracks that
-// come from added subtitle files.
+// come from subtitle files.
 #include <vlc/vlc.h>
 
 #include <algorithm>
@@ -126,10 +126,11 @@ void ResetMediaEmulation(State& s) {
 
 // The subtitle files of a media are opened after its own tracks, in the order of its
 // slave list sorted by priority (user-added first), one track each: so the last tracks
-// added while opening belong to them. Only files added through this layer get the
-// file-URI id, as the newer library gives them.
+// added while opening belong to them. Once opened, the list holds every file that was
+// loaded: those added through this layer and those the library found beside the media
+// by itself; each gets the file-URI id, as the newer library gives them.
 void AttributeStartSubtitles(State& s) {
-  if (s.added_subtitle_uris.empty() || s.current_media == nullptr) return;
+  if (s.current_media == nullptr) return;
   libvlc_media_slave_t** slaves = nullptr;
   const unsigned count = libvlc_media_slaves_get(s.current_media, &slaves);
   std::vector<std::pair<unsigned, std::string>> subtitle_slaves;
@@ -145,10 +146,7 @@ void AttributeStartSubtitles(State& s) {
   if (subtitle_slaves.empty() || subtitle_slaves.size() > ids.size()) return;
   const size_t first = ids.size() - subtitle_slaves.size();
   for (size_t k = 0; k < subtitle_slaves.size(); ++k) {
-    if (std::find(s.added_subtitle_uris.begin(), s.added_subtitle_uris.end(), subtitle_slaves[k].second) !=
-        s.added_subtitle_uris.end()) {
-      s.external_prefix[ids[first + k]] = Md5Hex(subtitle_slaves[k].second);
-    }
+    s.external_prefix[ids[first + k]] = Md5Hex(subtitle_slaves[k].second);
   }
 }
 

@@ -129,7 +129,51 @@ TEST_F(VlcLibTracks, FileAddedBeforeStartIsTellApartFromAFoundSidecar) {
   const TrackInfo* added = WaitForSubtitleWithPrefix(prefix, list);
   ASSERT_NE(added, nullptr);
   EXPECT_EQ(GetExternalSubtitleFile(player_, added->id), chosen.wstring());
-  EXPECT_EQ(std::count_if(list.begin(), list.end(), [](const TrackInfo& t) { return IsExternalTrackId(t.id); }), 1);
+  // The sidecar the library found gets its own file id, not the added file's.
+  const auto sidecar = dir.path() / "movie.srt";
+  const TrackInfo* found = WaitForSubtitleWithPrefix(Md5Hex(FileUriFromPath(sidecar.wstring())) + "/", list);
+  ASSERT_NE(found, nullptr);
+  EXPECT_TRUE(SubtitleTrackMatchesFile(found->id, sidecar.wstring()));
+  EXPECT_FALSE(SubtitleTrackMatchesFile(found->id, chosen.wstring()));
+  EXPECT_EQ(std::count_if(list.begin(), list.end(), [](const TrackInfo& t) { return IsExternalTrackId(t.id); }), 2);
+}
+
+// A subtitle file beside the movie with the same base name, opened by the library on its
+// own, gets the file-URI id of that file; the movie's own subtitle tracks keep "spu/<n>".
+TEST_F(VlcLibTracks, SidecarFoundByTheLibraryGetsTheFileUriId) {
+  struct Case {
+    const char* label;
+    std::filesystem::path (*source)();
+    size_t embedded;
+  };
+  const Case cases[] = {
+      {"clip without subtitles", [] { return vlc_test::Clip(5); }, 0},
+      {"clip with two subtitle tracks", [] { return vlc_test::MultiTrackClip(); }, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    test::TempDir dir;
+    const auto movie = dir.path() / "clip.mkv";
+    std::filesystem::copy_file(c.source(), movie);
+    const auto srt = vlc_test::WriteSrt(dir.path(), "clip.srt");
+    recorder_->Clear();
+    ASSERT_TRUE(OpenMediaPath(player_, movie.wstring(), nullptr, nullptr, false, false, false, nullptr));
+    ASSERT_TRUE(recorder_->WaitForState(2, 5000));
+    std::vector<TrackInfo> list;
+    const TrackInfo* found = WaitForSubtitleWithPrefix(Md5Hex(FileUriFromPath(srt.wstring())) + "/", list);
+    ASSERT_NE(found, nullptr);
+    EXPECT_TRUE(IsExternalTrackId(found->id)) << found->id;
+    EXPECT_TRUE(SubtitleTrackMatchesFile(found->id, srt.wstring()));
+    EXPECT_FALSE(SubtitleTrackMatchesFile(found->id, (dir.path() / "other.srt").wstring()));
+    EXPECT_EQ(GetExternalSubtitleFile(player_, found->id), srt.wstring());
+    ASSERT_EQ(list.size(), c.embedded + 1);
+    for (const auto& t : list) {
+      if (&t == found) continue;
+      EXPECT_EQ(t.id.rfind("spu/", 0), 0u) << t.id;
+      EXPECT_FALSE(IsExternalTrackId(t.id)) << t.id;
+    }
+    EXPECT_TRUE(SelectSubtitleTrack(player_, found->id));
+  }
 }
 
 TEST_F(VlcLibTracks, SubtitleDelayAndTextSettings) {
