@@ -2,7 +2,8 @@
 // service on the loopback fake of the voice and link services: the service status button
 // follows the link service, and the account's figures come with the form and again after a
 // media change; a movie the account cannot own a voice for is never asked about; a voice
-// sample chosen through the desktop's file chooser is taken up to 1,500,000 bytes.
+// sample chosen through the desktop's file chooser is taken up to 1,500,000 bytes; the
+// voice-over notice comes with the subtitle notice and opens the voice-over tab.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -372,6 +373,58 @@ TEST_F(TolvaneVoiceOverTab, AVoiceSampleIsTakenUpTo1500000Bytes) {
   Click(kCheckButton);
   ASSERT_TRUE(Until([&] { return Logged(kAccountCheck) == 3; }, 10s));
   EXPECT_FALSE(VoiceHashOf(fake_.Log(), 2).empty()) << "the accepted sample is used";
+  run->Terminate();
+  EXPECT_EQ(run->WaitExit(10000), 0);
+}
+
+// Pixels of the notices' light blue text (0x9BD0FF) in a screenshot.
+int NoticeTextPixels(const test::Screenshot& shot) {
+  int n = 0;
+  for (int y = 0; y < shot.height; ++y) {
+    for (int x = 0; x < shot.width; ++x) {
+      const uint32_t rgb = shot.at(x, y);
+      n += (rgb & 0xFF) > 200 && (rgb >> 16) < 200 && ((rgb >> 8) & 0xFF) > 150;
+    }
+  }
+  return n;
+}
+
+TEST_F(TolvaneVoiceOverTab, TheSubtitleNoticeBringsTheVoiceOverNoticeWhoseButtonOpensItsTab) {
+  std::ofstream(home_.settings_folder() / "SettingsX.ini") << "[General]\r\nSelLang=Polski\r\n";  // no account
+  test::TempDir media;
+  const fs::path subtitle = media.path() / "napisy.srt";
+  std::ofstream(subtitle) << "1\n00:00:01,000 --> 00:00:04,000\nDzień dobry\n";
+  // The subtitle search finds subtitles at the NapiProjekt fake, which knows only files over
+  // 10 MiB: the movie carries padding after its last frame.
+  test::FakeServer napiprojekt("tests/subtitles/napiprojekt_fake.py", {"--subtitle", subtitle.string()});
+  ScopedVariable napi{"TOLVANE_NAPIPROJEKT_BASE", napiprojekt.base_url() + "/found"};
+  const fs::path movie = media.path() / "Film.Dlugi.mkv";
+  fs::copy_file(LongClip("tolvane_voice_over_21min.mkv", 21 * 60), movie);
+  std::ofstream(movie, std::ios::binary | std::ios::app) << std::string(11u << 20, '\0');
+
+  auto run = Start({"--media", movie.string()});
+  ASSERT_FALSE(window_.empty());
+  // Both notices sit at the main window's left edge: the voice-over one 156 units above its
+  // bottom, the subtitle one 36 units lower.
+  const test::WindowGeometry main = test::GeometryOf(window_);
+  const test::WindowGeometry voice_notice{main.x + 8, main.y + main.height - 156, 320, 30};
+  const test::WindowGeometry subtitle_notice{main.x + 8, main.y + main.height - 120, 320, 30};
+  ASSERT_TRUE(Until([&] { return NoticeTextPixels(test::Shoot(subtitle_notice)) > 50; }, 20s))
+      << "the subtitle notice comes up";
+  EXPECT_TRUE(Until([&] { return NoticeTextPixels(test::Shoot(voice_notice)) > 50; }, 5s))
+      << "the voice-over notice shows with it, without an account";
+
+  test::RunProcess({"xdotool", "mousemove", std::to_string(voice_notice.x + 40),
+                    std::to_string(voice_notice.y + voice_notice.height / 2), "click", "1"});
+  const auto windows = test::FindWindows("Ustawienia", 10000);
+  ASSERT_FALSE(windows.empty()) << "the notice's button opens the settings";
+  settings_ = windows.front();
+  EXPECT_NE(test::RunProcess({"xwininfo", "-id", settings_}).output.find("IsViewable"), std::string::npos);
+  EXPECT_TRUE(Until([&] {
+    const uint32_t top = ShootOf(kVoiceOverTabTop).at(0, 0);
+    return (top & 0xFF) > 180 && (top & 0xFF) > (top >> 16) + 100;
+  }, 5s)) << "on the voice-over tab";
+  EXPECT_EQ(Logged(kOwnedCheck), 0u) << "nothing is asked without an account";
   run->Terminate();
   EXPECT_EQ(run->WaitExit(10000), 0);
 }
