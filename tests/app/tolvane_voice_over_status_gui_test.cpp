@@ -66,6 +66,22 @@ Lamp LampOf(const test::Screenshot& shot) {
 // Enough lamp pixels to tell it from the edges of a blended glyph.
 constexpr int kLampPixels = 40;
 
+// A field of the n-th account check in the fake's log; empty when the check lacks it.
+std::string CheckField(const std::vector<std::string>& log, size_t n, const std::string& name) {
+  for (const auto& line : log) {
+    if (line.find(kAccountCheck.script) == std::string::npos || line.find(kAccountCheck.field) == std::string::npos) {
+      continue;
+    }
+    if (n-- != 0) continue;
+    const std::string key = "\"" + name + "\": \"";
+    const size_t at = line.find(key);
+    if (at == std::string::npos) return {};
+    const size_t begin = at + key.size();
+    return line.substr(begin, line.find('"', begin) - begin);
+  }
+  return {};
+}
+
 class TolvaneVoiceOverTab : public Fixture {
  protected:
   // Opens the settings form (F2) on the voice-over tab; false when no settings window came.
@@ -77,11 +93,14 @@ class TolvaneVoiceOverTab : public Fixture {
     test::RunProcess({"xdotool", "windowactivate", "--sync", settings_});
     // A click before the window takes input is lost: clicked until the tab is selected.
     return Until([&] {
-      const uint32_t top = ShootOf(kVoiceOverTabTop).at(0, 0);
-      if ((top & 0xFF) > 180 && (top & 0xFF) > (top >> 16) + 100) return true;
+      if (OnVoiceOverTab()) return true;
       Click(kVoiceOverTab);
       return false;
     }, 10s);
+  }
+  bool OnVoiceOverTab() const {
+    const uint32_t top = ShootOf(kVoiceOverTabTop).at(0, 0);
+    return (top & 0xFF) > 180 && (top & 0xFF) > (top >> 16) + 100;
   }
   // The client area's place on the screen (xdotool counts the frame twice under openbox).
   test::WindowGeometry Client() const {
@@ -111,26 +130,24 @@ class TolvaneVoiceOverTab : public Fixture {
     return lamp.red >= kLampPixels && lamp.green == 0;
   }
 
-  // The grey clip's picture in the middle of the main window.
-  bool ShowsPicture() const {
+  // Something of the playing media in the picture area: the grey picture, or the green level
+  // of the audio's visualisation.
+  bool Plays(bool audio) const {
     const test::WindowGeometry main = test::GeometryOf(window_);
     return Until([&] {
-      const uint32_t rgb = test::Shoot({main.x + main.width / 2, main.y + main.height / 2, 1, 1}).at(0, 0);
-      return std::abs(static_cast<int>(rgb >> 16) - 0x80) < 24 && std::abs(static_cast<int>(rgb & 0xFF) - 0x80) < 24;
-    }, 15s);
-  }
-  // The movie hash ("hm") of the n-th account check in the fake's log.
-  std::string MovieHashOf(const std::vector<std::string>& log, size_t n) const {
-    for (const auto& line : log) {
-      if (line.find(kAccountCheck.script) == std::string::npos || line.find(kAccountCheck.field) == std::string::npos) {
-        continue;
+      const test::Screenshot shot = test::Shoot({main.x, main.y + main.height / 4, main.width, main.height / 2});
+      for (int y = 0; y < shot.height; y += 2) {
+        for (int x = 0; x < shot.width; x += 2) {
+          const uint32_t rgb = shot.at(x, y);
+          const int r = static_cast<int>(rgb >> 16), g = static_cast<int>((rgb >> 8) & 0xFF),
+                    b = static_cast<int>(rgb & 0xFF);
+          if (audio ? g > 200 && r < 80 : std::abs(r - 0x80) < 24 && std::abs(g - 0x80) < 24 && std::abs(b - 0x80) < 24) {
+            return true;
+          }
+        }
       }
-      if (n-- != 0) continue;
-      const size_t at = line.find(R"("hm": ")");
-      if (at == std::string::npos) return {};
-      return line.substr(at + 7, line.find('"', at + 7) - at - 7);
-    }
-    return {};
+      return false;
+    }, 20s);
   }
 
   std::string settings_;
@@ -167,7 +184,7 @@ TEST_F(TolvaneVoiceOverTab, TheAccountsFiguresComeWithTheFormAndAgainAfterAMedia
   fs::copy_file(LongClip("tolvane_voice_over_40s.mkv", 40), media.path() / "B.mkv");
   auto run = Start({"--media", (media.path() / "A.mkv").string()});
   ASSERT_FALSE(window_.empty());
-  ASSERT_TRUE(ShowsPicture()) << "the first file plays";
+  ASSERT_TRUE(Plays(false)) << "the first file plays";
   ASSERT_TRUE(OpenVoiceOverTab());
   ASSERT_TRUE(Logs(kAccountCheck, 5s)) << "the account check starts as the form opens";
   const std::string unknown = ShootOf(kFigures).rgb;
@@ -188,14 +205,14 @@ TEST_F(TolvaneVoiceOverTab, TheAccountsFiguresComeWithTheFormAndAgainAfterAMedia
   EXPECT_EQ(Logged(kAccountCheck), 2u);
   const auto log = fake_.Log();
   ASSERT_GE(log.size(), 2u);
-  EXPECT_NE(MovieHashOf(log, 0), MovieHashOf(log, 1)) << "the new check is for the new file";
-  EXPECT_FALSE(MovieHashOf(log, 1).empty());
+  EXPECT_NE(CheckField(log, 0, "hm"), CheckField(log, 1, "hm")) << "the new check is for the new file";
+  EXPECT_FALSE(CheckField(log, 1, "hm").empty());
   run->Terminate();
   EXPECT_EQ(run->WaitExit(10000), 0);
 }
 
-// Media that never gets an owned-voice check, each started with the program; what shows it
-// was taken in; and whether the settings hold an account.
+// Media that never gets an owned-voice check, each started with the program, and whether the
+// settings hold an account.
 enum class Media { kMovie, kCameraMovie, kAudio, kStream };
 struct Unasked {
   const char* name;
@@ -205,28 +222,7 @@ struct Unasked {
 
 void PrintTo(const Unasked& c, std::ostream* os) { *os << c.name; }
 
-class TolvaneVoiceOverUnasked : public TolvaneVoiceOverTab, public ::testing::WithParamInterface<Unasked> {
- protected:
-  // Something of the playing media in the picture area: the grey picture, or the green level
-  // of the audio's visualisation.
-  bool Plays(bool audio) const {
-    const test::WindowGeometry main = test::GeometryOf(window_);
-    return Until([&] {
-      const test::Screenshot shot = test::Shoot({main.x, main.y + main.height / 4, main.width, main.height / 2});
-      for (int y = 0; y < shot.height; y += 2) {
-        for (int x = 0; x < shot.width; x += 2) {
-          const uint32_t rgb = shot.at(x, y);
-          const int r = static_cast<int>(rgb >> 16), g = static_cast<int>((rgb >> 8) & 0xFF),
-                    b = static_cast<int>(rgb & 0xFF);
-          if (audio ? g > 200 && r < 80 : std::abs(r - 0x80) < 24 && std::abs(g - 0x80) < 24 && std::abs(b - 0x80) < 24) {
-            return true;
-          }
-        }
-      }
-      return false;
-    }, 20s);
-  }
-};
+class TolvaneVoiceOverUnasked : public TolvaneVoiceOverTab, public ::testing::WithParamInterface<Unasked> {};
 
 TEST_P(TolvaneVoiceOverUnasked, NoOwnedVoiceCheck) {
   const Unasked& c = GetParam();
@@ -316,20 +312,6 @@ int BluePixels(const test::Screenshot& shot) {
   return n;
 }
 
-// The "hashVoice" field of the n-th account check in the fake's log; empty when it has none.
-std::string VoiceHashOf(const std::vector<std::string>& log, size_t n) {
-  for (const auto& line : log) {
-    if (line.find(kAccountCheck.script) == std::string::npos || line.find(kAccountCheck.field) == std::string::npos) {
-      continue;
-    }
-    if (n-- != 0) continue;
-    const size_t at = line.find(R"("hashVoice": ")");
-    if (at == std::string::npos) return {};
-    return line.substr(at + 14, line.find('"', at + 14) - at - 14);
-  }
-  return {};
-}
-
 TEST_F(TolvaneVoiceOverTab, AVoiceSampleIsTakenUpTo1500000Bytes) {
   fake_.Control(R"({"user": [{"body": "OK|10|3|0"}]})");
   FakeChooser chooser;
@@ -361,7 +343,7 @@ TEST_F(TolvaneVoiceOverTab, AVoiceSampleIsTakenUpTo1500000Bytes) {
   EXPECT_EQ(ShootOf(kSampleName).rgb, no_name) << "no file name is shown";
   Click(kCheckButton);
   ASSERT_TRUE(Until([&] { return Logged(kAccountCheck) == 2; }, 10s));
-  EXPECT_EQ(VoiceHashOf(fake_.Log(), 1), "") << "the refused sample is not used";
+  EXPECT_EQ(CheckField(fake_.Log(), 1, "hashVoice"), "") << "the refused sample is not used";
 
   // 1,500,000 bytes through the button: its name shows, the box is ticked, the check carries it.
   chooser.Answer(fits);
@@ -372,7 +354,7 @@ TEST_F(TolvaneVoiceOverTab, AVoiceSampleIsTakenUpTo1500000Bytes) {
   EXPECT_EQ(ShootOf(kMessageText).rgb, no_message) << "no refusal";
   Click(kCheckButton);
   ASSERT_TRUE(Until([&] { return Logged(kAccountCheck) == 3; }, 10s));
-  EXPECT_FALSE(VoiceHashOf(fake_.Log(), 2).empty()) << "the accepted sample is used";
+  EXPECT_FALSE(CheckField(fake_.Log(), 2, "hashVoice").empty()) << "the accepted sample is used";
   run->Terminate();
   EXPECT_EQ(run->WaitExit(10000), 0);
 }
@@ -420,10 +402,7 @@ TEST_F(TolvaneVoiceOverTab, TheSubtitleNoticeBringsTheVoiceOverNoticeWhoseButton
   ASSERT_FALSE(windows.empty()) << "the notice's button opens the settings";
   settings_ = windows.front();
   EXPECT_NE(test::RunProcess({"xwininfo", "-id", settings_}).output.find("IsViewable"), std::string::npos);
-  EXPECT_TRUE(Until([&] {
-    const uint32_t top = ShootOf(kVoiceOverTabTop).at(0, 0);
-    return (top & 0xFF) > 180 && (top & 0xFF) > (top >> 16) + 100;
-  }, 5s)) << "on the voice-over tab";
+  EXPECT_TRUE(Until([&] { return OnVoiceOverTab(); }, 5s)) << "on the voice-over tab";
   EXPECT_EQ(Logged(kOwnedCheck), 0u) << "nothing is asked without an account";
   run->Terminate();
   EXPECT_EQ(run->WaitExit(10000), 0);
