@@ -9,29 +9,13 @@
 #include <stdexcept>
 #include <string>
 
-#include "tests/support/private_xvfb.h"
+#include "tests/support/x11_sdl_video.h"
 #include "tests/support/process.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
-class X11Video : public ::testing::Environment {
- public:
-  void SetUp() override {
-    server_ = std::make_unique<test::PrivateXvfb>(320, 240);
-    setenv("SDL_VIDEODRIVER", "x11", 1);
-    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-  }
-  void TearDown() override {
-    SDL_Quit();
-    server_.reset();
-  }
-
- private:
-  static inline std::unique_ptr<test::PrivateXvfb> server_;
-};
-
-const auto* const kVideo = ::testing::AddGlobalTestEnvironment(new X11Video);
+const auto* const kVideo = ::testing::AddGlobalTestEnvironment(new test::X11SdlVideo);
 
 TEST(ApplicationIcon, TheWindowCarriesTheAssetsIcon) {
   SDL_Window* window = SDL_CreateWindow("tolvane-icon-test", 0, 0, 64, 48, SDL_WINDOW_SHOWN);

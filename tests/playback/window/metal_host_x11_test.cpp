@@ -13,7 +13,7 @@
 #include "platform/sdl_compat.h"
 #include "playback/window/metal_host.h"
 #include "render/gpu_backend.h"
-#include "tests/support/private_xvfb.h"
+#include "tests/support/x11_sdl_video.h"
 
 // Last: it brings Xlib's macros (None, Bool, Status), which nothing above should see.
 #include <X11/Xlib.h>
@@ -24,23 +24,7 @@ namespace {
 using tl::platform::MetalHost;
 using tl::skia::GpuBackend;
 
-class X11Video : public ::testing::Environment {
- public:
-  void SetUp() override {
-    server_ = std::make_unique<test::PrivateXvfb>(320, 240);
-    setenv("SDL_VIDEODRIVER", "x11", 1);
-    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-  }
-  void TearDown() override {
-    SDL_Quit();
-    server_.reset();
-  }
-
- private:
-  static inline std::unique_ptr<test::PrivateXvfb> server_;
-};
-
-const auto* const kVideo = ::testing::AddGlobalTestEnvironment(new X11Video);
+const auto* const kVideo = ::testing::AddGlobalTestEnvironment(new test::X11SdlVideo);
 
 // 0x00RRGGBB of a pixel of the window as the X server shows it.
 uint32_t OnScreen(const MetalHost& host, int x, int y) {
