@@ -85,15 +85,6 @@ std::vector<pid_t> Children(pid_t parent) {
   return children;
 }
 
-std::vector<std::string> VisibleWindows() {
-  std::vector<std::string> windows;
-  std::istringstream lines(test::RunProcess({"xdotool", "search", "--onlyvisible", "--name", ".*"}).output);
-  for (std::string line; std::getline(lines, line);) {
-    if (!line.empty()) windows.push_back(line);
-  }
-  return windows;
-}
-
 // Popup menu rows are 28 units high below a 4-unit margin, separators included; the
 // program runs at scale 1 here.
 constexpr int kMenuRowHeight = 28;
@@ -134,11 +125,11 @@ class TolvaneMedia : public ::testing::Test {
   }
   // Runs `open` (a click that opens a popup menu) and gives the popup window that appeared.
   std::optional<test::WindowGeometry> PopupOpenedBy(const std::function<void()>& open) const {
-    const std::vector<std::string> before = VisibleWindows();
+    const std::vector<std::string> before = test::FindWindows(".*", 0);
     open();
     std::optional<test::WindowGeometry> popup;
     Until([&] {
-      for (const std::string& window : VisibleWindows()) {
+      for (const std::string& window : test::FindWindows(".*", 0)) {
         if (std::find(before.begin(), before.end(), window) == before.end()) popup = test::GeometryOf(window);
       }
       return popup.has_value();

@@ -132,15 +132,6 @@ test::WindowGeometry Inside(const std::string& window) {
   return g;
 }
 
-std::vector<std::string> VisibleWindows() {
-  std::vector<std::string> windows;
-  std::istringstream lines(test::RunProcess({"xdotool", "search", "--onlyvisible", "--name", ".*"}).output);
-  for (std::string line; std::getline(lines, line);) {
-    if (!line.empty()) windows.push_back(line);
-  }
-  return windows;
-}
-
 // Files of the voice-over's private folders under `temp`.
 std::vector<std::string> PrivateFiles(const fs::path& temp) {
   std::vector<std::string> names;
@@ -189,12 +180,12 @@ class TolvaneVoiceOverGet : public voice_over_test::Fixture {
       Activate(window_);
       MoveTo(main.x + main.width / 2, main.y + main.height - 27);
       std::this_thread::sleep_for(500ms);  // the bottom panel wakes under the pointer
-      const auto before = VisibleWindows();
+      const auto before = test::FindWindows(".*", 0);
       Click(main.x + button_x, main.y + main.height - 27);
       std::string menu;
       Until(
           [&] {
-            for (const auto& window : VisibleWindows()) {
+            for (const auto& window : test::FindWindows(".*", 0)) {
               if (std::find(before.begin(), before.end(), window) == before.end()) menu = window;
             }
             return !menu.empty();
