@@ -44,13 +44,7 @@ class TolvaneLoop : public ::testing::Test {
  protected:
   // Starts the program and waits for its main window, activated.
   std::unique_ptr<test::TolvaneRun> Start(std::vector<std::string> arguments) {
-    arguments.insert(arguments.begin(), {"--config-dir", home_.config_dir().string()});
-    auto run = std::make_unique<test::TolvaneRun>(home_, arguments);
-    const auto windows = test::FindWindows("^Tolvane$", 15000);
-    if (windows.empty()) return run;
-    window_ = windows.front();
-    test::RunProcess({"xdotool", "windowactivate", "--sync", window_});
-    return run;
+    return test::StartWithMainWindow(home_, std::move(arguments), window_);
   }
   test::WindowGeometry Geometry() const { return test::GeometryOf(window_); }
   std::string Settings() const { return test::ReadAll(home_.settings_folder() / "SettingsX.ini"); }

@@ -96,13 +96,7 @@ class TolvaneMedia : public ::testing::Test {
     for (const pid_t pid : started_) kill(pid, SIGKILL);
   }
   std::unique_ptr<test::TolvaneRun> Start(std::vector<std::string> arguments) {
-    arguments.insert(arguments.begin(), {"--config-dir", home_.config_dir().string()});
-    auto run = std::make_unique<test::TolvaneRun>(home_, arguments);
-    const auto windows = test::FindWindows("^Tolvane$", 15000);
-    if (windows.empty()) return run;
-    window_ = windows.front();
-    Activate();
-    return run;
+    return test::StartWithMainWindow(home_, std::move(arguments), window_);
   }
   void Activate() const { test::RunProcess({"xdotool", "windowactivate", "--sync", window_}); }
   void Key(const std::string& key) const {

@@ -110,6 +110,17 @@ std::vector<std::string> FindWindows(const std::string& name_pattern, int timeou
   }
 }
 
+std::unique_ptr<TolvaneRun> StartWithMainWindow(const TolvaneHome& home, std::vector<std::string> arguments,
+                                                std::string& window) {
+  arguments.insert(arguments.begin(), {"--config-dir", home.config_dir().string()});
+  auto run = std::make_unique<TolvaneRun>(home, arguments);
+  const auto windows = FindWindows("^Tolvane$", 15000);
+  if (windows.empty()) return run;
+  window = windows.front();
+  RunProcess({"xdotool", "windowactivate", "--sync", window});
+  return run;
+}
+
 WindowGeometry GeometryOf(const std::string& window) {
   WindowGeometry g;
   const auto shell = RunProcess({"xdotool", "getwindowgeometry", "--shell", window}).output;

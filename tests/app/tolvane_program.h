@@ -69,6 +69,11 @@ struct WindowGeometry {
 // The X window ids whose name matches the regular expression, waiting up to timeout_ms for
 // at least one.
 std::vector<std::string> FindWindows(const std::string& name_pattern, int timeout_ms);
+
+// Starts the program on the home's settings folder (--config-dir first), waits up to 15 s for
+// its main window and activates it; `window` gets its id, and stays as it was when none came.
+std::unique_ptr<TolvaneRun> StartWithMainWindow(const TolvaneHome& home, std::vector<std::string> arguments,
+                                                std::string& window);
 WindowGeometry GeometryOf(const std::string& window);
 
 // A part of the screen as RGB bytes.

@@ -76,14 +76,7 @@ class Fixture : public ::testing::Test {
   }
 
   std::unique_ptr<test::TolvaneRun> Start(std::vector<std::string> arguments) {
-    arguments.insert(arguments.begin(), {"--config-dir", home_.config_dir().string()});
-    auto run = std::make_unique<test::TolvaneRun>(home_, arguments);
-    const auto windows = test::FindWindows("^Tolvane$", 15000);
-    if (!windows.empty()) {
-      window_ = windows.front();
-      test::RunProcess({"xdotool", "windowactivate", "--sync", window_});
-    }
-    return run;
+    return test::StartWithMainWindow(home_, std::move(arguments), window_);
   }
   void Key(const std::string& key) const { test::RunProcess({"xdotool", "key", key}); }
 
