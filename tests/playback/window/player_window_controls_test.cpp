@@ -227,3 +227,21 @@ TEST(PlayerWindowControls, AFilterInstalledBeforeStillSeesTheOtherEvents) {
 }
 
 }  // namespace
+
+namespace {
+
+// SDL empties its queue when a filter is set; the buttons' filter must not cost the
+// program a key press or a drop that was already waiting.
+TEST(PlayerWindowControls, EventsQueuedBeforeTheButtonsAppearAreKept) {
+  SDL_SetEventFilter([](void*, SDL_Event*) { return 1; }, nullptr);  // the buttons' filter installs anew
+  MetalHost host(Window());
+  Drain();
+  SDL_Event drop{};
+  drop.type = SDL_DROPCOMPLETE;
+  drop.drop.windowID = SDL_GetWindowID(host.window());
+  Push(drop);
+  host.setWindowControls(true, kClose, kMinimize);
+  EXPECT_EQ(Count(Drain(), SDL_DROPCOMPLETE), 1);
+}
+
+}  // namespace
