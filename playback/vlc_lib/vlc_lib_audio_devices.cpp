@@ -2,6 +2,7 @@
 // "<module>:<device>"; the module is the one the player's output uses.
 #include <vlc/vlc.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "platform/strict_utf8.h"
@@ -149,8 +150,10 @@ bool platform::SelectAudioOutput(libvlc_media_player_t* player, bool, bool) {
   if (player == nullptr) return false;
   std::vector<std::string> modules = ModuleNames();
   // ALSA's module loads without a sound card and fails only once it is asked to play, which
-  // would leave the media without a working output (and the silent one untried).
-  if (!HasSoundCard()) std::erase(modules, std::string("alsa"));
+  // would leave the media without a working output (and the modules after it untried). As
+  // the last one it is kept: ALSA's own configuration may play without a card.
+  const auto alsa = std::find(modules.begin(), modules.end(), "alsa");
+  if (alsa != modules.end() && alsa + 1 != modules.end() && !HasSoundCard()) modules.erase(alsa);
   // The library makes the module it is given strict ("name,none"), so each is tried in
   // turn; the first that makes an output is kept, with the rest of the list behind it for
   // an output the library makes anew.

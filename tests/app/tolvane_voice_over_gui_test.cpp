@@ -2,13 +2,21 @@
 // server, with every service on the loopback fake of the voice and link services: the
 // settings form asks for the account and the service status as it opens, a long local
 // movie is asked about its owned voice and the notice's button fetches it for the narrator,
-// and a shorter movie is not asked.
+// whom the media menu's voice-over entry silences and brings back, and a shorter movie is not
+// asked.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/app/tolvane_voice_over_fixture.h"
 
@@ -32,6 +40,15 @@ class TolvaneVoiceOver : public Fixture {
       }
       return false;
     }, 15s);
+  }
+
+  // Presses the owned-voice notice's button, 156 units above the main window's bottom edge,
+  // once the next passes have applied the fake's answer and shown the notice.
+  void PressTheNotice() const {
+    std::this_thread::sleep_for(500ms);
+    const test::WindowGeometry window = test::GeometryOf(window_);
+    test::RunProcess({"xdotool", "mousemove", std::to_string(window.x + 40),
+                      std::to_string(window.y + window.height - 156 + 15), "click", "1"});
   }
 };
 
@@ -58,15 +75,118 @@ TEST_F(TolvaneVoiceOver, TheNoticeOfALongMovieFetchesItsOwnedVoiceForTheNarrator
   ASSERT_TRUE(Logs(kOwnedCheck, 20s)) << "a movie over 20 minutes is asked about";
   EXPECT_EQ(Logged(kOwnedCheck), 1u);
 
-  // The notice sits 156 units above the window's bottom edge; its button starts the download.
-  std::this_thread::sleep_for(500ms);  // the next passes apply the answer and show the notice
-  const test::WindowGeometry window = test::GeometryOf(window_);
-  test::RunProcess({"xdotool", "mousemove", std::to_string(window.x + 40),
-                    std::to_string(window.y + window.height - 156 + 15), "click", "1"});
+  PressTheNotice();
   EXPECT_TRUE(Logs(kOwnedDownload, 5s)) << "the notice's button fetches the owned voice";
   EXPECT_TRUE(PrivateFileAppears("TolvaneAIVoice.mp3")) << "the narrator's voice file in the private folder";
   EXPECT_EQ(Logged(kOwnedDownload), 1u);
   EXPECT_NE(fake_.Log().back().find(R"("id": "7")"), std::string::npos) << fake_.Log().back();
+  run->Terminate();
+  EXPECT_EQ(run->WaitExit(10000), 0);
+}
+
+// The program's sound as ALSA plays it on the private home's default device, which makes it
+// 8 kHz mono 16-bit samples and appends them to a file: no sound card is needed.
+class SoundCapture {
+ public:
+  explicit SoundCapture(const fs::path& home) {
+    std::ofstream(home / ".asoundrc") << "pcm.!default {\n  type plug\n"
+                                         "  slave { pcm \"capture\"; format S16_LE; rate 8000; channels 1 }\n}\n"
+                                         "pcm.capture {\n  type file\n  slave.pcm \"null\"\n  file \""
+                                      << (folder_.path() / "sound.raw").string() << "\"\n  format \"raw\"\n}\n";
+  }
+  // Whether the samples written since the last call hold sound; nullopt while none came.
+  std::optional<bool> Heard() {
+    std::ifstream in(folder_.path() / "sound.raw", std::ios::binary | std::ios::ate);
+    if (!in) return std::nullopt;
+    const std::streamoff size = in.tellg();
+    if (size < read_) read_ = 0;  // the device was opened anew
+    std::vector<int16_t> samples(static_cast<size_t>((size - read_) / 2));
+    if (samples.empty()) return std::nullopt;
+    in.seekg(read_);
+    in.read(reinterpret_cast<char*>(samples.data()), static_cast<std::streamsize>(samples.size() * 2));
+    read_ += static_cast<std::streamoff>(samples.size() * 2);
+    return std::any_of(samples.begin(), samples.end(), [](int16_t s) { return std::abs(s) > 100; });
+  }
+  // Nothing but silence written for 2 s on end: the speech pauses for a third of that at most.
+  bool FallsSilent() {
+    std::optional<std::chrono::steady_clock::time_point> since;
+    return Until([&] {
+      const auto heard = Heard();
+      const auto now = std::chrono::steady_clock::now();
+      if (heard.value_or(false)) {
+        since.reset();
+      } else if (heard && !since) {
+        since = now;
+      }
+      return since && now - *since >= 2s;
+    }, 15s);
+  }
+
+ private:
+  test::TempDir folder_;
+  std::streamoff read_ = 0;
+};
+
+// Popup menu rows are 28 units high below a 4-unit margin, separators included.
+constexpr int kMenuRowHeight = 28;
+constexpr int kMenuPadding = 4;
+
+// The window that `open` brings up.
+std::optional<test::WindowGeometry> PopupOpenedBy(const std::function<void()>& open) {
+  const std::vector<std::string> before = test::FindWindows(".*", 0);
+  open();
+  std::optional<test::WindowGeometry> popup;
+  Until([&] {
+    for (const std::string& window : test::FindWindows(".*", 0)) {
+      if (std::find(before.begin(), before.end(), window) == before.end()) popup = test::GeometryOf(window);
+    }
+    return popup.has_value();
+  }, 5s);
+  return popup;
+}
+
+void ClickAt(int x, int y) {
+  test::RunProcess({"xdotool", "mousemove", std::to_string(x), std::to_string(y), "click", "1"});
+}
+
+TEST_F(TolvaneVoiceOver, TheMediaMenusEntryMutesAndUnmutesThePlayingNarrator) {
+  SoundCapture sound(home_.path());
+  ScopedVariable output{"TOLVANE_AUDIO_OUTPUT", "alsa"};
+  std::string speech = "lektor czyta napisy filmu";
+  for (int i = 0; i < 5; ++i) speech += " " + speech;
+  fake_.Control(R"({"owned": [{"body": "OWNED|7|-1"}], "download": [{"voice": {"seconds": 90, "text": ")" + speech +
+                R"("}}]})");
+  test::TempDir media;
+  const fs::path movie = media.path() / "Film.Dlugi.mkv";
+  fs::copy_file(LongClip("tolvane_voice_over_21min.mkv", 21 * 60), movie);  // a picture without sound
+  auto run = Start({"--media", movie.string()});
+  ASSERT_FALSE(window_.empty());
+  ASSERT_TRUE(Logs(kOwnedCheck, 20s));
+  PressTheNotice();
+  ASSERT_TRUE(Logs(kOwnedDownload, 5s));
+  ASSERT_TRUE(Until([&] { return sound.Heard().value_or(false); }, 20s)) << "the narrator speaks";
+
+  // The sound button of the bottom panel, 105 units left of the window's right edge and 27
+  // above its bottom, opens the sound menu with the voice-over entry last; the panel wakes up
+  // as the pointer moves over the picture.
+  const auto narrator_entry = [&] {
+    const test::WindowGeometry main = test::GeometryOf(window_);
+    const auto menu = PopupOpenedBy([&] {
+      test::RunProcess({"xdotool", "mousemove", std::to_string(main.x + main.width / 2),
+                        std::to_string(main.y + main.height / 2)});
+      std::this_thread::sleep_for(300ms);
+      test::RunProcess({"xdotool", "mousemove", std::to_string(main.x + main.width - 105),
+                        std::to_string(main.y + main.height - 27)});
+      std::this_thread::sleep_for(500ms);
+      test::RunProcess({"xdotool", "click", "1"});
+    });
+    ASSERT_TRUE(menu.has_value()) << "the sound menu";
+    ClickAt(menu->x + menu->width / 2, menu->y + menu->height - kMenuPadding - kMenuRowHeight / 2);
+  };
+  narrator_entry();
+  EXPECT_TRUE(sound.FallsSilent()) << "the entry mutes the narrator";
+  narrator_entry();
+  EXPECT_TRUE(Until([&] { return sound.Heard().value_or(false); }, 10s)) << "and unmutes it";
   run->Terminate();
   EXPECT_EQ(run->WaitExit(10000), 0);
 }
