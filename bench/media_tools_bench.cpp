@@ -1,7 +1,9 @@
 // The media tools beside the ffmpeg command doing the same job on the same generated
 // 20-minute movie: remux with an added track, track extraction, loudness, subtitle
 // extraction, voice mix (whole and in parallel parts). Goal: each at most the command's
-// time; the parallel mix clearly below it on 4 or more cores.
+// time; the parallel mix clearly below it on 4 or more cores. Track extraction and ASS to
+// SubRip are also timed as the command is, as a process of our command-line program that
+// loads its libraries, probes the movie and writes the same kind of file.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -25,6 +27,7 @@ using bench_media::kMixGraph;
 using bench_media::kMovieSeconds;
 using bench_media::Movie;
 using bench_media::MovieAudio;
+using bench_media::TwoTrackMovie;
 using bench_media::Voice;
 
 const test::TempDir& Folder() {
@@ -34,14 +37,23 @@ const test::TempDir& Folder() {
 
 std::string Out(const std::string& name) { return (Folder().path() / name).string(); }
 
-void RunFfmpeg(benchmark::State& state, std::vector<std::string> args) {
-  args.insert(args.begin(), {"ffmpeg", "-y", "-hide_banner", "-loglevel", "error"});
+void RunCommand(benchmark::State& state, const std::vector<std::string>& args) {
   for (auto _ : state) {
     if (test::RunProcess(args).exit_code != 0) {
-      state.SkipWithError("ffmpeg failed");
+      state.SkipWithError((args[0] + " failed").c_str());
       return;
     }
   }
+}
+
+void RunFfmpeg(benchmark::State& state, std::vector<std::string> args) {
+  args.insert(args.begin(), {"ffmpeg", "-y", "-hide_banner", "-loglevel", "error"});
+  RunCommand(state, args);
+}
+
+void RunOurCommand(benchmark::State& state, std::vector<std::string> args) {
+  args.insert(args.begin(), TL_MEDIA_TOOLS_CLI);
+  RunCommand(state, args);
 }
 
 void Check(benchmark::State& state, int result) {
@@ -69,6 +81,23 @@ void BM_Extract_Ours(benchmark::State& state) {
 }
 void BM_Extract_Ffmpeg(benchmark::State& state) {
   RunFfmpeg(state, {"-i", Movie().string(), "-map", "0:a:0", "-c", "copy", Out("audio-ff.mka")});
+}
+
+// The film's second audio track, both into Matroska by stream copy.
+void BM_ExtractProcess_Ours(benchmark::State& state) {
+  RunOurCommand(state, {"extract", TwoTrackMovie().string(), "1", Out("track.mka")});
+}
+void BM_ExtractProcess_Ffmpeg(benchmark::State& state) {
+  RunFfmpeg(state,
+            {"-i", TwoTrackMovie().string(), "-map", "0:a:1", "-c", "copy", Out("track-ff.mka")});
+}
+
+// The film's ASS stream decoded and written as SubRip.
+void BM_AssToSrtProcess_Ours(benchmark::State& state) {
+  RunOurCommand(state, {"sub-extract", TwoTrackMovie().string(), "0", Out("ass.srt")});
+}
+void BM_AssToSrtProcess_Ffmpeg(benchmark::State& state) {
+  RunFfmpeg(state, {"-i", TwoTrackMovie().string(), "-map", "0:s:0", Out("ass-ff.srt")});
 }
 
 void BM_Loudness_Ours(benchmark::State& state) {
@@ -146,6 +175,10 @@ BENCHMARK(BM_Remux_Ours)->Unit(benchmark::kMillisecond)->UseRealTime()->Iteratio
 BENCHMARK(BM_Remux_Ffmpeg)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_Extract_Ours)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_Extract_Ffmpeg)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_ExtractProcess_Ours)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+BENCHMARK(BM_ExtractProcess_Ffmpeg)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+BENCHMARK(BM_AssToSrtProcess_Ours)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+BENCHMARK(BM_AssToSrtProcess_Ffmpeg)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 BENCHMARK(BM_Loudness_Ours)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_Loudness_Ffmpeg)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_Subtitles_Ours)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
@@ -158,6 +191,7 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   // The generated media are made before any timing starts.
   Movie();
+  TwoTrackMovie();
   MovieAudio();
   Voice();
   bench_media::RatioReporter reporter;
@@ -166,6 +200,10 @@ int main(int argc, char** argv) {
   const bench_media::RatioReporter::Pair kPairs[] = {
       {"remux with an added track", "BM_Remux_Ours", "BM_Remux_Ffmpeg", 1.0},
       {"track extraction", "BM_Extract_Ours", "BM_Extract_Ffmpeg", 1.0},
+      {"second audio track of the film, as a process", "BM_ExtractProcess_Ours",
+       "BM_ExtractProcess_Ffmpeg", 1.0},
+      {"ASS to SubRip, as a process", "BM_AssToSrtProcess_Ours", "BM_AssToSrtProcess_Ffmpeg",
+       1.0},
       {"loudness", "BM_Loudness_Ours", "BM_Loudness_Ffmpeg", 1.0},
       {"subtitle extraction", "BM_Subtitles_Ours", "BM_Subtitles_Ffmpeg", 1.0},
       {"voice mix", "BM_VoiceMix_Ours", "BM_VoiceMix_Ffmpeg", 1.0},

@@ -42,6 +42,16 @@ const fs::path& Movie() {
   return path;
 }
 
+const fs::path& TwoTrackMovie() {
+  static const fs::path path = test::GeneratedMedia(
+      "movie20_two_tracks.mkv",
+      {"-i", Movie().string(), "-f", "lavfi", "-i",
+       "anoisesrc=color=brown:r=48000:a=0.2:d=" + std::to_string(kMovieSeconds), "-map", "0:v",
+       "-map", "0:a", "-map", "1", "-map", "0:s", "-c:v", "copy", "-c:a:0", "copy", "-c:a:1",
+       "aac", "-ac:a:1", "2", "-c:s", "ass"});
+  return path;
+}
+
 const fs::path& MovieAudio() {
   static const fs::path path = test::GeneratedMedia(
       "movie20_audio.mka", {"-i", Movie().string(), "-map", "0:a:0", "-c", "copy"});

@@ -1,6 +1,7 @@
 // The benchmarks' generated 20-minute movie (video, pink-noise stereo audio, a subtitle
-// stream), its audio track alone, a voice of the same length and the ffmpeg filter graph
-// of a voice mix. Made once per build tree, before any timing.
+// stream), the same movie with a second audio track and ASS subtitles, its audio track
+// alone, a voice of the same length and the ffmpeg filter graph of a voice mix. Made once
+// per build tree, before any timing.
 #pragma once
 
 #include <filesystem>
@@ -14,6 +15,9 @@ inline constexpr int kMovieSeconds = 1200;
 extern const char kMixGraph[];
 
 const std::filesystem::path& Movie();
+// Movie()'s video and first audio, a second audio track (brown noise) and the same cues as
+// an ASS stream, the kinds of streams a film's extraction meets.
+const std::filesystem::path& TwoTrackMovie();
 const std::filesystem::path& MovieAudio();
 const std::filesystem::path& Voice();
 

@@ -284,8 +284,19 @@ int RemuxBody(const char* src, const char* audio_file, AVFormatContext** out_ctx
   return 0;
 }
 
+// Streams that are not copied are discarded in the demuxer, which then skips their data
+// instead of building packets that would only be dropped.
+void DiscardUncopiedStreams(RemuxInput& in) {
+  if (!in.ctx) return;
+  for (unsigned i = 0; i < in.ctx->nb_streams; ++i) {
+    if (in.map[i] < 0) in.ctx->streams[i]->discard = AVDISCARD_ALL;
+  }
+}
+
 int CopyPackets(AVFormatContext* out, RemuxInput& movie, RemuxInput& audio, bool with_audio,
                 RemuxCallbacks& cb) {
+  DiscardUncopiedStreams(movie);
+  DiscardUncopiedStreams(audio);
   int r = ReadPacket(movie, cb);
   if (r < 0) return r;
   if (with_audio) {

@@ -86,6 +86,10 @@ int ExtractSubtitle(const char* path, int n, const char* dst_path, int* stream_i
   if (!out) return AVERROR(errno);
   PacketPtr packet(av_packet_alloc());
   if (!packet) return AVERROR(ENOMEM);
+  // The demuxer skips the data of discarded streams instead of building packets for them.
+  for (unsigned i = 0; i < ctx->nb_streams; ++i) {
+    if (static_cast<int>(i) != index) ctx->streams[i]->discard = AVDISCARD_ALL;
+  }
 
   int cues = 0;
   for (;;) {
