@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <condition_variable>
 #include <cstring>
 #include <deque>
 #include <mutex>
 #include <string_view>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/md5.h"
@@ -140,6 +143,72 @@ std::shared_ptr<const Fingerprint> Lookup(const std::wstring& path, bool large_o
   return fingerprint;
 }
 
+bool KnownPlaybackExtension(const std::wstring& path) {
+  const size_t dot = path.rfind(L'.');
+  if (dot == std::wstring::npos) return false;
+  std::wstring extension = path.substr(dot);
+  for (auto& c : extension) {
+    if (c >= L'A' && c <= L'Z') c = c - L'A' + L'a';
+  }
+  return std::find(std::begin(kPlaybackExtensions), std::end(kPlaybackExtensions), extension) !=
+         std::end(kPlaybackExtensions);
+}
+
+// The fingerprints asked for by StartPreparingForPlayback, made one after another on one
+// thread. Declared after the cache, so that at exit it stops (finishing the file in hand)
+// before the cache goes away.
+class Preparation {
+ public:
+  ~Preparation() {
+    {
+      std::lock_guard lock(mutex_);
+      stopping_ = true;
+      queue_.clear();
+    }
+    changed_.notify_all();
+    if (thread_.joinable()) thread_.join();
+  }
+
+  void Add(std::wstring path, bool large_only) {
+    std::lock_guard lock(mutex_);
+    if (stopping_) return;
+    queue_.emplace_back(std::move(path), large_only);
+    if (!thread_.joinable()) thread_ = std::thread([this] { Work(); });
+    changed_.notify_all();
+  }
+
+  void WaitUntilIdle() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return queue_.empty() && !busy_; });
+  }
+
+ private:
+  void Work() {
+    std::unique_lock lock(mutex_);
+    while (true) {
+      changed_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+      if (stopping_) return;
+      const auto [path, large_only] = std::move(queue_.front());
+      queue_.pop_front();
+      busy_ = true;
+      lock.unlock();
+      Lookup(path, large_only);
+      lock.lock();
+      busy_ = false;
+      changed_.notify_all();
+    }
+  }
+
+  std::mutex mutex_;  // guards the fields below
+  std::condition_variable changed_;
+  std::deque<std::pair<std::wstring, bool>> queue_;
+  bool busy_ = false;
+  bool stopping_ = false;
+  std::thread thread_;
+};
+
+Preparation g_preparation;
+
 }  // namespace
 
 std::shared_ptr<const Fingerprint> Get(const std::wstring& path) { return Lookup(path, false); }
@@ -149,17 +218,27 @@ std::shared_ptr<const Fingerprint> PrepareForPlayback(const std::wstring& path, 
 }
 
 std::shared_ptr<const Fingerprint> PrepareForPlayback(const std::wstring& path) {
-  const size_t dot = path.rfind(L'.');
-  bool known = false;
-  if (dot != std::wstring::npos) {
-    std::wstring extension = path.substr(dot);
-    for (auto& c : extension) {
-      if (c >= L'A' && c <= L'Z') c = c - L'A' + L'a';
-    }
-    known = std::find(std::begin(kPlaybackExtensions), std::end(kPlaybackExtensions),
-                      extension) != std::end(kPlaybackExtensions);
-  }
-  return Lookup(path, !known);
+  return Lookup(path, !KnownPlaybackExtension(path));
 }
+
+size_t StartPreparingForPlayback(const std::wstring& path) {
+  // The checks of Lookup, without its lock: a hash in progress must not hold up playback.
+  if (path.empty() || path.find(L"://") != std::wstring::npos) return 0;
+  const std::wstring absolute = player::platform::AbsolutePath(path);
+  if (absolute.empty()) return 0;
+  auto file = player::platform::OpenSharedDiskFile(absolute);
+  if (!file) return 0;
+  FileIdentity identity;
+  if (!file->Identity(identity) || identity.directory || identity.size <= 0) return 0;
+  const bool large_only = !KnownPlaybackExtension(path);
+  if (large_only && identity.size <= kLargeOnlyAbove) return 0;
+  const size_t head = static_cast<size_t>(std::min(static_cast<uint64_t>(identity.size), kHeadBytes));
+  std::vector<uint8_t> bytes(head);
+  if (!file->ReadExact(bytes.data(), head)) return 0;
+  g_preparation.Add(path, large_only);
+  return player_core::MpegPsTextPrefixSize(bytes.data(), head);
+}
+
+void WaitForPlaybackPreparation() { g_preparation.WaitUntilIdle(); }
 
 }  // namespace media_fingerprint

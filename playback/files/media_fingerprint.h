@@ -31,4 +31,14 @@ std::shared_ptr<const Fingerprint> PrepareForPlayback(const std::wstring& path);
 // As Get when `any_size`, else only for files above 50 MiB.
 std::shared_ptr<const Fingerprint> PrepareForPlayback(const std::wstring& path, bool any_size);
 
+// What playback needs before it starts, without waiting for the hash: the
+// mpeg_ps_text_prefix PrepareForPlayback(path) would give (0 where it gives null), read
+// from the first 64 KiB only. The fingerprint itself is then made on a thread of its own
+// and cached, so the next Get of the file finds it (or waits for it) instead of hashing
+// again. Any thread; never waits for another file's hash.
+size_t StartPreparingForPlayback(const std::wstring& path);
+
+// Blocks until every fingerprint StartPreparingForPlayback asked for is cached or given up.
+void WaitForPlaybackPreparation();
+
 }  // namespace media_fingerprint

@@ -214,9 +214,10 @@ libvlc_media_t* CreateMediaForPlayback(libvlc_instance_t* instance, const std::s
   if (IsMediaLocationUtf8(text)) return libvlc_media_new_location(instance, text.c_str());
   // The library's Matroska reader overflows its stack on deeply nested chapters or tags.
   if (!media_files::MatroskaNestingIsReadable(text)) return nullptr;
-  const auto fingerprint = media_fingerprint::PrepareForPlayback(platform::Utf8ToWide(text.c_str()));
+  // The hash is made beside the playback; only the text header decides how it opens.
+  const size_t textPrefix = media_fingerprint::StartPreparingForPlayback(platform::Utf8ToWide(text.c_str()));
   libvlc_media_t* media = libvlc_media_new_path(instance, text.c_str());
-  if (media != nullptr && fingerprint && fingerprint->mpeg_ps_text_prefix != 0) {
+  if (media != nullptr && textPrefix != 0) {
     libvlc_media_add_option(media, ":demux=ps");
   }
   return media;

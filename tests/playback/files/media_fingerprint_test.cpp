@@ -44,6 +44,17 @@ fs::path SparseFile(const test::TempDir& dir, const std::string& name, off_t siz
   return path;
 }
 
+// Bytes the calling thread alone has read so far: other threads' reads do not count.
+uint64_t BytesReadByThisThread() {
+  std::ifstream io("/proc/thread-self/io");
+  std::string key;
+  uint64_t value = 0;
+  while (io >> key >> value) {
+    if (key == "rchar:") return value;
+  }
+  return 0;
+}
+
 void SetModified(const fs::path& path, time_t seconds) {
   const struct timespec times[2] = {{seconds, 0}, {seconds, 0}};
   ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
@@ -212,6 +223,57 @@ TEST(MediaFingerprint, TextLineBeforeProgramStreamGivesItsLength) {
     ASSERT_NE(plain, nullptr);
     EXPECT_EQ(plain->mpeg_ps_text_prefix, 0u) << recipe[0];
   }
+}
+
+TEST(MediaFingerprint, PlaybackStartReadsTheHeadAndTheHashFollowsInTheCache) {
+  test::TempDir dir;
+  const std::string bytes = Pattern(12 * 1048576, 9);
+  const auto path = dir.Write("big.mkv", bytes);
+  const auto twin = dir.Write("twin.mkv", bytes);
+
+  const uint64_t before = BytesReadByThisThread();
+  EXPECT_EQ(media_fingerprint::StartPreparingForPlayback(Wide(path)), 0u);
+  EXPECT_LE(BytesReadByThisThread() - before, 65536u + kNoFileRead) << "only the head is read before playback";
+
+  media_fingerprint::WaitForPlaybackPreparation();
+  const uint64_t cached = test::BytesReadByProcess();
+  const auto prepared = media_fingerprint::Get(Wide(path));
+  EXPECT_LT(test::BytesReadByProcess() - cached, kNoFileRead) << "the hash was made and cached meanwhile";
+  const auto fresh = media_fingerprint::Get(Wide(twin));
+  ASSERT_NE(prepared, nullptr);
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_EQ(prepared->movie_hash, fresh->movie_hash);
+  EXPECT_EQ(prepared->md5, fresh->md5);
+  EXPECT_EQ(prepared->size, fresh->size);
+}
+
+TEST(MediaFingerprint, PlaybackStartGivesTheTextHeaderOfThePreparedFingerprint) {
+  test::TempDir dir;
+  const std::string line = "Recorded by a set-top box, channel 7\r\n";
+  const auto ps = test::GeneratedMedia("mpeg2.vob", {"-f", "lavfi", "-i", "testsrc=size=160x120:rate=25:d=1", "-c:v",
+                                                     "mpeg2video", "-f", "vob"});
+  const std::string headed = line + test::ReadAll(ps);
+  const auto large = dir.Write("large_headed.bin", headed);
+  ASSERT_EQ(truncate(large.c_str(), 60000000), 0);  // above 50 MiB: taken whatever its name
+  fs::create_directories(dir.path() / "folder.vob");
+  const fs::path cases[] = {
+      dir.Write("headed.vob", headed),        // a known kind
+      dir.Write("headed.txt", headed),        // small and of no known kind: nothing
+      large,                                  // hashed over 10 MiB, header from the first block
+      ps,                                     // no text before the stream
+      dir.Write("empty.mpg", ""),
+      dir.path() / "missing.mpg",
+      dir.path() / "folder.vob",
+  };
+  for (const auto& path : cases) {
+    const auto fingerprint = media_fingerprint::PrepareForPlayback(Wide(path));
+    const size_t want = fingerprint ? fingerprint->mpeg_ps_text_prefix : 0;
+    EXPECT_EQ(media_fingerprint::StartPreparingForPlayback(Wide(path)), want) << path;
+  }
+  EXPECT_EQ(media_fingerprint::StartPreparingForPlayback(Wide(cases[0])), line.size());
+  EXPECT_EQ(media_fingerprint::StartPreparingForPlayback(Wide(large)), line.size());
+  EXPECT_EQ(media_fingerprint::StartPreparingForPlayback(L"http://example.invalid/a.vob"), 0u);
+  media_fingerprint::WaitForPlaybackPreparation();
 }
 
 }  // namespace
