@@ -503,10 +503,102 @@ TL_INLINE uint32_t FixedToByte(int32_t v) {
   return static_cast<uint32_t>(v > 255 ? 255 : v);
 }
 
+// One row's pixels from luma codes and chroma in sixteenths of a code, at full width.
+template <bool kStandard>
+TL_INLINE void FixedPixelsBody(const FixedMatrix& m, bool bgra, const uint8_t* TL_RESTRICT luma,
+                               const int16_t* TL_RESTRICT cb16, const int16_t* TL_RESTRICT cr16,
+                               int from, int width, uint32_t* TL_RESTRICT out) {
+  const int near = bgra ? 2 : 0, far = bgra ? 0 : 2;
+  for (int i = from; i < width; ++i) {
+    const int32_t y = luma[i], u = cb16[i], v = cr16[i];
+    uint32_t r, g, bl;
+    if constexpr (kStandard) {
+      const int32_t yy = m.y[0] * y;
+      r = FixedToByte(yy + m.cr[0] * v + m.bias[0]);
+      g = FixedToByte(yy + m.cb[1] * u + m.cr[1] * v + m.bias[1]);
+      bl = FixedToByte(yy + m.cb[2] * u + m.bias[2]);
+    } else {
+      r = FixedToByte(m.y[0] * y + m.cb[0] * u + m.cr[0] * v + m.bias[0]);
+      g = FixedToByte(m.y[1] * y + m.cb[1] * u + m.cr[1] * v + m.bias[1]);
+      bl = FixedToByte(m.y[2] * y + m.cb[2] * u + m.cr[2] * v + m.bias[2]);
+    }
+    // Bytes R, G, B or B, G, R, then 255.
+    out[i] = (r << (8 * near)) | (g << 8) | (bl << (8 * far)) | 0xFF000000u;
+  }
+}
+
+TL_VECTOR_CLONES void FixedPixelsPlain(const FixedMatrix& m, bool bgra, const uint8_t* TL_RESTRICT luma,
+                                       const int16_t* TL_RESTRICT cb16, const int16_t* TL_RESTRICT cr16,
+                                       int width, uint32_t* TL_RESTRICT out) {
+  if (m.standard) {
+    FixedPixelsBody<true>(m, bgra, luma, cb16, cr16, 0, width, out);
+  } else {
+    FixedPixelsBody<false>(m, bgra, luma, cb16, cr16, 0, width, out);
+  }
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// A Cb, Cr pair of 16-bit coefficients as one 32-bit lane, Cb in the low half.
+__attribute__((target("avx2"))) __m256i CoefficientPair(int32_t cb, int32_t cr) {
+  return _mm256_set1_epi32(static_cast<int32_t>((static_cast<uint32_t>(cr) << 16) |
+                                                (static_cast<uint32_t>(cb) & 0xFFFFu)));
+}
+
+// The same sums eight pixels at a time: every coefficient and sample fits 16 bits, so a
+// multiply-add of 16-bit pairs gives the exact 32-bit products (luma paired with zero,
+// Cb with Cr), and the saturating packs clamp to bytes as FixedToByte does.
+__attribute__((target("avx2"))) void FixedPixelsAvx2(const FixedMatrix& m, bool bgra,
+                                                     const uint8_t* TL_RESTRICT luma,
+                                                     const int16_t* TL_RESTRICT cb16,
+                                                     const int16_t* TL_RESTRICT cr16, int width,
+                                                     uint32_t* TL_RESTRICT out) {
+  const __m256i ky[3] = {_mm256_set1_epi32(m.y[0]), _mm256_set1_epi32(m.y[1]), _mm256_set1_epi32(m.y[2])};
+  const __m256i kc[3] = {CoefficientPair(m.cb[0], m.cr[0]), CoefficientPair(m.cb[1], m.cr[1]),
+                         CoefficientPair(m.cb[2], m.cr[2])};
+  const __m256i bias[3] = {_mm256_set1_epi32(m.bias[0]), _mm256_set1_epi32(m.bias[1]),
+                           _mm256_set1_epi32(m.bias[2])};
+  const __m256i alpha = _mm256_set1_epi32(255);
+  // After the packs each 128-bit half holds four pixels as R0-3 G0-3 B0-3 A0-3.
+  const __m256i order = bgra ? _mm256_setr_epi8(8, 4, 0, 12, 9, 5, 1, 13, 10, 6, 2, 14, 11, 7, 3, 15, 8, 4, 0, 12,
+                                                9, 5, 1, 13, 10, 6, 2, 14, 11, 7, 3, 15)
+                             : _mm256_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15, 0, 4, 8, 12,
+                                                1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
+  int i = 0;
+  for (; i + 8 <= width; i += 8) {
+    const __m256i y = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(luma + i)));
+    const __m128i cb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cb16 + i));
+    const __m128i cr = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cr16 + i));
+    const __m256i uv = _mm256_set_m128i(_mm_unpackhi_epi16(cb, cr), _mm_unpacklo_epi16(cb, cr));
+    __m256i c[3];
+    for (int k = 0; k < 3; ++k) {
+      const __m256i sum = _mm256_add_epi32(_mm256_add_epi32(_mm256_madd_epi16(y, ky[k]), _mm256_madd_epi16(uv, kc[k])),
+                                           bias[k]);
+      c[k] = _mm256_srai_epi32(sum, 14);
+    }
+    const __m256i bytes =
+        _mm256_packus_epi16(_mm256_packs_epi32(c[0], c[1]), _mm256_packs_epi32(c[2], alpha));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_shuffle_epi8(bytes, order));
+  }
+  FixedPixelsBody<false>(m, bgra, luma, cb16, cr16, i, width, out);
+}
+#endif
+
+using FixedPixelsFunction = void (*)(const FixedMatrix&, bool, const uint8_t*, const int16_t*, const int16_t*,
+                                     int, uint32_t*);
+
+FixedPixelsFunction ChooseFixedPixels() {
+#if defined(__x86_64__) && defined(__GNUC__)
+  if (__builtin_cpu_supports("avx2")) return FixedPixelsAvx2;
+#endif
+  return FixedPixelsPlain;
+}
+
+const FixedPixelsFunction FixedPixels = ChooseFixedPixels();
+
 // Chroma rows A and B (B the farther one) with Cb and Cr kStep apart, luma row, output row
 // of width pixels; scratch holds 4 x (chromaWidth + 2) + 2 x (width + 2) values. Chroma
 // sums (at most 16 x 255) are kept in 16 bits, twice as many to a vector as in 32.
-template <int kStep, bool kStandard>
+template <int kStep>
 TL_INLINE void ConvertRowFixedBody(const FixedMatrix& m, bool bgra, const uint8_t* TL_RESTRICT luma,
                                    const uint8_t* TL_RESTRICT cbA, const uint8_t* TL_RESTRICT cbB,
                                    const uint8_t* TL_RESTRICT crA, const uint8_t* TL_RESTRICT crB,
@@ -531,23 +623,7 @@ TL_INLINE void ConvertRowFixedBody(const FixedMatrix& m, bool bgra, const uint8_
     cr16[2 * i] = static_cast<int16_t>(cr4[i] + 3 * cr4[i + 1]);
     cr16[2 * i + 1] = static_cast<int16_t>(3 * cr4[i + 1] + cr4[i + 2]);
   }
-  const int near = bgra ? 2 : 0, far = bgra ? 0 : 2;
-  for (int i = 0; i < width; ++i) {
-    const int32_t y = luma[i], u = cb16[i], v = cr16[i];
-    uint32_t r, g, bl;
-    if constexpr (kStandard) {
-      const int32_t yy = m.y[0] * y;
-      r = FixedToByte(yy + m.cr[0] * v + m.bias[0]);
-      g = FixedToByte(yy + m.cb[1] * u + m.cr[1] * v + m.bias[1]);
-      bl = FixedToByte(yy + m.cb[2] * u + m.bias[2]);
-    } else {
-      r = FixedToByte(m.y[0] * y + m.cb[0] * u + m.cr[0] * v + m.bias[0]);
-      g = FixedToByte(m.y[1] * y + m.cb[1] * u + m.cr[1] * v + m.bias[1]);
-      bl = FixedToByte(m.y[2] * y + m.cb[2] * u + m.cr[2] * v + m.bias[2]);
-    }
-    // Bytes R, G, B or B, G, R, then 255.
-    out[i] = (r << (8 * near)) | (g << 8) | (bl << (8 * far)) | 0xFF000000u;
-  }
+  FixedPixels(m, bgra, luma, cb16, cr16, width, out);
 }
 
 // Rows a and b of Cb Cr pairs.
@@ -555,11 +631,7 @@ TL_VECTOR_CLONES void ConvertRowFixed(const FixedMatrix& m, bool bgra, const uin
                                       const uint8_t* TL_RESTRICT a, const uint8_t* TL_RESTRICT b,
                                       int width, int cw, int16_t* TL_RESTRICT scratch,
                                       uint32_t* TL_RESTRICT out) {
-  if (m.standard) {
-    ConvertRowFixedBody<2, true>(m, bgra, luma, a, b, a + 1, b + 1, width, cw, scratch, out);
-  } else {
-    ConvertRowFixedBody<2, false>(m, bgra, luma, a, b, a + 1, b + 1, width, cw, scratch, out);
-  }
+  ConvertRowFixedBody<2>(m, bgra, luma, a, b, a + 1, b + 1, width, cw, scratch, out);
 }
 
 // Rows of separate Cb and Cr planes.
@@ -569,11 +641,7 @@ TL_VECTOR_CLONES void ConvertRowFixedThreePlane(const FixedMatrix& m, bool bgra,
                                                 const uint8_t* TL_RESTRICT crA, const uint8_t* TL_RESTRICT crB,
                                                 int width, int cw, int16_t* TL_RESTRICT scratch,
                                                 uint32_t* TL_RESTRICT out) {
-  if (m.standard) {
-    ConvertRowFixedBody<1, true>(m, bgra, luma, cbA, cbB, crA, crB, width, cw, scratch, out);
-  } else {
-    ConvertRowFixedBody<1, false>(m, bgra, luma, cbA, cbB, crA, crB, width, cw, scratch, out);
-  }
+  ConvertRowFixedBody<1>(m, bgra, luma, cbA, cbB, crA, crB, width, cw, scratch, out);
 }
 
 // A frame shown at exactly half its size both ways: a bilinear sample at a target pixel's
