@@ -1,7 +1,8 @@
 // The real program's voice-over tab as the user sees it, under a private X server with every
 // service on the loopback fake of the voice and link services: the service status button
 // follows the link service, and the account's figures come with the form and again after a
-// media change; a movie the account cannot own a voice for is never asked about; a voice
+// media change once the code field has lost the focus; an empty code shows "??" and asks
+// nothing; a movie the account cannot own a voice for is never asked about; a voice
 // sample chosen through the desktop's file chooser is taken up to 1,500,000 bytes; the
 // voice-over notice comes with the subtitle notice and opens the voice-over tab.
 #include <gtest/gtest.h>
@@ -38,6 +39,8 @@ constexpr test::WindowGeometry kOnlineButton{488, 86, 124, 26};
 constexpr test::WindowGeometry kTotalLabel{162, 158, 40, 20};
 constexpr test::WindowGeometry kFigures{162, 158, 306, 20};
 constexpr test::WindowGeometry kCheckButton{484, 121, 128, 28};
+constexpr test::WindowGeometry kEmailField{90, 122, 214, 26};
+constexpr test::WindowGeometry kCodeField{362, 122, 110, 26};
 constexpr test::WindowGeometry kSampleBox{30, 340, 12, 20};
 constexpr test::WindowGeometry kSampleName{228, 337, 248, 26};
 constexpr test::WindowGeometry kSampleButton{484, 336, 128, 28};
@@ -207,6 +210,72 @@ TEST_F(TolvaneVoiceOverTab, TheAccountsFiguresComeWithTheFormAndAgainAfterAMedia
   ASSERT_GE(log.size(), 2u);
   EXPECT_NE(CheckField(log, 0, "hm"), CheckField(log, 1, "hm")) << "the new check is for the new file";
   EXPECT_FALSE(CheckField(log, 1, "hm").empty());
+  run->Terminate();
+  EXPECT_EQ(run->WaitExit(10000), 0);
+}
+
+// Characters of light text in a one-line label: runs of columns holding some of it.
+int GlyphsIn(const test::Screenshot& shot) {
+  int glyphs = 0;
+  bool inside = false;
+  for (int x = 0; x < shot.width; ++x) {
+    bool ink = false;
+    for (int y = 0; y < shot.height && !ink; ++y) {
+      const uint32_t rgb = shot.at(x, y);
+      ink = (rgb >> 16) > 200 && ((rgb >> 8) & 0xFF) > 200 && (rgb & 0xFF) > 200;
+    }
+    glyphs += ink && !inside;
+    inside = ink;
+  }
+  return glyphs;
+}
+
+TEST_F(TolvaneVoiceOverTab, WhileTheCodeFieldHasTheFocusTheUnknownTotalWaitsForItToLeave) {
+  fake_.Control(R"({"user": [{"body": "OK|10|3|0", "delay_ms": 2000}, {"body": "OK|25|4|0"}]})");
+  // The media changes by itself: the next file of the folder follows the first one.
+  test::TempDir media;
+  fs::copy_file(LongClip("tolvane_voice_over_15s.mkv", 15), media.path() / "A.mkv");
+  fs::copy_file(LongClip("tolvane_voice_over_40s.mkv", 40), media.path() / "B.mkv");
+  auto run = Start({"--media", (media.path() / "A.mkv").string()});
+  ASSERT_FALSE(window_.empty());
+  ASSERT_TRUE(Plays(false)) << "the first file plays";
+  ASSERT_TRUE(OpenVoiceOverTab());
+  ASSERT_TRUE(Logs(kAccountCheck, 5s)) << "the account check starts as the form opens";
+  const std::string unknown_total = ShootOf(kTotalLabel).rgb;
+  Click(kCodeField);
+  ASSERT_TRUE(Until([&] { return ShootOf(kTotalLabel).rgb != unknown_total; }, 10s)) << "the first figures show";
+
+  ASSERT_TRUE(Until([&] { return Logged(kAccountCheck) > 1 || ShootOf(kTotalLabel).rgb == unknown_total; }, 30s))
+      << "the total is unknown after the media change";
+  // The service status is asked every 2 s while online, as often as the total is looked at:
+  // three more status checks leave time for two looks.
+  const size_t links = Logged(kLinks);
+  ASSERT_TRUE(Until([&] { return Logged(kLinks) >= links + 3; }, 15s));
+  EXPECT_EQ(Logged(kAccountCheck), 1u) << "nothing is asked while the code is being typed";
+  EXPECT_TRUE(ShootOf(kTotalLabel).rgb == unknown_total) << "the total stays unknown";
+
+  // The 2-second look, and the request's way to the fake.
+  Click(kEmailField);
+  EXPECT_TRUE(Until([&] { return Logged(kAccountCheck) > 1; }, 3s)) << "asked once the focus leaves the code";
+  EXPECT_TRUE(Until([&] { return ShootOf(kTotalLabel).rgb != unknown_total; }, 10s)) << "the new figures show";
+  EXPECT_EQ(Logged(kAccountCheck), 2u);
+  run->Terminate();
+  EXPECT_EQ(run->WaitExit(10000), 0);
+}
+
+TEST_F(TolvaneVoiceOverTab, AnEmptyCodeShowsTwoQuestionMarksAndAsksNothing) {
+  std::ofstream(home_.settings_folder() / "SettingsX.ini")
+      << "[General]\r\nSelLang=Polski\r\n[Lector]\r\neRozoziZIUserEmail=konto@tolvane.pl\r\n"
+         "cLectorLang=Polish (pl)\r\n";
+  fake_.Control(R"({"user": [{"body": "OK|10|3|0"}]})");
+  auto run = Start({});
+  ASSERT_FALSE(window_.empty());
+  ASSERT_TRUE(OpenVoiceOverTab());
+  EXPECT_TRUE(Until([&] { return GlyphsIn(ShootOf(kTotalLabel)) == 2; }, 10s)) << "the total reads \"??\"";
+  const size_t links = Logged(kLinks);
+  ASSERT_TRUE(Until([&] { return Logged(kLinks) >= links + 3; }, 15s)) << "the service stays online meanwhile";
+  EXPECT_EQ(Logged(kAccountCheck), 0u) << "no check without a code";
+  EXPECT_EQ(GlyphsIn(ShootOf(kTotalLabel)), 2);
   run->Terminate();
   EXPECT_EQ(run->WaitExit(10000), 0);
 }
