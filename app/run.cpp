@@ -99,6 +99,7 @@
 #include "playback/metal_playback.h"
 #include "playback/metal_preview.h"
 #include "playback/video/video_placement.h"
+#include "playback/vlc_lib/plugin_warm_up.h"
 #include "playback/vlc_lib/vlc_audio_output_queries.h"
 #include "playback/window/metal_host.h"
 #include "render/shared_fmx_renderer.h"
@@ -184,6 +185,8 @@ void run(int argc, char** argv) {
 
   // ---- Bundle folders and environment ----
   const BundleFolders folders = ResolveBundleFolders(BaseFolder(), command_line.assets_folder);
+  // The playback library's plug-ins load while the windows and forms are made.
+  const vlc_lib::PluginWarmUp plugin_warm_up;
   const std::filesystem::path& assets = folders.assets;
   const std::filesystem::path config_dir =
       command_line.config_dir.empty() ? std::filesystem::path() : std::filesystem::absolute(command_line.config_dir);

@@ -16,6 +16,7 @@ tl_add_library(tl_vlc_lib
     ${CMAKE_CURRENT_LIST_DIR}/vlc_lib_log.cpp
     ${CMAKE_CURRENT_LIST_DIR}/vlc_lib_media_handles.cpp
     ${CMAKE_CURRENT_LIST_DIR}/vlc_lib_surface_output.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/plugin_warm_up.cpp
   LINKS tolvane_vlc tl_media_fingerprint tl_file_primitives tl_language_codes vlccore
   PKG libvlc)
 # Only the core-object file builds against the playback core's plug-in headers; their

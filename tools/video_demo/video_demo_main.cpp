@@ -38,6 +38,7 @@
 #include "core/video_placement.h"
 #include "playback/metal_playback.h"
 #include "playback/video/video_placement.h"
+#include "playback/vlc_lib/plugin_warm_up.h"
 #include "playback/vlc_lib/vlc_lib.h"
 #include "playback/window/metal_host.h"
 #include "platform/strict_utf8.h"
@@ -218,8 +219,21 @@ struct Timing {
   }
 };
 
-int Run(const Options& o) {
-  using Clock = std::chrono::steady_clock;
+using Clock = std::chrono::steady_clock;
+
+// Milliseconds from the start of main to each step on the way to the first picture.
+struct Startup {
+  Clock::time_point main = Clock::now();
+  double sdl = 0, window = 0, playback = 0, frameReceived = 0, frameShown = 0;
+  double since() const { return std::chrono::duration<double, std::milli>(Clock::now() - main).count(); }
+  void print() const {
+    std::printf("startup_ms sdl=%.1f window=%.1f playback=%.1f frame_received=%.1f frame_shown=%.1f\n", sdl,
+                window, playback, frameReceived, frameShown);
+    std::fflush(stdout);
+  }
+};
+
+int Run(const Options& o, Startup& startup) {
   tl::platform::MetalHost::Options window;
   window.title = "Tolvane";
   window.width = o.width;
@@ -229,6 +243,7 @@ int Run(const Options& o) {
   window.edr = !o.sdr;
   tl::platform::MetalHost host(window);
   if (o.x >= 0 && o.y >= 0) SDL_SetWindowPosition(host.window(), o.x, o.y);
+  startup.window = startup.since();
 
   player_core::PlayerState state;
   state.settings.vertical_percent = o.subtitlePercent;
@@ -246,6 +261,7 @@ int Run(const Options& o) {
 
   tl::platform::MetalPlayback playback(host.metalDevice(), o.media.empty() ? SampleClip() : o.media,
                                        !o.sdr, "", true, false, state.level_meter);
+  startup.playback = startup.since();
   // Any event wakes the loop; this one only does that.
   const uint32_t wakeEvent = SDL_RegisterEvents(1);
   if (wakeEvent != static_cast<uint32_t>(-1)) {
@@ -337,6 +353,7 @@ int Run(const Options& o) {
     state.video_composition.window_height = static_cast<float>(pointsH);
     if (o.windowControls) host.setWindowControls(true, {20, 14}, {40, 14});
 
+    if (startup.frameReceived == 0 && playback.received() > 0) startup.frameReceived = startup.since();
     const uint64_t importedBefore = playback.imported();
     const auto passStart = Clock::now();
     if (!playback.prepare(host.backend())) {
@@ -365,6 +382,7 @@ int Run(const Options& o) {
 
     if (drawn && playback.imported() > 0 && !firstFrameSaid) {
       firstFrameSaid = true;
+      startup.frameShown = startup.since();
       Say(o, "first-frame " + std::to_string(static_cast<int>(playback.sourceAspect() * 1000)) + "/1000");
     }
     if (drawn && playback.subtitleUpdates() > 0 && playback.imported() > 0 && !subtitlesSaid) {
@@ -389,6 +407,7 @@ int Run(const Options& o) {
     waited = SDL_WaitEventTimeout(&e, visualizing ? 16 : 40) != 0;
   }
   if (o.timing) {
+    startup.print();
     const double mediaSeconds = std::max<int64_t>(0, playback.timeMs()) / 1000.0;
     timing.print(CpuSeconds(), state.playback_ended ? std::max(mediaSeconds, playback.durationMs() / 1000.0)
                                                     : mediaSeconds);
@@ -399,15 +418,19 @@ int Run(const Options& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  Startup startup;
   const Options options = Parse(argc, argv);
   UseBundlePlugins();
+  // The plug-ins load while SDL starts and the window opens.
+  const vlc_lib::PluginWarmUp warmUp;
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "tolvane-video-demo: SDL: %s\n", SDL_GetError());
     return 1;
   }
+  startup.sdl = startup.since();
   int code = 1;
   try {
-    code = Run(options);
+    code = Run(options, startup);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "tolvane-video-demo: %s\n", e.what());
     code = 1;

@@ -1,0 +1,60 @@
+// Runs without any other instance in the program: the library's plug-ins are loaded only
+// while an instance lives.
+#include "playback/vlc_lib/plugin_warm_up.h"
+
+#include <gtest/gtest.h>
+#include <vlc/vlc.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+namespace {
+
+// Bytes the calling thread alone has read so far (the plug-in cache, the plug-ins' own
+// files); other threads' reads do not count.
+uint64_t BytesReadByThisThread() {
+  std::ifstream io("/proc/thread-self/io");
+  std::string key;
+  uint64_t value = 0;
+  while (io >> key >> value) {
+    if (key == "rchar:") return value;
+  }
+  return 0;
+}
+
+// Bytes this thread reads while making and releasing one instance.
+uint64_t InstanceCost() {
+  const char* const args[] = {"--ignore-config", "--quiet"};
+  const uint64_t before = BytesReadByThisThread();
+  libvlc_instance_t* instance = libvlc_new(2, args);
+  const uint64_t read = BytesReadByThisThread() - before;
+  EXPECT_NE(instance, nullptr);
+  if (instance != nullptr) libvlc_release(instance);
+  return read;
+}
+
+TEST(PluginWarmUp, AnInstanceMadeWhileItLivesFindsThePluginsLoaded) {
+  setenv("VLC_PLUGIN_PATH", TL_APP_PLUGINS_DIR, 1);
+  const uint64_t cold = InstanceCost();
+  ASSERT_GT(cold, 0u) << "the first instance loads the plug-ins";
+  {
+    vlc_lib::PluginWarmUp warmUp;
+    ASSERT_TRUE(warmUp.Wait());
+    const uint64_t warm = InstanceCost();
+    EXPECT_LT(warm * 8, cold) << "the plug-ins were loaded by the warm-up, not again here";
+    EXPECT_LT(InstanceCost() * 8, cold) << "a released instance leaves them loaded";
+  }
+  EXPECT_GT(InstanceCost() * 8, cold) << "the warm-up let go of them when it ended";
+}
+
+TEST(PluginWarmUp, EndingWhileStillLoadingWaitsForIt) {
+  setenv("VLC_PLUGIN_PATH", TL_APP_PLUGINS_DIR, 1);
+  { vlc_lib::PluginWarmUp warmUp; }
+  vlc_lib::PluginWarmUp again;
+  EXPECT_TRUE(again.Wait());
+  EXPECT_TRUE(again.Wait());
+}
+
+}  // namespace
