@@ -68,7 +68,13 @@ void PlaybackServices::ShowFirstFrameAndPause() {
   const std::wstring path = state.media_path;
   player_core::PlayerState& player_state = state;
   OpenMediaAsync(path, true, true, [&player_state](bool opened) {
-    if (opened) player_state.resume_paused = true;
+    if (!opened) return;
+    // The pause is applied with a pending resume seek only; a seek to 0 carries it, so the
+    // reopened media stops on its first frame instead of playing again.
+    player_state.resume_paused = true;
+    player_state.resume_pending = true;
+    player_state.resume_ms = 0;
+    player_state.resume_fraction = 0.0f;
   });
 }
 

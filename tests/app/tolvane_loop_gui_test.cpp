@@ -112,6 +112,35 @@ TEST_F(TolvaneLoop, KeysPauseSeekSwitchFullScreenAndOpenTheSettingsAndTheShutdow
   EXPECT_TRUE(fs::is_regular_file(home_.settings_folder() / "PlayList.pls"));
 }
 
+TEST_F(TolvaneLoop, AClipWithNothingToPlayNextStopsOnItsFirstFrame) {
+  // One red second, then two blue ones, alone in its folder: nothing follows it.
+  test::TempDir media;
+  const fs::path clip = media.path() / "clip.mkv";
+  fs::copy_file(test::GeneratedMedia("tolvane_red_then_blue_3s.mkv",
+                                     {"-f", "lavfi", "-i", "color=c=red:s=320x180:r=25:d=1", "-f", "lavfi", "-i",
+                                      "color=c=blue:s=320x180:r=25:d=2", "-filter_complex",
+                                      "[0:v][1:v]concat=n=2:v=1:a=0", "-c:v", "libx264", "-preset", "veryfast",
+                                      "-pix_fmt", "yuv420p"}),
+                clip);
+  auto run = Start({"--media", clip.string()});
+  ASSERT_FALSE(window_.empty());
+  const auto geometry = Geometry();
+  const auto middle = [&] {
+    return test::Shoot({geometry.x + geometry.width / 2, geometry.y + geometry.height / 2, 1, 1}).at(0, 0);
+  };
+  const auto red = [](uint32_t rgb) { return (rgb >> 16 & 0xFF) > 180 && (rgb & 0xFF) < 80; };
+  const auto blue = [](uint32_t rgb) { return (rgb & 0xFF) > 180 && (rgb >> 16 & 0xFF) < 80; };
+  ASSERT_TRUE(Until([&] { return blue(middle()); }, 15s)) << "the clip plays past its first second";
+  ASSERT_TRUE(Until([&] { return red(middle()); }, 15s)) << "its end brings the first frame back";
+  // Paused there: the red second is not played through again.
+  for (int i = 0; i < 10; ++i) {
+    std::this_thread::sleep_for(250ms);
+    ASSERT_TRUE(red(middle())) << "still on the first frame after " << (i + 1) * 250 << " ms";
+  }
+  run->Terminate();
+  EXPECT_EQ(run->WaitExit(10000), 0);
+}
+
 TEST_F(TolvaneLoop, WithAutoResumeARestartResumesAndNoAutoresumeOpensNothing) {
   fs::create_directories(home_.settings_folder());
   std::ofstream(home_.settings_folder() / "SettingsX.ini") << "[General]\r\nAutoResume=true\r\n";

@@ -80,8 +80,12 @@ TEST_F(PlaybackServicesTest, FirstFramePauseOnlyAfterASuccessfulReopen) {
     state.resume_paused = false;
     services.ShowFirstFrameAndPause();
     EXPECT_FALSE(state.resume_paused);
+    state.resume_ms = 7000;
     FinishOpens(opened);
     EXPECT_EQ(state.resume_paused, opened);
+    // The pause rides on a pending seek to the start; without one it is never applied.
+    EXPECT_EQ(state.resume_pending, opened);
+    EXPECT_EQ(state.resume_ms, opened ? 0 : 7000);
   }
   EXPECT_EQ(opens.back().path, L"/m/film.mkv");
   EXPECT_TRUE(opens.back().skipResume);
