@@ -464,6 +464,15 @@ TEST_F(TolvaneVoiceOverGet, InsertModeOpensTheNewMovieAtTheSavedTime) {
   const double opened_at = KnobSeconds();
   EXPECT_GE(opened_at, paused - 1.5);
   EXPECT_LE(opened_at, paused + 4) << "the new movie starts at the time the voice was asked for";
+
+  // Opened again on the same movie, the tab is not reset; the account check of the opening
+  // answers with figures, which clears the status line as any check the user asks for does.
+  const size_t checks = Logged(voice_over_test::kAccountCheck);
+  ASSERT_TRUE(OpenVoiceOverTab());
+  EXPECT_TRUE(Until([&] { return Logged(voice_over_test::kAccountCheck) > checks; }, 5s));
+  EXPECT_TRUE(Until([&] { return InkLines(ShootForm(kStatus)).empty(); }, 10s));
+  EXPECT_TRUE(Shows(kProgressText, "100%", kLabelPoints));
+  EXPECT_TRUE(Shows(kMovieName, "film_TTS.mkv", kLabelPoints));
   run->Terminate();
   EXPECT_EQ(run->WaitExit(10000), 0);
 }
