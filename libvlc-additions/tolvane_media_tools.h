@@ -9,8 +9,9 @@
 // file may remain; the caller removes it. The text of a -1 result is kept by libvlc only
 // while a libvlc instance exists: hold one while calling the tools.
 //
-// The tools' code loads on first use from libtolvane_media_tools.so beside this library;
-// when it cannot, a tool gives -1 with the loader's text, or -ELIBACC.
+// The tools' code loads on first use from libtolvane_media_tools.so (the voice mix from
+// libtolvane_voice_mix.so) beside this library; when it cannot, a tool gives -1 with the
+// loader's text, or -ELIBACC.
 #pragma once
 
 #include <stdint.h>

@@ -15,7 +15,9 @@ if(tl_vlc_sources)
     LIBRARY_OUTPUT_DIRECTORY ${TL_APP_FRAMEWORKS_DIR}
     C_VISIBILITY_PRESET hidden CXX_VISIBILITY_PRESET hidden)
   # Libraries it loads on first use are built with it, so its users find them in place.
-  if(TARGET tolvane_media_tools)
-    add_dependencies(tolvane_vlc tolvane_media_tools)
-  endif()
+  foreach(loaded IN ITEMS tolvane_media_tools tolvane_voice_mix)
+    if(TARGET ${loaded})
+      add_dependencies(tolvane_vlc ${loaded})
+    endif()
+  endforeach()
 endif()

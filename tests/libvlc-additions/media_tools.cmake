@@ -34,5 +34,6 @@ tl_add_test(tl_media_tools_loader_tests LABEL unit
     ${CMAKE_SOURCE_DIR}/libvlc-additions/media_tools_loader.cpp
   LINKS PkgConfig::tolvane_vlc_PKG ${CMAKE_DL_LIBS})
 target_compile_definitions(tl_media_tools_loader_tests PRIVATE
-  TL_MEDIA_TOOLS_LIBRARY="$<TARGET_FILE:tolvane_media_tools>")
-add_dependencies(tl_media_tools_loader_tests tolvane_media_tools)
+  TL_MEDIA_TOOLS_LIBRARY="$<TARGET_FILE:tolvane_media_tools>"
+  TL_VOICE_MIX_LIBRARY="$<TARGET_FILE:tolvane_voice_mix>")
+add_dependencies(tl_media_tools_loader_tests tolvane_media_tools tolvane_voice_mix)

@@ -3,10 +3,13 @@
 #include "libvlc-additions/media_tools_loader.h"
 
 #include <gtest/gtest.h>
+#include <link.h>
 #include <unistd.h>
 #include <vlc/vlc.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -15,17 +18,41 @@
 
 namespace {
 
-constexpr const char* kEntryPoints[] = {"extract_audio_track",
-                                        "mux_audio_track",
-                                        "analyze_audio_level",
-                                        "get_audio_info",
-                                        "analyze_audio_profile_segment",
-                                        "get_subtitle_stream_index",
-                                        "extract_subtitle",
-                                        "mix_ai_audio",
-                                        "mix_ai_audio_segment",
-                                        "concat_ai_audio_chunk_files",
-                                        "concat_ai_audio_chunks"};
+struct EntryPointPlace {
+  const char* name;
+  const char* library;
+};
+constexpr EntryPointPlace kEntryPoints[] = {
+    {"extract_audio_track", TL_MEDIA_TOOLS_LIBRARY},
+    {"mux_audio_track", TL_MEDIA_TOOLS_LIBRARY},
+    {"analyze_audio_level", TL_MEDIA_TOOLS_LIBRARY},
+    {"get_audio_info", TL_MEDIA_TOOLS_LIBRARY},
+    {"analyze_audio_profile_segment", TL_MEDIA_TOOLS_LIBRARY},
+    {"get_subtitle_stream_index", TL_MEDIA_TOOLS_LIBRARY},
+    {"extract_subtitle", TL_MEDIA_TOOLS_LIBRARY},
+    {"mix_ai_audio", TL_VOICE_MIX_LIBRARY},
+    {"mix_ai_audio_segment", TL_VOICE_MIX_LIBRARY},
+    {"concat_ai_audio_chunk_files", TL_MEDIA_TOOLS_LIBRARY},
+    {"concat_ai_audio_chunks", TL_MEDIA_TOOLS_LIBRARY}};
+
+// True when an object whose file name contains name is loaded in this process.
+bool Loaded(const char* name) {
+  bool found = false;
+  struct Search {
+    const char* name;
+    bool* found;
+  } search{name, &found};
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void* data) {
+        auto* s = static_cast<Search*>(data);
+        if (info->dlpi_name != nullptr && std::strstr(info->dlpi_name, s->name) != nullptr) {
+          *s->found = true;
+        }
+        return 0;
+      },
+      &search);
+  return found;
+}
 
 TEST(MediaToolsLoader, MissingLibraryGivesTheLoadersTextNamingIt) {
   const auto entry =
@@ -35,18 +62,40 @@ TEST(MediaToolsLoader, MissingLibraryGivesTheLoadersTextNamingIt) {
       << entry.error;
 }
 
-TEST(MediaToolsLoader, LibraryExportsEveryEntryPointOnlyUnderItsOwnName) {
-  for (const char* name : kEntryPoints) {
+TEST(MediaToolsLoader, LibrariesExportEveryEntryPointOnlyUnderItsOwnName) {
+  for (const auto& [name, library] : kEntryPoints) {
     SCOPED_TRACE(name);
-    const auto own = tl::media_tools::ResolveFrom(TL_MEDIA_TOOLS_LIBRARY,
-                                                  (std::string("tl_media_tools_") + name).c_str());
+    const auto own =
+        tl::media_tools::ResolveFrom(library, (std::string("tl_media_tools_") + name).c_str());
     EXPECT_NE(own.address, nullptr) << own.error;
     // A public name there could stand in for the forwarders of the playback library.
-    const auto public_name = tl::media_tools::ResolveFrom(
-        TL_MEDIA_TOOLS_LIBRARY, (std::string("libvlc_tolvane_") + name).c_str());
+    const auto public_name =
+        tl::media_tools::ResolveFrom(library, (std::string("libvlc_tolvane_") + name).c_str());
     EXPECT_EQ(public_name.address, nullptr);
     EXPECT_NE(public_name.error.find(name), std::string::npos) << public_name.error;
   }
+}
+
+// Extraction and subtitles load FFmpeg's format and codec libraries only; the filter
+// library and its dependencies would add to every run's start. Checked in a fresh process,
+// where nothing loaded them before; the voice mix library shows that the check sees them.
+TEST(MediaToolsLoader, OnlyTheVoiceMixLoadsTheFilterLibrary) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        if (Loaded("libavfilter.so")) std::_Exit(1);
+        if (tl::media_tools::ResolveFrom(TL_MEDIA_TOOLS_LIBRARY, "tl_media_tools_extract_subtitle")
+                .address == nullptr) {
+          std::_Exit(2);
+        }
+        if (Loaded("libavfilter.so")) std::_Exit(3);
+        if (tl::media_tools::ResolveFrom(TL_VOICE_MIX_LIBRARY, "tl_media_tools_mix_ai_audio")
+                .address == nullptr) {
+          std::_Exit(4);
+        }
+        std::_Exit(Loaded("libavfilter.so") ? 0 : 5);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 // libvlc keeps its error text only while an instance exists.
@@ -54,9 +103,10 @@ class MediaToolsWithoutLibrary : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_NE(instance_, nullptr);
-    const auto beside =
-        std::filesystem::read_symlink("/proc/self/exe").parent_path() / "libtolvane_media_tools.so";
-    ASSERT_FALSE(std::filesystem::exists(beside)) << beside;
+    const auto folder = std::filesystem::read_symlink("/proc/self/exe").parent_path();
+    for (const char* library : {"libtolvane_media_tools.so", "libtolvane_voice_mix.so"}) {
+      ASSERT_FALSE(std::filesystem::exists(folder / library)) << folder / library;
+    }
   }
   void TearDown() override {
     if (instance_ != nullptr) libvlc_release(instance_);
