@@ -20,6 +20,18 @@ struct FileCloser {
   void operator()(FILE* f) const { std::fclose(f); }
 };
 
+// True when the container's headers give every stream's type and codec. Probing would
+// then only decode the first frames of the other streams (a film's video, its audio),
+// which the subtitle tools never use.
+bool HeadersDescribeEveryStream(const AVFormatContext* ctx) {
+  if ((ctx->ctx_flags & AVFMTCTX_NOHEADER) != 0 || ctx->nb_streams == 0) return false;
+  for (unsigned i = 0; i < ctx->nb_streams; ++i) {
+    const AVCodecParameters* par = ctx->streams[i]->codecpar;
+    if (par->codec_type == AVMEDIA_TYPE_UNKNOWN || par->codec_id == AV_CODEC_ID_NONE) return false;
+  }
+  return true;
+}
+
 int OpenMedia(const char* path, InputContextPtr* ctx) {
   int r = CheckInputFile(path);
   if (r < 0) return r;
@@ -28,6 +40,7 @@ int OpenMedia(const char* path, InputContextPtr* ctx) {
   r = avformat_open_input(&raw, url.c_str(), nullptr, nullptr);
   if (r < 0) return r;
   ctx->reset(raw);
+  if (HeadersDescribeEveryStream(raw)) return 0;
   return avformat_find_stream_info(raw, nullptr);
 }
 
