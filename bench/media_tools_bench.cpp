@@ -3,10 +3,12 @@
 // extraction, voice mix (whole and in parallel parts). Goal: each at most the command's
 // time; the parallel mix clearly below it on 4 or more cores. Track extraction and ASS to
 // SubRip are also timed as the command is, as a process of our command-line program that
-// loads its libraries, probes the movie and writes the same kind of file.
+// loads its libraries, probes the movie and writes the same kind of file, in turns with the
+// command.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <thread>
@@ -37,23 +39,58 @@ const test::TempDir& Folder() {
 
 std::string Out(const std::string& name) { return (Folder().path() / name).string(); }
 
-void RunCommand(benchmark::State& state, const std::vector<std::string>& args) {
+std::vector<std::string> FfmpegCommand(std::vector<std::string> args) {
+  args.insert(args.begin(), {"ffmpeg", "-y", "-hide_banner", "-loglevel", "error"});
+  return args;
+}
+
+void RunFfmpeg(benchmark::State& state, std::vector<std::string> args) {
+  args = FfmpegCommand(std::move(args));
   for (auto _ : state) {
     if (test::RunProcess(args).exit_code != 0) {
-      state.SkipWithError((args[0] + " failed").c_str());
+      state.SkipWithError("ffmpeg failed");
       return;
     }
   }
 }
 
-void RunFfmpeg(benchmark::State& state, std::vector<std::string> args) {
-  args.insert(args.begin(), {"ffmpeg", "-y", "-hide_banner", "-loglevel", "error"});
-  RunCommand(state, args);
+// Seconds of one run of each command, the median of runs made in turns, so that a machine
+// busy with other work weighs on both alike; negative when a run failed.
+struct PairSeconds {
+  double ours = -1;
+  double reference = -1;
+};
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
 }
 
-void RunOurCommand(benchmark::State& state, std::vector<std::string> args) {
-  args.insert(args.begin(), TL_MEDIA_TOOLS_CLI);
-  RunCommand(state, args);
+PairSeconds TimeInTurns(const std::vector<std::string>& ours,
+                        const std::vector<std::string>& reference) {
+  constexpr int kRuns = 15;
+  std::vector<double> ours_s, reference_s;
+  const auto timed = [](const std::vector<std::string>& args, std::vector<double>* out) {
+    const auto start = std::chrono::steady_clock::now();
+    const bool ok = test::RunProcess(args).exit_code == 0;
+    out->push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    return ok;
+  };
+  for (int i = 0; i < kRuns; ++i) {
+    if (!timed(ours, &ours_s) || !timed(reference, &reference_s)) return {};
+  }
+  return {Median(ours_s), Median(reference_s)};
+}
+
+// Reports one side of a pair timed in turns as the benchmark's single iteration.
+void ReportSide(benchmark::State& state, double seconds, const char* failure) {
+  for (auto _ : state) {
+    if (seconds < 0) {
+      state.SkipWithError(failure);
+      return;
+    }
+    state.SetIterationTime(seconds);
+  }
 }
 
 void Check(benchmark::State& state, int result) {
@@ -83,21 +120,35 @@ void BM_Extract_Ffmpeg(benchmark::State& state) {
   RunFfmpeg(state, {"-i", Movie().string(), "-map", "0:a:0", "-c", "copy", Out("audio-ff.mka")});
 }
 
+// Our command-line program and the ffmpeg command, each a process that loads its
+// libraries, opens the film and writes the same kind of file.
 // The film's second audio track, both into Matroska by stream copy.
+const PairSeconds& ExtractProcesses() {
+  static const PairSeconds seconds = TimeInTurns(
+      {TL_MEDIA_TOOLS_CLI, "extract", TwoTrackMovie().string(), "1", Out("track.mka")},
+      FfmpegCommand({"-i", TwoTrackMovie().string(), "-map", "0:a:1", "-c", "copy",
+                     Out("track-ff.mka")}));
+  return seconds;
+}
 void BM_ExtractProcess_Ours(benchmark::State& state) {
-  RunOurCommand(state, {"extract", TwoTrackMovie().string(), "1", Out("track.mka")});
+  ReportSide(state, ExtractProcesses().ours, "a run failed");
 }
 void BM_ExtractProcess_Ffmpeg(benchmark::State& state) {
-  RunFfmpeg(state,
-            {"-i", TwoTrackMovie().string(), "-map", "0:a:1", "-c", "copy", Out("track-ff.mka")});
+  ReportSide(state, ExtractProcesses().reference, "a run failed");
 }
 
 // The film's ASS stream decoded and written as SubRip.
+const PairSeconds& AssToSrtProcesses() {
+  static const PairSeconds seconds = TimeInTurns(
+      {TL_MEDIA_TOOLS_CLI, "sub-extract", TwoTrackMovie().string(), "0", Out("ass.srt")},
+      FfmpegCommand({"-i", TwoTrackMovie().string(), "-map", "0:s:0", Out("ass-ff.srt")}));
+  return seconds;
+}
 void BM_AssToSrtProcess_Ours(benchmark::State& state) {
-  RunOurCommand(state, {"sub-extract", TwoTrackMovie().string(), "0", Out("ass.srt")});
+  ReportSide(state, AssToSrtProcesses().ours, "a run failed");
 }
 void BM_AssToSrtProcess_Ffmpeg(benchmark::State& state) {
-  RunFfmpeg(state, {"-i", TwoTrackMovie().string(), "-map", "0:s:0", Out("ass-ff.srt")});
+  ReportSide(state, AssToSrtProcesses().reference, "a run failed");
 }
 
 void BM_Loudness_Ours(benchmark::State& state) {
@@ -175,10 +226,11 @@ BENCHMARK(BM_Remux_Ours)->Unit(benchmark::kMillisecond)->UseRealTime()->Iteratio
 BENCHMARK(BM_Remux_Ffmpeg)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_Extract_Ours)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_Extract_Ffmpeg)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_ExtractProcess_Ours)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
-BENCHMARK(BM_ExtractProcess_Ffmpeg)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
-BENCHMARK(BM_AssToSrtProcess_Ours)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
-BENCHMARK(BM_AssToSrtProcess_Ffmpeg)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+// Medians of 15 runs in turns, reported as one iteration each.
+BENCHMARK(BM_ExtractProcess_Ours)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_ExtractProcess_Ffmpeg)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_AssToSrtProcess_Ours)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_AssToSrtProcess_Ffmpeg)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK(BM_Loudness_Ours)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_Loudness_Ffmpeg)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_Subtitles_Ours)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
