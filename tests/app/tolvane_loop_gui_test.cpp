@@ -35,6 +35,15 @@ fs::path MovingClip() {
                                "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p", "-c:a", "aac"});
 }
 
+// True when the area changes within the time: the picture moves.
+bool PictureMoves(const test::WindowGeometry& area, std::chrono::milliseconds within) {
+  return Until([&] {
+    const auto before = test::Shoot(area);
+    std::this_thread::sleep_for(200ms);
+    return before.rgb != test::Shoot(area).rgb;
+  }, within);
+}
+
 void Key(const std::string& key) {
   test::RunProcess({"xdotool", "key", key});
   std::this_thread::sleep_for(300ms);
@@ -62,11 +71,7 @@ TEST_F(TolvaneLoop, KeysPauseSeekSwitchFullScreenAndOpenTheSettingsAndTheShutdow
   const auto geometry = Geometry();
   // The middle of the picture, clear of the panels and the status line.
   const test::WindowGeometry middle{geometry.x + 200, geometry.y + 130, 300, 120};
-  ASSERT_TRUE(Until([&] {
-    const auto a = test::Shoot(middle);
-    std::this_thread::sleep_for(200ms);
-    return a.rgb != test::Shoot(middle).rgb;
-  }, 15s)) << "the clip plays";
+  ASSERT_TRUE(PictureMoves(middle, 15s)) << "the clip plays";
 
   Key("space");
   std::this_thread::sleep_for(1500ms);  // the panels settle
@@ -95,11 +100,7 @@ TEST_F(TolvaneLoop, KeysPauseSeekSwitchFullScreenAndOpenTheSettingsAndTheShutdow
 
   test::RunProcess({"xdotool", "windowactivate", "--sync", window_});
   Key("space");
-  ASSERT_TRUE(Until([&] {
-    const auto a = test::Shoot(middle);
-    std::this_thread::sleep_for(200ms);
-    return a.rgb != test::Shoot(middle).rgb;
-  }, 5s)) << "Space resumes";
+  ASSERT_TRUE(PictureMoves(middle, 5s)) << "Space resumes";
   Key("space");
 
   run->Terminate();
@@ -229,7 +230,9 @@ TEST_F(TolvaneLoop, F12WritesASnapshotBesideTheMediaWhenSetSo) {
   fs::copy_file(MovingClip(), clip);
   auto run = Start({"--media", clip.string()});
   ASSERT_FALSE(window_.empty());
-  std::this_thread::sleep_for(2s);
+  // Before its first frame a media has nothing to take: F12 waits for the picture to move.
+  const auto geometry = Geometry();
+  ASSERT_TRUE(PictureMoves({geometry.x + 200, geometry.y + 130, 300, 120}, 15s)) << "the clip plays";
   Key("F12");
   fs::path written;
   ASSERT_TRUE(Until([&] {

@@ -286,8 +286,8 @@ TEST_F(EndToEnd, F12WritesASnapshotBesideTheClip) {
   const fs::path clip = media.path() / "sample.mkv";
   fs::copy_file(clip_, clip);
   ASSERT_TRUE(s_.Start({"--media", clip.string()}));
+  // The picture moves once a frame came: before one, F12 has nothing to take.
   ASSERT_TRUE(s_.PictureMoves(15s));
-  std::this_thread::sleep_for(2s);  // past the first frames, while the open still settles
   s_.Key("F12");
   fs::path written;
   ASSERT_TRUE(Until([&] {
