@@ -85,10 +85,9 @@ std::vector<pid_t> Children(pid_t parent) {
   return children;
 }
 
-// Popup menu rows are 28 units high below a 4-unit margin, separators included; the
-// program runs at scale 1 here.
-constexpr int kMenuRowHeight = 28;
-constexpr int kMenuPadding = 4;
+using test::kMenuPadding;
+using test::kMenuRowHeight;
+using test::PopupOpenedBy;
 
 class TolvaneMedia : public ::testing::Test {
  protected:
@@ -116,19 +115,6 @@ class TolvaneMedia : public ::testing::Test {
     test::RunProcess({"xdotool", "type", "--delay", "20", location});
     Key("Return");
     ASSERT_TRUE(Until([] { return test::FindWindows("^Tolvane .+URL$", 100).empty(); }, 5s)) << location;
-  }
-  // Runs `open` (a click that opens a popup menu) and gives the popup window that appeared.
-  std::optional<test::WindowGeometry> PopupOpenedBy(const std::function<void()>& open) const {
-    const std::vector<std::string> before = test::FindWindows(".*", 0);
-    open();
-    std::optional<test::WindowGeometry> popup;
-    Until([&] {
-      for (const std::string& window : test::FindWindows(".*", 0)) {
-        if (std::find(before.begin(), before.end(), window) == before.end()) popup = test::GeometryOf(window);
-      }
-      return popup.has_value();
-    }, 5s);
-    return popup;
   }
   // Clicks the row of a popup menu (0 the first; separators count).
   static void ClickRow(const test::WindowGeometry& popup, int row) {

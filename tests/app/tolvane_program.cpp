@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -132,6 +133,19 @@ WindowGeometry GeometryOf(const std::string& window) {
     std::sscanf(line.c_str(), "HEIGHT=%d", &g.height);
   }
   return g;
+}
+
+std::optional<WindowGeometry> PopupOpenedBy(const std::function<void()>& open) {
+  const std::vector<std::string> before = FindWindows(".*", 0);
+  open();
+  std::optional<WindowGeometry> popup;
+  Until([&] {
+    for (const std::string& window : FindWindows(".*", 0)) {
+      if (std::find(before.begin(), before.end(), window) == before.end()) popup = GeometryOf(window);
+    }
+    return popup.has_value();
+  }, std::chrono::seconds(5));
+  return popup;
 }
 
 uint32_t Screenshot::at(int x, int y) const {

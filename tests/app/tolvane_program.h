@@ -76,6 +76,12 @@ std::unique_ptr<TolvaneRun> StartWithMainWindow(const TolvaneHome& home, std::ve
                                                 std::string& window);
 WindowGeometry GeometryOf(const std::string& window);
 
+// Popup menu rows are 28 units high below a 4-unit margin, separators included (at scale 1).
+inline constexpr int kMenuRowHeight = 28;
+inline constexpr int kMenuPadding = 4;
+// Runs `open` (a click that opens a popup menu) and gives the window that appeared within 5 s.
+std::optional<WindowGeometry> PopupOpenedBy(const std::function<void()>& open);
+
 // A part of the screen as RGB bytes.
 struct Screenshot {
   int width = 0, height = 0;

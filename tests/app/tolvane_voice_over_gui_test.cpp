@@ -12,7 +12,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <optional>
 #include <string>
 #include <thread>
@@ -127,24 +126,6 @@ class SoundCapture {
   std::streamoff read_ = 0;
 };
 
-// Popup menu rows are 28 units high below a 4-unit margin, separators included.
-constexpr int kMenuRowHeight = 28;
-constexpr int kMenuPadding = 4;
-
-// The window that `open` brings up.
-std::optional<test::WindowGeometry> PopupOpenedBy(const std::function<void()>& open) {
-  const std::vector<std::string> before = test::FindWindows(".*", 0);
-  open();
-  std::optional<test::WindowGeometry> popup;
-  Until([&] {
-    for (const std::string& window : test::FindWindows(".*", 0)) {
-      if (std::find(before.begin(), before.end(), window) == before.end()) popup = test::GeometryOf(window);
-    }
-    return popup.has_value();
-  }, 5s);
-  return popup;
-}
-
 void ClickAt(int x, int y) {
   test::RunProcess({"xdotool", "mousemove", std::to_string(x), std::to_string(y), "click", "1"});
 }
@@ -171,7 +152,7 @@ TEST_F(TolvaneVoiceOver, TheMediaMenusEntryMutesAndUnmutesThePlayingNarrator) {
   // as the pointer moves over the picture.
   const auto narrator_entry = [&] {
     const test::WindowGeometry main = test::GeometryOf(window_);
-    const auto menu = PopupOpenedBy([&] {
+    const auto menu = test::PopupOpenedBy([&] {
       test::RunProcess({"xdotool", "mousemove", std::to_string(main.x + main.width / 2),
                         std::to_string(main.y + main.height / 2)});
       std::this_thread::sleep_for(300ms);
@@ -181,7 +162,7 @@ TEST_F(TolvaneVoiceOver, TheMediaMenusEntryMutesAndUnmutesThePlayingNarrator) {
       test::RunProcess({"xdotool", "click", "1"});
     });
     ASSERT_TRUE(menu.has_value()) << "the sound menu";
-    ClickAt(menu->x + menu->width / 2, menu->y + menu->height - kMenuPadding - kMenuRowHeight / 2);
+    ClickAt(menu->x + menu->width / 2, menu->y + menu->height - test::kMenuPadding - test::kMenuRowHeight / 2);
   };
   narrator_entry();
   EXPECT_TRUE(sound.FallsSilent()) << "the entry mutes the narrator";

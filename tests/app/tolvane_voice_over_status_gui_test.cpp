@@ -153,6 +153,15 @@ class TolvaneVoiceOverTab : public Fixture {
     }, 20s);
   }
 
+  // Starts on the first of two clips in `media`, which the second follows by itself (a media
+  // change), and opens the voice-over tab once it plays; false when a step fails.
+  bool StartOnTwoClips(const test::TempDir& media, std::unique_ptr<test::TolvaneRun>& run) {
+    fs::copy_file(LongClip("tolvane_voice_over_15s.mkv", 15), media.path() / "A.mkv");
+    fs::copy_file(LongClip("tolvane_voice_over_40s.mkv", 40), media.path() / "B.mkv");
+    run = Start({"--media", (media.path() / "A.mkv").string()});
+    return !window_.empty() && Plays(false) && OpenVoiceOverTab();
+  }
+
   std::string settings_;
 };
 
@@ -181,14 +190,9 @@ TEST_F(TolvaneVoiceOverTab, TheStatusButtonFollowsTheLinkService) {
 TEST_F(TolvaneVoiceOverTab, TheAccountsFiguresComeWithTheFormAndAgainAfterAMediaChange) {
   // Each answer waits a moment, so that the state before it can be seen.
   fake_.Control(R"({"user": [{"body": "OK|10|3|0", "delay_ms": 3000}, {"body": "OK|25|4|0", "delay_ms": 1500}]})");
-  // The media changes by itself: the next file of the folder follows the first one.
   test::TempDir media;
-  fs::copy_file(LongClip("tolvane_voice_over_15s.mkv", 15), media.path() / "A.mkv");
-  fs::copy_file(LongClip("tolvane_voice_over_40s.mkv", 40), media.path() / "B.mkv");
-  auto run = Start({"--media", (media.path() / "A.mkv").string()});
-  ASSERT_FALSE(window_.empty());
-  ASSERT_TRUE(Plays(false)) << "the first file plays";
-  ASSERT_TRUE(OpenVoiceOverTab());
+  std::unique_ptr<test::TolvaneRun> run;
+  ASSERT_TRUE(StartOnTwoClips(media, run)) << "the first clip plays with the voice-over tab open";
   ASSERT_TRUE(Logs(kAccountCheck, 5s)) << "the account check starts as the form opens";
   const std::string unknown = ShootOf(kFigures).rgb;
   const std::string unknown_total = ShootOf(kTotalLabel).rgb;
@@ -232,14 +236,9 @@ int GlyphsIn(const test::Screenshot& shot) {
 
 TEST_F(TolvaneVoiceOverTab, WhileTheCodeFieldHasTheFocusTheUnknownTotalWaitsForItToLeave) {
   fake_.Control(R"({"user": [{"body": "OK|10|3|0", "delay_ms": 2000}, {"body": "OK|25|4|0"}]})");
-  // The media changes by itself: the next file of the folder follows the first one.
   test::TempDir media;
-  fs::copy_file(LongClip("tolvane_voice_over_15s.mkv", 15), media.path() / "A.mkv");
-  fs::copy_file(LongClip("tolvane_voice_over_40s.mkv", 40), media.path() / "B.mkv");
-  auto run = Start({"--media", (media.path() / "A.mkv").string()});
-  ASSERT_FALSE(window_.empty());
-  ASSERT_TRUE(Plays(false)) << "the first file plays";
-  ASSERT_TRUE(OpenVoiceOverTab());
+  std::unique_ptr<test::TolvaneRun> run;
+  ASSERT_TRUE(StartOnTwoClips(media, run)) << "the first clip plays with the voice-over tab open";
   ASSERT_TRUE(Logs(kAccountCheck, 5s)) << "the account check starts as the form opens";
   const std::string unknown_total = ShootOf(kTotalLabel).rgb;
   Click(kCodeField);
