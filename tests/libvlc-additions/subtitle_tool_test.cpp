@@ -12,6 +12,7 @@ extern "C" {
 #include "tests/libvlc-additions/ebml_builder.h"
 #include "tests/libvlc-additions/media_probe.h"
 #include "tests/support/generated_media.h"
+#include "tests/support/process.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -143,6 +144,34 @@ TEST(SubtitleTool, BitmapStreamGivesInvalidDataAndNoFile) {
   const auto kept = dir.Write("kept.srt", "kept");
   EXPECT_LT(libvlc_tolvane_extract_subtitle((dir.path() / "missing.mkv").c_str(), 0, kept.c_str(), &index), 0);
   EXPECT_EQ(test::ReadAll(kept), "kept");
+}
+
+// An MPEG program stream declares its streams only as their packets come: the subtitle
+// stream is found by reading the file, not from headers.
+TEST(SubtitleTool, StreamsThatShowOnlyWhileReadingAreFound) {
+  test::TempDir dir;
+  const auto bitmap = dir.Write("bitmap.mkv", BitmapSubtitleMovie());
+  const auto vob = dir.path() / "movie.vob";
+  ASSERT_EQ(test::RunProcess({"ffmpeg", "-y", "-hide_banner", "-loglevel", "error", "-f", "lavfi",
+                              "-i", "testsrc2=s=64x48:r=5:d=2", "-i", bitmap.string(), "-map", "0",
+                              "-map", "1", "-c:v", "mpeg2video", "-c:s", "copy", "-f", "vob",
+                              vob.string()})
+                .exit_code,
+            0);
+  const auto streams = test::Probe(vob, {"-show_entries", "stream=index,codec_type"});
+  int expected = -1;
+  for (const auto& stream : streams) {
+    if (stream.at("codec_type") == "subtitle") expected = std::stoi(stream.at("index"));
+  }
+  ASSERT_GE(expected, 0);
+  int index = -5;
+  EXPECT_EQ(libvlc_tolvane_get_subtitle_stream_index(vob.c_str(), 0, &index), 0);
+  EXPECT_EQ(index, expected);
+  index = -5;
+  EXPECT_EQ(libvlc_tolvane_extract_subtitle(vob.c_str(), 0, (dir.path() / "out.srt").c_str(),
+                                            &index),
+            AVERROR_INVALIDDATA);
+  EXPECT_EQ(index, expected);
 }
 
 TEST(SubtitleTool, RefusedRequests) {
