@@ -76,9 +76,11 @@ float HlgInverseOetf(float x) {
   return (std::exp((x - 0.55991073f) / 0.17883277f) + 0.28466892f) / 12.0f;
 }
 
+float SrgbEncodePower(float linear) { return 1.055f * std::pow(linear, 1.0f / 2.4f) - 0.055f; }
+
 float SrgbEncode(float linear) {
   const float x = std::clamp(linear, 0.0f, 1.0f);
-  return x <= 0.0031308f ? 12.92f * x : 1.055f * std::pow(x, 1.0f / 2.4f) - 0.055f;
+  return x <= kSrgbLinearLimit ? kSrgbLinearSlope * x : SrgbEncodePower(x);
 }
 
 Rgb ConvertVideoSample(const VideoColorUniforms& u, Rgb s) {

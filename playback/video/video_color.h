@@ -63,8 +63,13 @@ Rgb ConvertVideoSample(const VideoColorUniforms& uniforms, Rgb planeValues);
 float PqEotfNits(float signal);
 // BT.2100 HLG inverse OETF of one channel (scene light 0..1 for signals 0..1).
 float HlgInverseOetf(float signal);
-// The sRGB curve of one linear channel, clamped to 0..1.
+// The sRGB curve of one linear channel, clamped to 0..1: a line up to the limit, then a
+// power.
 float SrgbEncode(float linear);
+inline constexpr float kSrgbLinearLimit = 0.0031308f;
+inline constexpr float kSrgbLinearSlope = 12.92f;
+// The power part alone, for linear values above the limit.
+float SrgbEncodePower(float linear);
 
 // The picture adjustment: factors 1 leave the colour as it is.
 struct VideoAdjustment {

@@ -70,6 +70,59 @@ struct ByteTable {
   std::array<uint8_t, kSteps + 1> codes{};
 };
 
+// A function on consecutive segments, each a cubic in the position t (0..1) within it:
+// ((c3 t + c2) t + c1) t + c0. Fitted through four Chebyshev points per segment, so 32
+// segments hold the curves below to a few parts in a hundred thousand, well within what
+// an 8-bit code shows; the vector code keeps each coefficient in two registers.
+struct Cubics {
+  static constexpr int kSegments = 32;
+  alignas(64) std::array<float, kSegments> c0{}, c1{}, c2{}, c3{};
+};
+
+// Segment i spans [start(i), start(i + 1)].
+template <typename F, typename S>
+Cubics FitCubics(int segments, F f, S start) {
+  Cubics cubics;
+  for (int i = 0; i < segments; ++i) {
+    const double a = start(i), b = start(i + 1);
+    double t[4], y[4];
+    for (int k = 0; k < 4; ++k) {
+      t[k] = 0.5 - 0.5 * std::cos(3.14159265358979323846 * (2 * k + 1) / 8);
+      y[k] = f(a + t[k] * (b - a));
+    }
+    // The interpolating polynomial in Lagrange form, multiplied out.
+    double c[4] = {};
+    for (int k = 0; k < 4; ++k) {
+      double p[4] = {1, 0, 0, 0};
+      double d = 1;
+      int degree = 0;
+      for (int j = 0; j < 4; ++j) {
+        if (j == k) continue;
+        d *= t[k] - t[j];
+        for (int m = degree + 1; m > 0; --m) p[m] = p[m - 1] - p[m] * t[j];
+        p[0] *= -t[j];
+        ++degree;
+      }
+      for (int m = 0; m < 4; ++m) c[m] += y[k] * p[m] / d;
+    }
+    cubics.c0[i] = static_cast<float>(c[0]);
+    cubics.c1[i] = static_cast<float>(c[1]);
+    cubics.c2[i] = static_cast<float>(c[2]);
+    cubics.c3[i] = static_cast<float>(c[3]);
+  }
+  return cubics;
+}
+
+// The sRGB power segment is fitted per half octave of the linear value, from 2^-9 (below
+// the curve's linear part) to 1: the float's exponent and first mantissa bit pick it.
+constexpr int kSrgbFirstHalfOctave = (127 - 9) * 2;
+constexpr int kSrgbHalfOctaves = 18;
+
+float HalfOctaveStart(int i) {
+  const uint32_t bits = static_cast<uint32_t>(kSrgbFirstHalfOctave + i) << 22;
+  return std::bit_cast<float>(bits);
+}
+
 struct Tables {
   Table pqNits100;  // ST 2084 EOTF in units of 100 nits
   Table hlg;        // HLG inverse OETF
@@ -77,6 +130,8 @@ struct Tables {
   Table pow02;      // x^0.2 on 0..1 for the HLG system gamma (x at least 0.000001)
   Table srgb;       // sRGB encoding of 0..1
   ByteTable srgbCodes;
+  Cubics pqSdr;      // ST 2084 EOTF in units of 203 nits (SDR white) on 0..1
+  Cubics srgbPower;  // the power part of the sRGB curve, by half octaves
 };
 
 const Tables& GetTables() {
@@ -88,6 +143,11 @@ const Tables& GetTables() {
     t.gamma24 = MakeTable(4.0f, [](float x) { return std::pow(x, 2.4f); });
     t.pow02 = MakeTable(1.0f, [](float x) { return std::pow(std::max(x, 0.000001f), 0.2f); });
     t.srgb = MakeTable(1.0f, SrgbEncode);
+    t.pqSdr = FitCubics(
+        Cubics::kSegments, [](double x) { return PqEotfNits(static_cast<float>(x)) / 203.0; },
+        [](int i) { return static_cast<double>(i) / Cubics::kSegments; });
+    t.srgbPower = FitCubics(kSrgbHalfOctaves, [](double x) { return SrgbEncodePower(static_cast<float>(x)); },
+                            HalfOctaveStart);
     for (int i = 0; i <= ByteTable::kSteps; ++i) {
       const float code = SrgbEncode(static_cast<float>(i) / ByteTable::kSteps) * 255.0f;
       t.srgbCodes.codes[i] = static_cast<uint8_t>(std::clamp(std::lround(code), 0L, 255L));
@@ -357,6 +417,118 @@ TL_INLINE void PackCodesRow(const float* TL_RESTRICT c0, const float* TL_RESTRIC
   }
 }
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#define TL_AVX512 __attribute__((target("avx512f")))
+// GCC 12 takes the undefined sources that its AVX-512 intrinsics pass along internally
+// for uninitialised reads.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
+TL_AVX512 TL_INLINE __m512 CubicAvx512(const Cubics& c, __m512i segment, __m512 t) {
+  const auto pick = [segment](const std::array<float, Cubics::kSegments>& table) TL_AVX512 {
+    return _mm512_permutex2var_ps(_mm512_load_ps(table.data()), segment, _mm512_load_ps(table.data() + 16));
+  };
+  __m512 v = pick(c.c3);
+  v = _mm512_fmadd_ps(v, t, pick(c.c2));
+  v = _mm512_fmadd_ps(v, t, pick(c.c1));
+  return _mm512_fmadd_ps(v, t, pick(c.c0));
+}
+
+// PQ signal to linear SDR light (1 = 203 nits), as the pqNits100 table and the scale.
+TL_AVX512 TL_INLINE __m512 PqSdrAvx512(const Cubics& c, __m512 x) {
+  x = _mm512_min_ps(_mm512_max_ps(x, _mm512_setzero_ps()), _mm512_set1_ps(1.0f));
+  const __m512 p = _mm512_mul_ps(x, _mm512_set1_ps(static_cast<float>(Cubics::kSegments)));
+  const __m512i segment = _mm512_min_epi32(_mm512_cvttps_epi32(p), _mm512_set1_epi32(Cubics::kSegments - 1));
+  return CubicAvx512(c, segment, _mm512_sub_ps(p, _mm512_cvtepi32_ps(segment)));
+}
+
+// Linear SDR light to its 8-bit sRGB code, as the byte table rounds it.
+TL_AVX512 TL_INLINE __m512i SrgbCodesAvx512(const Cubics& c, __m512 v) {
+  // The top segment ends just below 1, where the curve gives code 255 either way.
+  v = _mm512_min_ps(_mm512_max_ps(v, _mm512_setzero_ps()), _mm512_set1_ps(0.99999994f));
+  const __m512i bits = _mm512_castps_si512(v);
+  const __m512i segment = _mm512_sub_epi32(_mm512_srli_epi32(bits, 22), _mm512_set1_epi32(kSrgbFirstHalfOctave));
+  const __m512 t = _mm512_mul_ps(_mm512_cvtepi32_ps(_mm512_and_si512(bits, _mm512_set1_epi32((1 << 22) - 1))),
+                                 _mm512_set1_ps(1.0f / (1 << 22)));
+  const __m512 power = CubicAvx512(c, segment, t);
+  const __m512 linear = _mm512_mul_ps(v, _mm512_set1_ps(kSrgbLinearSlope));
+  const __mmask16 dark = _mm512_cmp_ps_mask(v, _mm512_set1_ps(kSrgbLinearLimit), _CMP_LE_OQ);
+  const __m512 encoded = _mm512_mask_blend_ps(dark, power, linear);
+  return _mm512_cvttps_epi32(_mm512_fmadd_ps(encoded, _mm512_set1_ps(255.0f), _mm512_set1_ps(0.5f)));
+}
+
+// MatrixRow, TransferRow and PackCodesRow of PQ video to SDR bytes in one pass, sixteen
+// pixels at a time in registers, the curves as cubic segments picked by register
+// permutes instead of table reads. Returns how many pixels it did (whole groups of
+// sixteen); the caller does the rest.
+TL_AVX512 int PqCodesAvx512(const VideoColorUniforms& u, const Tables& t, const float* TL_RESTRICT y,
+                            const float* TL_RESTRICT cb, const float* TL_RESTRICT cr, bool bgra,
+                            uint32_t* TL_RESTRICT out, int n) {
+  const __m512 zero = _mm512_setzero_ps();
+  const __m512 one = _mm512_set1_ps(1.0f);
+  const __m512 r0 = _mm512_set1_ps(u.rowR[0]), r2 = _mm512_set1_ps(u.rowR[2]), r3 = _mm512_set1_ps(u.rowR[3]);
+  const __m512 g0 = _mm512_set1_ps(u.rowG[0]), g1 = _mm512_set1_ps(u.rowG[1]), g2 = _mm512_set1_ps(u.rowG[2]),
+               g3 = _mm512_set1_ps(u.rowG[3]);
+  const __m512 b0 = _mm512_set1_ps(u.rowB[0]), b1 = _mm512_set1_ps(u.rowB[1]), b3 = _mm512_set1_ps(u.rowB[3]);
+  const bool wide = u.wide == 1;
+  __m512 m[3][3];
+  for (int row = 0; row < 3; ++row) {
+    for (int col = 0; col < 3; ++col) m[row][col] = _mm512_set1_ps(kBt2020ToBt709[row][col]);
+  }
+  const __m512 lr = _mm512_set1_ps(kLumaBt709.kr), lg = _mm512_set1_ps(kLumaBt709.kg),
+               lb = _mm512_set1_ps(kLumaBt709.kb);
+  const __m512 inverseW2 = _mm512_set1_ps(1.0f / ((1000.0f / 203.0f) * (1000.0f / 203.0f)));
+  const __m512 two = _mm512_set1_ps(2.0f);
+  const __m512i opaque = _mm512_set1_epi32(static_cast<int32_t>(0xFF000000u));
+  int i = 0;
+  for (; i + 16 <= n; i += 16) {
+    const __m512 vy = _mm512_loadu_ps(y + i), vcb = _mm512_loadu_ps(cb + i), vcr = _mm512_loadu_ps(cr + i);
+    __m512 r = _mm512_add_ps(_mm512_add_ps(_mm512_mul_ps(r0, vy), _mm512_mul_ps(r2, vcr)), r3);
+    __m512 g = _mm512_add_ps(
+        _mm512_add_ps(_mm512_add_ps(_mm512_mul_ps(g0, vy), _mm512_mul_ps(g1, vcb)), _mm512_mul_ps(g2, vcr)), g3);
+    __m512 b = _mm512_add_ps(_mm512_add_ps(_mm512_mul_ps(b0, vy), _mm512_mul_ps(b1, vcb)), b3);
+    r = PqSdrAvx512(t.pqSdr, r);
+    g = PqSdrAvx512(t.pqSdr, g);
+    b = PqSdrAvx512(t.pqSdr, b);
+    if (wide) {
+      const __m512 x = r, z = g, w = b;
+      r = _mm512_add_ps(_mm512_add_ps(_mm512_mul_ps(m[0][0], x), _mm512_mul_ps(m[0][1], z)), _mm512_mul_ps(m[0][2], w));
+      g = _mm512_add_ps(_mm512_add_ps(_mm512_mul_ps(m[1][0], x), _mm512_mul_ps(m[1][1], z)), _mm512_mul_ps(m[1][2], w));
+      b = _mm512_add_ps(_mm512_add_ps(_mm512_mul_ps(m[2][0], x), _mm512_mul_ps(m[2][1], z)), _mm512_mul_ps(m[2][2], w));
+    }
+    const __m512 l = _mm512_max_ps(
+        _mm512_add_ps(_mm512_add_ps(_mm512_mul_ps(lr, r), _mm512_mul_ps(lg, g)), _mm512_mul_ps(lb, b)), zero);
+    // The tone mapper's (1 + l / w^2) / (1 + l), the division as a reciprocal estimate
+    // refined once (to within a few float steps).
+    const __m512 d = _mm512_add_ps(one, l);
+    __m512 inverse = _mm512_rcp14_ps(d);
+    inverse = _mm512_mul_ps(inverse, _mm512_fnmadd_ps(d, inverse, two));
+    const __m512 scale = _mm512_mul_ps(_mm512_fmadd_ps(l, inverseW2, one), inverse);
+    const __m512i cr8 = SrgbCodesAvx512(t.srgbPower, _mm512_mul_ps(r, scale));
+    const __m512i cg8 = SrgbCodesAvx512(t.srgbPower, _mm512_mul_ps(g, scale));
+    const __m512i cb8 = SrgbCodesAvx512(t.srgbPower, _mm512_mul_ps(b, scale));
+    const __m512i nearByte = bgra ? cb8 : cr8, farByte = bgra ? cr8 : cb8;
+    const __m512i pixels = _mm512_or_si512(_mm512_or_si512(nearByte, _mm512_slli_epi32(cg8, 8)),
+                                           _mm512_or_si512(_mm512_slli_epi32(farByte, 16), opaque));
+    _mm512_storeu_si512(out + i, pixels);
+  }
+  return i;
+}
+#pragma GCC diagnostic pop
+#endif
+
+using PqCodesFunction = int (*)(const VideoColorUniforms&, const Tables&, const float*, const float*, const float*,
+                                bool, uint32_t*, int);
+
+PqCodesFunction ChoosePqCodes() {
+#if defined(__x86_64__) && defined(__GNUC__)
+  if (__builtin_cpu_supports("avx512f")) return PqCodesAvx512;
+#endif
+  return nullptr;
+}
+
+const PqCodesFunction PqCodes = ChoosePqCodes();
+
 // Half-resolution chroma widened to full resolution for pixels x0 .. x0 + count (x0 even),
 // centred siting: pixel 2m sits a quarter of a chroma step left of chroma m, pixel 2m + 1 a
 // quarter right. `padded` holds the chroma row with its edge samples repeated once on each
@@ -429,13 +601,19 @@ TL_VECTOR_CLONES void ConvertRow(const RowJob& job) {
       WidenChromaRange(paddedCr, x0, n, cr);
     }
 
-    MatrixRow(*job.uniforms, y, cb, cr, r, g, b, n);
     if (codes) {
-      TransferRow(*job.uniforms, *job.tables, r, g, b, y, n, false);
-      PackCodesRow(bgra ? b : r, g, bgra ? r : b, job.tables->srgbCodes,
-                   static_cast<uint32_t*>(job.out) + x0, n);
+      uint32_t* out = static_cast<uint32_t*>(job.out) + x0;
+      const int done =
+          PqCodes != nullptr && job.uniforms->transfer == 1 ? PqCodes(*job.uniforms, *job.tables, y, cb, cr, bgra, out, n) : 0;
+      const int rest = n - done;
+      if (rest > 0) {
+        MatrixRow(*job.uniforms, y + done, cb + done, cr + done, r, g, b, rest);
+        TransferRow(*job.uniforms, *job.tables, r, g, b, y + done, rest, false);
+        PackCodesRow(bgra ? b : r, g, bgra ? r : b, job.tables->srgbCodes, out + done, rest);
+      }
       continue;
     }
+    MatrixRow(*job.uniforms, y, cb, cr, r, g, b, n);
     if (!job.directSdr) {
       TransferRow(*job.uniforms, *job.tables, r, g, b, y, n, true);
     } else if (!job.adjustments.empty()) {

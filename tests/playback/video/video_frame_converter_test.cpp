@@ -235,6 +235,39 @@ TEST(VideoFrameConverter, FrameAtItsOwnSizeMatchesTheReferenceWithinOneCode) {
   }
 }
 
+// Every 10-bit luma code once per row, under chroma that swings through the gamut, so
+// the PQ and sRGB curves are followed over their whole range (the few random pixels above
+// meet only part of it): full and video range, BT.2020 and BT.709 primaries.
+TEST(VideoFrameConverter, PqFrameOverEveryLumaCodeMatchesTheReferenceWithinOneCode) {
+  VideoFrameConverter converter;
+  for (const VideoColor color : {VideoColor{2, 1, true, false, 0}, VideoColor{2, 1, true, true, 0},
+                                 VideoColor{1, 1, true, false, 0}}) {
+    Frame f(true, 1024, 8);
+    std::mt19937 rng(41);
+    std::uniform_int_distribution<int> chroma(0, 1023);
+    for (int y = 0; y < f.height; ++y) {
+      for (int x = 0; x < f.width; ++x) f.setLuma(x, y, y % 2 == 0 ? x : 1023 - x);
+    }
+    for (int y = 0; y < f.chromaHeight(); ++y) {
+      for (int x = 0; x < f.chromaWidth(); ++x) {
+        // Neutral grey on the first row, random colour below.
+        if (y == 0) {
+          f.setChroma(x, y, 512, 512);
+        } else {
+          f.setChroma(x, y, chroma(rng), chroma(rng));
+        }
+      }
+    }
+    const std::string what = "matrix " + std::to_string(color.matrix) + (color.fullRange ? " full" : " video");
+    for (auto format : {VideoOutputFormat::Bgra8, VideoOutputFormat::Rgba8}) {
+      const Converted out = Convert(converter, f, color, nullptr, f.width, f.height, format);
+      EXPECT_LE(WorstCodeError(out, f, color, nullptr, format == VideoOutputFormat::Bgra8), 1) << what;
+    }
+    const Converted half = Convert(converter, f, color, nullptr, f.width / 2, f.height / 2, VideoOutputFormat::Bgra8);
+    EXPECT_LE(WorstCodeError(half, f, color, nullptr, true), 1) << what << " at half size";
+  }
+}
+
 // The scaler spreads an odd frame's chroma plane (one sample more than half) over the whole
 // target, so odd frames are off by up to half a chroma sample at the far edge: even frames
 // only here.
