@@ -31,6 +31,7 @@
 #include "app/root_feedback.h"
 #include "app/after_playback_countdown.h"
 #include "app/snapshot.h"
+#include "app/subtitle_size_controls.h"
 #include "app/root_callbacks.h"
 #include "app/password_cleanup.h"
 #include "app/open_media.h"
@@ -985,6 +986,7 @@ void run(int argc, char** argv) {
       case Type::SubtitleSettingsChanged:
       case Type::SubtitleStyleChanged:
         sync_form_options();
+        ShowSubtitleSizeInSettingsForm(state.settings, ui.settingsScene.get());
         return;
       case Type::StoreRepeatAndSave: {
         bool first = false, second = false;

@@ -142,6 +142,30 @@ TEST_F(TolvaneLoop, AClipWithNothingToPlayNextStopsOnItsFirstFrame) {
   EXPECT_EQ(run->WaitExit(10000), 0);
 }
 
+TEST_F(TolvaneLoop, TheSubtitleSizeChosenInTheSubtitleLookPanelIsSaved) {
+  auto run = Start({"--media", MovingClip().string()});
+  ASSERT_FALSE(window_.empty());
+  const auto g = Geometry();
+  const auto at = [&](int x, int from_bottom) {
+    test::RunProcess({"xdotool", "mousemove", std::to_string(g.x + x), std::to_string(g.y + g.height - from_bottom)});
+    std::this_thread::sleep_for(300ms);
+  };
+  // The bottom panel's subtitle-look button opens the panel; its size slider's thumb
+  // (at 100 of 35..250) is dragged past the slider's right end.
+  at(97, 27);
+  test::RunProcess({"xdotool", "click", "1"});
+  std::this_thread::sleep_for(700ms);
+  at(146, 221);
+  test::RunProcess({"xdotool", "mousedown", "1"});
+  at(190, 221);
+  at(300, 221);
+  test::RunProcess({"xdotool", "mouseup", "1"});
+  std::this_thread::sleep_for(300ms);
+  run->Terminate();
+  ASSERT_EQ(run->WaitExit(10000), 0);
+  EXPECT_EQ(IniValue(Settings(), "FontVol"), "250") << "the largest size, not the one the program started with";
+}
+
 TEST_F(TolvaneLoop, WithAutoResumeARestartResumesAndNoAutoresumeOpensNothing) {
   fs::create_directories(home_.settings_folder());
   std::ofstream(home_.settings_folder() / "SettingsX.ini") << "[General]\r\nAutoResume=true\r\n";
