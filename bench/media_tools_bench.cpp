@@ -4,12 +4,13 @@
 // time; the parallel mix clearly below it on 4 or more cores. Track extraction and ASS to
 // SubRip are also timed as the command is, as a process of our command-line program that
 // loads its libraries, probes the movie and writes the same kind of file, in turns with the
-// command.
+// command; a pair whose outputs differ gets no figure.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -66,8 +67,11 @@ double Median(std::vector<double> values) {
   return values[values.size() / 2];
 }
 
+// same_result compares the two outputs after the runs: a run that gives another result
+// than the command's gets no figure.
 PairSeconds TimeInTurns(const std::vector<std::string>& ours,
-                        const std::vector<std::string>& reference) {
+                        const std::vector<std::string>& reference,
+                        const std::function<bool()>& same_result) {
   constexpr int kRuns = 15;
   std::vector<double> ours_s, reference_s;
   const auto timed = [](const std::vector<std::string>& args, std::vector<double>* out) {
@@ -79,6 +83,7 @@ PairSeconds TimeInTurns(const std::vector<std::string>& ours,
   for (int i = 0; i < kRuns; ++i) {
     if (!timed(ours, &ours_s) || !timed(reference, &reference_s)) return {};
   }
+  if (!same_result()) return {};
   return {Median(ours_s), Median(reference_s)};
 }
 
@@ -123,11 +128,16 @@ void BM_Extract_Ffmpeg(benchmark::State& state) {
 // Our command-line program and the ffmpeg command, each a process that loads its
 // libraries, opens the film and writes the same kind of file.
 // The film's second audio track, both into Matroska by stream copy.
+// The same packets with the same times.
 const PairSeconds& ExtractProcesses() {
   static const PairSeconds seconds = TimeInTurns(
       {TL_MEDIA_TOOLS_CLI, "extract", TwoTrackMovie().string(), "1", Out("track.mka")},
       FfmpegCommand({"-i", TwoTrackMovie().string(), "-map", "0:a:1", "-c", "copy",
-                     Out("track-ff.mka")}));
+                     Out("track-ff.mka")}),
+      [] {
+        const auto ours = test::ProbePackets(Out("track.mka"), "a:0");
+        return !ours.empty() && ours == test::ProbePackets(Out("track-ff.mka"), "a:0");
+      });
   return seconds;
 }
 void BM_ExtractProcess_Ours(benchmark::State& state) {
@@ -138,10 +148,16 @@ void BM_ExtractProcess_Ffmpeg(benchmark::State& state) {
 }
 
 // The film's ASS stream decoded and written as SubRip.
+// The same cues: ours end their lines with CR LF, the command's with LF.
 const PairSeconds& AssToSrtProcesses() {
   static const PairSeconds seconds = TimeInTurns(
       {TL_MEDIA_TOOLS_CLI, "sub-extract", TwoTrackMovie().string(), "0", Out("ass.srt")},
-      FfmpegCommand({"-i", TwoTrackMovie().string(), "-map", "0:s:0", Out("ass-ff.srt")}));
+      FfmpegCommand({"-i", TwoTrackMovie().string(), "-map", "0:s:0", Out("ass-ff.srt")}),
+      [] {
+        std::string ours = test::ReadAll(Out("ass.srt"));
+        std::erase(ours, '\r');
+        return !ours.empty() && ours == test::ReadAll(Out("ass-ff.srt"));
+      });
   return seconds;
 }
 void BM_AssToSrtProcess_Ours(benchmark::State& state) {
