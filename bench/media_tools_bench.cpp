@@ -267,13 +267,14 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   const bench_media::RatioReporter::Pair kPairs[] = {
       {"remux with an added track", "BM_Remux_Ours", "BM_Remux_Ffmpeg", 1.0},
-      {"track extraction", "BM_Extract_Ours", "BM_Extract_Ffmpeg", 1.0},
+      {"track extraction in the player's process", "BM_Extract_Ours", "BM_Extract_Ffmpeg", 1.0},
       {"second audio track of the film, as a process", "BM_ExtractProcess_Ours",
        "BM_ExtractProcess_Ffmpeg", 1.0},
       {"ASS to SubRip, as a process", "BM_AssToSrtProcess_Ours", "BM_AssToSrtProcess_Ffmpeg",
        1.0},
       {"loudness", "BM_Loudness_Ours", "BM_Loudness_Ffmpeg", 1.0},
-      {"subtitle extraction", "BM_Subtitles_Ours", "BM_Subtitles_Ffmpeg", 1.0},
+      {"subtitle extraction in the player's process", "BM_Subtitles_Ours", "BM_Subtitles_Ffmpeg",
+       1.0},
       {"voice mix", "BM_VoiceMix_Ours", "BM_VoiceMix_Ffmpeg", 1.0},
       {"voice mix in parallel parts", "BM_VoiceMixParallel_Ours", "BM_VoiceMix_Ffmpeg", 0.5},
   };
