@@ -1,13 +1,15 @@
 // The playback library loads its plug-ins once for all its instances and keeps them while
-// any instance lives. A warm-up makes one instance on a thread of its own while the
-// program starts up, so the first player's instance finds the plug-ins loaded instead of
-// loading them on the way to its first picture, and a player replaced by the next one
-// does not unload and reload them.
+// any instance lives, and its text renderers share one font configuration while any of
+// them lives. A warm-up makes an instance and a text renderer on a thread of its own while
+// the program starts up, so the first player finds both loaded instead of loading them on
+// the way to its first picture (each video output the decoder tries would load the fonts
+// anew), and a player replaced by the next one does not unload and reload them.
 #pragma once
 
 #include <thread>
 
 struct libvlc_instance_t;
+struct libvlc_media_player_t;
 
 namespace vlc_lib {
 
@@ -15,7 +17,7 @@ class PluginWarmUp {
  public:
   // Starts at once; the plug-in path (VLC_PLUGIN_PATH) must be set before.
   PluginWarmUp();
-  // Waits for the loading to end, then lets go of its instance.
+  // Waits for the loading to end, then lets go of what it holds.
   ~PluginWarmUp();
   PluginWarmUp(const PluginWarmUp&) = delete;
   PluginWarmUp& operator=(const PluginWarmUp&) = delete;
@@ -24,7 +26,10 @@ class PluginWarmUp {
   bool Wait();
 
  private:
-  libvlc_instance_t* instance_ = nullptr;  // written by the thread until it is joined
+  // Written by the thread until it is joined.
+  libvlc_instance_t* instance_ = nullptr;
+  libvlc_media_player_t* player_ = nullptr;  // the text renderer's parent
+  void* textRenderer_ = nullptr;
   std::thread thread_;
 };
 

@@ -4,6 +4,9 @@
 
 #include <vlc_common.h>
 #include <vlc_aout.h>
+#include <vlc_es.h>
+#include <vlc_filter.h>
+#include <vlc_modules.h>
 #include <vlc_url.h>
 #include <vlc_variables.h>
 
@@ -43,6 +46,32 @@ bool GetPlayerInteger(libvlc_media_player_t* player, const char* name, int64_t* 
   if (player == nullptr || value == nullptr || var_Type(AsObject(player), name) == 0) return false;
   *value = var_GetInteger(AsObject(player), name);
   return true;
+}
+
+void* HoldTextRenderer(libvlc_media_player_t* player) {
+  if (player == nullptr) return nullptr;
+  auto* text = static_cast<filter_t*>(vlc_object_create(AsObject(player), sizeof(filter_t)));
+  if (text == nullptr) return nullptr;
+  // Set up as the core sets up the subtitle unit's own renderer.
+  es_format_Init(&text->fmt_in, VIDEO_ES, 0);
+  es_format_Init(&text->fmt_out, VIDEO_ES, 0);
+  text->fmt_out.video.i_width = text->fmt_out.video.i_visible_width = 32;
+  text->fmt_out.video.i_height = text->fmt_out.video.i_visible_height = 32;
+  text->p_module = module_need(text, "text renderer", "$text-renderer", false);
+  if (text->p_module == nullptr) {
+    vlc_object_release(text);
+    return nullptr;
+  }
+  return text;
+}
+
+void ReleaseTextRenderer(void* renderer) {
+  if (renderer == nullptr) return;
+  auto* text = static_cast<filter_t*>(renderer);
+  module_unneed(text, text->p_module);
+  es_format_Clean(&text->fmt_in);
+  es_format_Clean(&text->fmt_out);
+  vlc_object_release(text);
 }
 
 std::string GetPlayerString(libvlc_media_player_t* player, const char* name) {

@@ -33,6 +33,13 @@ bool SetObjectInteger(void* object, const char* name, int64_t value);
 // audio output or when it refuses.
 bool SetAudioDevice(libvlc_media_player_t* player, const char* device);
 
+// A text renderer of the instance's choice ("text-renderer"), loaded on a child object of
+// the player as each video output loads its own; null when none loads. The renderers'
+// font configuration is loaded once for all renderers alive at a time, so it stays
+// loaded while this one is held. Release it before the player.
+void* HoldTextRenderer(libvlc_media_player_t* player);
+void ReleaseTextRenderer(void* renderer);
+
 // The library's URI helpers; empty on failure.
 std::string FixupUri(const std::string& uri);
 std::string UriToPath(const std::string& uri);

@@ -10,6 +10,8 @@
 #include <fstream>
 #include <string>
 
+#include "playback/vlc_lib/vlc3_core_objects.h"
+
 namespace {
 
 // Bytes the calling thread alone has read so far (the plug-in cache, the plug-ins' own
@@ -47,6 +49,38 @@ TEST(PluginWarmUp, AnInstanceMadeWhileItLivesFindsThePluginsLoaded) {
     EXPECT_LT(InstanceCost() * 8, cold) << "a released instance leaves them loaded";
   }
   EXPECT_GT(InstanceCost() * 8, cold) << "the warm-up let go of them when it ended";
+}
+
+// Bytes this thread reads while a text renderer is loaded and let go, with the instance's
+// plug-ins already loaded.
+uint64_t TextRendererCost() {
+  const char* const args[] = {"--ignore-config", "--quiet", "--text-renderer=freetype"};
+  libvlc_instance_t* instance = libvlc_new(3, args);
+  libvlc_media_player_t* player = libvlc_media_player_new(instance);
+  const uint64_t before = BytesReadByThisThread();
+  void* renderer = vlc_lib::core::HoldTextRenderer(player);
+  const uint64_t read = BytesReadByThisThread() - before;
+  EXPECT_NE(renderer, nullptr);
+  vlc_lib::core::ReleaseTextRenderer(renderer);
+  libvlc_media_player_release(player);
+  libvlc_release(instance);
+  return read;
+}
+
+TEST(PluginWarmUp, ATextRendererMadeWhileItLivesFindsTheFontsLoaded) {
+  setenv("VLC_PLUGIN_PATH", TL_APP_PLUGINS_DIR, 1);
+  const char* const args[] = {"--ignore-config", "--quiet"};
+  libvlc_instance_t* keeper = libvlc_new(2, args);  // keeps the plug-ins, not the fonts
+  const uint64_t cold = TextRendererCost();
+  ASSERT_GT(cold, 0u) << "the first renderer loads the fonts";
+  {
+    vlc_lib::PluginWarmUp warmUp;
+    ASSERT_TRUE(warmUp.Wait());
+    const uint64_t warm = TextRendererCost();
+    EXPECT_LT(warm * 8, cold) << "the font configuration was loaded by the warm-up";
+  }
+  EXPECT_GT(TextRendererCost() * 8, cold) << "the warm-up let go of the fonts when it ended";
+  libvlc_release(keeper);
 }
 
 TEST(PluginWarmUp, EndingWhileStillLoadingWaitsForIt) {
