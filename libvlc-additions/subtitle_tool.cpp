@@ -22,11 +22,13 @@ struct FileCloser {
 
 // True when the container's headers give every stream's type and codec. Probing would
 // then only decode the first frames of the other streams (a film's video, its audio),
-// which the subtitle tools never use.
+// which the subtitle tools never use. Attachments (fonts of ASS subtitles) have no
+// packets, so probing learns nothing of them, whatever kind they are.
 bool HeadersDescribeEveryStream(const AVFormatContext* ctx) {
   if ((ctx->ctx_flags & AVFMTCTX_NOHEADER) != 0 || ctx->nb_streams == 0) return false;
   for (unsigned i = 0; i < ctx->nb_streams; ++i) {
     const AVCodecParameters* par = ctx->streams[i]->codecpar;
+    if (par->codec_type == AVMEDIA_TYPE_ATTACHMENT) continue;
     if (par->codec_type == AVMEDIA_TYPE_UNKNOWN || par->codec_id == AV_CODEC_ID_NONE) return false;
   }
   return true;

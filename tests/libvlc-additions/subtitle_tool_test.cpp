@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -144,6 +145,38 @@ TEST(SubtitleTool, BitmapStreamGivesInvalidDataAndNoFile) {
   const auto kept = dir.Write("kept.srt", "kept");
   EXPECT_LT(libvlc_tolvane_extract_subtitle((dir.path() / "missing.mkv").c_str(), 0, kept.c_str(), &index), 0);
   EXPECT_EQ(test::ReadAll(kept), "kept");
+}
+
+// A film whose headers name every stream, one of them a font attached in a kind FFmpeg
+// does not know (as fonts of ASS subtitles often are): the lookup reads the headers, not
+// the frames that probing the video would read, and extraction gives the same cues.
+TEST(SubtitleTool, AFilmsHeadersAreEnoughToFindItsSubtitles) {
+  const auto font = test::InputFile("font.ttf", std::string(4000, 'f'));
+  const auto ass = test::InputFile("cues.ass", kAss);
+  const auto film = test::GeneratedMedia(
+      "film_with_font.mkv",
+      {"-f", "lavfi", "-i", "testsrc2=s=640x360:r=25:d=4", "-f", "lavfi", "-i",
+       "anoisesrc=d=4:r=48000", "-i", ass.string(), "-map", "0", "-map", "1", "-map", "2",
+       "-c:v", "mpeg4", "-q:v", "1", "-c:a", "aac", "-c:s", "ass", "-attach", font.string(),
+       "-metadata:s:t", "mimetype=font/ttf"});
+  int index = -5;
+  ASSERT_EQ(libvlc_tolvane_get_subtitle_stream_index(film.c_str(), 0, &index), 0);  // loads
+  const uint64_t before = test::BytesReadByProcess();
+  EXPECT_EQ(libvlc_tolvane_get_subtitle_stream_index(film.c_str(), 0, &index), 0);
+  const uint64_t read = test::BytesReadByProcess() - before;
+  EXPECT_EQ(index, 2);
+  EXPECT_LT(read, fs::file_size(film) / 10);
+  test::TempDir dir;
+  const auto out = dir.path() / "out.srt";
+  index = -5;
+  ASSERT_EQ(libvlc_tolvane_extract_subtitle(film.c_str(), 0, out.c_str(), &index), 0);
+  EXPECT_EQ(index, 2);
+  const std::string cues = test::ReadAll(out);
+  for (const char* text : {"1\r\n", "\r\nHello\r\nworld\r\n\r\n2\r\n",
+                           "\r\nnon breaking, with comma\r\n\r\n3\r\n",
+                           "\r\nlast\r\nline\r\n\r\n"}) {
+    EXPECT_NE(cues.find(text), std::string::npos) << text << " in " << cues;
+  }
 }
 
 // An MPEG program stream declares its streams only as their packets come: the subtitle
