@@ -38,6 +38,13 @@ static_assert(std::endian::native == std::endian::little,
 
 constexpr int kMaxSide = 16384;
 
+// The target is usually the window's shared image, last read by the display server: its
+// lines are fetched a few kilobytes before they are written (as the row runs on into the
+// next one), else every line's write waits for memory.
+constexpr int kPrefetchPixels = 512;
+
+TL_INLINE void PrefetchTarget(const uint32_t* at) { __builtin_prefetch(at + kPrefetchPixels, 1, 3); }
+
 // A function tabulated on [0, limit] with linear interpolation; inputs are clamped. Each
 // step keeps its value and its rise side by side, so one 8-byte read serves a lookup.
 struct Table {
@@ -482,6 +489,7 @@ TL_AVX512 int PqCodesAvx512(const VideoColorUniforms& u, const Tables& t, const 
   const __m512i opaque = _mm512_set1_epi32(static_cast<int32_t>(0xFF000000u));
   int i = 0;
   for (; i + 16 <= n; i += 16) {
+    PrefetchTarget(out + i);
     const __m512 vy = _mm512_loadu_ps(y + i), vcb = _mm512_loadu_ps(cb + i), vcr = _mm512_loadu_ps(cr + i);
     __m512 r = _mm512_add_ps(_mm512_add_ps(_mm512_mul_ps(r0, vy), _mm512_mul_ps(r2, vcr)), r3);
     __m512 g = _mm512_add_ps(
@@ -743,6 +751,7 @@ __attribute__((target("avx2"))) void FixedPixelsAvx2(const FixedMatrix& m, bool 
                                                 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
   int i = 0;
   for (; i + 8 <= width; i += 8) {
+    PrefetchTarget(out + i);
     const __m256i y = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(luma + i)));
     const __m128i cb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cb16 + i));
     const __m128i cr = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cr16 + i));
