@@ -28,6 +28,7 @@
 #include "app/host_menu_commands.h"
 #include "app/host_capabilities.h"
 #include "app/dialog_results.h"
+#include "app/drag_double_click.h"
 #include "app/root_feedback.h"
 #include "app/after_playback_countdown.h"
 #include "app/snapshot.h"
@@ -1139,6 +1140,7 @@ void run(int argc, char** argv) {
     }
     return false;
   };
+  DragDoubleClick drag_double_click;
   const auto handle_event = [&](SDL_Event& event) {
     tl::platform::MetalPlayback* const playback = current_playback();
     if (event.type == SDL_QUIT) running = false;
@@ -1227,6 +1229,12 @@ void run(int argc, char** argv) {
     const auto [top_offset, bottom_offset] = panel_offsets();
     if (ui.dismissPlaybackPanels(event, state.osd, status_expiry_ms > sdlcompat::TicksMs())) return;
     if (ui.videoDoubleClick(event, top_offset, bottom_offset)) {
+      toggle_main_fullscreen();
+      return;
+    }
+    if (window == main_window && window_event == sdlcompat::WindowEventKind::DragPress &&
+        drag_double_click.Press(sdlcompat::TicksMs(), static_cast<float>(state.osd.pointer_x),
+                                static_cast<float>(state.osd.pointer_y), ui.layoutWidth, ui.layoutHeight)) {
       toggle_main_fullscreen();
       return;
     }

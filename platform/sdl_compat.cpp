@@ -76,6 +76,7 @@ WindowEventKind WindowEventOf(const SDL_Event& event) {
     case SDL_WINDOWEVENT_HIDDEN: return WindowEventKind::Hidden;
     case SDL_WINDOWEVENT_MINIMIZED: return WindowEventKind::Minimized;
     case SDL_WINDOWEVENT_CLOSE: return WindowEventKind::CloseRequested;
+    case SDL_WINDOWEVENT_HIT_TEST: return WindowEventKind::DragPress;
     default: return WindowEventKind::Other;
   }
 }

@@ -142,6 +142,31 @@ TEST_F(TolvaneLoop, AClipWithNothingToPlayNextStopsOnItsFirstFrame) {
   EXPECT_EQ(run->WaitExit(10000), 0);
 }
 
+TEST_F(TolvaneLoop, ADoubleClickOnTheVideoSwitchesFullScreenOnAndOff) {
+  auto run = Start({"--media", MovingClip().string()});
+  ASSERT_FALSE(window_.empty());
+  const auto windowed = Geometry();
+  // A hand's double click: each press held a moment, in the middle of the picture.
+  const auto double_click = [&] {
+    const auto g = Geometry();
+    test::RunProcess({"xdotool", "mousemove", std::to_string(g.x + g.width / 2), std::to_string(g.y + g.height / 3)});
+    std::this_thread::sleep_for(300ms);
+    for (int i = 0; i < 2; ++i) {
+      test::RunProcess({"xdotool", "mousedown", "1"});
+      std::this_thread::sleep_for(100ms);
+      test::RunProcess({"xdotool", "mouseup", "1"});
+      std::this_thread::sleep_for(80ms);
+    }
+  };
+  double_click();
+  ASSERT_TRUE(Until([&] { return Geometry().width == 1280 && Geometry().height == 800; }, 5s)) << "full screen";
+  double_click();
+  EXPECT_TRUE(Until([&] { return Geometry().width == windowed.width && Geometry().height == windowed.height; }, 5s))
+      << "the window again";
+  run->Terminate();
+  EXPECT_EQ(run->WaitExit(10000), 0);
+}
+
 TEST_F(TolvaneLoop, TheSubtitleSizeChosenInTheSubtitleLookPanelIsSaved) {
   auto run = Start({"--media", MovingClip().string()});
   ASSERT_FALSE(window_.empty());

@@ -99,6 +99,7 @@ TEST_F(SdlCompatWindow, TellsTheWindowEventsAndTheWheel) {
                {SDL_WINDOWEVENT_HIDDEN, WindowEventKind::Hidden},
                {SDL_WINDOWEVENT_MINIMIZED, WindowEventKind::Minimized},
                {SDL_WINDOWEVENT_CLOSE, WindowEventKind::CloseRequested},
+               {SDL_WINDOWEVENT_HIT_TEST, WindowEventKind::DragPress},
                {SDL_WINDOWEVENT_MOVED, WindowEventKind::Other}};
   for (const auto& c : cases) {
     event.window.event = c.sdl2;
