@@ -689,6 +689,15 @@ TL_INLINE uint32_t FixedToByte(int32_t v) {
   return static_cast<uint32_t>(v > 255 ? 255 : v);
 }
 
+// One pixel from its luma code and chroma in sixteenths of a code: bytes R, G, B or B, G,
+// R (near and far are the byte places of red and blue), then 255.
+TL_INLINE uint32_t FixedPixel(const FixedMatrix& m, int near, int far, int32_t y, int32_t u, int32_t v) {
+  const uint32_t r = FixedToByte(m.y[0] * y + m.cb[0] * u + m.cr[0] * v + m.bias[0]);
+  const uint32_t g = FixedToByte(m.y[1] * y + m.cb[1] * u + m.cr[1] * v + m.bias[1]);
+  const uint32_t bl = FixedToByte(m.y[2] * y + m.cb[2] * u + m.cr[2] * v + m.bias[2]);
+  return (r << (8 * near)) | (g << 8) | (bl << (8 * far)) | 0xFF000000u;
+}
+
 // One row's pixels from luma codes and chroma in sixteenths of a code, at full width.
 template <bool kStandard>
 TL_INLINE void FixedPixelsBody(const FixedMatrix& m, bool bgra, const uint8_t* TL_RESTRICT luma,
@@ -704,11 +713,9 @@ TL_INLINE void FixedPixelsBody(const FixedMatrix& m, bool bgra, const uint8_t* T
       g = FixedToByte(yy + m.cb[1] * u + m.cr[1] * v + m.bias[1]);
       bl = FixedToByte(yy + m.cb[2] * u + m.bias[2]);
     } else {
-      r = FixedToByte(m.y[0] * y + m.cb[0] * u + m.cr[0] * v + m.bias[0]);
-      g = FixedToByte(m.y[1] * y + m.cb[1] * u + m.cr[1] * v + m.bias[1]);
-      bl = FixedToByte(m.y[2] * y + m.cb[2] * u + m.cr[2] * v + m.bias[2]);
+      out[i] = FixedPixel(m, near, far, y, u, v);
+      continue;
     }
-    // Bytes R, G, B or B, G, R, then 255.
     out[i] = (r << (8 * near)) | (g << 8) | (bl << (8 * far)) | 0xFF000000u;
   }
 }
@@ -770,6 +777,77 @@ __attribute__((target("avx2"))) void FixedPixelsAvx2(const FixedMatrix& m, bool 
 }
 #endif
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+// The vertical 3:1 chroma blend with each column's Cb and Cr sums side by side in one
+// 32-bit word, edges repeated: both sums stay below 2^12, so words add without carrying
+// from one into the other.
+template <int kStep>
+TL_INLINE void BlendChromaWords(const uint8_t* TL_RESTRICT cbA, const uint8_t* TL_RESTRICT cbB,
+                                const uint8_t* TL_RESTRICT crA, const uint8_t* TL_RESTRICT crB, int cw,
+                                uint32_t* TL_RESTRICT words) {
+  for (int i = 0; i < cw; ++i) {
+    words[i + 1] = static_cast<uint32_t>(3 * cbA[kStep * i] + cbB[kStep * i]) |
+                   (static_cast<uint32_t>(3 * crA[kStep * i] + crB[kStep * i]) << 16);
+  }
+  words[0] = words[1];
+  words[cw + 1] = words[cw];
+}
+
+// A whole row as ConvertRowFixedBody makes it, the horizontal 1:3 blend done on those
+// words in registers instead of in rows of its own. `words` holds chromaWidth + 2.
+__attribute__((target("avx512f,avx512bw"))) void ConvertRowFixedAvx512(
+    const FixedMatrix& m, bool bgra, const uint8_t* TL_RESTRICT luma, const uint8_t* TL_RESTRICT cbA,
+    const uint8_t* TL_RESTRICT cbB, const uint8_t* TL_RESTRICT crA, const uint8_t* TL_RESTRICT crB, int step,
+    int width, int cw, uint32_t* TL_RESTRICT words, uint32_t* TL_RESTRICT out) {
+  if (step == 2) {
+    BlendChromaWords<2>(cbA, cbB, crA, crB, cw, words);
+  } else {
+    BlendChromaWords<1>(cbA, cbB, crA, crB, cw, words);
+  }
+  const __m512i ky[3] = {_mm512_set1_epi32(m.y[0]), _mm512_set1_epi32(m.y[1]), _mm512_set1_epi32(m.y[2])};
+  __m512i kc[3], bias[3];
+  for (int k = 0; k < 3; ++k) {
+    kc[k] = _mm512_set1_epi32(static_cast<int32_t>((static_cast<uint32_t>(m.cr[k]) << 16) |
+                                                   (static_cast<uint32_t>(m.cb[k]) & 0xFFFFu)));
+    bias[k] = _mm512_set1_epi32(m.bias[k]);
+  }
+  const __m512i alpha = _mm512_set1_epi32(255);
+  const __m512i order = bgra ? _mm512_broadcast_i32x4(_mm_setr_epi8(8, 4, 0, 12, 9, 5, 1, 13, 10, 6, 2, 14, 11, 7, 3, 15))
+                             : _mm512_broadcast_i32x4(_mm_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15));
+  // Even pixels from the first eight words, odd ones from the second eight, alternately.
+  const __m512i alternate = _mm512_setr_epi32(0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23);
+  int i = 0;
+  for (; i + 16 <= width; i += 16) {
+    PrefetchTarget(out + i);
+    const uint32_t* w = words + i / 2;
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w + 1));
+    const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w + 2));
+    const __m256i b3 = _mm256_add_epi32(b, _mm256_slli_epi32(b, 1));
+    const __m512i uv = _mm512_permutex2var_epi32(_mm512_castsi256_si512(_mm256_add_epi32(a, b3)), alternate,
+                                                 _mm512_castsi256_si512(_mm256_add_epi32(b3, c)));
+    const __m512i y = _mm512_cvtepu8_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(luma + i)));
+    __m512i px[3];
+    for (int k = 0; k < 3; ++k) {
+      const __m512i sum = _mm512_add_epi32(_mm512_add_epi32(_mm512_madd_epi16(y, ky[k]), _mm512_madd_epi16(uv, kc[k])),
+                                           bias[k]);
+      px[k] = _mm512_srai_epi32(sum, 14);
+    }
+    const __m512i bytes = _mm512_packus_epi16(_mm512_packs_epi32(px[0], px[1]), _mm512_packs_epi32(px[2], alpha));
+    _mm512_storeu_si512(out + i, _mm512_shuffle_epi8(bytes, order));
+  }
+  const int near = bgra ? 2 : 0, far = bgra ? 0 : 2;
+  for (; i < width; ++i) {
+    const int j = i / 2;
+    const uint32_t w = i % 2 == 0 ? words[j] + 3 * words[j + 1] : 3 * words[j + 1] + words[j + 2];
+    out[i] = FixedPixel(m, near, far, luma[i], static_cast<int32_t>(w & 0xFFFFu), static_cast<int32_t>(w >> 16));
+  }
+}
+#pragma GCC diagnostic pop
+#endif
+
 using FixedPixelsFunction = void (*)(const FixedMatrix&, bool, const uint8_t*, const int16_t*, const int16_t*,
                                      int, uint32_t*);
 
@@ -781,6 +859,12 @@ FixedPixelsFunction ChooseFixedPixels() {
 }
 
 const FixedPixelsFunction FixedPixels = ChooseFixedPixels();
+
+#if defined(__x86_64__) && defined(__GNUC__)
+const bool kWholeRowsAvx512 = __builtin_cpu_supports("avx512bw");
+#else
+constexpr bool kWholeRowsAvx512 = false;
+#endif
 
 // Chroma rows A and B (B the farther one) with Cb and Cr kStep apart, luma row, output row
 // of width pixels; scratch holds 4 x (chromaWidth + 2) + 2 x (width + 2) values. Chroma
@@ -1093,11 +1177,19 @@ bool VideoFrameConverter::convert(const VideoPlanes& planes, const VideoColor& c
   }
   if (fixed && !scaled) {
     fixedRows_.resize(static_cast<size_t>(chromaWidth + 2) * 2 + static_cast<size_t>(tw + 2) * 2);
+    chromaWords_.resize(static_cast<size_t>(chromaWidth + 2));
     for (int row = 0; row < th; ++row) {
       const int k = row / 2;
       const int other = std::clamp((row % 2 == 0) ? k - 1 : k + 1, 0, chromaHeight - 1);
       const uint8_t* luma = planes.luma + planes.lumaStride * row;
-      if (threePlane) {
+      if (kWholeRowsAvx512) {
+        const uint8_t* a = planes.chroma + planes.chromaStride * k;
+        const uint8_t* b = planes.chroma + planes.chromaStride * other;
+        const uint8_t* crA = threePlane ? planes.cr + planes.crStride * k : a + 1;
+        const uint8_t* crB = threePlane ? planes.cr + planes.crStride * other : b + 1;
+        ConvertRowFixedAvx512(matrix, bgra, luma, a, b, crA, crB, threePlane ? 1 : 2, tw, chromaWidth,
+                              chromaWords_.data(), outputRow(row));
+      } else if (threePlane) {
         ConvertRowFixedThreePlane(matrix, bgra, luma, planes.chroma + planes.chromaStride * k,
                                   planes.chroma + planes.chromaStride * other,
                                   planes.cr + planes.crStride * k, planes.cr + planes.crStride * other,

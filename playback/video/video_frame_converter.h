@@ -70,6 +70,7 @@ class VideoFrameConverter {
   std::unique_ptr<Scaler> scaler_;
   std::vector<float> rows_;         // scratch rows of the row code
   std::vector<int16_t> fixedRows_;  // and of its fixed-point form
+  std::vector<uint32_t> chromaWords_;  // one chroma row, Cb and Cr in each word
   std::vector<uint16_t> halfRows_;  // one 4:4:4 row of a frame shown at half its size
 };
 
