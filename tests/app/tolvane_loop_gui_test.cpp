@@ -175,17 +175,24 @@ TEST_F(TolvaneLoop, TheSubtitleSizeChosenInTheSubtitleLookPanelIsSaved) {
     test::RunProcess({"xdotool", "mousemove", std::to_string(g.x + x), std::to_string(g.y + g.height - from_bottom)});
     std::this_thread::sleep_for(300ms);
   };
+  // The dark panel over the clip's red bar.
+  const auto panel_shown = [&] {
+    const uint32_t rgb = test::Shoot({g.x + 60, g.y + g.height - 240, 1, 1}).at(0, 0);
+    return (rgb >> 16 & 0xFF) < 90 && (rgb >> 8 & 0xFF) < 90 && (rgb & 0xFF) < 90;
+  };
   // The bottom panel's subtitle-look button opens the panel; its size slider's thumb
   // (at 100 of 35..250) is dragged past the slider's right end.
   at(97, 27);
   test::RunProcess({"xdotool", "click", "1"});
-  std::this_thread::sleep_for(700ms);
+  ASSERT_TRUE(Until(panel_shown, 5s)) << "the subtitle-look panel";
   at(146, 221);
   test::RunProcess({"xdotool", "mousedown", "1"});
   at(190, 221);
   at(300, 221);
   test::RunProcess({"xdotool", "mouseup", "1"});
-  std::this_thread::sleep_for(300ms);
+  // Escape comes after the drag: once the panel went, the drag was taken.
+  Key("Escape");
+  ASSERT_TRUE(Until([&] { return !panel_shown(); }, 5s)) << "Escape closes the panel";
   run->Terminate();
   ASSERT_EQ(run->WaitExit(10000), 0);
   EXPECT_EQ(IniValue(Settings(), "FontVol"), "250") << "the largest size, not the one the program started with";
