@@ -845,6 +845,62 @@ __attribute__((target("avx512f,avx512bw"))) void ConvertRowFixedAvx512(
     out[i] = FixedPixel(m, near, far, luma[i], static_cast<int32_t>(w & 0xFFFFu), static_cast<int32_t>(w >> 16));
   }
 }
+
+// An 8-bit frame shown at half its size both ways, HalveRow8 and ConvertRowFixedPlanar in
+// one pass: with S the sum of a 2 x 2 luma block and Cb, Cr scaled by 64, the planar sums
+// are 16 times X = y S + cb Cb + cr Cr, so shifting X by 2 gives their shift by 6.
+TL_INLINE uint32_t HalvedFixedPixel(const FixedMatrix& m, int near, int far, int32_t sum, int32_t cb, int32_t cr) {
+  uint32_t c[3];
+  for (int k = 0; k < 3; ++k) c[k] = FixedToByte(((m.y[k] * sum + m.cb[k] * (cb << 6) + m.cr[k] * (cr << 6)) >> 2) + m.bias[k]);
+  return (c[0] << (8 * near)) | (c[1] << 8) | (c[2] << (8 * far)) | 0xFF000000u;
+}
+
+// Luma rows l0 and l1 of 2 x width samples; Cb and Cr `step` apart (2 for pairs, 1 for
+// planes of their own).
+__attribute__((target("avx512f,avx512bw"))) void HalveRowFixedAvx512(
+    const FixedMatrix& m, bool bgra, const uint8_t* TL_RESTRICT l0, const uint8_t* TL_RESTRICT l1,
+    const uint8_t* TL_RESTRICT cb, const uint8_t* TL_RESTRICT cr, int step, int width, uint32_t* TL_RESTRICT out) {
+  const __m512i ky[3] = {_mm512_set1_epi32(m.y[0]), _mm512_set1_epi32(m.y[1]), _mm512_set1_epi32(m.y[2])};
+  __m512i kc[3], bias[3];
+  for (int k = 0; k < 3; ++k) {
+    kc[k] = _mm512_set1_epi32(static_cast<int32_t>((static_cast<uint32_t>(m.cr[k]) << 16) |
+                                                   (static_cast<uint32_t>(m.cb[k]) & 0xFFFFu)));
+    bias[k] = _mm512_set1_epi32(m.bias[k]);
+  }
+  const __m512i alpha = _mm512_set1_epi32(255);
+  const __m512i order = bgra ? _mm512_broadcast_i32x4(_mm_setr_epi8(8, 4, 0, 12, 9, 5, 1, 13, 10, 6, 2, 14, 11, 7, 3, 15))
+                             : _mm512_broadcast_i32x4(_mm_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15));
+  const __m256i ones = _mm256_set1_epi8(1);
+  int i = 0;
+  for (; i + 16 <= width; i += 16) {
+    PrefetchTarget(out + i);
+    const __m256i top = _mm256_maddubs_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(l0 + 2 * i)), ones);
+    const __m256i bottom =
+        _mm256_maddubs_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(l1 + 2 * i)), ones);
+    const __m512i y = _mm512_cvtepu16_epi32(_mm256_add_epi16(top, bottom));
+    __m512i uv;
+    if (step == 2) {
+      // Pairs widened to 16 bits are already a Cb, Cr word per pixel.
+      uv = _mm512_slli_epi16(_mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(cb + 2 * i))), 6);
+    } else {
+      const __m512i u = _mm512_cvtepu8_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(cb + i)));
+      const __m512i v = _mm512_cvtepu8_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(cr + i)));
+      uv = _mm512_or_si512(_mm512_slli_epi32(u, 6), _mm512_slli_epi32(v, 22));
+    }
+    __m512i px[3];
+    for (int k = 0; k < 3; ++k) {
+      const __m512i sum = _mm512_add_epi32(_mm512_madd_epi16(y, ky[k]), _mm512_madd_epi16(uv, kc[k]));
+      px[k] = _mm512_srai_epi32(_mm512_add_epi32(_mm512_srai_epi32(sum, 2), bias[k]), 14);
+    }
+    const __m512i bytes = _mm512_packus_epi16(_mm512_packs_epi32(px[0], px[1]), _mm512_packs_epi32(px[2], alpha));
+    _mm512_storeu_si512(out + i, _mm512_shuffle_epi8(bytes, order));
+  }
+  const int near = bgra ? 2 : 0, far = bgra ? 0 : 2;
+  for (; i < width; ++i) {
+    const int32_t sum = l0[2 * i] + l0[2 * i + 1] + l1[2 * i] + l1[2 * i + 1];
+    out[i] = HalvedFixedPixel(m, near, far, sum, cb[step * i], cr[step * i]);
+  }
+}
 #pragma GCC diagnostic pop
 #endif
 
@@ -1154,6 +1210,11 @@ bool VideoFrameConverter::convert(const VideoPlanes& planes, const VideoColor& c
       const uint8_t* l0 = planes.luma + planes.lumaStride * (2 * row);
       const uint8_t* l1 = l0 + planes.lumaStride;
       const uint8_t* c = planes.chroma + planes.chromaStride * row;
+      if (fixed && kWholeRowsAvx512) {
+        HalveRowFixedAvx512(matrix, bgra, l0, l1, c, threePlane ? planes.cr + planes.crStride * row : c + 1,
+                            threePlane ? 1 : 2, tw, outputRow(row));
+        continue;
+      }
       if (planes.tenBit) {
         HalveRow16(reinterpret_cast<const uint16_t*>(l0), reinterpret_cast<const uint16_t*>(l1),
                    reinterpret_cast<const uint16_t*>(c), tw, y, u, v);
