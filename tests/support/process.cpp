@@ -150,8 +150,10 @@ void ChildProcess::Stop() {
   }
 }
 
-uint64_t BytesReadByProcess() {
-  std::ifstream io("/proc/self/io");
+namespace {
+
+uint64_t BytesReadIn(const char* counters) {
+  std::ifstream io(counters);
   std::string key;
   uint64_t value = 0;
   while (io >> key >> value) {
@@ -159,5 +161,11 @@ uint64_t BytesReadByProcess() {
   }
   return 0;
 }
+
+}  // namespace
+
+uint64_t BytesReadByProcess() { return BytesReadIn("/proc/self/io"); }
+
+uint64_t BytesReadByThisThread() { return BytesReadIn("/proc/thread-self/io"); }
 
 }  // namespace test

@@ -19,6 +19,9 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, bool merge_stderr
 // Bytes this process has read so far (every read and pread), from the kernel's counter in
 // /proc/self/io; 0 when the counter cannot be read.
 uint64_t BytesReadByProcess();
+// The same for the calling thread alone (/proc/thread-self/io): other threads' reads do
+// not count.
+uint64_t BytesReadByThisThread();
 
 // A started child whose standard output is readable through a pipe; killed (SIGTERM,
 // then SIGKILL) and reaped by the destructor.

@@ -44,17 +44,6 @@ fs::path SparseFile(const test::TempDir& dir, const std::string& name, off_t siz
   return path;
 }
 
-// Bytes the calling thread alone has read so far: other threads' reads do not count.
-uint64_t BytesReadByThisThread() {
-  std::ifstream io("/proc/thread-self/io");
-  std::string key;
-  uint64_t value = 0;
-  while (io >> key >> value) {
-    if (key == "rchar:") return value;
-  }
-  return 0;
-}
-
 void SetModified(const fs::path& path, time_t seconds) {
   const struct timespec times[2] = {{seconds, 0}, {seconds, 0}};
   ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
@@ -231,9 +220,9 @@ TEST(MediaFingerprint, PlaybackStartReadsTheHeadAndTheHashFollowsInTheCache) {
   const auto path = dir.Write("big.mkv", bytes);
   const auto twin = dir.Write("twin.mkv", bytes);
 
-  const uint64_t before = BytesReadByThisThread();
+  const uint64_t before = test::BytesReadByThisThread();
   EXPECT_EQ(media_fingerprint::StartPreparingForPlayback(Wide(path)), 0u);
-  EXPECT_LE(BytesReadByThisThread() - before, 65536u + kNoFileRead) << "only the head is read before playback";
+  EXPECT_LE(test::BytesReadByThisThread() - before, 65536u + kNoFileRead) << "only the head is read before playback";
 
   media_fingerprint::WaitForPlaybackPreparation();
   const uint64_t cached = test::BytesReadByProcess();

@@ -7,31 +7,19 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 
 #include "playback/vlc_lib/vlc3_core_objects.h"
+#include "tests/support/process.h"
 
 namespace {
-
-// Bytes the calling thread alone has read so far (the plug-in cache, the plug-ins' own
-// files); other threads' reads do not count.
-uint64_t BytesReadByThisThread() {
-  std::ifstream io("/proc/thread-self/io");
-  std::string key;
-  uint64_t value = 0;
-  while (io >> key >> value) {
-    if (key == "rchar:") return value;
-  }
-  return 0;
-}
 
 // Bytes this thread reads while making and releasing one instance.
 uint64_t InstanceCost() {
   const char* const args[] = {"--ignore-config", "--quiet"};
-  const uint64_t before = BytesReadByThisThread();
+  const uint64_t before = test::BytesReadByThisThread();
   libvlc_instance_t* instance = libvlc_new(2, args);
-  const uint64_t read = BytesReadByThisThread() - before;
+  const uint64_t read = test::BytesReadByThisThread() - before;
   EXPECT_NE(instance, nullptr);
   if (instance != nullptr) libvlc_release(instance);
   return read;
@@ -57,9 +45,9 @@ uint64_t TextRendererCost() {
   const char* const args[] = {"--ignore-config", "--quiet", "--text-renderer=freetype"};
   libvlc_instance_t* instance = libvlc_new(3, args);
   libvlc_media_player_t* player = libvlc_media_player_new(instance);
-  const uint64_t before = BytesReadByThisThread();
+  const uint64_t before = test::BytesReadByThisThread();
   void* renderer = vlc_lib::core::HoldTextRenderer(player);
-  const uint64_t read = BytesReadByThisThread() - before;
+  const uint64_t read = test::BytesReadByThisThread() - before;
   EXPECT_NE(renderer, nullptr);
   vlc_lib::core::ReleaseTextRenderer(renderer);
   libvlc_media_player_release(player);
