@@ -167,6 +167,12 @@ const Tables& GetTables() {
 // 4:2:0 with Cb Cr pairs (8 or 16-bit), 4:2:0 in three 8-bit planes, or 4:4:4 16-bit.
 enum class Input { Bi8, Tri8, Bi16, Planar16 };
 
+// The row helpers that exist in more than one instruction-set form.
+using LookupRowFunction = void (*)(const Table&, float*, int);
+// Returns how many of the pixels it converted; null where there is no such form.
+using PqCodesFunction = int (*)(const VideoColorUniforms&, const Tables&, const float*, const float*, const float*,
+                                bool, uint32_t*, int);
+
 struct RowJob {
   Input input = Input::Bi8;
   int width = 0;
@@ -193,6 +199,8 @@ struct RowJob {
   VideoOutputFormat format = VideoOutputFormat::Bgra8;
   void* out = nullptr;
   float* scratch = nullptr;  // 2 chroma rows of chromaWidth + 2 floats, 6 of kChunk + 2
+  LookupRowFunction lookupRow = nullptr;
+  PqCodesFunction pqCodes = nullptr;
 };
 
 TL_INLINE float Lookup(const Table& t, float x) {
@@ -239,16 +247,6 @@ __attribute__((target("avx2,fma"))) void LookupRowAvx2(const Table& t, float* TL
 }
 #endif
 
-using LookupRowFunction = void (*)(const Table&, float*, int);
-
-LookupRowFunction ChooseLookupRow() {
-#if defined(__x86_64__) && defined(__GNUC__)
-  if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma")) return LookupRowAvx2;
-#endif
-  return LookupRowPlain;
-}
-
-const LookupRowFunction LookupRow = ChooseLookupRow();
 
 TL_INLINE void ScaleRow(float* TL_RESTRICT v, int n, float s) {
   for (int i = 0; i < n; ++i) v[i] *= s;
@@ -299,7 +297,7 @@ TL_INLINE void MatrixRow(const VideoColorUniforms& u, const float* TL_RESTRICT y
 // Steps 3 and 4 of the conversion (transfer, primaries, tone mapping, encoding).
 // `spare` is a row the function may overwrite. Without `encode`, SDR output stays linear
 // for PackCodesRow to encode.
-TL_INLINE void TransferRow(const VideoColorUniforms& u, const Tables& t, float* TL_RESTRICT r,
+TL_INLINE void TransferRow(const VideoColorUniforms& u, const Tables& t, LookupRowFunction LookupRow, float* TL_RESTRICT r,
                            float* TL_RESTRICT g, float* TL_RESTRICT b, float* TL_RESTRICT spare,
                            int n, bool encode) {
   const bool edr = u.outputMode == 1;
@@ -525,17 +523,6 @@ TL_AVX512 int PqCodesAvx512(const VideoColorUniforms& u, const Tables& t, const 
 #pragma GCC diagnostic pop
 #endif
 
-using PqCodesFunction = int (*)(const VideoColorUniforms&, const Tables&, const float*, const float*, const float*,
-                                bool, uint32_t*, int);
-
-PqCodesFunction ChoosePqCodes() {
-#if defined(__x86_64__) && defined(__GNUC__)
-  if (__builtin_cpu_supports("avx512f")) return PqCodesAvx512;
-#endif
-  return nullptr;
-}
-
-const PqCodesFunction PqCodes = ChoosePqCodes();
 
 // Half-resolution chroma widened to full resolution for pixels x0 .. x0 + count (x0 even),
 // centred siting: pixel 2m sits a quarter of a chroma step left of chroma m, pixel 2m + 1 a
@@ -612,18 +599,20 @@ TL_VECTOR_CLONES void ConvertRow(const RowJob& job) {
     if (codes) {
       uint32_t* out = static_cast<uint32_t*>(job.out) + x0;
       const int done =
-          PqCodes != nullptr && job.uniforms->transfer == 1 ? PqCodes(*job.uniforms, *job.tables, y, cb, cr, bgra, out, n) : 0;
+          job.pqCodes != nullptr && job.uniforms->transfer == 1
+              ? job.pqCodes(*job.uniforms, *job.tables, y, cb, cr, bgra, out, n)
+              : 0;
       const int rest = n - done;
       if (rest > 0) {
         MatrixRow(*job.uniforms, y + done, cb + done, cr + done, r, g, b, rest);
-        TransferRow(*job.uniforms, *job.tables, r, g, b, y + done, rest, false);
+        TransferRow(*job.uniforms, *job.tables, job.lookupRow, r, g, b, y + done, rest, false);
         PackCodesRow(bgra ? b : r, g, bgra ? r : b, job.tables->srgbCodes, out + done, rest);
       }
       continue;
     }
     MatrixRow(*job.uniforms, y, cb, cr, r, g, b, n);
     if (!job.directSdr) {
-      TransferRow(*job.uniforms, *job.tables, r, g, b, y, n, true);
+      TransferRow(*job.uniforms, *job.tables, job.lookupRow, r, g, b, y, n, true);
     } else if (!job.adjustments.empty()) {
       // The adjustment works on the converted colour, which this case clamps to 0..1.
       for (int i = 0; i < n; ++i) {
@@ -907,20 +896,6 @@ __attribute__((target("avx512f,avx512bw"))) void HalveRowFixedAvx512(
 using FixedPixelsFunction = void (*)(const FixedMatrix&, bool, const uint8_t*, const int16_t*, const int16_t*,
                                      int, uint32_t*);
 
-FixedPixelsFunction ChooseFixedPixels() {
-#if defined(__x86_64__) && defined(__GNUC__)
-  if (__builtin_cpu_supports("avx2")) return FixedPixelsAvx2;
-#endif
-  return FixedPixelsPlain;
-}
-
-const FixedPixelsFunction FixedPixels = ChooseFixedPixels();
-
-#if defined(__x86_64__) && defined(__GNUC__)
-const bool kWholeRowsAvx512 = __builtin_cpu_supports("avx512bw");
-#else
-constexpr bool kWholeRowsAvx512 = false;
-#endif
 
 // Chroma rows A and B (B the farther one) with Cb and Cr kStep apart, luma row, output row
 // of width pixels; scratch holds 4 x (chromaWidth + 2) + 2 x (width + 2) values. Chroma
@@ -929,8 +904,8 @@ template <int kStep>
 TL_INLINE void ConvertRowFixedBody(const FixedMatrix& m, bool bgra, const uint8_t* TL_RESTRICT luma,
                                    const uint8_t* TL_RESTRICT cbA, const uint8_t* TL_RESTRICT cbB,
                                    const uint8_t* TL_RESTRICT crA, const uint8_t* TL_RESTRICT crB,
-                                   int width, int cw, int16_t* TL_RESTRICT scratch,
-                                   uint32_t* TL_RESTRICT out) {
+                                   int width, int cw, FixedPixelsFunction FixedPixels,
+                                   int16_t* TL_RESTRICT scratch, uint32_t* TL_RESTRICT out) {
   int16_t* TL_RESTRICT cb4 = scratch;           // cw + 2, edges repeated
   int16_t* TL_RESTRICT cr4 = cb4 + cw + 2;
   int16_t* TL_RESTRICT cb16 = cr4 + cw + 2;     // width + 2
@@ -956,9 +931,9 @@ TL_INLINE void ConvertRowFixedBody(const FixedMatrix& m, bool bgra, const uint8_
 // Rows a and b of Cb Cr pairs.
 TL_VECTOR_CLONES void ConvertRowFixed(const FixedMatrix& m, bool bgra, const uint8_t* TL_RESTRICT luma,
                                       const uint8_t* TL_RESTRICT a, const uint8_t* TL_RESTRICT b,
-                                      int width, int cw, int16_t* TL_RESTRICT scratch,
+                                      int width, int cw, FixedPixelsFunction pixels, int16_t* TL_RESTRICT scratch,
                                       uint32_t* TL_RESTRICT out) {
-  ConvertRowFixedBody<2>(m, bgra, luma, a, b, a + 1, b + 1, width, cw, scratch, out);
+  ConvertRowFixedBody<2>(m, bgra, luma, a, b, a + 1, b + 1, width, cw, pixels, scratch, out);
 }
 
 // Rows of separate Cb and Cr planes.
@@ -966,9 +941,10 @@ TL_VECTOR_CLONES void ConvertRowFixedThreePlane(const FixedMatrix& m, bool bgra,
                                                 const uint8_t* TL_RESTRICT luma,
                                                 const uint8_t* TL_RESTRICT cbA, const uint8_t* TL_RESTRICT cbB,
                                                 const uint8_t* TL_RESTRICT crA, const uint8_t* TL_RESTRICT crB,
-                                                int width, int cw, int16_t* TL_RESTRICT scratch,
+                                                int width, int cw, FixedPixelsFunction pixels,
+                                                int16_t* TL_RESTRICT scratch,
                                                 uint32_t* TL_RESTRICT out) {
-  ConvertRowFixedBody<1>(m, bgra, luma, cbA, cbB, crA, crB, width, cw, scratch, out);
+  ConvertRowFixedBody<1>(m, bgra, luma, cbA, cbB, crA, crB, width, cw, pixels, scratch, out);
 }
 
 // A frame shown at exactly half its size both ways: a bilinear sample at a target pixel's
@@ -1060,6 +1036,39 @@ size_t BytesPerPixel(VideoOutputFormat format) {
   return format == VideoOutputFormat::RgbaFloat ? 16 : 4;
 }
 
+// The hand-written forms a converter uses: the best the processor has, up to its limit.
+struct Kernels {
+  LookupRowFunction lookupRow = LookupRowPlain;
+  PqCodesFunction pqCodes = nullptr;
+  FixedPixelsFunction fixedPixels = FixedPixelsPlain;
+  bool wholeRowsAvx512 = false;  // ConvertRowFixedAvx512 and HalveRowFixedAvx512
+};
+
+Kernels ChooseKernels(VideoVectorLevel highest) {
+  Kernels k;
+#if defined(__x86_64__) && defined(__GNUC__)
+  if (highest >= VideoVectorLevel::Avx2 && __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma")) {
+    k.lookupRow = LookupRowAvx2;
+    k.fixedPixels = FixedPixelsAvx2;
+  }
+  if (highest >= VideoVectorLevel::Avx512 && __builtin_cpu_supports("avx512f") &&
+      __builtin_cpu_supports("avx512bw")) {
+    k.pqCodes = PqCodesAvx512;
+    k.wholeRowsAvx512 = true;
+  }
+#else
+  (void)highest;
+#endif
+  return k;
+}
+
+const Kernels& KernelsUpTo(VideoVectorLevel highest) {
+  static const std::array<Kernels, 3> kernels = {ChooseKernels(VideoVectorLevel::Baseline),
+                                                 ChooseKernels(VideoVectorLevel::Avx2),
+                                                 ChooseKernels(VideoVectorLevel::Avx512)};
+  return kernels[static_cast<size_t>(highest)];
+}
+
 }  // namespace
 
 // The scaler to 4:4:4 at the target size, remade when the sizes or the layout change.
@@ -1079,7 +1088,7 @@ struct VideoFrameConverter::Scaler {
   std::vector<uint8_t> copy;     // padded copy of a source without slack in its rows
 };
 
-VideoFrameConverter::VideoFrameConverter() = default;
+VideoFrameConverter::VideoFrameConverter(VideoVectorLevel highest) : highest_(highest) {}
 VideoFrameConverter::~VideoFrameConverter() = default;
 
 bool VideoFrameConverter::convert(const VideoPlanes& planes, const VideoColor& color,
@@ -1190,6 +1199,9 @@ bool VideoFrameConverter::convert(const VideoPlanes& planes, const VideoColor& c
   job.tables = job.directSdr ? nullptr : &GetTables();
   job.format = target.format;
   job.scratch = rows_.data();
+  const Kernels& kernels = KernelsUpTo(highest_);
+  job.lookupRow = kernels.lookupRow;
+  job.pqCodes = kernels.pqCodes;
   // The scaler and the halving write 8-bit codes as code << 8 and keep 16-bit words.
   job.planarScale = planes.tenBit ? 1.0f / 65535.0f : 1.0f / 65280.0f;
   const bool bgra = target.format == VideoOutputFormat::Bgra8;
@@ -1210,7 +1222,7 @@ bool VideoFrameConverter::convert(const VideoPlanes& planes, const VideoColor& c
       const uint8_t* l0 = planes.luma + planes.lumaStride * (2 * row);
       const uint8_t* l1 = l0 + planes.lumaStride;
       const uint8_t* c = planes.chroma + planes.chromaStride * row;
-      if (fixed && kWholeRowsAvx512) {
+      if (fixed && kernels.wholeRowsAvx512) {
         HalveRowFixedAvx512(matrix, bgra, l0, l1, c, threePlane ? planes.cr + planes.crStride * row : c + 1,
                             threePlane ? 1 : 2, tw, outputRow(row));
         continue;
@@ -1243,7 +1255,7 @@ bool VideoFrameConverter::convert(const VideoPlanes& planes, const VideoColor& c
       const int k = row / 2;
       const int other = std::clamp((row % 2 == 0) ? k - 1 : k + 1, 0, chromaHeight - 1);
       const uint8_t* luma = planes.luma + planes.lumaStride * row;
-      if (kWholeRowsAvx512) {
+      if (kernels.wholeRowsAvx512) {
         const uint8_t* a = planes.chroma + planes.chromaStride * k;
         const uint8_t* b = planes.chroma + planes.chromaStride * other;
         const uint8_t* crA = threePlane ? planes.cr + planes.crStride * k : a + 1;
@@ -1254,11 +1266,11 @@ bool VideoFrameConverter::convert(const VideoPlanes& planes, const VideoColor& c
         ConvertRowFixedThreePlane(matrix, bgra, luma, planes.chroma + planes.chromaStride * k,
                                   planes.chroma + planes.chromaStride * other,
                                   planes.cr + planes.crStride * k, planes.cr + planes.crStride * other,
-                                  tw, chromaWidth, fixedRows_.data(), outputRow(row));
+                                  tw, chromaWidth, kernels.fixedPixels, fixedRows_.data(), outputRow(row));
       } else {
         ConvertRowFixed(matrix, bgra, luma, planes.chroma + planes.chromaStride * k,
                         planes.chroma + planes.chromaStride * other, tw, chromaWidth,
-                        fixedRows_.data(), outputRow(row));
+                        kernels.fixedPixels, fixedRows_.data(), outputRow(row));
       }
     }
     return true;

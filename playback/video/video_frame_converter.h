@@ -50,10 +50,14 @@ struct VideoTarget {
   int height = 0;
 };
 
+// The instruction sets a converter may use beyond the baseline: the machine's best unless
+// a test holds the forms of each level to the same results.
+enum class VideoVectorLevel { Baseline, Avx2, Avx512 };
+
 // Keeps the scaler and row buffers between frames. Not thread-safe; one per drawing user.
 class VideoFrameConverter {
  public:
-  VideoFrameConverter();
+  explicit VideoFrameConverter(VideoVectorLevel highest = VideoVectorLevel::Avx512);
   ~VideoFrameConverter();
   VideoFrameConverter(const VideoFrameConverter&) = delete;
   VideoFrameConverter& operator=(const VideoFrameConverter&) = delete;
@@ -67,6 +71,7 @@ class VideoFrameConverter {
 
  private:
   struct Scaler;
+  VideoVectorLevel highest_;
   std::unique_ptr<Scaler> scaler_;
   std::vector<float> rows_;         // scratch rows of the row code
   std::vector<int16_t> fixedRows_;  // and of its fixed-point form

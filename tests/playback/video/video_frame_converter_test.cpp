@@ -379,6 +379,43 @@ TEST(VideoFrameConverter, IntegerRowCodeKeepsItsExactResults) {
   }
 }
 
+// The hand-written forms for wider vector units give the baseline's bytes for 8-bit SDR
+// (integer maths), on sizes with and without a remainder past their groups of pixels, at
+// the frame's size and at half of it; float maths (10-bit, tone-mapped PQ) stays within a
+// code of the exact maths at every level. Levels above what
+// this machine has fall back to its best and check that again.
+TEST(VideoFrameConverter, EveryVectorLevelGivesTheBaselineBytes) {
+  using tl::skia::VideoVectorLevel;
+  VideoFrameConverter baseline(VideoVectorLevel::Baseline);
+  struct Size { int w, h, tw, th; };
+  const Size sizes[] = {{67, 45, 67, 45}, {64, 8, 64, 8}, {134, 46, 67, 23}, {96, 4, 48, 2}};
+  for (VideoVectorLevel level : {VideoVectorLevel::Avx2, VideoVectorLevel::Avx512}) {
+    VideoFrameConverter converter(level);
+    for (const Size s : sizes) {
+      const std::string what = "level " + std::to_string(static_cast<int>(level)) + ", " + std::to_string(s.w) +
+                               "x" + std::to_string(s.h) + " -> " + std::to_string(s.tw) + "x" + std::to_string(s.th);
+      for (const ColorCase& c : kColorCases) {
+        if (c.adjust) continue;
+        const Frame f = RandomFrame(c.color.tenBit, s.w, s.h, 31);
+        for (auto format : {VideoOutputFormat::Bgra8, VideoOutputFormat::Rgba8}) {
+          const Converted got = Convert(converter, f, c.color, nullptr, s.tw, s.th, format);
+          if (!c.color.tenBit && c.color.transfer == 0) {
+            const ThreePlaneCopy three(f);
+            EXPECT_TRUE(got.bytes == Convert(baseline, f, c.color, nullptr, s.tw, s.th, format).bytes)
+                << c.what << ", " << what;
+            EXPECT_TRUE(Convert(converter, three.planes, c.color, nullptr, s.tw, s.th, format).bytes ==
+                        Convert(baseline, three.planes, c.color, nullptr, s.tw, s.th, format).bytes)
+                << c.what << ", three planes, " << what;
+          } else {
+            EXPECT_LE(WorstCodeError(got, f, c.color, nullptr, format == VideoOutputFormat::Bgra8), 1)
+                << c.what << ", " << what;
+          }
+        }
+      }
+    }
+  }
+}
+
 TEST(VideoFrameConverter, EdrOutputIsLinearBt2020AndUnclamped) {
   VideoFrameConverter converter;
   for (const VideoColor color : {VideoColor{2, 1, true, false, 1}, VideoColor{2, 2, true, true, 1},
