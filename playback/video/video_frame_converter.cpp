@@ -172,6 +172,9 @@ using LookupRowFunction = void (*)(const Table&, float*, int);
 // Returns how many of the pixels it converted; null where there is no such form.
 using PqCodesFunction = int (*)(const VideoColorUniforms&, const Tables&, const float*, const float*, const float*,
                                 bool, uint32_t*, int);
+// The same from a 16-bit luma row and chroma rows before widening (edges repeated).
+using PqCodesBi16Function = int (*)(const VideoColorUniforms&, const Tables&, const uint16_t*, const float*,
+                                    const float*, bool, uint32_t*, int);
 
 struct RowJob {
   Input input = Input::Bi8;
@@ -201,6 +204,7 @@ struct RowJob {
   float* scratch = nullptr;  // 2 chroma rows of chromaWidth + 2 floats, 6 of kChunk + 2
   LookupRowFunction lookupRow = nullptr;
   PqCodesFunction pqCodes = nullptr;
+  PqCodesBi16Function pqCodesBi16 = nullptr;
 };
 
 TL_INLINE float Lookup(const Table& t, float x) {
@@ -466,9 +470,9 @@ TL_AVX512 TL_INLINE __m512i SrgbCodesAvx512(const Cubics& c, __m512 v) {
 // pixels at a time in registers, the curves as cubic segments picked by register
 // permutes instead of table reads. Returns how many pixels it did (whole groups of
 // sixteen); the caller does the rest.
-TL_AVX512 int PqCodesAvx512(const VideoColorUniforms& u, const Tables& t, const float* TL_RESTRICT y,
-                            const float* TL_RESTRICT cb, const float* TL_RESTRICT cr, bool bgra,
-                            uint32_t* TL_RESTRICT out, int n) {
+template <typename Load>
+TL_AVX512 TL_INLINE int PqCodesLoopAvx512(const VideoColorUniforms& u, const Tables& t, Load load, bool bgra,
+                                          uint32_t* TL_RESTRICT out, int n) {
   const __m512 zero = _mm512_setzero_ps();
   const __m512 one = _mm512_set1_ps(1.0f);
   const __m512 r0 = _mm512_set1_ps(u.rowR[0]), r2 = _mm512_set1_ps(u.rowR[2]), r3 = _mm512_set1_ps(u.rowR[3]);
@@ -488,7 +492,8 @@ TL_AVX512 int PqCodesAvx512(const VideoColorUniforms& u, const Tables& t, const 
   int i = 0;
   for (; i + 16 <= n; i += 16) {
     PrefetchTarget(out + i);
-    const __m512 vy = _mm512_loadu_ps(y + i), vcb = _mm512_loadu_ps(cb + i), vcr = _mm512_loadu_ps(cr + i);
+    __m512 vy, vcb, vcr;
+    load(i, vy, vcb, vcr);
     __m512 r = _mm512_add_ps(_mm512_add_ps(_mm512_mul_ps(r0, vy), _mm512_mul_ps(r2, vcr)), r3);
     __m512 g = _mm512_add_ps(
         _mm512_add_ps(_mm512_add_ps(_mm512_mul_ps(g0, vy), _mm512_mul_ps(g1, vcb)), _mm512_mul_ps(g2, vcr)), g3);
@@ -519,6 +524,42 @@ TL_AVX512 int PqCodesAvx512(const VideoColorUniforms& u, const Tables& t, const 
     _mm512_storeu_si512(out + i, pixels);
   }
   return i;
+}
+
+// From rows already widened to floats.
+TL_AVX512 int PqCodesAvx512(const VideoColorUniforms& u, const Tables& t, const float* TL_RESTRICT y,
+                            const float* TL_RESTRICT cb, const float* TL_RESTRICT cr, bool bgra,
+                            uint32_t* TL_RESTRICT out, int n) {
+  const auto load = [=](int i, __m512& vy, __m512& vcb, __m512& vcr) TL_AVX512 {
+    vy = _mm512_loadu_ps(y + i);
+    vcb = _mm512_loadu_ps(cb + i);
+    vcr = _mm512_loadu_ps(cr + i);
+  };
+  return PqCodesLoopAvx512(u, t, load, bgra, out, n);
+}
+
+// From a whole 16-bit luma row and the padded chroma rows of ConvertRow, widened here as
+// WidenRow and WidenChromaRange do.
+TL_AVX512 int PqCodesBi16Avx512(const VideoColorUniforms& u, const Tables& t, const uint16_t* TL_RESTRICT luma,
+                                const float* TL_RESTRICT paddedCb, const float* TL_RESTRICT paddedCr, bool bgra,
+                                uint32_t* TL_RESTRICT out, int n) {
+  const __m512 toFraction = _mm512_set1_ps(1.0f / 65535.0f);
+  const __m256 quarter = _mm256_set1_ps(0.25f), threeQuarters = _mm256_set1_ps(0.75f);
+  // Even pixels from the first eight, odd ones from the second eight, alternately.
+  const __m512i alternate = _mm512_setr_epi32(0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23);
+  const auto widen = [&](const float* padded) TL_AVX512 {
+    const __m256 a = _mm256_loadu_ps(padded), b = _mm256_loadu_ps(padded + 1), c = _mm256_loadu_ps(padded + 2);
+    const __m256 even = _mm256_add_ps(_mm256_mul_ps(quarter, a), _mm256_mul_ps(threeQuarters, b));
+    const __m256 odd = _mm256_add_ps(_mm256_mul_ps(threeQuarters, b), _mm256_mul_ps(quarter, c));
+    return _mm512_permutex2var_ps(_mm512_castps256_ps512(even), alternate, _mm512_castps256_ps512(odd));
+  };
+  const auto load = [&](int i, __m512& vy, __m512& vcb, __m512& vcr) TL_AVX512 {
+    const __m256i words = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(luma + i));
+    vy = _mm512_mul_ps(_mm512_cvtepi32_ps(_mm512_cvtepu16_epi32(words)), toFraction);
+    vcb = widen(paddedCb + i / 2);
+    vcr = widen(paddedCr + i / 2);
+  };
+  return PqCodesLoopAvx512(u, t, load, bgra, out, n);
 }
 #pragma GCC diagnostic pop
 #endif
@@ -575,7 +616,12 @@ TL_VECTOR_CLONES void ConvertRow(const RowJob& job) {
     paddedCr[cw + 1] = paddedCr[cw];
   }
 
-  for (int x0 = 0; x0 < width; x0 += kChunk) {
+  int start = 0;
+  if (codes && job.input == Input::Bi16 && job.uniforms->transfer == 1 && job.pqCodesBi16 != nullptr) {
+    start = job.pqCodesBi16(*job.uniforms, *job.tables, reinterpret_cast<const uint16_t*>(job.luma), paddedCb,
+                            paddedCr, bgra, static_cast<uint32_t*>(job.out), width);
+  }
+  for (int x0 = start; x0 < width; x0 += kChunk) {
     const int n = std::min(kChunk, width - x0);
     switch (job.input) {
       case Input::Bi8:
@@ -1040,6 +1086,7 @@ size_t BytesPerPixel(VideoOutputFormat format) {
 struct Kernels {
   LookupRowFunction lookupRow = LookupRowPlain;
   PqCodesFunction pqCodes = nullptr;
+  PqCodesBi16Function pqCodesBi16 = nullptr;
   FixedPixelsFunction fixedPixels = FixedPixelsPlain;
   bool wholeRowsAvx512 = false;  // ConvertRowFixedAvx512 and HalveRowFixedAvx512
 };
@@ -1054,6 +1101,7 @@ Kernels ChooseKernels(VideoVectorLevel highest) {
   if (highest >= VideoVectorLevel::Avx512 && __builtin_cpu_supports("avx512f") &&
       __builtin_cpu_supports("avx512bw")) {
     k.pqCodes = PqCodesAvx512;
+    k.pqCodesBi16 = PqCodesBi16Avx512;
     k.wholeRowsAvx512 = true;
   }
 #else
@@ -1202,6 +1250,7 @@ bool VideoFrameConverter::convert(const VideoPlanes& planes, const VideoColor& c
   const Kernels& kernels = KernelsUpTo(highest_);
   job.lookupRow = kernels.lookupRow;
   job.pqCodes = kernels.pqCodes;
+  job.pqCodesBi16 = kernels.pqCodesBi16;
   // The scaler and the halving write 8-bit codes as code << 8 and keep 16-bit words.
   job.planarScale = planes.tenBit ? 1.0f / 65535.0f : 1.0f / 65280.0f;
   const bool bgra = target.format == VideoOutputFormat::Bgra8;
