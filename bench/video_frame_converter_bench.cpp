@@ -2,6 +2,8 @@
 // meets most: a 1080p frame at its own size, a 2160p frame in a 1080p window (exactly half)
 // and a 1080p frame in a 720p window (libswscale); chroma as Cb Cr pairs or as two planes.
 // And 10-bit BT.2020 PQ and HLG frames tone mapped to SDR BGRA, at their own size and at half.
+// The frame sizes playback meets most also run with the row code held to the baseline and to
+// AVX2 ("/baseline", "/avx2"), to show what the wider forms buy on this machine.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -17,6 +19,7 @@ using tl::skia::VideoFrameConverter;
 using tl::skia::VideoOutputFormat;
 using tl::skia::VideoPlanes;
 using tl::skia::VideoTarget;
+using tl::skia::VideoVectorLevel;
 
 // Random 8-bit 4:2:0 planes with 64-byte rows, as decoders hand them over.
 struct Source {
@@ -95,8 +98,9 @@ const Source& Source2160p() {
 }
 
 void Run(benchmark::State& state, const VideoPlanes& planes, int tw, int th,
-         const VideoColor& color = {1, 0, false, false, 0}) {
-  VideoFrameConverter converter;
+         const VideoColor& color = {1, 0, false, false, 0},
+         VideoVectorLevel level = VideoVectorLevel::Avx512) {
+  VideoFrameConverter converter(level);
   std::vector<uint32_t> pixels(static_cast<size_t>(tw) * th);
   const VideoTarget target{VideoOutputFormat::Bgra8, pixels.data(), static_cast<size_t>(tw) * 4, tw, th};
   for (auto _ : state) {
@@ -148,5 +152,26 @@ void BM_TenBitHlg1080pAtOwnSize(benchmark::State& state) {
   Run(state, Source10Bit1080p().planes(), 1920, 1080, kHlgToSdr);
 }
 BENCHMARK(BM_TenBitHlg1080pAtOwnSize)->Unit(benchmark::kMillisecond);
+
+constexpr VideoColor kBt709{1, 0, false, false, 0};
+
+void BM_ThreePlane1080pAtOwnSizeByLevel(benchmark::State& state, VideoVectorLevel level) {
+  Run(state, Source1080p().threePlanes(), 1920, 1080, kBt709, level);
+}
+void BM_ThreePlane2160pToHalfByLevel(benchmark::State& state, VideoVectorLevel level) {
+  Run(state, Source2160p().threePlanes(), 1920, 1080, kBt709, level);
+}
+void BM_TenBitPq1080pAtOwnSizeByLevel(benchmark::State& state, VideoVectorLevel level) {
+  Run(state, Source10Bit1080p().planes(), 1920, 1080, kPqToSdr, level);
+}
+BENCHMARK_CAPTURE(BM_ThreePlane1080pAtOwnSizeByLevel, baseline, VideoVectorLevel::Baseline)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ThreePlane1080pAtOwnSizeByLevel, avx2, VideoVectorLevel::Avx2)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ThreePlane2160pToHalfByLevel, baseline, VideoVectorLevel::Baseline)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ThreePlane2160pToHalfByLevel, avx2, VideoVectorLevel::Avx2)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TenBitPq1080pAtOwnSizeByLevel, baseline, VideoVectorLevel::Baseline)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TenBitPq1080pAtOwnSizeByLevel, avx2, VideoVectorLevel::Avx2)->Unit(benchmark::kMillisecond);
 
 }  // namespace
