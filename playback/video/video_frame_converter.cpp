@@ -830,6 +830,45 @@ TL_INLINE void BlendChromaWords(const uint8_t* TL_RESTRICT cbA, const uint8_t* T
   words[cw + 1] = words[cw];
 }
 
+#define TL_AVX512BW __attribute__((target("avx512f,avx512bw")))
+
+// A FixedMatrix in registers: luma coefficients beside zero, Cb and Cr coefficients side by
+// side as 16-bit pairs (every coefficient and sample fits 16 bits, so multiply-adds of pairs
+// give exact 32-bit sums), and the byte order of the packed pixels.
+struct FixedRegisters {
+  __m512i ky[3], kc[3], bias[3], alpha, order;
+};
+
+TL_AVX512BW TL_INLINE FixedRegisters LoadFixedRegisters(const FixedMatrix& m, bool bgra) {
+  FixedRegisters r;
+  for (int k = 0; k < 3; ++k) {
+    r.ky[k] = _mm512_set1_epi32(m.y[k]);
+    r.kc[k] = _mm512_set1_epi32(static_cast<int32_t>((static_cast<uint32_t>(m.cr[k]) << 16) |
+                                                     (static_cast<uint32_t>(m.cb[k]) & 0xFFFFu)));
+    r.bias[k] = _mm512_set1_epi32(m.bias[k]);
+  }
+  r.alpha = _mm512_set1_epi32(255);
+  // After the packs each 128-bit quarter holds four pixels as R0-3 G0-3 B0-3 A0-3.
+  r.order = bgra ? _mm512_broadcast_i32x4(_mm_setr_epi8(8, 4, 0, 12, 9, 5, 1, 13, 10, 6, 2, 14, 11, 7, 3, 15))
+                 : _mm512_broadcast_i32x4(_mm_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15));
+  return r;
+}
+
+// Sixteen pixels from luma (beside zero) and Cb, Cr pairs, one per 32-bit lane; the sums
+// are shifted right by kPreShift before the bias is added. The saturating packs clamp to
+// bytes as FixedToByte does.
+template <int kPreShift>
+TL_AVX512BW TL_INLINE __m512i FixedPixelsOf(const FixedRegisters& r, __m512i y, __m512i uv) {
+  __m512i c[3];
+  for (int k = 0; k < 3; ++k) {
+    __m512i sum = _mm512_add_epi32(_mm512_madd_epi16(y, r.ky[k]), _mm512_madd_epi16(uv, r.kc[k]));
+    if constexpr (kPreShift > 0) sum = _mm512_srai_epi32(sum, kPreShift);
+    c[k] = _mm512_srai_epi32(_mm512_add_epi32(sum, r.bias[k]), 14);
+  }
+  const __m512i bytes = _mm512_packus_epi16(_mm512_packs_epi32(c[0], c[1]), _mm512_packs_epi32(c[2], r.alpha));
+  return _mm512_shuffle_epi8(bytes, r.order);
+}
+
 // A whole row as ConvertRowFixedBody makes it, the horizontal 1:3 blend done on those
 // words in registers instead of in rows of its own. `words` holds chromaWidth + 2.
 __attribute__((target("avx512f,avx512bw"))) void ConvertRowFixedAvx512(
@@ -841,16 +880,7 @@ __attribute__((target("avx512f,avx512bw"))) void ConvertRowFixedAvx512(
   } else {
     BlendChromaWords<1>(cbA, cbB, crA, crB, cw, words);
   }
-  const __m512i ky[3] = {_mm512_set1_epi32(m.y[0]), _mm512_set1_epi32(m.y[1]), _mm512_set1_epi32(m.y[2])};
-  __m512i kc[3], bias[3];
-  for (int k = 0; k < 3; ++k) {
-    kc[k] = _mm512_set1_epi32(static_cast<int32_t>((static_cast<uint32_t>(m.cr[k]) << 16) |
-                                                   (static_cast<uint32_t>(m.cb[k]) & 0xFFFFu)));
-    bias[k] = _mm512_set1_epi32(m.bias[k]);
-  }
-  const __m512i alpha = _mm512_set1_epi32(255);
-  const __m512i order = bgra ? _mm512_broadcast_i32x4(_mm_setr_epi8(8, 4, 0, 12, 9, 5, 1, 13, 10, 6, 2, 14, 11, 7, 3, 15))
-                             : _mm512_broadcast_i32x4(_mm_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15));
+  const FixedRegisters registers = LoadFixedRegisters(m, bgra);
   // Even pixels from the first eight words, odd ones from the second eight, alternately.
   const __m512i alternate = _mm512_setr_epi32(0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23);
   int i = 0;
@@ -864,14 +894,7 @@ __attribute__((target("avx512f,avx512bw"))) void ConvertRowFixedAvx512(
     const __m512i uv = _mm512_permutex2var_epi32(_mm512_castsi256_si512(_mm256_add_epi32(a, b3)), alternate,
                                                  _mm512_castsi256_si512(_mm256_add_epi32(b3, c)));
     const __m512i y = _mm512_cvtepu8_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(luma + i)));
-    __m512i px[3];
-    for (int k = 0; k < 3; ++k) {
-      const __m512i sum = _mm512_add_epi32(_mm512_add_epi32(_mm512_madd_epi16(y, ky[k]), _mm512_madd_epi16(uv, kc[k])),
-                                           bias[k]);
-      px[k] = _mm512_srai_epi32(sum, 14);
-    }
-    const __m512i bytes = _mm512_packus_epi16(_mm512_packs_epi32(px[0], px[1]), _mm512_packs_epi32(px[2], alpha));
-    _mm512_storeu_si512(out + i, _mm512_shuffle_epi8(bytes, order));
+    _mm512_storeu_si512(out + i, FixedPixelsOf<0>(registers, y, uv));
   }
   const int near = bgra ? 2 : 0, far = bgra ? 0 : 2;
   for (; i < width; ++i) {
@@ -895,16 +918,7 @@ TL_INLINE uint32_t HalvedFixedPixel(const FixedMatrix& m, int near, int far, int
 __attribute__((target("avx512f,avx512bw"))) void HalveRowFixedAvx512(
     const FixedMatrix& m, bool bgra, const uint8_t* TL_RESTRICT l0, const uint8_t* TL_RESTRICT l1,
     const uint8_t* TL_RESTRICT cb, const uint8_t* TL_RESTRICT cr, int step, int width, uint32_t* TL_RESTRICT out) {
-  const __m512i ky[3] = {_mm512_set1_epi32(m.y[0]), _mm512_set1_epi32(m.y[1]), _mm512_set1_epi32(m.y[2])};
-  __m512i kc[3], bias[3];
-  for (int k = 0; k < 3; ++k) {
-    kc[k] = _mm512_set1_epi32(static_cast<int32_t>((static_cast<uint32_t>(m.cr[k]) << 16) |
-                                                   (static_cast<uint32_t>(m.cb[k]) & 0xFFFFu)));
-    bias[k] = _mm512_set1_epi32(m.bias[k]);
-  }
-  const __m512i alpha = _mm512_set1_epi32(255);
-  const __m512i order = bgra ? _mm512_broadcast_i32x4(_mm_setr_epi8(8, 4, 0, 12, 9, 5, 1, 13, 10, 6, 2, 14, 11, 7, 3, 15))
-                             : _mm512_broadcast_i32x4(_mm_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15));
+  const FixedRegisters registers = LoadFixedRegisters(m, bgra);
   const __m256i ones = _mm256_set1_epi8(1);
   int i = 0;
   for (; i + 16 <= width; i += 16) {
@@ -922,13 +936,7 @@ __attribute__((target("avx512f,avx512bw"))) void HalveRowFixedAvx512(
       const __m512i v = _mm512_cvtepu8_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(cr + i)));
       uv = _mm512_or_si512(_mm512_slli_epi32(u, 6), _mm512_slli_epi32(v, 22));
     }
-    __m512i px[3];
-    for (int k = 0; k < 3; ++k) {
-      const __m512i sum = _mm512_add_epi32(_mm512_madd_epi16(y, ky[k]), _mm512_madd_epi16(uv, kc[k]));
-      px[k] = _mm512_srai_epi32(_mm512_add_epi32(_mm512_srai_epi32(sum, 2), bias[k]), 14);
-    }
-    const __m512i bytes = _mm512_packus_epi16(_mm512_packs_epi32(px[0], px[1]), _mm512_packs_epi32(px[2], alpha));
-    _mm512_storeu_si512(out + i, _mm512_shuffle_epi8(bytes, order));
+    _mm512_storeu_si512(out + i, FixedPixelsOf<2>(registers, y, uv));
   }
   const int near = bgra ? 2 : 0, far = bgra ? 0 : 2;
   for (; i < width; ++i) {
