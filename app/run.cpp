@@ -187,14 +187,15 @@ void run(int argc, char** argv) {
 
   // ---- Bundle folders and environment ----
   const BundleFolders folders = ResolveBundleFolders(BaseFolder(), command_line.assets_folder);
-  // The playback library's plug-ins load while the windows and forms are made.
-  const vlc_lib::PluginWarmUp plugin_warm_up;
   const std::filesystem::path& assets = folders.assets;
   const std::filesystem::path config_dir =
       command_line.config_dir.empty() ? std::filesystem::path() : std::filesystem::absolute(command_line.config_dir);
 
   // ---- Start-up sequence ----
   SdlVideo sdl_video;
+  // The playback library's plug-ins load while the windows and forms are made (after SDL's
+  // own libraries, which would otherwise wait for the library loader behind them).
+  const vlc_lib::PluginWarmUp plugin_warm_up;
   player::platform::SdlPlaybackInhibition inhibition;
   bool inhibition_known = inhibition.SetInhibited(false);
   bool inhibition_on = false;
