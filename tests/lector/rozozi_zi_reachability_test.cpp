@@ -91,6 +91,14 @@ class ReachabilityCheckTest : public lector_test::LectorJobTest {
       const std::string url = target_ + "/TolvaneLinks/links.php";
       HttpRequest copy = r;
       copy.url = url;
+      // A case about the answer, not about time, must not turn offline because a loaded
+      // machine kept the fake waiting past the two-second limits.
+      if (!timed_) {
+        for (int32_t* ms : {&copy.resolveTimeoutMs, &copy.connectTimeoutMs, &copy.sendTimeoutMs, &copy.idleTimeoutMs}) {
+          *ms = 30000;
+        }
+        copy.totalTimeoutMs = 30000;
+      }
       return player::platform::SendHttpRequest(copy);
     };
   }
@@ -100,6 +108,7 @@ class ReachabilityCheckTest : public lector_test::LectorJobTest {
 
   lector_test::FakeVoiceService fake_;
   std::string target_ = fake_.root();
+  bool timed_ = true;  // the check's own time limits hold
 };
 
 TEST_F(ReachabilityCheckTest, TheFakesAnswerDecidesOnlineOrOffline) {
@@ -108,19 +117,21 @@ TEST_F(ReachabilityCheckTest, TheFakesAnswerDecidesOnlineOrOffline) {
     std::string reply;
     bool online;
     const char* what;
+    bool timed;
   } cases[] = {
-      {R"({"body": "OK\r\nLinkGetSub=x\r\n"})", true, "OK"},
-      {R"({"body": "Ok"})", false, "Ok"},
-      {R"({"body": "O"})", false, "one byte"},
-      {R"({"body": ""})", false, "empty"},
-      {R"({"status": 503, "body": "OK"})", false, "not 200"},
-      {R"({"body": )" + Quoted(full) + "}", true, "exactly 65536 bytes"},
-      {R"({"oversize": 65537})", false, "one byte over the limit"},
-      {R"({"delay_ms": 2600, "body": "OK"})", false, "silent past the idle limit"},
+      {R"({"body": "OK\r\nLinkGetSub=x\r\n"})", true, "OK", false},
+      {R"({"body": "Ok"})", false, "Ok", false},
+      {R"({"body": "O"})", false, "one byte", false},
+      {R"({"body": ""})", false, "empty", false},
+      {R"({"status": 503, "body": "OK"})", false, "not 200", false},
+      {R"({"body": )" + Quoted(full) + "}", true, "exactly 65536 bytes", false},
+      {R"({"oversize": 65537})", false, "one byte over the limit", false},
+      {R"({"delay_ms": 2600, "body": "OK"})", false, "silent past the idle limit", true},
       {R"({"trickle_ms": 150, "body": "OK----------------------------------------"})", false,
-       "trickling past the whole exchange's limit"},
+       "trickling past the whole exchange's limit", true},
   };
   for (const auto& c : cases) {
+    timed_ = c.timed;
     Links(c.reply);
     EXPECT_EQ(Check(), c.online) << c.what;
   }
