@@ -871,7 +871,7 @@ TL_AVX512BW TL_INLINE __m512i FixedPixelsOf(const FixedRegisters& r, __m512i y, 
 
 // A whole row as ConvertRowFixedBody makes it, the horizontal 1:3 blend done on those
 // words in registers instead of in rows of its own. `words` holds chromaWidth + 2.
-__attribute__((target("avx512f,avx512bw"))) void ConvertRowFixedAvx512(
+TL_AVX512BW void ConvertRowFixedAvx512(
     const FixedMatrix& m, bool bgra, const uint8_t* TL_RESTRICT luma, const uint8_t* TL_RESTRICT cbA,
     const uint8_t* TL_RESTRICT cbB, const uint8_t* TL_RESTRICT crA, const uint8_t* TL_RESTRICT crB, int step,
     int width, int cw, uint32_t* TL_RESTRICT words, uint32_t* TL_RESTRICT out) {
@@ -915,7 +915,7 @@ TL_INLINE uint32_t HalvedFixedPixel(const FixedMatrix& m, int near, int far, int
 
 // Luma rows l0 and l1 of 2 x width samples; Cb and Cr `step` apart (2 for pairs, 1 for
 // planes of their own).
-__attribute__((target("avx512f,avx512bw"))) void HalveRowFixedAvx512(
+TL_AVX512BW void HalveRowFixedAvx512(
     const FixedMatrix& m, bool bgra, const uint8_t* TL_RESTRICT l0, const uint8_t* TL_RESTRICT l1,
     const uint8_t* TL_RESTRICT cb, const uint8_t* TL_RESTRICT cr, int step, int width, uint32_t* TL_RESTRICT out) {
   const FixedRegisters registers = LoadFixedRegisters(m, bgra);
