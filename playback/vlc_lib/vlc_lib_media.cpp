@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <string>
+#include <thread>
 
 #include "playback/files/matroska_nesting.h"
 #include "playback/files/media_fingerprint.h"
@@ -92,6 +94,10 @@ const std::vector<std::string>& ConfiguredInstanceOptions() {
   return options;
 }
 
+unsigned Av1DecoderThreads(unsigned cores) {
+  return std::max(std::min(cores, 2u), cores / 4);
+}
+
 MappedInstanceOptions MapInstanceOptions(const std::vector<std::string>& options) {
   MappedInstanceOptions mapped;
   for (const auto& option : options) {
@@ -112,6 +118,13 @@ MappedInstanceOptions MapInstanceOptions(const std::vector<std::string>& options
   // The library's own hardware decoders hand over GPU surfaces the surface output refuses;
   // hardware decoding is our decoder module's business.
   mapped.args.push_back("--avcodec-hw=none");
+  const bool threads_given = std::any_of(options.begin(), options.end(), [](const std::string& option) {
+    return StartsWith(option, "--dav1d-thread-frames");
+  });
+  if (!threads_given) {
+    mapped.args.push_back("--dav1d-thread-frames=" +
+                          std::to_string(Av1DecoderThreads(std::thread::hardware_concurrency())));
+  }
   // A Matroska file that links other segments would make the reader open every ".mkv" of
   // its folder, and one hostile neighbour would bring down an innocent file's playback.
   mapped.args.push_back("--no-mkv-preload-local-dir");

@@ -36,6 +36,11 @@ struct MappedInstanceOptions {
   bool hardware_decoding = false; // the "hw-dec" choice for the players
 };
 MappedInstanceOptions MapInstanceOptions(const std::vector<std::string>& options);
+// Threads for VLC's AV1 decoder on a machine of `cores` processors: a quarter of them, at
+// least two where there are two. Left to itself the decoder takes one per core, and at
+// 1080p they spend more waking one another than decoding. 0 (the decoder's own choice)
+// when the count is unknown.
+unsigned Av1DecoderThreads(unsigned cores);
 
 // The decoding choice an instance was made with (false for instances made elsewhere).
 bool InstanceHardwareDecoding(libvlc_instance_t* instance);

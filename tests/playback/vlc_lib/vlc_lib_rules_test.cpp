@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "playback/vlc_lib/playback_instance_options.h"
 #include "playback/vlc_lib/vlc_lib.h"
@@ -109,6 +112,26 @@ TEST(VlcLibOptions, VlcsOwnAv1DecoderGoesAheadOfFfmpegs) {
     const auto mapped = MapInstanceOptions({"--ignore-config", c.option});
     EXPECT_NE(std::find(mapped.args.begin(), mapped.args.end(), c.mapped), mapped.args.end()) << c.option;
   }
+}
+
+TEST(VlcLibOptions, Av1DecoderKeepsToAFewThreadsUnlessTheOptionsSayOtherwise) {
+  const struct {
+    unsigned cores;
+    unsigned threads;
+  } cases[] = {{0, 0}, {1, 1}, {2, 2}, {4, 2}, {8, 2}, {12, 3}, {16, 4}, {64, 16}};
+  for (const auto& c : cases) EXPECT_EQ(Av1DecoderThreads(c.cores), c.threads) << c.cores;
+
+  const auto count = [](const std::vector<std::string>& args) {
+    return std::count_if(args.begin(), args.end(),
+                         [](const std::string& a) { return a.rfind("--dav1d-thread-frames", 0) == 0; });
+  };
+  const auto configured = MapInstanceOptions(ConfiguredInstanceOptions()).args;
+  EXPECT_EQ(count(configured), 1);
+  const std::string own = "--dav1d-thread-frames=" + std::to_string(Av1DecoderThreads(std::thread::hardware_concurrency()));
+  EXPECT_NE(std::find(configured.begin(), configured.end(), own), configured.end());
+  const auto given = MapInstanceOptions({"--ignore-config", "--dav1d-thread-frames=7"}).args;
+  EXPECT_EQ(count(given), 1);
+  EXPECT_NE(std::find(given.begin(), given.end(), "--dav1d-thread-frames=7"), given.end());
 }
 
 TEST(VlcLibStates, LibraryStatesMapToTheLayersNumbers) {
