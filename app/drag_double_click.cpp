@@ -2,10 +2,13 @@
 
 #include <cmath>
 
+#include "host/window_hit_test.h"
+
 namespace tl::app {
 
 bool DragDoubleClick::Press(uint64_t nowMs, float x, float y, float width, float height) {
-  const bool onVideo = x >= kBorder && y >= kBorder && x < width - kBorder && y < height - kBorder;
+  const bool onVideo =
+      x >= kResizeBorder && y >= kResizeBorder && x < width - kResizeBorder && y < height - kResizeBorder;
   if (!onVideo) {
     first_.reset();
     return false;

@@ -1,8 +1,8 @@
 // The hit test calls the video of the borderless main window draggable, so on X11 the window
 // system takes a left-button press there for a window drag: SDL reports only that such a
 // press happened and never delivers the press, let alone its double click. Two such presses
-// close in time and place, off the resize border, are the double click on the video. Main
-// thread.
+// close in time and place, off the resize border (kResizeBorder), are the double click on
+// the video. Main thread.
 #pragma once
 
 #include <cstdint>
@@ -15,8 +15,6 @@ class DragDoubleClick {
   // The presses of one double click: SDL's default double-click time and radius.
   static constexpr uint64_t kIntervalMs = 500;
   static constexpr float kRadius = 32;
-  // The window's resize border, in UI units; a press there resizes the window.
-  static constexpr float kBorder = 6;
 
   // A press the window system took, at `nowMs`, with the pointer at (x, y) in a window of
   // width × height (UI units). True when it completes a double click on the video; the

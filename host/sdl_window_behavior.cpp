@@ -17,7 +17,6 @@
 namespace tl {
 namespace {
 
-constexpr float kResizeBorder = 6;
 constexpr float kPortraitAspect = 1.7777778f;  // 16:9 for videos narrower than square
 constexpr float kSame = 0.0001f;
 

@@ -24,6 +24,9 @@ enum class WindowHit : int32_t {
   ResizeLeft = 9,
 };
 
+// The resize border along the main window's edges, in UI units.
+inline constexpr float kResizeBorder = 6;
+
 // The edge zones in the order left, right, top, bottom, top-left, top-right, bottom-left,
 // bottom-right.
 inline constexpr std::array<WindowHit, 8> kEdgeHits = {

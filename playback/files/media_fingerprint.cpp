@@ -6,6 +6,7 @@
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <string_view>
 #include <thread>
 #include <utility>
@@ -112,17 +113,34 @@ std::shared_ptr<const Fingerprint> Calculate(ReadFile& file, const FileIdentity&
   return result;
 }
 
+// A file a fingerprint may be made of: local, open and no folder, and above 50 MiB when
+// `large_only`.
+struct MediaFile {
+  std::wstring absolute;
+  std::unique_ptr<ReadFile> file;
+  FileIdentity identity;
+};
+
+std::optional<MediaFile> OpenMediaFile(const std::wstring& path, bool large_only) {
+  if (path.empty() || path.find(L"://") != std::wstring::npos) return std::nullopt;
+  MediaFile media;
+  media.absolute = player::platform::AbsolutePath(path);
+  if (media.absolute.empty()) return std::nullopt;
+  media.file = player::platform::OpenSharedDiskFile(media.absolute);
+  if (!media.file) return std::nullopt;
+  if (!media.file->Identity(media.identity) || media.identity.directory) return std::nullopt;
+  if (large_only && media.identity.size <= kLargeOnlyAbove) return std::nullopt;
+  return media;
+}
+
 std::shared_ptr<const Fingerprint> Lookup(const std::wstring& path, bool large_only) {
-  if (path.empty() || path.find(L"://") != std::wstring::npos) return nullptr;
-  const std::wstring absolute = player::platform::AbsolutePath(path);
-  if (absolute.empty()) return nullptr;
-  auto file = player::platform::OpenSharedDiskFile(absolute);
-  if (!file) return nullptr;
+  std::optional<MediaFile> media = OpenMediaFile(path, large_only);
+  if (!media) return nullptr;
+  const std::wstring& absolute = media->absolute;
+  ReadFile* const file = media->file.get();
+  const FileIdentity& identity = media->identity;
 
   std::lock_guard lock(g_cache_mutex);
-  FileIdentity identity;
-  if (!file->Identity(identity) || identity.directory) return nullptr;
-  if (large_only && identity.size <= kLargeOnlyAbove) return nullptr;
 
   for (auto it = g_cache.begin(); it != g_cache.end(); ++it) {
     if (!player::platform::SamePath(it->path, absolute)) continue;
@@ -222,19 +240,13 @@ std::shared_ptr<const Fingerprint> PrepareForPlayback(const std::wstring& path) 
 }
 
 size_t StartPreparingForPlayback(const std::wstring& path) {
-  // The checks of Lookup, without its lock: a hash in progress must not hold up playback.
-  if (path.empty() || path.find(L"://") != std::wstring::npos) return 0;
-  const std::wstring absolute = player::platform::AbsolutePath(path);
-  if (absolute.empty()) return 0;
-  auto file = player::platform::OpenSharedDiskFile(absolute);
-  if (!file) return 0;
-  FileIdentity identity;
-  if (!file->Identity(identity) || identity.directory || identity.size <= 0) return 0;
+  // Lookup's checks without its lock: a hash in progress must not hold up playback.
   const bool large_only = !KnownPlaybackExtension(path);
-  if (large_only && identity.size <= kLargeOnlyAbove) return 0;
-  const size_t head = static_cast<size_t>(std::min(static_cast<uint64_t>(identity.size), kHeadBytes));
+  const std::optional<MediaFile> media = OpenMediaFile(path, large_only);
+  if (!media || media->identity.size <= 0) return 0;
+  const size_t head = static_cast<size_t>(std::min(static_cast<uint64_t>(media->identity.size), kHeadBytes));
   std::vector<uint8_t> bytes(head);
-  if (!file->ReadExact(bytes.data(), head)) return 0;
+  if (!media->file->ReadExact(bytes.data(), head)) return 0;
   g_preparation.Add(path, large_only);
   return player_core::MpegPsTextPrefixSize(bytes.data(), head);
 }
