@@ -1,5 +1,4 @@
 tl_add_library(tl_pixel_buffer
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/pixel_buffer.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/pixel_buffer_pool.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/huge_page_memory.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/pixel_buffer_pool.cpp)

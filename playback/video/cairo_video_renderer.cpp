@@ -5,42 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/huge_page_memory.h"
 
 namespace tl::skia {
 namespace {
-
-constexpr size_t kLargePicture = size_t{2} << 20;
-
-void Unmap(void* data) {
-  auto* memory = static_cast<tl::platform::HugePageMemory*>(data);
-  tl::platform::UnmapHugePageMemory(*memory);
-  delete memory;
-}
-
-const cairo_user_data_key_t kMemoryKey{};
-
-// An opaque image; a large one in huge-page memory, as a kept picture is written whole
-// right after it is made. Plain Cairo memory when that cannot be had.
-cairo_surface_t* CreatePictureSurface(int width, int height) {
-  const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_RGB24, width);
-  const size_t bytes = static_cast<size_t>(stride) * static_cast<size_t>(height);
-  if (stride <= 0 || bytes < kLargePicture) return cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
-  auto* memory = new tl::platform::HugePageMemory(tl::platform::MapHugePageMemory(bytes));
-  if (memory->data == nullptr) {
-    delete memory;
-    return cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
-  }
-  cairo_surface_t* surface =
-      cairo_image_surface_create_for_data(memory->data, CAIRO_FORMAT_RGB24, width, height, stride);
-  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS ||
-      cairo_surface_set_user_data(surface, &kMemoryKey, memory, Unmap) != CAIRO_STATUS_SUCCESS) {
-    cairo_surface_destroy(surface);
-    Unmap(memory);
-    return cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
-  }
-  return surface;
-}
 
 constexpr int kMaxConvertedSide = 16384;
 // A conversion larger than this many pixels is done at the frame's own size instead and
@@ -167,7 +134,7 @@ bool CairoVideoRenderer::drawRect(cairo_t* canvas, const VideoShader& shader, co
   if (drawnValid_ && key == drawn_) {
     ++drawnCount_;
   } else {
-    lastDrawnOnce_ = drawnValid_ && drawnCount_ == 1;
+    lastDrawnOnce_ = !drawnValid_ || drawnCount_ == 1;
     drawn_ = key;
     drawnValid_ = true;
     drawnCount_ = 1;
@@ -176,8 +143,9 @@ bool CairoVideoRenderer::drawRect(cairo_t* canvas, const VideoShader& shader, co
 
   // While every picture is drawn once (a video shown as it plays), keeping one costs a copy
   // of every frame for nothing: the whole frame at its place on the canvas's own pixels is
-  // converted straight there. A picture drawn again is converted and kept as before, and
-  // the next ones are kept too.
+  // converted straight there. The first picture is too, so playing allocates no picture
+  // of the screen's size. A picture drawn again is converted and kept as before, and the
+  // next ones are kept too.
   int directX = 0, directY = 0;
   if (firstDraw && lastDrawnOnce_ && Near(source.left, 0) && Near(source.top, 0) &&
       Near(source.width(), frameWidth) &&
@@ -199,7 +167,7 @@ bool CairoVideoRenderer::drawRect(cairo_t* canvas, const VideoShader& shader, co
     valid_ = false;
     if (!picture_ || cairo_image_surface_get_width(picture_.get()) != width ||
         cairo_image_surface_get_height(picture_.get()) != height) {
-      picture_.reset(CreatePictureSurface(width, height));
+      picture_.reset(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height));
       if (cairo_surface_status(picture_.get()) != CAIRO_STATUS_SUCCESS) {
         picture_.reset();
         return false;

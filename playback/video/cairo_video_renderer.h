@@ -57,7 +57,7 @@ class CairoVideoRenderer {
   Key drawn_;                   // the picture of the last draw, kept or not
   bool drawnValid_ = false;
   unsigned drawnCount_ = 0;     // draws of it so far
-  bool lastDrawnOnce_ = false;  // the picture before it was drawn exactly once
+  bool lastDrawnOnce_ = true;  // the picture before it was drawn exactly once, or there was none
   uint64_t conversions_ = 0;
 };
 

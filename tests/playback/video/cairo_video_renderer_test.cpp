@@ -99,19 +99,22 @@ TEST(CairoVideoRenderer, ConvertsOncePerFrameAndPlacement) {
   Canvas canvas(64, 64);
   CairoVideoRenderer renderer;
   renderer.drawRect(canvas.get(), video.shader(), {0, 0, 16, 16}, {0, 0, 32, 32});
+  EXPECT_EQ(renderer.conversions(), 1u) << "the first picture goes straight onto the canvas";
   renderer.drawRect(canvas.get(), video.shader(), {0, 0, 16, 16}, {0, 0, 32, 32});
-  EXPECT_EQ(renderer.conversions(), 1u) << "the same frame at the same size is copied, not converted";
+  EXPECT_EQ(renderer.conversions(), 2u) << "drawn again, it is converted once more and kept";
+  renderer.drawRect(canvas.get(), video.shader(), {0, 0, 16, 16}, {0, 0, 32, 32});
+  EXPECT_EQ(renderer.conversions(), 2u) << "the kept picture at the same size is copied, not converted";
   renderer.drawRect(canvas.get(), video.shader(), {0, 0, 16, 16}, {16, 16, 48, 48});
-  EXPECT_EQ(renderer.conversions(), 1u) << "moving it needs no conversion";
+  EXPECT_EQ(renderer.conversions(), 2u) << "moving it needs no conversion";
   renderer.drawRect(canvas.get(), video.shader(), {0, 0, 16, 16}, {0, 0, 64, 64});
-  EXPECT_EQ(renderer.conversions(), 2u) << "a new size does";
+  EXPECT_EQ(renderer.conversions(), 3u) << "a new size does";
   const auto adjusted = tl::skia::AdjustVideoShader(video.surface.paint().shader, 2, 1, 1, false);
   renderer.drawRect(canvas.get(), *adjusted, {0, 0, 16, 16}, {0, 0, 64, 64});
-  EXPECT_EQ(renderer.conversions(), 3u) << "so does an adjustment";
+  EXPECT_EQ(renderer.conversions(), 4u) << "so does an adjustment";
   EXPECT_EQ(Red(canvas.at(10, 10)), 2 * kTopLeft);
   Video next;
   renderer.drawRect(canvas.get(), next.shader(), {0, 0, 16, 16}, {0, 0, 64, 64});
-  EXPECT_EQ(renderer.conversions(), 4u) << "and a new frame";
+  EXPECT_EQ(renderer.conversions(), 5u) << "and a new frame";
 }
 
 // A video as it plays: every frame drawn once. Each must look as a kept picture would,
@@ -156,7 +159,8 @@ TEST(CairoVideoRenderer, FramesDrawnOnceEachLookAsKeptPicturesDo) {
     for (int i = 0; i < 3; ++i) {
       drawOnto(canvas, renderer, frames[i]);
       Canvas kept(48, 48);
-      CairoVideoRenderer first;  // a first draw keeps its picture
+      CairoVideoRenderer first;  // a picture drawn twice is kept
+      drawOnto(kept, first, frames[i]);
       drawOnto(kept, first, frames[i]);
       EXPECT_TRUE(same(canvas, kept)) << c.what << ", frame " << i;
     }
@@ -168,6 +172,7 @@ TEST(CairoVideoRenderer, FramesDrawnOnceEachLookAsKeptPicturesDo) {
     Canvas kept(48, 48);
     CairoVideoRenderer first;
     drawOnto(kept, first, frames[2]);
+    drawOnto(kept, first, frames[2]);
     EXPECT_TRUE(same(canvas, kept)) << c.what << ", frame drawn again";
     const Video next;
     drawOnto(canvas, renderer, next);
@@ -176,8 +181,7 @@ TEST(CairoVideoRenderer, FramesDrawnOnceEachLookAsKeptPicturesDo) {
   }
 }
 
-// A kept picture of several megabytes lives in memory of its own mapping; it draws and
-// goes like any other.
+// A kept picture of several megabytes draws and goes like any other.
 TEST(CairoVideoRenderer, LargeKeptPicturesDrawAndAreReplaced) {
   Canvas canvas(1100, 1100);
   CairoVideoRenderer renderer;
