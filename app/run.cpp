@@ -29,6 +29,7 @@
 #include "app/host_capabilities.h"
 #include "app/dialog_results.h"
 #include "app/drag_double_click.h"
+#include "app/redraw_gate.h"
 #include "app/root_feedback.h"
 #include "app/after_playback_countdown.h"
 #include "app/snapshot.h"
@@ -1410,6 +1411,7 @@ void run(int argc, char** argv) {
   std::wstring menu_bar_language = state.settings.sel_lang;
 
   // ---- Frame loop ----
+  tl::app::RedrawGate redraw_gate;
   const auto pass = [&] {
     tl::platform::MetalPlayback* const playback = current_playback();
     // 1. Status text.
@@ -1479,7 +1481,11 @@ void run(int argc, char** argv) {
     }
     // 21, 22. Events; a cleared running flag ends the loop at once.
     SDL_Event event;
-    while (SDL_PollEvent(&event)) handle_event(event);
+    bool had_events = false;
+    while (SDL_PollEvent(&event)) {
+      had_events = true;
+      handle_event(event);
+    }
     if (!running) return;
     // 23. Form windows.
     for (FormWindow* form : form_windows) form->sync();
@@ -1525,7 +1531,20 @@ void run(int argc, char** argv) {
     }
     // 31 to 33. Cursor, drawing, rest.
     ui.updatePlaybackCursor(state.osd, false);
-    draw_all_windows();
+    tl::app::PassView view;
+    view.events = had_events;
+    if (tl::platform::MetalPlayback* const shown = current_playback()) {
+      view.videoFrames = shown->imported();
+      view.subtitles = shown->subtitleUpdates();
+      view.animating = state.audio_only && !state.playback_ended;
+    }
+    view.animating = view.animating || loop.timelineHover;
+    view.topPanel = player_core::OsdController::GetTopPanelDrawOffsetY(state.osd);
+    view.bottomPanel = player_core::OsdController::GetBottomPanelDrawOffsetY(state.osd);
+    view.sidePanel = player_core::OsdController::GetSpeedSizePanelDrawOffsetX(state.osd);
+    view.width = width;
+    view.height = height;
+    if (redraw_gate.ShouldDraw(sdlcompat::TicksMs(), view)) draw_all_windows();
     SDL_Delay(kPassSleepMs);
   };
   try {

@@ -1,0 +1,59 @@
+#include "app/redraw_gate.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace tl::app {
+namespace {
+
+PassView Still() {
+  PassView view;
+  view.videoFrames = 10;
+  view.subtitles = 2;
+  view.bottomPanel = 40;
+  view.width = 704;
+  view.height = 396;
+  return view;
+}
+
+TEST(RedrawGate, APassDrawsOnlyWhenThePictureMayHaveChanged) {
+  struct Case {
+    const char* what;
+    std::function<void(PassView&)> change;
+    bool draws;
+  };
+  const Case cases[] = {
+      {"nothing changed", [](PassView&) {}, false},
+      {"an event", [](PassView& v) { v.events = true; }, true},
+      {"a continuous animation", [](PassView& v) { v.animating = true; }, true},
+      {"a new video frame", [](PassView& v) { ++v.videoFrames; }, true},
+      {"a new subtitle", [](PassView& v) { ++v.subtitles; }, true},
+      {"the top panel sliding", [](PassView& v) { v.topPanel = -3; }, true},
+      {"the bottom panel sliding", [](PassView& v) { v.bottomPanel = 39.5f; }, true},
+      {"the side panel sliding", [](PassView& v) { v.sidePanel = 12; }, true},
+      {"a new width", [](PassView& v) { v.width = 705; }, true},
+      {"a new height", [](PassView& v) { v.height = 397; }, true},
+  };
+  for (const auto& c : cases) {
+    RedrawGate gate;
+    EXPECT_TRUE(gate.ShouldDraw(1000, Still())) << "the first pass always draws";
+    PassView view = Still();
+    c.change(view);
+    EXPECT_EQ(gate.ShouldDraw(1008, view), c.draws) << c.what;
+    view.events = view.animating = false;  // they hold for one pass
+    EXPECT_FALSE(gate.ShouldDraw(1016, view)) << c.what << ": a change is drawn once";
+  }
+}
+
+TEST(RedrawGate, TheHeartbeatKeepsTimeDrivenContentCurrent) {
+  RedrawGate gate;
+  ASSERT_TRUE(gate.ShouldDraw(1000, Still()));
+  EXPECT_FALSE(gate.ShouldDraw(1000 + RedrawGate::kHeartbeatMs - 1, Still()));
+  EXPECT_TRUE(gate.ShouldDraw(1000 + RedrawGate::kHeartbeatMs, Still()));
+  EXPECT_FALSE(gate.ShouldDraw(1000 + RedrawGate::kHeartbeatMs + 8, Still())) << "counted from the last draw";
+  EXPECT_TRUE(gate.ShouldDraw(500, Still())) << "a clock that went back draws rather than waiting";
+}
+
+}  // namespace
+}  // namespace tl::app
