@@ -10,6 +10,7 @@
 #include "lector/rozozi_zi_owned_movie_worker.h"
 #include "lector/rozozi_zi_presenter.h"
 #include "lector/text_keys.h"
+#include "playback/vlc_lib/vlc_lib.h"
 #include "subtitles/camera_recording_name.h"
 
 namespace player_core {
@@ -34,22 +35,44 @@ std::wstring SettingsText(const PlayerState* state, const player::platform::Keye
   return it != translations.end() ? it->second : std::wstring(text.polish);
 }
 
+// What the notice watches at every pass. A whole snapshot would copy the interface's
+// texts and test files on the disk every few milliseconds; it is made when a check starts.
+struct NoticeWatch {
+  std::wstring media_path;
+  std::wstring email;
+  std::wstring code;
+  bool local_video = false;
+  int64_t length_ms = 0;
+};
+
+NoticeWatch Watch(const PlayerState& state, ui::fmx::Scene* settings_scene) {
+  NoticeWatch watch;
+  watch.media_path = state.media_path;
+  watch.local_video = !watch.media_path.empty() && !state.audio_only;
+  watch.length_ms = state.player != nullptr ? vlc_lib::GetLength(state.player) : state.media_length_ms;
+  if (settings_scene != nullptr) {
+    ui::fmx::get_node_text(settings_scene, "eRozoziZIUserEmail", &watch.email);
+    ui::fmx::get_node_text(settings_scene, "eRozoziZIUserCode", &watch.code);
+  }
+  return watch;
+}
+
 }  // namespace
 
 void RozoziZIPresenter::PollMovieNotice(bool subtitleNoticeVisible) {
   if (state_ == nullptr) return;
-  const Snapshot snapshot = BuildSnapshot(false);
-  if (snapshot.media_path != notice_media_path_ || snapshot.email != notice_email_ ||
-      snapshot.code != notice_code_) {
+  const NoticeWatch watch = Watch(*state_, settings_scene_);
+  if (watch.media_path != notice_media_path_ || watch.email != notice_email_ ||
+      watch.code != notice_code_) {
     // Whatever runs for the old movie or account is abandoned; its updates are dropped.
     notice_controller_.CancelForMediaChange();
     ResetNoticeMembers();
-    notice_media_path_ = snapshot.media_path;
-    notice_email_ = snapshot.email;
-    notice_code_ = snapshot.code;
+    notice_media_path_ = watch.media_path;
+    notice_email_ = watch.email;
+    notice_code_ = watch.code;
   }
-  const bool has_account = !snapshot.email.empty() && !snapshot.code.empty();
-  const bool eligible = snapshot.local_video && state_->tracks_known;
+  const bool has_account = !watch.email.empty() && !watch.code.empty();
+  const bool eligible = watch.local_video && state_->tracks_known;
   const uint64_t now = NowMs();
 
   if (subtitleNoticeVisible) {
@@ -74,9 +97,9 @@ void RozoziZIPresenter::PollMovieNotice(bool subtitleNoticeVisible) {
 
   // The file test comes last: it is the one that reaches the disk, once a pass.
   if (!notice_check_started_ && has_account && !notice_controller_.IsWorkerRunning() &&
-      snapshot.length_ms > kNoticeMinimumLengthMs && !IsCameraRecordingName(snapshot.media_path) &&
-      host_.FileExists(snapshot.media_path)) {
-    RozoziZIRequest request = snapshot;
+      watch.length_ms > kNoticeMinimumLengthMs && !IsCameraRecordingName(watch.media_path) &&
+      host_.FileExists(watch.media_path)) {
+    RozoziZIRequest request = BuildSnapshot(false);
     request.media_generation = notice_controller_.CurrentMediaGeneration();
     notice_check_started_ = StartMovieNoticeWorker(std::move(request), false);
   }
