@@ -3,9 +3,10 @@
 // layer (the draw function) and the interface layer (the overlay function) are presented
 // together through an SDL renderer texture.
 //
-// The EDR choice keeps its two-layer structure (the interface in a layer of its own, laid
-// over the video at presentation), but X11 has no extended-range output: every layer is
-// 8-bit and the window shows the standard-range picture.
+// X11 has no extended-range output: an EDR host's frame is 8-bit standard range like any
+// other, so its interface is drawn straight over the video in the same frame memory, as a
+// standard-range host's is; a layer of its own would look the same and cost a whole-window
+// clear and blend at every frame.
 //
 // Every operation runs on the thread that built the first host of the family, which must be
 // the process's main thread; failures throw with fixed texts.

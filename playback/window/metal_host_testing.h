@@ -14,10 +14,6 @@ struct MetalHostInspector {
   static void FailNextPresentation(MetalHost& host, const std::string& text);
   // Times the extended-range layer took new HDR metadata.
   static uint64_t MetadataApplications(const MetalHost& host);
-  // The interface layer of an EDR host: made at the first frame with an overlay function,
-  // shown while frames have one.
-  static bool OverlayLayerMade(const MetalHost& host);
-  static bool OverlayLayerShown(const MetalHost& host);
   // Null until the first request to show the buttons.
   static TLPlayerWindowControls* WindowControls(const MetalHost& host);
 };

@@ -169,8 +169,6 @@ struct MetalHost::Impl {
   tl::skia::VideoDisplayMetadata appliedMetadata;
   bool metadataApplied = false;
   uint64_t metadataApplications = 0;
-  SurfaceRef overlayLayer;  // interface layer of an EDR host, made on first need
-  bool overlayHidden = true;
   std::shared_ptr<SharedMetalContext> context;
   pthread_t thread{};
   bool ownsWindow = true;
@@ -244,7 +242,6 @@ MetalHost::Impl::~Impl() {
 
 void MetalHost::Impl::destroyWindowSide() {
   windowControls.reset();
-  overlayLayer.reset();
   if (texture != nullptr) SDL_DestroyTexture(texture);
   texture = nullptr;
   if (renderer != nullptr && ownsRenderer) SDL_DestroyRenderer(renderer);
@@ -288,22 +285,9 @@ bool MetalHost::Impl::drawFrame(const DrawFunction& draw, uint32_t clearColor,
     textureHeight = height;
   }
 
-  cairo_surface_t* overlayDrawable = nullptr;
-  if (edr && overlay) {
-    if (!overlayLayer || cairo_image_surface_get_width(overlayLayer.get()) != width ||
-        cairo_image_surface_get_height(overlayLayer.get()) != height) {
-      overlayLayer.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
-      if (cairo_surface_status(overlayLayer.get()) != CAIRO_STATUS_SUCCESS) {
-        overlayLayer.reset();
-        return false;
-      }
-    }
-    overlayHidden = false;
-    overlayDrawable = overlayLayer.get();
-  } else {
-    overlayHidden = true;
-  }
-
+  // An EDR host's frame memory is 8-bit sRGB like any other on this platform, so its
+  // interface layer is drawn straight over the video there: a layer of its own would cost
+  // a clear and a blend of the whole window at every frame and look the same.
   void* pixels = nullptr;
   int pitch = 0;
   const auto unlock = [&] {
@@ -341,26 +325,10 @@ bool MetalHost::Impl::drawFrame(const DrawFunction& draw, uint32_t clearColor,
     if (canvas == nullptr) throw std::runtime_error("Skia Metal nie udostępnił canvas dla drawable");
     backend.clearFrame(clearColor);
     draw(backend, width, height);
-    if (overlay && overlayDrawable == nullptr) overlay(backend, width, height);
-    if (overlayDrawable == nullptr) drawWindowControls(backend.target(), width, height);
+    if (overlay) overlay(backend, width, height);
+    drawWindowControls(backend.target(), width, height);
     backend.submitFrame();
     context->frameOpen = false;
-
-    if (overlayDrawable != nullptr) {
-      if (cairo_image_surface_get_format(overlayDrawable) != CAIRO_FORMAT_ARGB32 ||
-          cairo_image_surface_get_width(overlayDrawable) != width ||
-          cairo_image_surface_get_height(overlayDrawable) != height) {
-        throw std::runtime_error("Invalid SDR overlay drawable");
-      }
-      backend.setDrawableTexture({overlayDrawable}, false);
-      backend.beginFrame(width, height);
-      context->frameOpen = true;
-      tl::skia::ClearCanvas(backend.target(), 0);
-      overlay(backend, width, height);
-      drawWindowControls(backend.target(), width, height);
-      backend.submitFrame();
-      context->frameOpen = false;
-    }
   } catch (...) {
     // Settle the shared backend so the next frame of any window can begin; nothing is
     // presented.
@@ -379,15 +347,6 @@ bool MetalHost::Impl::drawFrame(const DrawFunction& draw, uint32_t clearColor,
     throw;
   }
 
-  if (overlayDrawable != nullptr) {
-    // Both layers appear together: the interface layer goes over the video in the frame
-    // memory before its one upload.
-    cairo_t* compose = cairo_create(drawable.get());
-    cairo_set_source_surface(compose, overlayDrawable, 0, 0);
-    cairo_paint(compose);
-    cairo_destroy(compose);
-    cairo_surface_flush(drawable.get());
-  }
   drawable.reset();
   present(direct);
   return true;
@@ -522,14 +481,6 @@ void MetalHostInspector::FailNextPresentation(MetalHost& host, const std::string
 
 uint64_t MetalHostInspector::MetadataApplications(const MetalHost& host) {
   return host.impl_->metadataApplications;
-}
-
-bool MetalHostInspector::OverlayLayerMade(const MetalHost& host) {
-  return host.impl_->overlayLayer != nullptr;
-}
-
-bool MetalHostInspector::OverlayLayerShown(const MetalHost& host) {
-  return host.impl_->overlayLayer != nullptr && !host.impl_->overlayHidden;
 }
 
 TLPlayerWindowControls* MetalHostInspector::WindowControls(const MetalHost& host) {

@@ -77,19 +77,17 @@ TEST(MetalHost, BothLayersArePresentedTogetherOverTheClearColour) {
     EXPECT_NEAR((barOverSquare >> 8) & 0xFF, 128, 2) << "interface over video, edr " << edr;
     const uint32_t barOverClear = Presented(host, 40, 20);
     EXPECT_NEAR(barOverClear & 0xFF, 0xC0, 2) << "edr " << edr;
-    EXPECT_EQ(MetalHostInspector::OverlayLayerMade(host), edr);
-    EXPECT_EQ(host.backend().stats().framesSubmitted, edr ? 2u : 1u) << "one pass per layer";
+    EXPECT_EQ(host.backend().stats().framesSubmitted, 1u) << "one pass over the frame memory, edr " << edr;
   }
 }
 
-TEST(MetalHost, AnEdrHostHidesItsInterfaceLayerWhenAFrameHasNone) {
-  MetalHost host(Window(64, 48, true));
-  ASSERT_TRUE(host.drawFrame(kSquare, 0xFF000000, kBar));
-  EXPECT_TRUE(MetalHostInspector::OverlayLayerShown(host));
-  ASSERT_TRUE(host.drawFrame(kSquare, 0xFF000000, nullptr));
-  EXPECT_TRUE(MetalHostInspector::OverlayLayerMade(host));
-  EXPECT_FALSE(MetalHostInspector::OverlayLayerShown(host));
-  EXPECT_EQ(Presented(host, 40, 20), 0xFF000000u) << "the old interface is not shown";
+TEST(MetalHost, AFrameWithoutAnInterfaceShowsNoneOfTheLastOne) {
+  for (bool edr : {false, true}) {
+    MetalHost host(Window(64, 48, edr));
+    ASSERT_TRUE(host.drawFrame(kSquare, 0xFF000000, kBar));
+    ASSERT_TRUE(host.drawFrame(kSquare, 0xFF000000, nullptr));
+    EXPECT_EQ(Presented(host, 40, 20), 0xFF000000u) << "the old interface is not shown, edr " << edr;
+  }
 }
 
 TEST(MetalHost, HiddenWindowsDrawNothingAndLeaveTheBackendAlone) {
@@ -246,7 +244,6 @@ TEST(MetalHost, AWrappedWindowIsDrawnButNotDestroyed) {
     MetalHost host(popup, main);
     EXPECT_EQ(host.window(), popup);
     EXPECT_TRUE(host.drawFrame(kSquare, 0xFF112233, kBar));
-    EXPECT_FALSE(MetalHostInspector::OverlayLayerMade(host)) << "popup hosts are SDR";
     EXPECT_EQ(Presented(host, 30, 2), 0xFF112233u);
   }
   EXPECT_EQ(SDL_GetWindowID(popup) != 0, true);
