@@ -1533,12 +1533,12 @@ void run(int argc, char** argv) {
     ui.updatePlaybackCursor(state.osd, false);
     tl::app::PassView view;
     view.events = had_events;
-    if (tl::platform::MetalPlayback* const shown = current_playback()) {
+    tl::platform::MetalPlayback* const shown = current_playback();
+    if (shown != nullptr) {
       view.videoFrames = shown->imported();
       view.subtitles = shown->subtitleUpdates();
-      view.animating = state.audio_only && !state.playback_ended;
     }
-    view.animating = view.animating || loop.timelineHover;
+    view.animating = loop.timelineHover || (shown != nullptr && state.audio_only && !state.playback_ended);
     view.topPanel = player_core::OsdController::GetTopPanelDrawOffsetY(state.osd);
     view.bottomPanel = player_core::OsdController::GetBottomPanelDrawOffsetY(state.osd);
     view.sidePanel = player_core::OsdController::GetSpeedSizePanelDrawOffsetX(state.osd);

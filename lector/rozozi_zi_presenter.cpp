@@ -121,6 +121,18 @@ int RozoziZIPresenter::CurrentAiVolume() const {
   return static_cast<int>(std::clamp<int64_t>(ai, 0, 200));
 }
 
+RozoziZIPresenter::MovieAndAccount RozoziZIPresenter::ReadMovieAndAccount() const {
+  MovieAndAccount m;
+  m.media_path = state_->media_path;
+  m.local_video = !m.media_path.empty() && !state_->audio_only;
+  m.length_ms = state_->player != nullptr ? vlc_lib::GetLength(state_->player) : state_->media_length_ms;
+  if (settings_scene_ != nullptr) {
+    ui::fmx::get_node_text(settings_scene_, "eRozoziZIUserEmail", &m.email);
+    ui::fmx::get_node_text(settings_scene_, "eRozoziZIUserCode", &m.code);
+  }
+  return m;
+}
+
 RozoziZIPresenter::Snapshot RozoziZIPresenter::BuildSnapshot(bool read_tracks) const {
   Snapshot s;
   if (state_ == nullptr) return s;
@@ -129,22 +141,18 @@ RozoziZIPresenter::Snapshot RozoziZIPresenter::BuildSnapshot(bool read_tracks) c
   s.language_folder = settings.language_dir;
   s.ui_language = settings.sel_lang;
   s.texts = settings.translations;
-  s.media_path = state_->media_path;
+  MovieAndAccount movie = ReadMovieAndAccount();
+  s.media_path = std::move(movie.media_path);
+  s.email = std::move(movie.email);
+  s.code = std::move(movie.code);
+  s.local_video = movie.local_video;
+  s.length_ms = movie.length_ms;
   s.media_generation = main_controller_.CurrentMediaGeneration();
-  s.local_video = !s.media_path.empty() && !state_->audio_only;
-  if (state_->player != nullptr) {
-    s.time_ms = host_.PlaybackTimeMs(state_->player);
-    s.length_ms = vlc_lib::GetLength(state_->player);
-  } else {
-    s.time_ms = state_->playback_time_ms;
-    s.length_ms = state_->media_length_ms;
-  }
+  s.time_ms = state_->player != nullptr ? host_.PlaybackTimeMs(state_->player) : state_->playback_time_ms;
   s.video_width = state_->video_size.width;
   s.video_height = state_->video_size.height;
 
   if (settings_scene_ != nullptr) {
-    ui::fmx::get_node_text(settings_scene_, "eRozoziZIUserEmail", &s.email);
-    ui::fmx::get_node_text(settings_scene_, "eRozoziZIUserCode", &s.code);
     ui::fmx::get_node_text(settings_scene_, "cLectorLang", &s.voice_language_text);
     s.voice_language = ExtractInParens(s.voice_language_text, host_);
     ui::fmx::get_node_checked(settings_scene_, "chkLectorVoiceSample", &s.use_voice_sample);

@@ -133,6 +133,17 @@ class RozoziZIPresenter {
   RozoziZIController& notice_controller() { return notice_controller_; }
 
  private:
+  // The movie and the account as the settings form holds them: what the notice watches at
+  // every pass, and the part of a snapshot that says which movie and account it is for.
+  struct MovieAndAccount {
+    std::wstring media_path;
+    std::wstring email;
+    std::wstring code;
+    bool local_video = false;
+    int64_t length_ms = 0;
+  };
+  // Needs an attached state.
+  MovieAndAccount ReadMovieAndAccount() const;
   void ForceSeekAiVoiceToTime(int64_t ms);
   void SyncAiVoicePauseState();
   void ResetNoticeMembers();

@@ -10,7 +10,6 @@
 #include "lector/rozozi_zi_owned_movie_worker.h"
 #include "lector/rozozi_zi_presenter.h"
 #include "lector/text_keys.h"
-#include "playback/vlc_lib/vlc_lib.h"
 #include "subtitles/camera_recording_name.h"
 
 namespace player_core {
@@ -35,33 +34,13 @@ std::wstring SettingsText(const PlayerState* state, const player::platform::Keye
   return it != translations.end() ? it->second : std::wstring(text.polish);
 }
 
-// What the notice watches at every pass. A whole snapshot would copy the interface's
-// texts and test files on the disk every few milliseconds; it is made when a check starts.
-struct NoticeWatch {
-  std::wstring media_path;
-  std::wstring email;
-  std::wstring code;
-  bool local_video = false;
-  int64_t length_ms = 0;
-};
-
-NoticeWatch Watch(const PlayerState& state, ui::fmx::Scene* settings_scene) {
-  NoticeWatch watch;
-  watch.media_path = state.media_path;
-  watch.local_video = !watch.media_path.empty() && !state.audio_only;
-  watch.length_ms = state.player != nullptr ? vlc_lib::GetLength(state.player) : state.media_length_ms;
-  if (settings_scene != nullptr) {
-    ui::fmx::get_node_text(settings_scene, "eRozoziZIUserEmail", &watch.email);
-    ui::fmx::get_node_text(settings_scene, "eRozoziZIUserCode", &watch.code);
-  }
-  return watch;
-}
-
 }  // namespace
 
 void RozoziZIPresenter::PollMovieNotice(bool subtitleNoticeVisible) {
   if (state_ == nullptr) return;
-  const NoticeWatch watch = Watch(*state_, settings_scene_);
+  // Not a whole snapshot: that copies the interface's texts and tests files on the disk,
+  // every few milliseconds here; it is made when a check starts.
+  const MovieAndAccount watch = ReadMovieAndAccount();
   if (watch.media_path != notice_media_path_ || watch.email != notice_email_ ||
       watch.code != notice_code_) {
     // Whatever runs for the old movie or account is abandoned; its updates are dropped.
