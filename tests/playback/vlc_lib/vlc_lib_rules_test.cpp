@@ -134,6 +134,22 @@ TEST(VlcLibOptions, Av1DecoderKeepsToAFewThreadsUnlessTheOptionsSayOtherwise) {
   EXPECT_NE(std::find(given.begin(), given.end(), "--dav1d-thread-frames=7"), given.end());
 }
 
+TEST(VlcLibOptions, SoundGoesThroughSoxUnlessTheOptionsNameAResampler) {
+  const auto resamplers = [](const std::vector<std::string>& args) {
+    std::vector<std::string> found;
+    for (const auto& a : args) {
+      if (a.rfind("--audio-resampler", 0) == 0) found.push_back(a);
+    }
+    return found;
+  };
+  for (const bool software : {false, true}) {
+    EXPECT_EQ(resamplers(MapInstanceOptions(tl::platform::PlaybackInstanceOptions(software, false)).args),
+              std::vector<std::string>{"--audio-resampler=soxr,any"});
+  }
+  EXPECT_EQ(resamplers(MapInstanceOptions({"--ignore-config", "--audio-resampler=speex_resampler"}).args),
+            std::vector<std::string>{"--audio-resampler=speex_resampler"});
+}
+
 TEST(VlcLibStates, LibraryStatesMapToTheLayersNumbers) {
   // libvlc 3: nothing 0, opening 1, buffering 2, playing 3, paused 4, stopped 5, ended 6, error 7.
   const int want[] = {0, 1, 2, 2, 3, 4, 4, 6};
