@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <system_error>
 #include <vector>
 
 #include <vlc_common.h>
@@ -22,6 +23,7 @@
 #include "modules/shared/buffer_picture_context.h"
 #include "modules/shared/plugin_pin.h"
 #include "modules/shared/vlc_color_attachments.h"
+#include "modules/tolvane_cvpx/memory_prefault.h"
 #include "modules/tolvane_cvpx/overlay_tracker.h"
 #include "modules/tolvane_cvpx/picture_copy.h"
 #include "platform/pixel_buffer_pool.h"
@@ -31,6 +33,8 @@ namespace {
 using tl::platform::PixelBuffer;
 using tl::platform::PixelBufferPool;
 using tl::platform::PixelBufferRef;
+using tl::vlc_plugins::MemoryPrefault;
+using tl::vlc_plugins::MemoryRange;
 using tl::vlc_plugins::OverlayRegionView;
 using tl::vlc_plugins::OverlayTracker;
 
@@ -56,6 +60,7 @@ struct vout_display_sys_t {
   // are copied.
   bool opaque_surfaces = false;
   picture_pool_t* pool = nullptr;
+  std::unique_ptr<MemoryPrefault> prefault;  // stopped before the pool goes
   std::unique_ptr<PixelBufferPool> buffers;
 };
 
@@ -72,13 +77,46 @@ video_format_t UprightSource(const vout_display_t* vd) {
   return upright;
 }
 
+void ReleaseAll(const std::vector<picture_t*>& pictures) {
+  for (picture_t* p : pictures) picture_Release(p);
+}
+
 picture_pool_t* Pool(vout_display_t* vd, unsigned count) {
+  vout_display_sys_t* sys = vd->sys;
+  if (sys->pool != nullptr) return sys->pool;
   // Ordinary pages: a request for huge pages makes the kernel compact memory on the spot
   // while the first pictures are decoded, which cost more than it saved.
-  if (vd->sys->pool == nullptr) {
-    vd->sys->pool = picture_pool_NewFromFormat(&vd->fmt, count + kLentPictures);
+  const unsigned total = count + kLentPictures;
+  std::vector<picture_t*> pictures;
+  std::vector<MemoryRange> ranges;
+  try {
+    pictures.reserve(total);
+    ranges.reserve(total);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
   }
-  return vd->sys->pool;
+  for (unsigned i = 0; i < total; ++i) {
+    picture_t* picture = picture_NewFromFormat(&vd->fmt);
+    if (picture == nullptr) {
+      ReleaseAll(pictures);
+      return nullptr;
+    }
+    pictures.push_back(picture);
+    ranges.push_back(tl::vlc_plugins::PictureMemory(*picture));
+  }
+  sys->pool = picture_pool_New(total, pictures.data());
+  if (sys->pool == nullptr) {
+    ReleaseAll(pictures);
+    return nullptr;
+  }
+  try {
+    sys->prefault = std::make_unique<MemoryPrefault>(std::move(ranges));
+  } catch (const std::system_error& e) {
+    msg_Dbg(vd, "pictures left to fault in as decoded: %s", e.what());
+  } catch (const std::bad_alloc&) {
+    msg_Dbg(vd, "pictures left to fault in as decoded: out of memory");
+  }
+  return sys->pool;
 }
 
 void Prepare(vout_display_t* vd, picture_t*, subpicture_t* subpicture) {
@@ -275,6 +313,7 @@ int Open(vlc_object_t* object) {
 
 void Close(vlc_object_t* object) {
   auto* vd = reinterpret_cast<vout_display_t*>(object);
+  vd->sys->prefault.reset();
   if (vd->sys->pool != nullptr) picture_pool_Release(vd->sys->pool);
   delete vd->sys;
 }
