@@ -60,6 +60,9 @@ struct vout_display_sys_t {
   // are copied.
   bool opaque_surfaces = false;
   picture_pool_t* pool = nullptr;
+  // The pool's pictures, brought into memory once the first one is shown: started with
+  // the pool, the work held a 2160p picture back by 0.2 s.
+  std::vector<MemoryRange> pool_memory;
   std::unique_ptr<MemoryPrefault> prefault;  // stopped before the pool goes
   std::unique_ptr<PixelBufferPool> buffers;
 };
@@ -109,14 +112,21 @@ picture_pool_t* Pool(vout_display_t* vd, unsigned count) {
     ReleaseAll(pictures);
     return nullptr;
   }
+  sys->pool_memory = std::move(ranges);
+  return sys->pool;
+}
+
+void StartPrefault(vout_display_t* vd) {
+  vout_display_sys_t* sys = vd->sys;
+  if (sys->pool_memory.empty()) return;
   try {
-    sys->prefault = std::make_unique<MemoryPrefault>(std::move(ranges));
+    sys->prefault = std::make_unique<MemoryPrefault>(std::move(sys->pool_memory));
   } catch (const std::system_error& e) {
     msg_Dbg(vd, "pictures left to fault in as decoded: %s", e.what());
   } catch (const std::bad_alloc&) {
     msg_Dbg(vd, "pictures left to fault in as decoded: out of memory");
   }
-  return sys->pool;
+  sys->pool_memory.clear();
 }
 
 void Prepare(vout_display_t* vd, picture_t*, subpicture_t* subpicture) {
@@ -241,6 +251,7 @@ void Display(vout_display_t* vd, picture_t* picture, subpicture_t* subpicture) {
   }
   picture_Release(picture);
   if (subpicture != nullptr) subpicture_Delete(subpicture);
+  StartPrefault(vd);
 }
 
 int Control(vout_display_t*, int query, va_list) {
