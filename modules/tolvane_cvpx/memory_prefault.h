@@ -1,6 +1,6 @@
 // Brings a picture pool's memory in ahead of the decoder. Faulted in page by page by six
-// decoder threads at once, a fresh 1080p pool cost about twice the CPU that one thread
-// asking the kernel for whole pictures does.
+// decoder threads at once, a fresh 1080p pool cost about a third more kernel time than one
+// thread asking the kernel for whole pictures does.
 #pragma once
 
 #include <atomic>
