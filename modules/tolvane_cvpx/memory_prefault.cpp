@@ -48,7 +48,6 @@ void MemoryPrefault::Wait() {
 
 void MemoryPrefault::Run() {
   for (auto it = ranges_.rbegin(); it != ranges_.rend(); ++it) {
-    if (stop_.load(std::memory_order_relaxed)) return;
     auto* at = static_cast<unsigned char*>(it->begin);
     for (size_t done = 0; done < it->size; done += kSlice) {
       if (stop_.load(std::memory_order_relaxed)) return;

@@ -28,7 +28,7 @@ class MemoryPrefault {
  public:
   // Throws std::system_error when no thread can be started.
   explicit MemoryPrefault(std::vector<MemoryRange> ranges);
-  // Stops before the next range and waits for the worker.
+  // Stops before the next slice and waits for the worker.
   ~MemoryPrefault();
   MemoryPrefault(const MemoryPrefault&) = delete;
   MemoryPrefault& operator=(const MemoryPrefault&) = delete;

@@ -118,20 +118,19 @@ MappedInstanceOptions MapInstanceOptions(const std::vector<std::string>& options
   // The library's own hardware decoders hand over GPU surfaces the surface output refuses;
   // hardware decoding is our decoder module's business.
   mapped.args.push_back("--avcodec-hw=none");
-  const bool threads_given = std::any_of(options.begin(), options.end(), [](const std::string& option) {
-    return StartsWith(option, "--dav1d-thread-frames");
-  });
-  if (!threads_given) {
+  // Our defaults below give way to an option the caller names itself.
+  const auto given = [&options](std::string_view name) {
+    return std::any_of(options.begin(), options.end(),
+                       [name](const std::string& option) { return StartsWith(option, name); });
+  };
+  if (!given("--dav1d-thread-frames")) {
     mapped.args.push_back("--dav1d-thread-frames=" +
                           std::to_string(Av1DecoderThreads(std::thread::hardware_concurrency())));
   }
   // The core runs its resampler on every block, rates equal or not: SoX passes a block
   // through when there is nothing to convert, where libsamplerate filters it all the same
   // (about 2% of a processor for a film's sound), and converts at least as well when needed.
-  const bool resampler_given = std::any_of(options.begin(), options.end(), [](const std::string& option) {
-    return StartsWith(option, "--audio-resampler");
-  });
-  if (!resampler_given) mapped.args.push_back("--audio-resampler=soxr,any");
+  if (!given("--audio-resampler")) mapped.args.push_back("--audio-resampler=soxr,any");
   // A Matroska file that links other segments would make the reader open every ".mkv" of
   // its folder, and one hostile neighbour would bring down an innocent file's playback.
   mapped.args.push_back("--no-mkv-preload-local-dir");
