@@ -93,6 +93,11 @@ struct EasyDeleter {
 };
 using EasyHandle = std::unique_ptr<CURL, EasyDeleter>;
 
+struct MultiDeleter {
+  void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
+};
+using MultiHandle = std::unique_ptr<CURLM, MultiDeleter>;
+
 struct HeaderListDeleter {
   void operator()(curl_slist* list) const { curl_slist_free_all(list); }
 };
@@ -268,24 +273,19 @@ size_t WriteCallback(char* data, size_t size, size_t count, void* user) {
   return length;
 }
 
-int ProgressCallback(void* user, curl_off_t, curl_off_t, curl_off_t upload_total,
-                     curl_off_t upload_now) {
-  auto& t = *static_cast<Transfer*>(user);
+// The caller's cancel, then the silence limits. True when the transfer must end.
+bool ShouldStop(Transfer& t) {
   if (t.request.cancel) {
     try {
       if (t.request.cancel()) {
         t.cancelled = true;
-        return 1;
+        return true;
       }
     } catch (...) {
       // A caller's callback failed: reported as a callback failure, not hidden.
       t.CallbackFailed(kHttpStageArguments, 0);
-      return 1;
+      return true;
     }
-  }
-  if (t.upload_expected && !t.receiving && upload_total > 0 && upload_now >= upload_total) {
-    t.receiving = true;
-    t.Activity();
   }
   if (t.request.useTimeouts && t.request_sent) {
     const auto silence_ms =
@@ -294,15 +294,60 @@ int ProgressCallback(void* user, curl_off_t, curl_off_t, curl_off_t upload_total
       if (t.request.idleTimeoutMs > 0 && silence_ms >= t.request.idleTimeoutMs) {
         t.timed_out = true;
         t.timeout_stage = t.final_status_seen ? kHttpStageReceiving : kHttpStageWaiting;
-        return 1;
+        return true;
       }
     } else if (t.request.sendTimeoutMs > 0 && silence_ms >= t.request.sendTimeoutMs) {
       t.timed_out = true;
       t.timeout_stage = kHttpStageSending;
-      return 1;
+      return true;
     }
   }
-  return 0;
+  return false;
+}
+
+int ProgressCallback(void* user, curl_off_t, curl_off_t, curl_off_t upload_total,
+                     curl_off_t upload_now) {
+  auto& t = *static_cast<Transfer*>(user);
+  if (t.upload_expected && !t.receiving && upload_total > 0 && upload_now >= upload_total) {
+    t.receiving = true;
+    t.Activity();
+  }
+  return ShouldStop(t) ? 1 : 0;
+}
+
+// Runs one hop. libcurl's own loop looks at a quiet transfer about once a second, so a
+// silence limit could run a whole second over (a reply 2.6 s late passed a 2 s limit);
+// this loop looks at least every kStopCheckMs.
+constexpr int kStopCheckMs = 50;
+
+CURLcode Perform(CURLM* multi, CURL* easy, Transfer& t) {
+  if (curl_multi_add_handle(multi, easy) != CURLM_OK) return CURLE_FAILED_INIT;
+  CURLcode result = CURLE_OK;
+  for (;;) {
+    int running = 0;
+    if (curl_multi_perform(multi, &running) != CURLM_OK) {
+      result = CURLE_FAILED_INIT;
+      break;
+    }
+    if (running == 0) {
+      int left = 0;
+      result = CURLE_FAILED_INIT;
+      while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+        if (message->msg == CURLMSG_DONE && message->easy_handle == easy) result = message->data.result;
+      }
+      break;
+    }
+    if (ShouldStop(t)) {
+      result = CURLE_ABORTED_BY_CALLBACK;
+      break;
+    }
+    if (curl_multi_poll(multi, nullptr, 0, kStopCheckMs, nullptr) != CURLM_OK) {
+      result = CURLE_FAILED_INIT;
+      break;
+    }
+  }
+  curl_multi_remove_handle(multi, easy);
+  return result;
 }
 
 uint8_t StageForResult(CURLcode result, const Transfer& t) {
@@ -577,6 +622,8 @@ HttpResponse SendHttpRequest(const HttpRequest& request) {
 
   EasyHandle easy(curl_easy_init());
   if (!easy) return Failure(kHttpStageSession, kFailedInit);
+  MultiHandle multi(curl_multi_init());
+  if (!multi) return Failure(kHttpStageSession, kFailedInit);
 
   HeaderList headers;
   for (const HttpHeader& header : request.headers) {
@@ -611,7 +658,7 @@ HttpResponse SendHttpRequest(const HttpRequest& request) {
     }
     if (setup != CURLE_OK) return Failure(kHttpStageRequestCreation, setup);
     t.Activity();
-    const CURLcode result = curl_easy_perform(easy.get());
+    const CURLcode result = Perform(multi.get(), easy.get(), t);
     SettleOutcome(easy.get(), result, t, response);
     if (!t.redirecting || !response.completed) return response;
 

@@ -364,6 +364,16 @@ TEST_F(HttpClient, TimeOutsNameThePhaseThatStalled) {
   EXPECT_EQ(unanswered.status, 0);
   EXPECT_LT(SecondsSince(start), 6.0);
 
+  // A quiet transfer is looked at far more often than the limit: an answer three times
+  // the limit late is never taken.
+  const HttpResponse late = Get(Url("/late/900"), [](HttpRequest& r) {
+    r.useTimeouts = true;
+    r.idleTimeoutMs = 300;
+  });
+  EXPECT_EQ(late.stage, 8);
+  EXPECT_EQ(late.errorCode, 28);
+  EXPECT_FALSE(late.completed);
+
   // An upload to a server that never reads it stalls once the socket buffers are full.
   std::vector<uint8_t> big(64u << 20, 'u');
   start = Clock::now();

@@ -52,6 +52,9 @@ class Handler(FakeHandler):
             self.end_headers()
             self.wfile.flush()
             time.sleep(30)
+        elif route == "late":
+            time.sleep(int(parts[1]) / 1000.0)
+            self.reply(200, b"late", "text/plain")
         elif route == "never-answer":
             time.sleep(30)
         elif route == "drip":
