@@ -4,11 +4,13 @@
 #include <atomic>
 #include <cmath>
 #include <functional>
+#include <future>
 #include <limits>
 #include <mutex>
 #include <new>
 #include <optional>
 #include <stdexcept>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -19,6 +21,7 @@
 #include "playback/video/cairo_video_painter.h"
 #include "playback/video/jpeg_file_writer.h"
 #include "playback/video/metal_video_surface.h"
+#include "playback/video/video_frame_converter.h"
 #include "playback/video/video_placement.h"
 #include "playback/vlc_lib/playback_instance_options.h"
 #include "playback/vlc_lib/playback_log_scan.h"
@@ -103,6 +106,9 @@ struct MetalPlayback::Impl {
   libvlc_media_player_t* player = nullptr;
   std::unique_ptr<MetalVideoSurface> surface;  // null only once the frames are released
   tl::VlcAudioVisualization tap;
+  // The conversion's curve tables, built while the media opens rather than on the first
+  // HDR frame; waited for when the playback goes.
+  std::future<void> tables;
   tl::skia::AudioVisualizationRenderer visualization;
   const bool edrOutput;
 
@@ -236,6 +242,12 @@ MetalPlayback::MetalPlayback(void* metalDevice, const std::string& mediaUtf8, bo
     : impl_(std::make_unique<Impl>(metalDevice, edrOutput)) {
   // A step that throws leaves the rest to the destruction of impl_ (Impl's teardown).
   Impl& impl = *impl_;
+  try {
+    impl.tables = std::async(std::launch::async, tl::skia::PrepareVideoConverterTables);
+  } catch (const std::system_error& e) {
+    // No thread to spare: the first frame that needs the tables builds them.
+    (void)e;
+  }
   const std::vector<std::string> options = PlaybackInstanceOptions(softwareDecode, requireHardware);
   impl.instance = vlc_lib::platform::NewInstance(options);
   if (impl.instance == nullptr) throw std::runtime_error("libvlc_new failed");

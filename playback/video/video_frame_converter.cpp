@@ -1144,6 +1144,8 @@ struct VideoFrameConverter::Scaler {
   std::vector<uint8_t> copy;     // padded copy of a source without slack in its rows
 };
 
+void PrepareVideoConverterTables() { (void)GetTables(); }
+
 VideoFrameConverter::VideoFrameConverter(VideoVectorLevel highest) : highest_(highest) {}
 VideoFrameConverter::~VideoFrameConverter() = default;
 

@@ -54,6 +54,11 @@ struct VideoTarget {
 // a test holds the forms of each level to the same results.
 enum class VideoVectorLevel { Baseline, Avx2, Avx512 };
 
+// Builds the curve tables that HDR and gamma conversions share, once per process. A first
+// HDR frame otherwise waits for them: 1 to 9 ms while the decoder threads fill every core.
+// Any thread, any number of times.
+void PrepareVideoConverterTables();
+
 // Keeps the scaler and row buffers between frames. Not thread-safe; one per drawing user.
 class VideoFrameConverter {
  public:
