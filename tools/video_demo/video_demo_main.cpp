@@ -28,8 +28,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <memory>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -233,7 +236,21 @@ struct Startup {
   }
 };
 
-int Run(const Options& o, Startup& startup) {
+using PlaybackStart = std::future<std::unique_ptr<tl::platform::MetalPlayback>>;
+
+// Opens the media on its own thread, beside SDL's start and the window's opening: SDL alone
+// takes 35 to 55 ms in a UTF-8 locale, where the X input method reads its compose table.
+// The instance waits for the plug-in list the warm-up loads, not for the rest of the
+// warm-up; the playback does not read the window host's device token.
+PlaybackStart StartPlayback(const Options& o, std::shared_ptr<player_core::PcmLevelMeter> meter) {
+  return std::async(std::launch::async, [&o, meter = std::move(meter)] {
+    return std::make_unique<tl::platform::MetalPlayback>(nullptr, o.media.empty() ? SampleClip() : o.media,
+                                                         !o.sdr, "", true, false, meter);
+  });
+}
+
+int Run(const Options& o, Startup& startup, PlaybackStart& playbackStart,
+        std::shared_ptr<player_core::PcmLevelMeter> meter) {
   tl::platform::MetalHost::Options window;
   window.title = "Tolvane";
   window.width = o.width;
@@ -246,6 +263,7 @@ int Run(const Options& o, Startup& startup) {
   startup.window = startup.since();
 
   player_core::PlayerState state;
+  state.level_meter = std::move(meter);
   state.settings.vertical_percent = o.subtitlePercent;
   state.settings.brightness = o.brightness;
   state.settings.contrast = o.contrast;
@@ -259,8 +277,8 @@ int Run(const Options& o, Startup& startup) {
     if (o.aspect == a) state.aspect_ratio = a;
   }
 
-  tl::platform::MetalPlayback playback(host.metalDevice(), o.media.empty() ? SampleClip() : o.media,
-                                       !o.sdr, "", true, false, state.level_meter);
+  const std::unique_ptr<tl::platform::MetalPlayback> opened = playbackStart.get();
+  tl::platform::MetalPlayback& playback = *opened;
   startup.playback = startup.since();
   // Any event wakes the loop; this one only does that.
   const uint32_t wakeEvent = SDL_RegisterEvents(1);
@@ -421,8 +439,16 @@ int main(int argc, char** argv) {
   Startup startup;
   const Options options = Parse(argc, argv);
   UseBundlePlugins();
-  // The plug-ins load while SDL starts and the window opens.
+  // The plug-ins load, and then the media opens, while SDL starts and the window opens.
   const vlc_lib::PluginWarmUp warmUp;
+  auto meter = std::make_shared<player_core::PcmLevelMeter>();
+  PlaybackStart playback;
+  try {
+    playback = StartPlayback(options, meter);
+  } catch (const std::system_error& e) {
+    std::fprintf(stderr, "tolvane-video-demo: %s\n", e.what());
+    return 1;
+  }
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "tolvane-video-demo: SDL: %s\n", SDL_GetError());
     return 1;
@@ -430,7 +456,7 @@ int main(int argc, char** argv) {
   startup.sdl = startup.since();
   int code = 1;
   try {
-    code = Run(options, startup);
+    code = Run(options, startup, playback, meter);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "tolvane-video-demo: %s\n", e.what());
     code = 1;
