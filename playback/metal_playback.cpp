@@ -244,9 +244,8 @@ MetalPlayback::MetalPlayback(void* metalDevice, const std::string& mediaUtf8, bo
   Impl& impl = *impl_;
   try {
     impl.tables = std::async(std::launch::async, tl::skia::PrepareVideoConverterTables);
-  } catch (const std::system_error& e) {
+  } catch (const std::system_error&) {
     // No thread to spare: the first frame that needs the tables builds them.
-    (void)e;
   }
   const std::vector<std::string> options = PlaybackInstanceOptions(softwareDecode, requireHardware);
   impl.instance = vlc_lib::platform::NewInstance(options);
