@@ -1,5 +1,5 @@
 # The application root: the pure start-up decisions (command line, bundle folders, start-up
-# media, the root's text converters), the composition root `run`, and the program TolvaneX
+# media, the root's text converters), the application root (`Root` and `run`), and the program TolvaneX
 # in the application folder, which finds its playback library additions in Frameworks.
 tl_add_library(tl_app_startup
   SOURCES
@@ -18,6 +18,13 @@ tl_add_library(tl_app_startup
 tl_add_library(tl_app_root
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/run.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/root.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/root_wiring.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/frame_pass.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/root_playback.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/root_events.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/root_commands.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/root_draw.cpp
     ${CMAKE_CURRENT_LIST_DIR}/form_window.cpp
     ${CMAKE_CURRENT_LIST_DIR}/host_action_services.cpp
   LINKS tl_app_startup tl_app_drops tl_app_stopping_players tl_app_open_media tl_app_root_callbacks tl_app_countdown tl_app_snapshot tl_app_subtitle_size tl_power_actions tl_app_menu_commands tl_app_dialog_results

@@ -1,5 +1,5 @@
-// The composition root: the whole life of the program, from the command line to the
-// shutdown. Every long-lived object is a local of run; main thread only.
+// The program's life, from the command line to the shutdown; the long-lived objects belong
+// to the application root (app/root.h). Main thread only.
 #pragma once
 
 namespace tl::app {

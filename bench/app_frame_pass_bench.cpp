@@ -1,119 +1,72 @@
-// What one pass of the frame loop costs the main thread while a 1080p clip plays in a
-// 1280 x 720 main window with its overlay panels: taking the newest frame, the panels'
-// texts, the layout and the overlay animation, and drawing the video and the forms. The loop
-// rests 8 ms after each pass; the counter "budget_ms" sits beside the time for comparison.
+// What the real frame pass costs the main thread while a 1080p clip plays in the main window
+// with its overlay panels: the application root as the program builds it, driven pass by
+// pass with the loop's 8 ms rest between passes. The CPU column is the main thread's time per
+// pass; "cpu_ms_per_frame" is that time per video frame shown, as each new frame costs a
+// conversion and a draw and the passes between frames draw nothing new.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <memory>
+#include <string>
 
-#include "core/osd_controller.h"
-#include "core/panel_presentation.h"
-#include "core/player_state.h"
-#include "core/time_presentation.h"
-#include "core/video_placement.h"
-#include "host/shared_fmx_ui.h"
-#include "platform/desktop/system_fonts.h"
-#include "playback/metal_playback.h"
-#include "playback/video/video_placement.h"
-#include "playback/window/metal_host.h"
-#include "render/shared_fmx_renderer.h"
+#include "app/command_line.h"
+#include "app/root.h"
 #include "tests/support/generated_media.h"
 #include "tests/support/private_xvfb.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
-namespace presentation = player::core::playback_presentation;
+double ThreadCpuMs() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
 
 struct Stage {
   Stage() : xvfb(1920, 1080) {
-    setenv("HOME", home.path().c_str(), 1);
-    setenv("XDG_CACHE_HOME", (home.path() / "cache").c_str(), 1);
+    for (const char* variable : {"HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME"}) {
+      setenv(variable, home.path().c_str(), 1);
+    }
     setenv("SDL_VIDEODRIVER", "x11", 1);
     setenv("VLC_PLUGIN_PATH", TL_APP_PLUGINS_DIR, 1);
     setenv("PULSE_SERVER", "unix:/nonexistent/tolvane-bench-pulse", 1);
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) std::abort();
-    tl::platform::MetalHost::Options options;
-    options.title = "Tolvane";
-    options.width = 1280;
-    options.height = 720;
-    options.borderless = true;
-    host = std::make_unique<tl::platform::MetalHost>(options);
-    tl::skia::SharedFmxHostCallbacks callbacks;
-    callbacks.clock = [] { return SDL_GetTicks64(); };
-    callbacks.read_clipboard = [](std::wstring*) { return false; };
-    callbacks.write_clipboard = [](const std::wstring&) { return false; };
-    const std::filesystem::path assets = TL_APP_ASSETS_DIR;
-    auto fonts = tl::platform::makeSystemFontManager(assets);
-    renderer = std::make_unique<tl::skia::SharedFmxRenderer>(host->backend(), assets,
-                                                             tl::platform::makeSystemTypeface(fonts), fonts, callbacks);
-    ui = std::make_unique<tl::SharedFmxUi>(*renderer, host->window(), (assets / "fmx" / "UnitMain.fmx").wstring(),
-                                           (assets / "fmx" / "UnitOpenURL.fmx").wstring());
     const auto clip = test::GeneratedMedia(
         "bench_1080p_30s.mkv", {"-f", "lavfi", "-i", "testsrc2=s=1920x1080:r=25:d=30", "-f", "lavfi", "-i",
                                 "sine=frequency=440:sample_rate=48000:duration=30", "-c:v", "libx264", "-preset",
                                 "veryfast", "-pix_fmt", "yuv420p", "-c:a", "aac"});
-    playback = std::make_unique<tl::platform::MetalPlayback>(host->metalDevice(), clip.string(), false, "", true,
-                                                             false, state.level_meter);
-    state.player = playback->player();
-    state.player_instance = playback->instance();
-    state.media_path = clip.wstring();
+    const std::string assets = TL_APP_ASSETS_DIR, config = (home.path() / "cfg").string(), file = clip.string();
+    const char* argv[] = {"TolvaneX", "--assets", assets.c_str(), "--config-dir", config.c_str(),
+                          "--media",  file.c_str(), "--no-autoresume"};
+    root = std::make_unique<tl::app::Root>(tl::app::ParseCommandLine(8, argv));
+    SDL_SetWindowSize(root->mainWindow(), 1280, 720);
     // Until the first frame the pass has nothing to show.
-    while (playback->imported() == 0) {
-      playback->prepare(host->backend());
-      SDL_Delay(10);
+    while (root->currentPlayback() == nullptr || root->currentPlayback()->imported() == 0) {
+      root->FramePass();
+      SDL_Delay(8);
     }
-  }
-  ~Stage() {
-    state.player = nullptr;
-    state.player_instance = nullptr;
-  }
-
-  // One pass of the loop without its events and its rest.
-  void Pass() {
-    playback->prepare(host->backend());
-    const int64_t time = playback->timeMs();
-    const int64_t length = playback->durationMs();
-    const auto label = presentation::QueryLabelTimeState(state, time, length);
-    presentation::ApplyBottomPlaybackState(ui->bottomMenuScene.get(), true, true,
-                                           length > 0 ? static_cast<double>(time) / length : 0,
-                                           state.osd.label_time_mode, label, L"12:00:00");
-    presentation::ApplyOsdTimePanelText(ui->osdTimeScene.get(), label, state.osd.osd_time_mode, L"12:00:00");
-    player_core::OsdController::WakePanels(state.osd, true, true, ui->NowMs());
-    ui->layout(1280, 720, 1);
-    player_core::OsdController::UpdateVisibility(state.osd, *ui);
-    player_core::OsdController::AdvanceTopPanelAnimation(state.osd, *ui);
-    player_core::OsdController::AdvanceBottomPanelAnimation(state.osd, *ui);
-    ui->setPanelOffsets(player_core::OsdController::GetTopPanelDrawOffsetY(state.osd),
-                        player_core::OsdController::GetBottomPanelDrawOffsetY(state.osd));
-    state.video_composition.window_width = 1280;
-    state.video_composition.window_height = 720;
-    const tl::skia::VideoPlacement placement = player_core::BuildVideoPlacement(state);
-    host->drawFrame([&](tl::skia::GpuBackend& backend, int w, int h) { playback->draw(backend, w, h, &placement); },
-                    0xFF12141A,
-                    [&](tl::skia::GpuBackend& backend, int, int) {
-                      playback->drawSubtitles(backend, &placement);
-                      ui->forEachMainLayer(
-                          [&](ui::fmx::Scene& layer, float dx, float dy) { renderer->render(layer, dx, dy, 1); });
-                    });
   }
 
   test::TempDir home;
   test::PrivateXvfb xvfb;
-  std::unique_ptr<tl::platform::MetalHost> host;
-  std::unique_ptr<tl::skia::SharedFmxRenderer> renderer;
-  std::unique_ptr<tl::SharedFmxUi> ui;
-  player_core::PlayerState state;
-  std::unique_ptr<tl::platform::MetalPlayback> playback;
+  std::unique_ptr<tl::app::Root> root;
 };
 
-void BM_FrameLoopPassPlaying1080p(benchmark::State& bench) {
+void BM_FramePassPlaying1080p(benchmark::State& bench) {
   static Stage stage;
-  for (auto _ : bench) stage.Pass();
-  bench.counters["budget_ms"] = 8;
+  const uint64_t framesBefore = stage.root->currentPlayback()->imported();
+  const double cpuBefore = ThreadCpuMs();
+  for (auto _ : bench) {
+    stage.root->FramePass();
+    SDL_Delay(8);
+  }
+  const double frames = static_cast<double>(stage.root->currentPlayback()->imported() - framesBefore);
+  bench.counters["frames"] = frames;
+  bench.counters["cpu_ms_per_frame"] = frames > 0 ? (ThreadCpuMs() - cpuBefore) / frames : 0;
+  bench.counters["rest_ms"] = 8;
 }
-BENCHMARK(BM_FrameLoopPassPlaying1080p)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_FramePassPlaying1080p)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 }  // namespace

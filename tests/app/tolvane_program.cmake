@@ -26,3 +26,11 @@ tl_add_test(tl_tolvane_in_process_gui_tests LABEL gui
 target_compile_definitions(tl_tolvane_in_process_gui_tests PRIVATE
   TL_APP_PLUGINS_DIR="${TL_APP_PLUGINS_DIR}" TL_APP_ASSETS_DIR="${TL_APP_ASSETS_DIR}")
 add_dependencies(tl_tolvane_in_process_gui_tests TolvaneX)
+
+# The application root driven pass by pass.
+tl_add_test(tl_root_frame_pass_gui_tests LABEL gui
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/root_frame_pass_gui_test.cpp
+  LINKS tl_app_root)
+target_compile_definitions(tl_root_frame_pass_gui_tests PRIVATE
+  TL_APP_PLUGINS_DIR="${TL_APP_PLUGINS_DIR}" TL_APP_ASSETS_DIR="${TL_APP_ASSETS_DIR}")
+add_dependencies(tl_root_frame_pass_gui_tests TolvaneX)

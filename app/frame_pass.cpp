@@ -1,0 +1,191 @@
+// The frame loop's pass: a fixed list of steps, each a member of the root.
+#include "host/display_scale.h"
+#include "app/root.h"
+#include "app/root_text.h"
+#include "app/text_keys.h"
+#include "core/osd_controller.h"
+#include "core/panel_presentation.h"
+#include "core/playback_flow_controller.h"
+#include "core/time_presentation.h"
+#include "platform/sdl_compat.h"
+#include "subtitles/subtitle_coordination.h"
+
+namespace tl::app {
+namespace {
+namespace presentation = player::core::playback_presentation;
+}  // namespace
+
+void Root::FramePass() {
+  tl::platform::MetalPlayback* const playback = currentPlayback();
+  ExpireStatusText();             // 1. status text
+  UpdateScreenSaverInhibition();  // 2. screen-saver inhibition
+  PollMenuBar();                  // 3. native menu bar: queued commands, titles after a language change
+  stoppingPlayers_.reap();        // 4. stopping stream players that finished
+  mediaMenu_.Poll();              // 5. the media menu: a queued subtitle, a finished file dialog
+  opener_.TakeProbeResult();      // 6. the file probe
+  opener_.TakeScanResult();       // 7. the subtitle-file scan
+  // 8. A password window closed by the window system cancels its dialog.
+  if (!ui_.visible(SharedUiPanel::PasswordDlg)) passwordPresenter_.CancelActiveDialog();
+  ShowLaunchError();        // 9. a failed new-instance launch
+  PollPlaylistImport();     // 10. playlist import
+  radio_.Poll();            // 11. radio list
+  PollSubtitleServices();   // 12. subtitle services
+  PollVoiceOver();          // 13. the voice-over
+  SyncNarrator();           // 14. the narrator's sync timer
+  RefreshOpenMedia(playback);  // 15 to 20. the open media
+  const bool hadEvents = HandleEvents();  // 21, 22. events; a cleared running flag ends the pass
+  if (!running_) return;
+  for (FormWindow* form : formWindows_) form->sync();  // 23. form windows
+  SyncLayout();             // 24. scale and layout
+  KeepPanelsAwake();        // 25. panels stay awake under modals, the settings and the popup panels
+  ui_.updateOsdHover(state_.osd, statusExpiryMs_ != 0, Text(tl::text_keys::kOsdSetting));  // 26. OSD hover
+  if (!playback) ShowClockWithoutMedia();  // 27. the clock without media
+  AnimateOverlayPanels();   // 28. overlay panels
+  preview_.Poll(loop_.previewRequest, mainHost_.backend());  // 29. timeline preview
+  UpdateSeekHint();         //     and seek hint
+  AdvanceCountdown();       // 30. after-playback countdown
+  ui_.updatePlaybackCursor(state_.osd, false);  // 31. cursor
+  DrawWhenChanged(hadEvents);  // 32, 33. drawing
+}
+
+void Root::ExpireStatusText() {
+  if (statusExpiryMs_ != 0 && sdlcompat::TicksMs() > statusExpiryMs_ && !state_.osd.osd_text_settings_open) {
+    ui_.setStatusText(L"");
+    statusExpiryMs_ = 0;
+  }
+}
+
+void Root::UpdateScreenSaverInhibition() {
+  const bool playing = state_.player != nullptr && !state_.playback_ended && vlc_lib::IsPlaying(state_.player);
+  if (!inhibitionKnown_ || inhibitionOn_ != playing) {
+    if (inhibition_.SetInhibited(playing)) {
+      inhibitionKnown_ = true;
+      inhibitionOn_ = playing;
+    }
+  }
+}
+
+void Root::PollMenuBar() {
+  menuBar_->Poll();
+  if (state_.settings.sel_lang != menuBarLanguage_) {
+    menuBarLanguage_ = state_.settings.sel_lang;
+    menuBar_->RefreshTitles();
+  }
+}
+
+void Root::ShowLaunchError() {
+  const std::string launchError = tl::app::TakeLaunchError(*instanceResult_);
+  if (!launchError.empty()) ui_.showMessage(wide(launchError), false);
+}
+
+void Root::PollPlaylistImport() {
+  if (!playlist_.Poll()) return;
+  if (!SavePlaylist()) ui_.showMessage(Text(text_keys::subtitle_keys::kFileWriteError), false);
+  SaveWithStatus();
+  WakePanels();
+}
+
+void Root::PollSubtitleServices() {
+  player_core::ApplyNapisy24Updates(&state_, subtitleHost_);
+  player_core::ApplyNapiProjektUpdates(&state_, subtitleHost_);
+  player_core::ApplyOpenSubtitlesUpdates(&state_, subtitleHost_);
+}
+
+// The owned-voice notice beside the subtitle notice, the jobs' updates, the account and
+// service status of the open settings form, and a job's question in the message box.
+void Root::PollVoiceOver() {
+  lectorPresenter_.PollMovieNotice(ui_.visible(SharedUiPanel::PanelJestNapi));
+  ui_.setVisible(SharedUiPanel::PanelJestLektor, lectorPresenter_.notice_visible());
+  lectorPresenter_.ApplyPendingUiUpdates();
+  lectorPresenter_.PollSettingsStatus(ui_.visible(SharedUiPanel::SettingsForm));
+  lectorQuestion_.Poll();
+}
+
+void Root::SyncNarrator() {
+  if (lectorHost_.sync_interval_ms != 0 && sdlcompat::TicksMs() >= lectorSyncDueMs_) {
+    lectorPresenter_.SyncPlayback();
+    lectorSyncDueMs_ = sdlcompat::TicksMs() + lectorHost_.sync_interval_ms;
+  }
+}
+
+void Root::RefreshOpenMedia(tl::platform::MetalPlayback* playback) {
+  if (!playback) return;
+  RefreshTracks();
+  player_core::ApplyPendingResumeSeek(&state_, [this](int64_t ms) { SeekNarrator(ms); });
+  RefreshPlaybackUi();
+  HandleEndOfMedia();
+  LockAspect();
+  CheckDecoder();
+}
+
+bool Root::HandleEvents() {
+  SDL_Event event;
+  bool hadEvents = false;
+  while (SDL_PollEvent(&event)) {
+    hadEvents = true;
+    HandleEvent(event);
+  }
+  return hadEvents;
+}
+
+void Root::SyncLayout() {
+  windowBehavior_.refreshScale();
+  const tl::DisplayScale scale = tl::DisplayScale::ForWindow(mainWindow_);
+  int width = 0, height = 0;
+  SDL_GetWindowSize(mainWindow_, &width, &height);
+  if (width >= 1 && height >= 1) {
+    ui_.layout(static_cast<float>(width) / scale.windowScale, static_cast<float>(height) / scale.windowScale,
+               scale.pixelScale);
+  }
+}
+
+void Root::KeepPanelsAwake() {
+  if (ui_.blocksMainInput() || ui_.visible(SharedUiPanel::SettingsForm) || ui_.hasPointerCapture() ||
+      ui_.visible(SharedUiPanel::PanelColorControl) || ui_.visible(SharedUiPanel::PanelSetNapisy) ||
+      ui_.visible(SharedUiPanel::PanelSliderVolume)) {
+    WakePanels();
+  }
+}
+
+void Root::ShowClockWithoutMedia() {
+  presentation::ApplyLabelTimeLayout(ui_.bottomMenuScene.get(), state_.osd.label_time_mode, {}, L"");
+  presentation::ApplyOsdTimePanelText(ui_.osdTimeScene.get(), {}, state_.osd.osd_time_mode, ClockText());
+}
+
+void Root::AnimateOverlayPanels() {
+  using player_core::OsdController;
+  OsdController::UpdateVisibility(state_.osd, ui_);
+  OsdController::AdvanceTopPanelAnimation(state_.osd, ui_);
+  OsdController::AdvanceBottomPanelAnimation(state_.osd, ui_);
+  OsdController::SetSpeedSizePanelTargetVisible(
+      state_.osd, ui_, state_.osd.pointer_inside && static_cast<float>(state_.osd.pointer_x) >= ui_.layoutWidth - 60);
+  OsdController::AdvanceSpeedSizePanelAnimation(state_.osd, ui_);
+  ui_.setPanelOffsets(OsdController::GetTopPanelDrawOffsetY(state_.osd),
+                      OsdController::GetBottomPanelDrawOffsetY(state_.osd));
+  ui_.speedSizeOffsetX = OsdController::GetSpeedSizePanelDrawOffsetX(state_.osd);
+}
+
+void Root::AdvanceCountdown() {
+  if (!running_ || state_.countdown_deadline_ms == 0) return;
+  tl::PlaybackServices& services = playlist_.Playback();
+  services.HandleCountdownUpdate(
+      player_core::PlaybackFlowController::UpdateCountdown(state_, services.MonotonicTimeMs()));
+}
+
+void Root::DrawWhenChanged(bool hadEvents) {
+  PassView view;
+  view.events = hadEvents;
+  if (tl::platform::MetalPlayback* const shown = currentPlayback()) {
+    view.videoFrames = shown->imported();
+    view.subtitles = shown->subtitleUpdates();
+    view.animating = state_.audio_only && !state_.playback_ended;
+  }
+  view.animating = view.animating || loop_.timelineHover;
+  view.topPanel = player_core::OsdController::GetTopPanelDrawOffsetY(state_.osd);
+  view.bottomPanel = player_core::OsdController::GetBottomPanelDrawOffsetY(state_.osd);
+  view.sidePanel = player_core::OsdController::GetSpeedSizePanelDrawOffsetX(state_.osd);
+  SDL_GetWindowSize(mainWindow_, &view.width, &view.height);
+  if (redrawGate_.ShouldDraw(sdlcompat::TicksMs(), view)) DrawAllWindows();
+}
+
+}  // namespace tl::app

@@ -1,0 +1,320 @@
+// The root's start-up and shutdown, and the small routines every other part of it uses: the
+// status line, the saves, the open road's doors.
+#include "app/root_callbacks.h"
+#include "platform/posix_subtitle_platform.h"
+#include "settings/settings_store.h"
+#include "core/picture_settings_presentation.h"
+#include "app/root.h"
+
+#include <algorithm>
+#include <ctime>
+#include <stdexcept>
+
+#include "app/root_text.h"
+#include "app/text_keys.h"
+#include "core/panel_presentation.h"
+#include "core/playback_feedback.h"
+#include "core/playback_flow_controller.h"
+#include "core/utf8_path.h"
+#include "form/node_access.h"
+#include "host/form_window_position.h"
+#include "host/sdl_language.h"
+#include "host/startup_window_size.h"
+#include "platform/desktop/application_icon.h"
+#include "platform/desktop/system_fonts.h"
+#include "platform/sandbox_access.h"
+#include "platform/sdl_compat.h"
+#include "platform/wide_path.h"
+#include "playback/vlc_lib/vlc_audio_output_queries.h"
+#include "settings/polish_language.h"
+#include "settings/setup_form_binding.h"
+#include "settings/text_keys.h"
+#include "settings/text_lookup.h"
+
+namespace tl::app {
+namespace {
+
+namespace presentation = player::core::playback_presentation;
+namespace settings_keys = player_setup::core::text_keys;
+
+constexpr uint64_t kStatusTextMs = 2500;
+constexpr uint32_t kPassSleepMs = 8;
+
+// The program's folder as SDL reports it, with its trailing separator; empty when unknown.
+std::filesystem::path BaseFolder() {
+  char* base = SDL_GetBasePath();
+  if (base == nullptr) return {};
+  std::filesystem::path path = player_core::PathFromUtf8(base);
+  SDL_free(base);
+  return path;
+}
+
+tl::platform::MetalHost::Options MainWindowOptions(const CommandLine& commandLine) {
+  tl::platform::MetalHost::Options options;
+  options.title = "Tolvane";
+  options.width = 704;
+  options.height = 396;
+  options.borderless = true;
+  options.resizable = true;
+  options.hidden = true;
+  options.edr = commandLine.edr_output;
+  return options;
+}
+
+SDL_Window* WindowWithIcon(tl::platform::MetalHost& host, const std::filesystem::path& assets) {
+  tl::platform::SetMacApplicationIcon(host.window(), assets / "icons" / "TolvaneX.png");
+  return host.window();
+}
+
+tl::skia::SharedFmxHostCallbacks HostCallbacks() {
+  tl::skia::SharedFmxHostCallbacks callbacks;
+  callbacks.clock = [] { return sdlcompat::TicksMs(); };
+  callbacks.read_clipboard = [](std::wstring* out) {
+    char* text = SDL_GetClipboardText();
+    if (text == nullptr) return false;
+    const bool ok = out != nullptr;
+    if (ok) *out = wide(text);
+    SDL_free(text);
+    return ok;
+  };
+  callbacks.write_clipboard = [](const std::wstring& text) { return SDL_SetClipboardText(utf8(text).c_str()) == 0; };
+  return callbacks;
+}
+
+// The buttons of the top panel that the window host draws itself.
+void PrepareTopPanelForWindowButtons(ui::fmx::Scene* top) {
+  for (const char* node : {"BtClose", "BtMinimalize", "btAlwaysOnTop"}) {
+    ui::fmx::set_node_visible(top, node, false);
+    ui::fmx::set_node_align(top, node, "None");
+  }
+  ui::fmx::set_node_align(top, "btAlwaysOnTopFlat", "Right");
+  ui::fmx::set_node_visible(top, "btAlwaysOnTopFlat", true);
+  ui::fmx::set_node_align(top, "MacWindowControlsSpace", "Left");
+  ui::fmx::set_node_visible(top, "MacWindowControlsSpace", true);
+}
+
+}  // namespace
+
+Root::SdlVideo::SdlVideo() { require(SDL_Init(SDL_INIT_VIDEO) == 0, "SDL_Init"); }
+Root::SdlVideo::~SdlVideo() { SDL_Quit(); }
+
+Root::ScreenSaverAllowed::~ScreenSaverAllowed() {
+  if (!known || on) adapter.SetInhibited(false);
+}
+
+Root::SubtitleServicesStop::~SubtitleServicesStop() { host.Shutdown(); }
+
+std::wstring Root::WidePath(const std::filesystem::path& path) { return wide(player_core::PathToUtf8(path)); }
+
+std::wstring Root::ClockText() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[16] = {};
+  std::strftime(text, sizeof text, "%H:%M:%S", &local);
+  return wide(text);
+}
+
+Root::Root(const CommandLine& commandLine)
+    : commandLine_(commandLine),
+      folders_(ResolveBundleFolders(BaseFolder(), commandLine.assets_folder)),
+      configDir_(commandLine.config_dir.empty() ? std::filesystem::path()
+                                                : std::filesystem::absolute(commandLine.config_dir)),
+      mainHost_(MainWindowOptions(commandLine)),
+      mainWindow_(WindowWithIcon(mainHost_, assets_)),
+      fontManager_(tl::platform::makeSystemFontManager(assets_)),
+      typeface_(tl::platform::makeSystemTypeface(fontManager_)),
+      renderer_(mainHost_.backend(), assets_, typeface_, fontManager_, HostCallbacks()),
+      ui_(renderer_, mainWindow_, WidePath(assets_ / "fmx" / "UnitMain.fmx"),
+          WidePath(assets_ / "fmx" / "UnitOpenURL.fmx")),
+      settingsWindow_(ui_, mainHost_, SharedUiPanel::SettingsForm, "Tolvane — Ustawienia", false),
+      urlWindow_(ui_, mainHost_, SharedUiPanel::OpenUrlDialog, "Tolvane — URL", true),
+      passwordWindow_(ui_, mainHost_, SharedUiPanel::PasswordDlg, "Tolvane — Hasło", true),
+      settingsServices_(WidePath(assets_), configDir_.empty() ? std::wstring() : WidePath(configDir_),
+                        player::platform::VlcAudioOutputQueries()),
+      windowBehavior_(mainWindow_, ui_, state_.osd),
+      actionServices_(ui_, state_),
+      preview_(mainHost_.metalDevice(), false, commandLine.software_decode, commandLine.require_hardware),
+      lectorHost_(WidePath(assets_)),
+      lectorPresenter_(lectorHost_),
+      lectorQuestion_(ui_, lectorHost_.confirmation),
+      mediaMenu_(state_, ui_, renderer_, mainWindow_),
+      playlist_(state_, ui_, nextFileServices_, PlaylistEntryPresent),
+      urlController_(urlHost_, state_.settings.url_history),
+      subtitleHost_(&state_, SubtitleCallbacks(), player::platform::GetPosixSubtitlePlatform()),
+      passwordFiles_(settingsFolder_.empty()
+                         ? player::platform::PosixPasswordFileServices()
+                         : player::platform::PosixPasswordFileServices(settingsFolder_ + "PasswordLock.journal")),
+      passwordPresenter_(passwordFiles_, ui_.passwordScene.get(), PasswordCallbacks()),
+      headphoneMix_(vlc_lib::SetAudioMixMode),
+      feedback_(Feedback()),
+      opener_(state_, stoppingPlayers_, headphoneMix_, loop_, OpenPorts(), FileAccess()),
+      passwordCleanup_([this] { opener_.CloseAtShutdown(); }),
+      radio_(state_, ui_, playlist_.Playback(), radioServices_, utf8(settingsServices_.system_language_code()),
+             [this] { SaveWithStatus(); }),
+      playbackHost_(state_),
+      snapshots_(state_, SnapshotPortsOf(), feedback_),
+      rootDialogs_([this](const std::string& path) { snapshots_.SaveTo(path, opener_.currentPath()); }),
+      menuBarLanguage_(state_.settings.sel_lang) {
+  WakePanels();
+  ShowStatus(Text(text_keys::kOpenMediaHint));
+  WireLector();
+  WireMediaMenu();
+  WireOpenRoad();
+  WireDropsAndPlaylist();
+  WirePlaybackHost();
+  OpenStartupMedia();
+  running_ = true;
+  WireDialogsAndSnapshots();
+  WireMenuCommands();
+  WireMenuBar();
+}
+
+Root::~Root() = default;
+
+SDL_Window* Root::ShowMainWindow() {
+  PrepareTopPanelForWindowButtons(ui_.topMenuScene.get());
+  const player_core::PresentationSize startupSize = tl::StartupWindowSize(mainWindow_);
+  SDL_SetWindowSize(mainWindow_, startupSize.width, startupSize.height);
+  tl::PositionFormWindow(mainWindow_, *ui_.topMenuScene, nullptr);
+  SDL_ShowWindow(mainWindow_);
+  tl::PositionFormWindow(mainWindow_, *ui_.topMenuScene, nullptr);
+  return mainWindow_;
+}
+
+std::string Root::LoadSettings() {
+  if (!player_setup::core::Load(settingsServices_, &state_.settings, ui_.topMenuScene.get(),
+                                ui_.bottomMenuScene.get(), ui_.settingsScene.get(), ui_.colorScene.get(),
+                                ui_.playlistScene.get(), ui_.subtitleNoticeScene.get())) {
+    throw std::runtime_error("Nie można wczytać ustawień macOS");
+  }
+  std::string folder;
+  if (player::platform::WidePathToUtf8(state_.settings.settings_dir, folder)) {
+    tl::platform::UseUserDefaultsFolder(folder);
+  } else {
+    folder.clear();
+  }
+  ApplyFormsLanguage();
+  return folder;
+}
+
+void Root::ApplyFormsLanguage() {
+  tl::ApplySdlLanguage(settingsServices_, state_.settings, ui_, [this](SharedUiPanel panel, const std::string& title) {
+    if (SDL_Window* window = ui_.windowForPanel(panel)) SDL_SetWindowTitle(window, title.c_str());
+  });
+}
+
+void Root::RunLoop() {
+  try {
+    while (running_) {
+      FramePass();
+      if (running_) SDL_Delay(kPassSleepMs);
+    }
+  } catch (const std::exception&) {
+    // An exception ends the program without the shutdown's saves; what was loaded is saved
+    // here all the same, unless the exception came from a save. Nothing waits for the user.
+    if (!saving_) {
+      if (playlistLoaded_) SavePlaylist();
+      SaveSettingsAndResumePoint();
+    }
+    throw;
+  }
+}
+
+void Root::Shutdown() {
+  mainHost_.waitForIdle();
+  sdlcompat::ShowCursor();
+  radio_.Controller().Shutdown();
+  SavePlaylist();
+  SaveWithStatus();
+  subtitleHost_.Shutdown();
+  // The rest goes with the members, in reverse: the password clean-up closes the media.
+}
+
+// ---- Feedback and saves ----
+
+void Root::ShowStatus(const std::wstring& status) {
+  ui_.setStatusText(status);
+  statusExpiryMs_ = sdlcompat::TicksMs() + kStatusTextMs;
+}
+
+presentation::TextLookup Root::TextLookup() const {
+  return [this](const player::platform::KeyedText& entry) { return player_setup::core::Text(&state_.settings, entry); };
+}
+
+std::wstring Root::Text(const player::platform::KeyedText& entry) const {
+  return std::wstring(player_setup::core::Text(&state_.settings, entry));
+}
+
+tl::platform::MetalPlayback* Root::currentPlayback() const { return opener_.player(); }
+
+bool Root::SaveSettingsAndResumePoint() {
+  tl::platform::MetalPlayback* const playback = currentPlayback();
+  saving_ = true;
+  const bool resumable = playback && playback->durationMs() > 0 && !urlHost_.IsMediaLocationUri(state_.media_path);
+  int64_t position = 0;
+  if (state_.resume_pending) {
+    position = state_.resume_ms;
+  } else if (!state_.playback_ended && playback) {
+    position = std::max<int64_t>(0, playback->timeMs());
+  }
+  const bool saved = player_setup::core::Save(settingsServices_, &state_.settings, ui_.settingsScene.get(),
+                                              ui_.colorScene.get(), state_.media_path.c_str(), position,
+                                              playback ? playback->durationMs() : 0, resumable);
+  saving_ = false;
+  return saved;
+}
+
+void Root::SaveWithStatus() {
+  if (!SaveSettingsAndResumePoint()) ShowStatus(Text(settings_keys::kSettingsSaveError));
+}
+
+bool Root::SavePlaylist() {
+  saving_ = true;
+  const bool saved = playlist_.Save(state_.settings.playlist_file);
+  saving_ = false;
+  return saved;
+}
+
+void Root::WakePanels() { player_core::OsdController::WakePanels(state_.osd, true, true, ui_.NowMs()); }
+
+void Root::ToggleMainFullscreen() {
+  const bool full = sdlcompat::IsFullscreen(mainWindow_);
+  require(SDL_SetWindowFullscreen(mainWindow_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) == 0, "Pełny ekran");
+  ShowStatus(presentation::BuildPlaybackFeedback(
+      full ? presentation::PlaybackFeedback::Windowed : presentation::PlaybackFeedback::FullScreen, TextLookup()));
+}
+
+void Root::SyncFormOptions() {
+  player_setup::core::SyncGeneralOptions(&state_.settings, ui_.settingsScene.get());
+  player_setup::core::SyncSubtitleServiceOptions(
+      &state_.settings, ui_.settingsScene.get(),
+      player_core::IsPolishLanguage(settingsServices_.system_language_code()));
+  presentation::SyncSubtitlePanelStateFromScene(state_.settings, ui_.subtitleSettingsScene.get());
+  if (state_.player != nullptr) {
+    const presentation::SubtitleVlcSettings subtitle = presentation::BuildSubtitleVlcSettings(state_.settings);
+    vlc_lib::SetSubtitleTextScale(state_.player, subtitle.text_scale);
+    vlc_lib::SetSubtitleTextColor(state_.player, subtitle.text_color);
+  }
+}
+
+bool Root::RequestOpenMedia(const std::string& path, bool skipResume, bool rememberHistory,
+                            MediaOpener::Completion completion) {
+  return opener_.RequestOpenMedia(path, skipResume, rememberHistory, std::move(completion));
+}
+
+bool Root::QueueSubtitle(const std::string& path) {
+  return mediaMenu_.OpenSubtitle(path, tl::SubtitleFileSource::kUser);
+}
+
+void Root::OpenDroppedPath(const std::string& path, bool singleFile, tl::PlaylistImportMode mode) {
+  tl::app::OpenDroppedPath(path, singleFile, mode, state_.settings, opener_.subtitleToken(), dropTargets_);
+}
+
+void Root::OpenInNewInstance(const std::string& media) {
+  tl::app::OpenInNewInstance(media, player_core::PathToUtf8(assets_), player_core::PathToUtf8(configDir_),
+                             [this] { SaveSettingsAndResumePoint(); }, instanceResult_,
+                             tl::platform::OpenApplicationInstance);
+}
+
+}  // namespace tl::app

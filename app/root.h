@@ -1,0 +1,300 @@
+// The application root: every long-lived object of the program as a member, built in the
+// order the start-up needs (a member may use those declared above it) and let go in reverse.
+// The frame pass, the event routing, the user commands and the draw pass are members too, each
+// in a file of its own. Main thread only.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/after_playback_countdown.h"
+#include "app/bundle_folders.h"
+#include "app/command_line.h"
+#include "app/dialog_results.h"
+#include "app/drag_double_click.h"
+#include "app/dropped_files.h"
+#include "app/form_window.h"
+#include "app/headphone_mix.h"
+#include "app/host_action_services.h"
+#include "app/host_menu_commands.h"
+#include "app/menu_bar_sections.h"
+#include "app/new_instance.h"
+#include "app/open_media.h"
+#include "app/password_cleanup.h"
+#include "app/redraw_gate.h"
+#include "app/root_feedback.h"
+#include "app/snapshot.h"
+#include "app/stopping_remote_players.h"
+#include "app/ui_language_command.h"
+#include "core/fmx_action_controller.h"
+#include "core/open_url_controller.h"
+#include "core/password_presenter.h"
+#include "core/playback_commands.h"
+#include "core/playback_feedback.h"
+#include "core/player_state.h"
+#include "host/filesystem_radio_services.h"
+#include "host/filesystem_url_host.h"
+#include "host/lector_question_box.h"
+#include "host/playback_host.h"
+#include "host/posix_lector_host.h"
+#include "host/sdl_media_menu.h"
+#include "host/sdl_playlist.h"
+#include "host/sdl_radio.h"
+#include "host/sdl_window_behavior.h"
+#include "host/shared_fmx_ui.h"
+#include "host/timeline_preview_layout.h"
+#include "lector/rozozi_zi_presenter.h"
+#include "platform/desktop/mac_menu_bar.h"
+#include "platform/desktop/sdl_playback_inhibition.h"
+#include "platform/posix_next_file_services.h"
+#include "platform/posix_password_file_services.h"
+#include "platform/posix_settings_services.h"
+#include "playback/metal_playback.h"
+#include "playback/metal_preview.h"
+#include "playback/vlc_lib/plugin_warm_up.h"
+#include "playback/window/metal_host.h"
+#include "platform/sdl_compat.h"
+#include "render/shared_fmx_renderer.h"
+#include "subtitles/posix_subtitle_host.h"
+
+namespace tl::app {
+
+class Root {
+ public:
+  // The whole start-up: SDL, the windows and forms, the settings, every host and service, and
+  // the start-up media's open request. Throws a std::exception on a failed step.
+  explicit Root(const CommandLine& commandLine);
+  ~Root();
+  Root(const Root&) = delete;
+  Root& operator=(const Root&) = delete;
+
+  // Passes until the program is asked to end, resting between passes. An exception that ends
+  // a pass saves what was loaded (unless it came from a save) and goes on to the caller.
+  void RunLoop();
+  // The shutdown's own steps; the rest goes with the members, in reverse.
+  void Shutdown();
+
+  // One pass of the frame loop, without the rest that follows it.
+  void FramePass();
+  bool running() const { return running_; }
+
+  // What tests and benchmarks look at.
+  const player_core::PlayerState& state() const { return state_; }
+  SDL_Window* mainWindow() const { return mainWindow_; }
+  tl::platform::MetalPlayback* currentPlayback() const;
+
+ private:
+  // SDL's video for the life of the root: made before every window, quit after the last one.
+  struct SdlVideo {
+    SdlVideo();
+    ~SdlVideo();
+    SdlVideo(const SdlVideo&) = delete;
+    SdlVideo& operator=(const SdlVideo&) = delete;
+  };
+  // After everything else, the screen saver is allowed again unless it is known to be.
+  struct ScreenSaverAllowed {
+    player::platform::SdlPlaybackInhibition& adapter;
+    const bool& known;
+    const bool& on;
+    ~ScreenSaverAllowed();
+  };
+  // The subtitle services' jobs stop at the shutdown; on an exception's way out, here.
+  struct SubtitleServicesStop {
+    player::platform::PosixSubtitleHost& host;
+    ~SubtitleServicesStop();
+  };
+
+  static std::wstring WidePath(const std::filesystem::path& path);
+  // The local wall-clock time as "%H:%M:%S".
+  static std::wstring ClockText();
+
+  // ---- Start-up steps (root.cpp, root_wiring.cpp) ----
+  SDL_Window* ShowMainWindow();
+  std::string LoadSettings();
+  void WireLector();
+  void WireMediaMenu();
+  player::platform::PosixSubtitleHostCallbacks SubtitleCallbacks();
+  player_core::PasswordPresenterCallbacks PasswordCallbacks();
+  RootFeedback Feedback();
+  OpenRoadPorts OpenPorts();
+  SnapshotPorts SnapshotPortsOf();
+  OpenFileAccess FileAccess();
+  void WireOpenRoad();
+  void WireDropsAndPlaylist();
+  void WirePlaybackHost();
+  void OpenStartupMedia();
+  void WireDialogsAndSnapshots();
+  void WireMenuCommands();
+  void WireMenuBar();
+  void ApplyFormsLanguage();
+
+  // ---- Feedback and saves (root.cpp) ----
+  void ShowStatus(const std::wstring& status);
+  std::wstring Text(const player::platform::KeyedText& entry) const;
+  player::core::playback_presentation::TextLookup TextLookup() const;
+  bool HeadphoneMixAvailable() const;
+  bool SaveSettingsAndResumePoint();
+  void SaveWithStatus();
+  bool SavePlaylist();
+  void WakePanels();
+  void ToggleMainFullscreen();
+  void SyncFormOptions();
+  bool RequestOpenMedia(const std::string& path, bool skipResume, bool rememberHistory,
+                        MediaOpener::Completion completion);
+  bool QueueSubtitle(const std::string& path);
+  void OpenDroppedPath(const std::string& path, bool singleFile, tl::PlaylistImportMode mode);
+  void OpenInNewInstance(const std::string& media);
+
+  // ---- The frame pass's steps (frame_pass.cpp) ----
+  void ExpireStatusText();
+  void UpdateScreenSaverInhibition();
+  void PollMenuBar();
+  void ShowLaunchError();
+  void PollPlaylistImport();
+  void PollSubtitleServices();
+  void PollVoiceOver();
+  void SyncNarrator();
+  void RefreshOpenMedia(tl::platform::MetalPlayback* playback);
+  bool HandleEvents();
+  void SyncLayout();
+  void KeepPanelsAwake();
+  void ShowClockWithoutMedia();
+  void AnimateOverlayPanels();
+  void AdvanceCountdown();
+  void DrawWhenChanged(bool hadEvents);
+
+  // ---- The open media, once per pass (root_playback.cpp) ----
+  void ReportPlaybackFailure();
+  void RefreshPlaybackUi();
+  void HandleEndOfMedia();
+  void LockAspect();
+  void CheckDecoder();
+  void RefreshTracks();
+  std::wstring PlaybackInfoText() const;
+
+  // ---- Event routing (root_events.cpp) ----
+  void HandleEvent(SDL_Event& event);
+  void TrackMainWindowPointer(const SDL_Event& event, sdlcompat::WindowEventKind windowEvent);
+  bool HandleDropEvent(SDL_Event& event);
+  bool HandleKeyPress(SDL_Event& event, SDL_Window* window);
+  bool HandlePreviewWheel(const SDL_Event& event);
+
+  // ---- User commands (root_commands.cpp) ----
+  bool HandlePlayerShortcut(player_core::PlayerShortcut shortcut);
+  void MoveOrStretchFullscreenVideo(player_core::PlayerShortcut shortcut);
+  void CloseSmallPanels();
+  void RouteAction(const tl::SharedUiAction& uiAction);
+  void RouteUrlAction(const ui::fmx::Action& action);
+  void RouteSettingsAction(const ui::fmx::Action& action);
+  void ApplyEffect(const player_core::FmxActionEffect& effect);
+  bool ApplyPlaybackEffect(const player_core::FmxActionEffect& effect);
+  void ShowPopupMenuAtPointer(const std::string& name);
+  void SeekNarrator(int64_t ms);
+
+  // ---- Draw pass (root_draw.cpp) ----
+  void DrawAllWindows();
+  void DrawMainWindow(tl::platform::MetalPlayback* playback);
+  void DrawPopupWindows();
+  void DrawMessageIn(SDL_Window* window);
+  void UpdateSeekHint();
+  void RequestHoverFrame(int64_t target, int64_t duration);
+
+  // ---- Members, in construction order ----
+  const CommandLine commandLine_;
+  const BundleFolders folders_;
+  const std::filesystem::path& assets_ = folders_.assets;
+  const std::filesystem::path configDir_;
+
+  SdlVideo sdlVideo_;
+  // The playback library's plug-ins load while the windows and forms are made (after SDL's
+  // own libraries, which would otherwise wait for the library loader behind them).
+  const vlc_lib::PluginWarmUp pluginWarmUp_;
+  player::platform::SdlPlaybackInhibition inhibition_;
+  bool inhibitionKnown_ = inhibition_.SetInhibited(false);
+  bool inhibitionOn_ = false;
+  ScreenSaverAllowed screenSaverAllowed_{inhibition_, inhibitionKnown_, inhibitionOn_};
+
+  tl::platform::MetalHost mainHost_;
+  SDL_Window* const mainWindow_;
+  StoppingRemotePlayers stoppingPlayers_;  // let go after everything that feeds it, before the main window
+
+  const std::shared_ptr<tl::skia::FontManager> fontManager_;
+  const std::shared_ptr<const tl::skia::Typeface> typeface_;
+  tl::skia::SharedFmxRenderer renderer_;
+  tl::SharedFmxUi ui_;
+  // Shown once its forms are loaded, before the form windows are made.
+  SDL_Window* const shownMainWindow_ = ShowMainWindow();
+  FormWindow settingsWindow_;
+  FormWindow urlWindow_;
+  FormWindow passwordWindow_;
+  FormWindow* const formWindows_[3] = {&settingsWindow_, &urlWindow_, &passwordWindow_};
+
+  player_core::PlayerState state_;
+  player::platform::PosixSettingsServices settingsServices_;
+  // The user defaults and the password-lock journal live beside the settings, where a
+  // --config-dir moves them too; empty when the folder has no UTF-8 name.
+  const std::string settingsFolder_ = LoadSettings();
+  tl::SharedSdlWindowBehavior windowBehavior_;
+  HostActionServices actionServices_;
+  uint64_t statusExpiryMs_ = 0;
+
+  tl::platform::MetalPreview preview_;
+
+  // ---- Frame loop state ----
+  bool running_ = false;
+  OpenLoopState loop_;  // open time, track refresh, playback started, hover preview requests
+  std::vector<std::string> pendingDrops_;
+  tl::TimelinePreviewLayout hoverLayout_;
+  uint64_t hoverRequestTimeMs_ = 0;
+  bool saving_ = false;  // a save runs: an exception now came from it
+  bool playlistLoaded_ = false;
+
+  // ---- Hosts and services ----
+  tl::PosixLectorHost lectorHost_;
+  player_core::RozoziZIPresenter lectorPresenter_;
+  tl::LectorQuestionBox lectorQuestion_;
+  uint64_t lectorSyncDueMs_ = 0;
+  tl::SdlMediaMenu mediaMenu_;
+  player::platform::PosixNextFileServices nextFileServices_;
+  tl::SdlPlaylist playlist_;
+  tl::FilesystemUrlHost urlHost_;
+  player_core::OpenUrlController urlController_;
+
+  player::platform::PosixSubtitleHost subtitleHost_;
+  SubtitleServicesStop subtitleServicesStop_{subtitleHost_};
+
+  player::platform::PosixPasswordFileServices passwordFiles_;
+  player_core::PasswordPresenter passwordPresenter_;
+
+  HeadphoneMix headphoneMix_;
+  RootFeedback feedback_;
+  MediaOpener opener_;
+  PasswordCleanup passwordCleanup_;
+
+  const std::shared_ptr<InstanceResult> instanceResult_ = std::make_shared<InstanceResult>();
+  DropTargets dropTargets_;
+  tl::FilesystemRadioServices radioServices_;
+  tl::SdlRadio radio_;
+  tl::PlaybackHost playbackHost_;
+
+  CountdownActions countdownActions_;
+  Snapshots snapshots_;
+  RootDialogs rootDialogs_;
+  HostMenuPorts hostMenuPorts_;
+  DragDoubleClick dragDoubleClick_;
+
+  uint64_t narratorSyncDeadlineMs_ = 0;
+  MenuBarPorts menuBarPorts_;
+  MenuBarTrackingPorts menuTrackingPorts_;
+  MenuBarRedrawPorts menuRedrawPorts_;
+  std::unique_ptr<tl::platform::MacMenuBar> menuBar_;
+  std::wstring menuBarLanguage_;
+  RedrawGate redrawGate_;
+};
+
+}  // namespace tl::app

@@ -1,0 +1,133 @@
+// The draw pass: the main window (video, logo, subtitles, the form layers, the seek hint with
+// its preview picture and the message box), the form windows and the popup-menu windows; and
+// the timeline hover that decides what the seek hint shows.
+#include <algorithm>
+#include <cstdlib>
+
+#include "app/root.h"
+#include "core/osd_controller.h"
+#include "core/video_placement.h"
+#include "form/node_access.h"
+#include "host/display_scale.h"
+#include "playback/video/video_placement.h"
+#include "platform/sdl_compat.h"
+
+namespace tl::app {
+namespace {
+constexpr uint32_t kMainClearColor = 0xFF12141A;
+}  // namespace
+
+void Root::DrawMessageIn(SDL_Window* window) {
+  if (!ui_.messageVisible() || ui_.messageScene == nullptr) return;
+  SDL_Window* owner = ui_.messageWindow != nullptr ? ui_.messageWindow : mainWindow_;
+  if (owner != window) return;
+  const float scale = tl::DisplayScale::ForWindow(window).pixelScale;
+  renderer_.render(*ui_.messageScene, ui_.messageOffsetX * scale, ui_.messageOffsetY * scale, scale * ui_.messageScale);
+}
+
+void Root::DrawAllWindows() {
+  DrawMainWindow(currentPlayback());
+  for (FormWindow* form : formWindows_) {
+    if (form->shown()) form->render(renderer_, [this](SDL_Window* window) { DrawMessageIn(window); });
+  }
+  DrawPopupWindows();
+}
+
+void Root::DrawMainWindow(tl::platform::MetalPlayback* playback) {
+  const tl::DisplayScale scale = tl::DisplayScale::ForWindow(mainWindow_);
+  int width = 0, height = 0;
+  SDL_GetWindowSize(mainWindow_, &width, &height);
+  const float topOffset = player_core::OsdController::GetTopPanelDrawOffsetY(state_.osd);
+  const float buttonY = (topOffset + 13 + 2 / scale.pixelScale) * scale.windowScale;
+  mainHost_.setWindowControls(ui_.visible(SharedUiPanel::PanelTopMenu) && !ui_.blocksMainInput(),
+                              {17 * scale.windowScale, buttonY}, {41 * scale.windowScale, buttonY});
+  state_.video_composition.fullscreen = sdlcompat::IsFullscreen(mainWindow_);
+  state_.video_composition.window_width = static_cast<float>(width) / scale.windowScale;
+  state_.video_composition.window_height = static_cast<float>(height) / scale.windowScale;
+  const tl::skia::VideoPlacement placement = player_core::BuildVideoPlacement(state_);
+  mainHost_.drawFrame(
+      [&](tl::skia::GpuBackend& backend, int w, int h) {
+        if (playback) playback->draw(backend, w, h, &placement);
+      },
+      kMainClearColor,
+      [&](tl::skia::GpuBackend& backend, int, int) {
+        const float s = scale.pixelScale;
+        if (ui::fmx::Scene* logo = ui_.playbackBackground(state_)) renderer_.render(*logo, 0, 0, s);
+        if (playback) playback->drawSubtitles(backend, &placement);
+        ui_.forEachMainLayer(
+            [&](ui::fmx::Scene& layer, float dx, float dy) { renderer_.render(layer, dx * s, dy * s, s); });
+        if (loop_.timelineHover && ui_.seekHintScene != nullptr) {
+          renderer_.render(*ui_.seekHintScene, 0, 0, s);
+          if (state_.settings.show_preview) {
+            const auto& g = hoverLayout_.geometry;
+            preview_.Draw(backend, (hoverLayout_.x + g.margin) * s, (hoverLayout_.y + g.margin) * s,
+                          (g.panelWidth - 2 * g.margin) * s, g.pictureHeight * s);
+          }
+        }
+        DrawMessageIn(mainWindow_);
+      });
+}
+
+void Root::DrawPopupWindows() {
+  mediaMenu_.popupWindows.Sync();
+  const auto& popups = mediaMenu_.popupWindows.entries();
+  const auto& layers = mediaMenu_.controller.layers();
+  for (size_t i = 0; i < popups.size() && i < layers.size(); ++i) {
+    if (layers[i].scene != nullptr) {
+      popups[i].surface->Render(*layers[i].scene, tl::DisplayScale::ForWindow(popups[i].window.get()).pixelScale);
+    }
+  }
+}
+
+void Root::UpdateSeekHint() {
+  tl::platform::MetalPlayback* const playback = currentPlayback();
+  const float bottomOffset = player_core::OsdController::GetBottomPanelDrawOffsetY(state_.osd);
+  float left = 0, top = 0, right = 0, bottom = 0;
+  const float x = static_cast<float>(state_.osd.pointer_x), y = static_cast<float>(state_.osd.pointer_y);
+  const bool over = playback && !state_.audio_only && !state_.playback_ended && state_.osd.pointer_inside &&
+                    mediaMenu_.popupWindows.entries().empty() && !mediaMenu_.fileDialog.Pending() &&
+                    playback->durationMs() > 0 && !ui_.blocksMainInput() && !ui_.visible(SharedUiPanel::SettingsForm) &&
+                    ui_.visible(SharedUiPanel::PanelBottomMenu) &&
+                    ui::fmx::get_node_bounds(ui_.bottomMenuScene.get(), "SliderPos", &left, &top, &right, &bottom) &&
+                    right > left && x >= left && x <= right && y >= top + bottomOffset - 4 &&
+                    y <= bottom + bottomOffset + 4;
+  loop_.timelineHover = over;
+  ui_.setVisible(SharedUiPanel::SliderPosHint, over);
+  if (!over) {
+    RequestHoverFrame(-1, 0);
+    return;
+  }
+  const int64_t duration = playback->durationMs();
+  const double fraction = std::clamp((x - left) / (right - left), 0.0f, 1.0f);
+  const auto target = static_cast<int64_t>(fraction * static_cast<double>(duration));
+  hoverLayout_ = tl::LayoutTimelinePreview(ui_, state_.settings.show_preview_height, playback->sourceAspect(), x,
+                                           bottomOffset, ui_.layoutWidth, ui_.layoutHeight, target, duration,
+                                           state_.settings.show_preview);
+  RequestHoverFrame(state_.settings.show_preview ? target : -1, duration);
+}
+
+// A preview picture for the time under the pointer, at most every 150 ms and only for a time
+// 200 ms or more from the last one; -1: none wanted, the preview goes idle.
+void Root::RequestHoverFrame(int64_t target, int64_t duration) {
+  if (target < 0) {
+    preview_.SetInteractiveActive(false);
+    if (loop_.lastHoverMs >= 0) ++loop_.previewRequest;
+    loop_.lastHoverMs = -1;
+    return;
+  }
+  const uint64_t now = ui_.NowMs();
+  if (now - hoverRequestTimeMs_ < 150 || (loop_.lastHoverMs >= 0 && std::llabs(target - loop_.lastHoverMs) <= 200)) {
+    return;
+  }
+  loop_.lastHoverMs = target;
+  hoverRequestTimeMs_ = now;
+  ++loop_.previewRequest;
+  const float s = tl::DisplayScale::ForWindow(mainWindow_).pixelScale;
+  const auto& g = hoverLayout_.geometry;
+  preview_.SetInteractiveActive(true);
+  preview_.RequestHoverFrame(target, duration, loop_.previewRequest,
+                             static_cast<uint32_t>((g.panelWidth - 2 * g.margin) * s),
+                             static_cast<uint32_t>(g.pictureHeight * s));
+}
+
+}  // namespace tl::app

@@ -1,0 +1,209 @@
+// Event routing: every SDL event of every window goes through HandleEvent, which converts
+// pointer positions into interface units once and hands the event to the first taker.
+#include "app/keyboard_map.h"
+#include "app/root.h"
+#include "app/text_keys.h"
+#include "core/osd_controller.h"
+#include "core/playback_flow_controller.h"
+#include "core/preview_presentation.h"
+#include "core/text_keys.h"
+#include "host/display_scale.h"
+#include "platform/sdl_compat.h"
+
+namespace tl::app {
+namespace {
+
+namespace core_keys = player_core::text_keys;
+
+// Pointer positions in the window's own units, as the forms are laid out.
+void ScalePointerEvent(SDL_Event& event, SDL_Window* window) {
+  const float factor = 1.0f / tl::DisplayScale::ForWindow(window).windowScale;
+  switch (event.type) {
+    case SDL_MOUSEMOTION:
+      event.motion.x = static_cast<Sint32>(event.motion.x * factor);
+      event.motion.y = static_cast<Sint32>(event.motion.y * factor);
+      event.motion.xrel = static_cast<Sint32>(event.motion.xrel * factor);
+      event.motion.yrel = static_cast<Sint32>(event.motion.yrel * factor);
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      event.button.x = static_cast<Sint32>(event.button.x * factor);
+      event.button.y = static_cast<Sint32>(event.button.y * factor);
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+void Root::HandleEvent(SDL_Event& event) {
+  if (event.type == SDL_QUIT) running_ = false;
+  SDL_Window* const window = sdlcompat::WindowFromEvent(event);
+  const auto windowEvent = sdlcompat::WindowEventOf(event);
+  if (windowEvent == sdlcompat::WindowEventKind::CloseRequested) {
+    if (window == mainWindow_) running_ = false;
+    for (FormWindow* form : formWindows_) {
+      if (window != nullptr && window == form->window()) ui_.setVisible(form->panel(), false);
+    }
+  }
+  if (window != nullptr) ScalePointerEvent(event, window);
+  if ((event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_FINGERDOWN ||
+       (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE)) &&
+      player_core::PlaybackFlowController::CancelCountdown(state_)) {
+    ShowStatus(Text(core_keys::kShutdownCancelled));
+    return;
+  }
+  ui_.wakePanelsForTouch(state_.osd, event);
+  if (window == mainWindow_) TrackMainWindowPointer(event, windowEvent);
+  if (HandleDropEvent(event)) return;
+  if (mediaMenu_.Event(event)) return;
+  const float topOffset = player_core::OsdController::GetTopPanelDrawOffsetY(state_.osd);
+  const float bottomOffset = player_core::OsdController::GetBottomPanelDrawOffsetY(state_.osd);
+  if (ui_.dismissPlaybackPanels(event, state_.osd, statusExpiryMs_ > sdlcompat::TicksMs())) return;
+  if (ui_.videoDoubleClick(event, topOffset, bottomOffset)) {
+    ToggleMainFullscreen();
+    return;
+  }
+  if (window == mainWindow_ && windowEvent == sdlcompat::WindowEventKind::DragPress &&
+      dragDoubleClick_.Press(sdlcompat::TicksMs(), static_cast<float>(state_.osd.pointer_x),
+                             static_cast<float>(state_.osd.pointer_y), ui_.layoutWidth, ui_.layoutHeight)) {
+    ToggleMainFullscreen();
+    return;
+  }
+  if (window == mainWindow_ && windowEvent == sdlcompat::WindowEventKind::Minimized &&
+      state_.settings.stop_after_min && vlc_lib::IsPlaying(state_.player)) {
+    vlc_lib::SetPause(state_.player, true);
+    lectorPresenter_.SetPaused(true);
+  }
+  if (event.type == SDL_KEYUP && (event.key.keysym.sym == SDLK_RIGHT || event.key.keysym.sym == SDLK_LEFT)) {
+    state_.seek_chain_active = false;
+  } else if (event.type == SDL_MOUSEBUTTONUP && event.button.button == SDL_BUTTON_RIGHT && window == mainWindow_) {
+    ui_.inputWindow = window;
+    ui::fmx::PopupMenu menu;
+    if (ui_.contextMenu(static_cast<float>(event.button.x), static_cast<float>(event.button.y), &menu)) {
+      mediaMenu_.Show(std::move(menu), static_cast<float>(event.button.x), static_cast<float>(event.button.y));
+    }
+    return;
+  } else if (event.type == SDL_KEYDOWN && HandleKeyPress(event, window)) {
+    return;
+  }
+  if (window == mainWindow_ && HandlePreviewWheel(event)) return;
+  for (const auto& action : ui_.dispatch(event, topOffset, bottomOffset)) RouteAction(action);
+}
+
+void Root::TrackMainWindowPointer(const SDL_Event& event, sdlcompat::WindowEventKind windowEvent) {
+  if (event.type == SDL_MOUSEMOTION) {
+    const int32_t x = event.motion.x, y = event.motion.y;
+    if (!state_.osd.pointer_inside || x != state_.osd.pointer_x || y != state_.osd.pointer_y) {
+      state_.osd.pointer_x = x;
+      state_.osd.pointer_y = y;
+      state_.osd.pointer_inside = true;
+      state_.osd.pointer_moved_ms = ui_.NowMs();
+      player_core::OsdController::WakePanelsForPointer(state_.osd, static_cast<float>(y), ui_.layoutHeight,
+                                                       ui_.NowMs());
+    }
+    ui_.updateOsdHover(state_.osd, statusExpiryMs_ != 0, Text(tl::text_keys::kOsdSetting));
+  } else if (event.type == SDL_KEYDOWN) {
+    WakePanels();
+  } else if (windowEvent == sdlcompat::WindowEventKind::MouseLeave) {
+    state_.osd.pointer_inside = false;
+  }
+}
+
+// Files dropped on a window gather until the drop completes; a file the desktop hands to the
+// running program belongs to no window and opens at once. True when the event is done with.
+bool Root::HandleDropEvent(SDL_Event& event) {
+  switch (event.type) {
+    case SDL_DROPBEGIN:
+      if (event.drop.windowID != 0) pendingDrops_.clear();
+      return false;
+    case SDL_DROPFILE:
+      if (event.drop.file != nullptr) {
+        const std::string path = event.drop.file;
+        SDL_free(event.drop.file);
+        if (event.drop.windowID != 0) {
+          pendingDrops_.push_back(path);
+        } else {
+          OpenDroppedPath(path, true, tl::PlaylistImportMode::AppendAndPlay);
+        }
+      }
+      return true;
+    case SDL_DROPCOMPLETE:
+      if (event.drop.windowID != 0) {
+        const auto paths = std::move(pendingDrops_);
+        pendingDrops_.clear();
+        for (const auto& path : paths) {
+          OpenDroppedPath(path, false,
+                          paths.size() == 1 ? tl::PlaylistImportMode::Replace : tl::PlaylistImportMode::AppendAndPlay);
+        }
+      }
+      return false;
+    default:
+      return false;
+  }
+}
+
+bool Root::HandleKeyPress(SDL_Event& event, SDL_Window* window) {
+  const KeyPress key{static_cast<uint32_t>(event.key.keysym.sym), event.key.keysym.mod, event.key.repeat != 0};
+  if (window == mainWindow_ && IsNewInstanceKey(key) && !ui_.blocksMainInput() && !mediaMenu_.fileDialog.Pending()) {
+    OpenInNewInstance("");
+    return true;
+  }
+  ui_.inputWindow = window;
+  if (key.key == SDLK_ESCAPE && !key.repeat) {
+    if (ui_.messageVisible()) {
+      lectorQuestion_.Closed("");
+      ui_.closeMessage();
+      return true;
+    }
+    for (FormWindow* form : formWindows_) {
+      if (window != nullptr && window == form->window()) {
+        ui_.setVisible(form->panel(), false);
+        return true;
+      }
+    }
+  }
+  if (window != mainWindow_ || ui_.blocksMainInput() || ui_.focusedEditScene() != nullptr) return false;
+  const KeyMapChoice choice = ChooseKeyMapAction(key, currentPlayback() != nullptr, vlc_lib::IsPlaying(state_.player));
+  switch (choice.action) {
+    case KeyMapAction::kToggleSettings:
+      ui_.setSettingsVisible(!ui_.visible(SharedUiPanel::SettingsForm));
+      return true;
+    case KeyMapAction::kShowUrlDialog:
+      ui_.setDialogVisible(true);
+      ui_.focusUrlEdit();
+      return true;
+    case KeyMapAction::kMediaShortcut:
+      HandlePlayerShortcut(choice.shortcut);
+      return true;
+    case KeyMapAction::kOpenVideo:
+      mediaMenu_.Execute("MOpenVideo");
+      return true;
+    case KeyMapAction::kSearchSubtitle:
+      mediaMenu_.Execute("MTXTSearch");
+      return true;
+    case KeyMapAction::kShortcut:
+      return HandlePlayerShortcut(choice.shortcut);
+    case KeyMapAction::kNotMapped:
+      return false;
+  }
+  return false;
+}
+
+// Over the timeline the wheel sizes the preview picture.
+bool Root::HandlePreviewWheel(const SDL_Event& event) {
+  if (event.type != SDL_MOUSEWHEEL || !loop_.timelineHover || ui_.blocksMainInput() ||
+      !mediaMenu_.popupWindows.entries().empty()) {
+    return false;
+  }
+  const float amount = sdlcompat::WheelMotionOf(event).amount;
+  if (amount == 0) return false;
+  tl::platform::MetalPlayback* const playback = currentPlayback();
+  state_.settings.show_preview_height = player::core::preview_presentation::AdjustPreviewHeight(
+      state_.settings.show_preview_height, amount, playback ? playback->sourceAspect() : 16.0f / 9.0f);
+  WakePanels();
+  return true;
+}
+
+}  // namespace tl::app

@@ -1,0 +1,171 @@
+// The open media, once per pass: the panels' times, the track lists, the end of the media,
+// the window's aspect lock, the decoder check; and the information text of the I key.
+#include <algorithm>
+#include <stdexcept>
+
+#include "app/root_text.h"
+#include "app/end_of_media.h"
+#include "app/root.h"
+#include "core/aspect_ratios.h"
+#include "core/panel_presentation.h"
+#include "core/playback_flow_controller.h"
+#include "core/playback_info_text.h"
+#include "core/streaming_location.h"
+#include "core/text_keys.h"
+#include "core/time_presentation.h"
+#include "core/utf8_path.h"
+#include "platform/read_file.h"
+#include "platform/sdl_compat.h"
+#include "subtitles/subtitle_coordination.h"
+
+namespace tl::app {
+namespace {
+namespace presentation = player::core::playback_presentation;
+namespace core_keys = player_core::text_keys;
+}  // namespace
+
+void Root::ReportPlaybackFailure() {
+  ui_.updateBufferingNotice(false, true);
+  state_.playback_ended = true;
+  ui_.playbackPausedOrStopped = true;
+  ShowStatus(presentation::PlaybackFailureText(state_.opened_from_radio, loop_.playbackStarted,
+                                               presentation::IsStreamingLocation(state_.media_path), TextLookup()));
+}
+
+void Root::RefreshPlaybackUi() {
+  tl::platform::MetalPlayback* const playback = currentPlayback();
+  const uint64_t importedBefore = playback->imported();
+  if (!playback->prepare(mainHost_.backend())) {
+    if (!state_.playback_ended) ReportPlaybackFailure();
+    return;
+  }
+  mainHost_.setVideoDisplayMetadata(playback->displayMetadata());
+  const bool waiting = !state_.playback_ended && (state_.streaming_media || state_.opened_from_radio) &&
+                       playback->imported() == importedBefore &&
+                       vlc_lib::IsWaitingForData(state_.player, vlc_lib::GetState(state_.player));
+  ui_.updateBufferingNotice(waiting, statusExpiryMs_ == 0 && !state_.osd.osd_text_settings_open);
+  const int64_t timeMs = playback->timeMs();
+  if (playback->imported() > 0 || (state_.audio_only && timeMs > 0)) loop_.playbackStarted = true;
+  const int64_t durationMs = playback->durationMs();
+  state_.playback_time_ms = timeMs;
+  state_.media_length_ms = durationMs;
+  const presentation::TimeState time = presentation::QueryLabelTimeState(state_, timeMs, durationMs);
+  const double position = time.length > 0 ? static_cast<double>(time.time) / static_cast<double>(time.length) : 0;
+  const std::wstring clock = ClockText();
+  presentation::ApplyBottomPlaybackState(ui_.bottomMenuScene.get(), true, !playback->paused(), position,
+                                         state_.osd.label_time_mode, time, clock);
+  presentation::ApplyOsdTimePanelText(ui_.osdTimeScene.get(), time, state_.osd.osd_time_mode, clock);
+  presentation::ApplyVolumePlaybackState(ui_.volumeScene.get(), vlc_lib::GetAudioVolume(state_.player));
+  ui_.playbackPausedOrStopped = state_.playback_ended || !vlc_lib::IsPlaying(state_.player);
+}
+
+void Root::HandleEndOfMedia() {
+  tl::platform::MetalPlayback* const playback = currentPlayback();
+  EndOfMediaFacts facts;
+  facts.end_signalled = playback->takeEndOfStream();
+  facts.already_handled = state_.playback_ended;
+  facts.radio_station = state_.opened_from_radio;
+  facts.duration_ms = playback->durationMs();
+  facts.local = opener_.currentIsLocal();
+  facts.playback_started = loop_.playbackStarted;
+  switch (ClassifyEndOfMedia(facts)) {
+    case EndOfMedia::kIgnored:
+      return;
+    case EndOfMedia::kFailure:
+      ReportPlaybackFailure();
+      return;
+    case EndOfMedia::kCompletion:
+      state_.playback_ended = true;
+      SaveWithStatus();
+      player_core::PlaybackFlowController::HandleCompletion(state_, false, playlist_.Playback());
+      return;
+  }
+}
+
+void Root::LockAspect() {
+  tl::platform::MetalPlayback* const playback = currentPlayback();
+  if (playback->imported() == 0) return;
+  float aspect = static_cast<float>(player_core::AspectRatioValue(state_.aspect_ratio));
+  if (!(aspect > 0)) aspect = playback->sourceAspect();
+  if (state_.rotate_90) aspect = 1.0f / aspect;
+  windowBehavior_.setVideoAspect(aspect);
+  if (state_.fullscreen_on_first_frame) {
+    if (!sdlcompat::IsFullscreen(mainWindow_)) ToggleMainFullscreen();
+    state_.fullscreen_on_first_frame = false;
+  }
+}
+
+void Root::CheckDecoder() {
+  tl::platform::MetalPlayback* const playback = currentPlayback();
+  if (!opener_.currentIsLocal() || state_.playback_ended || sdlcompat::TicksMs() - loop_.openTimeMs < 10001 ||
+      state_.video_tracks.empty()) {
+    return;
+  }
+  if ((commandLine_.require_hardware && !playback->hardwareVerified()) || playback->imported() == 0) {
+    throw std::runtime_error("Brak obrazu zgodnego z wybranym trybem dekodera w 10 s");
+  }
+}
+
+void Root::RefreshTracks() {
+  if (sdlcompat::TicksMs() < loop_.trackRefreshDeadlineMs) return;
+  if (headphoneMix_.applied() || state_.settings.audio_headphone_mode != 0) {
+    headphoneMix_.Apply(state_, HeadphoneMixAvailable());
+  }
+  vlc_lib::GetAudioTracks(state_.player, &state_.audio_tracks);
+  vlc_lib::GetSubtitleTracks(state_.player, &state_.subtitle_tracks);
+  vlc_lib::GetVideoTracks(state_.player, &state_.video_tracks);
+  if (!state_.audio_tracks.empty() || !state_.video_tracks.empty()) {
+    state_.tracks_known = true;
+    state_.audio_only = state_.video_tracks.empty();
+  }
+  for (const auto& track : state_.video_tracks) {
+    if (track.selected) state_.video_size = {static_cast<int32_t>(track.width), static_cast<int32_t>(track.height)};
+  }
+  if (!state_.playback_ended) player_core::MaybeStartAutomaticSubtitleTasks(&state_, subtitleHost_);
+  loop_.trackRefreshDeadlineMs = sdlcompat::TicksMs() + 500;
+}
+
+std::wstring Root::PlaybackInfoText() const {
+  player_core::PlaybackInfoInput in;
+  in.labels.info_label = Text(core_keys::kInfoLabel);
+  in.labels.video_label = Text(core_keys::kScreenMenuScreenMode);
+  in.labels.audio_label = Text(core_keys::kScreenMenuSoundMode);
+  in.labels.no_audio_text = Text(core_keys::kNoAudioTrack);
+  in.labels.title_label = Text(core_keys::kTitleLabel);
+  in.labels.subtitle_label = Text(core_keys::kSubtitleLabel);
+  in.file_name = player_core::PathFromUtf8(utf8(state_.media_path)).filename().wstring();
+  in.title = state_.media_title;
+  in.time_ms = state_.playback_time_ms;
+  in.length_ms = state_.media_length_ms;
+  in.audio_only = state_.audio_only;
+  if (!state_.audio_only) {
+    in.file_size = static_cast<uint64_t>(std::max<int64_t>(0, player::platform::LocalFileSize(state_.media_path)));
+  }
+  for (const auto& track : state_.video_tracks) {
+    if (!track.selected) continue;
+    in.has_video = true;
+    in.video_width = track.width;
+    in.video_height = track.height;
+    in.video_fourcc = track.codec;
+    in.video_fps = track.frame_rate;
+    in.video_bitrate = track.bitrate;
+  }
+  for (const auto& track : state_.audio_tracks) {
+    if (!track.selected) continue;
+    in.has_audio = true;
+    in.audio_fourcc = track.codec;
+    in.audio_channels = track.channels;
+    in.audio_sample_rate = track.sample_rate;
+  }
+  in.audio_track_count = state_.audio_tracks.size();
+  in.audio_track_count_text = std::to_wstring(state_.audio_tracks.size());
+  in.subtitle_track_count = state_.subtitle_tracks.size();
+  in.subtitle_track_count_text = std::to_wstring(state_.subtitle_tracks.size());
+  in.subtitle_text = Text(core_keys::kDisabled);
+  for (const auto& track : state_.subtitle_tracks) {
+    if (track.selected) in.subtitle_text = track.name;
+  }
+  return player_core::BuildPlaybackInfoText(in);
+}
+
+}  // namespace tl::app
