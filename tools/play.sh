@@ -5,7 +5,8 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/tools/setup.sh"
-"$root/tools/build.sh"
+# Only what the player needs: the test command builds the rest.
+"$root/tools/build.sh" TolvaneX
 launcher="$root/build/tolvane"
 if [ ! -x "$root/build/TolvaneX.app/Contents/MacOS/TolvaneX" ] || [ ! -x "$launcher" ]; then
   echo "The player was not built: $root/build/TolvaneX.app" >&2

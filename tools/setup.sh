@@ -1,15 +1,27 @@
 #!/usr/bin/env bash
-# Installs every Debian package the project needs (tools/packages.txt) and the
-# Polish locale the tests use. Idempotent; returns at once when all is present.
+# Installs every Debian package the project needs (tools/packages.txt) and the Polish locale
+# the tests use. Idempotent. After a check that found everything, a stamp answers at once
+# until the package list or the system's package database changes.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-mapfile -t wanted < <(grep -v '^\s*#' "$here/packages.txt" | grep -v '^\s*$')
+list="$here/packages.txt"
+stamp="$here/../build/.setup-done"
+status=/var/lib/dpkg/status
 
+if [ -f "$stamp" ] && [ "$stamp" -nt "$list" ] && { [ ! -e "$status" ] || [ "$stamp" -nt "$status" ]; }; then
+  exit 0
+fi
+
+mapfile -t wanted < <(grep -v '^\s*#' "$list" | grep -v '^\s*$')
+
+# One query for all packages: "ii" marks an installed one; unknown ones are missing.
+declare -A installed=()
+while read -r state name; do
+  [ "$state" = ii ] && installed[${name%%:*}]=1
+done < <(dpkg-query -W -f='${db:Status-Abbrev} ${binary:Package}\n' "${wanted[@]}" 2>/dev/null || true)
 missing=()
 for p in "${wanted[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
-    missing+=("$p")
-  fi
+  [ -n "${installed[$p]:-}" ] || missing+=("$p")
 done
 
 sudo_cmd=()
@@ -30,3 +42,6 @@ if ! locale -a 2>/dev/null | grep -qi '^pl_PL\.utf-\?8$'; then
   fi
   "${sudo_cmd[@]}" locale-gen >/dev/null
 fi
+
+mkdir -p "$(dirname "$stamp")"
+touch "$stamp"
