@@ -8,6 +8,7 @@
 
 #include "lector/rozozi_zi_controller.h"
 #include "lector/rozozi_zi_worker_platform.h"
+#include "platform/http_client.h"
 #include "platform/posix_temp_scope.h"
 
 namespace player::platform {
@@ -16,7 +17,7 @@ class PosixRozoziZIWorkerPlatform : public player_core::RozoziZIWorkerPlatform {
  public:
   using Wake = std::function<void()>;
   using Confirm = std::function<bool(const std::wstring& question)>;
-  using Http = std::function<HttpResponse(const HttpRequest&)>;
+  using Http = HttpFunction;
 
   // Borrows the controller and the folder scope; any function may be empty (no wake-up,
   // no one to answer, the default HTTP client).

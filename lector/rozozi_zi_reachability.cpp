@@ -3,34 +3,33 @@
 #include <exception>
 #include <utility>
 
+#include "platform/http_profile.h"
+#include "platform/http_request_builder.h"
 #include "subtitles/service_addresses.h"
 
 namespace player_core {
 namespace {
 
 constexpr int32_t kReachabilityTimeoutMs = 2000;
-constexpr uint64_t kReachabilityMaxBytes = 65536;
 // The four silence limits alone let a server that trickles a byte now and then hold the
 // check, and every later one, for minutes; the whole exchange gets the connect phase plus
 // one silence span.
-constexpr int64_t kReachabilityTotalMs = 2 * kReachabilityTimeoutMs;
+constexpr player::platform::HttpProfile kReachabilityProfile{
+    .useTimeouts = true,
+    .resolveTimeoutMs = kReachabilityTimeoutMs,
+    .connectTimeoutMs = kReachabilityTimeoutMs,
+    .sendTimeoutMs = kReachabilityTimeoutMs,
+    .idleTimeoutMs = kReachabilityTimeoutMs,
+    .maxBodyBytes = 65536,
+    .totalTimeoutMs = 2 * kReachabilityTimeoutMs,
+};
 
 }  // namespace
 
 std::string ReachabilityUrl() { return player::core::subtitle_services::LinksBase() + "/TolvaneLinks/links.php"; }
 
 player::platform::HttpRequest ReachabilityRequest(const std::string& url, std::function<bool()> cancel) {
-  player::platform::HttpRequest request;
-  request.url = url;
-  request.method = "GET";
-  request.keepQuery = true;
-  request.useTimeouts = true;
-  request.resolveTimeoutMs = kReachabilityTimeoutMs;
-  request.connectTimeoutMs = kReachabilityTimeoutMs;
-  request.sendTimeoutMs = kReachabilityTimeoutMs;
-  request.idleTimeoutMs = kReachabilityTimeoutMs;
-  request.maxBodyBytes = kReachabilityMaxBytes;
-  request.totalTimeoutMs = kReachabilityTotalMs;
+  player::platform::HttpRequest request = player::platform::MakeHttpRequest(kReachabilityProfile, url);
   request.cancel = std::move(cancel);
   return request;
 }

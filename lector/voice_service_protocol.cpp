@@ -1,7 +1,6 @@
 #include "lector/voice_service_protocol.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <limits>
 #include <stdexcept>
@@ -10,6 +9,8 @@
 #include "lector/rozozi_zi_worker_platform.h"
 #include "lector/sub_hash.h"
 #include "lector/text_keys.h"
+#include "platform/http_profile.h"
+#include "platform/http_request_builder.h"
 #include "playback/files/media_fingerprint.h"
 
 namespace player_core::lector_protocol {
@@ -24,6 +25,21 @@ constexpr uint64_t kVoiceReplyCeiling = 512u << 20;  // when the movie's length 
 constexpr int64_t kTextExchangeMs = 60000;
 constexpr int64_t kVoiceExchangeBaseMs = 120000;
 constexpr uint64_t kSlowestVoiceBytesPerSecond = 64000;
+
+// Every exchange's; the reply's size cap and the whole exchange's limit come from the
+// reply's kind (LimitsFor): the silence limits alone would let a server that trickles a
+// byte now and then keep the job, and the account check waiting behind it, busy for ever.
+constexpr player::platform::HttpProfile kVoiceServiceProfile{
+    .userAgent = kUserAgent,
+    .maxHostLength = 256,
+    .maxPathLength = 2048,
+    .keepQuery = false,
+    .useTimeouts = true,
+    .resolveTimeoutMs = 15000,
+    .connectTimeoutMs = 15000,
+    .sendTimeoutMs = 120000,
+    .idleTimeoutMs = 60000,
+};
 
 std::string Decimal(int64_t value) { return std::to_string(value); }
 
@@ -193,32 +209,15 @@ HttpResponse HttpPostMultipart(const RozoziZIRequest& request, const char* scrip
   if (form.carriesBoundary()) throw std::runtime_error("HTTP request creation failed");
 
   const std::string url = request.service_base_url + script;
-  const std::string content_type = form.contentType();
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limits.total_ms);
   const uint64_t generation = request.media_generation;
 
-  player::platform::HttpRequest http;
-  http.url = url;
-  http.method = "POST";
-  http.userAgent = kUserAgent;
-  http.headers.push_back({"Content-Type", content_type});
-  http.body = {form.body().data(), static_cast<int64_t>(form.body().size())};
-  http.sendBody = true;
-  http.maxHostLength = 256;
-  http.maxPathLength = 2048;
-  http.maxQueryLength = 0;
-  http.keepQuery = false;
-  http.useTimeouts = true;
-  http.resolveTimeoutMs = 15000;
-  http.connectTimeoutMs = 15000;
-  http.sendTimeoutMs = 120000;
-  http.idleTimeoutMs = 60000;
-  http.maxBodyBytes = limits.max_reply_bytes;
-  // The silence limits alone would let a server that trickles a byte now and then keep
-  // the job, and the account check waiting behind it, busy for ever.
-  http.cancel = [&platform, generation, deadline] {
-    return platform.IsCancelled(generation) || std::chrono::steady_clock::now() >= deadline;
-  };
+  player::platform::HttpProfile profile = kVoiceServiceProfile;
+  profile.maxBodyBytes = limits.max_reply_bytes;
+  profile.cancelAfterMs = limits.total_ms;
+  player::platform::HttpRequest http = player::platform::MakeHttpRequest(profile, url, "POST");
+  http.headers.push_back({"Content-Type", form.contentType()});
+  player::platform::AttachBody(http, form.body());
+  http.cancel = [&platform, generation] { return platform.IsCancelled(generation); };
 
   player::platform::HttpResponse response = platform.SendHttpRequest(http);
   if (response.cancelled || response.bodyTooLarge || platform.IsCancelled(generation)) return {};

@@ -1,5 +1,6 @@
-# The one HTTP(S) client, on libcurl.
+# The one HTTP(S) client, on libcurl, and the one way a request is built from a service's profile.
 tl_add_library(tl_http_client
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/http_client.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/http_request_builder.cpp
   LINKS tl_file_primitives
   PKG libcurl)

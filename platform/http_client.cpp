@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <optional>
 
 #include "platform/strict_utf8.h"
 
@@ -23,9 +24,21 @@ constexpr int32_t kAbortedByCallback = CURLE_ABORTED_BY_CALLBACK;     // 42
 constexpr int32_t kBadArgument = CURLE_BAD_FUNCTION_ARGUMENT;         // 43
 constexpr int32_t kTooManyRedirects = CURLE_TOO_MANY_REDIRECTS;       // 47
 
-constexpr int kMaxRedirects = 10;
-
 using Clock = std::chrono::steady_clock;
+
+// When the whole request ends, from the call on: as cancelled, and as timed out.
+struct Deadlines {
+  Clock::time_point cancel_at = Clock::time_point::max();
+  Clock::time_point time_out_at = Clock::time_point::max();
+};
+
+// `ms` after `start`; never for 0, and no later than the clock can tell.
+Clock::time_point After(Clock::time_point start, int64_t ms) {
+  if (ms <= 0) return Clock::time_point::max();
+  const int64_t room =
+      std::chrono::duration_cast<std::chrono::milliseconds>(Clock::time_point::max() - start).count();
+  return ms < room ? start + std::chrono::milliseconds(ms) : Clock::time_point::max();
+}
 
 HttpResponse Failure(uint8_t stage, int32_t code) {
   HttpResponse response;
@@ -138,6 +151,7 @@ bool IsHttpScheme(std::string_view scheme) {
 // One hop of the request: what it sends and the state its callbacks keep.
 struct Transfer {
   const HttpRequest& request;
+  const Deadlines& deadlines;
   HttpResponse& response;
   std::string_view method;
   bool send_body = false;
@@ -159,7 +173,7 @@ struct Transfer {
   uint8_t timeout_stage = kHttpStageNone;
   Clock::time_point last_activity = Clock::now();
 
-  Transfer(const HttpRequest& r, HttpResponse& out) : request(r), response(out) {}
+  Transfer(const HttpRequest& r, const Deadlines& d, HttpResponse& out) : request(r), deadlines(d), response(out) {}
 
   void Activity() { last_activity = Clock::now(); }
   void CallbackFailed(uint8_t stage, int32_t code) {
@@ -273,7 +287,15 @@ size_t WriteCallback(char* data, size_t size, size_t count, void* user) {
   return length;
 }
 
-// The caller's cancel, then the silence limits. True when the transfer must end.
+// The stage a transfer that ran out of time had reached.
+uint8_t StalledStage(const Transfer& t) {
+  if (!t.request_sent) return kHttpStageConnection;
+  if (t.receiving) return t.final_status_seen ? kHttpStageReceiving : kHttpStageWaiting;
+  return kHttpStageSending;
+}
+
+// The caller's cancel, the request's two deadlines, then the silence limits. True when
+// the transfer must end.
 bool ShouldStop(Transfer& t) {
   if (t.request.cancel) {
     try {
@@ -287,9 +309,18 @@ bool ShouldStop(Transfer& t) {
       return true;
     }
   }
+  const Clock::time_point now = Clock::now();
+  if (now >= t.deadlines.cancel_at) {
+    t.cancelled = true;
+    return true;
+  }
+  if (now >= t.deadlines.time_out_at) {
+    t.timed_out = true;
+    t.timeout_stage = StalledStage(t);
+    return true;
+  }
   if (t.request.useTimeouts && t.request_sent) {
-    const auto silence_ms =
-        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t.last_activity).count();
+    const auto silence_ms = std::chrono::duration_cast<std::chrono::milliseconds>(now - t.last_activity).count();
     if (t.receiving) {
       if (t.request.idleTimeoutMs > 0 && silence_ms >= t.request.idleTimeoutMs) {
         t.timed_out = true;
@@ -317,7 +348,7 @@ int ProgressCallback(void* user, curl_off_t, curl_off_t, curl_off_t upload_total
 
 // Runs one hop. libcurl's own loop looks at a quiet transfer about once a second, so a
 // silence limit could run a whole second over (a reply 2.6 s late passed a 2 s limit);
-// this loop looks at least every kStopCheckMs.
+// this loop looks at least every kStopCheckMs, and so keeps the request's deadlines too.
 constexpr int kStopCheckMs = 50;
 
 CURLcode Perform(CURLM* multi, CURL* easy, Transfer& t) {
@@ -373,9 +404,7 @@ uint8_t StageForResult(CURLcode result, const Transfer& t) {
       return kHttpStageReceiving;
     case CURLE_OPERATION_TIMEDOUT:
     case CURLE_RECV_ERROR:
-      if (!t.request_sent) return kHttpStageConnection;
-      if (t.receiving) return t.final_status_seen ? kHttpStageReceiving : kHttpStageWaiting;
-      return kHttpStageSending;
+      return StalledStage(t);
     default:
       if (t.final_status_seen) return kHttpStageReceiving;
       if (t.request_sent) return t.receiving ? kHttpStageWaiting : kHttpStageSending;
@@ -468,7 +497,7 @@ bool CheckArguments(const HttpRequest& request, HttpResponse& failure) {
       return false;
     }
   }
-  if (request.totalTimeoutMs < 0) {
+  if (request.totalTimeoutMs < 0 || request.cancelAfterMs < 0) {
     failure = Failure(kHttpStageArguments, kBadArgument);
     return false;
   }
@@ -587,23 +616,32 @@ void AdjustForRedirect(int32_t status, Hop& hop) {
   }
 }
 
+// The caller's cancel or the cancel deadline, looked at before each hop: the response that
+// ends the request (keeping the last status), or none.
+std::optional<HttpResponse> AbandonedBeforeHop(const HttpRequest& request, const Deadlines& deadlines,
+                                                 int32_t status) {
+  try {
+    if ((request.cancel && request.cancel()) || Clock::now() >= deadlines.cancel_at) {
+      HttpResponse cancelled;
+      cancelled.status = status;
+      cancelled.cancelled = true;
+      return cancelled;
+    }
+  } catch (...) {
+    // A caller's callback failed: reported, not hidden.
+    return Failure(kHttpStageArguments, kAbortedByCallback);
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 HttpResponse SendHttpRequest(const HttpRequest& request) {
   HttpResponse failure;
   if (!CheckArguments(request, failure)) return failure;
-  if (request.cancel) {
-    try {
-      if (request.cancel()) {
-        HttpResponse response;
-        response.cancelled = true;
-        return response;
-      }
-    } catch (...) {
-      // A caller's callback failed: reported, not hidden.
-      return Failure(kHttpStageArguments, kAbortedByCallback);
-    }
-  }
+  const Clock::time_point started = Clock::now();
+  const Deadlines deadlines{After(started, request.cancelAfterMs), After(started, request.totalTimeoutMs)};
+  if (auto abandoned = AbandonedBeforeHop(request, deadlines, 0)) return *abandoned;
   const CURLcode init = GlobalInit();
   if (init != CURLE_OK) return Failure(kHttpStageSession, init);
 
@@ -634,29 +672,25 @@ HttpResponse SendHttpRequest(const HttpRequest& request) {
     headers.reset(appended);
   }
 
-  const Clock::time_point started = Clock::now();
   std::string current_scheme = origin.scheme;
-  for (int redirects = 0;; ++redirects) {
+  for (uint32_t redirects = 0;; ++redirects) {
     HttpResponse response;
-    Transfer t(request, response);
+    Transfer t(request, deadlines, response);
     t.method = hop.method;
     t.send_body = hop.send_body;
     t.body_expected = hop.send_body && request.body.size > 0;
     t.receiving = !t.body_expected;
 
     curl_easy_reset(easy.get());
-    CURLcode setup = SetUpHop(easy.get(), request, hop, headers.get(), t);
-    if (setup == CURLE_OK && request.totalTimeoutMs > 0) {
-      const int64_t spent =
-          std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started).count();
-      if (spent >= request.totalTimeoutMs) {
-        response.stage = kHttpStageWaiting;
-        response.errorCode = kTimedOut;
-        return response;
-      }
-      setup = curl_easy_setopt(easy.get(), CURLOPT_TIMEOUT_MS, static_cast<long>(request.totalTimeoutMs - spent));
-    }
+    const CURLcode setup = SetUpHop(easy.get(), request, hop, headers.get(), t);
     if (setup != CURLE_OK) return Failure(kHttpStageRequestCreation, setup);
+    // The whole request's time limit runs in Perform's loop, with the cancel; a hop that
+    // would start after it has passed is not started.
+    if (Clock::now() >= deadlines.time_out_at) {
+      response.stage = kHttpStageWaiting;
+      response.errorCode = kTimedOut;
+      return response;
+    }
     t.Activity();
     const CURLcode result = Perform(multi.get(), easy.get(), t);
     SettleOutcome(easy.get(), result, t, response);
@@ -664,7 +698,7 @@ HttpResponse SendHttpRequest(const HttpRequest& request) {
 
     // A redirect: follow it ourselves within the limits.
     response.completed = false;
-    if (redirects == kMaxRedirects) {
+    if (redirects == request.maxRedirects) {
       response.stage = kHttpStageWaiting;
       response.errorCode = kTooManyRedirects;
       return response;
@@ -684,19 +718,7 @@ HttpResponse SendHttpRequest(const HttpRequest& request) {
       response.errorCode = kUnsupportedProtocol;
       return response;
     }
-    if (request.cancel) {
-      try {
-        if (request.cancel()) {
-          HttpResponse cancelled;
-          cancelled.status = response.status;
-          cancelled.cancelled = true;
-          return cancelled;
-        }
-      } catch (...) {
-        // A caller's callback failed: reported, not hidden.
-        return Failure(kHttpStageArguments, kAbortedByCallback);
-      }
-    }
+    if (auto abandoned = AbandonedBeforeHop(request, deadlines, response.status)) return *abandoned;
     hop.url = target;
     hop.send_headers = next_origin == origin;
     AdjustForRedirect(response.status, hop);

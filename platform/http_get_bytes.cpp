@@ -1,10 +1,28 @@
 #include "platform/http_get_bytes.h"
 
-#include <chrono>
-
 #include "platform/http_client.h"
+#include "platform/http_request_builder.h"
 
 namespace player_core {
+namespace {
+
+// A list download's request; the size cap and the whole exchange's limit are the
+// caller's (HttpGetLimits). The silence limits alone would let a server that trickles a
+// byte now and then keep the download (and the player's shutdown, which waits for it)
+// going for ever.
+constexpr player::platform::HttpProfile kListDownloadProfile{
+    .userAgent = "Tolvane/9.7",
+    .maxHostLength = 256,
+    .maxPathLength = 2048,
+    .maxQueryLength = 2048,
+    .useTimeouts = true,
+    .resolveTimeoutMs = 5000,
+    .connectTimeoutMs = 5000,
+    .sendTimeoutMs = 10000,
+    .idleTimeoutMs = 15000,
+};
+
+}  // namespace
 
 bool HttpGetBytes(const std::string& url, std::vector<uint8_t>* body, const std::atomic<bool>* cancel,
                   const HttpGetLimits& limits) {
@@ -17,27 +35,12 @@ bool HttpGetBytesWithCancelTest(const std::string& url, std::vector<uint8_t>* bo
                                 const std::function<bool()>& cancelled, const HttpGetLimits& limits) {
   if (body == nullptr) return false;
   body->clear();
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limits.total_ms);
 
-  player::platform::HttpRequest request;
-  request.url = url;
-  request.method = "GET";
-  request.userAgent = "Tolvane/9.7";
-  request.maxHostLength = 256;
-  request.maxPathLength = 2048;
-  request.maxQueryLength = 2048;
-  request.keepQuery = true;
-  request.useTimeouts = true;
-  request.resolveTimeoutMs = 5000;
-  request.connectTimeoutMs = 5000;
-  request.sendTimeoutMs = 10000;
-  request.idleTimeoutMs = 15000;
-  request.maxBodyBytes = limits.max_body_bytes;
-  // The idle time-out alone would let a server that trickles a byte now and then keep
-  // the download (and the player's shutdown, which waits for it) going for ever.
-  request.cancel = [&cancelled, deadline] {
-    return (cancelled && cancelled()) || std::chrono::steady_clock::now() >= deadline;
-  };
+  player::platform::HttpProfile profile = kListDownloadProfile;
+  profile.maxBodyBytes = limits.max_body_bytes;
+  profile.cancelAfterMs = limits.total_ms;
+  player::platform::HttpRequest request = player::platform::MakeHttpRequest(profile, url);
+  request.cancel = cancelled;
   request.acceptStatus = [](int32_t status) { return status >= 200 && status <= 299; };
 
   player::platform::HttpResponse response = player::platform::SendHttpRequest(request);

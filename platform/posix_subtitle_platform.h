@@ -5,14 +5,12 @@
 #include <functional>
 #include <memory>
 
+#include "platform/http_client.h"
 #include "platform/subtitle_platform_services.h"
 
 namespace player::platform {
 
 class SettingsServices;
-
-// Sends one request; tests put a fake in place of the network.
-using HttpFunction = std::function<HttpResponse(const HttpRequest& request)>;
 
 class PosixSubtitlePlatform : public core::subtitle_services::SubtitlePlatformServices {
  public:

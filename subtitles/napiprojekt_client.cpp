@@ -5,10 +5,10 @@
 #include <utility>
 
 #include "core/multipart_form_data.h"
+#include "platform/http_profile.h"
 #include "playback/files/media_fingerprint.h"
 #include "subtitles/service_addresses.h"
 #include "subtitles/service_job.h"
-#include "subtitles/service_time_limit.h"
 #include "subtitles/worker_queue.h"
 
 namespace player::core::subtitle_services {
@@ -17,9 +17,16 @@ namespace {
 using napiprojekt::UpdateType;
 
 constexpr char kPath[] = "/api/api-napiprojekt3.php";
-constexpr char kUserAgent[] = "TolvaneX/9.7";
 constexpr char kBoundary[] = "----TolvaneNapiProjekt56a7de31";
-constexpr uint64_t kMaxReplyBytes = 33554432;
+constexpr player::platform::HttpProfile kNapiProjektProfile{
+    .userAgent = "TolvaneX/9.7",
+    .useTimeouts = true,
+    .resolveTimeoutMs = 10000,
+    .connectTimeoutMs = 10000,
+    .sendTimeoutMs = 15000,
+    .idleTimeoutMs = 30000,
+    .maxBodyBytes = 33554432,
+};
 constexpr std::string_view kSuccess = "<status>success";
 constexpr std::string_view kContentStart = "<content><![CDATA[";
 constexpr std::string_view kContentEnd = "]]>";
@@ -35,7 +42,7 @@ std::string Identifier(const std::wstring& media_path) {
   return fingerprint->md5;  // empty for files of at most 10 MiB
 }
 
-player::platform::HttpResponse Ask(const std::string& identifier) {
+ServiceReply Ask(const std::string& identifier) {
   player_core::MultipartFormData form(kBoundary);
   form.addField("mode", "1");
   form.addField("client", "NapiProjekt");
@@ -45,23 +52,8 @@ player::platform::HttpResponse Ask(const std::string& identifier) {
   form.addField("downloaded_subtitles_lang", "PL");
   form.close();
 
-  const std::string url = NapiProjektBase() + kPath;
-  player::platform::HttpRequest request;
-  request.url = url;
-  request.method = "POST";
-  request.userAgent = kUserAgent;
-  request.headers.push_back({"Content-Type", form.contentType()});
-  request.body = {form.body().data(), static_cast<int64_t>(form.body().size())};
-  request.sendBody = true;
-  request.keepQuery = true;
-  request.useTimeouts = true;
-  request.resolveTimeoutMs = 10000;
-  request.connectTimeoutMs = 10000;
-  request.sendTimeoutMs = 15000;
-  request.idleTimeoutMs = 30000;
-  request.maxBodyBytes = kMaxReplyBytes;
-  request.cancel = CancelOrTimeLimit(JobCancelToken());
-  return JobPlatform().SendHttpRequest(request);
+  return SendServiceRequest(kNapiProjektProfile, NapiProjektBase() + kPath, "POST",
+                            {{"Content-Type", form.contentType()}}, &form.body());
 }
 
 // The reading of a complete 200 answer.
@@ -83,12 +75,12 @@ bool Check(const NapiProjektInput& input, napiprojekt::Update* record) {
   const std::string identifier = Identifier(input.media_path);
   if (identifier.empty()) return !IsCancelled();
   if (IsCancelled()) return false;
-  player::platform::HttpResponse response = Ask(identifier);
+  const ServiceReply reply = Ask(identifier);
   if (IsCancelled()) return false;
-  // Only an exchange that ran to its end is an answer; a reply cut at the time limit or
-  // the size limit is no connection, whatever it held so far.
-  if (!response.completed || response.status != 200) return true;
-  record->type = ReadAnswer(response.body, &record->bytes);
+  // Only an exchange that ran to its end is an answer (status 0 otherwise); a reply cut at
+  // the time limit or the size limit is no connection, whatever it held so far.
+  if (reply.status != 200) return true;
+  record->type = ReadAnswer(reply.body, &record->bytes);
   if (record->type != UpdateType::kFound) record->bytes.clear();
   return true;
 }

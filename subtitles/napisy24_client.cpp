@@ -54,7 +54,8 @@ Reply Request(const std::wstring& url, std::string_view method, const std::vecto
     SplitHeaderLine(Platform().WideToUtf8(line), &header.name, &header.value);
     headers.push_back(std::move(header));
   }
-  return SendServiceRequest(Platform().WideToUtf8(url), method, std::move(headers), body);
+  return SendServiceRequest(kOpenSubtitlesNapisy24Profile, Platform().WideToUtf8(url), method, std::move(headers),
+                            body);
 }
 
 std::wstring Wide(std::string_view utf8) { return Platform().Utf8ToWide(std::string(utf8)); }

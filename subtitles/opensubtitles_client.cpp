@@ -46,7 +46,8 @@ Reply Request(const std::wstring& url, std::string_view method, const std::optio
     headers.push_back({"Content-Type", "text/xml; charset=utf-8"});
     bytes.assign(body->begin(), body->end());
   }
-  return SendServiceRequest(JobPlatform().WideToUtf8(url), method, std::move(headers), body ? &bytes : nullptr);
+  return SendServiceRequest(kOpenSubtitlesNapisy24Profile, JobPlatform().WideToUtf8(url), method, std::move(headers),
+                            body ? &bytes : nullptr);
 }
 
 std::wstring Endpoint() { return JobPlatform().Utf8ToWide(OpenSubtitlesBase() + "/xml-rpc"); }

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "platform/http_request_builder.h"
 #include "subtitles/service_time_limit.h"
 
 namespace player::core::subtitle_services {
@@ -27,28 +28,15 @@ const std::atomic<bool>* JobCancelToken() { return t_platform.cancel.get(); }
 
 const SubtitlePlatformServices& JobPlatform() { return *t_platform.platform; }
 
-ServiceReply SendServiceRequest(const std::string& url, std::string_view method,
-                                std::vector<player::platform::HttpHeader> headers, const std::vector<uint8_t>* body) {
-  player::platform::HttpRequest request;
-  request.url = url;
-  request.method = method;
-  request.userAgent = "Tolvane/9.7";
+ServiceReply SendServiceRequest(const player::platform::HttpProfile& profile, const std::string& url,
+                                std::string_view method, std::vector<player::platform::HttpHeader> headers,
+                                const std::vector<uint8_t>* body) {
+  player::platform::HttpRequest request = player::platform::MakeHttpRequest(profile, url, method);
   request.headers = std::move(headers);
-  if (body != nullptr) {
-    request.body = {body->data(), static_cast<int64_t>(body->size())};
-    request.sendBody = true;
-  }
-  request.maxHostLength = 256;
-  request.maxPathLength = 2048;
-  request.maxQueryLength = 2048;
-  request.keepQuery = true;
-  request.useTimeouts = true;
-  request.resolveTimeoutMs = 5000;
-  request.connectTimeoutMs = 5000;
-  request.sendTimeoutMs = 10000;
-  request.idleTimeoutMs = 15000;
-  request.maxBodyBytes = 33554432;
-  request.cancel = CancelOrTimeLimit(JobCancelToken());
+  if (body != nullptr) player::platform::AttachBody(request, *body);
+  request.cancelAfterMs = ServiceRequestTimeLimit().count();
+  const std::atomic<bool>* token = JobCancelToken();
+  request.cancel = [token] { return token != nullptr && token->load(); };
   player::platform::HttpResponse response = JobPlatform().SendHttpRequest(request);
   if (!response.completed) return {};
   return {response.status, std::move(response.body)};

@@ -1,6 +1,5 @@
 // What a subtitle-service job keeps for its whole run on its worker thread (its cancel
-// token and the platform services) and the one request routine the OpenSubtitles and
-// Napisy24 clients share.
+// token and the platform services) and the one request routine of the subtitle services.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "platform/http_client.h"
+#include "platform/http_profile.h"
 #include "platform/subtitle_platform_services.h"
 #include "subtitles/worker_queue.h"
 
@@ -37,11 +37,25 @@ struct ServiceReply {
   std::string_view text() const { return {reinterpret_cast<const char*>(body.data()), body.size()}; }
 };
 
-// One request of the OpenSubtitles or Napisy24 client through the job's platform: user
-// agent "Tolvane/9.7", host 256, path and query 2048 characters, connect 5 s, send and
-// receive silences 10 s and 15 s, 32 MiB, the job's token and the total time limit.
-// `body` (may be null) is sent as it is.
-ServiceReply SendServiceRequest(const std::string& url, std::string_view method,
-                                std::vector<player::platform::HttpHeader> headers, const std::vector<uint8_t>* body);
+// The OpenSubtitles and Napisy24 clients send alike.
+inline constexpr player::platform::HttpProfile kOpenSubtitlesNapisy24Profile{
+    .userAgent = "Tolvane/9.7",
+    .maxHostLength = 256,
+    .maxPathLength = 2048,
+    .maxQueryLength = 2048,
+    .useTimeouts = true,
+    .resolveTimeoutMs = 5000,
+    .connectTimeoutMs = 5000,
+    .sendTimeoutMs = 10000,
+    .idleTimeoutMs = 15000,
+    .maxBodyBytes = 33554432,
+};
+
+// One request of a subtitle service through the job's platform, under the service's
+// profile, with the job's token and, as the whole exchange's limit, the total time limit
+// of service_time_limit.h. `body` (may be null) is sent as it is.
+ServiceReply SendServiceRequest(const player::platform::HttpProfile& profile, const std::string& url,
+                                std::string_view method, std::vector<player::platform::HttpHeader> headers,
+                                const std::vector<uint8_t>* body);
 
 }  // namespace player::core::subtitle_services

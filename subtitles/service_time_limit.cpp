@@ -1,5 +1,8 @@
 #include "subtitles/service_time_limit.h"
 
+#include <atomic>
+#include <cstdint>
+
 namespace player::core::subtitle_services {
 namespace {
 
@@ -9,11 +12,6 @@ std::atomic<int64_t> g_limit_ms{kServiceRequestTimeLimit.count()};
 
 void SetServiceRequestTimeLimit(std::chrono::milliseconds limit) { g_limit_ms = limit.count(); }
 
-std::function<bool()> CancelOrTimeLimit(const std::atomic<bool>* cancel) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(g_limit_ms.load());
-  return [cancel, deadline] {
-    return (cancel != nullptr && cancel->load()) || std::chrono::steady_clock::now() >= deadline;
-  };
-}
+std::chrono::milliseconds ServiceRequestTimeLimit() { return std::chrono::milliseconds(g_limit_ms.load()); }
 
 }  // namespace player::core::subtitle_services

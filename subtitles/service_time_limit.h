@@ -1,10 +1,8 @@
-// The total time an exchange with a subtitle service may take. The HTTP client's own
-// time-outs only bound silences, which a server trickling its answer renews for ever.
+// The total time an exchange with a subtitle service may take. The HTTP client's silence
+// limits alone let a server trickling its answer go on for ever.
 #pragma once
 
-#include <atomic>
 #include <chrono>
-#include <functional>
 
 namespace player::core::subtitle_services {
 
@@ -13,8 +11,8 @@ inline constexpr std::chrono::milliseconds kServiceRequestTimeLimit{60000};
 // Tests shorten the limit; requests started afterwards use it. Any thread.
 void SetServiceRequestTimeLimit(std::chrono::milliseconds limit);
 
-// The cancel callback of one request starting now: true once `cancel` (may be null) is
-// set or the time limit has passed. The caller tells the two apart by `cancel`.
-std::function<bool()> CancelOrTimeLimit(const std::atomic<bool>* cancel);
+// The limit a request starting now gets; the client ends the request there as if it was
+// cancelled, and the job's own token tells the two apart.
+std::chrono::milliseconds ServiceRequestTimeLimit();
 
 }  // namespace player::core::subtitle_services

@@ -229,6 +229,13 @@ TEST_F(HttpClient, RedirectsAreFollowedUpToTheLimit) {
   EXPECT_EQ(eleven.errorCode, 47);
   EXPECT_TRUE(eleven.body.empty());
   EXPECT_TRUE(asked.empty());
+
+  // A request's own limit takes the place of the ten.
+  auto two = [](HttpRequest& r) { r.maxRedirects = 2; };
+  EXPECT_TRUE(Get(Url("/redirect/2"), two).completed);
+  const HttpResponse three = Get(Url("/redirect/3"), two);
+  EXPECT_FALSE(three.completed);
+  EXPECT_EQ(three.errorCode, 47);
 }
 
 TEST_F(HttpClient, RedirectsLeaveOnlyForHttp) {
@@ -339,9 +346,40 @@ TEST_F(HttpClient, EveryRequestHasATotalTimeAndABodyCapUnlessTheCallerNamesOther
   EXPECT_EQ(lifted.body.size(), player::platform::kHttpDefaultMaxBodyBytes + 1);
 
   EXPECT_GT(HttpRequest().totalTimeoutMs, 0);
-  const HttpResponse negative = Get(Url("/text/1"), [](HttpRequest& r) { r.totalTimeoutMs = -1; });
-  EXPECT_EQ(negative.stage, 1);
-  EXPECT_EQ(negative.errorCode, 43);
+  for (auto negative :
+       {+[](HttpRequest& r) { r.totalTimeoutMs = -1; }, +[](HttpRequest& r) { r.cancelAfterMs = -1; }}) {
+    const HttpResponse refused = Get(Url("/text/1"), negative);
+    EXPECT_EQ(refused.stage, 1);
+    EXPECT_EQ(refused.errorCode, 43);
+  }
+}
+
+// A request may carry two limits on the whole exchange; the earlier one ends it, as a
+// time-out or as a cancel, whichever kind it is.
+TEST_F(HttpClient, TheEarlierWholeRequestLimitEndsADripAsItsOwnKind) {
+  const struct {
+    int64_t total_ms;
+    int64_t cancel_after_ms;
+    bool cancelled;
+    const char* what;
+  } cases[] = {
+      {player::platform::kHttpDefaultTotalTimeoutMs, 1500, true, "the cancel limit alone"},
+      {60000, 1500, true, "the cancel limit first"},
+      {1500, 60000, false, "the time-out first"},
+  };
+  for (const auto& c : cases) {
+    const auto start = Clock::now();
+    const HttpResponse response = Get(Url("/drip"), [&](HttpRequest& r) {
+      r.totalTimeoutMs = c.total_ms;
+      r.cancelAfterMs = c.cancel_after_ms;
+    });
+    EXPECT_FALSE(response.completed) << c.what;
+    EXPECT_EQ(response.cancelled, c.cancelled) << c.what;
+    EXPECT_EQ(response.errorCode, c.cancelled ? 0 : 28) << c.what;
+    EXPECT_EQ(response.stage, c.cancelled ? 0 : 10) << c.what;
+    EXPECT_EQ(response.status, 200) << c.what;
+    EXPECT_LT(SecondsSince(start), 30.0) << c.what;
+  }
 }
 
 TEST_F(HttpClient, TimeOutsNameThePhaseThatStalled) {
