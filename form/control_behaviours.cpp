@@ -7,7 +7,6 @@
 #include "form/hsl_color.h"
 #include "form/layout.h"
 #include "form/node_lookup.h"
-#include "form/pointer_input.h"
 #include "form/services.h"
 #include "form/text_editing.h"
 

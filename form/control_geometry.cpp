@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 
+#include "form/form_names.h"
 #include "form/node_lookup.h"
 
 namespace ui::fmx::detail {
@@ -13,6 +14,34 @@ namespace {
 double clamp01(double value) {
   if (!(value > 0)) return 0;
   return value < 1 ? value : 1;
+}
+
+bool takes_pointer(const Node& node) { return node.hit_test && node.enabled; }
+
+Node* hit_tab_control(Node& tabs, float x, float y) {
+  if (!rect_contains(tabs.rect, x, y)) return nullptr;
+  for (auto it = tabs.children.rbegin(); it != tabs.children.rend(); ++it) {
+    Node& item = **it;
+    if (item.kind == NodeKind::TabItem && item.visible && takes_pointer(item) &&
+        rect_contains(item.rect, x, y)) {
+      return &item;
+    }
+  }
+  Node* page = nullptr;
+  for (auto& child : tabs.children) {
+    if (child->kind != NodeKind::TabItem) continue;
+    if (page == nullptr) page = child.get();
+    if (child->is_selected) {
+      page = child.get();
+      break;
+    }
+  }
+  if (page != nullptr) {
+    for (auto it = page->children.rbegin(); it != page->children.rend(); ++it) {
+      if (Node* found = hit_test_recursive(it->get(), x, y)) return found;
+    }
+  }
+  return takes_pointer(tabs) ? &tabs : nullptr;
 }
 
 }  // namespace
@@ -159,6 +188,33 @@ int string_grid_scroll_for_point(const Node& grid, float y) {
   }
   const double fraction = (y - track_top) / track;
   return std::clamp(saturating_int(std::round(g.max_top_row * fraction)), 0, g.max_top_row);
+}
+
+bool node_hit_test_contains(const Node& node, float x, float y) {
+  if (node.name == form_names::kPositionSlider) {
+    for (const auto& child : node.children) {
+      if (child->name == form_names::kPositionSliderThumb && child->visible && rect_contains(child->rect, x, y)) return true;
+    }
+    return rect_contains(node.rect, x, y);
+  }
+  switch (node.kind) {
+    case NodeKind::ColorPanel:
+      return rect_contains(node.rect, x, y) || color_panel_point_on_hue(node, x, y);
+    case NodeKind::TrackBar:
+      return rect_contains(node_hit_rect(node), x, y);
+    default:
+      return rect_contains(node.rect, x, y);
+  }
+}
+
+Node* hit_test_recursive(Node* node, float x, float y) {
+  if (node == nullptr || !node->visible) return nullptr;
+  if (node->kind == NodeKind::TabControl) return hit_tab_control(*node, x, y);
+  for (auto it = node->children.rbegin(); it != node->children.rend(); ++it) {
+    if (Node* found = hit_test_recursive(it->get(), x, y)) return found;
+  }
+  if (takes_pointer(*node) && node_hit_test_contains(*node, x, y)) return node;
+  return nullptr;
 }
 
 }  // namespace ui::fmx::detail

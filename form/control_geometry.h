@@ -1,6 +1,7 @@
 // Geometry by which controls read a point: track bar thumb zone, colour panel hue strip
 // and saturation/lightness area, spin box buttons, string grid rows, columns and scroll
-// bar. The renderer draws the same geometry, so both read it from here. Scene pixels;
+// bar; and the hit test that finds the node taking the pointer at a point. The renderer
+// draws the same geometry, so both read it from here. Scene pixels;
 // "inside" tests include the left and top edges and exclude the right and bottom ones.
 #pragma once
 
@@ -52,6 +53,13 @@ int string_grid_column_at_point(const Node& grid, float x, float y);
 bool string_grid_point_on_scrollbar(const Node& grid, float x, float y);
 // The top row that a press or drag at y on the scroll bar asks for.
 int string_grid_scroll_for_point(const Node& grid, float y);
+
+// The topmost enabled node with HitTest under the point; children last to first, a
+// child even outside its parent. Null when none.
+Node* hit_test_recursive(Node* node, float x, float y);
+// The node's own hit area: its rectangle, a track bar's enlarged one, a colour panel's
+// hue zone too, or "SliderPos"'s visible "Thumb" child.
+bool node_hit_test_contains(const Node& node, float x, float y);
 
 // A whole number from a float of outside origin: NaN gives 0, the rest saturates.
 int saturating_int(double value);

@@ -19,8 +19,6 @@ using detail::NodeKind;
 
 bool usable_scene(const Scene* scene) { return scene != nullptr && scene->root != nullptr; }
 
-bool takes_pointer(const Node& node) { return node.hit_test && node.enabled; }
-
 void set_hovered(Scene& scene, Node* node) {
   if (scene.hovered == node) {
     if (node != nullptr) node->hovered = true;
@@ -67,64 +65,7 @@ Node* enclosing_kind(Node* node, NodeKind kind) {
 
 Node* hit(Scene& scene, float x, float y) { return detail::hit_test_recursive(scene.root.get(), x, y); }
 
-Node* hit_tab_control(Node& tabs, float x, float y) {
-  if (!detail::rect_contains(tabs.rect, x, y)) return nullptr;
-  for (auto it = tabs.children.rbegin(); it != tabs.children.rend(); ++it) {
-    Node& item = **it;
-    if (item.kind == NodeKind::TabItem && item.visible && takes_pointer(item) &&
-        detail::rect_contains(item.rect, x, y)) {
-      return &item;
-    }
-  }
-  Node* page = nullptr;
-  for (auto& child : tabs.children) {
-    if (child->kind != NodeKind::TabItem) continue;
-    if (page == nullptr) page = child.get();
-    if (child->is_selected) {
-      page = child.get();
-      break;
-    }
-  }
-  if (page != nullptr) {
-    for (auto it = page->children.rbegin(); it != page->children.rend(); ++it) {
-      if (Node* found = detail::hit_test_recursive(it->get(), x, y)) return found;
-    }
-  }
-  return takes_pointer(tabs) ? &tabs : nullptr;
-}
-
 }  // namespace
-
-namespace detail {
-
-bool node_hit_test_contains(const Node& node, float x, float y) {
-  if (node.name == form_names::kPositionSlider) {
-    for (const auto& child : node.children) {
-      if (child->name == form_names::kPositionSliderThumb && child->visible && rect_contains(child->rect, x, y)) return true;
-    }
-    return rect_contains(node.rect, x, y);
-  }
-  switch (node.kind) {
-    case NodeKind::ColorPanel:
-      return rect_contains(node.rect, x, y) || color_panel_point_on_hue(node, x, y);
-    case NodeKind::TrackBar:
-      return rect_contains(node_hit_rect(node), x, y);
-    default:
-      return rect_contains(node.rect, x, y);
-  }
-}
-
-Node* hit_test_recursive(Node* node, float x, float y) {
-  if (node == nullptr || !node->visible) return nullptr;
-  if (node->kind == NodeKind::TabControl) return hit_tab_control(*node, x, y);
-  for (auto it = node->children.rbegin(); it != node->children.rend(); ++it) {
-    if (Node* found = hit_test_recursive(it->get(), x, y)) return found;
-  }
-  if (takes_pointer(*node) && node_hit_test_contains(*node, x, y)) return node;
-  return nullptr;
-}
-
-}  // namespace detail
 
 Action on_mouse_move(Scene* scene, float x, float y, bool button_down) {
   if (!usable_scene(scene)) return {};

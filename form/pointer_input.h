@@ -35,14 +35,4 @@ bool is_interactive_at(Scene* scene, float x, float y);
 // 0 arrow, 1 text beam (in an edit), 2 horizontal resize, 3 move, 4 hand.
 int cursor_for_point(Scene* scene, float x, float y);
 
-namespace detail {
-
-// The topmost enabled node with HitTest under the point; children last to first, a
-// child even outside its parent. Null when none.
-Node* hit_test_recursive(Node* node, float x, float y);
-// The node's own hit area: its rectangle, a track bar's enlarged one, a colour panel's
-// hue zone too, or "SliderPos"'s visible "Thumb" child.
-bool node_hit_test_contains(const Node& node, float x, float y);
-
-}  // namespace detail
 }  // namespace ui::fmx

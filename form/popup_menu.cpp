@@ -2,9 +2,9 @@
 
 #include <string_view>
 
+#include "form/control_geometry.h"
 #include "form/form_values.h"
 #include "form/node_lookup.h"
-#include "form/pointer_input.h"
 #include "form/wide_iequal.h"
 
 namespace ui::fmx {

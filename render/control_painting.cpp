@@ -193,6 +193,29 @@ void SharedFmxRenderer::Impl::drawCalloutRectangle(cairo_t* canvas, const Node& 
   cairo_fill(canvas);
 }
 
+const SharedFmxRenderer::Impl::Bitmap* SharedFmxRenderer::Impl::selectedButtonImage(const Node& node) {
+  struct Candidate {
+    bool when;
+    const Bitmap* image;
+  };
+  const bool over = node.hovered;
+  const bool down = node.is_pressed;
+  const bool down2 = node.is_pressed && node.is_pressed2;
+  const Candidate enabled[] = {
+      {over && down2, &node.down2_over_image}, {over && down, &node.down_over_image},
+      {over, &node.over_image},                {down2, &node.down2_image},
+      {down, &node.down_image},                {true, &node.up_image},
+  };
+  const Candidate disabled[] = {{true, &node.disabled_image}, {true, &node.up_image}};
+  const auto pick = [](const auto& candidates) -> const Bitmap* {
+    for (const Candidate& candidate : candidates) {
+      if (candidate.when && bitmap_is_usable(*candidate.image)) return candidate.image;
+    }
+    return nullptr;
+  };
+  return node.enabled ? pick(enabled) : pick(disabled);
+}
+
 void SharedFmxRenderer::Impl::drawImageButton(cairo_t* canvas, const Node& node) {
   const float s = node.runtime_scale;
   const Rect r = toRect(node.rect);

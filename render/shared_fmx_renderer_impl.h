@@ -71,13 +71,16 @@ struct SharedFmxRenderer::Impl {
   cairo_surface_t* atlasPiece(const Rect& source);
   void drawStylePatch(cairo_t* canvas, const Patch& patch, const Rect& destination);
   void drawStylePiece(cairo_t* canvas, const Piece& piece, const Rect& destination);
-  static const Bitmap* selectedButtonImage(const Node& node);
 
   // Simple controls.
   void drawText(cairo_t* canvas, const Node& node, const std::wstring& text, uint32_t color,
                 const Rect& rect, float opacityOverride, bool centred);
   void drawFilledRect(cairo_t* canvas, const Node& node);
   void drawCalloutRectangle(cairo_t* canvas, const Node& node);
+  // The image button's bitmap for its state: the most specific usable one of its hovered,
+  // pressed and second-press images, else its up image (disabled: its disabled image, else
+  // the up image); null when none is usable.
+  static const Bitmap* selectedButtonImage(const Node& node);
   void drawImageButton(cairo_t* canvas, const Node& node);
   void drawStandardButton(cairo_t* canvas, const Node& node);
   void drawPlaylistToolbarButton(cairo_t* canvas, const Node& node);

@@ -1,6 +1,6 @@
 // The colour constants every video conversion reads: the luma coefficients of the YCbCr
 // matrices and the conversions between the BT.709 and BT.2020 primaries. The per-sample
-// maths (video_color.cpp) and the whole-frame row code (video_frame_converter.cpp) both
+// maths (video_color.cpp) and the frame converter's float rows (video_float_rows.cpp) both
 // read these, so they cannot drift apart; being constexpr, they stay compile-time
 // constants inside the row code's loops.
 #pragma once

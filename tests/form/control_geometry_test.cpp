@@ -6,7 +6,6 @@
 #include <limits>
 
 #include "form/control_behaviours.h"
-#include "form/pointer_input.h"
 
 namespace {
 
