@@ -17,7 +17,7 @@ std::wstring CountdownText(const player_core::PlayerState& state, int32_t action
 }
 
 void ApplyCountdownUpdate(player_core::PlayerState& state, const player_core::AfterPlaybackCountdownUpdate& update,
-                          const RootFeedback& feedback, const CountdownActions& actions) {
+                          RootFeedback& feedback, CountdownActions& actions) {
   if (update.kind == AfterPlaybackCountdownKind::Tick) {
     const std::wstring text = CountdownText(state, update.action, update.seconds);
     if (!text.empty()) feedback.status(text);

@@ -3,7 +3,6 @@
 // program normally while every other action goes to the operating system. Main thread.
 #pragma once
 
-#include <functional>
 #include <string>
 
 #include "app/root_feedback.h"
@@ -15,11 +14,14 @@ struct PlayerState;
 
 namespace tl::app {
 
-struct CountdownActions {
+class CountdownActions {
+ public:
+  virtual ~CountdownActions() = default;
+
   // The media menu's quit hook: the running flag clears and the normal shutdown follows.
-  std::function<void()> closePlayer;
+  virtual void closePlayer() = 0;
   // tl::platform::RequestSystemAfterPlaybackAction; false when it was not carried out.
-  std::function<bool(player_core::AfterPlaybackAction action)> systemAction;
+  virtual bool systemAction(player_core::AfterPlaybackAction action) = 0;
 };
 
 // "<action's label>: <seconds>" in the UI language; empty for an action outside 1..7.
@@ -28,6 +30,6 @@ std::wstring CountdownText(const player_core::PlayerState& state, int32_t action
 // A tick shows the countdown text; a fire clears the chosen action first, then closes the
 // player (7) or asks the system, whose refusal shows "ActionError". Nothing else is done.
 void ApplyCountdownUpdate(player_core::PlayerState& state, const player_core::AfterPlaybackCountdownUpdate& update,
-                          const RootFeedback& feedback, const CountdownActions& actions);
+                          RootFeedback& feedback, CountdownActions& actions);
 
 }  // namespace tl::app

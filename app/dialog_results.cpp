@@ -15,7 +15,7 @@ std::wstring Wide(const std::string& text) {
 
 }  // namespace
 
-bool TakePlaylistDialog(const tl::FileSelection& selection, const PlaylistDialogPorts& ports) {
+bool TakePlaylistDialog(const tl::FileSelection& selection, PlaylistDialogPorts& ports) {
   if (selection.purpose == Purpose::kSavePlaylist) {
     if (!selection.paths.empty()) ports.save(Wide(selection.paths.front()));
     return true;
@@ -36,28 +36,26 @@ bool TakePlaylistDialog(const tl::FileSelection& selection, const PlaylistDialog
   }
 }
 
-RootDialogs::RootDialogs(std::function<void(const std::string& path)> saveSnapshot)
-    : saveSnapshot_(std::move(saveSnapshot)) {}
+RootDialogs::RootDialogs(RootDialogPorts& ports) : ports_(ports) {}
 
-void RootDialogs::RequestVoiceSample(VoiceSampleCompletion completion, const std::function<void()>& openDialog) {
+void RootDialogs::RequestVoiceSample(VoiceSampleCompletion completion) {
   voiceSample_ = std::move(completion);
-  openDialog();
+  ports_.openVoiceSampleDialog();
 }
 
 void RootDialogs::Take(const tl::FileSelection& selection) {
   if (selection.purpose == Purpose::kSaveSnapshot) {
-    if (!selection.paths.empty()) saveSnapshot_(selection.paths.front());
+    if (!selection.paths.empty()) ports_.saveSnapshot(selection.paths.front());
     return;
   }
   VoiceSampleCompletion completion = std::exchange(voiceSample_, nullptr);
   if (completion) completion(selection.paths.empty() ? std::wstring() : Wide(selection.paths.front()));
 }
 
-void SubtitleTrackChosen(const std::wstring& chosenPath, std::string& restoredSubtitlePath,
-                         const std::function<void()>& forget) {
-  if (restoredSubtitlePath.empty() || chosenPath == Wide(restoredSubtitlePath)) return;
-  forget();
+bool SubtitleTrackChosen(const std::wstring& chosenPath, std::string& restoredSubtitlePath) {
+  if (restoredSubtitlePath.empty() || chosenPath == Wide(restoredSubtitlePath)) return false;
   restoredSubtitlePath.clear();
+  return true;
 }
 
 }  // namespace tl::app

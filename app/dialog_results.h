@@ -13,45 +13,57 @@
 
 namespace tl::app {
 
-struct PlaylistDialogPorts {
+class PlaylistDialogPorts {
+ public:
+  virtual ~PlaylistDialogPorts() = default;
+
   // tl::SdlPlaylist::Save of the working playlist to the chosen file.
-  std::function<void(const std::wstring& path)> save;
+  virtual void save(const std::wstring& path) = 0;
   // tl::SdlPlaylist::Import (paths, mode, recursive).
-  std::function<void(const std::vector<std::string>& paths, tl::PlaylistImportMode mode, bool recursive)> import;
+  virtual void import(const std::vector<std::string>& paths, tl::PlaylistImportMode mode, bool recursive) = 0;
   // tl::platform::RememberSelectedPath.
-  std::function<void(const std::string& path)> rememberSelectedPath;
+  virtual void rememberSelectedPath(const std::string& path) = 0;
 };
 
 // The media menu's playlist-dialog hook: true when the root took the answer; false leaves a
 // single chosen file to the media menu (a subtitle for purpose 3, else an open).
-bool TakePlaylistDialog(const tl::FileSelection& selection, const PlaylistDialogPorts& ports);
+bool TakePlaylistDialog(const tl::FileSelection& selection, PlaylistDialogPorts& ports);
+
+class RootDialogPorts {
+ public:
+  virtual ~RootDialogPorts() = default;
+
+  // Snapshots::SaveTo with the chosen path (UTF-8).
+  virtual void saveSnapshot(const std::string& path) = 0;
+  // Opens the audio-file dialog (purpose 2) for the voice-over's sample.
+  virtual void openVoiceSampleDialog() = 0;
+};
 
 // The dialogs the root asked for itself. The voice-over's sample request waits here for the
 // dialog's answer.
 class RootDialogs {
  public:
+  // Handed over by the voice-over with each request and kept until the dialog answers.
   using VoiceSampleCompletion = std::function<void(const std::wstring& path)>;
 
-  // `saveSnapshot`: Snapshots::SaveTo with the chosen path (UTF-8).
-  explicit RootDialogs(std::function<void(const std::string& path)> saveSnapshot);
+  // `ports` outlives the dialogs.
+  explicit RootDialogs(RootDialogPorts& ports);
 
   // The voice-over's request: an earlier completion still waiting is dropped uncalled; then
-  // `openDialog` opens the audio-file dialog (purpose 2).
-  void RequestVoiceSample(VoiceSampleCompletion completion, const std::function<void()>& openDialog);
+  // the audio-file dialog opens.
+  void RequestVoiceSample(VoiceSampleCompletion completion);
   // The media menu's root-dialog hook (purposes 2 and 9): a chosen snapshot path is saved;
   // the voice sample's completion gets the first chosen path, or an empty one.
   void Take(const tl::FileSelection& selection);
 
  private:
-  std::function<void(const std::string& path)> saveSnapshot_;
+  RootDialogPorts& ports_;
   VoiceSampleCompletion voiceSample_;
 };
 
 // The media menu's subtitle-track hook: choosing any other track than the downloaded
-// subtitle restored for this movie forgets that download (`forget`:
-// tl::platform::ForgetDownloadedSubtitle of the current media) and clears
-// `restoredSubtitlePath`.
-void SubtitleTrackChosen(const std::wstring& chosenPath, std::string& restoredSubtitlePath,
-                         const std::function<void()>& forget);
+// subtitle restored for this movie clears `restoredSubtitlePath` and answers true: the caller
+// then forgets that download (tl::platform::ForgetDownloadedSubtitle of the current media).
+bool SubtitleTrackChosen(const std::wstring& chosenPath, std::string& restoredSubtitlePath);
 
 }  // namespace tl::app

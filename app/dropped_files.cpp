@@ -27,7 +27,7 @@ bool IsSubRipPath(const std::string& path) {
 
 void OpenDroppedPath(const std::string& path, bool singleFile, tl::PlaylistImportMode mode,
                      const player_setup::State& settings, tl::platform::AccessToken& subtitleToken,
-                     const DropTargets& targets) {
+                     DropTargets& targets) {
   tl::platform::RememberSelectedPath(path);
   // Only the extension is tested, so a name that is no valid UTF-8 is read leniently here.
   const std::wstring location = tl::platform::Utf8ToWide(path, tl::platform::Utf8Policy::Replace());

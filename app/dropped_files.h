@@ -4,7 +4,6 @@
 // plays with "OneWindow" on, opens in another running copy. Main thread.
 #pragma once
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,16 +16,19 @@ struct State;
 
 namespace tl::app {
 
-struct DropTargets {
+class DropTargets {
+ public:
+  virtual ~DropTargets() = default;
+
   // tl::SdlPlaylist::Import (paths, mode, recursive).
-  std::function<void(const std::vector<std::string>& paths, tl::PlaylistImportMode mode, bool recursive)> import;
+  virtual void import(const std::vector<std::string>& paths, tl::PlaylistImportMode mode, bool recursive) = 0;
   // tl::SdlMediaMenu::OpenSubtitle with a user's file (source 0).
-  std::function<void(const std::string& path)> openSubtitle;
+  virtual void openSubtitle(const std::string& path) = 0;
   // A current player exists.
-  std::function<bool()> playing;
-  std::function<void(const std::string& path)> openInNewInstance;
+  virtual bool playing() = 0;
+  virtual void openInNewInstance(const std::string& path) = 0;
   // The open road with no completion: RequestOpenMedia (path, false, true).
-  std::function<void(const std::string& path)> open;
+  virtual void open(const std::string& path) = 0;
 };
 
 // `singleFile`: handed over by the desktop outside any window. `mode`: 2 asks a lone
@@ -34,6 +36,6 @@ struct DropTargets {
 // anything else appends and plays. The subtitle's access is kept in `subtitleToken`.
 void OpenDroppedPath(const std::string& path, bool singleFile, tl::PlaylistImportMode mode,
                      const player_setup::State& settings, tl::platform::AccessToken& subtitleToken,
-                     const DropTargets& targets);
+                     DropTargets& targets);
 
 }  // namespace tl::app

@@ -18,7 +18,7 @@ using Kind = player_core::MenuCommandKind;
 using player::core::playback_presentation::PlaybackFeedback;
 
 bool Wake(const HostMenuPorts& ports) {
-  ports.feedback.wake();
+  ports.feedback->wake();
   return true;
 }
 
@@ -47,10 +47,10 @@ void ToggleHeadphoneMix(player_core::PlayerState& state, HeadphoneMix& headphone
   if (!player_core::MenuCommandController::ApplyAudioCommand(state, command, capabilities).changed) return;
   if (!headphoneMix.Apply(state, ports.headphoneMixAvailable())) {
     state.settings.audio_headphone_mode = remembered;
-    ports.feedback.message(player_setup::core::Text(&state.settings, text_keys::kAudioOutputUnavailable));
+    ports.feedback->message(player_setup::core::Text(&state.settings, text_keys::kAudioOutputUnavailable));
     return;
   }
-  ports.feedback.save();
+  ports.feedback->save();
 }
 
 void ChooseAfterPlaybackAction(player_core::PlayerState& state, const player_core::DecodedMenuCommand& command,
@@ -92,7 +92,7 @@ bool HandleMenuCommand(player_core::PlayerState& state, HeadphoneMix& headphoneM
     case Kind::SizeDown: {
       const bool bigger = command.kind == Kind::SizeUp;
       ResizePicture(state, bigger, ports);
-      ports.feedback.status(player::core::playback_presentation::BuildPlaybackFeedback(
+      ports.feedback->status(player::core::playback_presentation::BuildPlaybackFeedback(
           bigger ? PlaybackFeedback::ZoomIn : PlaybackFeedback::ZoomOut, text));
       return Wake(ports);
     }
@@ -101,8 +101,8 @@ bool HandleMenuCommand(player_core::PlayerState& state, HeadphoneMix& headphoneM
       return true;
     case Kind::AutoResume:
       player_core::MenuCommandController::ApplyState(state, command);
-      ports.feedback.save();
-      ports.feedback.status(player::core::playback_presentation::BuildPlaybackFeedback(
+      ports.feedback->save();
+      ports.feedback->status(player::core::playback_presentation::BuildPlaybackFeedback(
           state.settings.auto_resume ? PlaybackFeedback::AutoResumeOn : PlaybackFeedback::AutoResumeOff, text));
       return Wake(ports);
     case Kind::CloseNormal:
@@ -133,7 +133,7 @@ bool HandleMenuCommand(player_core::PlayerState& state, HeadphoneMix& headphoneM
                            : command.kind == Kind::Aspect4x3 ? "4:3"
                            : command.kind == Kind::AspectFill ? "fill"
                                                               : nullptr;
-      ports.feedback.status(player::core::playback_presentation::BuildAspectFeedback(state.aspect_ratio, text));
+      ports.feedback->status(player::core::playback_presentation::BuildAspectFeedback(state.aspect_ratio, text));
       return Wake(ports);
     case Kind::OsdTimeOff:
     case Kind::OsdTimeClock:
@@ -142,7 +142,7 @@ bool HandleMenuCommand(player_core::PlayerState& state, HeadphoneMix& headphoneM
       const int mode = static_cast<int>(command.kind) - static_cast<int>(Kind::OsdTimeOff);
       state.osd.osd_time_mode = mode;
       ports.showOsdTimePanel(mode != 0);
-      ports.feedback.status(player::core::playback_presentation::BuildTimeModeFeedback(mode, true, text));
+      ports.feedback->status(player::core::playback_presentation::BuildTimeModeFeedback(mode, true, text));
       return Wake(ports);
     }
     case Kind::RecentFile:
@@ -150,7 +150,7 @@ bool HandleMenuCommand(player_core::PlayerState& state, HeadphoneMix& headphoneM
       return Wake(ports);
     case Kind::RecentClear:
       state.settings.recent_files.clear();
-      ports.feedback.save();
+      ports.feedback->save();
       return Wake(ports);
     case Kind::UiLanguage:
       ports.changeLanguage(tl::platform::Utf8ToWide(command.payload, tl::platform::Utf8Policy::Replace()));

@@ -20,7 +20,7 @@ struct PlayerState;
 namespace tl::app {
 
 struct HostMenuPorts {
-  RootFeedback feedback;
+  RootFeedback* feedback = nullptr;  // the root's; set before the first command
   // PanelColorControl (panel 6) shown or hidden.
   std::function<void()> toggleColorPanel;
   // PanelOSDTime (panel 13).

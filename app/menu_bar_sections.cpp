@@ -20,7 +20,7 @@ void AppendCopy(Items& from, const char* name, Items& to) {
 }  // namespace
 
 std::vector<tl::platform::MenuBarSection> BuildMenuBarSections(const player_setup::State& settings,
-                                                               const MenuBarPorts& ports) {
+                                                               MenuBarPorts& ports) {
   ui::fmx::PopupMenu open, subtitles, popup, audio;
   if (!ports.findMenu("MenuOpen", &open) || !ports.findMenu("MenuTXT", &subtitles) ||
       !ports.findMenu("PopupMenu", &popup) || !ports.findMenu("PopupMenuAudioTrack", &audio)) {
@@ -49,15 +49,13 @@ std::vector<tl::platform::MenuBarSection> BuildMenuBarSections(const player_setu
   return sections;
 }
 
-void DeliverMenuBarCommand(const std::string& command, const MenuBarPorts& ports,
-                           const std::function<void(const std::string& command)>& execute,
-                           const std::function<void()>& refreshTitles) {
+void DeliverMenuBarCommand(const std::string& command, MenuBarPorts& ports) {
   if (ports.blocked()) return;
-  execute(command);
-  refreshTitles();
+  ports.execute(command);
+  ports.refreshTitles();
 }
 
-void MenuBarTracking(bool open, const MenuBarTrackingPorts& ports) {
+void MenuBarTracking(bool open, MenuBarTrackingPorts& ports) {
   if (!open) {
     ports.setExternalModal(ports.mediaMenuBusy());
     return;
@@ -68,7 +66,7 @@ void MenuBarTracking(bool open, const MenuBarTrackingPorts& ports) {
   ports.setExternalModal(true);
 }
 
-void MenuBarRedraw(uint64_t& narratorSyncDeadlineMs, const MenuBarRedrawPorts& ports) {
+void MenuBarRedraw(uint64_t& narratorSyncDeadlineMs, MenuBarRedrawPorts& ports) {
   if (ports.hasPlayer()) ports.refreshPlayback();
   const uint64_t now = ports.nowMs();
   if (now >= narratorSyncDeadlineMs) {

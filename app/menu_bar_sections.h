@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,53 +17,63 @@ struct State;
 
 namespace tl::app {
 
-struct MenuBarPorts {
+class MenuBarPorts {
+ public:
+  virtual ~MenuBarPorts() = default;
+
   // tl::SharedFmxUi::findMenu.
-  std::function<bool(const char* name, ui::fmx::PopupMenu* out)> findMenu;
+  virtual bool findMenu(const char* name, ui::fmx::PopupMenu* out) = 0;
   // tl::SdlMediaMenu::Prepare: dynamic items, check marks and enabled states.
-  std::function<void(ui::fmx::PopupMenu& menu)> prepare;
+  virtual void prepare(ui::fmx::PopupMenu& menu) = 0;
   // A file dialog of the media menu is pending, or the message box, the URL dialog or the
   // password form is shown.
-  std::function<bool()> blocked;
+  virtual bool blocked() = 0;
+  // tl::SdlMediaMenu::ExecuteForWindow on the main window.
+  virtual void execute(const std::string& command) = 0;
+  // The menus renamed from the current language and check marks.
+  virtual void refreshTitles() = 0;
 };
 
 // Throws std::runtime_error "Brak definicji FMX menu systemowego" when a popup menu is
 // missing and "Brak grup obrazu/dźwięku w FMX" when "MScreenMode" or "MSoundMode" is.
 std::vector<tl::platform::MenuBarSection> BuildMenuBarSections(const player_setup::State& settings,
-                                                               const MenuBarPorts& ports);
+                                                               MenuBarPorts& ports);
 
-// A chosen item: dropped while blocked, else run through `execute`
-// (tl::SdlMediaMenu::ExecuteForWindow on the main window) and the menus renamed
+// A chosen item: dropped while blocked, else run through `execute` and the menus renamed
 // (`refreshTitles`), as the command may have changed the language or a check mark.
-void DeliverMenuBarCommand(const std::string& command, const MenuBarPorts& ports,
-                           const std::function<void(const std::string& command)>& execute,
-                           const std::function<void()>& refreshTitles);
+void DeliverMenuBarCommand(const std::string& command, MenuBarPorts& ports);
 
 // While a system menu tracks, the system runs its own loop and the frame loop waits.
-struct MenuBarTrackingPorts {
-  std::function<void()> closePopupMenu;       // tl::SdlMediaMenu::Close
-  std::function<void()> endTimelineHover;     // the loop's timeline-hover flag cleared
-  std::function<void()> showCursor;           // SDL_ShowCursor
-  std::function<void(bool modal)> setExternalModal;  // tl::SharedFmxUi::setExternalModal
+class MenuBarTrackingPorts {
+ public:
+  virtual ~MenuBarTrackingPorts() = default;
+
+  virtual void closePopupMenu() = 0;                 // tl::SdlMediaMenu::Close
+  virtual void endTimelineHover() = 0;               // the loop's timeline-hover flag cleared
+  virtual void showCursor() = 0;                     // SDL_ShowCursor
+  virtual void setExternalModal(bool modal) = 0;     // tl::SharedFmxUi::setExternalModal
   // A file dialog of the media menu is pending or its popup windows are open.
-  std::function<bool()> mediaMenuBusy;
+  virtual bool mediaMenuBusy() = 0;
 };
 
 // Form input is blocked while a menu tracks, and stays blocked after it while the media
 // menu still has a dialog or popup windows.
-void MenuBarTracking(bool open, const MenuBarTrackingPorts& ports);
+void MenuBarTracking(bool open, MenuBarTrackingPorts& ports);
 
 // The menu bar's timer while a menu tracks (about 60 times a second): the playback refresh
 // when a player exists, the narrator kept in step when its deadline came (whatever the
 // interval), and every window drawn.
-struct MenuBarRedrawPorts {
-  std::function<bool()> hasPlayer;
-  std::function<void()> refreshPlayback;  // RefreshPlaybackUi
-  std::function<uint64_t()> nowMs;        // the SDL tick count
-  std::function<void()> syncNarrator;     // player_core::RozoziZIPresenter::SyncPlayback
-  std::function<uint64_t()> narratorSyncIntervalMs;
-  std::function<void()> drawAllWindows;
+class MenuBarRedrawPorts {
+ public:
+  virtual ~MenuBarRedrawPorts() = default;
+
+  virtual bool hasPlayer() = 0;
+  virtual void refreshPlayback() = 0;  // RefreshPlaybackUi
+  virtual uint64_t nowMs() = 0;        // the SDL tick count
+  virtual void syncNarrator() = 0;     // player_core::RozoziZIPresenter::SyncPlayback
+  virtual uint64_t narratorSyncIntervalMs() = 0;
+  virtual void drawAllWindows() = 0;
 };
-void MenuBarRedraw(uint64_t& narratorSyncDeadlineMs, const MenuBarRedrawPorts& ports);
+void MenuBarRedraw(uint64_t& narratorSyncDeadlineMs, MenuBarRedrawPorts& ports);
 
 }  // namespace tl::app

@@ -31,10 +31,9 @@ tl::platform::InstanceCompletion RecordLaunchIn(std::shared_ptr<InstanceResult> 
 }
 
 void OpenInNewInstance(const std::string& mediaPath, const std::string& assetsFolder, const std::string& configFolder,
-                       const std::function<void()>& save, const std::shared_ptr<InstanceResult>& result,
-                       const InstanceLauncher& launch) {
-  save();
-  launch(NewInstanceArguments(assetsFolder, mediaPath, configFolder), RecordLaunchIn(result));
+                       const std::shared_ptr<InstanceResult>& result, InstanceLauncher& launcher) {
+  launcher.saveBeforeLaunch();
+  launcher.launch(NewInstanceArguments(assetsFolder, mediaPath, configFolder), RecordLaunchIn(result));
 }
 
 std::string TakeLaunchError(InstanceResult& result) {

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -31,13 +30,21 @@ std::vector<std::string> NewInstanceArguments(const std::string& assetsFolder, c
 // an unshown one). Any thread.
 tl::platform::InstanceCompletion RecordLaunchIn(std::shared_ptr<InstanceResult> result);
 
-// Saves first (the new copy reads the settings), then starts the copy with the arguments
-// through `launch` (tl::platform::OpenApplicationInstance in the program). Main thread.
-using InstanceLauncher =
-    std::function<void(const std::vector<std::string>& arguments, tl::platform::InstanceCompletion completion)>;
+// What a launch needs of the program. Main thread.
+class InstanceLauncher {
+ public:
+  virtual ~InstanceLauncher() = default;
+
+  // The settings and the resume point saved, without a word to the user.
+  virtual void saveBeforeLaunch() = 0;
+  // tl::platform::OpenApplicationInstance in the program.
+  virtual void launch(const std::vector<std::string>& arguments, tl::platform::InstanceCompletion completion) = 0;
+};
+
+// Saves first (the new copy reads the settings), then starts the copy with the arguments.
+// Main thread.
 void OpenInNewInstance(const std::string& mediaPath, const std::string& assetsFolder, const std::string& configFolder,
-                       const std::function<void()>& save, const std::shared_ptr<InstanceResult>& result,
-                       const InstanceLauncher& launch);
+                       const std::shared_ptr<InstanceResult>& result, InstanceLauncher& launcher);
 
 // Frame loop: a failed launch's text, taken out (empty when there is none to show).
 std::string TakeLaunchError(InstanceResult& result);

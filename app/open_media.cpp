@@ -49,6 +49,16 @@ std::future<Result> RunDetached(std::function<Result()> task) {
   return future;
 }
 
+// The file access with none of its functions empty: they run later, some on worker threads,
+// where an empty one could only fail.
+OpenFileAccess Checked(OpenFileAccess files) {
+  if (!files.needsPermission || !files.playbackLocation || !files.restoreSelectedPath || !files.selectMediaFolder ||
+      !files.restoreDownloadedSubtitle || !files.scanSubtitles) {
+    throw std::invalid_argument("MediaOpener: an OpenFileAccess function is empty");
+  }
+  return files;
+}
+
 template <class Result>
 bool Ready(const std::future<Result>& future) {
   return future.valid() && future.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
@@ -57,13 +67,15 @@ bool Ready(const std::future<Result>& future) {
 }  // namespace
 
 MediaOpener::MediaOpener(player_core::PlayerState& state, StoppingRemotePlayers& players,
-                         HeadphoneMix& headphoneMix, OpenLoopState& loop, OpenRoadPorts ports, OpenFileAccess files)
+                         HeadphoneMix& headphoneMix, OpenLoopState& loop, OpenRoadPorts& ports, RootFeedback& feedback,
+                         OpenFileAccess files)
     : state_(state),
       players_(players),
       headphoneMix_(headphoneMix),
       loop_(loop),
-      ports_(std::move(ports)),
-      files_(std::move(files)) {}
+      ports_(ports),
+      feedback_(feedback),
+      files_(Checked(std::move(files))) {}
 
 MediaOpener::~MediaOpener() {
   state_.player = nullptr;
@@ -79,7 +91,7 @@ bool MediaOpener::RequestOpenMedia(const std::string& request, bool skipResume, 
   }
   ports_.hideBufferingNotice();
   CancelPendingOpen();
-  if (player_) ports_.feedback.save();
+  if (player_) feedback_.save();
   ports_.cancelPasswordDialog();
   const std::string knownPassword = ports_.pendingPassword();
   if (ports_.hasPendingProtection()) {
@@ -161,7 +173,7 @@ void MediaOpener::TakeProbeResult() {
   if (!probe.location.empty()) {
     opened = OpenCatchingFailure(open.path, probe.location);
   } else if (!probe.needsPermission) {
-    ports_.feedback.message(player_setup::core::Text(&state_.settings, player_core::text_keys::kPasswordReadError));
+    feedback_.message(player_setup::core::Text(&state_.settings, player_core::text_keys::kPasswordReadError));
   }
   if (completion) completion(opened);
 }
@@ -170,7 +182,7 @@ bool MediaOpener::OpenCatchingFailure(const std::string& path, const std::string
   try {
     return OpenProbedMedia(path, location, skipResume_, rememberHistory_);
   } catch (const std::exception& failure) {
-    ports_.feedback.status(Wide(failure.what()));
+    feedback_.status(Wide(failure.what()));
     return false;
   }
 }
@@ -199,10 +211,10 @@ bool MediaOpener::OpenProbedMedia(const std::string& path, const std::string& lo
                                   bool rememberHistory) {
   const std::string deviceId = tl::platform::WideToUtf8(state_.settings.audio_out_id, tl::platform::Utf8Policy::Replace());
   if (!ports_.audioOutputAvailable(deviceId)) {
-    ports_.feedback.message(player_setup::core::Text(&state_.settings, kAudioOutputUnavailable));
+    feedback_.message(player_setup::core::Text(&state_.settings, kAudioOutputUnavailable));
     return false;
   }
-  if (player_) ports_.feedback.save();
+  if (player_) feedback_.save();
   const std::wstring widePath = Wide(path);
   const std::wstring wideLocation = Wide(location);
   if (rememberHistory) playback_history::Remember(state_.settings.playback_history, state_.media_path, widePath);
@@ -281,12 +293,11 @@ bool MediaOpener::OpenProbedMedia(const std::string& path, const std::string& lo
       state_.resume_ms = *position;
     }
   }
-  ports_.feedback.wake();
+  feedback_.wake();
   return true;
 }
 
 void MediaOpener::StartSubtitleScan() {
-  if (!files_.scanSubtitles) return;
   scan_ = RunDetached<std::vector<player_core::LocalSubtitleFile>>(
       [path = state_.media_path, token = currentToken_, scan = files_.scanSubtitles]() {
         (void)token;

@@ -46,7 +46,8 @@ struct OpenLoopState {
 };
 
 // What the probe and the scan need of the file system. They run on worker threads, so each
-// must be safe on any thread; tests put fakes in.
+// must be safe on any thread. Each defaults to the platform's own function, which tests
+// replace; the opener refuses one left empty.
 struct OpenFileAccess {
   std::function<bool(const std::string& path)> needsPermission = tl::platform::NeedsFilePermission;
   std::function<std::string(const std::string& path)> playbackLocation = tl::platform::PlaybackLocationForFile;
@@ -61,47 +62,50 @@ struct OpenFileAccess {
   std::function<std::vector<player_core::LocalSubtitleFile>(const std::wstring& mediaPath)> scanSubtitles;
 };
 
-struct OpenRoadPorts {
-  RootFeedback feedback;
-  std::function<void()> clearStatus;          // no status text, no expiry
-  std::function<void()> hideBufferingNotice;  // updateBufferingNotice (false, true)
+// What the open road asks of the rest of the program. Main thread.
+class OpenRoadPorts {
+ public:
+  virtual ~OpenRoadPorts() = default;
+
+  virtual void clearStatus() = 0;          // no status text, no expiry
+  virtual void hideBufferingNotice() = 0;  // updateBufferingNotice (false, true)
 
   // The password presenter.
-  std::function<void()> cancelPasswordDialog;
-  std::function<std::string()> pendingPassword;  // set during the current playback; Windows-1250
-  std::function<bool()> hasPendingProtection;
-  std::function<bool()> protectPending;
-  std::function<void(const std::wstring& path, const std::string& knownPassword)> beginPasswordOpen;
+  virtual void cancelPasswordDialog() = 0;
+  virtual std::string pendingPassword() = 0;  // set during the current playback; Windows-1250
+  virtual bool hasPendingProtection() = 0;
+  virtual bool protectPending() = 0;
+  virtual void beginPasswordOpen(const std::wstring& path, const std::string& knownPassword) = 0;
 
   // What belongs to the media being replaced.
-  std::function<void()> cancelPendingSubtitle;  // tl::SdlMediaMenu::CancelPendingSubtitle
-  std::function<void()> resetSubtitleServices;  // player_core::ResetSubtitleServiceMediaState
-  std::function<void()> beforeMainPlayerChange;  // the voice-over presenter
-  std::function<void(const std::wstring& location)> setPreviewMedia;  // empty: none
-  std::function<void()> waitForIdle;
-  std::function<void()> hideSeekHint;
+  virtual void cancelPendingSubtitle() = 0;   // tl::SdlMediaMenu::CancelPendingSubtitle
+  virtual void resetSubtitleServices() = 0;   // player_core::ResetSubtitleServiceMediaState
+  virtual void beforeMainPlayerChange() = 0;  // the voice-over presenter
+  virtual void setPreviewMedia(const std::wstring& location) = 0;  // empty: none
+  virtual void waitForIdle() = 0;
+  virtual void hideSeekHint() = 0;
 
   // The new media.
-  std::function<bool(const std::string& deviceId)> audioOutputAvailable;  // vlc_lib::HasSystemAudioOutputId
-  std::function<bool()> headphoneMixAvailable;
-  std::function<std::unique_ptr<tl::platform::MetalPlayback>(const std::string& location,
-                                                             const std::string& deviceId)>
-      createPlayer;
-  std::function<void(const std::string& path)> queueRestoredSubtitle;  // OpenSubtitle, source 2
-  std::function<void(const std::wstring& fileName)> showTitle;  // ApplyTopPlaybackState
-  std::function<void()> syncForms;  // the forms read back into the settings, subtitle looks applied
+  virtual bool audioOutputAvailable(const std::string& deviceId) = 0;  // vlc_lib::HasSystemAudioOutputId
+  virtual bool headphoneMixAvailable() = 0;
+  virtual std::unique_ptr<tl::platform::MetalPlayback> createPlayer(const std::string& location,
+                                                                    const std::string& deviceId) = 0;
+  virtual void queueRestoredSubtitle(const std::string& path) = 0;  // OpenSubtitle, source 2
+  virtual void showTitle(const std::wstring& fileName) = 0;         // ApplyTopPlaybackState
+  virtual void syncForms() = 0;  // the forms read back into the settings, subtitle looks applied
   // The remembered resume position of the path in ms; none when there is none.
-  std::function<std::optional<int64_t>(const std::wstring& path)> resumePosition;
-  std::function<uint64_t()> nowMs;  // the SDL tick count
+  virtual std::optional<int64_t> resumePosition(const std::wstring& path) = 0;
+  virtual uint64_t nowMs() = 0;  // the SDL tick count
 };
 
 class MediaOpener {
  public:
   using Completion = std::function<void(bool opened)>;
 
-  // Every reference outlives the opener; `players` takes the replaced stream players.
+  // Every reference outlives the opener; `players` takes the replaced stream players. Throws
+  // std::invalid_argument when a function of `files` is empty.
   MediaOpener(player_core::PlayerState& state, StoppingRemotePlayers& players, HeadphoneMix& headphoneMix,
-              OpenLoopState& loop, OpenRoadPorts ports, OpenFileAccess files);
+              OpenLoopState& loop, OpenRoadPorts& ports, RootFeedback& feedback, OpenFileAccess files);
   ~MediaOpener();
   MediaOpener(const MediaOpener&) = delete;
   MediaOpener& operator=(const MediaOpener&) = delete;
@@ -165,7 +169,8 @@ class MediaOpener {
   StoppingRemotePlayers& players_;
   HeadphoneMix& headphoneMix_;
   OpenLoopState& loop_;
-  OpenRoadPorts ports_;
+  OpenRoadPorts& ports_;
+  RootFeedback& feedback_;
   OpenFileAccess files_;
 
   std::optional<PendingOpen> pending_;

@@ -3,20 +3,19 @@
 // last playback is protected after its media closed.
 #pragma once
 
-#include <functional>
-#include <utility>
+#include "app/open_media.h"
 
 namespace tl::app {
 
 class PasswordCleanup {
  public:
-  explicit PasswordCleanup(std::function<void()> cleanup) : cleanup_(std::move(cleanup)) {}
-  ~PasswordCleanup() { cleanup_(); }
+  explicit PasswordCleanup(MediaOpener& opener) : opener_(opener) {}
+  ~PasswordCleanup() { opener_.CloseAtShutdown(); }
   PasswordCleanup(const PasswordCleanup&) = delete;
   PasswordCleanup& operator=(const PasswordCleanup&) = delete;
 
  private:
-  std::function<void()> cleanup_;  // never empty
+  MediaOpener& opener_;
 };
 
 }  // namespace tl::app

@@ -147,14 +147,13 @@ Root::Root(const CommandLine& commandLine)
                          : player::platform::PosixPasswordFileServices(settingsFolder_ + "PasswordLock.journal")),
       passwordPresenter_(passwordFiles_, ui_.passwordScene.get(), PasswordCallbacks()),
       headphoneMix_(vlc_lib::SetAudioMixMode),
-      feedback_(Feedback()),
-      opener_(state_, stoppingPlayers_, headphoneMix_, loop_, OpenPorts(), FileAccess()),
-      passwordCleanup_([this] { opener_.CloseAtShutdown(); }),
+      opener_(state_, stoppingPlayers_, headphoneMix_, loop_, *this, *this, FileAccess()),
+      passwordCleanup_(opener_),
       radio_(state_, ui_, playlist_.Playback(), radioServices_, utf8(settingsServices_.system_language_code()),
              [this] { SaveWithStatus(); }),
       playbackHost_(state_),
-      snapshots_(state_, SnapshotPortsOf(), feedback_),
-      rootDialogs_([this](const std::string& path) { snapshots_.SaveTo(path, opener_.currentPath()); }),
+      snapshots_(state_, *this, *this),
+      rootDialogs_(*this),
       menuBarLanguage_(state_.settings.sel_lang) {
   WakePanels();
   ShowStatus(Text(text_keys::kOpenMediaHint));
@@ -308,13 +307,12 @@ bool Root::QueueSubtitle(const std::string& path) {
 }
 
 void Root::OpenDroppedPath(const std::string& path, bool singleFile, tl::PlaylistImportMode mode) {
-  tl::app::OpenDroppedPath(path, singleFile, mode, state_.settings, opener_.subtitleToken(), dropTargets_);
+  tl::app::OpenDroppedPath(path, singleFile, mode, state_.settings, opener_.subtitleToken(), *this);
 }
 
 void Root::OpenInNewInstance(const std::string& media) {
   tl::app::OpenInNewInstance(media, player_core::PathToUtf8(assets_), player_core::PathToUtf8(configDir_),
-                             [this] { SaveSettingsAndResumePoint(); }, instanceResult_,
-                             tl::platform::OpenApplicationInstance);
+                             instanceResult_, *this);
 }
 
 }  // namespace tl::app

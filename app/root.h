@@ -1,7 +1,8 @@
 // The application root: every long-lived object of the program as a member, built in the
 // order the start-up needs (a member may use those declared above it) and let go in reverse.
 // The frame pass, the event routing, the user commands and the draw pass are members too, each
-// in a file of its own. Main thread only.
+// in a file of its own. It answers what the routines it wires ask of the program through the
+// port interfaces it implements (root_ports.cpp). Main thread only.
 #pragma once
 
 #include <SDL.h>
@@ -9,6 +10,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +29,7 @@
 #include "app/open_media.h"
 #include "app/password_cleanup.h"
 #include "app/redraw_gate.h"
+#include "app/root_callbacks.h"
 #include "app/root_feedback.h"
 #include "app/snapshot.h"
 #include "app/stopping_remote_players.h"
@@ -64,7 +67,18 @@
 
 namespace tl::app {
 
-class Root {
+class Root : private RootFeedback,
+             private OpenRoadPorts,
+             private SnapshotPorts,
+             private DropTargets,
+             private PlaylistDialogPorts,
+             private RootDialogPorts,
+             private CountdownActions,
+             private LanguagePorts,
+             private InstanceLauncher,
+             private MenuBarPorts,
+             private MenuBarTrackingPorts,
+             private MenuBarRedrawPorts {
  public:
   // The whole start-up: SDL, the windows and forms, the settings, every host and service, and
   // the start-up media's open request. Throws a std::exception on a failed step.
@@ -108,6 +122,16 @@ class Root {
     player::platform::PosixSubtitleHost& host;
     ~SubtitleServicesStop();
   };
+  // The media menu's OpenSubtitle with one source: the root queues subtitles from more than one.
+  class MediaMenuSubtitles final : public SubtitleQueue {
+   public:
+    MediaMenuSubtitles(tl::SdlMediaMenu& menu, tl::SubtitleFileSource source) : menu_(menu), source_(source) {}
+    bool queue(const std::string& pathUtf8) override { return menu_.OpenSubtitle(pathUtf8, source_); }
+
+   private:
+    tl::SdlMediaMenu& menu_;
+    const tl::SubtitleFileSource source_;
+  };
 
   static std::wstring WidePath(const std::filesystem::path& path);
   // The local wall-clock time as "%H:%M:%S".
@@ -120,9 +144,6 @@ class Root {
   void WireMediaMenu();
   player::platform::PosixSubtitleHostCallbacks SubtitleCallbacks();
   player_core::PasswordPresenterCallbacks PasswordCallbacks();
-  RootFeedback Feedback();
-  OpenRoadPorts OpenPorts();
-  SnapshotPorts SnapshotPortsOf();
   OpenFileAccess FileAccess();
   void WireOpenRoad();
   void WireDropsAndPlaylist();
@@ -204,6 +225,81 @@ class Root {
   void UpdateSeekHint();
   void RequestHoverFrame(int64_t target, int64_t duration);
 
+  // ---- What the wired routines ask of the program (root_ports.cpp) ----
+  // RootFeedback
+  void status(const std::wstring& text) override;
+  void message(const std::wstring& text) override;
+  void wake() override;
+  void save() override;
+  // OpenRoadPorts
+  void clearStatus() override;
+  void hideBufferingNotice() override;
+  void cancelPasswordDialog() override;
+  std::string pendingPassword() override;
+  bool hasPendingProtection() override;
+  bool protectPending() override;
+  void beginPasswordOpen(const std::wstring& path, const std::string& knownPassword) override;
+  void cancelPendingSubtitle() override;
+  void resetSubtitleServices() override;
+  void beforeMainPlayerChange() override;
+  void setPreviewMedia(const std::wstring& location) override;
+  void waitForIdle() override;
+  void hideSeekHint() override;
+  bool audioOutputAvailable(const std::string& deviceId) override;
+  bool headphoneMixAvailable() override;
+  std::unique_ptr<tl::platform::MetalPlayback> createPlayer(const std::string& location,
+                                                            const std::string& deviceId) override;
+  void queueRestoredSubtitle(const std::string& path) override;
+  void showTitle(const std::wstring& fileName) override;
+  void syncForms() override;
+  std::optional<int64_t> resumePosition(const std::wstring& path) override;
+  uint64_t nowMs() override;  // and MenuBarRedrawPorts
+  // SnapshotPorts
+  bool hasFrame() override;
+  bool saveJpeg(const std::string& pathUtf8) override;
+  void askPath(const std::string& defaultPathUtf8) override;
+  std::string desktopFolder() override;
+  // DropTargets
+  void import(const std::vector<std::string>& paths, tl::PlaylistImportMode mode,
+              bool recursive) override;  // and PlaylistDialogPorts
+  void openSubtitle(const std::string& path) override;
+  bool playing() override;
+  void openInNewInstance(const std::string& path) override;
+  void open(const std::string& path) override;
+  // PlaylistDialogPorts
+  void save(const std::wstring& path) override;
+  void rememberSelectedPath(const std::string& path) override;
+  // RootDialogPorts
+  void saveSnapshot(const std::string& path) override;
+  void openVoiceSampleDialog() override;
+  // CountdownActions
+  void closePlayer() override;
+  bool systemAction(player_core::AfterPlaybackAction action) override;
+  // LanguagePorts
+  bool confirmServiceLanguages() override;
+  void applyFormsLanguage() override;
+  // InstanceLauncher
+  void saveBeforeLaunch() override;
+  void launch(const std::vector<std::string>& arguments, tl::platform::InstanceCompletion completion) override;
+  // MenuBarPorts
+  bool findMenu(const char* name, ui::fmx::PopupMenu* out) override;
+  void prepare(ui::fmx::PopupMenu& menu) override;
+  bool blocked() override;
+  void execute(const std::string& command) override;
+  void refreshTitles() override;
+  // MenuBarTrackingPorts
+  void closePopupMenu() override;
+  void endTimelineHover() override;
+  void showCursor() override;
+  void setExternalModal(bool modal) override;
+  bool mediaMenuBusy() override;
+  // MenuBarRedrawPorts
+  bool hasPlayer() override;
+  void refreshPlayback() override;
+  void syncNarrator() override;
+  uint64_t narratorSyncIntervalMs() override;
+  void drawAllWindows() override;
+
   // ---- Members, in construction order ----
   const CommandLine commandLine_;
   const BundleFolders folders_;
@@ -260,6 +356,8 @@ class Root {
   tl::LectorQuestionBox lectorQuestion_;
   uint64_t lectorSyncDueMs_ = 0;
   tl::SdlMediaMenu mediaMenu_;
+  MediaMenuSubtitles userSubtitles_{mediaMenu_, tl::SubtitleFileSource::kUser};
+  MediaMenuSubtitles serviceSubtitles_{mediaMenu_, tl::SubtitleFileSource::kService};
   player::platform::PosixNextFileServices nextFileServices_;
   tl::SdlPlaylist playlist_;
   tl::FilesystemUrlHost urlHost_;
@@ -272,26 +370,20 @@ class Root {
   player_core::PasswordPresenter passwordPresenter_;
 
   HeadphoneMix headphoneMix_;
-  RootFeedback feedback_;
   MediaOpener opener_;
   PasswordCleanup passwordCleanup_;
 
   const std::shared_ptr<InstanceResult> instanceResult_ = std::make_shared<InstanceResult>();
-  DropTargets dropTargets_;
   tl::FilesystemRadioServices radioServices_;
   tl::SdlRadio radio_;
   tl::PlaybackHost playbackHost_;
 
-  CountdownActions countdownActions_;
   Snapshots snapshots_;
   RootDialogs rootDialogs_;
   HostMenuPorts hostMenuPorts_;
   DragDoubleClick dragDoubleClick_;
 
   uint64_t narratorSyncDeadlineMs_ = 0;
-  MenuBarPorts menuBarPorts_;
-  MenuBarTrackingPorts menuTrackingPorts_;
-  MenuBarRedrawPorts menuRedrawPorts_;
   std::unique_ptr<tl::platform::MacMenuBar> menuBar_;
   std::wstring menuBarLanguage_;
   RedrawGate redrawGate_;

@@ -27,18 +27,18 @@ bool PlaylistEntryPresent(const std::wstring& path) {
   return tl::platform::NeedsFilePermission(utf8);
 }
 
-bool AttachServiceSubtitle(MediaOpener& opener, const std::wstring& path, const QueueSubtitle& queue) {
+bool AttachServiceSubtitle(MediaOpener& opener, const std::wstring& path, SubtitleQueue& queue) {
   const std::string subtitle = Utf8(path);
   opener.subtitleToken() = tl::platform::AccessRelatedSubtitle(opener.currentPath(), subtitle);
   opener.restoredSubtitlePath() = subtitle;
-  return queue(subtitle);
+  return queue.queue(subtitle);
 }
 
 void LoadStartupSubtitle(bool opened, const std::string& subtitlePath, MediaOpener& opener,
-                         const QueueSubtitle& queue) {
+                         SubtitleQueue& queue) {
   if (!opened || subtitlePath.empty()) return;
   opener.subtitleToken() = tl::platform::RestoreSelectedPath(subtitlePath);
-  queue(subtitlePath);
+  queue.queue(subtitlePath);
 }
 
 bool OpenMediaAtTime(MediaOpener& opener, player_core::PlayerState& state, const std::wstring& path, int64_t timeMs,

@@ -1,22 +1,25 @@
 // How the root's own routines speak to the user: the short-lived status line, the OK message
-// box, waking the overlay panels and saving the settings with the resume point. `run` fills
-// them from the form user interface and its save routine; tests record them. Main thread.
+// box, waking the overlay panels and saving the settings with the resume point. The root
+// implements it over the form user interface and its save routine; tests record it. Main
+// thread.
 #pragma once
 
-#include <functional>
 #include <string>
 
 namespace tl::app {
 
-struct RootFeedback {
+class RootFeedback {
+ public:
+  virtual ~RootFeedback() = default;
+
   // The status line with the text; it expires 2500 ms later.
-  std::function<void(const std::wstring& text)> status;
+  virtual void status(const std::wstring& text) = 0;
   // The message box with the text and an OK button.
-  std::function<void(const std::wstring& text)> message;
+  virtual void message(const std::wstring& text) = 0;
   // The top and bottom panels wake at the form user interface's clock.
-  std::function<void()> wake;
+  virtual void wake() = 0;
   // The settings and the current media's resume point go to disk.
-  std::function<void()> save;
+  virtual void save() = 0;
 };
 
 }  // namespace tl::app

@@ -23,12 +23,10 @@
 #include "platform/sdl_compat.h"
 #include "platform/sdl_compat_popup.h"
 #include "settings/polish_language.h"
-#include "settings/resume_store.h"
 #include "settings/setup_form_binding.h"
 #include "settings/text_lookup.h"
 #include "subtitles/local_subtitle_scan.h"
 #include "subtitles/posix_local_subtitle_services.h"
-#include "subtitles/subtitle_coordination.h"
 
 namespace tl::app {
 namespace {
@@ -94,9 +92,7 @@ player::platform::PosixSubtitleHostCallbacks Root::SubtitleCallbacks() {
   callbacks.show_text = [this](const wchar_t* status) { ShowStatus(status == nullptr ? L"" : status); };
   callbacks.set_notice_visible = [this](bool visible) { ui_.setVisible(SharedUiPanel::PanelJestNapi, visible); };
   callbacks.attach_subtitle = [this](const std::wstring& path) {
-    return AttachServiceSubtitle(opener_, path, [this](const std::string& subtitle) {
-      return mediaMenu_.OpenSubtitle(subtitle, tl::SubtitleFileSource::kService);
-    });
+    return AttachServiceSubtitle(opener_, path, serviceSubtitles_);
   };
   callbacks.refresh_media_state = [this] { vlc_lib::GetSubtitleTracks(state_.player, &state_.subtitle_tracks); };
   return callbacks;
@@ -123,66 +119,6 @@ player_core::PasswordPresenterCallbacks Root::PasswordCallbacks() {
   return callbacks;
 }
 
-RootFeedback Root::Feedback() {
-  RootFeedback feedback;
-  feedback.status = [this](const std::wstring& status) { ShowStatus(status); };
-  feedback.message = [this](const std::wstring& message) { ui_.showMessage(message, false); };
-  feedback.wake = [this] { WakePanels(); };
-  feedback.save = [this] { SaveWithStatus(); };
-  return feedback;
-}
-
-OpenRoadPorts Root::OpenPorts() {
-  OpenRoadPorts ports;
-  ports.feedback = feedback_;
-  ports.clearStatus = [this] {
-    ui_.setStatusText(L"");
-    statusExpiryMs_ = 0;
-  };
-  ports.hideBufferingNotice = [this] { ui_.updateBufferingNotice(false, true); };
-  ports.cancelPasswordDialog = [this] { passwordPresenter_.CancelActiveDialog(); };
-  ports.pendingPassword = [] { return std::string(); };
-  ports.hasPendingProtection = [this] { return passwordPresenter_.HasPending(); };
-  ports.protectPending = [this] { return passwordPresenter_.ProtectPending(); };
-  ports.beginPasswordOpen = [this](const std::wstring& path, const std::string& known) {
-    passwordPresenter_.beginOpen(path, known);
-  };
-  // What belongs to the media being replaced: the queued subtitle, the subtitle services'
-  // state and the narrator.
-  ports.cancelPendingSubtitle = [this] { mediaMenu_.CancelPendingSubtitle(); };
-  ports.resetSubtitleServices = [this] { player_core::ResetSubtitleServiceMediaState(&state_, subtitleHost_); };
-  ports.beforeMainPlayerChange = [this] { lectorPresenter_.BeforeMainPlayerChange(); };
-  ports.setPreviewMedia = [this](const std::wstring& location) { preview_.SetMedia(location); };
-  ports.waitForIdle = [this] { mainHost_.waitForIdle(); };
-  ports.hideSeekHint = [this] { ui_.setVisible(SharedUiPanel::SliderPosHint, false); };
-  ports.audioOutputAvailable = vlc_lib::HasSystemAudioOutputId;
-  ports.headphoneMixAvailable = [this] { return HeadphoneMixAvailable(); };
-  ports.createPlayer = [this](const std::string& location, const std::string& deviceId) {
-    return std::make_unique<tl::platform::MetalPlayback>(mainHost_.metalDevice(), location, commandLine_.edr_output,
-                                                         deviceId, commandLine_.software_decode,
-                                                         commandLine_.require_hardware, state_.level_meter);
-  };
-  ports.queueRestoredSubtitle = [this](const std::string& path) {
-    mediaMenu_.OpenSubtitle(path, tl::SubtitleFileSource::kRestored);
-  };
-  ports.showTitle = [this](const std::wstring& fileName) {
-    presentation::ApplyTopPlaybackState(ui_.topMenuScene.get(), fileName);
-  };
-  ports.syncForms = [this] {
-    SyncFormOptions();
-    lectorPresenter_.SyncSetupScene();
-  };
-  ports.resumePosition = [this](const std::wstring& path) -> std::optional<int64_t> {
-    int64_t position = 0;
-    if (!player_setup::core::LoadResumePosition(settingsServices_, &state_.settings, path.c_str(), &position)) {
-      return std::nullopt;
-    }
-    return position;
-  };
-  ports.nowMs = [] { return sdlcompat::TicksMs(); };
-  return ports;
-}
-
 OpenFileAccess Root::FileAccess() {
   OpenFileAccess access;
   access.scanSubtitles = [](const std::wstring& mediaPath) {
@@ -196,17 +132,11 @@ OpenFileAccess Root::FileAccess() {
 void Root::WireOpenRoad() {
   mediaMenu_.subtitleHost = &subtitleHost_;
   headphoneMix_.Apply(state_, HeadphoneMixAvailable());
-  PlaylistDialogPorts playlistDialog;
-  playlistDialog.save = [this](const std::wstring& path) { playlist_.Save(path); };
-  playlistDialog.import = [this](const std::vector<std::string>& paths, tl::PlaylistImportMode mode,
-                                 bool recursive) { playlist_.Import(paths, mode, recursive); };
-  playlistDialog.rememberSelectedPath = tl::platform::RememberSelectedPath;
-  mediaMenu_.fileChosen = [playlistDialog](const tl::FileSelection& selection) {
-    return TakePlaylistDialog(selection, playlistDialog);
-  };
+  mediaMenu_.fileChosen = [this](const tl::FileSelection& selection) { return TakePlaylistDialog(selection, *this); };
   mediaMenu_.userSubtitleChosen = [this](const std::wstring& path) {
-    SubtitleTrackChosen(path, opener_.restoredSubtitlePath(),
-                        [this] { tl::platform::ForgetDownloadedSubtitle(opener_.currentPath()); });
+    if (SubtitleTrackChosen(path, opener_.restoredSubtitlePath())) {
+      tl::platform::ForgetDownloadedSubtitle(opener_.currentPath());
+    }
   };
   mediaMenu_.subtitleAttached = [](const std::string&) {};
   mediaMenu_.syncVoiceOverSetup = [this] { lectorPresenter_.SyncSetupScene(); };
@@ -215,14 +145,6 @@ void Root::WireOpenRoad() {
 }
 
 void Root::WireDropsAndPlaylist() {
-  dropTargets_.import = [this](const std::vector<std::string>& paths, tl::PlaylistImportMode mode, bool recursive) {
-    playlist_.Import(paths, mode, recursive);
-  };
-  dropTargets_.openSubtitle = [this](const std::string& path) { QueueSubtitle(path); };
-  dropTargets_.playing = [this] { return currentPlayback() != nullptr; };
-  dropTargets_.openInNewInstance = [this](const std::string& media) { OpenInNewInstance(media); };
-  dropTargets_.open = [this](const std::string& path) { RequestOpenMedia(path, false, true, {}); };
-
   tl::PlaybackServices& services = playlist_.Playback();
   services.openMedia = [this](const std::wstring& path) { RequestOpenMedia(utf8(path), false, true, {}); };
   services.openMediaAsync = [this](const std::wstring& path, bool skipResume, bool rememberHistory,
@@ -268,8 +190,7 @@ void Root::OpenStartupMedia() {
       break;
     case StartupOpenKind::kMedia:
       RequestOpenMedia(startup.path, false, true, [this](bool opened) {
-        LoadStartupSubtitle(opened, commandLine_.subtitle, opener_,
-                            [this](const std::string& path) { return QueueSubtitle(path); });
+        LoadStartupSubtitle(opened, commandLine_.subtitle, opener_, userSubtitles_);
       });
       break;
     case StartupOpenKind::kSubtitleWithoutMedia:
@@ -280,45 +201,20 @@ void Root::OpenStartupMedia() {
   }
 }
 
-SnapshotPorts Root::SnapshotPortsOf() {
-  SnapshotPorts ports;
-  ports.hasFrame = [this] { return currentPlayback() != nullptr && currentPlayback()->imported() > 0; };
-  ports.saveJpeg = [this](const std::string& path) {
-    return currentPlayback() != nullptr && currentPlayback()->saveSnapshotJpeg(mainHost_.backend(), path);
-  };
-  ports.askPath = [this](const std::string& path) {
-    mediaMenu_.fileDialog.Open(mainWindow_, tl::FileSelectionPurpose::kSaveSnapshot, path);
-  };
-  ports.desktopFolder = [] { return sdlcompat::UserFolderPath(sdlcompat::UserFolder::Desktop); };
-  return ports;
-}
-
 void Root::WireDialogsAndSnapshots() {
-  countdownActions_.closePlayer = [this] { running_ = false; };
-  countdownActions_.systemAction = tl::platform::RequestSystemAfterPlaybackAction;
   playlist_.Playback().countdownChanged = [this](const player_core::AfterPlaybackCountdownUpdate& update) {
-    ApplyCountdownUpdate(state_, update, feedback_, countdownActions_);
+    ApplyCountdownUpdate(state_, update, *this, *this);
   };
   mediaMenu_.specialFileChosen = [this](const tl::FileSelection& selection) { rootDialogs_.Take(selection); };
-  // The voice-over's test voice: one audio file chosen over the settings window.
   lectorHost_.request_voice_sample = [this](std::function<void(const std::wstring&)> done) {
-    rootDialogs_.RequestVoiceSample(std::move(done), [this] {
-      SDL_Window* settings = ui_.windowForPanel(SharedUiPanel::SettingsForm);
-      mediaMenu_.fileDialog.Open(settings != nullptr ? settings : mainWindow_,
-                                 tl::FileSelectionPurpose::kVoiceSample, "");
-    });
+    rootDialogs_.RequestVoiceSample(std::move(done));
   };
   mediaMenu_.toggleFullscreen = [this] { ToggleMainFullscreen(); };
   mediaMenu_.hostCommands = HostCapabilities(tl::platform::SupportsAfterPlaybackAction);
 }
 
 void Root::WireMenuCommands() {
-  LanguagePorts language;
-  language.confirmServiceLanguages = [this] {
-    return player::platform::ConfirmServiceLanguageChange(mainWindow_, state_.settings);
-  };
-  language.applyFormsLanguage = [this] { ApplyFormsLanguage(); };
-  hostMenuPorts_.feedback = feedback_;
+  hostMenuPorts_.feedback = this;
   hostMenuPorts_.toggleColorPanel = [this] {
     ui_.setVisible(SharedUiPanel::PanelColorControl, !ui_.visible(SharedUiPanel::PanelColorControl));
   };
@@ -330,8 +226,8 @@ void Root::WireMenuCommands() {
   hostMenuPorts_.openRecentFile = [this](const std::string& path) { RequestOpenMedia(path, false, true, {}); };
   hostMenuPorts_.headphoneMixAvailable = [this] { return HeadphoneMixAvailable(); };
   hostMenuPorts_.supportsAfterPlaybackAction = tl::platform::SupportsAfterPlaybackAction;
-  hostMenuPorts_.changeLanguage = [this, language](const std::wstring& name) {
-    ChangeUiLanguage(state_.settings, settingsServices_, ui_.settingsScene.get(), name, language, feedback_);
+  hostMenuPorts_.changeLanguage = [this](const std::wstring& name) {
+    ChangeUiLanguage(state_.settings, settingsServices_, ui_.settingsScene.get(), name, *this, *this);
   };
   mediaMenu_.interceptCommand = [this](const player_core::DecodedMenuCommand& command) {
     return HandleMenuCommand(state_, headphoneMix_, command, hostMenuPorts_);
@@ -340,35 +236,11 @@ void Root::WireMenuCommands() {
 }
 
 void Root::WireMenuBar() {
-  menuBarPorts_.findMenu = [this](const char* name, ui::fmx::PopupMenu* out) { return ui_.findMenu(name, out); };
-  menuBarPorts_.prepare = [this](ui::fmx::PopupMenu& menu) { mediaMenu_.Prepare(menu); };
-  menuBarPorts_.blocked = [this] {
-    return mediaMenu_.fileDialog.Pending() || ui_.messageVisible() || ui_.dialogVisible() ||
-           ui_.visible(SharedUiPanel::PasswordDlg);
-  };
-  menuTrackingPorts_.closePopupMenu = [this] { mediaMenu_.Close(); };
-  menuTrackingPorts_.endTimelineHover = [this] { loop_.timelineHover = false; };
-  menuTrackingPorts_.showCursor = [] { sdlcompat::ShowCursor(); };
-  menuTrackingPorts_.setExternalModal = [this](bool modal) { ui_.setExternalModal(modal); };
-  menuTrackingPorts_.mediaMenuBusy = [this] {
-    return mediaMenu_.fileDialog.Pending() || !mediaMenu_.popupWindows.entries().empty();
-  };
-  menuRedrawPorts_.hasPlayer = [this] { return currentPlayback() != nullptr; };
-  menuRedrawPorts_.refreshPlayback = [this] { RefreshPlaybackUi(); };
-  menuRedrawPorts_.nowMs = [] { return sdlcompat::TicksMs(); };
-  menuRedrawPorts_.syncNarrator = [this] { lectorPresenter_.SyncPlayback(); };
-  menuRedrawPorts_.narratorSyncIntervalMs = [this] { return uint64_t{lectorHost_.sync_interval_ms}; };
-  menuRedrawPorts_.drawAllWindows = [this] { DrawAllWindows(); };
   menuBar_ = std::make_unique<tl::platform::MacMenuBar>(
-      [this] { return BuildMenuBarSections(state_.settings, menuBarPorts_); },
-      [this](const std::string& command) {
-        DeliverMenuBarCommand(
-            command, menuBarPorts_,
-            [this](const std::string& chosen) { mediaMenu_.ExecuteForWindow(chosen, mainWindow_); },
-            [this] { menuBar_->RefreshTitles(); });
-      },
-      [this] { MenuBarRedraw(narratorSyncDeadlineMs_, menuRedrawPorts_); },
-      [this](bool open) { MenuBarTracking(open, menuTrackingPorts_); });
+      [this] { return BuildMenuBarSections(state_.settings, *this); },
+      [this](const std::string& command) { DeliverMenuBarCommand(command, *this); },
+      [this] { MenuBarRedraw(narratorSyncDeadlineMs_, *this); },
+      [this](bool tracking) { MenuBarTracking(tracking, *this); });
 }
 
 }  // namespace tl::app

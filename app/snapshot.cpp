@@ -49,8 +49,8 @@ std::filesystem::path SnapshotTargetPath(const std::filesystem::path& chosen) {
   return {};
 }
 
-Snapshots::Snapshots(player_core::PlayerState& state, SnapshotPorts ports, RootFeedback feedback)
-    : state_(state), ports_(std::move(ports)), feedback_(std::move(feedback)) {}
+Snapshots::Snapshots(player_core::PlayerState& state, SnapshotPorts& ports, RootFeedback& feedback)
+    : state_(state), ports_(ports), feedback_(feedback) {}
 
 bool Snapshots::HasPicture() const { return !state_.audio_only && ports_.hasFrame(); }
 

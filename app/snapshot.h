@@ -4,7 +4,6 @@
 #pragma once
 
 #include <filesystem>
-#include <functional>
 #include <string>
 
 #include "app/root_feedback.h"
@@ -21,20 +20,24 @@ namespace tl::app {
 // is used, so no file the user did not choose is replaced. Empty when no name is free.
 std::filesystem::path SnapshotTargetPath(const std::filesystem::path& chosen);
 
-struct SnapshotPorts {
+class SnapshotPorts {
+ public:
+  virtual ~SnapshotPorts() = default;
+
   // A current player exists and has imported at least one video frame.
-  std::function<bool()> hasFrame;
+  virtual bool hasFrame() = 0;
   // tl::platform::MetalPlayback::saveSnapshotJpeg on the main window's backend.
-  std::function<bool(const std::string& pathUtf8)> saveJpeg;
+  virtual bool saveJpeg(const std::string& pathUtf8) = 0;
   // Opens the media menu's save dialog (purpose 9) on the main window at the default path.
-  std::function<void(const std::string& defaultPathUtf8)> askPath;
+  virtual void askPath(const std::string& defaultPathUtf8) = 0;
   // The user's desktop folder; empty when there is none.
-  std::function<std::string()> desktopFolder;
+  virtual std::string desktopFolder() = 0;
 };
 
 class Snapshots {
  public:
-  Snapshots(player_core::PlayerState& state, SnapshotPorts ports, RootFeedback feedback);
+  // Every reference outlives the snapshots.
+  Snapshots(player_core::PlayerState& state, SnapshotPorts& ports, RootFeedback& feedback);
 
   // `mediaPath` is the current media's UTF-8 path. Nothing happens without a frame or for a
   // media without video.
@@ -47,8 +50,8 @@ class Snapshots {
   bool HasPicture() const;
 
   player_core::PlayerState& state_;
-  SnapshotPorts ports_;
-  RootFeedback feedback_;
+  SnapshotPorts& ports_;
+  RootFeedback& feedback_;
   std::string snapshotMediaPath_;  // of the last snapshot request
 };
 

@@ -7,8 +7,8 @@
 namespace tl::app {
 
 void ChangeUiLanguage(player_setup::State& settings, const player::platform::SettingsServices& services,
-                      ui::fmx::Scene* setupForm, const std::wstring& name, const LanguagePorts& ports,
-                      const RootFeedback& feedback) {
+                      ui::fmx::Scene* setupForm, const std::wstring& name, LanguagePorts& ports,
+                      RootFeedback& feedback) {
   const player_setup::core::LanguageChange change =
       player_setup::core::PlanLanguageChange(services, &settings, name, setupForm);
   if (!change.changed) return;

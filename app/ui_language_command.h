@@ -3,7 +3,6 @@
 // next start. Main thread.
 #pragma once
 
-#include <functional>
 #include <string>
 
 #include "app/root_feedback.h"
@@ -22,17 +21,20 @@ struct Scene;
 
 namespace tl::app {
 
-struct LanguagePorts {
+class LanguagePorts {
+ public:
+  virtual ~LanguagePorts() = default;
+
   // player::platform::ConfirmServiceLanguageChange over the main window: the subtitle and
   // voice-over languages follow the new UI language.
-  std::function<bool()> confirmServiceLanguages;
+  virtual bool confirmServiceLanguages() = 0;
   // player_setup::core::ApplyLanguage on the six form scenes, then the window titles.
-  std::function<void()> applyFormsLanguage;
+  virtual void applyFormsLanguage() = 0;
 };
 
 // `name` as the language menu shows it. Nothing happens when it is the current language.
 void ChangeUiLanguage(player_setup::State& settings, const player::platform::SettingsServices& services,
-                      ui::fmx::Scene* setupForm, const std::wstring& name, const LanguagePorts& ports,
-                      const RootFeedback& feedback);
+                      ui::fmx::Scene* setupForm, const std::wstring& name, LanguagePorts& ports,
+                      RootFeedback& feedback);
 
 }  // namespace tl::app

@@ -7,6 +7,7 @@
 
 #include "core/playback_flow_controller.h"
 #include "core/player_state.h"
+#include "tests/app/recorded_feedback.h"
 
 namespace {
 
@@ -14,28 +15,16 @@ using player_core::AfterPlaybackAction;
 using player_core::AfterPlaybackCountdownKind;
 using player_core::AfterPlaybackCountdownUpdate;
 
-struct Recorder {
-  std::vector<std::wstring> statuses;
-  std::vector<std::string> calls;
+// The feedback and the actions recorded; a message or a wake-up would be a fault here.
+struct Recorder : test::RecordedFeedback, tl::app::CountdownActions {
   bool systemAnswer = true;
 
-  tl::app::RootFeedback Feedback() {
-    tl::app::RootFeedback feedback;
-    feedback.status = [this](const std::wstring& text) { statuses.push_back(text); };
-    feedback.message = [this](const std::wstring&) { calls.push_back("message"); };
-    feedback.wake = [this] { calls.push_back("wake"); };
-    feedback.save = [this] { calls.push_back("save"); };
-    return feedback;
+  void closePlayer() override { calls.push_back("close player"); }
+  bool systemAction(AfterPlaybackAction action) override {
+    calls.push_back("system " + std::to_string(static_cast<int>(action)));
+    return systemAnswer;
   }
-  tl::app::CountdownActions Actions() {
-    tl::app::CountdownActions actions;
-    actions.closePlayer = [this] { calls.push_back("close player"); };
-    actions.systemAction = [this](AfterPlaybackAction action) {
-      calls.push_back("system " + std::to_string(static_cast<int>(action)));
-      return systemAnswer;
-    };
-    return actions;
-  }
+  bool Quiet() const { return messages.empty() && wakes == 0; }
 };
 
 TEST(AfterPlaybackCountdown, EachTickShowsTheActionsLabelAndTheSecondsLeft) {
@@ -54,7 +43,7 @@ TEST(AfterPlaybackCountdown, EachTickShowsTheActionsLabelAndTheSecondsLeft) {
     state.after_playback_action = c.action;
     Recorder recorder;
     tl::app::ApplyCountdownUpdate(state, {AfterPlaybackCountdownKind::Tick, c.action, c.seconds},
-                                  recorder.Feedback(), recorder.Actions());
+                                  recorder, recorder);
     EXPECT_EQ(recorder.statuses, std::vector<std::wstring>{c.text}) << c.action;
     EXPECT_TRUE(recorder.calls.empty());
     EXPECT_EQ(state.after_playback_action, c.action) << "a tick keeps the choice";
@@ -65,8 +54,7 @@ TEST(AfterPlaybackCountdown, ATickUsesTheTranslatedLabel) {
   player_core::PlayerState state;
   state.settings.translations["AfterHibernateAction"] = L"Hibernate";
   Recorder recorder;
-  tl::app::ApplyCountdownUpdate(state, {AfterPlaybackCountdownKind::Tick, 3, 17}, recorder.Feedback(),
-                                recorder.Actions());
+  tl::app::ApplyCountdownUpdate(state, {AfterPlaybackCountdownKind::Tick, 3, 17}, recorder, recorder);
   EXPECT_EQ(recorder.statuses, std::vector<std::wstring>{L"Hibernate: 17"});
 }
 
@@ -81,9 +69,10 @@ TEST(AfterPlaybackCountdown, NothingAndUnknownActionsShowNothing) {
     player_core::PlayerState state;
     state.after_playback_action = 7;
     Recorder recorder;
-    tl::app::ApplyCountdownUpdate(state, update, recorder.Feedback(), recorder.Actions());
+    tl::app::ApplyCountdownUpdate(state, update, recorder, recorder);
     EXPECT_TRUE(recorder.statuses.empty());
     EXPECT_TRUE(recorder.calls.empty());
+    EXPECT_TRUE(recorder.Quiet());
     EXPECT_EQ(state.after_playback_action, 7);
   }
 }
@@ -92,8 +81,7 @@ TEST(AfterPlaybackCountdown, FiringTheClosePlayerActionEndsTheProgramNormally) {
   player_core::PlayerState state;
   state.after_playback_action = 7;
   Recorder recorder;
-  tl::app::ApplyCountdownUpdate(state, {AfterPlaybackCountdownKind::Fire, 7, 0}, recorder.Feedback(),
-                                recorder.Actions());
+  tl::app::ApplyCountdownUpdate(state, {AfterPlaybackCountdownKind::Fire, 7, 0}, recorder, recorder);
   EXPECT_EQ(recorder.calls, std::vector<std::string>{"close player"}) << "never the operating system";
   EXPECT_EQ(state.after_playback_action, 0);
   EXPECT_TRUE(recorder.statuses.empty());
@@ -106,8 +94,7 @@ TEST(AfterPlaybackCountdown, OtherActionsGoToTheSystemWhoseRefusalShowsActionErr
       state.after_playback_action = action;
       Recorder recorder;
       recorder.systemAnswer = answer;
-      tl::app::ApplyCountdownUpdate(state, {AfterPlaybackCountdownKind::Fire, action, 0}, recorder.Feedback(),
-                                    recorder.Actions());
+      tl::app::ApplyCountdownUpdate(state, {AfterPlaybackCountdownKind::Fire, action, 0}, recorder, recorder);
       EXPECT_EQ(recorder.calls, std::vector<std::string>{"system " + std::to_string(action)});
       EXPECT_EQ(state.after_playback_action, 0) << "cleared either way";
       if (answer) {
@@ -124,7 +111,7 @@ TEST(AfterPlaybackCountdown, TheClosePlayerCountdownCountsFromThirtyToOneThenClo
   state.after_playback_action = 7;
   Recorder recorder;
   const auto apply = [&](const AfterPlaybackCountdownUpdate& update) {
-    tl::app::ApplyCountdownUpdate(state, update, recorder.Feedback(), recorder.Actions());
+    tl::app::ApplyCountdownUpdate(state, update, recorder, recorder);
   };
   apply(player_core::PlaybackFlowController::StartCountdown(state, 5000));
   for (uint64_t now = 5000; now <= 5000 + 31000; now += 100) {

@@ -11,20 +11,24 @@ using tl::FileSelection;
 using Purpose = tl::FileSelectionPurpose;
 using Paths = std::vector<std::string>;
 
-struct Recorder {
+struct Recorder : tl::app::PlaylistDialogPorts {
   std::vector<std::string> calls;
 
-  tl::app::PlaylistDialogPorts Ports() {
-    tl::app::PlaylistDialogPorts ports;
-    ports.save = [this](const std::wstring& path) { calls.push_back("save " + std::string(path.begin(), path.end())); };
-    ports.import = [this](const Paths& paths, tl::PlaylistImportMode mode, bool recursive) {
-      std::string call = "import mode " + std::to_string(static_cast<int>(mode)) + (recursive ? " flagged" : "");
-      for (const std::string& path : paths) call += " " + path;
-      calls.push_back(call);
-    };
-    ports.rememberSelectedPath = [this](const std::string& path) { calls.push_back("remember " + path); };
-    return ports;
+  void save(const std::wstring& path) override { calls.push_back("save " + std::string(path.begin(), path.end())); }
+  void import(const Paths& paths, tl::PlaylistImportMode mode, bool recursive) override {
+    std::string call = "import mode " + std::to_string(static_cast<int>(mode)) + (recursive ? " flagged" : "");
+    for (const std::string& path : paths) call += " " + path;
+    calls.push_back(call);
   }
+  void rememberSelectedPath(const std::string& path) override { calls.push_back("remember " + path); }
+};
+
+struct RootDialogRecorder : tl::app::RootDialogPorts {
+  std::vector<std::string> saved;
+  int opened = 0;
+
+  void saveSnapshot(const std::string& path) override { saved.push_back(path); }
+  void openVoiceSampleDialog() override { ++opened; }
 };
 
 TEST(DialogResults, PlaylistDialogsAreTheRootsAndSeveralChosenFilesAppendAndPlay) {
@@ -48,48 +52,45 @@ TEST(DialogResults, PlaylistDialogsAreTheRootsAndSeveralChosenFilesAppendAndPlay
   };
   for (const Case& c : cases) {
     Recorder recorder;
-    EXPECT_EQ(tl::app::TakePlaylistDialog(FileSelection{c.purpose, c.paths, {}}, recorder.Ports()), c.handled)
+    EXPECT_EQ(tl::app::TakePlaylistDialog(FileSelection{c.purpose, c.paths, {}}, recorder), c.handled)
         << static_cast<int>(c.purpose);
     EXPECT_EQ(recorder.calls, c.calls) << static_cast<int>(c.purpose);
   }
 }
 
 TEST(DialogResults, TheSnapshotDialogSavesOnlyAChosenPath) {
-  std::vector<std::string> saved;
-  tl::app::RootDialogs dialogs([&](const std::string& path) { saved.push_back(path); });
+  RootDialogRecorder ports;
+  tl::app::RootDialogs dialogs(ports);
   dialogs.Take({Purpose::kSaveSnapshot, {}, {}});
   dialogs.Take({Purpose::kSaveSnapshot, {"/p/shot.jpg"}, {}});
-  EXPECT_EQ(saved, Paths{"/p/shot.jpg"});
+  EXPECT_EQ(ports.saved, Paths{"/p/shot.jpg"});
+  EXPECT_EQ(ports.opened, 0);
 }
 
 TEST(DialogResults, TheVoiceSampleGetsTheChosenFileOrAnEmptyPathOnce) {
-  tl::app::RootDialogs dialogs([](const std::string&) {});
+  RootDialogRecorder ports;
+  tl::app::RootDialogs dialogs(ports);
   std::vector<std::wstring> answers;
-  int opened = 0;
-  const auto open = [&] { ++opened; };
-  dialogs.RequestVoiceSample([&](const std::wstring& path) { answers.push_back(L"first " + path); }, open);
-  dialogs.RequestVoiceSample([&](const std::wstring& path) { answers.push_back(L"second " + path); }, open);
+  dialogs.RequestVoiceSample([&](const std::wstring& path) { answers.push_back(L"first " + path); });
+  dialogs.RequestVoiceSample([&](const std::wstring& path) { answers.push_back(L"second " + path); });
   dialogs.Take({Purpose::kVoiceSample, {"/v/głos.wav", "/v/other.wav"}, {}});
   dialogs.Take({Purpose::kVoiceSample, {"/v/late.wav"}, {}});
-  EXPECT_EQ(opened, 2);
+  EXPECT_EQ(ports.opened, 2);
+  EXPECT_TRUE(ports.saved.empty());
   EXPECT_EQ(answers, std::vector<std::wstring>{L"second /v/głos.wav"}) << "the replaced request is never answered";
 
-  dialogs.RequestVoiceSample([&](const std::wstring& path) { answers.push_back(L"closed [" + path + L"]"); }, open);
+  dialogs.RequestVoiceSample([&](const std::wstring& path) { answers.push_back(L"closed [" + path + L"]"); });
   dialogs.Take({Purpose::kVoiceSample, {}, {}});
   EXPECT_EQ(answers.back(), L"closed []");
 }
 
 TEST(DialogResults, AnotherSubtitleTrackThanTheRestoredDownloadForgetsIt) {
-  int forgotten = 0;
   std::string restored = "/m/film.srt";
-  tl::app::SubtitleTrackChosen(L"/m/film.srt", restored, [&] { ++forgotten; });
-  EXPECT_EQ(forgotten, 0);
+  EXPECT_FALSE(tl::app::SubtitleTrackChosen(L"/m/film.srt", restored));
   EXPECT_EQ(restored, "/m/film.srt");
-  tl::app::SubtitleTrackChosen(L"", restored, [&] { ++forgotten; });
-  EXPECT_EQ(forgotten, 1);
+  EXPECT_TRUE(tl::app::SubtitleTrackChosen(L"", restored));
   EXPECT_EQ(restored, "");
-  tl::app::SubtitleTrackChosen(L"/m/other.srt", restored, [&] { ++forgotten; });
-  EXPECT_EQ(forgotten, 1) << "nothing restored, nothing to forget";
+  EXPECT_FALSE(tl::app::SubtitleTrackChosen(L"/m/other.srt", restored)) << "nothing restored, nothing to forget";
 }
 
 }  // namespace

@@ -13,23 +13,19 @@ namespace {
 
 using tl::PlaylistImportMode;
 
-struct Recorder {
+struct Recorder : tl::app::DropTargets {
   std::vector<std::string> calls;
-  bool playing = false;
+  bool mediaPlaying = false;
 
-  tl::app::DropTargets Targets() {
-    tl::app::DropTargets targets;
-    targets.import = [this](const std::vector<std::string>& paths, PlaylistImportMode mode, bool recursive) {
-      ASSERT_EQ(paths.size(), 1u);
-      calls.push_back("import " + paths[0] + " mode " + std::to_string(static_cast<int>(mode)) +
-                      (recursive ? " recursive" : ""));
-    };
-    targets.openSubtitle = [this](const std::string& path) { calls.push_back("subtitle " + path); };
-    targets.playing = [this] { return playing; };
-    targets.openInNewInstance = [this](const std::string& path) { calls.push_back("new instance " + path); };
-    targets.open = [this](const std::string& path) { calls.push_back("open " + path); };
-    return targets;
+  void import(const std::vector<std::string>& paths, PlaylistImportMode mode, bool recursive) override {
+    ASSERT_EQ(paths.size(), 1u);
+    calls.push_back("import " + paths[0] + " mode " + std::to_string(static_cast<int>(mode)) +
+                    (recursive ? " recursive" : ""));
   }
+  void openSubtitle(const std::string& path) override { calls.push_back("subtitle " + path); }
+  bool playing() override { return mediaPlaying; }
+  void openInNewInstance(const std::string& path) override { calls.push_back("new instance " + path); }
+  void open(const std::string& path) override { calls.push_back("open " + path); }
 };
 
 std::vector<std::string> Drop(const std::string& path, bool singleFile, PlaylistImportMode mode, bool playing,
@@ -37,9 +33,9 @@ std::vector<std::string> Drop(const std::string& path, bool singleFile, Playlist
   player_setup::State settings;
   settings.one_window = oneWindow;
   Recorder recorder;
-  recorder.playing = playing;
+  recorder.mediaPlaying = playing;
   tl::platform::AccessToken subtitleToken;
-  tl::app::OpenDroppedPath(path, singleFile, mode, settings, subtitleToken, recorder.Targets());
+  tl::app::OpenDroppedPath(path, singleFile, mode, settings, subtitleToken, recorder);
   return recorder.calls;
 }
 

@@ -7,26 +7,23 @@
 
 #include "core/menu_command_controller.h"
 #include "core/player_state.h"
+#include "tests/app/recorded_feedback.h"
 
 namespace {
 
 using player_core::MenuCommandKind;
 
-struct Recorder {
-  std::vector<std::string> calls;
-  std::vector<std::wstring> statuses;
-  std::vector<std::wstring> messages;
+struct Recorder : test::RecordedFeedback {
   bool fullscreen = false;
   bool headphones = false;
   bool mixTaken = true;
   std::vector<int> supported = {1, 2, 4, 5, 6, 7};
 
+  void wake() override { calls.push_back("wake"); }
+
   tl::app::HostMenuPorts Ports() {
     tl::app::HostMenuPorts ports;
-    ports.feedback.status = [this](const std::wstring& text) { statuses.push_back(text); };
-    ports.feedback.message = [this](const std::wstring& text) { messages.push_back(text); };
-    ports.feedback.wake = [this] { calls.push_back("wake"); };
-    ports.feedback.save = [this] { calls.push_back("save"); };
+    ports.feedback = this;
     ports.toggleColorPanel = [this] { calls.push_back("colour panel"); };
     ports.showOsdTimePanel = [this](bool visible) { calls.push_back(visible ? "osd time shown" : "osd time hidden"); };
     ports.fullscreen = [this] { return fullscreen; };

@@ -23,8 +23,8 @@ PopupMenuItem Item(const std::string& name, const std::wstring& text, std::vecto
 }
 
 // The four popup menus as the form files declare them, with what the media menu's
-// preparation adds marked by a check.
-struct Forms {
+// preparation adds marked by a check; the delivered commands recorded.
+struct Forms : tl::app::MenuBarPorts {
   std::map<std::string, PopupMenu> menus{
       {"MenuOpen", {"MenuOpen", {Item("MOpenVideo", L"Otwórz"), Item("MRecent", L"Ostatnie")}}},
       {"MenuTXT", {"MenuTXT", {Item("MTXTSearch", L"Wczytaj napisy")}}},
@@ -38,23 +38,22 @@ struct Forms {
       {"PopupMenuAudioTrack", {"PopupMenuAudioTrack", {Item("MNarrator", L"Lektor")}}},
   };
   std::vector<std::string> prepared;
-  bool blocked = false;
+  std::vector<std::string> calls;
+  bool waiting = false;
 
-  tl::app::MenuBarPorts Ports() {
-    tl::app::MenuBarPorts ports;
-    ports.findMenu = [this](const char* name, PopupMenu* out) {
-      const auto found = menus.find(name);
-      if (found == menus.end()) return false;
-      *out = found->second;
-      return true;
-    };
-    ports.prepare = [this](PopupMenu& menu) {
-      prepared.push_back(menu.name);
-      for (PopupMenuItem& item : menu.items) item.checked = true;
-    };
-    ports.blocked = [this] { return blocked; };
-    return ports;
+  bool findMenu(const char* name, PopupMenu* out) override {
+    const auto found = menus.find(name);
+    if (found == menus.end()) return false;
+    *out = found->second;
+    return true;
   }
+  void prepare(PopupMenu& menu) override {
+    prepared.push_back(menu.name);
+    for (PopupMenuItem& item : menu.items) item.checked = true;
+  }
+  bool blocked() override { return waiting; }
+  void execute(const std::string& command) override { calls.push_back("run " + command); }
+  void refreshTitles() override { calls.push_back("retitle"); }
 };
 
 std::vector<std::string> Names(const std::vector<PopupMenuItem>& items) {
@@ -66,7 +65,7 @@ std::vector<std::string> Names(const std::vector<PopupMenuItem>& items) {
 TEST(MenuBarSections, FourSectionsFromThePreparedPopupMenusWithTheirExtraItems) {
   Forms forms;
   player_setup::State settings;
-  const auto sections = tl::app::BuildMenuBarSections(settings, forms.Ports());
+  const auto sections = tl::app::BuildMenuBarSections(settings, forms);
   EXPECT_EQ(forms.prepared, (std::vector<std::string>{"MenuOpen", "MenuTXT", "PopupMenu", "PopupMenuAudioTrack"}));
   ASSERT_EQ(sections.size(), 4u);
   EXPECT_EQ(sections[0].title, L"Plik");
@@ -92,7 +91,7 @@ TEST(MenuBarSections, TitlesFollowTheLanguageAndMissingExtrasAreLeftOut) {
   player_setup::State settings;
   settings.translations["MenuFile"] = L"File";
   settings.translations["SubtitleLabel"] = L"Subtitles";
-  const auto sections = tl::app::BuildMenuBarSections(settings, forms.Ports());
+  const auto sections = tl::app::BuildMenuBarSections(settings, forms);
   EXPECT_EQ(sections[0].title, L"File");
   EXPECT_EQ(sections[1].title, L"Subtitles");
   EXPECT_EQ(Names(sections[0].items), (std::vector<std::string>{"MOpenVideo", "MRecent", "MAutoResume"}));
@@ -105,7 +104,7 @@ TEST(MenuBarSections, MissingDefinitionsEndTheStartWithTheirTexts) {
     Forms forms;
     forms.menus.erase(menu);
     try {
-      tl::app::BuildMenuBarSections(settings, forms.Ports());
+      tl::app::BuildMenuBarSections(settings, forms);
       ADD_FAILURE() << menu;
     } catch (const std::runtime_error& error) {
       EXPECT_STREQ(error.what(), "Brak definicji FMX menu systemowego") << menu;
@@ -120,7 +119,7 @@ TEST(MenuBarSections, MissingDefinitionsEndTheStartWithTheirTexts) {
       items[0].children.erase(items[0].children.begin());
     }
     try {
-      tl::app::BuildMenuBarSections(settings, forms.Ports());
+      tl::app::BuildMenuBarSections(settings, forms);
       ADD_FAILURE() << group;
     } catch (const std::runtime_error& error) {
       EXPECT_STREQ(error.what(), "Brak grup obrazu/dźwięku w FMX") << group;
@@ -130,60 +129,62 @@ TEST(MenuBarSections, MissingDefinitionsEndTheStartWithTheirTexts) {
 
 TEST(MenuBarSections, WhileADialogWaitsTopLevelItemsAreDisabledAndCommandsDropped) {
   Forms forms;
-  forms.blocked = true;
+  forms.waiting = true;
   player_setup::State settings;
-  const auto sections = tl::app::BuildMenuBarSections(settings, forms.Ports());
+  const auto sections = tl::app::BuildMenuBarSections(settings, forms);
   for (const auto& section : sections) {
     for (const auto& item : section.items) {
       EXPECT_FALSE(item.enabled) << item.name;
       for (const auto& child : item.children) EXPECT_TRUE(child.enabled) << child.name;
     }
   }
-  std::vector<std::string> calls;
-  const auto execute = [&](const std::string& command) { calls.push_back("run " + command); };
-  const auto refresh = [&] { calls.push_back("retitle"); };
-  tl::app::DeliverMenuBarCommand("MAutoResume", forms.Ports(), execute, refresh);
-  EXPECT_TRUE(calls.empty());
-  forms.blocked = false;
-  tl::app::DeliverMenuBarCommand("MAutoResume", forms.Ports(), execute, refresh);
-  EXPECT_EQ(calls, (std::vector<std::string>{"run MAutoResume", "retitle"}));
+  tl::app::DeliverMenuBarCommand("MAutoResume", forms);
+  EXPECT_TRUE(forms.calls.empty());
+  forms.waiting = false;
+  tl::app::DeliverMenuBarCommand("MAutoResume", forms);
+  EXPECT_EQ(forms.calls, (std::vector<std::string>{"run MAutoResume", "retitle"}));
 }
 
 TEST(MenuBarSections, TrackingBlocksFormInputUntilTheMediaMenuIsFree) {
-  for (const bool busy : {false, true}) {
+  struct Tracking : tl::app::MenuBarTrackingPorts {
     std::vector<std::string> calls;
-    tl::app::MenuBarTrackingPorts ports;
-    ports.closePopupMenu = [&] { calls.push_back("popup closed"); };
-    ports.endTimelineHover = [&] { calls.push_back("hover ended"); };
-    ports.showCursor = [&] { calls.push_back("cursor"); };
-    ports.setExternalModal = [&](bool modal) { calls.push_back(modal ? "blocked" : "free"); };
-    ports.mediaMenuBusy = [&] { return busy; };
+    bool busy = false;
+    void closePopupMenu() override { calls.push_back("popup closed"); }
+    void endTimelineHover() override { calls.push_back("hover ended"); }
+    void showCursor() override { calls.push_back("cursor"); }
+    void setExternalModal(bool modal) override { calls.push_back(modal ? "blocked" : "free"); }
+    bool mediaMenuBusy() override { return busy; }
+  };
+  for (const bool busy : {false, true}) {
+    Tracking ports;
+    ports.busy = busy;
     tl::app::MenuBarTracking(true, ports);
     tl::app::MenuBarTracking(false, ports);
-    EXPECT_EQ(calls, (std::vector<std::string>{"popup closed", "hover ended", "cursor", "blocked",
+    EXPECT_EQ(ports.calls, (std::vector<std::string>{"popup closed", "hover ended", "cursor", "blocked",
                                                busy ? "blocked" : "free"}));
   }
 }
 
 TEST(MenuBarSections, TheRedrawKeepsPlaybackAndNarratorGoingAndDrawsEveryWindow) {
-  std::vector<std::string> calls;
-  uint64_t now = 1000;
-  bool player = false;
-  tl::app::MenuBarRedrawPorts ports;
-  ports.hasPlayer = [&] { return player; };
-  ports.refreshPlayback = [&] { calls.push_back("refresh"); };
-  ports.nowMs = [&] { return now; };
-  ports.syncNarrator = [&] { calls.push_back("narrator"); };
-  ports.narratorSyncIntervalMs = [] { return uint64_t{0}; };  // still called: the timer paces it
-  ports.drawAllWindows = [&] { calls.push_back("draw"); };
+  struct Redraw : tl::app::MenuBarRedrawPorts {
+    std::vector<std::string> calls;
+    uint64_t now = 1000;
+    bool player = false;
+    bool hasPlayer() override { return player; }
+    void refreshPlayback() override { calls.push_back("refresh"); }
+    uint64_t nowMs() override { return now; }
+    void syncNarrator() override { calls.push_back("narrator"); }
+    uint64_t narratorSyncIntervalMs() override { return 0; }  // still called: the timer paces it
+    void drawAllWindows() override { calls.push_back("draw"); }
+  } ports;
   uint64_t deadline = 2000;
   tl::app::MenuBarRedraw(deadline, ports);
-  EXPECT_EQ(calls, std::vector<std::string>{"draw"});
-  player = true;
-  now = 2000;
-  calls.clear();
+  EXPECT_EQ(ports.calls, std::vector<std::string>{"draw"});
+  ports.player = true;
+  ports.now = 2000;
+  ports.calls.clear();
   tl::app::MenuBarRedraw(deadline, ports);
-  EXPECT_EQ(calls, (std::vector<std::string>{"refresh", "narrator", "draw"}));
+  EXPECT_EQ(ports.calls, (std::vector<std::string>{"refresh", "narrator", "draw"}));
   EXPECT_EQ(deadline, 2000u);
 }
 

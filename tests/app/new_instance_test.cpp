@@ -24,18 +24,21 @@ TEST(NewInstance, ArgumentsFollowTheFixedOrderAndLeaveOutWhatIsEmpty) {
 }
 
 TEST(NewInstance, TheSettingsAreSavedBeforeTheCopyStarts) {
-  std::vector<std::string> order;
-  Arguments launched;
+  // The launch reports a process at once, as the system's thread would later.
+  struct Launcher : tl::app::InstanceLauncher {
+    std::vector<std::string> order;
+    Arguments launched;
+    void saveBeforeLaunch() override { order.push_back("save"); }
+    void launch(const Arguments& arguments, tl::platform::InstanceCompletion completion) override {
+      order.push_back("launch");
+      launched = arguments;
+      completion(4242, "");
+    }
+  } launcher;
   auto result = std::make_shared<tl::app::InstanceResult>();
-  tl::app::OpenInNewInstance(
-      "/m/f.mkv", "/a", "", [&] { order.push_back("save"); }, result,
-      [&](const Arguments& arguments, tl::platform::InstanceCompletion completion) {
-        order.push_back("launch");
-        launched = arguments;
-        completion(4242, "");
-      });
-  EXPECT_EQ(order, (std::vector<std::string>{"save", "launch"}));
-  EXPECT_EQ(launched, (Arguments{"--no-autoresume", "--assets", "/a", "--media", "/m/f.mkv"}));
+  tl::app::OpenInNewInstance("/m/f.mkv", "/a", "", result, launcher);
+  EXPECT_EQ(launcher.order, (std::vector<std::string>{"save", "launch"}));
+  EXPECT_EQ(launcher.launched, (Arguments{"--no-autoresume", "--assets", "/a", "--media", "/m/f.mkv"}));
   EXPECT_EQ(result->launchCount, 1);
   EXPECT_EQ(result->processId, 4242);
   EXPECT_EQ(tl::app::TakeLaunchError(*result), "") << "a successful launch shows nothing";

@@ -10,8 +10,10 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "core/player_state.h"
@@ -227,6 +229,27 @@ TEST(OpenMedia, TheShutdownDropsAWaitingCompletionAndClosesTheMedia) {
   EXPECT_EQ(road.opener->player(), nullptr);
   EXPECT_EQ(road.state.player, nullptr);
   EXPECT_EQ(road.calls.back(), "protect");
+}
+
+// The file access runs later, partly on worker threads: an empty function is refused when
+// the opener is made, never found empty in the middle of an open.
+TEST(OpenMedia, AnEmptyFileAccessFunctionIsRefusedWhenTheOpenerIsMade) {
+  using Files = tl::app::OpenFileAccess;
+  const std::pair<const char*, std::function<void(Files&)>> cases[] = {
+      {"needsPermission", [](Files& files) { files.needsPermission = nullptr; }},
+      {"playbackLocation", [](Files& files) { files.playbackLocation = nullptr; }},
+      {"restoreSelectedPath", [](Files& files) { files.restoreSelectedPath = nullptr; }},
+      {"selectMediaFolder", [](Files& files) { files.selectMediaFolder = nullptr; }},
+      {"restoreDownloadedSubtitle", [](Files& files) { files.restoreDownloadedSubtitle = nullptr; }},
+      {"scanSubtitles", [](Files& files) { files.scanSubtitles = nullptr; }},
+  };
+  for (const auto& [name, empty] : cases) {
+    Road road;
+    empty(road.files);
+    EXPECT_THROW(road.Opener(), std::invalid_argument) << name;
+  }
+  Road road;
+  EXPECT_NO_THROW(road.Opener()) << "every function filled";
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "app/open_media.h"
 #include "core/player_state.h"
 #include "playback/metal_playback.h"
+#include "tests/app/recorded_feedback.h"
 #include "tests/support/generated_media.h"
 
 namespace open_road_test {
@@ -47,14 +48,11 @@ inline bool Until(const std::function<bool()>& done, int timeoutMs, const std::f
 }
 
 // Everything around the open road, recorded; the password presenter opens at once.
-struct Road {
+struct Road : test::RecordedFeedback, tl::app::OpenRoadPorts {
   player_core::PlayerState state;
   tl::app::StoppingRemotePlayers players;
   tl::app::HeadphoneMix mix{[](libvlc_media_player_t*, int32_t) { return true; }};
   tl::app::OpenLoopState loop;
-  std::vector<std::string> calls;
-  std::vector<std::wstring> messages;
-  std::vector<std::wstring> statuses;
   std::vector<std::wstring> titles;
   bool audioOutput = true;
   bool protectionPending = false;
@@ -68,45 +66,41 @@ struct Road {
   }
 
   tl::app::MediaOpener& Opener() {
-    if (opener) return *opener;
-    tl::app::OpenRoadPorts ports;
-    ports.feedback.status = [this](const std::wstring& text) { statuses.push_back(text); };
-    ports.feedback.message = [this](const std::wstring& text) { messages.push_back(text); };
-    ports.feedback.wake = [] {};
-    ports.feedback.save = [this] { calls.push_back("save"); };
-    ports.clearStatus = [] {};
-    ports.hideBufferingNotice = [] {};
-    ports.cancelPasswordDialog = [] {};
-    ports.pendingPassword = [] { return std::string(); };
-    ports.hasPendingProtection = [this] { return protectionPending; };
-    ports.protectPending = [this] {
-      calls.push_back("protect");
-      protectionPending = false;
-      return protectionWorks;
-    };
-    ports.beginPasswordOpen = [this](const std::wstring& path, const std::string&) {
-      calls.push_back("password check");
-      opener->PasswordOpenResult(path, PasswordPrepareStatus::Ready);
-    };
-    ports.cancelPendingSubtitle = [] {};
-    ports.resetSubtitleServices = [] {};
-    ports.beforeMainPlayerChange = [] {};
-    ports.setPreviewMedia = [](const std::wstring&) {};
-    ports.waitForIdle = [] {};
-    ports.hideSeekHint = [] {};
-    ports.audioOutputAvailable = [this](const std::string&) { return audioOutput; };
-    ports.headphoneMixAvailable = [] { return false; };
-    ports.createPlayer = [](const std::string& location, const std::string& deviceId) {
-      return std::make_unique<tl::platform::MetalPlayback>(nullptr, location, false, deviceId, true, false, nullptr);
-    };
-    ports.queueRestoredSubtitle = [](const std::string&) {};
-    ports.showTitle = [this](const std::wstring& name) { titles.push_back(name); };
-    ports.syncForms = [] {};
-    ports.resumePosition = [this](const std::wstring&) { return resume; };
-    ports.nowMs = [] { return uint64_t{1000}; };
-    opener = std::make_unique<tl::app::MediaOpener>(state, players, mix, loop, std::move(ports), files);
+    if (!opener) opener = std::make_unique<tl::app::MediaOpener>(state, players, mix, loop, *this, *this, files);
     return *opener;
   }
+
+  void clearStatus() override {}
+  void hideBufferingNotice() override {}
+  void cancelPasswordDialog() override {}
+  std::string pendingPassword() override { return std::string(); }
+  bool hasPendingProtection() override { return protectionPending; }
+  bool protectPending() override {
+    calls.push_back("protect");
+    protectionPending = false;
+    return protectionWorks;
+  }
+  void beginPasswordOpen(const std::wstring& path, const std::string&) override {
+    calls.push_back("password check");
+    opener->PasswordOpenResult(path, PasswordPrepareStatus::Ready);
+  }
+  void cancelPendingSubtitle() override {}
+  void resetSubtitleServices() override {}
+  void beforeMainPlayerChange() override {}
+  void setPreviewMedia(const std::wstring&) override {}
+  void waitForIdle() override {}
+  void hideSeekHint() override {}
+  bool audioOutputAvailable(const std::string&) override { return audioOutput; }
+  bool headphoneMixAvailable() override { return false; }
+  std::unique_ptr<tl::platform::MetalPlayback> createPlayer(const std::string& location,
+                                                            const std::string& deviceId) override {
+    return std::make_unique<tl::platform::MetalPlayback>(nullptr, location, false, deviceId, true, false, nullptr);
+  }
+  void queueRestoredSubtitle(const std::string&) override {}
+  void showTitle(const std::wstring& name) override { titles.push_back(name); }
+  void syncForms() override {}
+  std::optional<int64_t> resumePosition(const std::wstring&) override { return resume; }
+  uint64_t nowMs() override { return 1000; }
 
   // Requests the open and runs the frame loop's probe step until the completion ran.
   std::optional<bool> Open(const std::string& path, bool skipResume = false) {

@@ -50,17 +50,19 @@ TEST(RootCallbacks, SubtitlesFromTheServicesAndTheCommandLineAreQueuedForTheOpen
   const fs::path clip = Clip("open_red.mp4", "red");
   Road road;
   ASSERT_EQ(road.Open(clip.string()), true);
-  std::vector<std::string> queued;
-  const auto queue = [&](const std::string& path) {
-    queued.push_back(path);
-    return true;
-  };
+  struct Queue : tl::app::SubtitleQueue {
+    std::vector<std::string> queued;
+    bool queue(const std::string& path) override {
+      queued.push_back(path);
+      return true;
+    }
+  } queue;
   EXPECT_TRUE(tl::app::AttachServiceSubtitle(*road.opener, L"/m/pobrane.srt", queue));
   EXPECT_EQ(road.opener->restoredSubtitlePath(), "/m/pobrane.srt");
   tl::app::LoadStartupSubtitle(false, "/m/start.srt", *road.opener, queue);
   tl::app::LoadStartupSubtitle(true, "", *road.opener, queue);
   tl::app::LoadStartupSubtitle(true, "/m/start.srt", *road.opener, queue);
-  EXPECT_EQ(queued, (std::vector<std::string>{"/m/pobrane.srt", "/m/start.srt"}));
+  EXPECT_EQ(queue.queued, (std::vector<std::string>{"/m/pobrane.srt", "/m/start.srt"}));
 }
 
 }  // namespace

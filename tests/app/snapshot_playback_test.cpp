@@ -36,19 +36,22 @@ TEST(SnapshotPlayback, WithSnapShotDestEachSnapshotIsANewJpegBesideTheClipWithTh
   tl::platform::MetalPlayback& playback = *road.opener->player();
   ASSERT_TRUE(Until([&] { return playback.imported() > 0; }, 10000, [&] { playback.prepare(backend); }));
 
-  std::vector<std::wstring> statuses;
-  tl::app::SnapshotPorts ports;
-  ports.hasFrame = [&] { return road.opener->player() != nullptr && road.opener->player()->imported() > 0; };
-  ports.saveJpeg = [&](const std::string& path) { return road.opener->player()->saveSnapshotJpeg(backend, path); };
-  ports.askPath = [](const std::string&) { ADD_FAILURE() << "no dialog with SnapShotDest"; };
-  ports.desktopFolder = [] { return std::string(); };
-  tl::app::RootFeedback feedback;
-  feedback.status = [&](const std::wstring& text) { statuses.push_back(text); };
+  // The root's ports over the road's player and the canvas backend.
+  struct Ports : tl::app::SnapshotPorts {
+    Road& road;
+    video_test::CanvasBackend& backend;
+    Ports(Road& r, video_test::CanvasBackend& b) : road(r), backend(b) {}
+    bool hasFrame() override { return road.opener->player() != nullptr && road.opener->player()->imported() > 0; }
+    bool saveJpeg(const std::string& path) override { return road.opener->player()->saveSnapshotJpeg(backend, path); }
+    void askPath(const std::string&) override { ADD_FAILURE() << "no dialog with SnapShotDest"; }
+    std::string desktopFolder() override { return std::string(); }
+  } ports(road, backend);
+  test::RecordedFeedback feedback;
   tl::app::Snapshots snapshots(road.state, ports, feedback);
 
   snapshots.Take(road.opener->currentPath());
   snapshots.Take(road.opener->currentPath());
-  EXPECT_EQ(statuses, (std::vector<std::wstring>{L"Zrzut ekranu zapisany", L"Zrzut ekranu zapisany"}));
+  EXPECT_EQ(feedback.statuses, (std::vector<std::wstring>{L"Zrzut ekranu zapisany", L"Zrzut ekranu zapisany"}));
   for (const char* name : {"czerwony film.mp4_snapshot1.jpg", "czerwony film.mp4_snapshot2.jpg"}) {
     const fs::path shot = dir.path() / name;
     ASSERT_TRUE(fs::is_regular_file(shot)) << name;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/player_state.h"
+#include "tests/app/recorded_feedback.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -44,30 +45,20 @@ TEST(SnapshotTargetPath, TheRewrittenNameIsKeptWhenItIsTheChosenFileItself) {
   EXPECT_EQ(tl::app::SnapshotTargetPath(dir.path() / "ghost.bmp"), dir.path() / "ghost1.jpg");
 }
 
-struct Recorder {
-  std::vector<std::wstring> statuses;
+struct Recorder : test::RecordedFeedback, tl::app::SnapshotPorts {
   std::vector<std::string> asked;
   std::vector<std::string> saved;
   bool frame = true;
   bool saveWorks = true;
   std::string desktop;
 
-  tl::app::SnapshotPorts Ports() {
-    tl::app::SnapshotPorts ports;
-    ports.hasFrame = [this] { return frame; };
-    ports.saveJpeg = [this](const std::string& path) {
-      saved.push_back(path);
-      return saveWorks;
-    };
-    ports.askPath = [this](const std::string& path) { asked.push_back(path); };
-    ports.desktopFolder = [this] { return desktop; };
-    return ports;
+  bool hasFrame() override { return frame; }
+  bool saveJpeg(const std::string& path) override {
+    saved.push_back(path);
+    return saveWorks;
   }
-  tl::app::RootFeedback Feedback() {
-    tl::app::RootFeedback feedback;
-    feedback.status = [this](const std::wstring& text) { statuses.push_back(text); };
-    return feedback;
-  }
+  void askPath(const std::string& path) override { asked.push_back(path); }
+  std::string desktopFolder() override { return desktop; }
 };
 
 TEST(Snapshots, WithSnapShotDestTheNextFreeNameBesideTheMediaIsWritten) {
@@ -77,7 +68,7 @@ TEST(Snapshots, WithSnapShotDestTheNextFreeNameBesideTheMediaIsWritten) {
   player_core::PlayerState state;
   state.settings.snapshot_dest = true;
   Recorder recorder;
-  tl::app::Snapshots snapshots(state, recorder.Ports(), recorder.Feedback());
+  tl::app::Snapshots snapshots(state, recorder, recorder);
   snapshots.Take(media);
   EXPECT_EQ(recorder.saved, std::vector<std::string>{media + "_snapshot2.jpg"});
   EXPECT_EQ(recorder.statuses, std::vector<std::wstring>{L"Zrzut ekranu zapisany"});
@@ -92,7 +83,7 @@ TEST(Snapshots, WithoutAPlaceBesideTheMediaTheFolderErrorShows) {
   player_core::PlayerState state;
   state.settings.snapshot_dest = true;
   Recorder recorder;
-  tl::app::Snapshots snapshots(state, recorder.Ports(), recorder.Feedback());
+  tl::app::Snapshots snapshots(state, recorder, recorder);
   snapshots.Take("http://127.0.0.1/stream.ts");
   EXPECT_TRUE(recorder.saved.empty());
   EXPECT_EQ(recorder.statuses, std::vector<std::wstring>{L"Nie można ustalić katalogu dla zdjęcia"});
@@ -103,7 +94,7 @@ TEST(Snapshots, OtherwiseTheSaveDialogAsksAndItsAnswerCountsOnlyForTheSameMedia)
   const std::string media = dir.Write("clip.mkv", "x").string();
   player_core::PlayerState state;
   Recorder recorder;
-  tl::app::Snapshots snapshots(state, recorder.Ports(), recorder.Feedback());
+  tl::app::Snapshots snapshots(state, recorder, recorder);
   snapshots.Take(media);
   EXPECT_EQ(recorder.asked, std::vector<std::string>{media + "_snapshot.jpg"});
   EXPECT_TRUE(recorder.saved.empty());
@@ -121,7 +112,7 @@ TEST(Snapshots, AStreamOffersItsNameInTheDesktopFolder) {
   player_core::PlayerState state;
   Recorder recorder;
   recorder.desktop = "/home/u/Pulpit";
-  tl::app::Snapshots snapshots(state, recorder.Ports(), recorder.Feedback());
+  tl::app::Snapshots snapshots(state, recorder, recorder);
   snapshots.Take("http://127.0.0.1/live/stream.ts");
   EXPECT_EQ(recorder.asked, std::vector<std::string>{"/home/u/Pulpit/stream.ts_snapshot.jpg"});
 }
@@ -136,7 +127,7 @@ TEST(Snapshots, NoFrameOrNoVideoDoesNothingAtAll) {
       state.audio_only = audioOnly;
       Recorder recorder;
       recorder.frame = frame;
-      tl::app::Snapshots snapshots(state, recorder.Ports(), recorder.Feedback());
+      tl::app::Snapshots snapshots(state, recorder, recorder);
       snapshots.Take(media);
       snapshots.SaveTo((dir.path() / "a.jpg").string(), media);
       EXPECT_TRUE(recorder.asked.empty());

@@ -6,30 +6,19 @@
 #include <vector>
 
 #include "settings/state.h"
+#include "tests/app/recorded_feedback.h"
 #include "tests/settings/fake_settings_services.h"
 
 namespace {
 
-struct Recorder {
-  std::vector<std::string> calls;
-  std::vector<std::wstring> messages;
+struct Recorder : test::RecordedFeedback, tl::app::LanguagePorts {
   bool agree = true;
 
-  tl::app::LanguagePorts Ports() {
-    tl::app::LanguagePorts ports;
-    ports.confirmServiceLanguages = [this] {
-      calls.push_back("asked");
-      return agree;
-    };
-    ports.applyFormsLanguage = [this] { calls.push_back("forms translated"); };
-    return ports;
+  bool confirmServiceLanguages() override {
+    calls.push_back("asked");
+    return agree;
   }
-  tl::app::RootFeedback Feedback() {
-    tl::app::RootFeedback feedback;
-    feedback.save = [this] { calls.push_back("save"); };
-    feedback.message = [this](const std::wstring& text) { messages.push_back(text); };
-    return feedback;
-  }
+  void applyFormsLanguage() override { calls.push_back("forms translated"); }
 };
 
 TEST(UiLanguageCommand, AnotherLanguageAppliesAtOnceAndTheServiceLanguagesFollowWhenAgreed) {
@@ -40,7 +29,7 @@ TEST(UiLanguageCommand, AnotherLanguageAppliesAtOnceAndTheServiceLanguagesFollow
     settings.lector_lang = L"pl";
     Recorder recorder;
     recorder.agree = agree;
-    tl::app::ChangeUiLanguage(settings, services, nullptr, L"English", recorder.Ports(), recorder.Feedback());
+    tl::app::ChangeUiLanguage(settings, services, nullptr, L"English", recorder, recorder);
     EXPECT_EQ(settings.sel_lang, L"English");
     EXPECT_EQ(settings.lector_lang, agree ? L"en" : L"pl");
     EXPECT_EQ(recorder.calls, (std::vector<std::string>{"asked", "save", "forms translated"}));
@@ -53,10 +42,10 @@ TEST(UiLanguageCommand, PolishWaitsForTheRestartAndTheCurrentLanguageDoesNothing
   player_setup::State settings;
   settings.sel_lang = L"English";
   Recorder recorder;
-  tl::app::ChangeUiLanguage(settings, services, nullptr, L"english", recorder.Ports(), recorder.Feedback());
+  tl::app::ChangeUiLanguage(settings, services, nullptr, L"english", recorder, recorder);
   EXPECT_TRUE(recorder.calls.empty()) << "the same language, in any case";
 
-  tl::app::ChangeUiLanguage(settings, services, nullptr, L"Polski", recorder.Ports(), recorder.Feedback());
+  tl::app::ChangeUiLanguage(settings, services, nullptr, L"Polski", recorder, recorder);
   EXPECT_EQ(settings.sel_lang, L"Polski");
   EXPECT_EQ(recorder.calls, (std::vector<std::string>{"asked", "save"})) << "the forms keep their texts";
   ASSERT_EQ(recorder.messages.size(), 1u);

@@ -1,0 +1,156 @@
+// The root's answers to what the routines it wires ask of the program: the feedback, the open
+// road, the snapshot, the drops, the dialogs, the countdown, the language change, another
+// running copy and the system menu bar.
+#include <optional>
+
+#include "app/root.h"
+#include "core/panel_presentation.h"
+#include "core/utf8_path.h"
+#include "platform/desktop/after_playback_power.h"
+#include "platform/desktop/settings_form_helpers.h"
+#include "platform/sandbox_access.h"
+#include "platform/sdl_compat.h"
+#include "settings/resume_store.h"
+#include "subtitles/subtitle_coordination.h"
+
+namespace tl::app {
+namespace {
+namespace presentation = player::core::playback_presentation;
+}  // namespace
+
+// ---- RootFeedback ----
+
+void Root::status(const std::wstring& text) { ShowStatus(text); }
+void Root::message(const std::wstring& text) { ui_.showMessage(text, false); }
+void Root::wake() { WakePanels(); }
+void Root::save() { SaveWithStatus(); }
+
+// ---- OpenRoadPorts ----
+
+void Root::clearStatus() {
+  ui_.setStatusText(L"");
+  statusExpiryMs_ = 0;
+}
+void Root::hideBufferingNotice() { ui_.updateBufferingNotice(false, true); }
+void Root::cancelPasswordDialog() { passwordPresenter_.CancelActiveDialog(); }
+std::string Root::pendingPassword() { return std::string(); }
+bool Root::hasPendingProtection() { return passwordPresenter_.HasPending(); }
+bool Root::protectPending() { return passwordPresenter_.ProtectPending(); }
+void Root::beginPasswordOpen(const std::wstring& path, const std::string& knownPassword) {
+  passwordPresenter_.beginOpen(path, knownPassword);
+}
+
+// What belongs to the media being replaced: the queued subtitle, the subtitle services' state
+// and the narrator.
+void Root::cancelPendingSubtitle() { mediaMenu_.CancelPendingSubtitle(); }
+void Root::resetSubtitleServices() { player_core::ResetSubtitleServiceMediaState(&state_, subtitleHost_); }
+void Root::beforeMainPlayerChange() { lectorPresenter_.BeforeMainPlayerChange(); }
+void Root::setPreviewMedia(const std::wstring& location) { preview_.SetMedia(location); }
+void Root::waitForIdle() { mainHost_.waitForIdle(); }
+void Root::hideSeekHint() { ui_.setVisible(SharedUiPanel::SliderPosHint, false); }
+
+bool Root::audioOutputAvailable(const std::string& deviceId) { return vlc_lib::HasSystemAudioOutputId(deviceId); }
+bool Root::headphoneMixAvailable() { return HeadphoneMixAvailable(); }
+std::unique_ptr<tl::platform::MetalPlayback> Root::createPlayer(const std::string& location,
+                                                                const std::string& deviceId) {
+  return std::make_unique<tl::platform::MetalPlayback>(mainHost_.metalDevice(), location, commandLine_.edr_output,
+                                                       deviceId, commandLine_.software_decode,
+                                                       commandLine_.require_hardware, state_.level_meter);
+}
+void Root::queueRestoredSubtitle(const std::string& path) {
+  mediaMenu_.OpenSubtitle(path, tl::SubtitleFileSource::kRestored);
+}
+void Root::showTitle(const std::wstring& fileName) {
+  presentation::ApplyTopPlaybackState(ui_.topMenuScene.get(), fileName);
+}
+void Root::syncForms() {
+  SyncFormOptions();
+  lectorPresenter_.SyncSetupScene();
+}
+std::optional<int64_t> Root::resumePosition(const std::wstring& path) {
+  int64_t position = 0;
+  if (!player_setup::core::LoadResumePosition(settingsServices_, &state_.settings, path.c_str(), &position)) {
+    return std::nullopt;
+  }
+  return position;
+}
+uint64_t Root::nowMs() { return sdlcompat::TicksMs(); }
+
+// ---- SnapshotPorts ----
+
+bool Root::hasFrame() { return currentPlayback() != nullptr && currentPlayback()->imported() > 0; }
+bool Root::saveJpeg(const std::string& pathUtf8) {
+  return currentPlayback() != nullptr && currentPlayback()->saveSnapshotJpeg(mainHost_.backend(), pathUtf8);
+}
+void Root::askPath(const std::string& defaultPathUtf8) {
+  mediaMenu_.fileDialog.Open(mainWindow_, tl::FileSelectionPurpose::kSaveSnapshot, defaultPathUtf8);
+}
+std::string Root::desktopFolder() { return sdlcompat::UserFolderPath(sdlcompat::UserFolder::Desktop); }
+
+// ---- DropTargets and PlaylistDialogPorts ----
+
+void Root::import(const std::vector<std::string>& paths, tl::PlaylistImportMode mode, bool recursive) {
+  playlist_.Import(paths, mode, recursive);
+}
+void Root::openSubtitle(const std::string& path) { QueueSubtitle(path); }
+bool Root::playing() { return currentPlayback() != nullptr; }
+void Root::openInNewInstance(const std::string& path) { OpenInNewInstance(path); }
+void Root::open(const std::string& path) { RequestOpenMedia(path, false, true, {}); }
+void Root::save(const std::wstring& path) { playlist_.Save(path); }
+void Root::rememberSelectedPath(const std::string& path) { tl::platform::RememberSelectedPath(path); }
+
+// ---- RootDialogPorts ----
+
+void Root::saveSnapshot(const std::string& path) { snapshots_.SaveTo(path, opener_.currentPath()); }
+// The voice-over's test voice: one audio file chosen over the settings window.
+void Root::openVoiceSampleDialog() {
+  SDL_Window* settings = ui_.windowForPanel(SharedUiPanel::SettingsForm);
+  mediaMenu_.fileDialog.Open(settings != nullptr ? settings : mainWindow_, tl::FileSelectionPurpose::kVoiceSample,
+                             "");
+}
+
+// ---- CountdownActions ----
+
+void Root::closePlayer() { running_ = false; }
+bool Root::systemAction(player_core::AfterPlaybackAction action) {
+  return tl::platform::RequestSystemAfterPlaybackAction(action);
+}
+
+// ---- LanguagePorts ----
+
+bool Root::confirmServiceLanguages() {
+  return player::platform::ConfirmServiceLanguageChange(mainWindow_, state_.settings);
+}
+void Root::applyFormsLanguage() { ApplyFormsLanguage(); }
+
+// ---- InstanceLauncher ----
+
+void Root::saveBeforeLaunch() { SaveSettingsAndResumePoint(); }
+void Root::launch(const std::vector<std::string>& arguments, tl::platform::InstanceCompletion completion) {
+  tl::platform::OpenApplicationInstance(arguments, std::move(completion));
+}
+
+// ---- The system menu bar ----
+
+bool Root::findMenu(const char* name, ui::fmx::PopupMenu* out) { return ui_.findMenu(name, out); }
+void Root::prepare(ui::fmx::PopupMenu& menu) { mediaMenu_.Prepare(menu); }
+bool Root::blocked() {
+  return mediaMenu_.fileDialog.Pending() || ui_.messageVisible() || ui_.dialogVisible() ||
+         ui_.visible(SharedUiPanel::PasswordDlg);
+}
+void Root::execute(const std::string& command) { mediaMenu_.ExecuteForWindow(command, mainWindow_); }
+void Root::refreshTitles() { menuBar_->RefreshTitles(); }
+
+void Root::closePopupMenu() { mediaMenu_.Close(); }
+void Root::endTimelineHover() { loop_.timelineHover = false; }
+void Root::showCursor() { sdlcompat::ShowCursor(); }
+void Root::setExternalModal(bool modal) { ui_.setExternalModal(modal); }
+bool Root::mediaMenuBusy() { return mediaMenu_.fileDialog.Pending() || !mediaMenu_.popupWindows.entries().empty(); }
+
+bool Root::hasPlayer() { return currentPlayback() != nullptr; }
+void Root::refreshPlayback() { RefreshPlaybackUi(); }
+void Root::syncNarrator() { lectorPresenter_.SyncPlayback(); }
+uint64_t Root::narratorSyncIntervalMs() { return uint64_t{lectorHost_.sync_interval_ms}; }
+void Root::drawAllWindows() { DrawAllWindows(); }
+
+}  // namespace tl::app
