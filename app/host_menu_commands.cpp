@@ -1,6 +1,5 @@
 #include "app/host_menu_commands.h"
 
-#include "app/text_keys.h"
 #include "core/audio_menu_commands.h"
 #include "core/fullscreen_video_geometry.h"
 #include "core/menu_command_controller.h"
@@ -8,6 +7,7 @@
 #include "core/playback_feedback.h"
 #include "core/playback_flow_controller.h"
 #include "core/player_state.h"
+#include "host/text_keys.h"
 #include "platform/utf8_codec.h"
 #include "settings/text_lookup.h"
 
@@ -47,7 +47,7 @@ void ToggleHeadphoneMix(player_core::PlayerState& state, HeadphoneMix& headphone
   if (!player_core::MenuCommandController::ApplyAudioCommand(state, command, capabilities).changed) return;
   if (!headphoneMix.Apply(state, ports.headphoneMixAvailable())) {
     state.settings.audio_headphone_mode = remembered;
-    ports.feedback.message(player_setup::core::Text(&state.settings, text_keys::kAudioOutputUnavailable));
+    ports.feedback.message(player_setup::core::Text(&state.settings, tl::text_keys::kAudioOutputUnavailable));
     return;
   }
   ports.feedback.save();

@@ -151,8 +151,9 @@ void SdlMediaMenu::prepareLanguages(ui::fmx::PopupMenuItem& item) const {
 }
 
 void SdlMediaMenu::prepareTracks(std::vector<ui::fmx::PopupMenuItem>& items) {
-  const model::TrackMenuLabels labels{std::wstring(player_setup::core::Text(&state.settings, text_keys::kDisabledEntry)),
-                                      std::wstring(player_setup::core::Text(&state.settings, player_core::text_keys::kNone))};
+  namespace core_keys = player_core::text_keys;
+  const model::TrackMenuLabels labels{std::wstring(player_setup::core::Text(&state.settings, core_keys::kDisabled)),
+                                      std::wstring(player_setup::core::Text(&state.settings, core_keys::kNone))};
   ui::fmx::Scene* settingsScene = ui.settingsScene.get();
   const auto flags = [settingsScene](const std::wstring& flag) {
     return ui::fmx::get_image_list_bitmap(settingsScene, form_names::kFlagImageList.data(), flag.c_str());

@@ -97,10 +97,10 @@ bool SettleSubtitle(const RozoziZIRequest& request, JobState& job) {
     }
     if (!platform.WriteFileBytes(job.subtitle_path,
                                  std::vector<uint8_t>(job.lyrics_free->begin(), job.lyrics_free->end()))) {
-      Fail(request, keys::kFileWriteError);
+      Fail(request, keys::subtitle_keys::kFileWriteError);
     }
     job.subtitle_hash = SubHash(job.subtitle_path);
-    if (job.subtitle_hash.empty()) Fail(request, keys::kFileWriteError);
+    if (job.subtitle_hash.empty()) Fail(request, keys::subtitle_keys::kFileWriteError);
     job.owned = RozoziZIUserCore(request, true, &job.available, job.subtitle_hash);
   }
   if (Cancelled(request)) return false;
@@ -127,7 +127,7 @@ std::optional<std::vector<uint8_t>> RequestVoice(const RozoziZIRequest& request,
     // the account check waiting on its controller, busy until the media changes.
     const auto now = Clock::now();
     if (now - started >= limits.overall || now - last_answer >= limits.unlisted_replies) {
-      GiveUp(request, keys::kConnectionErrorRetrySoon, kStatusRed);
+      GiveUp(request, keys::subtitle_keys::kConnectionError, kStatusRed);
       return std::nullopt;
     }
     MultipartFormData track = protocol::NewForm();
@@ -145,7 +145,7 @@ std::optional<std::vector<uint8_t>> RequestVoice(const RozoziZIRequest& request,
     response = protocol::HttpPostMultipart(request, protocol::kCheckScript, track, protocol::ReplyKind::Voice);
     if (Cancelled(request)) return std::nullopt;
     if (response.status != 200) {
-      GiveUp(request, keys::kConnectionErrorRetrySoon, kStatusRed);
+      GiveUp(request, keys::subtitle_keys::kConnectionError, kStatusRed);
       return std::nullopt;
     }
     protocol::TrackReply reply = protocol::ParseTrackReply(response.body);
@@ -192,7 +192,7 @@ std::optional<std::vector<uint8_t>> RequestVoice(const RozoziZIRequest& request,
             GiveUp(request, keys::kOutdatedVersion, kStatusRed);
             return std::nullopt;
           case protocol::SendReplyKind::ConnectionProblem:
-            GiveUp(request, keys::kConnectionErrorRetrySoon, kStatusRed);
+            GiveUp(request, keys::subtitle_keys::kConnectionError, kStatusRed);
             return std::nullopt;
         }
         return std::nullopt;

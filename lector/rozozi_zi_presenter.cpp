@@ -321,7 +321,7 @@ void RozoziZIPresenter::RozoziZIGet() {
   Snapshot snapshot = BuildSnapshot(true);
   if (ShowAccountHintIfNeeded(snapshot, host_)) return;
   if (!snapshot.local_video) {
-    host_.ShowMessage(Text(snapshot, keys::kPlayVideoFirst), RozoziZIMessageKind::Hint);
+    host_.ShowMessage(Text(snapshot, keys::subtitle_keys::kPlayVideoFirst), RozoziZIMessageKind::Hint);
     return;
   }
   if (snapshot.voice_language.empty()) {

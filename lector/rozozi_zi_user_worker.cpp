@@ -67,7 +67,7 @@ bool RozoziZIUserCore(const RozoziZIRequest& request, bool quiet, int* available
   if (response.status == 200 && reply.starts_with("OK")) return ApplyAccountFigures(request, quiet, available, reply);
   if (quiet) return false;
   if (response.status != 200) {
-    QueueStatus(request, keys::kConnectionErrorRetrySoon, kStatusRed);
+    QueueStatus(request, keys::subtitle_keys::kConnectionError, kStatusRed);
   } else if (reply.starts_with("nil")) {
     QueueStatus(request, keys::kEmailNotFound, kStatusRed);
   } else {

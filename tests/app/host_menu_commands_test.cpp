@@ -266,7 +266,8 @@ TEST(HostMenuCommands, TheHeadphoneMixNeedsTheOutputAndARefusalKeepsTheSetting) 
     EXPECT_TRUE(Execute(state, recorder, "MHeadphone"));
     EXPECT_EQ(state.settings.audio_headphone_mode, 0);
     EXPECT_EQ(recorder.calls, std::vector<std::string>{"mix 5"});
-    EXPECT_EQ(recorder.messages, std::vector<std::wstring>{L"Nie można wybrać urządzenia audio."});
+    EXPECT_EQ(recorder.messages, std::vector<std::wstring>{L"Nie można wybrać tego urządzenia audio. Otwórz ponownie "
+                                                           L"Wyjście audio i wybierz dostępne urządzenie."});
   }
 }
 

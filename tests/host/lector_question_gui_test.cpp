@@ -87,7 +87,7 @@ TEST_F(LectorQuestionTest, TheGetButtonWithNothingOpenAsksForAFilm) {
   }
   EXPECT_TRUE(pressed);
   EXPECT_TRUE(ui->messageVisible());
-  EXPECT_EQ(MessageText(), L"Proszę najpierw włączyć film");
+  EXPECT_EQ(MessageText(), L"Najpierw uruchom film");
 }
 
 TEST_F(LectorQuestionTest, AJobsQuestionIsAnsweredByTakOrNie) {

@@ -36,7 +36,7 @@ const Item& Find(ui::fmx::PopupMenu& menu, const char* name) {
 TEST_F(SdlMediaMenuTest, OpenSubtitleWithoutAPlayerQueuesNothingAndAsksForAFilm) {
   EXPECT_FALSE(menu->OpenSubtitle("/tmp/napisy.srt", tl::SubtitleFileSource::kUser));
   EXPECT_FALSE(menu->pendingSubtitle.has_value());
-  EXPECT_EQ(MessageText(), L"Najpierw otwórz film.");
+  EXPECT_EQ(MessageText(), L"Najpierw uruchom film");
 }
 
 TEST_F(SdlMediaMenuTest, EveryPreparedMenuDisablesWhatThisPlatformCannotDo) {
@@ -355,7 +355,7 @@ TEST_F(SdlMediaMenuTest, DialogResultsGoWhereTheirPurposeSays) {
   CompleteDialog({"/filmy/a.srt"});
   menu->Poll();
   EXPECT_EQ(opened.size(), 1u);
-  EXPECT_EQ(MessageText(), L"Najpierw otwórz film.") << "a chosen subtitle goes to the attach";
+  EXPECT_EQ(MessageText(), L"Najpierw uruchom film") << "a chosen subtitle goes to the attach";
 }
 
 TEST_F(SdlMediaMenuTest, ComboListOpensUnderItsBoxInTheSettingsWindow) {
