@@ -28,15 +28,8 @@ void ResizePicture(player_core::PlayerState& state, bool bigger, const HostMenuP
     return;
   }
   video_composition::Settings& video = state.video_composition;
-  const player_core::FullscreenInsets in{
-      static_cast<int32_t>(video.fullscreen_insets.left), static_cast<int32_t>(video.fullscreen_insets.top),
-      static_cast<int32_t>(video.fullscreen_insets.right), static_cast<int32_t>(video.fullscreen_insets.bottom)};
-  player_core::FullscreenInsets out;
-  if (player_core::ZoomFullscreenVideo(static_cast<int>(video.window_width), static_cast<int>(video.window_height),
-                                       in, bigger, &out)) {
-    video.fullscreen_insets = {static_cast<float>(out.left), static_cast<float>(out.top),
-                               static_cast<float>(out.right), static_cast<float>(out.bottom)};
-  }
+  player_core::ZoomFullscreenVideo(static_cast<int>(video.window_width), static_cast<int>(video.window_height),
+                                   video.fullscreen_insets, bigger, &video.fullscreen_insets);
 }
 
 void ToggleHeadphoneMix(player_core::PlayerState& state, HeadphoneMix& headphoneMix,

@@ -844,23 +844,17 @@ void run(int argc, char** argv) {
       case PlayerShortcut::StretchVideoMore: {
         if (!full) break;
         auto& composition = state.video_composition;
-        auto& stored = composition.fullscreen_insets;
-        const player_core::FullscreenInsets insets{static_cast<int32_t>(stored.left), static_cast<int32_t>(stored.top),
-                                                   static_cast<int32_t>(stored.right),
-                                                   static_cast<int32_t>(stored.bottom)};
-        player_core::FullscreenInsets moved = insets;
+        auto& insets = composition.fullscreen_insets;
         switch (shortcut) {
-          case PlayerShortcut::MoveVideoUp: player_core::MoveFullscreenVideo(insets, 0, -10, &moved); break;
-          case PlayerShortcut::MoveVideoDown: player_core::MoveFullscreenVideo(insets, 0, 10, &moved); break;
-          case PlayerShortcut::MoveVideoRight: player_core::MoveFullscreenVideo(insets, 10, 0, &moved); break;
-          case PlayerShortcut::MoveVideoLeft: player_core::MoveFullscreenVideo(insets, -10, 0, &moved); break;
+          case PlayerShortcut::MoveVideoUp: player_core::MoveFullscreenVideo(insets, 0, -10, &insets); break;
+          case PlayerShortcut::MoveVideoDown: player_core::MoveFullscreenVideo(insets, 0, 10, &insets); break;
+          case PlayerShortcut::MoveVideoRight: player_core::MoveFullscreenVideo(insets, 10, 0, &insets); break;
+          case PlayerShortcut::MoveVideoLeft: player_core::MoveFullscreenVideo(insets, -10, 0, &insets); break;
           default:
             player_core::StretchFullscreenVideoY(static_cast<int>(composition.window_height), insets,
-                                                 shortcut == PlayerShortcut::StretchVideoLess ? -10 : 10, &moved);
+                                                 shortcut == PlayerShortcut::StretchVideoLess ? -10 : 10, &insets);
             break;
         }
-        stored = {static_cast<float>(moved.left), static_cast<float>(moved.top), static_cast<float>(moved.right),
-                  static_cast<float>(moved.bottom)};
         show_status(presentation::BuildVideoShortcutFeedback(shortcut, text_lookup));
         break;
       }
