@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/host_capabilities.h"
 #include "core/menu_command_controller.h"
 #include "core/player_state.h"
 
@@ -71,6 +72,19 @@ TEST(HostMenuCommands, CommandsOfTheMediaMenuAreLeftToIt) {
     player_core::DecodedMenuCommand command{static_cast<MenuCommandKind>(kind), "1", {}};
     EXPECT_FALSE(tl::app::HandleMenuCommand(state, mix, command, recorder.Ports())) << kind;
     EXPECT_TRUE(recorder.calls.empty()) << kind;
+  }
+}
+
+// The media menu keeps enabled what it is told the root carries out: each of those commands
+// must reach the root's own handling rather than fall through to the media menu.
+TEST(HostMenuCommands, EveryCommandTheMediaMenuIsToldOfIsCarriedOutHere) {
+  const auto told = tl::app::HostCapabilities([](player_core::AfterPlaybackAction) { return true; });
+  ASSERT_FALSE(told.empty());
+  for (const MenuCommandKind kind : told) {
+    player_core::PlayerState state;
+    Recorder recorder;
+    tl::app::HeadphoneMix mix = recorder.Mix();
+    EXPECT_TRUE(tl::app::HandleMenuCommand(state, mix, {kind, "0", {}}, recorder.Ports())) << static_cast<int>(kind);
   }
 }
 
