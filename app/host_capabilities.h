@@ -1,5 +1,6 @@
-// The menu commands the root carries out itself, which the media menu keeps enabled: twenty
-// fixed ones, then the after-playback actions this platform can run. Pure; main thread.
+// The menu commands the root carries out itself, which the media menu keeps enabled: the
+// root's fixed ones (RootMenuCommands), then the after-playback actions this platform can
+// run. Pure; main thread.
 #pragma once
 
 #include <functional>

@@ -1,6 +1,5 @@
 #include "app/host_menu_commands.h"
 
-#include "app/text_keys.h"
 #include "core/audio_menu_commands.h"
 #include "core/fullscreen_video_geometry.h"
 #include "core/menu_command_controller.h"
@@ -8,6 +7,7 @@
 #include "core/playback_feedback.h"
 #include "core/playback_flow_controller.h"
 #include "core/player_state.h"
+#include "host/text_keys.h"
 #include "platform/utf8_codec.h"
 #include "settings/text_lookup.h"
 
@@ -16,148 +16,186 @@ namespace {
 
 using Kind = player_core::MenuCommandKind;
 using player::core::playback_presentation::PlaybackFeedback;
+using player::core::playback_presentation::TextLookup;
 
-bool Wake(const HostMenuPorts& ports) {
-  ports.feedback->wake();
-  return true;
+// One call of a root command.
+struct Call {
+  player_core::PlayerState& state;
+  HeadphoneMix& headphoneMix;
+  const player_core::DecodedMenuCommand& command;
+  const HostMenuPorts& ports;
+  const TextLookup& text;
+};
+
+void Resize(const Call& c) {
+  const bool bigger = c.command.kind == Kind::SizeUp;
+  if (c.ports.fullscreen()) {
+    video_composition::Settings& video = c.state.video_composition;
+    player_core::ZoomFullscreenVideo(static_cast<int>(video.window_width), static_cast<int>(video.window_height),
+                                     video.fullscreen_insets, bigger, &video.fullscreen_insets);
+  } else {
+    c.ports.scaleWindow(bigger);
+  }
+  c.ports.feedback->status(player::core::playback_presentation::BuildPlaybackFeedback(
+      bigger ? PlaybackFeedback::ZoomIn : PlaybackFeedback::ZoomOut, c.text));
+  c.ports.feedback->wake();
 }
 
-void ResizePicture(player_core::PlayerState& state, bool bigger, const HostMenuPorts& ports) {
-  if (!ports.fullscreen()) {
-    ports.scaleWindow(bigger);
-    return;
-  }
-  video_composition::Settings& video = state.video_composition;
-  const player_core::FullscreenInsets in{
-      static_cast<int32_t>(video.fullscreen_insets.left), static_cast<int32_t>(video.fullscreen_insets.top),
-      static_cast<int32_t>(video.fullscreen_insets.right), static_cast<int32_t>(video.fullscreen_insets.bottom)};
-  player_core::FullscreenInsets out;
-  if (player_core::ZoomFullscreenVideo(static_cast<int>(video.window_width), static_cast<int>(video.window_height),
-                                       in, bigger, &out)) {
-    video.fullscreen_insets = {static_cast<float>(out.left), static_cast<float>(out.top),
-                               static_cast<float>(out.right), static_cast<float>(out.bottom)};
-  }
-}
-
-void ToggleHeadphoneMix(player_core::PlayerState& state, HeadphoneMix& headphoneMix,
-                        const player_core::DecodedMenuCommand& command, const HostMenuPorts& ports) {
+void ToggleHeadphoneMix(const Call& c) {
+  player_core::PlayerState& state = c.state;
   const int32_t remembered = state.settings.audio_headphone_mode;
   player_core::audio::OutputCapabilities capabilities;
-  capabilities.headphoneMix = ports.headphoneMixAvailable();
-  if (!player_core::MenuCommandController::ApplyAudioCommand(state, command, capabilities).changed) return;
-  if (!headphoneMix.Apply(state, ports.headphoneMixAvailable())) {
+  capabilities.headphoneMix = c.ports.headphoneMixAvailable();
+  if (!player_core::MenuCommandController::ApplyAudioCommand(state, c.command, capabilities).changed) return;
+  if (!c.headphoneMix.Apply(state, c.ports.headphoneMixAvailable())) {
     state.settings.audio_headphone_mode = remembered;
-    ports.feedback->message(player_setup::core::Text(&state.settings, text_keys::kAudioOutputUnavailable));
+    c.ports.feedback->message(player_setup::core::Text(&state.settings, tl::text_keys::kAudioOutputUnavailable));
     return;
   }
-  ports.feedback->save();
+  c.ports.feedback->save();
 }
 
-void ChooseAfterPlaybackAction(player_core::PlayerState& state, const player_core::DecodedMenuCommand& command,
+void ToggleAutoResume(const Call& c) {
+  player_core::MenuCommandController::ApplyState(c.state, c.command);
+  c.ports.feedback->save();
+  c.ports.feedback->status(player::core::playback_presentation::BuildPlaybackFeedback(
+      c.state.settings.auto_resume ? PlaybackFeedback::AutoResumeOn : PlaybackFeedback::AutoResumeOff, c.text));
+  c.ports.feedback->wake();
+}
+
+void TakeSnapshot(const Call& c) {
+  c.ports.takeSnapshot();
+  c.ports.feedback->wake();
+}
+
+void ToggleColorPanel(const Call& c) {
+  c.ports.toggleColorPanel();
+  c.ports.feedback->wake();
+}
+
+void TogglePlaylistPanel(const Call& c) {
+  c.ports.togglePlaylistPanel();
+  c.ports.feedback->wake();
+}
+
+void Flip(const Call& c) {
+  player_core::MenuCommandController::ApplyState(c.state, c.command);
+  c.ports.feedback->wake();
+}
+
+void ChooseAspect(const Call& c) {
+  const Kind kind = c.command.kind;
+  c.state.aspect_ratio = kind == Kind::Aspect16x9   ? "16:9"
+                         : kind == Kind::Aspect4x3  ? "4:3"
+                         : kind == Kind::AspectFill ? "fill"
+                                                    : nullptr;
+  c.ports.feedback->status(player::core::playback_presentation::BuildAspectFeedback(c.state.aspect_ratio, c.text));
+  c.ports.feedback->wake();
+}
+
+void ChooseOsdTime(const Call& c) {
+  const int mode = static_cast<int>(c.command.kind) - static_cast<int>(Kind::OsdTimeOff);
+  c.state.osd.osd_time_mode = mode;
+  c.ports.showOsdTimePanel(mode != 0);
+  c.ports.feedback->status(player::core::playback_presentation::BuildTimeModeFeedback(mode, true, c.text));
+  c.ports.feedback->wake();
+}
+
+void OpenRecentFile(const Call& c) {
+  // The index comes from a menu item's name, which a form file or the menu bar may carry
+  // damaged: anything but a number in range is ignored.
+  const std::optional<size_t> index = player_core::ReadPayloadNumber<size_t>(c.command.payload);
+  const std::vector<std::wstring>& recent = c.state.settings.recent_files;
+  if (index && *index < recent.size()) {
+    c.ports.openRecentFile(tl::platform::WideToUtf8(recent[*index], tl::platform::Utf8Policy::Replace()));
+  }
+  c.ports.feedback->wake();
+}
+
+void ClearRecentFiles(const Call& c) {
+  c.state.settings.recent_files.clear();
+  c.ports.feedback->save();
+  c.ports.feedback->wake();
+}
+
+void ChangeLanguage(const Call& c) {
+  c.ports.changeLanguage(tl::platform::Utf8ToWide(c.command.payload, tl::platform::Utf8Policy::Replace()));
+  c.ports.feedback->wake();
+}
+
+struct RootCommand {
+  Kind kind;
+  // Told to the media menu (RootMenuCommands); the headphone entry it enables itself when
+  // the mix is available.
+  bool offered;
+  void (*run)(const Call& call);
+};
+
+// Every command the root carries out but the after-playback actions, in the order the media
+// menu is told of them.
+constexpr RootCommand kRootCommands[] = {
+    {Kind::Snapshot, true, TakeSnapshot},
+    {Kind::ColorControl, true, ToggleColorPanel},
+    {Kind::SizeUp, true, Resize},
+    {Kind::SizeDown, true, Resize},
+    {Kind::AspectOriginal, true, ChooseAspect},
+    {Kind::Aspect16x9, true, ChooseAspect},
+    {Kind::Aspect4x3, true, ChooseAspect},
+    {Kind::AspectFill, true, ChooseAspect},
+    {Kind::FlipHorizontal, true, Flip},
+    {Kind::FlipVertical, true, Flip},
+    {Kind::Rotate90, true, Flip},
+    {Kind::RecentFile, true, OpenRecentFile},
+    {Kind::RecentClear, true, ClearRecentFiles},
+    {Kind::AutoResume, true, ToggleAutoResume},
+    {Kind::UiLanguage, true, ChangeLanguage},
+    {Kind::PlaylistPanel, true, TogglePlaylistPanel},
+    {Kind::OsdTimeOff, true, ChooseOsdTime},
+    {Kind::OsdTimeClock, true, ChooseOsdTime},
+    {Kind::OsdTimeElapsed, true, ChooseOsdTime},
+    {Kind::OsdTimeRemaining, true, ChooseOsdTime},
+    {Kind::Headphone, false, ToggleHeadphoneMix},
+};
+
+// False when the command is none of the after-playback actions.
+bool ChooseAfterPlaybackAction(player_core::PlayerState& state, const player_core::DecodedMenuCommand& command,
                                const HostMenuPorts& ports) {
   for (const player_core::AfterPlaybackMenuEntry& entry : player_core::afterPlaybackMenu) {
     if (entry.menu_command != static_cast<int32_t>(command.kind)) continue;
-    if (!ports.supportsAfterPlaybackAction(static_cast<player_core::AfterPlaybackAction>(entry.action))) return;
+    if (!ports.supportsAfterPlaybackAction(static_cast<player_core::AfterPlaybackAction>(entry.action))) return true;
     player_core::PlaybackFlowController::CancelCountdown(state);
     if (state.after_playback_action == entry.action) {
       state.after_playback_action = 0;
     } else {
       player_core::MenuCommandController::ApplyState(state, command);
     }
-    return;
+    return true;
   }
-}
-
-void OpenRecentFile(const player_core::PlayerState& state, const std::string& payload, const HostMenuPorts& ports) {
-  // The index comes from a menu item's name, which a form file or the menu bar may carry
-  // damaged: anything but a number in range is ignored.
-  const std::optional<size_t> index = player_core::ReadPayloadNumber<size_t>(payload);
-  const std::vector<std::wstring>& recent = state.settings.recent_files;
-  if (!index || *index >= recent.size()) return;
-  ports.openRecentFile(tl::platform::WideToUtf8(recent[*index], tl::platform::Utf8Policy::Replace()));
+  return false;
 }
 
 }  // namespace
 
+std::vector<player_core::MenuCommandKind> RootMenuCommands() {
+  std::vector<Kind> kinds;
+  for (const RootCommand& row : kRootCommands) {
+    if (row.offered) kinds.push_back(row.kind);
+  }
+  return kinds;
+}
+
 bool HandleMenuCommand(player_core::PlayerState& state, HeadphoneMix& headphoneMix,
                        const player_core::DecodedMenuCommand& command, const HostMenuPorts& ports) {
-  const player::core::playback_presentation::TextLookup text = [&state](const player::platform::KeyedText& key) {
-    return player_setup::core::Text(&state.settings, key);
-  };
-  switch (command.kind) {
-    case Kind::ColorControl:
-      ports.toggleColorPanel();
-      return Wake(ports);
-    case Kind::SizeUp:
-    case Kind::SizeDown: {
-      const bool bigger = command.kind == Kind::SizeUp;
-      ResizePicture(state, bigger, ports);
-      ports.feedback->status(player::core::playback_presentation::BuildPlaybackFeedback(
-          bigger ? PlaybackFeedback::ZoomIn : PlaybackFeedback::ZoomOut, text));
-      return Wake(ports);
-    }
-    case Kind::Headphone:
-      ToggleHeadphoneMix(state, headphoneMix, command, ports);
-      return true;
-    case Kind::AutoResume:
-      player_core::MenuCommandController::ApplyState(state, command);
-      ports.feedback->save();
-      ports.feedback->status(player::core::playback_presentation::BuildPlaybackFeedback(
-          state.settings.auto_resume ? PlaybackFeedback::AutoResumeOn : PlaybackFeedback::AutoResumeOff, text));
-      return Wake(ports);
-    case Kind::CloseNormal:
-    case Kind::CloseForce:
-    case Kind::CloseHibernate:
-    case Kind::CloseSuspend:
-    case Kind::CloseLogout:
-    case Kind::CloseMonitor:
-    case Kind::ClosePlayer:
-      ChooseAfterPlaybackAction(state, command, ports);
-      return true;
-    case Kind::Snapshot:
-      ports.takeSnapshot();
-      return Wake(ports);
-    case Kind::FlipHorizontal:
-    case Kind::FlipVertical:
-    case Kind::Rotate90:
-      player_core::MenuCommandController::ApplyState(state, command);
-      return Wake(ports);
-    case Kind::PlaylistPanel:
-      ports.togglePlaylistPanel();
-      return Wake(ports);
-    case Kind::AspectOriginal:
-    case Kind::Aspect16x9:
-    case Kind::Aspect4x3:
-    case Kind::AspectFill:
-      state.aspect_ratio = command.kind == Kind::Aspect16x9  ? "16:9"
-                           : command.kind == Kind::Aspect4x3 ? "4:3"
-                           : command.kind == Kind::AspectFill ? "fill"
-                                                              : nullptr;
-      ports.feedback->status(player::core::playback_presentation::BuildAspectFeedback(state.aspect_ratio, text));
-      return Wake(ports);
-    case Kind::OsdTimeOff:
-    case Kind::OsdTimeClock:
-    case Kind::OsdTimeElapsed:
-    case Kind::OsdTimeRemaining: {
-      const int mode = static_cast<int>(command.kind) - static_cast<int>(Kind::OsdTimeOff);
-      state.osd.osd_time_mode = mode;
-      ports.showOsdTimePanel(mode != 0);
-      ports.feedback->status(player::core::playback_presentation::BuildTimeModeFeedback(mode, true, text));
-      return Wake(ports);
-    }
-    case Kind::RecentFile:
-      OpenRecentFile(state, command.payload, ports);
-      return Wake(ports);
-    case Kind::RecentClear:
-      state.settings.recent_files.clear();
-      ports.feedback->save();
-      return Wake(ports);
-    case Kind::UiLanguage:
-      ports.changeLanguage(tl::platform::Utf8ToWide(command.payload, tl::platform::Utf8Policy::Replace()));
-      return Wake(ports);
-    default:
-      return false;
+  if (ChooseAfterPlaybackAction(state, command, ports)) return true;
+  for (const RootCommand& row : kRootCommands) {
+    if (row.kind != command.kind) continue;
+    const TextLookup text = [&state](const player::platform::KeyedText& key) {
+      return player_setup::core::Text(&state.settings, key);
+    };
+    row.run(Call{state, headphoneMix, command, ports, text});
+    return true;
   }
+  return false;
 }
 
 }  // namespace tl::app

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "app/headphone_mix.h"
 #include "app/root_feedback.h"
@@ -42,6 +43,11 @@ struct HostMenuPorts {
   // ChangeUiLanguage with the language's name as the menu shows it.
   std::function<void(const std::wstring& name)> changeLanguage;
 };
+
+// The commands HandleMenuCommand carries out whatever the platform offers, in the order the
+// media menu is told of them (HostCapabilities): all but the headphone mix, whose entry the
+// media menu enables when the mix is available, and the after-playback actions.
+std::vector<player_core::MenuCommandKind> RootMenuCommands();
 
 // The media menu's interceptor: true when the command was the root's (carried out, or
 // refused as the platform does not offer it), false to leave it to the media menu.

@@ -13,6 +13,7 @@
 #include "core/streaming_location.h"
 #include "core/text_keys.h"
 #include "core/utf8_path.h"
+#include "host/text_keys.h"
 #include "platform/text_keys.h"
 #include "platform/utf8_codec.h"
 #include "playback/metal_playback.h"
@@ -23,10 +24,6 @@ namespace tl::app {
 namespace {
 
 constexpr size_t kMaxRecentFiles = 10;
-// The open's own, longer form of the text the menu's headphone command shows.
-constexpr player::platform::KeyedText kAudioOutputUnavailable{
-    "AudioOutputUnavailable",
-    L"Nie można wybrać tego urządzenia audio. Otwórz ponownie Wyjście audio i wybierz dostępne urządzenie."};
 
 // Names from the file system need not be UTF-8: a wide text made of them shows U+FFFD for
 // bytes it cannot read, while the byte path itself still reaches the player unchanged.
@@ -211,7 +208,7 @@ bool MediaOpener::OpenProbedMedia(const std::string& path, const std::string& lo
                                   bool rememberHistory) {
   const std::string deviceId = tl::platform::WideToUtf8(state_.settings.audio_out_id, tl::platform::Utf8Policy::Replace());
   if (!ports_.audioOutputAvailable(deviceId)) {
-    feedback_.message(player_setup::core::Text(&state_.settings, kAudioOutputUnavailable));
+    feedback_.message(player_setup::core::Text(&state_.settings, tl::text_keys::kAudioOutputUnavailable));
     return false;
   }
   if (player_) feedback_.save();

@@ -1,5 +1,6 @@
 // The root's start-up and shutdown, and the small routines every other part of it uses: the
 // status line, the saves, the open road's doors.
+#include "form/main_form_names.h"
 #include "app/root_callbacks.h"
 #include "platform/posix_subtitle_platform.h"
 #include "settings/settings_store.h"
@@ -36,6 +37,7 @@ namespace {
 
 namespace presentation = player::core::playback_presentation;
 namespace settings_keys = player_setup::core::text_keys;
+namespace main_form = ui::fmx::main_form;
 
 constexpr uint64_t kStatusTextMs = 2500;
 constexpr uint32_t kPassSleepMs = 8;
@@ -83,14 +85,14 @@ tl::skia::SharedFmxHostCallbacks HostCallbacks() {
 
 // The buttons of the top panel that the window host draws itself.
 void PrepareTopPanelForWindowButtons(ui::fmx::Scene* top) {
-  for (const char* node : {"BtClose", "BtMinimalize", "btAlwaysOnTop"}) {
+  for (const char* node : {main_form::kBtClose, main_form::kBtMinimalize, main_form::kBtAlwaysOnTop}) {
     ui::fmx::set_node_visible(top, node, false);
     ui::fmx::set_node_align(top, node, "None");
   }
-  ui::fmx::set_node_align(top, "btAlwaysOnTopFlat", "Right");
-  ui::fmx::set_node_visible(top, "btAlwaysOnTopFlat", true);
-  ui::fmx::set_node_align(top, "MacWindowControlsSpace", "Left");
-  ui::fmx::set_node_visible(top, "MacWindowControlsSpace", true);
+  ui::fmx::set_node_align(top, main_form::kBtAlwaysOnTopFlat, "Right");
+  ui::fmx::set_node_visible(top, main_form::kBtAlwaysOnTopFlat, true);
+  ui::fmx::set_node_align(top, main_form::kMacWindowControlsSpace, "Left");
+  ui::fmx::set_node_visible(top, main_form::kMacWindowControlsSpace, true);
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "form/main_form_names.h"
+#include "host/url_form_names.h"
+#include "settings/setup_form_names.h"
 #include "app/root.h"
 #include "app/root_text.h"
 #include "app/subtitle_size_controls.h"
@@ -14,7 +17,6 @@
 #include "core/playback_flow_controller.h"
 #include "core/settings_action_controller.h"
 #include "core/text_keys.h"
-#include "app/form_names.h"
 #include "form/node_access.h"
 #include "host/sdl_panel_actions.h"
 #include "platform/desktop/settings_form_helpers.h"
@@ -26,6 +28,7 @@ namespace {
 namespace presentation = player::core::playback_presentation;
 namespace core_keys = player_core::text_keys;
 using player_core::PlayerShortcut;
+namespace url_form = tl::url_form;
 }  // namespace
 
 void Root::SeekNarrator(int64_t ms) { lectorPresenter_.SeekToTime(ms); }
@@ -92,22 +95,17 @@ bool Root::HandlePlayerShortcut(PlayerShortcut shortcut) {
 
 void Root::MoveOrStretchFullscreenVideo(PlayerShortcut shortcut) {
   auto& composition = state_.video_composition;
-  auto& stored = composition.fullscreen_insets;
-  const player_core::FullscreenInsets insets{static_cast<int32_t>(stored.left), static_cast<int32_t>(stored.top),
-                                             static_cast<int32_t>(stored.right), static_cast<int32_t>(stored.bottom)};
-  player_core::FullscreenInsets moved = insets;
+  auto& insets = composition.fullscreen_insets;
   switch (shortcut) {
-    case PlayerShortcut::MoveVideoUp: player_core::MoveFullscreenVideo(insets, 0, -10, &moved); break;
-    case PlayerShortcut::MoveVideoDown: player_core::MoveFullscreenVideo(insets, 0, 10, &moved); break;
-    case PlayerShortcut::MoveVideoRight: player_core::MoveFullscreenVideo(insets, 10, 0, &moved); break;
-    case PlayerShortcut::MoveVideoLeft: player_core::MoveFullscreenVideo(insets, -10, 0, &moved); break;
+    case PlayerShortcut::MoveVideoUp: player_core::MoveFullscreenVideo(insets, 0, -10, &insets); break;
+    case PlayerShortcut::MoveVideoDown: player_core::MoveFullscreenVideo(insets, 0, 10, &insets); break;
+    case PlayerShortcut::MoveVideoRight: player_core::MoveFullscreenVideo(insets, 10, 0, &insets); break;
+    case PlayerShortcut::MoveVideoLeft: player_core::MoveFullscreenVideo(insets, -10, 0, &insets); break;
     default:
       player_core::StretchFullscreenVideoY(static_cast<int>(composition.window_height), insets,
-                                           shortcut == PlayerShortcut::StretchVideoLess ? -10 : 10, &moved);
+                                           shortcut == PlayerShortcut::StretchVideoLess ? -10 : 10, &insets);
       break;
   }
-  stored = {static_cast<float>(moved.left), static_cast<float>(moved.top), static_cast<float>(moved.right),
-            static_cast<float>(moved.bottom)};
   ShowStatus(presentation::BuildVideoShortcutFeedback(shortcut, TextLookup()));
 }
 
@@ -147,8 +145,8 @@ void Root::RouteAction(const tl::SharedUiAction& uiAction) {
 
 void Root::RouteUrlAction(const ui::fmx::Action& action) {
   const std::string& name = action.name;
-  if (name == "BtPlay" || name == "BtEnqueue") {
-    const bool play = name == "BtPlay";
+  if (name == url_form::kBtPlay || name == url_form::kBtEnqueue) {
+    const bool play = name == url_form::kBtPlay;
     const auto result = urlController_.Submit(
         ui_.urlText(), play ? player_core::OpenUrlAction::Open : player_core::OpenUrlAction::Enqueue);
     if (!result.open) {
@@ -166,12 +164,12 @@ void Root::RouteUrlAction(const ui::fmx::Action& action) {
       ui_.setVisible(SharedUiPanel::PanelList, true);
     }
     SaveWithStatus();
-  } else if (name == "BtCancel") {
+  } else if (name == url_form::kBtCancel) {
     ui_.setDialogVisible(false);
-  } else if (name == "UrlHistory") {
+  } else if (name == url_form::kUrlHistory) {
     std::wstring entry;
     if (urlController_.SelectHistoryRow(static_cast<int>(std::lround(action.value)), &entry)) ui_.setUrlText(entry);
-  } else if (name == "BtClearHistory") {
+  } else if (name == url_form::kBtClearHistory) {
     urlController_.ClearHistory();
     ui_.refreshUrlHistory(state_.settings.url_history);
     SaveWithStatus();
@@ -190,7 +188,7 @@ void Root::RouteSettingsAction(const ui::fmx::Action& action) {
     case player_setup::core::SettingsActionKind::Nothing:
       break;
     default:
-      ui_.showMessage(Text(text_keys::kUrlOpenError), false);
+      ui_.showMessage(Text(core_keys::kUrlOpenError), false);
       break;
   }
   lectorPresenter_.HandleSettingsAction(action);
@@ -208,7 +206,7 @@ void Root::ApplyEffect(const player_core::FmxActionEffect& effect) {
       return;
     case Type::StoreRepeatAndSave: {
       bool first = false, second = false;
-      ui::fmx::get_node_button_state(ui_.bottomMenuScene.get(), "BtRepeat", &first, &second);
+      ui::fmx::get_node_button_state(ui_.bottomMenuScene.get(), ui::fmx::main_form::kBtRepeat, &first, &second);
       state_.settings.repeat1 = first;
       state_.settings.repeat2 = second;
       SaveWithStatus();
@@ -235,7 +233,7 @@ void Root::ApplyEffect(const player_core::FmxActionEffect& effect) {
       if (lectorPresenter_.ActivateMovieNotice()) {
         lectorPresenter_.SyncSetupScene();
         ui_.setSettingsVisible(true);
-        ui::fmx::set_active_tab(ui_.settingsScene.get(), form_names::kSetupFormNodes[0].data());
+        ui::fmx::set_active_tab(ui_.settingsScene.get(), player_setup::core::setup_form::kTabRozoziZI);
       }
       return;
     default:

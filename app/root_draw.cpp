@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "form/form_names.h"
 #include "app/root.h"
 #include "core/osd_controller.h"
 #include "core/video_placement.h"
@@ -88,7 +89,7 @@ void Root::UpdateSeekHint() {
                     mediaMenu_.popupWindows.entries().empty() && !mediaMenu_.fileDialog.Pending() &&
                     playback->durationMs() > 0 && !ui_.blocksMainInput() && !ui_.visible(SharedUiPanel::SettingsForm) &&
                     ui_.visible(SharedUiPanel::PanelBottomMenu) &&
-                    ui::fmx::get_node_bounds(ui_.bottomMenuScene.get(), "SliderPos", &left, &top, &right, &bottom) &&
+                    ui::fmx::get_node_bounds(ui_.bottomMenuScene.get(), ui::fmx::form_names::kPositionSlider, &left, &top, &right, &bottom) &&
                     right > left && x >= left && x <= right && y >= top + bottomOffset - 4 &&
                     y <= bottom + bottomOffset + 4;
   loop_.timelineHover = over;

@@ -25,6 +25,7 @@ tl_add_library(tl_app_snapshot
 tl_add_library(tl_app_menu_commands
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/headphone_mix.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/host_capabilities.cpp
     ${CMAKE_CURRENT_LIST_DIR}/host_menu_commands.cpp
   LINKS tl_player_state tl_core_menu_commands tl_core_playback_logic tl_core_presentation tl_core_geometry
         tl_settings tl_text_primitives)

@@ -24,21 +24,18 @@ inline constexpr KeyedText kOpenMediaHint{"OpenMediaHint", L"Otwórz plik z menu
 inline constexpr KeyedText kSnapshotReady{"SnapshotReady", L"Zrzut ekranu zapisany"};
 inline constexpr KeyedText kSnapshotSaveError{"SnapshotSaveError", L"Nie udało się zapisać zdjęcia"};
 inline constexpr KeyedText kMenuFile{"MenuFile", L"Plik"};
-// The root's own short forms of texts that the hosts and the core show at more length.
-inline constexpr KeyedText kAudioOutputUnavailable{"AudioOutputUnavailable", L"Nie można wybrać urządzenia audio."};
-inline constexpr KeyedText kUrlOpenError{"UrlOpenError", L"Nie można otworzyć adresu."};
 
 inline constexpr KeyedText kAppTexts[] = {
     kOpenMediaHint, host_keys::kOsdSetting, settings_keys::kSettingsSaveError,
-    settings_keys::kPolishAfterRestart, kAudioOutputUnavailable, core_keys::kSnapshotFolderError,
+    settings_keys::kPolishAfterRestart, host_keys::kAudioOutputUnavailable, core_keys::kSnapshotFolderError,
     kSnapshotReady, kSnapshotSaveError, kMenuFile, core_keys::kSubtitleLabel, core_keys::kAfterShutdownAction,
     core_keys::kAfterHibernateAction, core_keys::kAfterSuspendAction, core_keys::kAfterLogoffAction,
     core_keys::kAfterMonitorAction, core_keys::kAfterClosePlayerAction, core_keys::kActionError,
     core_keys::kShutdownCancelled, core_keys::kInfoLabel, core_keys::kScreenMenuScreenMode,
     core_keys::kScreenMenuSoundMode, core_keys::kNoAudioTrack, core_keys::kTitleLabel, core_keys::kDisabled,
     core_keys::kBrightnessLabel, core_keys::kPasswordLocalOnly, core_keys::kPasswordReadError,
-    host_keys::kPasswordTitle, host_keys::kPlayVideoFirst, core_keys::kRadioStationUnavailable,
-    core_keys::kPlaybackInterrupted, kUrlOpenError, core_keys::kUrlInvalid,
+    host_keys::kPasswordTitle, subtitle_keys::kPlayVideoFirst, core_keys::kRadioStationUnavailable,
+    core_keys::kPlaybackInterrupted, core_keys::kUrlOpenError, core_keys::kUrlInvalid,
     platform_keys::kPlaylistFolderTitle, subtitle_keys::kFileWriteError, core_keys::kFullScreen,
     core_keys::kWindowed,
 };

@@ -7,15 +7,15 @@
 #include <string_view>
 
 #include "core/fmx_click_routes.h"
-#include "core/form_names.h"
 #include "core/player_state.h"
 #include "core/playlist_controller.h"
+#include "form/main_form_names.h"
 
 namespace player_core {
 namespace {
 
 using Type = FmxActionEffectType;
-namespace names = form_names;
+namespace names = ui::fmx::main_form;
 
 // Halves away from zero, held inside lo..hi; a value that is not a number gives lo.
 int32_t RoundIntoRange(double value, int32_t lo, int32_t hi) {

@@ -9,9 +9,11 @@
 #include <string_view>
 
 #include "core/fmx_action_plan.h"
-#include "core/form_names.h"
+#include "form/main_form_names.h"
 
 namespace player_core {
+
+namespace main_form = ui::fmx::main_form;
 
 // What the effect carries besides its type.
 enum class ClickArgument : int32_t {
@@ -39,32 +41,32 @@ struct ClickRoute {
 };
 
 inline constexpr ClickRoute kClickRoutes[] = {
-    {form_names::kBtPlay, FmxActionEffectType::TogglePause, ClickArgument::None, ClickEnd::Finish},
-    {form_names::kBtPause, FmxActionEffectType::TogglePause, ClickArgument::None, ClickEnd::Finish},
-    {form_names::kBtBack, FmxActionEffectType::SeekRelative, ClickArgument::SkipBack, ClickEnd::Finish},
-    {form_names::kBtStep, FmxActionEffectType::SeekRelative, ClickArgument::SkipForward, ClickEnd::Finish},
-    {form_names::kBtRepeat, FmxActionEffectType::StoreRepeatAndSave, ClickArgument::None, ClickEnd::Done},
-    {form_names::kBtNext, FmxActionEffectType::PlayNext, ClickArgument::FlagOn, ClickEnd::Done},
-    {form_names::kLabelTime, FmxActionEffectType::CycleTimeLabel, ClickArgument::None, ClickEnd::Finish},
-    {form_names::kBtMinimalize, FmxActionEffectType::MinimizeWindow, ClickArgument::None, ClickEnd::Finish},
-    {form_names::kBtClose, FmxActionEffectType::CloseApplication, ClickArgument::None, ClickEnd::Finish},
-    {form_names::kBtVolume, FmxActionEffectType::TogglePopupPanel, ClickArgument::VolumePopup, ClickEnd::Done},
-    {form_names::kBtSetSub, FmxActionEffectType::TogglePopupPanel, ClickArgument::SubtitlePopup, ClickEnd::Done},
-    {form_names::kBtnSetupText, FmxActionEffectType::ToggleOsdTextSettings, ClickArgument::None, ClickEnd::Done},
-    {form_names::kBtnColorText, FmxActionEffectType::ToggleOsdTextColorPanel, ClickArgument::None, ClickEnd::Done},
-    {form_names::kBtnSetupTime, FmxActionEffectType::ShowPopupMenu, ClickArgument::OsdTimeMenu, ClickEnd::Done},
-    {form_names::kBtnColorTime, FmxActionEffectType::ToggleOsdTimeColorPanel, ClickArgument::None, ClickEnd::Done},
-    {form_names::kBtSizeUp, FmxActionEffectType::ZoomStep, ClickArgument::FlagOn, ClickEnd::Done},
-    {form_names::kBtSizeDown, FmxActionEffectType::ZoomStep, ClickArgument::FlagOff, ClickEnd::Done},
-    {form_names::kBtShowPlayList, FmxActionEffectType::ToggleFilePlaylistPanel, ClickArgument::None, ClickEnd::Done},
-    {form_names::kBtnNarratorDown, FmxActionEffectType::AcceptVoiceOverNotice, ClickArgument::None, ClickEnd::Done},
-    {form_names::kBtnSubDown, FmxActionEffectType::DownloadNoticeSubtitle, ClickArgument::None, ClickEnd::Done},
-    {form_names::kPlaylistSave, FmxActionEffectType::SavePlaylistAs, ClickArgument::None, ClickEnd::Done},
-    {form_names::kPlaylistPrev, FmxActionEffectType::PlayPrevious, ClickArgument::None, ClickEnd::Done},
-    {form_names::kPlaylistNext, FmxActionEffectType::PlayNextPlaylistRow, ClickArgument::None, ClickEnd::Done},
-    {form_names::kBtShowSearchMovie, FmxActionEffectType::SearchMovie, ClickArgument::None, ClickEnd::Done},
-    {form_names::kBtColorControlReset, FmxActionEffectType::ResetVideoColor, ClickArgument::None, ClickEnd::Finish},
-    {form_names::kBtFullScreen, FmxActionEffectType::ToggleFullScreen, ClickArgument::None, ClickEnd::Finish},
+    {main_form::kBtPlay, FmxActionEffectType::TogglePause, ClickArgument::None, ClickEnd::Finish},
+    {main_form::kBtPause, FmxActionEffectType::TogglePause, ClickArgument::None, ClickEnd::Finish},
+    {main_form::kBtBack, FmxActionEffectType::SeekRelative, ClickArgument::SkipBack, ClickEnd::Finish},
+    {main_form::kBtStep, FmxActionEffectType::SeekRelative, ClickArgument::SkipForward, ClickEnd::Finish},
+    {main_form::kBtRepeat, FmxActionEffectType::StoreRepeatAndSave, ClickArgument::None, ClickEnd::Done},
+    {main_form::kBtNext, FmxActionEffectType::PlayNext, ClickArgument::FlagOn, ClickEnd::Done},
+    {main_form::kLabelTime, FmxActionEffectType::CycleTimeLabel, ClickArgument::None, ClickEnd::Finish},
+    {main_form::kBtMinimalize, FmxActionEffectType::MinimizeWindow, ClickArgument::None, ClickEnd::Finish},
+    {main_form::kBtClose, FmxActionEffectType::CloseApplication, ClickArgument::None, ClickEnd::Finish},
+    {main_form::kBtVolume, FmxActionEffectType::TogglePopupPanel, ClickArgument::VolumePopup, ClickEnd::Done},
+    {main_form::kBtSetSub, FmxActionEffectType::TogglePopupPanel, ClickArgument::SubtitlePopup, ClickEnd::Done},
+    {main_form::kBtnSetupText, FmxActionEffectType::ToggleOsdTextSettings, ClickArgument::None, ClickEnd::Done},
+    {main_form::kBtnColorText, FmxActionEffectType::ToggleOsdTextColorPanel, ClickArgument::None, ClickEnd::Done},
+    {main_form::kBtnSetupTime, FmxActionEffectType::ShowPopupMenu, ClickArgument::OsdTimeMenu, ClickEnd::Done},
+    {main_form::kBtnColorTime, FmxActionEffectType::ToggleOsdTimeColorPanel, ClickArgument::None, ClickEnd::Done},
+    {main_form::kBtSizeUp, FmxActionEffectType::ZoomStep, ClickArgument::FlagOn, ClickEnd::Done},
+    {main_form::kBtSizeDown, FmxActionEffectType::ZoomStep, ClickArgument::FlagOff, ClickEnd::Done},
+    {main_form::kBtShowPlayList, FmxActionEffectType::ToggleFilePlaylistPanel, ClickArgument::None, ClickEnd::Done},
+    {main_form::kBtnNarratorDown, FmxActionEffectType::AcceptVoiceOverNotice, ClickArgument::None, ClickEnd::Done},
+    {main_form::kBtnSubDown, FmxActionEffectType::DownloadNoticeSubtitle, ClickArgument::None, ClickEnd::Done},
+    {main_form::kPlaylistSave, FmxActionEffectType::SavePlaylistAs, ClickArgument::None, ClickEnd::Done},
+    {main_form::kPlaylistPrev, FmxActionEffectType::PlayPrevious, ClickArgument::None, ClickEnd::Done},
+    {main_form::kPlaylistNext, FmxActionEffectType::PlayNextPlaylistRow, ClickArgument::None, ClickEnd::Done},
+    {main_form::kBtShowSearchMovie, FmxActionEffectType::SearchMovie, ClickArgument::None, ClickEnd::Done},
+    {main_form::kBtColorControlReset, FmxActionEffectType::ResetVideoColor, ClickArgument::None, ClickEnd::Finish},
+    {main_form::kBtFullScreen, FmxActionEffectType::ToggleFullScreen, ClickArgument::None, ClickEnd::Finish},
 };
 
 }  // namespace player_core

@@ -11,6 +11,7 @@ namespace {
 using geometry::FitsInt32;
 using geometry::IsValidFactor;
 using geometry::Round;
+using video_composition::Insets;
 
 int32_t Saturate(int64_t value) {
   return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
@@ -22,12 +23,12 @@ struct PictureSize {
   int64_t height;
 };
 
-PictureSize Picture(int W, int H, const FullscreenInsets& in) {
+PictureSize Picture(int W, int H, const Insets& in) {
   return {static_cast<int64_t>(W) + in.right - in.left, static_cast<int64_t>(H) + in.bottom - in.top};
 }
 
 // The picture resized to `width` x `height` about the given centre offsets.
-bool Place(int64_t left, int64_t top, int64_t width, int64_t height, int W, int H, FullscreenInsets* out) {
+bool Place(int64_t left, int64_t top, int64_t width, int64_t height, int W, int H, Insets* out) {
   const int64_t right = left + width - W;
   const int64_t bottom = top + height - H;
   if (!FitsInt32(left) || !FitsInt32(top) || !FitsInt32(right) || !FitsInt32(bottom)) return false;
@@ -38,7 +39,7 @@ bool Place(int64_t left, int64_t top, int64_t width, int64_t height, int W, int 
 
 }  // namespace
 
-bool ZoomFullscreenVideo(int W, int H, const FullscreenInsets& in, bool zoom_in, FullscreenInsets* out) {
+bool ZoomFullscreenVideo(int W, int H, const Insets& in, bool zoom_in, Insets* out) {
   if (W <= 0 || H <= 0 || out == nullptr) return false;
   const PictureSize picture = Picture(W, H, in);
   if (picture.width < 1 || picture.height < 1) return false;
@@ -52,26 +53,26 @@ bool ZoomFullscreenVideo(int W, int H, const FullscreenInsets& in, bool zoom_in,
   return Place(centre_x - width / 2, centre_y - height / 2, width, height, W, H, out);
 }
 
-void MoveFullscreenVideo(const FullscreenInsets& in, int dx, int dy, FullscreenInsets* out) {
+void MoveFullscreenVideo(const Insets& in, int dx, int dy, Insets* out) {
   if (out == nullptr) return;
   *out = {Saturate(static_cast<int64_t>(in.left) + dx), Saturate(static_cast<int64_t>(in.top) + dy),
           Saturate(static_cast<int64_t>(in.right) + dx), Saturate(static_cast<int64_t>(in.bottom) + dy)};
 }
 
-bool StretchFullscreenVideoY(int H, const FullscreenInsets& in, int dy, FullscreenInsets* out) {
+bool StretchFullscreenVideoY(int H, const Insets& in, int dy, Insets* out) {
   if (out == nullptr || H < 0) return false;
   if (dy > 0) {
     const int64_t h0 = H <= 120 ? 120 : H;
     if (h0 + in.bottom - in.top - 2 * static_cast<int64_t>(dy) < h0 / 3) return false;
   }
-  FullscreenInsets result = in;
+  Insets result = in;
   result.top = Saturate(static_cast<int64_t>(in.top) + dy);
   result.bottom = Saturate(static_cast<int64_t>(in.bottom) - dy);
   *out = result;
   return true;
 }
 
-bool PlanFullscreenPinch(PresentationSize display, const FullscreenInsets& in, double scale, FullscreenInsets* out) {
+bool PlanFullscreenPinch(PresentationSize display, const Insets& in, double scale, Insets* out) {
   const int W = display.width;
   const int H = display.height;
   if (W <= 0 || H <= 0 || out == nullptr || !IsValidFactor(scale)) return false;

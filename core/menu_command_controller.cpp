@@ -3,14 +3,14 @@
 #include <string_view>
 
 #include "core/after_playback_action.h"
-#include "core/form_names.h"
 #include "core/player_state.h"
+#include "form/main_form_names.h"
 
 namespace player_core {
 namespace {
 
 using Kind = MenuCommandKind;
-namespace names = form_names;
+namespace names = ui::fmx::main_form;
 
 struct NamedCommand {
   std::string_view name;

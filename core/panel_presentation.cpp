@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "core/form_names.h"
+#include "form/main_form_names.h"
 #include "form/node_access.h"
 
 namespace player::core::playback_presentation {
 namespace {
 
-namespace names = player_core::form_names;
+namespace names = ui::fmx::main_form;
 
 constexpr const char* kLabelTime = names::kLabelTime;
 

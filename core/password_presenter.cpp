@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "core/form_names.h"
 #include "core/legacy_password.h"
+#include "core/password_form_names.h"
 #include "core/text_keys.h"
 #include "form/action.h"
 #include "form/layout.h"
@@ -15,7 +15,7 @@ namespace {
 
 using player::platform::KeyedText;
 namespace keys = text_keys;
-namespace names = form_names;
+namespace names = password_form;
 
 // The one-call host: the password accepted in the dialog (or the one the caller knows).
 class AcceptedPasswordDialogHost final : public PasswordDialogHost {

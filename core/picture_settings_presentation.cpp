@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "core/form_names.h"
+#include "form/main_form_names.h"
 #include "form/node_access.h"
 #include "platform/locale_free_number.h"
 #include "settings/state.h"
@@ -12,7 +12,7 @@
 namespace player::core::playback_presentation {
 namespace {
 
-namespace names = player_core::form_names;
+namespace names = ui::fmx::main_form;
 
 // Halves away from zero; values beyond the 32-bit range (or not a number) are held at
 // its ends instead of rounding into undefined results.

@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
-#include "core/form_names.h"
 #include "core/player_state.h"
+#include "form/main_form_names.h"
 #include "form/node_access.h"
 #include "form/scene.h"
 
 namespace player_core {
 
-namespace names = form_names;
+namespace names = ui::fmx::main_form;
 
 PlaylistPresentation BuildPlaylistPresentation(const PlayerState& state, bool repeatAll) {
   return BuildPlaylistPresentation(PlaylistPanelFieldsOf(state), repeatAll);

@@ -16,14 +16,16 @@
 #include <vector>
 
 #include "core/audio_menu_commands.h"
-#include "core/form_names.h"
 #include "core/menu_command.h"
 #include "core/menu_command_controller.h"
 #include "core/player_state.h"
+#include "form/main_form_names.h"
 #include "playback/vlc_lib/vlc_lib.h"
 #include "settings/state.h"
 
 namespace player_core::popup_menu_model {
+
+namespace main_form = ui::fmx::main_form;
 
 struct RecentMenuLabels {
   std::wstring emptyText;  // the row shown when there are no recent files
@@ -127,7 +129,7 @@ template <typename Item>
 void FilterPolishSubtitleServiceItems(std::vector<Item>& items, bool polishMode) {
   if (polishMode) return;
   std::erase_if(items, [](const Item& item) {
-    return item.name == form_names::kMTxtNapisy24 || item.name == form_names::kMNapiprojekt;
+    return item.name == main_form::kMTxtNapisy24 || item.name == main_form::kMNapiprojekt;
   });
   for (Item& item : items) FilterPolishSubtitleServiceItems(item.children, polishMode);
 }
@@ -214,13 +216,13 @@ void ApplyAudioOutputMenuState(std::vector<Item>& items, const player_setup::Sta
     SetItemStateByName(items, name, enabled, checked);
     SetItemStateByName(items, second, enabled, checked);
   };
-  set_pair(form_names::kMSPDIF, form_names::kMSPDIF2, capabilities.spdif,
+  set_pair(main_form::kMSPDIF, main_form::kMSPDIF2, capabilities.spdif,
            capabilities.spdif && settings.audio_spdif);
-  set_pair(form_names::kMHDMIPassthrough, form_names::kMHDMIPassthrough2, capabilities.hdmiPassthrough,
+  set_pair(main_form::kMHDMIPassthrough, main_form::kMHDMIPassthrough2, capabilities.hdmiPassthrough,
            capabilities.hdmiPassthrough && settings.audio_hdmi_passthrough);
-  set_pair(form_names::kMHeadphone, form_names::kMHeadphone2, capabilities.headphoneMix,
+  set_pair(main_form::kMHeadphone, main_form::kMHeadphone2, capabilities.headphoneMix,
            capabilities.headphoneMix && settings.audio_headphone_mode == 1);
-  set_pair(form_names::kMBinaural, form_names::kMBinaural2, capabilities.headphoneMix,
+  set_pair(main_form::kMBinaural, main_form::kMBinaural2, capabilities.headphoneMix,
            capabilities.headphoneMix && settings.audio_headphone_mode == 2);
 }
 
@@ -232,30 +234,30 @@ void ApplyPlayerStateChecks(std::vector<Item>& items, const PlayerState& state) 
   const auto aspect_is = [&](const char* text) {
     return state.aspect_ratio != nullptr && std::strcmp(state.aspect_ratio, text) == 0;
   };
-  check(form_names::kMAspOrg, state.aspect_ratio == nullptr);
-  check(form_names::kMAsp16x9, aspect_is("16:9"));
-  check(form_names::kMAsp4x3, aspect_is("4:3"));
-  check(form_names::kMAspManual, aspect_is("fill"));
-  check(form_names::kMFFlipHorizontal, state.flip_horizontal);
-  check(form_names::kMFFlipVertical, state.flip_vertical);
-  check(form_names::kMFFlip90, state.rotate_90);
-  check(form_names::kMAutoResume, state.settings.auto_resume);
-  check(form_names::kMVisualPluginOff, state.settings.visual_plugin_off);
+  check(main_form::kMAspOrg, state.aspect_ratio == nullptr);
+  check(main_form::kMAsp16x9, aspect_is("16:9"));
+  check(main_form::kMAsp4x3, aspect_is("4:3"));
+  check(main_form::kMAspManual, aspect_is("fill"));
+  check(main_form::kMFFlipHorizontal, state.flip_horizontal);
+  check(main_form::kMFFlipVertical, state.flip_vertical);
+  check(main_form::kMFFlip90, state.rotate_90);
+  check(main_form::kMAutoResume, state.settings.auto_resume);
+  check(main_form::kMVisualPluginOff, state.settings.visual_plugin_off);
 
   const int32_t action = state.after_playback_action;
-  SetItemStateByName(items, form_names::kMCloseSystem, true, action >= 1 && action <= 5);
+  SetItemStateByName(items, main_form::kMCloseSystem, true, action >= 1 && action <= 5);
   static constexpr const char* kAfterPlaybackRows[] = {
-      form_names::kMCloseNormal, form_names::kMCloseForce, form_names::kMCloseHibernate, form_names::kMCloseSuspend,
-      form_names::kMCloseLogout, form_names::kMCloseMonitor, form_names::kMCloseTolvane};
+      main_form::kMCloseNormal, main_form::kMCloseForce, main_form::kMCloseHibernate, main_form::kMCloseSuspend,
+      main_form::kMCloseLogout, main_form::kMCloseMonitor, main_form::kMCloseTolvane};
   for (int32_t i = 0; i < 7; ++i) SetItemStateByName(items, kAfterPlaybackRows[i], true, action == i + 1);
 
-  static constexpr const char* kOsdTimeRows[] = {form_names::kMOSDTime1, form_names::kMOSDTime2,
-                                                 form_names::kMOSDTime3, form_names::kMOSDTime4};
+  static constexpr const char* kOsdTimeRows[] = {main_form::kMOSDTime1, main_form::kMOSDTime2,
+                                                 main_form::kMOSDTime3, main_form::kMOSDTime4};
   for (int32_t mode = 0; mode < 4; ++mode) check(kOsdTimeRows[mode], state.osd.osd_time_mode == mode);
 
   bool track_selected = false;
   for (const vlc_lib::TrackInfo& track : state.subtitle_tracks) track_selected = track_selected || track.selected;
-  check(form_names::kMTXTOn, !state.subtitles_disabled && (!state.external_subtitle_path.empty() || track_selected));
+  check(main_form::kMTXTOn, !state.subtitles_disabled && (!state.external_subtitle_path.empty() || track_selected));
 }
 
 // Keeps enabled only the commands whose kinds are supported; a submenu stays enabled when

@@ -5,12 +5,12 @@
 #include <set>
 #include <utility>
 
-#include "core/form_names.h"
+#include "settings/setup_form_names.h"
 
 namespace player_setup::core {
 namespace {
 
-namespace names = player_core::form_names;
+namespace names = player_setup::core::setup_form;
 
 constexpr wchar_t kBuiltInLanguage[] = L"Polski";
 

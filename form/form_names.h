@@ -1,6 +1,6 @@
 // The form objects the form runtime itself looks up by name in every scene: the position
 // slider and its thumb, and the popup menu a form falls back on. Forms that carry a position
-// slider must use these names; tests/assets checks the main form for them.
+// slider must use these names; the main form lists them with its own (form/main_form_names.h).
 #pragma once
 
 #include <string_view>

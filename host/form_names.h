@@ -1,12 +1,22 @@
-// The form files, root objects, nodes, menus and menu items the SDL user-interface hosts
-// address by name, per form file and root object, and the controls each scene keeps enabled.
-// tests/assets checks every list against the committed form files, so a renamed node breaks a
-// test instead of a panel.
+// What the SDL user-interface hosts know of the form files beyond their objects' names
+// (which each form's own list holds: form/main_form_names.h, settings/setup_form_names.h,
+// core/password_form_names.h, host/url_form_names.h, host/message_form_names.h): where the
+// files are, which root object each panel shows, and the controls each scene keeps enabled.
+// tests/assets checks every list against the committed form files.
 #pragma once
 
 #include <string_view>
 
+#include "core/password_form_names.h"
+#include "form/main_form_names.h"
+#include "host/message_form_names.h"
+#include "host/url_form_names.h"
+#include "settings/setup_form_names.h"
+
 namespace tl::form_names {
+
+namespace main_form = ui::fmx::main_form;
+namespace setup_form = player_setup::core::setup_form;
 
 // Form files, relative to the assets folder. The settings and password forms are loaded from
 // the folder of the main form file, the message box from the folder "forms".
@@ -24,129 +34,57 @@ struct PanelScene {
 };
 
 inline constexpr PanelScene kPanelScenes[] = {
-    {-1, "ImageTOLLogo", kMainFormFile},     {0, "OpenUrlDialog", kUrlFormFile},
-    {1, "GenericMessage", kMessageFormFile}, {2, "PanelTopMenu", kMainFormFile},
-    {3, "PanelBottomMenu", kMainFormFile},   {4, "PanelSliderVolume", kMainFormFile},
-    {5, "frmSetup", kSetupFormFile},         {6, "PanelColorControl", kMainFormFile},
-    {7, "PanelSetNapisy", kMainFormFile},    {8, "SliderPosHint", kMainFormFile},
-    {9, "PanelList", kMainFormFile},         {10, "PanelJestNapi", kMainFormFile},
-    {11, "PanelJestLektor", kMainFormFile},  {12, "PanelOSDText", kMainFormFile},
-    {13, "PanelOSDTime", kMainFormFile},     {14, "PanelSpeedSize", kMainFormFile},
-    {15, "PanelOSDTextColor", kMainFormFile}, {16, "PasswordDlg", kPasswordFormFile},
+    {-1, main_form::kLogo, kMainFormFile},
+    {0, url_form::kOpenUrlDialog, kUrlFormFile},
+    {1, message_form::kGenericMessage, kMessageFormFile},
+    {2, main_form::kTopPanel, kMainFormFile},
+    {3, main_form::kBottomPanel, kMainFormFile},
+    {4, main_form::kVolumePanel, kMainFormFile},
+    {5, setup_form::kSetupForm, kSetupFormFile},
+    {6, main_form::kColorPanel, kMainFormFile},
+    {7, main_form::kSubtitlePanel, kMainFormFile},
+    {8, main_form::kSeekHint, kMainFormFile},
+    {9, main_form::kListPanel, kMainFormFile},
+    {10, main_form::kSubtitleNotice, kMainFormFile},
+    {11, main_form::kVoiceOverNotice, kMainFormFile},
+    {12, main_form::kOsdTextPanel, kMainFormFile},
+    {13, main_form::kOsdTimePanel, kMainFormFile},
+    {14, main_form::kSpeedSizePanel, kMainFormFile},
+    {15, main_form::kOsdTextColorPanel, kMainFormFile},
+    {16, player_core::password_form::kPasswordForm, kPasswordFormFile},
 };
-
-// Nodes read or changed by the form UI's construction, layout, input, message box, status
-// line, URL dialog, overlay host and panel adapters, named once here and listed per root
-// object below.
-inline constexpr char kPanelBottomMenu[] = "PanelBottomMenu";
-inline constexpr char kPanelList[] = "PanelList";
-inline constexpr char kPlaylistGlyphColumn[] = "PlaylistGlyphColumn";
-inline constexpr char kPlaylistCheckColumn[] = "PlaylistCheckColumn";
-inline constexpr char kPanelJestNapi[] = "PanelJestNapi";
-inline constexpr char kBtnSubDown[] = "btnSubDown";
-inline constexpr char kPanelJestLektor[] = "PanelJestLektor";
-inline constexpr char kBtnNarratorDown[] = "btnNarratorDown";
-inline constexpr char kPanelOsdText[] = "PanelOSDText";
-inline constexpr char kOsdText[] = "OSDText";
-inline constexpr char kPanelOsdTextSet[] = "PanelOSDTextSet";
-inline constexpr char kBtnColorText[] = "BtnColorText";
-inline constexpr char kBtnSetupText[] = "BtnSetupText";
-inline constexpr char kPanelOsdTime[] = "PanelOSDTime";
-inline constexpr char kOsdTime[] = "OSDTime";
-inline constexpr char kPanelOsdTimeSet[] = "PanelOSDTimeSet";
-inline constexpr char kBtnColorTime[] = "BtnColorTime";
-inline constexpr char kBtnSetupTime[] = "BtnSetupTime";
-inline constexpr char kPanelOsdTimeColor[] = "PanelOSDTimeColor";
-inline constexpr char kPanelOsdTimeColorPanel[] = "PanelOSDTimeColorPanel";
-inline constexpr char kPanelOsdTextColor[] = "PanelOSDTextColor";
-inline constexpr char kPanelOsdTextColorPanel[] = "PanelOSDTextColorPanel";
-inline constexpr char kGenericMessage[] = "GenericMessage";
-inline constexpr char kMessageText[] = "MessageText";
-inline constexpr char kConfirmAccept[] = "ConfirmAccept";
-inline constexpr char kConfirmCancel[] = "ConfirmCancel";
-inline constexpr char kOpenUrlDialog[] = "OpenUrlDialog";
-inline constexpr char kUrlEdit[] = "UrlEdit";
-inline constexpr char kUrlHistory[] = "UrlHistory";
-inline constexpr char kBtClearHistory[] = "BtClearHistory";
-inline constexpr char kLStatus[] = "LStatus";
-inline constexpr char kBtCancel[] = "BtCancel";
-inline constexpr char kBtEnqueue[] = "BtEnqueue";
-inline constexpr char kBtPlay[] = "BtPlay";
-inline constexpr char kBtnOnline[] = "btnOnline";
-inline constexpr char kPasswordDlg[] = "PasswordDlg";
-
-inline constexpr std::string_view kBottomPanelNodes[] = {kPanelBottomMenu};
-inline constexpr std::string_view kListPanelNodes[] = {kPanelList, kPlaylistGlyphColumn, kPlaylistCheckColumn};
-inline constexpr std::string_view kSubtitleNoticeNodes[] = {kPanelJestNapi, kBtnSubDown};
-inline constexpr std::string_view kVoiceOverNoticeNodes[] = {kPanelJestLektor, kBtnNarratorDown};
-inline constexpr std::string_view kOsdTextNodes[] = {kPanelOsdText, kOsdText, kPanelOsdTextSet, kBtnColorText,
-                                                     kBtnSetupText};
-inline constexpr std::string_view kOsdTimeNodes[] = {kPanelOsdTime,     kOsdTime,           kPanelOsdTimeSet,
-                                                     kBtnColorTime,     kBtnSetupTime,      kPanelOsdTimeColor,
-                                                     kPanelOsdTimeColorPanel};
-inline constexpr std::string_view kOsdTextColorNodes[] = {kPanelOsdTextColor, kPanelOsdTextColorPanel};
-inline constexpr std::string_view kSeekHintNodes[] = {"SliderPosHint", "ImagePreview", "SliderPosHintTime"};
-inline constexpr std::string_view kMessageNodes[] = {kGenericMessage, kMessageText, kConfirmAccept, kConfirmCancel};
-inline constexpr std::string_view kUrlDialogNodes[] = {kOpenUrlDialog, kUrlEdit,  kUrlHistory, kBtClearHistory,
-                                                       kLStatus,       kBtCancel, kBtEnqueue,  kBtPlay};
-inline constexpr char kTabRozoziZI[] = "TabRozoziZI";
-inline constexpr std::string_view kSetupFormNodes[] = {kBtnOnline, kTabRozoziZI, "TabControl1"};
-inline constexpr std::string_view kPasswordFormNodes[] = {kPasswordDlg};
 
 // The controls each scene keeps enabled; every other control of these scenes (buttons, edits,
 // lists, check boxes, sliders, colour panels, spin boxes, grids and hand-cursor nodes) is
 // disabled at start-up because this platform does not support it.
 inline constexpr std::string_view kSetupFormAllowed[] = {
-    "TabControl1",        "ButtonSkipBack",     "btnGoRemote",        "CStopAfterMin",
-    "CFullScreenStart",   "CBright",            "cShowPreview",       "cAutoStartNextFile",
-    "COneWindow",         "UrlForum",           "btnLicenses",        "SnapShotDest1",
-    "SnapShotDest2",      "CSubOS",             "CSubOS2",            "CSubLang",
-    "CSubNapisy24Check",  "CSubNapisy24Upl",    "CSubNapiCheck",      "ESubOSUser",
-    "ESubOSPass",         "btnRozoziZICards",   "btnRozoziZICheck",   "btnRozoziZIGet",
-    "btnRozoziZIMyVoice", "btnRozoziZITest",    "chkLectorInsertAudioTrack", "chkLectorRebuild",
-    "chkLectorVoiceSample", "cLectorLang",      "eRozoziZIUserCode",  "eRozoziZIUserEmail",
-    "eLectorVoiceSample", "LRozoziZIMovieName", "LRozoziZIMyTotal2",  "LRozoziZIStatus",
-    "LRozoziZIUp",        "LProgressAI",        "ProgressBarRozoziZI", "SpeechAIVolume"};
-inline constexpr std::string_view kTopBarAllowed[] = {"btAlwaysOnTop", "btAlwaysOnTopFlat", "BtClose",
-                                                      "BtMinimalize"};
+    setup_form::kTabControl1,        setup_form::kButtonSkipBack,       setup_form::kBtnGoRemote,
+    setup_form::kCStopAfterMin,      setup_form::kCFullScreenStart,     setup_form::kCBright,
+    setup_form::kCShowPreview,       setup_form::kCAutoStartNextFile,   setup_form::kCOneWindow,
+    setup_form::kUrlForum,           setup_form::kBtnLicenses,          setup_form::kSnapShotDest1,
+    setup_form::kSnapShotDest2,      setup_form::kCSubOS,               setup_form::kCSubOS2,
+    setup_form::kCSubLang,           setup_form::kCSubNapisy24Check,    setup_form::kCSubNapisy24Upl,
+    setup_form::kCSubNapiCheck,      setup_form::kESubOSUser,           setup_form::kESubOSPass,
+    setup_form::kBtnRozoziZICards,   setup_form::kBtnRozoziZICheck,     setup_form::kBtnRozoziZIGet,
+    setup_form::kBtnRozoziZIMyVoice, setup_form::kBtnRozoziZITest,      setup_form::kChkLectorInsertAudioTrack,
+    setup_form::kChkLectorRebuild,   setup_form::kChkLectorVoiceSample, setup_form::kCLectorLang,
+    setup_form::kERozoziZIUserCode,  setup_form::kERozoziZIUserEmail,   setup_form::kELectorVoiceSample,
+    setup_form::kLRozoziZIMovieName, setup_form::kLRozoziZIMyTotal2,    setup_form::kLRozoziZIStatus,
+    setup_form::kLRozoziZIUp,        setup_form::kLProgressAI,          setup_form::kProgressBarRozoziZI,
+    setup_form::kSpeechAIVolume};
+inline constexpr std::string_view kTopBarAllowed[] = {main_form::kBtAlwaysOnTop, main_form::kBtAlwaysOnTopFlat,
+                                                      main_form::kBtClose, main_form::kBtMinimalize};
 inline constexpr std::string_view kBottomBarAllowed[] = {
-    "BtPlay", "btPause", "BtBack",   "BtStep",     "BtFullScreen", "BtVolume", "BtOpen",
-    "BtRepeat", "btNext", "SliderPos", "LabelTime", "btSetSound",   "btSetSub", "BtOpenTXT"};
-inline constexpr std::string_view kVolumePopupAllowed[] = {"SliderVolume", "SliderVolumeAI"};
-inline constexpr std::string_view kMessageBoxAllowed[] = {"ConfirmAccept", "ConfirmCancel"};
-inline constexpr std::string_view kUrlDialogAllowed[] = {"UrlEdit",  "BtClearHistory", "UrlHistory",
-                                                         "BtCancel", "BtEnqueue",      "BtPlay"};
-inline constexpr std::string_view kSubtitleNoticeAllowed[] = {"btnSubDown"};
-inline constexpr std::string_view kVoiceOverNoticeAllowed[] = {"btnNarratorDown"};
-
-// Popup menus of the main form file the media menu shows and prepares, and the items it fills,
-// inserts before, enables or carries out.
-inline constexpr std::string_view kMainFormMenus[] = {"PopupMenu", "MenuOpen", "MenuTXT", "PopupMenuAudioTrack",
-                                                      "OSDTimeMenu"};
-inline constexpr char kMLastOpen[] = "MLastOpen";
-inline constexpr char kMLangMenu[] = "MLangMenu";
-inline constexpr char kMstrAudio[] = "MstrAudio";
-inline constexpr char kMstrAudio2[] = "MstrAudio2";
-inline constexpr char kMstrVideo[] = "MstrVideo";
-inline constexpr char kMTXTStream[] = "MTXTStream";
-inline constexpr char kLastTXT[] = "LastTXT";
-inline constexpr char kMVisPlugins[] = "MVisPlugins";
-inline constexpr char kMTXTOpenSub[] = "MTXTOpenSub";
-inline constexpr char kLastTXTOS[] = "LastTXTOS";
-inline constexpr char kMAudioRenderer[] = "MAudioRenderer";
-inline constexpr char kMAudioRenderer2[] = "MAudioRenderer2";
-inline constexpr std::string_view kMainFormMenuItems[] = {
-    kMLastOpen,          kMLangMenu,          kMstrAudio,        kMstrAudio2,       kMstrVideo,
-    kMTXTStream,         kLastTXT,            kMVisPlugins,      "MVisualPluginOff", kMTXTOpenSub,
-    "MTXTOpenSubSearch", kLastTXTOS,          kMAudioRenderer,   kMAudioRenderer2,  "MHeadphone",
-    "MHeadphone2",       "MSPDIF",            "MHDMIPassthrough", "MBinaural",      "MSendNapi",
-    "MOpenAudioCD",      "MTxtNapisy24",      "MTxtNapi",        "MTXTOn",          "MTXTSearch",
-    "MOpenVideo",        "MOpenAudio",        "MOpenURL",        "MFullScreen",     "MSetup",
-    "MNarrator",         "MClose",            "MPlayList",       "PlaylistAddFiles", "PlaylistAddList",
-    "PlaylistAddFolder", "PlaylistAddFolderRecursive"};
-
-// The settings form's image list of flags, whose pictures the media menu shows beside tracks
-// and search results.
-inline constexpr std::string_view kFlagImageList = "ImageFlag";
+    main_form::kBtPlay, main_form::kBtPause, main_form::kBtBack, main_form::kBtStep, main_form::kBtFullScreen,
+    main_form::kBtVolume, main_form::kBtOpen, main_form::kBtRepeat, main_form::kBtNext,
+    ui::fmx::form_names::kPositionSlider, main_form::kLabelTime, main_form::kBtSetSound, main_form::kBtSetSub,
+    main_form::kBtOpenTXT};
+inline constexpr std::string_view kVolumePopupAllowed[] = {main_form::kSliderVolume, main_form::kSliderVolumeAI};
+inline constexpr std::string_view kMessageBoxAllowed[] = {message_form::kConfirmAccept, message_form::kConfirmCancel};
+inline constexpr std::string_view kUrlDialogAllowed[] = {url_form::kUrlEdit,   url_form::kBtClearHistory,
+                                                         url_form::kUrlHistory, url_form::kBtCancel,
+                                                         url_form::kBtEnqueue,  url_form::kBtPlay};
+inline constexpr std::string_view kSubtitleNoticeAllowed[] = {main_form::kBtnSubDown};
+inline constexpr std::string_view kVoiceOverNoticeAllowed[] = {main_form::kBtnNarratorDown};
 
 }  // namespace tl::form_names

@@ -1,16 +1,15 @@
 #include "host/lector_question_box.h"
 
 #include "form/node_access.h"
-#include "host/form_names.h"
+#include "host/message_form_names.h"
 
 namespace tl {
 
-namespace fn = tl::form_names;
 
 bool LectorQuestionBox::Showing() const {
   std::wstring shown;
   return ui_.messageVisible() && ui_.messageScene != nullptr &&
-         ui::fmx::get_node_text(ui_.messageScene.get(), fn::kMessageText, &shown) && shown == question_;
+         ui::fmx::get_node_text(ui_.messageScene.get(), message_form::kMessageText, &shown) && shown == question_;
 }
 
 void LectorQuestionBox::Poll() {
@@ -30,7 +29,7 @@ void LectorQuestionBox::Poll() {
 
 void LectorQuestionBox::Closed(const std::string& control) {
   if (!open_) return;
-  confirmation_.Answer(control == fn::kConfirmAccept);
+  confirmation_.Answer(control == message_form::kConfirmAccept);
   open_ = false;
 }
 

@@ -4,15 +4,12 @@
 #include <system_error>
 #include <utility>
 
+#include "core/text_keys.h"
 #include "core/utf8_path.h"
 #include "platform/sdl_compat_locale.h"
 #include "platform/strict_utf8.h"
 
 namespace tl {
-
-namespace {
-constexpr const wchar_t* kUrlOpenError = L"Nie można otworzyć przeglądarki.";
-}
 
 SdlLectorHost::SdlLectorHost()
     : url_opener(&sdlcompat::OpenUrl), language_source(&sdlcompat::FirstPreferredLanguage) {}
@@ -57,7 +54,8 @@ void SdlLectorHost::WarningBeep() { InvalidateSettings(); }
 void SdlLectorHost::OpenUrl(const std::string& url) {
   std::string error;
   if (url_opener(url, &error)) return;
-  std::wstring message = text ? text("UrlOpenError", kUrlOpenError) : std::wstring(kUrlOpenError);
+  const player::platform::KeyedText& failed = player_core::text_keys::kUrlOpenError;
+  std::wstring message = text ? text(failed.key, failed.polish) : std::wstring(failed.polish);
   message += L" ";
   message += Utf8ToWide(error);
   show_message(message);

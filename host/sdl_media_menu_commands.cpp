@@ -9,11 +9,11 @@
 #include "core/menu_payload_number.h"
 #include "core/player_state.h"
 #include "form/node_access.h"
-#include "host/form_names.h"
 #include "host/sdl_media_menu.h"
 #include "host/shared_fmx_ui.h"
 #include "host/text_keys.h"
 #include "platform/strict_utf8.h"
+#include "settings/setup_form_names.h"
 #include "settings/text_lookup.h"
 #include "subtitles/napisy24_client.h"
 #include "subtitles/subtitle_coordination.h"
@@ -128,7 +128,7 @@ void SdlMediaMenu::Execute(const std::string& identifier) {
         if (syncVoiceOverSetup) syncVoiceOverSetup();
       }
       ui.setSettingsVisible(true);
-      ui::fmx::set_active_tab(ui.settingsScene.get(), form_names::kTabRozoziZI);
+      ui::fmx::set_active_tab(ui.settingsScene.get(), player_setup::core::setup_form::kTabRozoziZI);
       break;
     case Kind::Close:
       if (closePlayer) closePlayer();

@@ -6,18 +6,18 @@
 #include <string_view>
 #include <utility>
 
-#include "core/form_names.h"
 #include "core/player_state.h"
 #include "core/popup_menu_model.h"
 #include "core/text_keys.h"
+#include "form/main_form_names.h"
 #include "form/node_access.h"
-#include "host/form_names.h"
 #include "host/sdl_media_menu.h"
 #include "host/shared_fmx_ui.h"
 #include "host/text_keys.h"
 #include "platform/desktop/settings_form_helpers.h"
 #include "platform/strict_utf8.h"
 #include "settings/polish_language.h"
+#include "settings/setup_form_names.h"
 #include "settings/text_lookup.h"
 #include "subtitles/subtitle_host.h"
 
@@ -27,7 +27,8 @@ namespace {
 using Item = ui::fmx::PopupMenuItem;
 using Kind = player_core::MenuCommandKind;
 namespace model = player_core::popup_menu_model;
-namespace core_names = player_core::form_names;
+namespace main_form = ui::fmx::main_form;
+namespace setup_form = player_setup::core::setup_form;
 
 constexpr std::string_view kLocalSubtitlePrefix = "__local_sub:";
 constexpr std::string_view kOpenSubtitlesPrefix = "__opensub:";
@@ -86,16 +87,16 @@ void SdlMediaMenu::Prepare(ui::fmx::PopupMenu& menu) {
                                 player_core::IsPolishLanguage(settings.lector_lang);
   model::FilterPolishSubtitleServiceItems(items, polish);
 
-  if (Item* recent = model::FindItemByName(items, form_names::kMLastOpen)) {
+  if (Item* recent = model::FindItemByName(items, main_form::kMLastOpen)) {
     model::PrepareRecentMenuItems(
         *recent, settings.recent_files,
         model::RecentMenuLabels{text(player_core::text_keys::kNone),
                                 text(player_core::text_keys::kScreenMenuClearLastOpen), 10});
   }
-  if (Item* languages = model::FindItemByName(items, form_names::kMLangMenu)) prepareLanguages(*languages);
+  if (Item* languages = model::FindItemByName(items, main_form::kMLangMenu)) prepareLanguages(*languages);
   prepareTracks(items);
 
-  if (Item* visualizations = model::FindItemByName(items, form_names::kMVisPlugins)) {
+  if (Item* visualizations = model::FindItemByName(items, main_form::kMVisPlugins)) {
     std::vector<model::AudioVisualizationMenuEntry> entries;
     for (const auto& effect : player_core::audio::kVisualizationEffects) entries.push_back({effect.id, text(effect.label)});
     model::PrepareAudioVisualizationMenuItems(*visualizations, entries,
@@ -108,14 +109,14 @@ void SdlMediaMenu::Prepare(ui::fmx::PopupMenu& menu) {
     supported.insert(supported.end(), {Kind::SubtitleNapisy24, Kind::SubtitleNapiProjekt,
                                        Kind::SubtitleOpenSubtitlesSearch, Kind::OpenSubtitlesResult});
     if (subtitleHost->IsNapiProjektInstalled()) supported.push_back(Kind::SubtitleSendNapiProjekt);
-    if (Item* results = model::FindItemByName(items, form_names::kMTXTOpenSub)) prepareOpenSubtitlesResults(*results);
+    if (Item* results = model::FindItemByName(items, main_form::kMTXTOpenSub)) prepareOpenSubtitlesResults(*results);
   }
   supported.insert(supported.end(), {Kind::AudioVisualization, Kind::VisualizationOff});
 
   if (setAudioOutput) {
     std::vector<vlc_lib::AudioOutputDeviceInfo> devices;
     vlc_lib::GetAudioOutputDevices(state.player, &devices, nullptr);
-    for (const char* name : {form_names::kMAudioRenderer, form_names::kMAudioRenderer2}) {
+    for (const char* name : {main_form::kMAudioRenderer, main_form::kMAudioRenderer2}) {
       if (Item* outputs = model::FindItemByName(items, name)) {
         model::PrepareAudioOutputMenuItems(*outputs, devices, vlc_lib::platform::WideToUtf8(settings.audio_out_id),
                                            text(text_keys::kSystemDefaultAudioOutput));
@@ -124,8 +125,8 @@ void SdlMediaMenu::Prepare(ui::fmx::PopupMenu& menu) {
     supported.insert(supported.end(), {Kind::AudioOutputDefault, Kind::AudioOutput});
   }
 
-  if (headphoneMixAvailable && (model::FindItemByName(items, core_names::kMHeadphone) != nullptr ||
-                                model::FindItemByName(items, core_names::kMHeadphone2) != nullptr)) {
+  if (headphoneMixAvailable && (model::FindItemByName(items, main_form::kMHeadphone) != nullptr ||
+                                model::FindItemByName(items, main_form::kMHeadphone2) != nullptr)) {
     const player_core::audio::OutputCapabilities capabilities{headphoneMixAvailable(), false, false};
     model::ApplyAudioOutputMenuState(items, settings, capabilities);
     if (capabilities.headphoneMix) supported.push_back(Kind::Headphone);
@@ -151,25 +152,26 @@ void SdlMediaMenu::prepareLanguages(ui::fmx::PopupMenuItem& item) const {
 }
 
 void SdlMediaMenu::prepareTracks(std::vector<ui::fmx::PopupMenuItem>& items) {
-  const model::TrackMenuLabels labels{std::wstring(player_setup::core::Text(&state.settings, text_keys::kDisabledEntry)),
-                                      std::wstring(player_setup::core::Text(&state.settings, player_core::text_keys::kNone))};
+  namespace core_keys = player_core::text_keys;
+  const model::TrackMenuLabels labels{std::wstring(player_setup::core::Text(&state.settings, core_keys::kDisabled)),
+                                      std::wstring(player_setup::core::Text(&state.settings, core_keys::kNone))};
   ui::fmx::Scene* settingsScene = ui.settingsScene.get();
   const auto flags = [settingsScene](const std::wstring& flag) {
-    return ui::fmx::get_image_list_bitmap(settingsScene, form_names::kFlagImageList.data(), flag.c_str());
+    return ui::fmx::get_image_list_bitmap(settingsScene, setup_form::kFlagImageList, flag.c_str());
   };
-  for (const char* name : {form_names::kMstrAudio, form_names::kMstrAudio2}) {
+  for (const char* name : {main_form::kMstrAudio, main_form::kMstrAudio2}) {
     if (Item* audio = model::FindItemByName(items, name)) {
       std::vector<vlc_lib::TrackInfo> tracks;
       if (state.player != nullptr) vlc_lib::GetAudioTracks(state.player, &tracks);
       model::PrepareTrackMenuItems(*audio, tracks, "__track:audio:", false, labels, flags);
     }
   }
-  if (Item* video = model::FindItemByName(items, form_names::kMstrVideo)) {
+  if (Item* video = model::FindItemByName(items, main_form::kMstrVideo)) {
     std::vector<vlc_lib::TrackInfo> tracks;
     if (state.player != nullptr) vlc_lib::GetVideoTracks(state.player, &tracks);
     model::PrepareTrackMenuItems(*video, tracks, "__track:video:", false, labels, flags);
   }
-  if (Item* streams = model::FindItemByName(items, form_names::kMTXTStream)) {
+  if (Item* streams = model::FindItemByName(items, main_form::kMTXTStream)) {
     std::vector<vlc_lib::TrackInfo> tracks;
     if (state.player != nullptr) vlc_lib::GetSubtitleTracks(state.player, &tracks);
 
@@ -206,7 +208,7 @@ void SdlMediaMenu::prepareTracks(std::vector<ui::fmx::PopupMenuItem>& items) {
     if (!selectedLocal.empty() && !streams->children.empty()) streams->children.front().checked = false;
 
     std::erase_if(items, [](const Item& item) { return std::string_view(item.name).starts_with(kLocalSubtitlePrefix); });
-    auto last = std::find_if(items.begin(), items.end(), [](const Item& item) { return item.name == form_names::kLastTXT; });
+    auto last = std::find_if(items.begin(), items.end(), [](const Item& item) { return item.name == main_form::kLastTXT; });
     if (last != items.end()) {
       std::vector<Item> local;
       for (size_t i = 0; i < considered.size(); ++i) {
@@ -231,13 +233,13 @@ void SdlMediaMenu::prepareOpenSubtitlesResults(ui::fmx::PopupMenuItem& item) con
   }
   std::erase_if(item.children, [](const Item& child) { return std::string_view(child.name).starts_with(kOpenSubtitlesPrefix); });
   for (Item& child : item.children) {
-    if (child.name == core_names::kMTXTOpenSubSearch) child.enabled = !busy;
+    if (child.name == main_form::kMTXTOpenSubSearch) child.enabled = !busy;
   }
   if (!same || state.opensubtitles_results.empty()) return;
 
   size_t insertAt = 0;
   for (size_t i = 0; i < item.children.size(); ++i) {
-    if (item.children[i].name == form_names::kLastTXTOS) {
+    if (item.children[i].name == main_form::kLastTXTOS) {
       insertAt = i;
       break;
     }
@@ -266,7 +268,7 @@ void SdlMediaMenu::prepareOpenSubtitlesResults(ui::fmx::PopupMenuItem& item) con
     Item row = MakeItem("__opensub:result:" + std::to_string(i), std::move(label),
                         !currentLink.empty() && currentLink == result.download_link);
     const std::wstring flag = model::OpenSubtitleFlagForLanguage(code);
-    SetImage(row, ui::fmx::get_image_list_bitmap(settingsScene, form_names::kFlagImageList.data(), flag.c_str()));
+    SetImage(row, ui::fmx::get_image_list_bitmap(settingsScene, setup_form::kFlagImageList, flag.c_str()));
     rows.push_back(std::move(row));
   }
   item.children.insert(item.children.begin() + static_cast<std::ptrdiff_t>(insertAt),

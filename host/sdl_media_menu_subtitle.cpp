@@ -6,14 +6,16 @@
 #include "core/player_state.h"
 #include "host/sdl_media_menu.h"
 #include "host/shared_fmx_ui.h"
-#include "host/text_keys.h"
 #include "lector/text_keys.h"
 #include "platform/strict_utf8.h"
 #include "platform/utf8_codec.h"
 #include "subtitles/subtitle_coordination.h"
+#include "subtitles/text_keys.h"
 
 namespace tl {
 namespace {
+
+namespace subtitle_keys = player::core::subtitle_services::text_keys;
 
 constexpr uint64_t kAttachTimeoutMs = 10000;
 constexpr int kStatePlaying = 2;
@@ -24,7 +26,7 @@ constexpr int kStatePaused = 3;
 bool SdlMediaMenu::OpenSubtitle(const std::string& path, SubtitleFileSource source) {
   pendingSubtitle.reset();
   if (state.player == nullptr) {
-    showMessage(text_keys::kPlayVideoFirst);
+    showMessage(subtitle_keys::kPlayVideoFirst);
     return false;
   }
   pendingSubtitle = PendingSubtitle{state.player, path, ui.NowMs() + kAttachTimeoutMs, source, false};
@@ -67,7 +69,7 @@ void SdlMediaMenu::attachPendingSubtitle() {
     pending.added = true;
     if (!vlc_lib::AddSubtitleFile(pending.player, path, false)) {
       pendingSubtitle.reset();
-      showMessage(text_keys::kSubtitleOpenError);
+      showMessage(subtitle_keys::kSubtitleLoadError);
     }
     return;
   }

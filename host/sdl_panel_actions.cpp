@@ -4,15 +4,15 @@
 
 #include "core/osd_controller.h"
 #include "core/player_state.h"
+#include "form/main_form_names.h"
 #include "form/node_access.h"
-#include "host/form_names.h"
 #include "host/shared_fmx_ui.h"
 
 namespace tl {
 namespace {
 
 using player_core::FmxActionEffectType;
-namespace names = form_names;
+namespace main_form = ui::fmx::main_form;
 
 constexpr uint32_t kDefaultColor = 0xFFFFFFFF;
 
@@ -47,10 +47,11 @@ bool ApplySdlPanelAction(SharedFmxUi& ui, player_core::PlayerState& state,
     case FmxActionEffectType::FinishRefresh:
       return true;
     case FmxActionEffectType::OsdTextColorChanged:
-      CopyColor(ui.scene(SharedUiPanel::PanelOSDTextColor), names::kPanelOsdTextColorPanel, textScene, names::kOsdText);
+      CopyColor(ui.scene(SharedUiPanel::PanelOSDTextColor), main_form::kPanelOSDTextColorPanel, textScene,
+                main_form::kOSDText);
       return true;
     case FmxActionEffectType::OsdTimeColorChanged:
-      CopyColor(timeScene, names::kPanelOsdTimeColorPanel, timeScene, names::kOsdTime);
+      CopyColor(timeScene, main_form::kPanelOSDTimeColorPanel, timeScene, main_form::kOSDTime);
       return true;
     case FmxActionEffectType::WakePanels:
       player_core::OsdController::WakePanels(osd, effect.flag, effect.number != 0, ui.NowMs());
@@ -62,15 +63,15 @@ bool ApplySdlPanelAction(SharedFmxUi& ui, player_core::PlayerState& state,
       return TogglePopupPanel(ui, effect.popup);
     case FmxActionEffectType::ToggleOsdTextSettings:
       osd.osd_text_settings_open = !osd.osd_text_settings_open;
-      ui::fmx::set_node_visible(textScene, names::kPanelOsdTextSet, osd.osd_text_settings_open);
+      ui::fmx::set_node_visible(textScene, main_form::kPanelOSDTextSet, osd.osd_text_settings_open);
       return true;
     case FmxActionEffectType::ToggleOsdTextColorPanel:
       ui.setVisible(SharedUiPanel::PanelOSDTextColor, !ui.visible(SharedUiPanel::PanelOSDTextColor));
       return true;
     case FmxActionEffectType::ToggleOsdTimeColorPanel: {
       bool visible = false;
-      ui::fmx::get_node_visible(timeScene, names::kPanelOsdTimeColor, &visible);
-      ui::fmx::set_node_visible(timeScene, names::kPanelOsdTimeColor, !visible);
+      ui::fmx::get_node_visible(timeScene, main_form::kPanelOSDTimeColor, &visible);
+      ui::fmx::set_node_visible(timeScene, main_form::kPanelOSDTimeColor, !visible);
       return true;
     }
     default:

@@ -9,16 +9,24 @@
 #include <string_view>
 
 #include "core/panel_presentation.h"
+#include "core/password_form_names.h"
 #include "core/player_state.h"
 #include "form/fmx.h"
+#include "form/main_form_names.h"
 #include "host/form_names.h"
+#include "host/message_form_names.h"
 #include "host/shared_ui_nodes.h"
+#include "host/url_form_names.h"
 #include "platform/sdl_compat.h"
 #include "platform/strict_utf8.h"
+#include "settings/setup_form_names.h"
 
 namespace tl {
 
 namespace fn = form_names;
+namespace main_form = ui::fmx::main_form;
+namespace password_form = player_core::password_form;
+namespace setup_form = player_setup::core::setup_form;
 using ui::fmx::Scene;
 
 namespace {
@@ -86,15 +94,20 @@ SharedFmxUi::SharedFmxUi(ui::fmx::Services& services, SDL_Window* mainWindowIn, 
   loadScenes(services, mainFormPath, urlFormPath);
 
   const std::pair<Scene*, const char*> hidden[] = {
-      {osdTimeScene.get(), fn::kPanelOsdTime},         {speedSizeScene.get(), RootName(SharedUiPanel::PanelSpeedSize)},
-      {osdTextColorScene.get(), fn::kPanelOsdTextColor}, {passwordScene.get(), fn::kPasswordDlg},
-      {osdTimeScene.get(), fn::kPanelOsdTimeColor},    {osdTimeScene.get(), fn::kPanelOsdTimeSet},
+      {osdTimeScene.get(), main_form::kOsdTimePanel},
+      {speedSizeScene.get(), RootName(SharedUiPanel::PanelSpeedSize)},
+      {osdTextColorScene.get(), main_form::kOsdTextColorPanel},
+      {passwordScene.get(), password_form::kPasswordForm},
+      {osdTimeScene.get(), main_form::kPanelOSDTimeColor},
+      {osdTimeScene.get(), main_form::kPanelOSDTimeSet},
       {colorScene.get(), RootName(SharedUiPanel::PanelColorControl)},
       {subtitleSettingsScene.get(), RootName(SharedUiPanel::PanelSetNapisy)},
       {seekHintScene.get(), RootName(SharedUiPanel::SliderPosHint)},
-      {playlistScene.get(), fn::kPanelList},          {subtitleNoticeScene.get(), fn::kPanelJestNapi},
-      {lectorNoticeScene.get(), fn::kPanelJestLektor}, {osdTextScene.get(), fn::kPanelOsdText},
-      {osdTextScene.get(), fn::kPanelOsdTextSet}};
+      {playlistScene.get(), main_form::kListPanel},
+      {subtitleNoticeScene.get(), main_form::kSubtitleNotice},
+      {lectorNoticeScene.get(), main_form::kVoiceOverNotice},
+      {osdTextScene.get(), main_form::kOsdTextPanel},
+      {osdTextScene.get(), main_form::kPanelOSDTextSet}};
   for (const auto& [scene, name] : hidden) ui::fmx::set_node_visible(scene, name, false);
 
   const std::pair<Scene*, std::span<const std::string_view>> allowed[] = {
@@ -106,10 +119,10 @@ SharedFmxUi::SharedFmxUi(ui::fmx::Services& services, SDL_Window* mainWindowIn, 
   for (const auto& [scene, names] : allowed) DisableUnsupported(scene->root.get(), names, disabledControls);
 
   ui::fmx::set_node_visible(topMenuScene.get(), RootName(SharedUiPanel::PanelTopMenu), true);
-  ui::fmx::set_node_visible(bottomMenuScene.get(), fn::kPanelBottomMenu, true);
+  ui::fmx::set_node_visible(bottomMenuScene.get(), main_form::kBottomPanel, true);
   ui::fmx::set_node_visible(volumeScene.get(), RootName(SharedUiPanel::PanelSliderVolume), false);
-  ui::fmx::set_node_visible(urlScene.get(), fn::kOpenUrlDialog, false);
-  ui::fmx::set_node_visible(messageScene.get(), fn::kGenericMessage, false);
+  ui::fmx::set_node_visible(urlScene.get(), url_form::kOpenUrlDialog, false);
+  ui::fmx::set_node_visible(messageScene.get(), message_form::kGenericMessage, false);
 
   using sdlcompat::SystemCursor;
   const SystemCursor kinds[] = {SystemCursor::Default, SystemCursor::Text,    SystemCursor::EwResize,
@@ -135,11 +148,11 @@ void SharedFmxUi::loadScenes(ui::fmx::Services& services, const std::wstring& ma
   topMenuScene = main(SharedUiPanel::PanelTopMenu);
   bottomMenuScene = main(SharedUiPanel::PanelBottomMenu);
   volumeScene = main(SharedUiPanel::PanelSliderVolume);
-  urlScene = load(urlFormPath, fn::kOpenUrlDialog, {600, 268});
-  messageScene = load(Joined(assetsFolder, fn::kMessageFormFile), fn::kGenericMessage, {560, 260});
+  urlScene = load(urlFormPath, url_form::kOpenUrlDialog, {600, 268});
+  messageScene = load(Joined(assetsFolder, fn::kMessageFormFile), message_form::kGenericMessage, {560, 260});
   settingsScene = load(Joined(mainFolder, fileName(fn::kSetupFormFile)), RootName(SharedUiPanel::SettingsForm),
                        {640, 480});
-  ui::fmx::set_node_text(settingsScene.get(), fn::kBtnOnline, L"\u2014");
+  ui::fmx::set_node_text(settingsScene.get(), setup_form::kBtnOnline, L"\u2014");
   colorScene = main(SharedUiPanel::PanelColorControl);
   subtitleSettingsScene = main(SharedUiPanel::PanelSetNapisy);
   seekHintScene = main(SharedUiPanel::SliderPosHint);
@@ -150,7 +163,7 @@ void SharedFmxUi::loadScenes(ui::fmx::Services& services, const std::wstring& ma
   osdTimeScene = main(SharedUiPanel::PanelOSDTime);
   speedSizeScene = main(SharedUiPanel::PanelSpeedSize);
   osdTextColorScene = main(SharedUiPanel::PanelOSDTextColor);
-  passwordScene = load(Joined(mainFolder, fileName(fn::kPasswordFormFile)), fn::kPasswordDlg, {309, 130});
+  passwordScene = load(Joined(mainFolder, fileName(fn::kPasswordFormFile)), password_form::kPasswordForm, {309, 130});
 }
 
 SharedFmxUi::~SharedFmxUi() {
@@ -293,8 +306,8 @@ bool SharedFmxUi::visible(SharedUiPanel panel) const {
 }
 
 bool SharedFmxUi::formModalVisible() const {
-  return NodeVisible(passwordScene.get(), fn::kPasswordDlg) || NodeVisible(messageScene.get(), fn::kGenericMessage) ||
-         NodeVisible(urlScene.get(), fn::kOpenUrlDialog);
+  return NodeVisible(passwordScene.get(), password_form::kPasswordForm) ||
+         NodeVisible(messageScene.get(), message_form::kGenericMessage) || NodeVisible(urlScene.get(), url_form::kOpenUrlDialog);
 }
 
 bool SharedFmxUi::blocksMainInput() const { return externalModal || formModalVisible(); }
@@ -325,7 +338,7 @@ void SharedFmxUi::setVisible(SharedUiPanel panel, bool show) {
     case SharedUiPanel::GenericMessage:
       if (show) {
         resetPointerStates();
-        ui::fmx::set_node_visible(own, fn::kConfirmCancel, messageConfirm);
+        ui::fmx::set_node_visible(own, message_form::kConfirmCancel, messageConfirm);
       } else {
         messageConfirm = false;
       }
@@ -362,10 +375,10 @@ void SharedFmxUi::setVisible(SharedUiPanel panel, bool show) {
       ui::fmx::set_node_visible(own, root, show);
       break;
     case SharedUiPanel::PanelOSDTime:
-      ui::fmx::set_node_visible(own, fn::kPanelOsdTime, show);
+      ui::fmx::set_node_visible(own, main_form::kOsdTimePanel, show);
       if (!show) {
-        ui::fmx::set_node_visible(own, fn::kPanelOsdTimeSet, false);
-        ui::fmx::set_node_visible(own, fn::kPanelOsdTimeColor, false);
+        ui::fmx::set_node_visible(own, main_form::kPanelOSDTimeSet, false);
+        ui::fmx::set_node_visible(own, main_form::kPanelOSDTimeColor, false);
       }
       break;
     case SharedUiPanel::PasswordDlg:
@@ -375,7 +388,7 @@ void SharedFmxUi::setVisible(SharedUiPanel panel, bool show) {
       } else {
         cancelAllCaptures();
       }
-      ui::fmx::set_node_visible(own, fn::kPasswordDlg, show);
+      ui::fmx::set_node_visible(own, password_form::kPasswordForm, show);
       break;
   }
   applyInputEffects();
@@ -400,7 +413,7 @@ void SharedFmxUi::setDialogVisible(bool show) {
   } else {
     cancelAllCaptures();
   }
-  ui::fmx::set_node_visible(urlScene.get(), fn::kOpenUrlDialog, show);
+  ui::fmx::set_node_visible(urlScene.get(), url_form::kOpenUrlDialog, show);
   applyInputEffects();
 }
 

@@ -9,16 +9,17 @@
 #include "core/osd_controller.h"
 #include "core/playlist_panel_logic.h"
 #include "form/fmx.h"
+#include "form/main_form_names.h"
 #include "host/fmx_input_keys.h"
-#include "host/form_names.h"
 #include "host/osd_font_wheel.h"
 #include "host/shared_fmx_ui.h"
 #include "host/shared_ui_nodes.h"
+#include "host/url_form_names.h"
 #include "platform/sdl_compat.h"
 
 namespace tl {
 
-namespace fn = form_names;
+namespace main_form = ui::fmx::main_form;
 using ui::fmx::Scene;
 
 namespace {
@@ -126,11 +127,11 @@ Scene* SharedFmxUi::sceneAt(float x, float y, float topOffset, float bottomOffse
   if (visible(SharedUiPanel::PanelOSDTime) &&
       !player_core::PlaylistOccludesOsdTime(playlistScene.get(), visible(SharedUiPanel::PanelList), x, y) &&
       (ui::fmx::is_interactive_at(osdTimeScene.get(), x, y) ||
-       point_inside_node(osdTimeScene.get(), fn::kPanelOsdTime, x, y))) {
+       point_inside_node(osdTimeScene.get(), main_form::kOsdTimePanel, x, y))) {
     return osdTimeScene.get();
   }
   if (visible(SharedUiPanel::PanelOSDText) && (ui::fmx::is_interactive_at(osdTextScene.get(), x, y) ||
-                                               point_inside_node(osdTextScene.get(), fn::kPanelOsdText, x, y))) {
+                                               point_inside_node(osdTextScene.get(), main_form::kOsdTextPanel, x, y))) {
     return osdTextScene.get();
   }
   if (Scene* hit = shownAndHit(SharedUiPanel::PanelSpeedSize, x - speedSizeOffsetX, y)) return hit;
@@ -145,8 +146,8 @@ Scene* SharedFmxUi::sceneAt(float x, float y, float topOffset, float bottomOffse
 
 bool SharedFmxUi::interactiveAt(float x, float y, float topOffset, float bottomOffset) const {
   if (externalModal || formModalVisible() || dismissPending || visible(SharedUiPanel::PanelColorControl) ||
-      visible(SharedUiPanel::PanelSetNapisy) || point_inside_node(osdTimeScene.get(), fn::kPanelOsdTime, x, y) ||
-      point_inside_node(osdTextScene.get(), fn::kPanelOsdText, x, y)) {
+      visible(SharedUiPanel::PanelSetNapisy) || point_inside_node(osdTimeScene.get(), main_form::kOsdTimePanel, x, y) ||
+      point_inside_node(osdTextScene.get(), main_form::kOsdTextPanel, x, y)) {
     return true;
   }
   for (const auto& [panel, own] : panels()) {
@@ -171,7 +172,7 @@ void SharedFmxUi::updateCursor(float x, float y, float topOffset, float bottomOf
       kind = playlistResizeCorner ? kDiagonal : kHorizontal;
     } else {
       player_core::PlaylistPanelBounds r;
-      if (NodeRect(playlistScene.get(), fn::kPanelList, &r)) {
+      if (NodeRect(playlistScene.get(), main_form::kListPanel, &r)) {
         const int handle = player_core::HitTestPlaylistResizeHandle(r, x, y, 1);
         if (handle == 1) kind = kHorizontal;
         if (handle == 2) kind = kDiagonal;
@@ -187,8 +188,8 @@ void SharedFmxUi::updateCursor(float x, float y, float topOffset, float bottomOf
 bool SharedFmxUi::hasDismissiblePlaybackPanels() const {
   return visible(SharedUiPanel::PanelColorControl) || visible(SharedUiPanel::PanelSetNapisy) ||
          visible(SharedUiPanel::PanelSliderVolume) || visible(SharedUiPanel::PanelList) ||
-         visible(SharedUiPanel::PanelOSDTextColor) || NodeVisible(osdTextScene.get(), fn::kPanelOsdTextSet) ||
-         NodeVisible(osdTimeScene.get(), fn::kPanelOsdTimeSet);
+         visible(SharedUiPanel::PanelOSDTextColor) || NodeVisible(osdTextScene.get(), main_form::kPanelOSDTextSet) ||
+         NodeVisible(osdTimeScene.get(), main_form::kPanelOSDTimeSet);
 }
 
 bool SharedFmxUi::dismissPlaybackPanels(const SDL_Event& event, player_core::OsdState& state, bool statusShowing) {
@@ -203,9 +204,9 @@ bool SharedFmxUi::dismissPlaybackPanels(const SDL_Event& event, player_core::Osd
   const float y = static_cast<float>(event.button.y);
   Scene* text = osdTextScene.get();
   Scene* time = osdTimeScene.get();
-  const bool textSettings = state.osd_text_settings_open || NodeVisible(text, fn::kPanelOsdTextSet) ||
+  const bool textSettings = state.osd_text_settings_open || NodeVisible(text, main_form::kPanelOSDTextSet) ||
                             visible(SharedUiPanel::PanelOSDTextColor);
-  const bool timeSettings = NodeVisible(time, fn::kPanelOsdTimeSet);
+  const bool timeSettings = NodeVisible(time, main_form::kPanelOSDTimeSet);
   const bool list = visible(SharedUiPanel::PanelList);
 
   const auto insideShown = [&](SharedUiPanel panel) {
@@ -216,15 +217,16 @@ bool SharedFmxUi::dismissPlaybackPanels(const SDL_Event& event, player_core::Osd
              insideShown(SharedUiPanel::PanelSliderVolume) || insideShown(SharedUiPanel::PanelColorControl) ||
              insideShown(SharedUiPanel::PanelSetNapisy);
   if (!hit && visible(SharedUiPanel::PanelOSDTextColor)) {
-    hit = point_inside_node(osdTextColorScene.get(), fn::kPanelOsdTextColor, x, y);
+    hit = point_inside_node(osdTextColorScene.get(), main_form::kOsdTextColorPanel, x, y);
   }
   if (!hit && timeSettings) {
-    hit = NodeVisible(time, fn::kPanelOsdTimeColor) && point_inside_node(time, fn::kPanelOsdTimeColor, x, y);
+    hit = NodeVisible(time, main_form::kPanelOSDTimeColor) &&
+          point_inside_node(time, main_form::kPanelOSDTimeColor, x, y);
   }
   if (hit) return false;
   if (list) {
     player_core::PlaylistPanelBounds r;
-    if (NodeRect(playlistScene.get(), fn::kPanelList, &r) && x >= r.left && x < r.right && y >= r.top &&
+    if (NodeRect(playlistScene.get(), main_form::kListPanel, &r) && x >= r.left && x < r.right && y >= r.top &&
         y < r.bottom) {
       return false;
     }
@@ -236,15 +238,15 @@ bool SharedFmxUi::dismissPlaybackPanels(const SDL_Event& event, player_core::Osd
   if (textSettings) {
     state.osd_text_settings_open = false;
     state.osd_text_hover = false;
-    ui::fmx::set_node_visible(text, fn::kPanelOsdTextSet, false);
+    ui::fmx::set_node_visible(text, main_form::kPanelOSDTextSet, false);
     setVisible(SharedUiPanel::PanelOSDTextColor, false);
     setVisible(SharedUiPanel::PanelOSDText, statusShowing || bufferingNotice.state() == player_core::BufferingNotice::Shown);
     layoutStatusText();
   }
   if (timeSettings) {
     state.osd_time_hover = false;
-    ui::fmx::set_node_visible(time, fn::kPanelOsdTimeSet, false);
-    ui::fmx::set_node_visible(time, fn::kPanelOsdTimeColor, false);
+    ui::fmx::set_node_visible(time, main_form::kPanelOSDTimeSet, false);
+    ui::fmx::set_node_visible(time, main_form::kPanelOSDTimeColor, false);
     setVisible(SharedUiPanel::PanelOSDTime, state.osd_time_mode != 0);
   }
   if (list) setVisible(SharedUiPanel::PanelList, false);
@@ -390,7 +392,7 @@ void SharedFmxUi::dispatchKey(const SDL_Event& event, std::vector<SharedUiAction
   ui::fmx::on_keydown(target, map_key(key), shortcut, shift);
   if (key == kReturn && target == urlScene.get() && ui::fmx::has_focused_edit(target)) {
     // Return in the address field plays it, as the dialog's play button would.
-    out.push_back({SharedUiPanel::OpenUrlDialog, ClickOn(fn::kBtPlay)});
+    out.push_back({SharedUiPanel::OpenUrlDialog, ClickOn(url_form::kBtPlay)});
   }
 }
 
@@ -467,7 +469,7 @@ bool SharedFmxUi::dispatchButton(const SDL_Event& event, float topOffset, float 
       updateCursor(x, y, topOffset, bottomOffset);
       return true;
     }
-    textSetWasVisible = NodeVisible(osdTextScene.get(), fn::kPanelOsdTextSet);
+    textSetWasVisible = NodeVisible(osdTextScene.get(), main_form::kPanelOSDTextSet);
     if (main) startedDrag = beginOsdPanelDrag(x, y);
   }
 
@@ -490,13 +492,13 @@ bool SharedFmxUi::dispatchButton(const SDL_Event& event, float topOffset, float 
   if (startedDrag) {
     const bool time = osdDragPanel == SharedUiPanel::PanelOSDTime;
     Scene* dragged = time ? osdTimeScene.get() : osdTextScene.get();
-    const char* set = time ? fn::kPanelOsdTimeSet : fn::kPanelOsdTextSet;
+    const char* set = time ? main_form::kPanelOSDTimeSet : main_form::kPanelOSDTextSet;
     const float s = ui::fmx::get_scene_dpi_scale(dragged);
     ui::fmx::set_node_size(dragged, set, 29 * s, (time ? 50 : 54) * s);
     ui::fmx::set_node_visible(dragged, set, true);
     if (!time && !textSetWasVisible) {
       // The first press on the text panel opens its settings, as its setup button would.
-      out.push_back({SharedUiPanel::PanelOSDText, ClickOn(fn::kBtnSetupText)});
+      out.push_back({SharedUiPanel::PanelOSDText, ClickOn(main_form::kBtnSetupText)});
     }
   }
   updateCursor(x, y, topOffset, bottomOffset);
@@ -508,13 +510,13 @@ bool SharedFmxUi::dispatchWheel(const SDL_Event& event, float topOffset, float b
   Scene* target = sceneAt(wheel.x, wheel.y, topOffset, bottomOffset);
   if (target == nullptr) return true;
   if (target == osdTimeScene.get() &&
-      adjust_osd_font(target, fn::kPanelOsdTime, fn::kOsdTime, fn::kPanelOsdTimeSet, true, wheel.x, wheel.y,
-                      wheel.amount, layoutWidth, layoutHeight)) {
+      adjust_osd_font(target, main_form::kOsdTimePanel, main_form::kOSDTime, main_form::kPanelOSDTimeSet, true,
+                      wheel.x, wheel.y, wheel.amount, layoutWidth, layoutHeight)) {
     return false;
   }
   if (target == osdTextScene.get() &&
-      adjust_osd_font(target, fn::kPanelOsdText, fn::kOsdText, fn::kPanelOsdTextSet, false, wheel.x, wheel.y,
-                      wheel.amount, layoutWidth, layoutHeight)) {
+      adjust_osd_font(target, main_form::kOsdTextPanel, main_form::kOSDText, main_form::kPanelOSDTextSet, false,
+                      wheel.x, wheel.y, wheel.amount, layoutWidth, layoutHeight)) {
     return false;
   }
   const SharedUiPanel panel = panelOfScene(target);

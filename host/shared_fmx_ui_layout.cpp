@@ -8,13 +8,13 @@
 
 #include "core/playlist_panel_logic.h"
 #include "form/fmx.h"
-#include "host/form_names.h"
+#include "form/main_form_names.h"
 #include "host/shared_fmx_ui.h"
 #include "host/shared_ui_nodes.h"
 
 namespace tl {
 
-namespace fn = form_names;
+namespace main_form = ui::fmx::main_form;
 using player_core::PlaylistPanelBounds;
 using ui::fmx::Scene;
 
@@ -63,8 +63,8 @@ void SharedFmxUi::layout(float width, float height, float scale) {
 }
 
 void SharedFmxUi::relayoutPlaylistColumns() {
-  const bool narrow = NodeVisible(playlistScene.get(), fn::kPlaylistGlyphColumn) &&
-                      NodeVisible(playlistScene.get(), fn::kPlaylistCheckColumn);
+  const bool narrow = NodeVisible(playlistScene.get(), main_form::kPlaylistGlyphColumn) &&
+                      NodeVisible(playlistScene.get(), main_form::kPlaylistCheckColumn);
   player_core::ApplyPlaylistPanelLayout(playlistScene.get(), 1, narrow);
 }
 
@@ -99,7 +99,7 @@ void SharedFmxUi::layoutPlaylistPanel() {
   Scene* list = playlistScene.get();
   PlaylistPanelBounds root, bar, node;
   if (!RootRect(list, &root) || !RootRect(bottomMenuScene.get(), &bar)) return;
-  if (!(layoutWidth > 0) || !(layoutHeight > 0) || !NodeRect(list, fn::kPanelList, &node)) return;
+  if (!(layoutWidth > 0) || !(layoutHeight > 0) || !NodeRect(list, main_form::kListPanel, &node)) return;
   const float top = std::max(0.0f, root.top);
   const float limit = bottomLimit();
   const auto pass = [&](float right) {
@@ -110,8 +110,8 @@ void SharedFmxUi::layoutPlaylistPanel() {
   const auto first = pass(layoutWidth);
   const float margin = std::clamp(layoutWidth - Width(first.bounds) - 12, 12.0f, 51.0f);
   const auto second = pass(layoutWidth - margin);
-  ui::fmx::set_node_size(list, fn::kPanelList, Width(second.bounds), Height(second.bounds));
-  ui::fmx::set_node_position(list, fn::kPanelList, second.bounds.left, second.bounds.top);
+  ui::fmx::set_node_size(list, main_form::kListPanel, Width(second.bounds), Height(second.bounds));
+  ui::fmx::set_node_position(list, main_form::kListPanel, second.bounds.left, second.bounds.top);
   LayoutAt(list, layoutWidth, layoutHeight);
 }
 
@@ -123,8 +123,8 @@ void SharedFmxUi::layoutSubtitleNotice() {
     const char* button;
     float bottomGap;
   };
-  const Notice notices[] = {{subtitleNoticeScene.get(), fn::kPanelJestNapi, fn::kBtnSubDown, 120},
-                            {lectorNoticeScene.get(), fn::kPanelJestLektor, fn::kBtnNarratorDown, 156}};
+  const Notice notices[] = {{subtitleNoticeScene.get(), main_form::kSubtitleNotice, main_form::kBtnSubDown, 120},
+                            {lectorNoticeScene.get(), main_form::kVoiceOverNotice, main_form::kBtnNarratorDown, 156}};
   for (const Notice& notice : notices) {
     float textWidth = 0;
     if (!ui::fmx::get_node_natural_text_size(notice.scene, notice.button, &textWidth, nullptr)) continue;
@@ -139,13 +139,13 @@ void SharedFmxUi::layoutStatusText() {
   Scene* text = osdTextScene.get();
   if (text == nullptr || statusText.empty() || !(layoutWidth > 0)) return;
   float tw = 0, th = 0;
-  if (!ui::fmx::get_node_text_size(text, fn::kOsdText, &tw, &th)) return;
-  const float set = NodeVisible(text, fn::kPanelOsdTextSet) ? 29.0f : 0.0f;
-  ui::fmx::set_node_size(text, fn::kPanelOsdTextSet, set, 54);
+  if (!ui::fmx::get_node_text_size(text, main_form::kOSDText, &tw, &th)) return;
+  const float set = NodeVisible(text, main_form::kPanelOSDTextSet) ? 29.0f : 0.0f;
+  ui::fmx::set_node_size(text, main_form::kPanelOSDTextSet, set, 54);
   const float width = std::min(std::max(std::ceil(tw + 16 + set), 130.0f), std::max(layoutWidth - 16, 1.0f));
   const float height = std::max(std::ceil(th + 8), 38.0f);
-  ui::fmx::set_node_size(text, fn::kPanelOsdText, width, height);
-  ui::fmx::set_node_size(text, fn::kOsdText, std::max(tw, 1.0f), std::max(th, 1.0f));
+  ui::fmx::set_node_size(text, main_form::kOsdTextPanel, width, height);
+  ui::fmx::set_node_size(text, main_form::kOSDText, std::max(tw, 1.0f), std::max(th, 1.0f));
   LayoutAt(text, layoutWidth, layoutHeight);
 }
 
@@ -160,9 +160,9 @@ void SharedFmxUi::setPlaylistPanelSizeChangedCallback(SizeChangedCallback callba
 }
 
 bool SharedFmxUi::beginPlaylistPanelResize(float x, float y) {
-  if (externalModal || formModalVisible() || !NodeVisible(playlistScene.get(), fn::kPanelList)) return false;
+  if (externalModal || formModalVisible() || !NodeVisible(playlistScene.get(), main_form::kListPanel)) return false;
   PlaylistPanelBounds r;
-  if (!NodeRect(playlistScene.get(), fn::kPanelList, &r)) return false;
+  if (!NodeRect(playlistScene.get(), main_form::kListPanel, &r)) return false;
   const int handle = player_core::HitTestPlaylistResizeHandle(r, x, y, 1);
   if (handle == 0) return false;
   playlistResizing = true;
@@ -184,8 +184,8 @@ void SharedFmxUi::updatePlaylistPanelResize(float x, float y) {
       player_core::ResizePlaylistPanelBounds(start, resizePressX, resizePressY, x, y, layoutWidth, layoutHeight,
                                              bottomLimit(), 1, playlistResizeCorner);
   Scene* list = playlistScene.get();
-  ui::fmx::set_node_size(list, fn::kPanelList, Width(geometry.bounds), Height(geometry.bounds));
-  ui::fmx::set_node_position(list, fn::kPanelList, geometry.bounds.left, geometry.bounds.top);
+  ui::fmx::set_node_size(list, main_form::kListPanel, Width(geometry.bounds), Height(geometry.bounds));
+  ui::fmx::set_node_position(list, main_form::kListPanel, geometry.bounds.left, geometry.bounds.top);
   LayoutAt(list, layoutWidth, layoutHeight);
   relayoutPlaylistColumns();
 }
@@ -194,7 +194,7 @@ void SharedFmxUi::endPlaylistPanelResize() {
   if (!playlistResizing) return;
   playlistResizing = false;
   PlaylistPanelBounds r;
-  if (!NodeRect(playlistScene.get(), fn::kPanelList, &r) || !(layoutWidth > 0) || !(layoutHeight > 0)) return;
+  if (!NodeRect(playlistScene.get(), main_form::kListPanel, &r) || !(layoutWidth > 0) || !(layoutHeight > 0)) return;
   const auto measured = player_core::MeasurePlaylistPanelRatios(r, layoutWidth, layoutHeight);
   const float oldWidth = std::exchange(playlistWidthRatio, measured.width_ratio);
   const float oldHeight = std::exchange(playlistHeightRatio, measured.height_ratio);
@@ -214,10 +214,10 @@ bool SharedFmxUi::beginOsdPanelDrag(float x, float y) {
     const char* setup;
   };
   const Candidate candidates[] = {
-      {SharedUiPanel::PanelOSDTime, osdTimeScene.get(), fn::kPanelOsdTime, fn::kPanelOsdTimeSet, fn::kBtnColorTime,
-       fn::kBtnSetupTime},
-      {SharedUiPanel::PanelOSDText, osdTextScene.get(), fn::kPanelOsdText, fn::kPanelOsdTextSet, fn::kBtnColorText,
-       fn::kBtnSetupText}};
+      {SharedUiPanel::PanelOSDTime, osdTimeScene.get(), main_form::kOsdTimePanel, main_form::kPanelOSDTimeSet,
+       main_form::kBtnColorTime, main_form::kBtnSetupTime},
+      {SharedUiPanel::PanelOSDText, osdTextScene.get(), main_form::kOsdTextPanel, main_form::kPanelOSDTextSet,
+       main_form::kBtnColorText, main_form::kBtnSetupText}};
   for (const Candidate& c : candidates) {
     const bool time = c.panel == SharedUiPanel::PanelOSDTime;
     if (!NodeVisible(c.scene, c.node)) continue;
@@ -230,8 +230,8 @@ bool SharedFmxUi::beginOsdPanelDrag(float x, float y) {
         (point_inside_node(c.scene, c.color, x, y) || point_inside_node(c.scene, c.setup, x, y))) {
       continue;
     }
-    if (time && NodeVisible(c.scene, fn::kPanelOsdTimeColor) &&
-        point_inside_node(c.scene, fn::kPanelOsdTimeColor, x, y)) {
+    if (time && NodeVisible(c.scene, main_form::kPanelOSDTimeColor) &&
+        point_inside_node(c.scene, main_form::kPanelOSDTimeColor, x, y)) {
       continue;
     }
     osdDragActive = true;
@@ -247,7 +247,7 @@ void SharedFmxUi::moveOsdPanel(float x, float y) {
   if (!osdDragActive || !(layoutWidth > 0) || !(layoutHeight > 0)) return;
   const bool time = osdDragPanel == SharedUiPanel::PanelOSDTime;
   Scene* target = time ? osdTimeScene.get() : osdTextScene.get();
-  const char* node = time ? fn::kPanelOsdTime : fn::kPanelOsdText;
+  const char* node = time ? main_form::kOsdTimePanel : main_form::kOsdTextPanel;
   PlaylistPanelBounds r;
   if (!NodeRect(target, node, &r)) {
     osdDragActive = false;

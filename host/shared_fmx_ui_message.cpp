@@ -1,13 +1,15 @@
 // The message box, the status line (with the waiting-for-data notice) and the URL dialog.
 #include "form/fmx.h"
-#include "host/form_names.h"
+#include "form/main_form_names.h"
+#include "host/message_form_names.h"
 #include "host/shared_fmx_ui.h"
 #include "host/shared_ui_nodes.h"
 #include "host/text_keys.h"
+#include "host/url_form_names.h"
 
 namespace tl {
 
-namespace fn = form_names;
+namespace main_form = ui::fmx::main_form;
 namespace keys = text_keys;
 
 namespace {
@@ -34,13 +36,13 @@ void SharedFmxUi::showMessage(const std::wstring& text, bool confirm) {
   layoutMessage();
   messageConfirm = confirm;
   ui::fmx::Scene* box = messageScene.get();
-  ui::fmx::set_node_text(box, fn::kMessageText, text.c_str());
+  ui::fmx::set_node_text(box, message_form::kMessageText, text.c_str());
   // The single button of a plain message is "OK" in every language.
   const std::wstring accept = confirm ? Text(keys::platform_keys::kConfirmYes) : std::wstring(L"OK");
-  ui::fmx::set_node_text(box, fn::kConfirmAccept, accept.c_str());
-  ui::fmx::set_node_text(box, fn::kConfirmCancel, Text(keys::platform_keys::kConfirmNo).c_str());
-  ui::fmx::set_node_visible(box, fn::kConfirmCancel, confirm);
-  ui::fmx::set_node_visible(box, fn::kGenericMessage, true);
+  ui::fmx::set_node_text(box, message_form::kConfirmAccept, accept.c_str());
+  ui::fmx::set_node_text(box, message_form::kConfirmCancel, Text(keys::platform_keys::kConfirmNo).c_str());
+  ui::fmx::set_node_visible(box, message_form::kConfirmCancel, confirm);
+  ui::fmx::set_node_visible(box, message_form::kGenericMessage, true);
   applyInputEffects();
 }
 
@@ -48,12 +50,12 @@ void SharedFmxUi::closeMessage() {
   ui::fmx::Scene* box = messageScene.get();
   ui::fmx::cancel_capture(box);
   ui::fmx::on_mouse_leave(box);
-  ui::fmx::set_node_visible(box, fn::kGenericMessage, false);
+  ui::fmx::set_node_visible(box, message_form::kGenericMessage, false);
   messageConfirm = false;
   applyInputEffects();
 }
 
-bool SharedFmxUi::messageVisible() const { return NodeVisible(messageScene.get(), fn::kGenericMessage); }
+bool SharedFmxUi::messageVisible() const { return NodeVisible(messageScene.get(), message_form::kGenericMessage); }
 
 // ---- Status line ----
 
@@ -64,18 +66,18 @@ void SharedFmxUi::setStatusText(const std::wstring& text) {
 
 void SharedFmxUi::applyStatusText(const std::wstring& text) {
   ui::fmx::Scene* line = osdTextScene.get();
-  ui::fmx::set_node_opacity(line, fn::kPanelOsdText, 1);
+  ui::fmx::set_node_opacity(line, main_form::kOsdTextPanel, 1);
   statusText = text;
-  ui::fmx::set_node_text(line, fn::kOsdText, text.c_str());
+  ui::fmx::set_node_text(line, main_form::kOSDText, text.c_str());
   if (!text.empty()) layoutStatusText();
-  ui::fmx::set_node_visible(line, fn::kPanelOsdText, !text.empty());
+  ui::fmx::set_node_visible(line, main_form::kOsdTextPanel, !text.empty());
 }
 
 bool SharedFmxUi::updateBufferingNotice(bool waiting, bool mayShow) {
   const uint64_t now = NowMs();
   bool allowed = mayShow;
   bool boxShown = false;
-  if (ui::fmx::get_node_visible(messageScene.get(), fn::kGenericMessage, &boxShown)) allowed = mayShow && !boxShown;
+  if (ui::fmx::get_node_visible(messageScene.get(), message_form::kGenericMessage, &boxShown)) allowed = mayShow && !boxShown;
   switch (bufferingNotice.Update(now, waiting, allowed)) {
     case player_core::BufferingNotice::Show:
       applyStatusText(Text(keys::kBuffering));
@@ -90,39 +92,41 @@ bool SharedFmxUi::updateBufferingNotice(bool waiting, bool mayShow) {
 
 // ---- URL dialog ----
 
-bool SharedFmxUi::dialogVisible() const { return NodeVisible(urlScene.get(), fn::kOpenUrlDialog); }
+bool SharedFmxUi::dialogVisible() const { return NodeVisible(urlScene.get(), url_form::kOpenUrlDialog); }
 
 void SharedFmxUi::focusUrlEdit() {
-  ui::fmx::focus_node(urlScene.get(), fn::kUrlEdit);
+  ui::fmx::focus_node(urlScene.get(), url_form::kUrlEdit);
   applyInputEffects();
 }
 
-bool SharedFmxUi::urlEditFocused() const { return ui::fmx::is_node_focused(urlScene.get(), fn::kUrlEdit); }
+bool SharedFmxUi::urlEditFocused() const { return ui::fmx::is_node_focused(urlScene.get(), url_form::kUrlEdit); }
 
-void SharedFmxUi::setUrlText(const std::wstring& text) { ui::fmx::set_node_text(urlScene.get(), fn::kUrlEdit, text.c_str()); }
+void SharedFmxUi::setUrlText(const std::wstring& text) {
+  ui::fmx::set_node_text(urlScene.get(), url_form::kUrlEdit, text.c_str());
+}
 
 std::wstring SharedFmxUi::urlText() const {
   std::wstring text;
-  if (!ui::fmx::get_node_text(urlScene.get(), fn::kUrlEdit, &text)) text.clear();
+  if (!ui::fmx::get_node_text(urlScene.get(), url_form::kUrlEdit, &text)) text.clear();
   return text;
 }
 
 void SharedFmxUi::setUrlStatus(const std::wstring& text, bool isError) {
-  ui::fmx::set_node_text(urlScene.get(), fn::kLStatus, text.c_str());
-  ui::fmx::set_node_text_color(urlScene.get(), fn::kLStatus, isError ? kUrlStatusError : kUrlStatusNormal);
+  ui::fmx::set_node_text(urlScene.get(), url_form::kLStatus, text.c_str());
+  ui::fmx::set_node_text_color(urlScene.get(), url_form::kLStatus, isError ? kUrlStatusError : kUrlStatusNormal);
 }
 
 void SharedFmxUi::refreshUrlHistory(const std::vector<std::wstring>& entries) {
   std::vector<std::vector<std::wstring>> rows;
   rows.reserve(entries.size());
   for (const std::wstring& entry : entries) rows.push_back({entry});
-  ui::fmx::set_string_grid_rows(urlScene.get(), fn::kUrlHistory, rows, -1);
-  ui::fmx::set_node_enabled(urlScene.get(), fn::kBtClearHistory, !entries.empty());
+  ui::fmx::set_string_grid_rows(urlScene.get(), url_form::kUrlHistory, rows, -1);
+  ui::fmx::set_node_enabled(urlScene.get(), url_form::kBtClearHistory, !entries.empty());
 }
 
 void SharedFmxUi::clearUrlHistory() {
-  ui::fmx::set_string_grid_rows(urlScene.get(), fn::kUrlHistory, {}, -1);
-  ui::fmx::set_node_enabled(urlScene.get(), fn::kBtClearHistory, false);
+  ui::fmx::set_string_grid_rows(urlScene.get(), url_form::kUrlHistory, {}, -1);
+  ui::fmx::set_node_enabled(urlScene.get(), url_form::kBtClearHistory, false);
 }
 
 }  // namespace tl

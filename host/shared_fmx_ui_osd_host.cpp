@@ -5,14 +5,14 @@
 #include "core/osd_controller.h"
 #include "core/playlist_panel_logic.h"
 #include "form/fmx.h"
-#include "host/form_names.h"
+#include "form/main_form_names.h"
 #include "host/shared_fmx_ui.h"
 #include "host/shared_ui_nodes.h"
 #include "platform/sdl_compat.h"
 
 namespace tl {
 
-namespace fn = form_names;
+namespace main_form = ui::fmx::main_form;
 using player_core::OsdInteractiveLayer;
 using player_core::OsdPanel;
 using player_core::OsdRect;
@@ -144,37 +144,37 @@ void SharedFmxUi::updateOsdHover(player_core::OsdState& state, bool statusShowin
   const bool mayReact = state.pointer_inside && !externalModal && !formModalVisible() && !settingsVisible;
   const float x = static_cast<float>(state.pointer_x);
   const float y = static_cast<float>(state.pointer_y);
-  const bool overText = mayReact && point_inside_node(text, fn::kPanelOsdText, x, y);
+  const bool overText = mayReact && point_inside_node(text, main_form::kOsdTextPanel, x, y);
 
   if (statusShowing || bufferingNotice.state() == player_core::BufferingNotice::Shown ||
       state.osd_text_settings_open) {
     // The status text or the open settings keep the panel at full strength.
     state.osd_text_hover = false;
-    ui::fmx::set_node_opacity(text, fn::kPanelOsdText, 1);
+    ui::fmx::set_node_opacity(text, main_form::kOsdTextPanel, 1);
   } else if (overText) {
     state.osd_text_hover = true;
     applyStatusText(hoverText);
-    ui::fmx::set_node_visible(text, fn::kPanelOsdTextSet, false);
-    ui::fmx::set_node_opacity(text, fn::kPanelOsdText, 0.3f);
+    ui::fmx::set_node_visible(text, main_form::kPanelOSDTextSet, false);
+    ui::fmx::set_node_opacity(text, main_form::kOsdTextPanel, 0.3f);
   } else if (state.osd_text_hover) {
     state.osd_text_hover = false;
     ui::fmx::cancel_capture(text);
-    ui::fmx::set_node_visible(text, fn::kPanelOsdText, false);
+    ui::fmx::set_node_visible(text, main_form::kOsdTextPanel, false);
     applyInputEffects();
   }
 
-  const bool pinned = NodeVisible(time, fn::kPanelOsdTimeSet) || state.osd_time_mode != 0;
+  const bool pinned = NodeVisible(time, main_form::kPanelOSDTimeSet) || state.osd_time_mode != 0;
   const bool over = mayReact &&
                     !player_core::PlaylistOccludesOsdTime(playlistScene.get(), visible(SharedUiPanel::PanelList), x, y) &&
-                    point_inside_node(time, fn::kPanelOsdTime, x, y);
+                    point_inside_node(time, main_form::kOsdTimePanel, x, y);
   state.osd_time_hover = over && !pinned;
-  ui::fmx::set_node_visible(time, fn::kPanelOsdTime, pinned || over);
-  if (state.osd_time_mode == 0 && !NodeVisible(time, fn::kPanelOsdTimeSet) && !over) {
-    ui::fmx::set_node_visible(time, fn::kPanelOsdTimeSet, false);
-    ui::fmx::set_node_visible(time, fn::kPanelOsdTimeColor, false);
+  ui::fmx::set_node_visible(time, main_form::kOsdTimePanel, pinned || over);
+  if (state.osd_time_mode == 0 && !NodeVisible(time, main_form::kPanelOSDTimeSet) && !over) {
+    ui::fmx::set_node_visible(time, main_form::kPanelOSDTimeSet, false);
+    ui::fmx::set_node_visible(time, main_form::kPanelOSDTimeColor, false);
   }
   applyInputEffects();
-  ui::fmx::set_node_opacity(time, fn::kPanelOsdTime, state.osd_time_hover ? 0.3f : 1.0f);
+  ui::fmx::set_node_opacity(time, main_form::kOsdTimePanel, state.osd_time_hover ? 0.3f : 1.0f);
 }
 
 void SharedFmxUi::wakePanelsForTouch(player_core::OsdState& state, const SDL_Event& event) {

@@ -28,9 +28,6 @@ inline constexpr KeyedText kPassthroughVolumeControl{
 inline constexpr KeyedText kNoVisualEffects{"NoVisualEffects", L"Brak dostępnych efektów"};
 inline constexpr KeyedText kOpenSubNameMatch{"OpenSubNameMatch", L"dopasowanie po nazwie"};
 inline constexpr KeyedText kSystemDefaultAudioOutput{"SystemDefaultAudioOutput", L"Domyślne urządzenie systemu"};
-inline constexpr KeyedText kDisabledEntry{"Disabled", L"Wyłączone"};  // a menu entry, capitalised
-inline constexpr KeyedText kPlayVideoFirst{"PlayVideoFirst", L"Najpierw otwórz film."};
-inline constexpr KeyedText kSubtitleOpenError{"SubtitleLoadError", L"Nie można otworzyć napisów."};
 inline constexpr KeyedText kSubtitleChecking{"SubtitleChecking", L"Sprawdzanie napisów..."};
 inline constexpr KeyedText kAudioOutputUnavailable{
     "AudioOutputUnavailable",
@@ -48,9 +45,9 @@ inline constexpr KeyedText kRadioLoadError{"RadioLoadError", L"Nie udało się w
 inline constexpr KeyedText kHostTexts[] = {
     platform_keys::kConfirmYes, platform_keys::kConfirmNo, kBuffering, kOsdSetting, kOpenUrlTitle,
     kPasswordTitle, kPassthroughVolumeControl, core_keys::kNone, core_keys::kScreenMenuClearLastOpen,
-    kDisabledEntry, kNoVisualEffects, kOpenSubNameMatch, kSystemDefaultAudioOutput,
-    kPlayVideoFirst, subtitle_keys::kNoMediaFile, kSubtitleChecking,
-    lector_keys::kSubtitleSelectError, kSubtitleOpenError, kAudioOutputUnavailable,
+    core_keys::kDisabled, kNoVisualEffects, kOpenSubNameMatch, kSystemDefaultAudioOutput,
+    subtitle_keys::kPlayVideoFirst, subtitle_keys::kNoMediaFile, kSubtitleChecking,
+    lector_keys::kSubtitleSelectError, subtitle_keys::kSubtitleLoadError, kAudioOutputUnavailable,
     kPlaylistFileFilter, kPlaylistSaveFilter, kPlaylistImportBusy, kPlaylistLoadError,
     kPlaylistPartialReadError, kPlaylistLoading, kRadioDownloadError, kRadioLoadError,
 };

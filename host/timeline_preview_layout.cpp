@@ -2,19 +2,20 @@
 
 #include "core/time_presentation.h"
 #include "form/layout.h"
+#include "form/main_form_names.h"
 #include "form/node_access.h"
-#include "host/form_names.h"
 #include "host/shared_fmx_ui.h"
 
 namespace tl {
 namespace {
 
+namespace main_form = ui::fmx::main_form;
 namespace preview = player::core::preview_presentation;
 
-// The seek-hint scene's callout, picture and time label, as the form names list them.
-constexpr const char* kHint = tl::form_names::kSeekHintNodes[0].data();
-constexpr const char* kPicture = tl::form_names::kSeekHintNodes[1].data();
-constexpr const char* kTime = tl::form_names::kSeekHintNodes[2].data();
+// The seek-hint scene's callout, picture and time label.
+constexpr const char* kHint = main_form::kSeekHint;
+constexpr const char* kPicture = main_form::kImagePreview;
+constexpr const char* kTime = main_form::kSliderPosHintTime;
 constexpr float kTimeOnlyFontSize = 18;
 constexpr float kTimeOnlyPanelHeight = 44;
 
@@ -41,7 +42,7 @@ TimelinePreviewLayout LayoutTimelinePreview(SharedFmxUi& ui, int previewHeight, 
   ui::fmx::set_node_visible(scene, kPicture, showPicture);
 
   float top = 0;
-  ui::fmx::get_node_bounds(ui.scene(SharedUiPanel::PanelBottomMenu), form_names::kPanelBottomMenu, nullptr, &top, nullptr,
+  ui::fmx::get_node_bounds(ui.scene(SharedUiPanel::PanelBottomMenu), main_form::kBottomPanel, nullptr, &top, nullptr,
                            nullptr);
   const preview::PreviewPlacement placement = preview::PlanSliderPreviewPlacement(
       pointerX, bottomOffset + top, result.geometry.panelWidth, panelHeight, layoutWidth);

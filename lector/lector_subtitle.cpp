@@ -3,12 +3,12 @@
 #include <stdexcept>
 #include <vector>
 
-#include "lector/form_names.h"
 #include "lector/rozozi_zi_job_updates.h"
 #include "lector/rozozi_zi_worker_platform.h"
 #include "lector/sub_hash.h"
 #include "lector/text_keys.h"
 #include "playback/vlc_lib/vlc_lib_media_tools.h"
+#include "settings/setup_form_names.h"
 
 namespace player_core {
 namespace {
@@ -113,7 +113,7 @@ void Fail(const RozoziZIRequest& request) {
   const bool pgs = request.external_subtitle_path.empty() && request.subtitle_codec == kPgsCodec;
   QueueStatus(request, pgs ? lector_text_keys::kSubtitlePgsUnsupported : lector_text_keys::kSubtitleSrtOnly,
               kStatusRed);
-  QueueSetEnabled(request, lector_form_names::kGetButton, true);
+  QueueSetEnabled(request, player_setup::core::setup_form::kBtnRozoziZIGet, true);
 }
 
 // A regular file of a sensible size: a FIFO, a folder or a huge file named like a

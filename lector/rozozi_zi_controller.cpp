@@ -1,6 +1,6 @@
 #include "lector/rozozi_zi_controller.h"
 
-#include "lector/form_names.h"
+#include "settings/setup_form_names.h"
 
 #include <algorithm>
 #include <utility>
@@ -66,12 +66,12 @@ void RozoziZIController::QueueProgress(const std::wstring& media_path, uint64_t 
   percent = std::clamp(percent, 0, 100);
   RozoziZIUpdate bar;
   bar.kind = kRozoziZISetValue;
-  bar.control = lector_form_names::kProgressBar;
+  bar.control = player_setup::core::setup_form::kProgressBarRozoziZI;
   bar.value = static_cast<double>(percent);
   QueueUpdate(media_path, media_generation, std::move(bar), wake);
   RozoziZIUpdate label;
   label.kind = kRozoziZISetText;
-  label.control = lector_form_names::kProgressLabel;
+  label.control = player_setup::core::setup_form::kLProgressAI;
   label.text = std::to_wstring(percent) + L"%";
   QueueUpdate(media_path, media_generation, std::move(label), wake);
 }

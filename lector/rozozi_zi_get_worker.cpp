@@ -4,7 +4,6 @@
 #include <optional>
 #include <stdexcept>
 
-#include "lector/form_names.h"
 #include "lector/lector_subtitle.h"
 #include "lector/movie_export_folder.h"
 #include "lector/rozozi_zi_job_updates.h"
@@ -15,12 +14,13 @@
 #include "lector/voice_delivery.h"
 #include "lector/voice_service_protocol.h"
 #include "playback/vlc_lib/vlc_lib_media_tools.h"
+#include "settings/setup_form_names.h"
 
 namespace player_core {
 namespace {
 
 namespace keys = lector_text_keys;
-namespace names = lector_form_names;
+namespace names = player_setup::core::setup_form;
 namespace protocol = lector_protocol;
 using Clock = std::chrono::steady_clock;
 
@@ -33,7 +33,7 @@ bool Cancelled(const RozoziZIRequest& request) { return WorkerPlatform().IsCance
 // Shows the status and enables the get button; the job then ends.
 void GiveUp(const RozoziZIRequest& request, const std::wstring& text, uint32_t color) {
   QueueStatus(request, text, color);
-  QueueSetEnabled(request, names::kGetButton, true);
+  QueueSetEnabled(request, names::kBtnRozoziZIGet, true);
 }
 
 void GiveUp(const RozoziZIRequest& request, const player::platform::KeyedText& text, uint32_t color) {
@@ -97,10 +97,10 @@ bool SettleSubtitle(const RozoziZIRequest& request, JobState& job) {
     }
     if (!platform.WriteFileBytes(job.subtitle_path,
                                  std::vector<uint8_t>(job.lyrics_free->begin(), job.lyrics_free->end()))) {
-      Fail(request, keys::kFileWriteError);
+      Fail(request, keys::subtitle_keys::kFileWriteError);
     }
     job.subtitle_hash = SubHash(job.subtitle_path);
-    if (job.subtitle_hash.empty()) Fail(request, keys::kFileWriteError);
+    if (job.subtitle_hash.empty()) Fail(request, keys::subtitle_keys::kFileWriteError);
     job.owned = RozoziZIUserCore(request, true, &job.available, job.subtitle_hash);
   }
   if (Cancelled(request)) return false;
@@ -127,7 +127,7 @@ std::optional<std::vector<uint8_t>> RequestVoice(const RozoziZIRequest& request,
     // the account check waiting on its controller, busy until the media changes.
     const auto now = Clock::now();
     if (now - started >= limits.overall || now - last_answer >= limits.unlisted_replies) {
-      GiveUp(request, keys::kConnectionErrorRetrySoon, kStatusRed);
+      GiveUp(request, keys::subtitle_keys::kConnectionError, kStatusRed);
       return std::nullopt;
     }
     MultipartFormData track = protocol::NewForm();
@@ -145,7 +145,7 @@ std::optional<std::vector<uint8_t>> RequestVoice(const RozoziZIRequest& request,
     response = protocol::HttpPostMultipart(request, protocol::kCheckScript, track, protocol::ReplyKind::Voice);
     if (Cancelled(request)) return std::nullopt;
     if (response.status != 200) {
-      GiveUp(request, keys::kConnectionErrorRetrySoon, kStatusRed);
+      GiveUp(request, keys::subtitle_keys::kConnectionError, kStatusRed);
       return std::nullopt;
     }
     protocol::TrackReply reply = protocol::ParseTrackReply(response.body);
@@ -192,7 +192,7 @@ std::optional<std::vector<uint8_t>> RequestVoice(const RozoziZIRequest& request,
             GiveUp(request, keys::kOutdatedVersion, kStatusRed);
             return std::nullopt;
           case protocol::SendReplyKind::ConnectionProblem:
-            GiveUp(request, keys::kConnectionErrorRetrySoon, kStatusRed);
+            GiveUp(request, keys::subtitle_keys::kConnectionError, kStatusRed);
             return std::nullopt;
         }
         return std::nullopt;
@@ -252,7 +252,7 @@ void RozoziZIGetWorker(RozoziZIRequest& request, const RozoziZIGetLimits& limits
   }
   if (!job.owned || request.rebuild) {
     if (!platform.ConfirmSubtitleSelection(Text(request, keys::kAiConfirmSubtitles))) {
-      QueueSetEnabled(request, names::kGetButton, true);
+      QueueSetEnabled(request, names::kBtnRozoziZIGet, true);
       return;
     }
     if (Cancelled(request)) return;
@@ -287,8 +287,8 @@ void RunRozoziZIGetWorker(RozoziZIRequest request, RozoziZIWorkerPlatform& platf
     if (platform.IsCancelled(request.media_generation)) return;
     const std::wstring text = std::wstring(Text(request, keys::kErrorPrefix)) + L" " + platform.Utf8ToWide(error.what());
     QueueStatus(request, text, kStatusRed);
-    QueueSetEnabled(request, names::kGetButton, true);
-    QueueSetEnabled(request, names::kMyVoiceButton, true);
+    QueueSetEnabled(request, names::kBtnRozoziZIGet, true);
+    QueueSetEnabled(request, names::kBtnRozoziZIMyVoice, true);
   }
 }
 

@@ -1,7 +1,7 @@
 #include "lector/rozozi_zi_job_updates.h"
 
-#include "lector/form_names.h"
 #include "lector/rozozi_zi_worker_platform.h"
+#include "settings/setup_form_names.h"
 
 namespace player_core {
 namespace {
@@ -39,10 +39,10 @@ void QueueSetChecked(const RozoziZIRequest& request, const char* control, bool c
 void QueueStatus(const RozoziZIRequest& request, const std::wstring& text, uint32_t color) {
   RozoziZIUpdate colour;
   colour.kind = kRozoziZISetTextColor;
-  colour.control = lector_form_names::kStatusLabel;
+  colour.control = player_setup::core::setup_form::kLRozoziZIStatus;
   colour.color = color;
   WorkerPlatform().QueueUpdate(request, std::move(colour));
-  QueueSetText(request, lector_form_names::kStatusLabel, text);
+  QueueSetText(request, player_setup::core::setup_form::kLRozoziZIStatus, text);
 }
 
 void QueueStatus(const RozoziZIRequest& request, const player::platform::KeyedText& text, uint32_t color) {

@@ -6,11 +6,13 @@
 #include <vector>
 
 #include "core/player_state.h"
+#include "form/main_form_names.h"
 #include "form/node_access.h"
 #include "lector/rozozi_zi_presenter.h"
 #include "lector/voice_insertion_rules.h"
 #include "playback/vlc_lib/vlc_lib.h"
 #include "playback/vlc_lib/vlc_lib_media_tools.h"
+#include "settings/setup_form_names.h"
 
 namespace player_core {
 
@@ -210,9 +212,11 @@ void RozoziZIPresenter::SyncVolumeControls() { SyncAiVolumeControls(CurrentAiVol
 
 void RozoziZIPresenter::SyncAiVolumeControls(int value) {
   const double v = std::clamp(value, 0, 200);
-  if (settings_scene_ != nullptr) ui::fmx::set_node_value(settings_scene_, "SpeechAIVolume", v);
+  if (settings_scene_ != nullptr) {
+    ui::fmx::set_node_value(settings_scene_, player_setup::core::setup_form::kSpeechAIVolume, v);
+  }
   if (volume_scene_ != nullptr) {
-    ui::fmx::set_node_value(volume_scene_, "SliderVolumeAI", v);
+    ui::fmx::set_node_value(volume_scene_, ui::fmx::main_form::kSliderVolumeAI, v);
     host_.MarkVolumeSceneDirty();
   }
 }

@@ -59,7 +59,7 @@ void RunOwnedMovieWorker(RozoziZIRequest request, bool download, RozoziZIWorkerP
     if (Cancelled(request)) return;
     RozoziZIUpdate update;
     update.kind = kRozoziZIShowMessage;
-    update.text = Text(request, keys::kConnectionErrorRetrySoon);
+    update.text = Text(request, keys::subtitle_keys::kConnectionError);
     update.flag = download;
     platform.QueueUpdate(request, std::move(update));
   }

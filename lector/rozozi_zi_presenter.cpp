@@ -9,17 +9,17 @@
 
 #include "core/player_state.h"
 #include "form/node_access.h"
-#include "lector/form_names.h"
 #include "lector/rozozi_zi_get_worker.h"
 #include "lector/rozozi_zi_user_worker.h"
 #include "lector/text_keys.h"
 #include "playback/vlc_lib/vlc_lib.h"
+#include "settings/setup_form_names.h"
 
 namespace player_core {
 
 namespace {
 
-namespace names = lector_form_names;
+namespace names = player_setup::core::setup_form;
 namespace keys = lector_text_keys;
 
 struct VoiceLanguage {
@@ -127,8 +127,8 @@ RozoziZIPresenter::MovieAndAccount RozoziZIPresenter::ReadMovieAndAccount() cons
   m.local_video = !m.media_path.empty() && !state_->audio_only;
   m.length_ms = state_->player != nullptr ? vlc_lib::GetLength(state_->player) : state_->media_length_ms;
   if (settings_scene_ != nullptr) {
-    ui::fmx::get_node_text(settings_scene_, "eRozoziZIUserEmail", &m.email);
-    ui::fmx::get_node_text(settings_scene_, "eRozoziZIUserCode", &m.code);
+    ui::fmx::get_node_text(settings_scene_, names::kERozoziZIUserEmail, &m.email);
+    ui::fmx::get_node_text(settings_scene_, names::kERozoziZIUserCode, &m.code);
   }
   return m;
 }
@@ -153,15 +153,15 @@ RozoziZIPresenter::Snapshot RozoziZIPresenter::BuildSnapshot(bool read_tracks) c
   s.video_height = state_->video_size.height;
 
   if (settings_scene_ != nullptr) {
-    ui::fmx::get_node_text(settings_scene_, "cLectorLang", &s.voice_language_text);
+    ui::fmx::get_node_text(settings_scene_, names::kCLectorLang, &s.voice_language_text);
     s.voice_language = ExtractInParens(s.voice_language_text, host_);
-    ui::fmx::get_node_checked(settings_scene_, "chkLectorVoiceSample", &s.use_voice_sample);
-    ui::fmx::get_node_checked(settings_scene_, "chkLectorInsertAudioTrack", &s.insert_audio_track);
+    ui::fmx::get_node_checked(settings_scene_, names::kChkLectorVoiceSample, &s.use_voice_sample);
+    ui::fmx::get_node_checked(settings_scene_, names::kChkLectorInsertAudioTrack, &s.insert_audio_track);
     if (s.insert_audio_track) s.level_matching = false;
-    ui::fmx::get_node_checked(settings_scene_, names::kRebuildCheck, &s.rebuild);
+    ui::fmx::get_node_checked(settings_scene_, names::kChkLectorRebuild, &s.rebuild);
   }
   double slider = 0;
-  if (settings_scene_ != nullptr && ui::fmx::get_node_value(settings_scene_, "SpeechAIVolume", &slider)) {
+  if (settings_scene_ != nullptr && ui::fmx::get_node_value(settings_scene_, names::kSpeechAIVolume, &slider)) {
     s.ai_volume = slider;
   } else {
     s.ai_volume = CurrentAiVolume();
@@ -170,7 +170,7 @@ RozoziZIPresenter::Snapshot RozoziZIPresenter::BuildSnapshot(bool read_tracks) c
   s.voice_sample_path = voice_sample_path_;
   if (s.voice_sample_path.empty() || !host_.FileExists(s.voice_sample_path)) {
     std::wstring shown;
-    if (settings_scene_ != nullptr && ui::fmx::get_node_text(settings_scene_, "eLectorVoiceSample", &shown) &&
+    if (settings_scene_ != nullptr && ui::fmx::get_node_text(settings_scene_, names::kELectorVoiceSample, &shown) &&
         !shown.empty() && host_.FileExists(shown)) {
       s.voice_sample_path = shown;
     }
@@ -232,10 +232,10 @@ void RozoziZIPresenter::QueueSetEnabled(const Snapshot& snapshot, const char* co
 void RozoziZIPresenter::SetDefaultLectorLanguage() {
   if (settings_scene_ == nullptr) return;
   std::wstring text;
-  ui::fmx::get_node_text(settings_scene_, "cLectorLang", &text);
+  ui::fmx::get_node_text(settings_scene_, names::kCLectorLang, &text);
   if (!ExtractInParens(text, host_).empty()) return;
   const std::wstring entry = VoiceLanguageEntry(host_.SystemLanguage2());
-  ui::fmx::set_node_text(settings_scene_, "cLectorLang", entry.c_str());
+  ui::fmx::set_node_text(settings_scene_, names::kCLectorLang, entry.c_str());
 }
 
 void RozoziZIPresenter::ResetNoticeMembers() {
@@ -268,52 +268,53 @@ void RozoziZIPresenter::SyncSetupScene() {
       host_.StopSyncTimer();
       StopAiVoicePlayer();
       ReleaseDemoPlayer();
-      ui::fmx::set_node_visible(settings_scene_, names::kRebuildCheck, false);
-      ui::fmx::set_node_checked(settings_scene_, names::kRebuildCheck, false);
-      ui::fmx::set_node_text(settings_scene_, names::kStatusLabel, L"");
-      ui::fmx::set_node_text_color(settings_scene_, names::kStatusLabel, kStatusGrey);
-      ui::fmx::set_node_value(settings_scene_, names::kProgressBar, 0);
-      ui::fmx::set_node_text(settings_scene_, names::kProgressLabel, L"0%");
-      ui::fmx::set_node_enabled(settings_scene_, names::kGetButton, true);
-      ui::fmx::set_node_enabled(settings_scene_, names::kMyVoiceButton, true);
-      ui::fmx::set_node_enabled(settings_scene_, names::kCheckButton, true);
-      if (!media.empty()) ui::fmx::set_node_text(settings_scene_, names::kMyTotalLabel, L"?");
+      ui::fmx::set_node_visible(settings_scene_, names::kChkLectorRebuild, false);
+      ui::fmx::set_node_checked(settings_scene_, names::kChkLectorRebuild, false);
+      ui::fmx::set_node_text(settings_scene_, names::kLRozoziZIStatus, L"");
+      ui::fmx::set_node_text_color(settings_scene_, names::kLRozoziZIStatus, kStatusGrey);
+      ui::fmx::set_node_value(settings_scene_, names::kProgressBarRozoziZI, 0);
+      ui::fmx::set_node_text(settings_scene_, names::kLProgressAI, L"0%");
+      ui::fmx::set_node_enabled(settings_scene_, names::kBtnRozoziZIGet, true);
+      ui::fmx::set_node_enabled(settings_scene_, names::kBtnRozoziZIMyVoice, true);
+      ui::fmx::set_node_enabled(settings_scene_, names::kBtnRozoziZICheck, true);
+      if (!media.empty()) ui::fmx::set_node_text(settings_scene_, names::kLRozoziZIMyTotal2, L"?");
     }
   }
   SetDefaultLectorLanguage();
-  ui::fmx::set_node_text(settings_scene_, "LRozoziZIMovieName", GetFileName(media).c_str());
+  ui::fmx::set_node_text(settings_scene_, names::kLRozoziZIMovieName, GetFileName(media).c_str());
   SyncVolumeControls();
 }
 
 void RozoziZIPresenter::HandleSettingsAction(const ui::fmx::Action& action) {
   if (state_ == nullptr || action.kind == ui::fmx::ActionKind::None) return;
   if (action.kind == ui::fmx::ActionKind::Change) {
-    if (action.name != "SpeechAIVolume") return;
+    if (action.name != names::kSpeechAIVolume) return;
     if (!std::isfinite(action.value)) return;
     SetVolume(static_cast<int>(std::lround(std::clamp(action.value, 0.0, 200.0))));
     return;
   }
   const std::string& name = action.name;
   if (HandleVoiceSampleAction(name)) return;
-  if (name == names::kGetButton) {
+  if (name == names::kBtnRozoziZIGet) {
     RozoziZIGet();
-  } else if (name == "btnRozoziZITest") {
+  } else if (name == names::kBtnRozoziZITest) {
     TestLectorVoice(BuildSnapshot(false));
-  } else if (name == names::kCheckButton) {
+  } else if (name == names::kBtnRozoziZICheck) {
     const Snapshot snapshot = BuildSnapshot(false);
     if (ShowAccountHintIfNeeded(snapshot, host_)) return;
     if (snapshot.email.find(L'@') != std::wstring::npos) {
       RozoziZIUser(false);
     } else {
-      ui::fmx::set_node_text(settings_scene_, "eRozoziZIUserEmail", L"");
+      ui::fmx::set_node_text(settings_scene_, names::kERozoziZIUserEmail, L"");
       host_.WarningBeep();
     }
-  } else if (name == names::kRebuildCheck) {
+  } else if (name == names::kChkLectorRebuild) {
     bool ticked = false;
-    ui::fmx::get_node_checked(settings_scene_, names::kRebuildCheck, &ticked);
+    ui::fmx::get_node_checked(settings_scene_, names::kChkLectorRebuild, &ticked);
     const Snapshot snapshot = BuildSnapshot(false);
-    ui::fmx::set_node_text(settings_scene_, names::kStatusLabel, ticked ? L"" : Text(snapshot, keys::kAiAlreadyOwned));
-    ui::fmx::set_node_text_color(settings_scene_, names::kStatusLabel, kStatusGreen);
+    ui::fmx::set_node_text(settings_scene_, names::kLRozoziZIStatus,
+                           ticked ? L"" : Text(snapshot, keys::kAiAlreadyOwned));
+    ui::fmx::set_node_text_color(settings_scene_, names::kLRozoziZIStatus, kStatusGreen);
   }
 }
 
@@ -321,14 +322,14 @@ void RozoziZIPresenter::RozoziZIGet() {
   Snapshot snapshot = BuildSnapshot(true);
   if (ShowAccountHintIfNeeded(snapshot, host_)) return;
   if (!snapshot.local_video) {
-    host_.ShowMessage(Text(snapshot, keys::kPlayVideoFirst), RozoziZIMessageKind::Hint);
+    host_.ShowMessage(Text(snapshot, keys::subtitle_keys::kPlayVideoFirst), RozoziZIMessageKind::Hint);
     return;
   }
   if (snapshot.voice_language.empty()) {
     host_.ShowMessage(Text(snapshot, keys::kChooseVoiceLanguage), RozoziZIMessageKind::Hint);
     return;
   }
-  QueueSetEnabled(snapshot, names::kGetButton, false);
+  QueueSetEnabled(snapshot, names::kBtnRozoziZIGet, false);
   StartRozoziZIGetWorker(std::move(snapshot));
 }
 
@@ -339,13 +340,13 @@ void RozoziZIPresenter::StartRozoziZIGetWorker(Snapshot snapshot) {
     }
     if (snapshot.external_subtitle_path.empty()) {
       host_.ShowMessage(Text(snapshot, keys::kSubtitleSelectError), RozoziZIMessageKind::Hint);
-      QueueSetEnabled(snapshot, names::kGetButton, true);
+      QueueSetEnabled(snapshot, names::kBtnRozoziZIGet, true);
       return;
     }
   }
   if (snapshot.insert_audio_track && !host_.PrepareMovieExportDirectory(snapshot.export_root)) {
-    if (settings_scene_ != nullptr) ui::fmx::set_node_text(settings_scene_, names::kStatusLabel, L"");
-    QueueSetEnabled(snapshot, names::kGetButton, true);
+    if (settings_scene_ != nullptr) ui::fmx::set_node_text(settings_scene_, names::kLRozoziZIStatus, L"");
+    QueueSetEnabled(snapshot, names::kBtnRozoziZIGet, true);
     return;
   }
   RozoziZIRequest request = snapshot;
@@ -354,15 +355,15 @@ void RozoziZIPresenter::StartRozoziZIGetWorker(Snapshot snapshot) {
     try {
       std::unique_ptr<RozoziZIWorkerPlatform> platform = host_.CreateWorkerPlatform(*controller);
       if (!platform) {
-        QueueSetEnabled(snapshot, names::kGetButton, true);
+        QueueSetEnabled(snapshot, names::kBtnRozoziZIGet, true);
         return;
       }
       RunRozoziZIGetWorker(std::move(request), *platform);
     } catch (const std::exception&) {
-      QueueSetEnabled(snapshot, names::kGetButton, true);
+      QueueSetEnabled(snapshot, names::kBtnRozoziZIGet, true);
     }
   };
-  if (!StartJob(main_controller_, std::move(job))) QueueSetEnabled(snapshot, names::kGetButton, true);
+  if (!StartJob(main_controller_, std::move(job))) QueueSetEnabled(snapshot, names::kBtnRozoziZIGet, true);
 }
 
 void RozoziZIPresenter::RozoziZIUser(bool quiet) {
@@ -372,22 +373,22 @@ void RozoziZIPresenter::RozoziZIUser(bool quiet) {
 }
 
 void RozoziZIPresenter::StartRozoziZIUserWorker(Snapshot snapshot, bool quiet) {
-  QueueSetEnabled(snapshot, names::kCheckButton, false);
+  QueueSetEnabled(snapshot, names::kBtnRozoziZICheck, false);
   RozoziZIController* controller = &main_controller_;
   RozoziZIRequest request = snapshot;
   auto job = [this, controller, request = std::move(request), snapshot, quiet]() mutable {
     try {
       std::unique_ptr<RozoziZIWorkerPlatform> platform = host_.CreateWorkerPlatform(*controller);
       if (!platform) {
-        QueueSetEnabled(snapshot, names::kCheckButton, true);
+        QueueSetEnabled(snapshot, names::kBtnRozoziZICheck, true);
         return;
       }
       RunRozoziZIUserWorker(std::move(request), quiet, *platform);
     } catch (const std::exception&) {
-      QueueSetEnabled(snapshot, names::kCheckButton, true);
+      QueueSetEnabled(snapshot, names::kBtnRozoziZICheck, true);
     }
   };
-  if (!StartJob(main_controller_, std::move(job))) QueueSetEnabled(snapshot, names::kCheckButton, true);
+  if (!StartJob(main_controller_, std::move(job))) QueueSetEnabled(snapshot, names::kBtnRozoziZICheck, true);
 }
 
 void RozoziZIPresenter::TestLectorVoice(const Snapshot& snapshot) {

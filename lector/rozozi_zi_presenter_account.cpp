@@ -7,20 +7,18 @@
 
 #include "core/player_state.h"
 #include "form/node_access.h"
-#include "lector/form_names.h"
 #include "lector/rozozi_zi_presenter.h"
 #include "lector/rozozi_zi_reachability.h"
+#include "settings/setup_form_names.h"
 
 namespace player_core {
 
 namespace {
 
-namespace names = lector_form_names;
+namespace names = player_setup::core::setup_form;
 
 constexpr uint64_t kStatusPollMs = 2000;
 constexpr uint32_t kOnlineTextColor = 0xFFAFFF40;
-constexpr char kOnlineButton[] = "btnOnline";
-constexpr char kCodeEdit[] = "eRozoziZIUserCode";
 
 }  // namespace
 
@@ -48,10 +46,10 @@ void RozoziZIPresenter::PollSettingsStatus(bool settingsVisible) {
   const int32_t result = reachability_result_.exchange(-1);
   if (result >= 0) {
     online_ = result != 0;
-    ui::fmx::set_node_text(settings_scene_, kOnlineButton, online_ ? L"ONLINE" : L"OFFLINE");
-    ui::fmx::set_node_text_color(settings_scene_, kOnlineButton, kOnlineTextColor);
-    ui::fmx::set_node_image_index(settings_scene_, kOnlineButton, online_ ? 0 : 1);
-    ui::fmx::set_node_opacity(settings_scene_, kOnlineButton, 1.0f);
+    ui::fmx::set_node_text(settings_scene_, names::kBtnOnline, online_ ? L"ONLINE" : L"OFFLINE");
+    ui::fmx::set_node_text_color(settings_scene_, names::kBtnOnline, kOnlineTextColor);
+    ui::fmx::set_node_image_index(settings_scene_, names::kBtnOnline, online_ ? 0 : 1);
+    ui::fmx::set_node_opacity(settings_scene_, names::kBtnOnline, 1.0f);
     host_.InvalidateSettings();
   }
 
@@ -91,14 +89,15 @@ void RozoziZIPresenter::StartReachabilityCheck() {
 void RozoziZIPresenter::AutoCheckAccount() {
   if (state_ == nullptr || settings_scene_ == nullptr) return;
   std::wstring code;
-  ui::fmx::get_node_text(settings_scene_, kCodeEdit, &code);
+  ui::fmx::get_node_text(settings_scene_, names::kERozoziZIUserCode, &code);
   // "??" is not the "?" that asks for a balance, so nothing is checked without a code.
-  if (code.empty()) ui::fmx::set_node_text(settings_scene_, names::kMyTotalLabel, L"??");
+  if (code.empty()) ui::fmx::set_node_text(settings_scene_, names::kLRozoziZIMyTotal2, L"??");
   std::wstring total;
-  ui::fmx::get_node_text(settings_scene_, names::kMyTotalLabel, &total);
+  ui::fmx::get_node_text(settings_scene_, names::kLRozoziZIMyTotal2, &total);
   bool enabled = true;
-  if (!ui::fmx::get_node_enabled(settings_scene_, names::kCheckButton, &enabled)) enabled = true;
-  if (total == L"?" && enabled && !code.empty() && !ui::fmx::is_node_focused(settings_scene_, kCodeEdit)) {
+  if (!ui::fmx::get_node_enabled(settings_scene_, names::kBtnRozoziZICheck, &enabled)) enabled = true;
+  if (total == L"?" && enabled && !code.empty() &&
+      !ui::fmx::is_node_focused(settings_scene_, names::kERozoziZIUserCode)) {
     RozoziZIUser(false);
   }
 }

@@ -6,10 +6,10 @@
 
 #include "core/player_state.h"
 #include "form/node_access.h"
-#include "lector/form_names.h"
 #include "lector/rozozi_zi_owned_movie_worker.h"
 #include "lector/rozozi_zi_presenter.h"
 #include "lector/text_keys.h"
+#include "settings/setup_form_names.h"
 #include "subtitles/camera_recording_name.h"
 
 namespace player_core {
@@ -17,14 +17,12 @@ namespace player_core {
 namespace {
 
 namespace keys = lector_text_keys;
-namespace names = lector_form_names;
+namespace names = player_setup::core::setup_form;
 
 constexpr uint64_t kNoticeWindowMs = 7000;
 // Only movies longer than this are asked about; shorter ones have no owned voices.
 constexpr int64_t kNoticeMinimumLengthMs = 1'200'000;
 constexpr uint64_t kMaxVoiceSampleBytes = 1'500'000;
-constexpr char kSampleCheck[] = "chkLectorVoiceSample";
-constexpr char kSampleEdit[] = "eLectorVoiceSample";
 
 // The runtime translation of the settings, else the Polish text.
 std::wstring SettingsText(const PlayerState* state, const player::platform::KeyedText& text) {
@@ -147,13 +145,13 @@ bool RozoziZIPresenter::ActivateNarratorMenu() {
 }
 
 bool RozoziZIPresenter::HandleVoiceSampleAction(const std::string& name) {
-  if (name == names::kMyVoiceButton) {
+  if (name == names::kBtnRozoziZIMyVoice) {
     RequestVoiceSample(false);
     return true;
   }
-  if (name != kSampleCheck) return false;
+  if (name != names::kChkLectorVoiceSample) return false;
   bool ticked = false;
-  ui::fmx::get_node_checked(settings_scene_, kSampleCheck, &ticked);
+  ui::fmx::get_node_checked(settings_scene_, names::kChkLectorVoiceSample, &ticked);
   if (ticked && (voice_sample_path_.empty() || !host_.FileExists(voice_sample_path_))) RequestVoiceSample(true);
   return true;
 }
@@ -174,15 +172,15 @@ void RozoziZIPresenter::CompleteVoiceSample(const std::wstring& path) {
   if (readable && size <= kMaxVoiceSampleBytes) {
     voice_sample_path_ = path;
     if (settings_scene_ != nullptr) {
-      ui::fmx::set_node_text(settings_scene_, kSampleEdit, GetFileName(path).c_str());
-      ui::fmx::set_node_checked(settings_scene_, kSampleCheck, true);
+      ui::fmx::set_node_text(settings_scene_, names::kELectorVoiceSample, GetFileName(path).c_str());
+      ui::fmx::set_node_checked(settings_scene_, names::kChkLectorVoiceSample, true);
     }
     host_.InvalidateSettings();
     return;
   }
   if (readable) host_.ShowMessage(SettingsText(state_, keys::kVoiceSampleTooLarge), RozoziZIMessageKind::Failure);
   if (from_checkbox && settings_scene_ != nullptr) {
-    ui::fmx::set_node_checked(settings_scene_, kSampleCheck, false);
+    ui::fmx::set_node_checked(settings_scene_, names::kChkLectorVoiceSample, false);
     host_.InvalidateSettings();
   }
 }

@@ -6,16 +6,16 @@
 
 #include "core/player_state.h"
 #include "form/node_access.h"
-#include "lector/form_names.h"
 #include "lector/rozozi_zi_presenter.h"
 #include "lector/text_keys.h"
 #include "playback/vlc_lib/vlc_lib.h"
+#include "settings/setup_form_names.h"
 
 namespace player_core {
 
 namespace {
 
-namespace names = lector_form_names;
+namespace names = player_setup::core::setup_form;
 namespace keys = lector_text_keys;
 
 constexpr uint32_t kStatusRed = 0xFFFF0000;
@@ -124,12 +124,12 @@ void RozoziZIPresenter::ApplyAddAiVoice(const RozoziZIUpdate& update) {
     return;
   }
   RemoveVoiceFileOf(update);
-  ui::fmx::set_node_text_color(settings_scene_, names::kStatusLabel, kStatusRed);
+  ui::fmx::set_node_text_color(settings_scene_, names::kLRozoziZIStatus, kStatusRed);
   const Snapshot snapshot = BuildSnapshot(false);
   const std::wstring text = Text(snapshot, keys::kUnknownError);
-  ui::fmx::set_node_text(settings_scene_, names::kStatusLabel, text.c_str());
+  ui::fmx::set_node_text(settings_scene_, names::kLRozoziZIStatus, text.c_str());
   host_.ShowMessage(text, RozoziZIMessageKind::Failure);
-  ui::fmx::set_node_enabled(settings_scene_, names::kGetButton, true);
+  ui::fmx::set_node_enabled(settings_scene_, names::kBtnRozoziZIGet, true);
 }
 
 }  // namespace player_core

@@ -3,16 +3,16 @@
 #include <algorithm>
 #include <exception>
 
-#include "lector/form_names.h"
 #include "lector/rozozi_zi_job_updates.h"
 #include "lector/text_keys.h"
 #include "lector/voice_service_protocol.h"
 #include "playback/vlc_lib/vlc_lib_media_tools.h"
+#include "settings/setup_form_names.h"
 
 namespace player_core {
 namespace {
 
-namespace names = lector_form_names;
+namespace names = player_setup::core::setup_form;
 namespace keys = lector_text_keys;
 namespace protocol = lector_protocol;
 
@@ -28,16 +28,16 @@ bool ApplyAccountFigures(const RozoziZIRequest& request, bool quiet, int* availa
       static_cast<int64_t>(protocol::LeadingNumber(total_text)) - protocol::LeadingNumber(used_text);
   const int left = static_cast<int>(std::max<int64_t>(difference, 0));
   if (available != nullptr) *available = left;
-  QueueSetText(request, names::kMyTotalLabel, FromUtf8(total_text));
-  QueueSetText(request, names::kMyUsedLabel, FromUtf8(used_text));
-  QueueSetText(request, names::kMyAvailableLabel, std::to_wstring(left));
-  if (!quiet) QueueSetText(request, names::kStatusLabel, L"");
+  QueueSetText(request, names::kLRozoziZIMyTotal2, FromUtf8(total_text));
+  QueueSetText(request, names::kLRozoziZIMyUsed2, FromUtf8(used_text));
+  QueueSetText(request, names::kLRozoziZIMyAvailable2, std::to_wstring(left));
+  if (!quiet) QueueSetText(request, names::kLRozoziZIStatus, L"");
   // A reply without the fourth field counts as owned, as the service's older replies mean.
   const bool owned = protocol::GetTextPipe(reply, 3) != "0";
   if (owned) {
-    QueueSetVisible(request, names::kRebuildCheck, true);
+    QueueSetVisible(request, names::kChkLectorRebuild, true);
     if (!quiet) {
-      QueueSetChecked(request, names::kRebuildCheck, false);
+      QueueSetChecked(request, names::kChkLectorRebuild, false);
       QueueStatus(request, keys::kAiAlreadyOwned, kStatusGreen);
     }
   }
@@ -49,7 +49,7 @@ bool ApplyAccountFigures(const RozoziZIRequest& request, bool quiet, int* availa
 bool RozoziZIUserCore(const RozoziZIRequest& request, bool quiet, int* available, const std::string& subtitleHash) {
   if (available != nullptr) *available = -1;
   if (Cancelled(request)) return false;
-  QueueSetVisible(request, names::kRebuildCheck, false);
+  QueueSetVisible(request, names::kChkLectorRebuild, false);
   if (!request.HasEmailAndCode()) return false;
 
   const protocol::MovieHashInfo movie = protocol::CalcMovieHash(request);
@@ -67,7 +67,7 @@ bool RozoziZIUserCore(const RozoziZIRequest& request, bool quiet, int* available
   if (response.status == 200 && reply.starts_with("OK")) return ApplyAccountFigures(request, quiet, available, reply);
   if (quiet) return false;
   if (response.status != 200) {
-    QueueStatus(request, keys::kConnectionErrorRetrySoon, kStatusRed);
+    QueueStatus(request, keys::subtitle_keys::kConnectionError, kStatusRed);
   } else if (reply.starts_with("nil")) {
     QueueStatus(request, keys::kEmailNotFound, kStatusRed);
   } else {
@@ -99,7 +99,7 @@ void RunRozoziZIUserWorker(RozoziZIRequest request, bool quiet, RozoziZIWorkerPl
   done.kind = kRozoziZIAccountCheckDone;
   done.flag = available >= 0;
   platform.QueueUpdate(request, std::move(done));
-  QueueSetEnabled(request, names::kCheckButton, true);
+  QueueSetEnabled(request, names::kBtnRozoziZICheck, true);
 }
 
 }  // namespace player_core

@@ -15,10 +15,6 @@ namespace subtitle_keys = player::core::subtitle_services::text_keys;
 
 inline constexpr KeyedText kAiAccountHint{
     "AiAccountHint", L"Wpisz w ustawieniach adres e-mail i kod swojego konta Rozozi ZI."};
-// The voice-over's own wording of texts the subtitle glue shows too.
-inline constexpr KeyedText kPlayVideoFirst{"PlayVideoFirst", L"Proszę najpierw włączyć film"};
-inline constexpr KeyedText kConnectionErrorRetrySoon{"ConnectionError", L"Problem z połączeniem, spróbuj za chwilę..."};
-inline constexpr KeyedText kFileWriteError{"FileWriteError", L"Błąd zapisu pliku!"};
 inline constexpr KeyedText kChooseVoiceLanguage{"ChooseVoiceLanguage", L"Wybierz język lektora"};
 inline constexpr KeyedText kSubtitleSelectError{
     "SubtitleSelectError", L"Nie udało się wybrać zewnętrznych napisów."};
@@ -86,13 +82,13 @@ inline constexpr KeyedText kProblemPrefix{"ProblemPrefix", L"Problem: "};
 inline constexpr std::string_view kAccountHintKey = kAiAccountHint.key;
 
 inline constexpr KeyedText kLectorTexts[] = {
-    kAiAccountHint, kPlayVideoFirst, kChooseVoiceLanguage, kSubtitleSelectError,
-    kVoiceFileError, kAiAlreadyOwned, kAiRestoreAudioError, kUnknownError, subtitle_keys::kConnectionError, kConnectionErrorRetrySoon,
+    kAiAccountHint, subtitle_keys::kPlayVideoFirst, kChooseVoiceLanguage, kSubtitleSelectError,
+    kVoiceFileError, kAiAlreadyOwned, kAiRestoreAudioError, kUnknownError, subtitle_keys::kConnectionError,
     kVoiceSampleTitle, kVoiceSampleTooLarge, kAiWorking, kAiAnalyzeSubtitles, kAiSearchingServer,
     kAiStartingServer, kSoundOptimization, kAiSelectSubtitlesFirst, kAiReadLyrics, kAiLyricsOnly,
     kAiConfirmSubtitles, kNoAiVoices, kOutdatedVersion, kLoginProblem, kAiVoiceDownloaded, kAiExtractAudio,
     kAiAnalyzeMovie, kAiAnalyzeVoice, kAiMixAudio, kAiMuxAudio, kReady, kErrorPrefix,
-    kFileWriteError, kAiMovieWriteError, kAiVoiceWriteError, kAiVoiceReplaceError,
+    subtitle_keys::kFileWriteError, kAiMovieWriteError, kAiVoiceWriteError, kAiVoiceReplaceError,
     kAiTempMovieError, kAiMovieAnalysisError, kAiVoiceAnalysisError, kAiMixError, kAiMixBoundariesError,
     kAiMixConcatError, kAiMixSegmentError, kAiSubtitleUploadMissing, kAiVoiceUploadMissing, kSubtitleSrtOnly,
     kSubtitlePgsUnsupported, kAiDiskSpaceError, kAiRemuxError, kEmailNotFound, kProblemPrefix,

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "lector/form_names.h"
 #include "lector/rozozi_zi_job_updates.h"
 #include "lector/rozozi_zi_user_worker.h"
 #include "lector/rozozi_zi_worker_platform.h"
@@ -11,12 +10,13 @@
 #include "lector/text_keys.h"
 #include "platform/path_primitives.h"
 #include "playback/vlc_lib/vlc_lib_media_tools.h"
+#include "settings/setup_form_names.h"
 
 namespace player_core {
 namespace {
 
 namespace keys = lector_text_keys;
-namespace names = lector_form_names;
+namespace names = player_setup::core::setup_form;
 
 [[noreturn]] void Fail(const RozoziZIRequest& request, const player::platform::KeyedText& text) {
   throw std::runtime_error(WorkerPlatform().WideToUtf8(Text(request, text)));
@@ -70,9 +70,9 @@ void DeliverVoice(const RozoziZIRequest& request, const std::vector<uint8_t>& vo
       Fail(request, keys::kAiVoiceReplaceError);
     }
     QueueDownloadedVoice(request, voice);
-    QueueSetEnabled(request, names::kGetButton, true);
+    QueueSetEnabled(request, names::kBtnRozoziZIGet, true);
   }
-  QueueSetChecked(request, names::kRebuildCheck, false);
+  QueueSetChecked(request, names::kChkLectorRebuild, false);
   if (!Cancelled(request)) RozoziZIUserCore(request, true, nullptr, std::string());
 }
 

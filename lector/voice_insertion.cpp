@@ -7,7 +7,6 @@
 #include <stdexcept>
 #include <thread>
 
-#include "lector/form_names.h"
 #include "lector/movie_export_folder.h"
 #include "lector/rozozi_zi_job_updates.h"
 #include "lector/rozozi_zi_worker_platform.h"
@@ -15,12 +14,13 @@
 #include "lector/text_keys.h"
 #include "platform/path_primitives.h"
 #include "platform/posix_unique_file.h"
+#include "settings/setup_form_names.h"
 
 namespace player_core {
 namespace {
 
 namespace keys = lector_text_keys;
-namespace names = lector_form_names;
+namespace names = player_setup::core::setup_form;
 
 constexpr int64_t kProfileBlockUs = 21333;
 constexpr double kVoiceRaiseLimitDb = 2.0;
@@ -287,7 +287,7 @@ bool InsertVoiceIntoMovieCopy(const RozoziZIRequest& request, const std::vector<
 
   // 7. Room for the new movie, and its temporary file beside it.
   QueueProgress(request, 0);
-  QueueSetText(request, names::kProgressLabel, L"0 %");
+  QueueSetText(request, names::kLProgressAI, L"0 %");
   QueueStatus(request, keys::kAiMuxAudio, kStatusGrey);
   PrepareMuxOutputFile(request, request.media_path, mixed, target.output_movie);
   const std::wstring temp_movie = player::platform::CreateSiblingTempFile(target.output_movie);
@@ -314,8 +314,8 @@ bool InsertVoiceIntoMovieCopy(const RozoziZIRequest& request, const std::vector<
   // 10. Finish.
   if (Cancelled(request)) return false;
   QueueStatus(request, keys::kReady, kStatusGrey);
-  QueueSetEnabled(request, names::kGetButton, true);
-  QueueSetEnabled(request, names::kMyVoiceButton, true);
+  QueueSetEnabled(request, names::kBtnRozoziZIGet, true);
+  QueueSetEnabled(request, names::kBtnRozoziZIMyVoice, true);
   RozoziZIUpdate open;
   open.kind = kRozoziZIOpenMediaAtTime;
   open.text = target.output_movie;

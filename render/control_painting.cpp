@@ -7,8 +7,8 @@
 #include <cmath>
 #include <string_view>
 
+#include "form/main_form_names.h"
 #include "render/cairo_canvas.h"
-#include "render/form_names.h"
 #include "render/shared_fmx_renderer_impl.h"
 #include "render/text_glow.h"
 #include "render/text_layout.h"
@@ -16,6 +16,8 @@
 
 namespace tl::skia {
 namespace {
+
+namespace main_form = ui::fmx::main_form;
 
 using ui::fmx::detail::bitmap_is_usable;
 using ui::fmx::detail::Node;
@@ -40,8 +42,8 @@ float fontPixels(const Node& node) {
 }
 
 bool isPlaylistGlyphButton(const std::string& name) {
-  return std::find(std::begin(form_names::kListPanelGlyphButtons), std::end(form_names::kListPanelGlyphButtons),
-                   name) != std::end(form_names::kListPanelGlyphButtons);
+  return std::find(std::begin(main_form::kListPanelGlyphButtons), std::end(main_form::kListPanelGlyphButtons),
+                   name) != std::end(main_form::kListPanelGlyphButtons);
 }
 
 // Playlist glyphs in units of the node's scale around the button's centre.
@@ -60,9 +62,9 @@ struct PlaylistGlyph {
 
 const std::vector<PlaylistGlyph>& playlistGlyphs() {
   static const std::vector<PlaylistGlyph> glyphs = {
-      {form_names::kPlaylistAdd, {{-5.5f, 0, 5.5f, 0}, {0, -5.5f, 0, 5.5f}}, {}},
-      {form_names::kPlaylistClear, {{-5, -5, 5, 5}, {5, -5, -5, 5}}, {}},
-      {form_names::kPlaylistRemove,
+      {main_form::kPlaylistAdd, {{-5.5f, 0, 5.5f, 0}, {0, -5.5f, 0, 5.5f}}, {}},
+      {main_form::kPlaylistClear, {{-5, -5, 5, 5}, {5, -5, -5, 5}}, {}},
+      {main_form::kPlaylistRemove,
        {{-6, -4.5f, 6, -4.5f},
         {-2.5f, -6.5f, 2.5f, -6.5f},
         {-4.5f, -2.5f, -3.5f, 6},
@@ -71,13 +73,13 @@ const std::vector<PlaylistGlyph>& playlistGlyphs() {
         {-1.5f, -1.5f, -1.5f, 3.5f},
         {1.5f, -1.5f, 1.5f, 3.5f}},
        {}},
-      {form_names::kPlaylistSave,
+      {main_form::kPlaylistSave,
        {{-3.5f, -4, 2.5f, -4}, {-3.5f, 2, 3.5f, 2}, {-3.5f, 2, -3.5f, 6}, {3.5f, 2, 3.5f, 6}},
        {},
        true},
-      {form_names::kPlaylistPrev, {}, {{-1, -6, -6, 0, -1, 6}, {5, -6, 0, 0, 5, 6}}},
-      {form_names::kPlaylistPlay, {}, {{-4, -7, 6, 0, -4, 7}}},
-      {form_names::kPlaylistNext, {}, {{-5, -6, 0, 0, -5, 6}, {1, -6, 6, 0, 1, 6}}},
+      {main_form::kPlaylistPrev, {}, {{-1, -6, -6, 0, -1, 6}, {5, -6, 0, 0, 5, 6}}},
+      {main_form::kPlaylistPlay, {}, {{-4, -7, 6, 0, -4, 7}}},
+      {main_form::kPlaylistNext, {}, {{-5, -6, 0, 0, -5, 6}, {1, -6, 6, 0, 1, 6}}},
   };
   return glyphs;
 }

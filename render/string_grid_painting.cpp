@@ -10,8 +10,8 @@
 #include <cwctype>
 #include <optional>
 
+#include "form/main_form_names.h"
 #include "render/cairo_canvas.h"
-#include "render/form_names.h"
 #include "render/shared_fmx_renderer_impl.h"
 
 namespace tl::skia {
@@ -50,7 +50,7 @@ float columnWidth(const Node& column) {
 void SharedFmxRenderer::Impl::drawStringGrid(cairo_t* canvas, const Node& grid) {
   const float s = grid.runtime_scale;
   const Rect frame = toRect(grid.rect);
-  const bool osd = grid.name == form_names::kListPanelGrid;
+  const bool osd = grid.name == ui::fmx::main_form::kPlayListOSD;
   if (osd) {
     canvas::fillRoundRect(canvas, frame, 2 * s, 2 * s, 0x7A111111, canvas::Edges::Antialiased);
   } else {

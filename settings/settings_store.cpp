@@ -1,8 +1,8 @@
 #include "settings/settings_store.h"
 
 #include "settings/polish_language.h"
+#include "form/main_form_names.h"
 #include "form/node_access.h"
-#include "settings/form_names.h"
 #include "settings/ini_file.h"
 #include "settings/ini_text.h"
 #include "settings/language_codes.h"
@@ -19,7 +19,7 @@
 namespace player_setup::core {
 namespace {
 
-namespace names = form_names;
+namespace names = ui::fmx::main_form;
 
 struct Slider {
   const char* name;

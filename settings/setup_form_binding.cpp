@@ -6,7 +6,7 @@
 
 #include "settings/polish_language.h"
 #include "form/node_access.h"
-#include "settings/form_names.h"
+#include "settings/setup_form_names.h"
 #include "settings/language_codes.h"
 #include "platform/settings_services.h"
 #include "settings/subtitle_language_list.h"
@@ -14,7 +14,7 @@
 namespace player_setup::core {
 namespace {
 
-namespace names = form_names;
+namespace names = setup_form;
 
 struct CheckBox {
   const char* name;

@@ -3,14 +3,14 @@
 #include <algorithm>
 
 #include "form/node_access.h"
-#include "settings/form_names.h"
+#include "settings/setup_form_names.h"
 #include "settings/language_codes.h"
 #include "platform/settings_services.h"
 
 namespace player_setup::core {
 namespace {
 
-namespace names = form_names;
+namespace names = setup_form;
 
 wchar_t FoldAscii(wchar_t c) { return (c >= L'A' && c <= L'Z') ? static_cast<wchar_t>(c + 32) : c; }
 

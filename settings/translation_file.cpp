@@ -2,7 +2,7 @@
 
 #include <cwchar>
 
-#include "settings/form_names.h"
+#include "settings/setup_form_names.h"
 #include "settings/ini_file.h"
 #include "platform/settings_services.h"
 #include "settings/ui_language_names.h"
@@ -59,7 +59,7 @@ void TakeTitles(const detail::IniDocument& document, State& state) {
   const auto take = [&](const char* section, const char* key, std::wstring& title) {
     title = document.read_string(section, key, title.c_str());
   };
-  take_if_set("Setup_Label", form_names::kTitle, state.settings_title);
+  take_if_set("Setup_Label", setup_form::kTitle, state.settings_title);
   take_if_set("Screen_Open_Dialog", "OpenMovie", state.open_media_title);
   take("Screen_Open_Dialog", "OpenTXT", state.open_subtitle_title);
   take("Screen_Save_Dialog", "SaveSnapShotDialog", state.snapshot_folder_title);

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "form/node_access.h"
-#include "settings/form_names.h"
+#include "settings/setup_form_names.h"
 #include "form/popup_menu.h"
 #include "settings/ini_document.h"
 #include "settings/language_codes.h"
@@ -16,7 +16,7 @@
 namespace player_setup::core {
 namespace {
 
-namespace names = form_names;
+namespace names = setup_form;
 
 // The node kinds a translation file names, in the order their sections are applied: a
 // node named in several ends with the text of the last.

@@ -13,7 +13,7 @@ using KeyedText = player::platform::KeyedText;
 inline constexpr KeyedText kOpenSubSearching{"OpenSubSearching", L"OpenSubtitles: wyszukiwanie..."};
 inline constexpr KeyedText kOpenSubDownloading{"OpenSubSearching", L"OpenSubtitles: trwa pobieranie"};
 inline constexpr KeyedText kNapiSearching{"OpenSubSearching", L"NapiProjekt: wyszukiwanie napisów..."};
-inline constexpr KeyedText kPlayVideoFirst{"PlayVideoFirst", L"Najpierw uruchom film"};
+inline constexpr KeyedText kPlayVideoFirst{"PlayVideoFirst", L"Najpierw otwórz film."};
 inline constexpr KeyedText kConnectionError{
     "ConnectionError", L"Problem z połączeniem, spróbuj ponownie później..."};
 inline constexpr KeyedText kNoMediaFile{"NoMediaFile", L"Brak otwartego filmu"};

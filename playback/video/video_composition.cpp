@@ -25,12 +25,15 @@ void Adjust(const Settings& settings, libvlc_video_composition_t& c) {
   }
   if (settings.fullscreen && settings.window_width > 0 && settings.window_height > 0 &&
       c.kind != 1 && c.kind != 4) {
+    // In floats, as the edges may lie far apart: their difference need not fit 32 bits.
     const Insets& in = settings.fullscreen_insets;
+    const float left = static_cast<float>(in.left), top = static_cast<float>(in.top);
+    const float right = static_cast<float>(in.right), bottom = static_cast<float>(in.bottom);
     const float ww = settings.window_width, wh = settings.window_height;
-    const float mx = 1 + (in.right - in.left) / ww;
-    const float my = 1 + (in.bottom - in.top) / wh;
-    c.x = c.x * mx + static_cast<float>(c.display_width) * in.left / ww;
-    c.y = c.y * my + static_cast<float>(c.display_height) * in.top / wh;
+    const float mx = 1 + (right - left) / ww;
+    const float my = 1 + (bottom - top) / wh;
+    c.x = c.x * mx + static_cast<float>(c.display_width) * left / ww;
+    c.y = c.y * my + static_cast<float>(c.display_height) * top / wh;
     c.width *= mx;
     c.height *= my;
   }

@@ -7,13 +7,14 @@
 
 namespace video_composition {
 
-// Offsets of the picture's edges in full screen, in window points: the picture spans
-// x = left .. window width + right and y = top .. window height + bottom.
+// Offsets of the picture's edges in full screen, in whole window points: the picture spans
+// x = left .. window width + right and y = top .. window height + bottom. The full-screen
+// zoom, move, stretch and pinch (core/fullscreen_video_geometry.h) step them.
 struct Insets {
-  float left = 0.0f;
-  float top = 0.0f;
-  float right = 0.0f;
-  float bottom = 0.0f;
+  int32_t left = 0;
+  int32_t top = 0;
+  int32_t right = 0;
+  int32_t bottom = 0;
 
   bool operator==(const Insets&) const = default;
 };

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/host_capabilities.h"
 #include "core/menu_command_controller.h"
 #include "core/player_state.h"
 #include "tests/app/recorded_feedback.h"
@@ -68,6 +69,19 @@ TEST(HostMenuCommands, CommandsOfTheMediaMenuAreLeftToIt) {
     player_core::DecodedMenuCommand command{static_cast<MenuCommandKind>(kind), "1", {}};
     EXPECT_FALSE(tl::app::HandleMenuCommand(state, mix, command, recorder.Ports())) << kind;
     EXPECT_TRUE(recorder.calls.empty()) << kind;
+  }
+}
+
+// The media menu keeps enabled what it is told the root carries out: each of those commands
+// must reach the root's own handling rather than fall through to the media menu.
+TEST(HostMenuCommands, EveryCommandTheMediaMenuIsToldOfIsCarriedOutHere) {
+  const auto told = tl::app::HostCapabilities([](player_core::AfterPlaybackAction) { return true; });
+  ASSERT_FALSE(told.empty());
+  for (const MenuCommandKind kind : told) {
+    player_core::PlayerState state;
+    Recorder recorder;
+    tl::app::HeadphoneMix mix = recorder.Mix();
+    EXPECT_TRUE(tl::app::HandleMenuCommand(state, mix, {kind, "0", {}}, recorder.Ports())) << static_cast<int>(kind);
   }
 }
 
@@ -263,7 +277,8 @@ TEST(HostMenuCommands, TheHeadphoneMixNeedsTheOutputAndARefusalKeepsTheSetting) 
     EXPECT_TRUE(Execute(state, recorder, "MHeadphone"));
     EXPECT_EQ(state.settings.audio_headphone_mode, 0);
     EXPECT_EQ(recorder.calls, std::vector<std::string>{"mix 5"});
-    EXPECT_EQ(recorder.messages, std::vector<std::wstring>{L"Nie można wybrać urządzenia audio."});
+    EXPECT_EQ(recorder.messages, std::vector<std::wstring>{L"Nie można wybrać tego urządzenia audio. Otwórz ponownie "
+                                                           L"Wyjście audio i wybierz dostępne urządzenie."});
   }
 }
 

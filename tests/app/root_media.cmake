@@ -17,7 +17,9 @@ tl_add_test(tl_app_snapshot_tests LABEL unit
   LINKS tl_app_snapshot)
 
 tl_add_test(tl_app_menu_commands_tests LABEL unit
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/host_menu_commands_test.cpp
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/host_capabilities_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/host_menu_commands_test.cpp
   LINKS tl_app_menu_commands)
 
 tl_add_test(tl_app_open_media_integration_tests LABEL integration

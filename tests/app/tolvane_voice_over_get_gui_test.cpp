@@ -336,7 +336,7 @@ TEST_F(TolvaneVoiceOverGet, WithNothingOpenTheButtonAsksForAFilm) {
   ASSERT_TRUE(OpenVoiceOverTab());
   ASSERT_TRUE(Until([&] { return GetButtonEnabled(); }, 10s));
   ClickForm(kGetButton);
-  EXPECT_TRUE(Until([&] { return Shows(kMessageText, "Proszę najpierw włączyć film", kMessagePoints); }, 10s));
+  EXPECT_TRUE(Until([&] { return Shows(kMessageText, "Najpierw otwórz film.", kMessagePoints); }, 10s));
   EXPECT_FALSE(QuestionShown()) << "a plain message with its OK button only";
   EXPECT_EQ(Logged(kTrack), 0u) << "no voice is asked for";
   run->Terminate();

@@ -9,105 +9,66 @@
 #include <string_view>
 #include <vector>
 
-#include "app/form_names.h"
-#include "core/form_names.h"
+#include "core/password_form_names.h"
 #include "form/form_names.h"
+#include "form/main_form_names.h"
 #include "form/node_access.h"
 #include "form/node_lookup.h"
 #include "form/popup_menu.h"
 #include "host/form_names.h"
-#include "lector/form_names.h"
-#include "render/form_names.h"
-#include "settings/form_names.h"
+#include "host/message_form_names.h"
+#include "host/url_form_names.h"
 #include "settings/language_codes.h"
-#include "subtitles/form_names.h"
+#include "settings/setup_form_names.h"
 #include "tests/assets/asset_scenes.h"
 
 namespace test {
 namespace {
 
 using ui::fmx::detail::NodeKind;
-namespace core_names = player_core::form_names;
+namespace main_form = ui::fmx::main_form;
+namespace setup_form = player_setup::core::setup_form;
+namespace password_form = player_core::password_form;
 namespace host_names = tl::form_names;
-namespace app_names = tl::app::form_names;
-namespace setup_names = player_setup::core::form_names;
-namespace lector_names = player_core::lector_form_names;
 
 using Names = std::span<const std::string_view>;
 
 struct NodeList {
-  std::string_view owner;  // the layer whose manifest it is
+  std::string_view list;  // what the names are, for the failure message
   std::string_view file;
   std::string_view root;
   Names names;
 };
 
-constexpr std::string_view kFormRuntimeNodes[] = {ui::fmx::form_names::kPositionSlider,
-                                                  ui::fmx::form_names::kPositionSliderThumb};
-constexpr std::string_view kRendererListNodes[] = {tl::skia::form_names::kListPanelGrid};
-
+// Each form's manifest, one table per root object, and the lists of the hosts that name
+// controls of those forms.
 const NodeList kNodeLists[] = {
-    {"form", kMainForm, "PanelBottomMenu", kFormRuntimeNodes},
-    {"render", kMainForm, "PanelList", tl::skia::form_names::kListPanelGlyphButtons},
-    {"render", kMainForm, "PanelList", kRendererListNodes},
-    {"core", kMainForm, core_names::kTopPanel, core_names::kTopPanelNodes},
-    {"core", kMainForm, core_names::kBottomPanel, core_names::kBottomPanelNodes},
-    {"core", kMainForm, core_names::kVolumePanel, core_names::kVolumePanelNodes},
-    {"core", kMainForm, core_names::kColorPanel, core_names::kColorPanelNodes},
-    {"core", kMainForm, core_names::kSubtitlePanel, core_names::kSubtitlePanelNodes},
-    {"core", kMainForm, core_names::kOsdTimePanel, core_names::kOsdTimePanelNodes},
-    {"core", kMainForm, core_names::kOsdTextPanel, core_names::kOsdTextPanelNodes},
-    {"core", kMainForm, core_names::kOsdTextColorPanel, core_names::kOsdTextColorPanelNodes},
-    {"core", kMainForm, core_names::kSpeedSizePanel, core_names::kSpeedSizePanelNodes},
-    {"core", kMainForm, core_names::kSubtitleNotice, core_names::kSubtitleNoticeNodes},
-    {"core", kMainForm, core_names::kVoiceOverNotice, core_names::kVoiceOverNoticeNodes},
-    {"core", kMainForm, core_names::kListPanel, core_names::kListPanelNodes},
-    {"core", kPasswordForm, core_names::kPasswordForm, core_names::kPasswordFormNodes},
-    {"core", kSetupForm, core_names::kSetupForm, core_names::kSetupFormNodes},
-    {"settings", kSetupForm, setup_names::kSetupForm, setup_names::kSetupFormNodes},
-    {"settings", kMainForm, setup_names::kColorPanel, setup_names::kColorPanelNodes},
-    {"settings", kMainForm, setup_names::kBottomPanel, setup_names::kBottomPanelNodes},
-    {"host", kMainForm, "PanelBottomMenu", host_names::kBottomPanelNodes},
-    {"host", kMainForm, "PanelList", host_names::kListPanelNodes},
-    {"host", kMainForm, "PanelJestNapi", host_names::kSubtitleNoticeNodes},
-    {"host", kMainForm, "PanelJestLektor", host_names::kVoiceOverNoticeNodes},
-    {"host", kMainForm, "PanelOSDText", host_names::kOsdTextNodes},
-    {"host", kMainForm, "PanelOSDTime", host_names::kOsdTimeNodes},
-    {"host", kMainForm, "PanelOSDTextColor", host_names::kOsdTextColorNodes},
-    {"host", kMainForm, "SliderPosHint", host_names::kSeekHintNodes},
-    {"host", kMessageForm, "GenericMessage", host_names::kMessageNodes},
-    {"host", kUrlForm, "OpenUrlDialog", host_names::kUrlDialogNodes},
-    {"host", kSetupForm, "frmSetup", host_names::kSetupFormNodes},
-    {"host", kPasswordForm, "PasswordDlg", host_names::kPasswordFormNodes},
-    {"host", kSetupForm, "frmSetup", host_names::kSetupFormAllowed},
-    {"host", kMainForm, "PanelTopMenu", host_names::kTopBarAllowed},
-    {"host", kMainForm, "PanelBottomMenu", host_names::kBottomBarAllowed},
-    {"host", kMainForm, "PanelSliderVolume", host_names::kVolumePopupAllowed},
-    {"host", kMessageForm, "GenericMessage", host_names::kMessageBoxAllowed},
-    {"host", kUrlForm, "OpenUrlDialog", host_names::kUrlDialogAllowed},
-    {"host", kMainForm, "PanelJestNapi", host_names::kSubtitleNoticeAllowed},
-    {"host", kMainForm, "PanelJestLektor", host_names::kVoiceOverNoticeAllowed},
-    {"app", kMainForm, app_names::kTopPanel, app_names::kTopPanelNodes},
-    {"app", kMainForm, app_names::kBottomPanel, app_names::kBottomPanelNodes},
-    {"app", kSetupForm, app_names::kSetupForm, app_names::kSetupFormNodes},
-    {"subtitles", kMainForm, player::core::subtitle_services::form_names::kSubtitleNotice,
-     player::core::subtitle_services::form_names::kSubtitleNoticeNodes},
-    {"lector", kSetupForm, lector_names::kSetupForm, lector_names::kSetupFormNodes},
-    {"lector", kMainForm, lector_names::kVolumePanel, lector_names::kVolumePanelNodes},
-    {"lector", kMainForm, lector_names::kVoiceOverNotice, lector_names::kVoiceOverNoticeNodes},
-    {"lector", kMainForm, lector_names::kSubtitleNotice, lector_names::kSubtitleNoticeNodes},
-};
-
-struct MenuList {
-  std::string_view owner;
-  Names menus;
-  Names items;
-};
-
-const MenuList kMainFormMenuLists[] = {
-    {"core", core_names::kMainFormMenus, core_names::kMainFormMenuItems},
-    {"host", host_names::kMainFormMenus, host_names::kMainFormMenuItems},
-    {"app", app_names::kMainFormMenus, app_names::kMainFormMenuItems},
+    {"main form", kMainForm, main_form::kTopPanel, main_form::kTopPanelNodes},
+    {"main form", kMainForm, main_form::kBottomPanel, main_form::kBottomPanelNodes},
+    {"main form", kMainForm, main_form::kVolumePanel, main_form::kVolumePanelNodes},
+    {"main form", kMainForm, main_form::kColorPanel, main_form::kColorPanelNodes},
+    {"main form", kMainForm, main_form::kSubtitlePanel, main_form::kSubtitlePanelNodes},
+    {"main form", kMainForm, main_form::kSeekHint, main_form::kSeekHintNodes},
+    {"main form", kMainForm, main_form::kListPanel, main_form::kListPanelNodes},
+    {"main form", kMainForm, main_form::kListPanel, main_form::kListPanelGlyphButtons},
+    {"main form", kMainForm, main_form::kSubtitleNotice, main_form::kSubtitleNoticeNodes},
+    {"main form", kMainForm, main_form::kVoiceOverNotice, main_form::kVoiceOverNoticeNodes},
+    {"main form", kMainForm, main_form::kOsdTextPanel, main_form::kOsdTextPanelNodes},
+    {"main form", kMainForm, main_form::kOsdTextColorPanel, main_form::kOsdTextColorPanelNodes},
+    {"main form", kMainForm, main_form::kOsdTimePanel, main_form::kOsdTimePanelNodes},
+    {"main form", kMainForm, main_form::kSpeedSizePanel, main_form::kSpeedSizePanelNodes},
+    {"settings form", kSetupForm, setup_form::kSetupForm, setup_form::kSetupFormNodes},
+    {"password form", kPasswordForm, password_form::kPasswordForm, password_form::kPasswordFormNodes},
+    {"URL form", kUrlForm, tl::url_form::kOpenUrlDialog, tl::url_form::kUrlDialogNodes},
+    {"message form", kMessageForm, tl::message_form::kGenericMessage, tl::message_form::kMessageNodes},
+    {"host's enabled controls", kSetupForm, setup_form::kSetupForm, host_names::kSetupFormAllowed},
+    {"host's enabled controls", kMainForm, main_form::kTopPanel, host_names::kTopBarAllowed},
+    {"host's enabled controls", kMainForm, main_form::kBottomPanel, host_names::kBottomBarAllowed},
+    {"host's enabled controls", kMainForm, main_form::kVolumePanel, host_names::kVolumePopupAllowed},
+    {"host's enabled controls", kMessageForm, tl::message_form::kGenericMessage, host_names::kMessageBoxAllowed},
+    {"host's enabled controls", kUrlForm, tl::url_form::kOpenUrlDialog, host_names::kUrlDialogAllowed},
+    {"host's enabled controls", kMainForm, main_form::kSubtitleNotice, host_names::kSubtitleNoticeAllowed},
+    {"host's enabled controls", kMainForm, main_form::kVoiceOverNotice, host_names::kVoiceOverNoticeAllowed},
 };
 
 class FormManifestTest : public ::testing::Test {
@@ -155,26 +116,24 @@ TEST_F(FormManifestTest, FormWindowsAreCentredOnTheMainWindowAndItOnTheScreen) {
 
 TEST_F(FormManifestTest, EveryAddressedNodeIsInTheSceneOfItsRoot) {
   for (const NodeList& list : kNodeLists) {
-    ASSERT_NE(Scene(list.file, list.root), nullptr) << list.owner << ": " << list.root;
+    ASSERT_NE(Scene(list.file, list.root), nullptr) << list.list << ": " << list.root;
+    EXPECT_NE(Node(list.file, list.root, list.root), nullptr) << list.root << " of " << list.file;
     for (const std::string_view name : list.names) {
       EXPECT_NE(Node(list.file, list.root, name), nullptr)
-          << list.owner << " addresses " << name << " in " << list.root << " of " << list.file;
+          << "the " << list.list << " names " << name << " in " << list.root << " of " << list.file;
     }
   }
 }
 
 TEST_F(FormManifestTest, EveryAddressedMenuAndMenuItemIsInTheMainForm) {
-  ui::fmx::Scene* scene = Scene(kMainForm, "PanelTopMenu");
+  ui::fmx::Scene* scene = Scene(kMainForm, main_form::kTopPanel);
   std::vector<std::string> items;
   for (const auto& menu : scene->menus) CollectItemNames(menu.items, items);
-  for (const MenuList& list : kMainFormMenuLists) {
-    for (const std::string_view menu : list.menus) {
-      EXPECT_TRUE(ui::fmx::find_popup_menu(scene, std::string(menu).c_str(), nullptr))
-          << list.owner << " shows menu " << menu;
-    }
-    for (const std::string_view item : list.items) {
-      EXPECT_TRUE(std::count(items.begin(), items.end(), item)) << list.owner << " uses item " << item;
-    }
+  for (const std::string_view menu : main_form::kMenus) {
+    EXPECT_TRUE(ui::fmx::find_popup_menu(scene, std::string(menu).c_str(), nullptr)) << "no menu " << menu;
+  }
+  for (const std::string_view item : main_form::kMenuItems) {
+    EXPECT_TRUE(std::count(items.begin(), items.end(), item)) << "no menu item " << item;
   }
   ui::fmx::PopupMenu fallback;
   ASSERT_TRUE(ui::fmx::get_default_popup_menu(scene, &fallback));
@@ -224,7 +183,7 @@ TEST_F(FormManifestTest, TheFlagListHoldsEveryFlagTheLanguageCodeCanName) {
   for (const std::wstring& flag : wanted) EXPECT_TRUE(present.count(flag)) << "no flag picture " << std::string(flag.begin(), flag.end());
   EXPECT_EQ(present.size(), flags.size()) << "a flag picture is listed twice";
   std::vector<std::wstring> manifest;
-  for (const std::string_view name : setup_names::kFlagImages) manifest.emplace_back(name.begin(), name.end());
+  for (const std::string_view name : setup_form::kFlagImages) manifest.emplace_back(name.begin(), name.end());
   EXPECT_EQ(flags, manifest);
   for (const std::wstring& flag : flags) {
     EXPECT_NE(ui::fmx::get_image_list_bitmap(setup, "ImageFlag", flag.c_str()), nullptr)
@@ -235,12 +194,12 @@ TEST_F(FormManifestTest, TheFlagListHoldsEveryFlagTheLanguageCodeCanName) {
 TEST_F(FormManifestTest, TheServiceStatusButtonHasItsTwoPictures) {
   ui::fmx::Scene* setup = Scene(kSetupForm, "frmSetup");
   std::vector<std::wstring> names;
-  ASSERT_TRUE(ui::fmx::get_image_list_names(setup, std::string(lector_names::kOnlineImageList).c_str(), &names));
-  ASSERT_EQ(names.size(), std::size(lector_names::kOnlineImages));
+  ASSERT_TRUE(ui::fmx::get_image_list_names(setup, setup_form::kOnlineImageList, &names));
+  ASSERT_EQ(names.size(), std::size(setup_form::kOnlineImages));
   for (size_t i = 0; i < names.size(); ++i) {
-    EXPECT_EQ(names[i], std::wstring(lector_names::kOnlineImages[i].begin(), lector_names::kOnlineImages[i].end()));
+    EXPECT_EQ(names[i], std::wstring(setup_form::kOnlineImages[i].begin(), setup_form::kOnlineImages[i].end()));
   }
-  EXPECT_EQ(Node(kSetupForm, "frmSetup", "btnOnline")->images, lector_names::kOnlineImageList);
+  EXPECT_EQ(Node(kSetupForm, "frmSetup", "btnOnline")->images, setup_form::kOnlineImageList);
 }
 
 struct KindRow {

@@ -54,25 +54,15 @@ std::vector<std::pair<std::string, std::wstring>> AllTextKeys() {
 
 constexpr std::string_view kMenuKeyPrefix = "Screen_Menu.";
 
-// A few keys fall back on different Polish texts where they are shown in different places
-// (a translation gives them all one text); every other key falls back on one text wherever
-// it is shown. Each wording is declared once, in the folder that shows it.
+// A few keys fall back on different Polish texts where one folder shows them in different
+// places (a translation gives them all one text), declared side by side in that folder's
+// list; every other key is declared once and falls back on one text wherever it is shown.
 struct KeyShownSeveralWays {
   std::string_view key;
   std::set<std::wstring> polish;
 };
 const KeyShownSeveralWays kKeysShownSeveralWays[] = {
     {"Muted", {L"Wyciszono", L"Wyciszenie"}},
-    {"Disabled", {L"wyłączone", L"Wyłączone"}},
-    {"PlayVideoFirst", {L"Najpierw otwórz film.", L"Najpierw uruchom film", L"Proszę najpierw włączyć film"}},
-    {"AudioOutputUnavailable",
-     {L"Nie można wybrać urządzenia audio.",
-      L"Nie można wybrać tego urządzenia audio. Otwórz ponownie Wyjście audio i wybierz dostępne urządzenie."}},
-    {"UrlOpenError", {L"Nie można otworzyć adresu.", L"Nie można otworzyć adresu URL."}},
-    {"SubtitleLoadError", {L"Nie można otworzyć napisów.", L"Nie udało się wczytać napisów"}},
-    {"ConnectionError",
-     {L"Problem z połączeniem, spróbuj ponownie później...", L"Problem z połączeniem, spróbuj za chwilę..."}},
-    {"FileWriteError", {L"Błąd zapisu do pliku!", L"Błąd zapisu pliku!"}},
     {"OpenSubSearching",
      {L"OpenSubtitles: wyszukiwanie...", L"OpenSubtitles: trwa pobieranie", L"NapiProjekt: wyszukiwanie napisów..."}},
     {"SubtitleDownloaded", {L"Napisy pobrane", L"napisy pobrane"}},

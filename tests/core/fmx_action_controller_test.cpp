@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "core/fmx_click_routes.h"
-#include "core/form_names.h"
 #include "core/player_state.h"
+#include "form/main_form_names.h"
 #include "form/node_lookup.h"
 #include "tests/assets/asset_scenes.h"
 
@@ -202,7 +202,7 @@ TEST(FmxActionController, ClickRoutesPairTheirButtons) {
     ADD_FAILURE() << node << " has no row";
     return ClickRoute{};
   };
-  namespace names = player_core::form_names;
+  namespace names = ui::fmx::main_form;
   for (const auto& [first, second] : {std::pair{names::kBtPlay, names::kBtPause},
                                       std::pair{names::kBtBack, names::kBtStep},
                                       std::pair{names::kBtSizeUp, names::kBtSizeDown}}) {

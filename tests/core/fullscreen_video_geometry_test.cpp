@@ -2,32 +2,35 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <limits>
 
 namespace player_core {
 namespace {
 
+using video_composition::Insets;
+
 constexpr int W = 1920;
 constexpr int H = 1080;
 
-int Width(const FullscreenInsets& in) { return W + in.right - in.left; }
-int Height(const FullscreenInsets& in) { return H + in.bottom - in.top; }
+int Width(const Insets& in) { return W + in.right - in.left; }
+int Height(const Insets& in) { return H + in.bottom - in.top; }
 
 TEST(ZoomFullscreenVideo, StepsAboutTheCentre) {
-  FullscreenInsets out;
+  Insets out;
   ASSERT_TRUE(ZoomFullscreenVideo(W, H, {}, true, &out));
-  EXPECT_EQ(out, (FullscreenInsets{-48, -27, 48, 27}));  // 2016 x 1134 about (960, 540)
+  EXPECT_EQ(out, (Insets{-48, -27, 48, 27}));  // 2016 x 1134 about (960, 540)
   ASSERT_TRUE(ZoomFullscreenVideo(W, H, {}, false, &out));
-  EXPECT_EQ(out, (FullscreenInsets{48, 27, -48, -27}));
+  EXPECT_EQ(out, (Insets{48, 27, -48, -27}));
   // A moved picture zooms about its own centre.
   ASSERT_TRUE(ZoomFullscreenVideo(W, H, {100, 0, 100, 0}, true, &out));
   EXPECT_EQ(out.left + Width(out) / 2, 100 + W / 2);
 }
 
 TEST(ZoomFullscreenVideo, ZoomingOutStopsAtAThirdOfTheDisplay) {
-  FullscreenInsets in;
+  Insets in;
   int steps = 0;
-  FullscreenInsets out;
+  Insets out;
   while (ZoomFullscreenVideo(W, H, in, false, &out) && steps < 1000) {
     in = out;
     ++steps;
@@ -37,15 +40,15 @@ TEST(ZoomFullscreenVideo, ZoomingOutStopsAtAThirdOfTheDisplay) {
   EXPECT_GE(Height(in), H / 3);
   EXPECT_LT(Height(in), H / 3 + H / 30) << "it stopped at the last step above a third";
   // Small displays use 120 instead of a third: 126 -> 120 is allowed, 125 -> 119 is not.
-  FullscreenInsets small;
+  Insets small;
   EXPECT_TRUE(ZoomFullscreenVideo(300, 200, {0, 0, -174, -74}, false, &small));
   EXPECT_FALSE(ZoomFullscreenVideo(300, 200, {0, 0, -175, -75}, false, &small));
 }
 
 // Holding keypad "+" auto-repeats the zoom; the size must stay a real 32-bit size.
 TEST(ZoomFullscreenVideo, HoldingZoomInStopsAtFourTimesTheDisplay) {
-  FullscreenInsets in;
-  FullscreenInsets out;
+  Insets in;
+  Insets out;
   int accepted = 0;
   for (int press = 0; press < 1000; ++press) {
     if (ZoomFullscreenVideo(W, H, in, true, &out)) {
@@ -65,18 +68,18 @@ TEST(ZoomFullscreenVideo, HoldingZoomInStopsAtFourTimesTheDisplay) {
 }
 
 TEST(ZoomFullscreenVideo, RefusesBadDisplaysAndPictures) {
-  FullscreenInsets out{1, 2, 3, 4};
+  Insets out{1, 2, 3, 4};
   EXPECT_FALSE(ZoomFullscreenVideo(0, H, {}, true, &out));
   EXPECT_FALSE(ZoomFullscreenVideo(W, -1, {}, true, &out));
   EXPECT_FALSE(ZoomFullscreenVideo(W, H, {}, true, nullptr));
   EXPECT_FALSE(ZoomFullscreenVideo(W, H, {W, 0, 0, 0}, true, &out));  // no width left
-  EXPECT_EQ(out, (FullscreenInsets{1, 2, 3, 4}));
+  EXPECT_EQ(out, (Insets{1, 2, 3, 4}));
 }
 
 TEST(MoveFullscreenVideo, ShiftsAllEdgesWithoutBound) {
-  FullscreenInsets out;
+  Insets out;
   MoveFullscreenVideo({1, 2, 3, 4}, 10, -10, &out);
-  EXPECT_EQ(out, (FullscreenInsets{11, -8, 13, -6}));
+  EXPECT_EQ(out, (Insets{11, -8, 13, -6}));
   MoveFullscreenVideo({}, 5000, 0, &out);
   EXPECT_EQ(out.left, 5000);
   MoveFullscreenVideo({}, 1, 1, nullptr);  // nothing happens
@@ -87,7 +90,7 @@ TEST(MoveFullscreenVideo, ShiftsAllEdgesWithoutBound) {
 TEST(StretchFullscreenVideoY, ShorterStopsAtAThirdTallerNever) {
   struct Case {
     int height;
-    FullscreenInsets in;
+    Insets in;
     int dy;
     bool ok;
   } cases[] = {
@@ -101,16 +104,16 @@ TEST(StretchFullscreenVideoY, ShorterStopsAtAThirdTallerNever) {
       {-1, {}, -10, false},
   };
   for (const auto& c : cases) {
-    FullscreenInsets out{9, 9, 9, 9};
+    Insets out{9, 9, 9, 9};
     EXPECT_EQ(StretchFullscreenVideoY(c.height, c.in, c.dy, &out), c.ok) << c.in.top << " " << c.dy;
     if (c.ok) {
-      EXPECT_EQ(out, (FullscreenInsets{c.in.left, c.in.top + c.dy, c.in.right, c.in.bottom - c.dy}));
+      EXPECT_EQ(out, (Insets{c.in.left, c.in.top + c.dy, c.in.right, c.in.bottom - c.dy}));
     }
   }
 }
 
 TEST(PlanFullscreenPinch, FactorBetweenTheZoomBoundsAndFourTimes) {
-  FullscreenInsets out;
+  Insets out;
   ASSERT_TRUE(PlanFullscreenPinch({W, H}, {}, 4.0, &out));  // twice the size
   EXPECT_EQ(Width(out), 2 * W);
   EXPECT_EQ(Height(out), 2 * H);
@@ -121,6 +124,29 @@ TEST(PlanFullscreenPinch, FactorBetweenTheZoomBoundsAndFourTimes) {
   EXPECT_EQ(Height(out), H / 3);
   EXPECT_FALSE(PlanFullscreenPinch({W, H}, {}, 0.0, &out));
   EXPECT_FALSE(PlanFullscreenPinch({0, H}, {}, 1.0, &out));
+}
+
+// The root steps the player state's record in place: each step gives the same result there
+// as into a record of its own.
+TEST(FullscreenVideoGeometry, ARecordStepsInPlaceAsIntoAnotherRecord) {
+  using Step = bool (*)(const Insets& in, Insets* out);
+  const Step steps[] = {
+      [](const Insets& in, Insets* out) { return ZoomFullscreenVideo(W, H, in, true, out); },
+      [](const Insets& in, Insets* out) {
+        MoveFullscreenVideo(in, 10, -10, out);
+        return true;
+      },
+      [](const Insets& in, Insets* out) { return StretchFullscreenVideoY(H, in, 10, out); },
+      [](const Insets& in, Insets* out) { return PlanFullscreenPinch({W, H}, in, 2.0, out); },
+  };
+  const Insets start{-40, 30, 60, -10};
+  for (size_t i = 0; i < std::size(steps); ++i) {
+    Insets apart;
+    ASSERT_TRUE(steps[i](start, &apart)) << "step " << i;
+    Insets in_place = start;
+    ASSERT_TRUE(steps[i](in_place, &in_place)) << "step " << i;
+    EXPECT_EQ(in_place, apart) << "step " << i;
+  }
 }
 
 }  // namespace

@@ -16,6 +16,7 @@ namespace tl {
 namespace {
 
 namespace fn = form_names;
+namespace main_form = ui::fmx::main_form;
 using ui::fmx::Key;
 
 TEST(FmxInputKeys, MapsTheEditingKeysAndNothingElse) {
@@ -80,10 +81,10 @@ class OsdFontWheel : public ::testing::Test {
  protected:
   void SetUp() override {
     for (auto* scene : {&text_, &time_}) ui::fmx::layout_scene(scene->get(), 1280, 720, 1);
-    ui::fmx::set_node_visible(text_.get(), fn::kPanelOsdText, true);
-    ui::fmx::set_node_visible(text_.get(), fn::kPanelOsdTextSet, true);
-    ui::fmx::set_node_visible(time_.get(), fn::kPanelOsdTime, true);
-    ui::fmx::set_node_visible(time_.get(), fn::kPanelOsdTimeSet, true);
+    ui::fmx::set_node_visible(text_.get(), main_form::kOsdTextPanel, true);
+    ui::fmx::set_node_visible(text_.get(), main_form::kPanelOSDTextSet, true);
+    ui::fmx::set_node_visible(time_.get(), main_form::kOsdTimePanel, true);
+    ui::fmx::set_node_visible(time_.get(), main_form::kPanelOSDTimeSet, true);
   }
   float FontSize(ui::fmx::Scene* scene, const char* node) {
     float size = 0;
@@ -92,50 +93,50 @@ class OsdFontWheel : public ::testing::Test {
   }
   bool Wheel(float amount, float x = -1, float y = -1) {
     float l = 0, t = 0, r = 0, b = 0;
-    ui::fmx::get_node_bounds(text_.get(), fn::kPanelOsdText, &l, &t, &r, &b);
+    ui::fmx::get_node_bounds(text_.get(), main_form::kOsdTextPanel, &l, &t, &r, &b);
     if (x < 0) x = (l + r) / 2, y = (t + b) / 2;
-    return adjust_osd_font(text_.get(), fn::kPanelOsdText, fn::kOsdText, fn::kPanelOsdTextSet, false, x, y, amount,
+    return adjust_osd_font(text_.get(), main_form::kOsdTextPanel, main_form::kOSDText, main_form::kPanelOSDTextSet, false, x, y, amount,
                            1280, 720);
   }
 
   test::AssetFormServices services_;
-  test::SceneHandle text_ = test::LoadAssetScene(services_, fn::kMainFormFile, fn::kPanelOsdText);
-  test::SceneHandle time_ = test::LoadAssetScene(services_, fn::kMainFormFile, fn::kPanelOsdTime);
+  test::SceneHandle text_ = test::LoadAssetScene(services_, fn::kMainFormFile, main_form::kOsdTextPanel);
+  test::SceneHandle time_ = test::LoadAssetScene(services_, fn::kMainFormFile, main_form::kOsdTimePanel);
 };
 
 TEST_F(OsdFontWheel, StepsByTwoPerNotchWithinTenAndNinetySix) {
-  ui::fmx::set_node_font_size(text_.get(), fn::kOsdText, 20);
+  ui::fmx::set_node_font_size(text_.get(), main_form::kOSDText, 20);
   ASSERT_TRUE(Wheel(1));
-  EXPECT_FLOAT_EQ(FontSize(text_.get(), fn::kOsdText), 22);
+  EXPECT_FLOAT_EQ(FontSize(text_.get(), main_form::kOSDText), 22);
   ASSERT_TRUE(Wheel(0.3f));  // a fraction of a notch still steps once
-  EXPECT_FLOAT_EQ(FontSize(text_.get(), fn::kOsdText), 24);
+  EXPECT_FLOAT_EQ(FontSize(text_.get(), main_form::kOSDText), 24);
   ASSERT_TRUE(Wheel(-2.5f));  // halves away from zero: three steps
-  EXPECT_FLOAT_EQ(FontSize(text_.get(), fn::kOsdText), 18);
+  EXPECT_FLOAT_EQ(FontSize(text_.get(), main_form::kOSDText), 18);
   for (int i = 0; i < 60; ++i) Wheel(1);
-  EXPECT_FLOAT_EQ(FontSize(text_.get(), fn::kOsdText), 96);
+  EXPECT_FLOAT_EQ(FontSize(text_.get(), main_form::kOSDText), 96);
   for (int i = 0; i < 60; ++i) Wheel(-1);
-  EXPECT_FLOAT_EQ(FontSize(text_.get(), fn::kOsdText), 10);
+  EXPECT_FLOAT_EQ(FontSize(text_.get(), main_form::kOSDText), 10);
 }
 
 TEST_F(OsdFontWheel, LeavesThePanelAloneOutsideSetupOrAwayFromIt) {
-  ui::fmx::set_node_font_size(text_.get(), fn::kOsdText, 20);
+  ui::fmx::set_node_font_size(text_.get(), main_form::kOSDText, 20);
   EXPECT_FALSE(Wheel(0));
   EXPECT_FALSE(Wheel(1, 1279, 719));
-  ui::fmx::set_node_visible(text_.get(), fn::kPanelOsdTextSet, false);
+  ui::fmx::set_node_visible(text_.get(), main_form::kPanelOSDTextSet, false);
   EXPECT_FALSE(Wheel(1));
-  EXPECT_FLOAT_EQ(FontSize(text_.get(), fn::kOsdText), 20);
+  EXPECT_FLOAT_EQ(FontSize(text_.get(), main_form::kOSDText), 20);
 }
 
 TEST_F(OsdFontWheel, KeepsTheGrownPanelInsideTheWindow) {
-  ui::fmx::set_node_position(time_.get(), fn::kPanelOsdTime, 1200, 680);
+  ui::fmx::set_node_position(time_.get(), main_form::kOsdTimePanel, 1200, 680);
   ui::fmx::layout_scene(time_.get(), 1280, 720, 1);
   float l = 0, t = 0, r = 0, b = 0;
-  ui::fmx::get_node_bounds(time_.get(), fn::kPanelOsdTime, &l, &t, &r, &b);
+  ui::fmx::get_node_bounds(time_.get(), main_form::kOsdTimePanel, &l, &t, &r, &b);
   for (int i = 0; i < 40; ++i) {
-    ASSERT_TRUE(adjust_osd_font(time_.get(), fn::kPanelOsdTime, fn::kOsdTime, fn::kPanelOsdTimeSet, true, r - 1,
+    ASSERT_TRUE(adjust_osd_font(time_.get(), main_form::kOsdTimePanel, main_form::kOSDTime, main_form::kPanelOSDTimeSet, true, r - 1,
                                 b - 1, 1, 1280, 720));
     ui::fmx::layout_scene(time_.get(), 1280, 720, 1);
-    ui::fmx::get_node_bounds(time_.get(), fn::kPanelOsdTime, &l, &t, &r, &b);
+    ui::fmx::get_node_bounds(time_.get(), main_form::kOsdTimePanel, &l, &t, &r, &b);
   }
   EXPECT_GE(l, 0);
   EXPECT_GE(t, 0);

@@ -10,7 +10,7 @@
 
 #include "core/player_state.h"
 #include "form/node_access.h"
-#include "host/form_names.h"
+#include "host/message_form_names.h"
 #include "host/lector_question_box.h"
 #include "host/sdl_lector_host.h"
 #include "lector/rozozi_zi_presenter.h"
@@ -18,7 +18,7 @@
 
 namespace {
 
-namespace fn = tl::form_names;
+namespace message_form = tl::message_form;
 using namespace std::chrono_literals;
 using tl::SharedUiPanel;
 
@@ -37,7 +37,7 @@ class LectorQuestionTest : public test::SharedFmxUiTest {
 
   std::wstring MessageText() {
     std::wstring text;
-    ui::fmx::get_node_text(ui->messageScene.get(), fn::kMessageText, &text);
+    ui::fmx::get_node_text(ui->messageScene.get(), message_form::kMessageText, &text);
     return text;
   }
   // A click on a message-box button, as the root routes it.
@@ -87,7 +87,7 @@ TEST_F(LectorQuestionTest, TheGetButtonWithNothingOpenAsksForAFilm) {
   }
   EXPECT_TRUE(pressed);
   EXPECT_TRUE(ui->messageVisible());
-  EXPECT_EQ(MessageText(), L"Proszę najpierw włączyć film");
+  EXPECT_EQ(MessageText(), L"Najpierw otwórz film.");
 }
 
 TEST_F(LectorQuestionTest, AJobsQuestionIsAnsweredByTakOrNie) {
@@ -97,18 +97,18 @@ TEST_F(LectorQuestionTest, AJobsQuestionIsAnsweredByTakOrNie) {
   ASSERT_TRUE(box_->open());
   EXPECT_EQ(MessageText(), L"Czy napisy pasują?");
   std::wstring cancel;
-  ui::fmx::get_node_text(ui->messageScene.get(), fn::kConfirmCancel, &cancel);
+  ui::fmx::get_node_text(ui->messageScene.get(), message_form::kConfirmCancel, &cancel);
   EXPECT_EQ(cancel, L"Nie");
-  ClickMessageButton(fn::kConfirmCancel);
+  ClickMessageButton(message_form::kConfirmCancel);
   EXPECT_FALSE(no.get());
 
   auto yes = Ask(L"Czy napisy pasują?");
   WaitForQuestion();
   box_->Poll();
   std::wstring accept;
-  ui::fmx::get_node_text(ui->messageScene.get(), fn::kConfirmAccept, &accept);
+  ui::fmx::get_node_text(ui->messageScene.get(), message_form::kConfirmAccept, &accept);
   EXPECT_EQ(accept, L"Tak");
-  ClickMessageButton(fn::kConfirmAccept);
+  ClickMessageButton(message_form::kConfirmAccept);
   EXPECT_TRUE(yes.get());
 }
 

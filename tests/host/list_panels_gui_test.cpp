@@ -10,23 +10,24 @@
 #include <vector>
 
 #include "core/fmx_action_plan.h"
-#include "core/form_names.h"
 #include "core/player_state.h"
+#include "form/main_form_names.h"
 #include "form/node.h"
 #include "form/node_access.h"
 #include "form/node_lookup.h"
-#include "host/form_names.h"
+#include "host/message_form_names.h"
 #include "host/sdl_playlist.h"
 #include "host/sdl_radio.h"
 #include "platform/posix_next_file_services.h"
 #include "platform/strict_utf8.h"
-#include "tests/host/shared_fmx_ui_fixture.h"
 #include "tests/host/host_fakes.h"
+#include "tests/host/shared_fmx_ui_fixture.h"
 #include "tests/support/temp_dir.h"
 
 namespace tl {
 namespace {
 
+namespace main_form = ui::fmx::main_form;
 using player_core::PlaylistItem;
 namespace fs = std::filesystem;
 
@@ -63,17 +64,17 @@ class ListPanelsTest : public test::SharedFmxUiTest {
   std::wstring MessageText() const {
     std::wstring text;
     if (!ui->messageVisible()) return text;
-    ui::fmx::get_node_text(ui->scene(SharedUiPanel::GenericMessage), form_names::kMessageText, &text);
+    ui::fmx::get_node_text(ui->scene(SharedUiPanel::GenericMessage), message_form::kMessageText, &text);
     return text;
   }
   std::wstring StatusText() const {
     std::wstring text;
-    ui::fmx::get_node_text(ui->scene(SharedUiPanel::PanelOSDText), form_names::kOsdText, &text);
+    ui::fmx::get_node_text(ui->scene(SharedUiPanel::PanelOSDText), main_form::kOSDText, &text);
     return text;
   }
   size_t GridRows() const {
     const ui::fmx::detail::Node* grid = ui::fmx::detail::find_scene_node(
-        ui->scene(SharedUiPanel::PanelList), player_core::form_names::kPlayListOSD);
+        ui->scene(SharedUiPanel::PanelList), ui::fmx::main_form::kPlayListOSD);
     return grid == nullptr ? 0 : grid->grid_rows.size();
   }
   // Polls until the import was taken; Poll's last answer.

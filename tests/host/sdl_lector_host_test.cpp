@@ -115,7 +115,7 @@ TEST(SdlLectorHost, ABrowserThatWillNotOpenIsReported) {
     return false;
   };
   host.OpenUrl("https://example.invalid/");
-  EXPECT_EQ(shown, L"Nie można otworzyć przeglądarki. brak xdg-open");
+  EXPECT_EQ(shown, L"Nie można otworzyć adresu URL. brak xdg-open");
   host.text = [](const char* key, const wchar_t* fallback) {
     return std::string(key) == "UrlOpenError" ? std::wstring(L"No browser.") : std::wstring(fallback);
   };

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "form/node_access.h"
-#include "host/form_names.h"
+#include "host/message_form_names.h"
 
 namespace test {
 namespace {
@@ -49,7 +49,7 @@ void SdlMediaMenuTest::CompleteDialog(std::vector<std::string> paths, std::strin
 std::wstring SdlMediaMenuTest::MessageText() const {
   std::wstring text;
   if (!ui->messageVisible()) return text;
-  ui::fmx::get_node_text(ui->scene(tl::SharedUiPanel::GenericMessage), tl::form_names::kMessageText, &text);
+  ui::fmx::get_node_text(ui->scene(tl::SharedUiPanel::GenericMessage), tl::message_form::kMessageText, &text);
   return text;
 }
 

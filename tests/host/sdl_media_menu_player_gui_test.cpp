@@ -247,7 +247,7 @@ TEST_F(SdlMediaMenuPlayerTest, PendingSubtitleEndsWithItsPlayerOrItsDeadline) {
   ASSERT_TRUE(menu->OpenSubtitle("", tl::SubtitleFileSource::kUser));
   menu->Poll();
   EXPECT_FALSE(menu->pendingSubtitle.has_value());
-  EXPECT_EQ(MessageText(), L"Nie można otworzyć napisów.") << "a file the library refuses";
+  EXPECT_EQ(MessageText(), L"Nie udało się wczytać napisów") << "a file the library refuses";
   ui->closeMessage();
 
   ASSERT_TRUE(menu->OpenSubtitle(srt.string(), tl::SubtitleFileSource::kUser));

@@ -38,6 +38,9 @@ namespace test {
 namespace {
 
 namespace fn = tl::form_names;
+namespace main_form = ui::fmx::main_form;
+namespace message_form = tl::message_form;
+namespace url_form = tl::url_form;
 using tl::SharedUiPanel;
 using tl::platform::MetalHost;
 
@@ -233,7 +236,7 @@ TEST_F(Screens, TheMainWindowWithItsBarsAtScaleTwo) {
   ExpectBarsOverTheVideo(shot, 2560, 1440, "main-1280x720@2x.png");
   // Laid out in units and drawn twice as large: the blue play button sits at twice its place.
   float l = 0, t = 0, r = 0, b = 0;
-  ASSERT_TRUE(ui::fmx::get_node_bounds(ui_->bottomMenuScene.get(), fn::kBtPlay, &l, &t, &r, &b));
+  ASSERT_TRUE(ui::fmx::get_node_bounds(ui_->bottomMenuScene.get(), main_form::kBtPlay, &l, &t, &r, &b));
   const int x = static_cast<int>(l + r), y = static_cast<int>(t + b);
   const Rgb play = shot.mean(x - 12, y + 14, x + 12, y + 20);
   EXPECT_GT(play.b, play.r + 60) << "the play button's blue";
@@ -250,8 +253,8 @@ TEST_F(Screens, AConfirmationInTheSettingsWindowAsksTakOrNie) {
   ASSERT_TRUE(shot.complete());
   shot.save("settings-confirm-tak-nie.png");
   std::wstring accept, cancel;
-  ui::fmx::get_node_text(ui_->messageScene.get(), fn::kConfirmAccept, &accept);
-  ui::fmx::get_node_text(ui_->messageScene.get(), fn::kConfirmCancel, &cancel);
+  ui::fmx::get_node_text(ui_->messageScene.get(), message_form::kConfirmAccept, &accept);
+  ui::fmx::get_node_text(ui_->messageScene.get(), message_form::kConfirmCancel, &cancel);
   EXPECT_EQ(accept, L"Tak");
   EXPECT_EQ(cancel, L"Nie");
   // The box covers the middle of the form, which has a picture of its own around it.
@@ -292,7 +295,7 @@ TEST_F(Screens, TheUrlDialogWithItsHistory) {
   ASSERT_TRUE(shot.complete());
   shot.save("url-dialog-history.png");
   float l = 0, t = 0, r = 0, b = 0;
-  ASSERT_TRUE(ui::fmx::get_node_bounds(ui_->urlScene.get(), fn::kUrlHistory, &l, &t, &r, &b));
+  ASSERT_TRUE(ui::fmx::get_node_bounds(ui_->urlScene.get(), url_form::kUrlHistory, &l, &t, &r, &b));
   EXPECT_GT(shot.colours(static_cast<int>(l), static_cast<int>(t), static_cast<int>(r), static_cast<int>(b)), 4u)
       << "the history rows are written";
 }
@@ -302,7 +305,7 @@ TEST_F(Screens, XdotoolsClickOnPlayReachesTheBottomBar) {
   DrawMain();
   tl::sdlcompat::SyncWindow(main_->window());
   float l = 0, t = 0, r = 0, b = 0;
-  ASSERT_TRUE(ui::fmx::get_node_bounds(ui_->bottomMenuScene.get(), fn::kBtPlay, &l, &t, &r, &b));
+  ASSERT_TRUE(ui::fmx::get_node_bounds(ui_->bottomMenuScene.get(), main_form::kBtPlay, &l, &t, &r, &b));
   const auto clicked = RunProcess({"xdotool", "mousemove", std::to_string(static_cast<int>((l + r) / 2)),
                                    std::to_string(static_cast<int>((t + b) / 2)), "click", "1"},
                                   true);

@@ -28,6 +28,10 @@ namespace test {
 namespace {
 
 namespace fn = tl::form_names;
+namespace main_form = ui::fmx::main_form;
+namespace message_form = tl::message_form;
+namespace setup_form = player_setup::core::setup_form;
+namespace url_form = tl::url_form;
 using tl::SharedUiPanel;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
@@ -54,10 +58,10 @@ TEST_F(SharedFmxUiTest, StartsWithTheBarsShownAndEveryOtherPanelHidden) {
     const bool bar = panel == SharedUiPanel::PanelTopMenu || panel == SharedUiPanel::PanelBottomMenu;
     EXPECT_EQ(ui->visible(panel), bar) << static_cast<int>(panel);
   }
-  for (const char* node : {fn::kPanelOsdTimeSet, fn::kPanelOsdTimeColor}) EXPECT_FALSE(Shown(ui->osdTimeScene.get(), node));
-  EXPECT_FALSE(Shown(ui->osdTextScene.get(), fn::kPanelOsdTextSet));
+  for (const char* node : {main_form::kPanelOSDTimeSet, main_form::kPanelOSDTimeColor}) EXPECT_FALSE(Shown(ui->osdTimeScene.get(), node));
+  EXPECT_FALSE(Shown(ui->osdTextScene.get(), main_form::kPanelOSDTextSet));
   std::wstring online;
-  EXPECT_TRUE(ui::fmx::get_node_text(ui->settingsScene.get(), fn::kBtnOnline, &online));
+  EXPECT_TRUE(ui::fmx::get_node_text(ui->settingsScene.get(), setup_form::kBtnOnline, &online));
   EXPECT_EQ(online, L"\u2014");
   EXPECT_FALSE(SDL_IsTextInputActive()) << "no edit field has the focus";
   ASSERT_EQ(ui->scenes().size(), 17u);
@@ -141,14 +145,14 @@ TEST_F(SharedFmxUiTest, SettingsVisibilityIsItsOwnFlagAndHidesTheUrlDialog) {
 
 TEST_F(SharedFmxUiTest, HidingTheTimePanelClosesItsSetupButShowingOpensNeither) {
   ui::fmx::Scene* time = ui->osdTimeScene.get();
-  ui::fmx::set_node_visible(time, fn::kPanelOsdTimeSet, true);
-  ui::fmx::set_node_visible(time, fn::kPanelOsdTimeColor, true);
+  ui::fmx::set_node_visible(time, main_form::kPanelOSDTimeSet, true);
+  ui::fmx::set_node_visible(time, main_form::kPanelOSDTimeColor, true);
   ui->setVisible(SharedUiPanel::PanelOSDTime, false);
-  EXPECT_FALSE(Shown(time, fn::kPanelOsdTimeSet));
-  EXPECT_FALSE(Shown(time, fn::kPanelOsdTimeColor));
+  EXPECT_FALSE(Shown(time, main_form::kPanelOSDTimeSet));
+  EXPECT_FALSE(Shown(time, main_form::kPanelOSDTimeColor));
   ui->setVisible(SharedUiPanel::PanelOSDTime, true);
   EXPECT_TRUE(ui->visible(SharedUiPanel::PanelOSDTime));
-  EXPECT_FALSE(Shown(time, fn::kPanelOsdTimeSet));
+  EXPECT_FALSE(Shown(time, main_form::kPanelOSDTimeSet));
 }
 
 TEST_F(SharedFmxUiTest, GivesTheDefaultContextMenuAndNoneUnderAModal) {
@@ -165,7 +169,7 @@ TEST_F(SharedFmxUiTest, GivesTheDefaultContextMenuAndNoneUnderAModal) {
 // ---- Input dispatch ----
 
 TEST_F(SharedFmxUiTest, AClickOnPlayGivesTheBottomBarsClick) {
-  const SDL_FPoint play = Centre(ui->bottomMenuScene.get(), fn::kBtPlay);
+  const SDL_FPoint play = Centre(ui->bottomMenuScene.get(), main_form::kBtPlay);
   EXPECT_THAT(Describe(Click(main, play.x, play.y)), ElementsAre("3: 1 BtPlay 0 -1"));
   // Slid down by 40 units, the bar takes the click 40 units lower.
   ui->setPanelOffsets(0, 40);
@@ -216,7 +220,7 @@ TEST_F(SharedFmxUiTest, DraggingThePlaylistsLeftEdgeChangesItsRatiosAndCallsBack
   std::vector<std::pair<float, float>> calls;
   ui->setPlaylistPanelSizeChangedCallback([&](float w, float h) { calls.emplace_back(w, h); });
   float l = 0, t = 0, r = 0, b = 0;
-  ASSERT_TRUE(ui::fmx::get_node_bounds(ui->playlistScene.get(), fn::kPanelList, &l, &t, &r, &b));
+  ASSERT_TRUE(ui::fmx::get_node_bounds(ui->playlistScene.get(), main_form::kListPanel, &l, &t, &r, &b));
   const float y = (t + b) / 2;
   EXPECT_THAT(Dispatch(Button(main, true, l + 2, y)), IsEmpty());
   EXPECT_TRUE(ui->playlistResizing);
@@ -224,7 +228,7 @@ TEST_F(SharedFmxUiTest, DraggingThePlaylistsLeftEdgeChangesItsRatiosAndCallsBack
   Dispatch(Motion(main, l - 100, y));
   ui->layout(1280, 720, 1);  // a pass of the frame loop leaves the dragged panel alone
   float l2 = 0, r2 = 0;
-  ASSERT_TRUE(ui::fmx::get_node_bounds(ui->playlistScene.get(), fn::kPanelList, &l2, &t, &r2, &b));
+  ASSERT_TRUE(ui::fmx::get_node_bounds(ui->playlistScene.get(), main_form::kListPanel, &l2, &t, &r2, &b));
   EXPECT_NEAR(l2, l - 102, 1.0f);
   EXPECT_NEAR(r2, r, 0.5f);
   EXPECT_THAT(Dispatch(Button(main, false, l - 100, y)), IsEmpty());
@@ -243,32 +247,32 @@ TEST_F(SharedFmxUiTest, TheOnScreenTextFontFollowsTheWheelByTwoWithinTenAndNinet
   ui->setStatusText(L"Pauza");
   ui::fmx::Scene* text = ui->osdTextScene.get();
   // The first press on the panel opens its setup, as its setup button would.
-  const SDL_FPoint panel = Centre(text, fn::kPanelOsdText);
+  const SDL_FPoint panel = Centre(text, main_form::kOsdTextPanel);
   EXPECT_THAT(Describe(Dispatch(Button(main, true, panel.x - 20, panel.y))),
               ::testing::Contains("12: 1 BtnSetupText 0 -1"));
   Dispatch(Button(main, false, panel.x - 20, panel.y));
-  ASSERT_TRUE(Shown(text, fn::kPanelOsdTextSet));
+  ASSERT_TRUE(Shown(text, main_form::kPanelOSDTextSet));
   EXPECT_THAT(Describe(Dispatch(Button(main, true, panel.x - 20, panel.y))),
               ::testing::Not(::testing::Contains("12: 1 BtnSetupText 0 -1")))
       << "its setup is open already";
   Dispatch(Button(main, false, panel.x - 20, panel.y));
-  const SDL_FPoint inside = Centre(text, fn::kOsdText);
+  const SDL_FPoint inside = Centre(text, main_form::kOSDText);
   float size = 0;
-  ui::fmx::set_node_font_size(text, fn::kOsdText, 30);
+  ui::fmx::set_node_font_size(text, main_form::kOSDText, 30);
   Dispatch(Wheel(main, inside.x, inside.y, 1));
-  ASSERT_TRUE(ui::fmx::get_node_font_size(text, fn::kOsdText, &size));
+  ASSERT_TRUE(ui::fmx::get_node_font_size(text, main_form::kOSDText, &size));
   EXPECT_FLOAT_EQ(size, 32);
   for (int i = 0; i < 40; ++i) {
-    const SDL_FPoint at = Centre(text, fn::kOsdText);
+    const SDL_FPoint at = Centre(text, main_form::kOSDText);
     Dispatch(Wheel(main, at.x, at.y, 1.0f));
   }
-  ui::fmx::get_node_font_size(text, fn::kOsdText, &size);
+  ui::fmx::get_node_font_size(text, main_form::kOSDText, &size);
   EXPECT_FLOAT_EQ(size, 96);
   for (int i = 0; i < 60; ++i) {
-    const SDL_FPoint at = Centre(text, fn::kOsdText);
+    const SDL_FPoint at = Centre(text, main_form::kOSDText);
     Dispatch(Wheel(main, at.x, at.y, -0.6f));
   }
-  ui::fmx::get_node_font_size(text, fn::kOsdText, &size);
+  ui::fmx::get_node_font_size(text, main_form::kOSDText, &size);
   EXPECT_FLOAT_EQ(size, 10);
 }
 
@@ -286,14 +290,14 @@ TEST_F(SharedFmxUiTest, AClickOnTheVideoClosesThePlaylistAndSwallowsItsRelease) 
   EXPECT_THAT(Dispatch(Button(main, false, 300, 300)), IsEmpty());
   EXPECT_FALSE(ui->dismissPending);
   EXPECT_FALSE(ui->dismissPlaybackPanels(Button(main, true, 300, 300), state, false)) << "nothing left to close";
-  const SDL_FPoint play = Centre(ui->bottomMenuScene.get(), fn::kBtPlay);
+  const SDL_FPoint play = Centre(ui->bottomMenuScene.get(), main_form::kBtPlay);
   EXPECT_THAT(Describe(Click(main, play.x, play.y)), ElementsAre("3: 1 BtPlay 0 -1"));
 }
 
 TEST_F(SharedFmxUiTest, ADoubleClickOnTheVideoTogglesFullScreenButNotOnAPanel) {
   EXPECT_TRUE(ui->videoDoubleClick(Button(main, true, 640, 300, 2), 0, 0));
   EXPECT_FALSE(ui->videoDoubleClick(Button(main, true, 640, 300, 1), 0, 0));
-  const SDL_FPoint play = Centre(ui->bottomMenuScene.get(), fn::kBtPlay);
+  const SDL_FPoint play = Centre(ui->bottomMenuScene.get(), main_form::kBtPlay);
   EXPECT_FALSE(ui->videoDoubleClick(Button(main, true, play.x, play.y, 2), 0, 0));
 }
 
@@ -304,11 +308,11 @@ TEST_F(SharedFmxUiTest, ModalsKeepEventsAwayFromOtherWindows) {
   ui->showMessage(L"Czy na pewno?", true);
   EXPECT_EQ(ui->windowForPanel(SharedUiPanel::GenericMessage), settings);
   EXPECT_TRUE(ui->blocksMainInput());
-  const SDL_FPoint play = Centre(ui->bottomMenuScene.get(), fn::kBtPlay);
+  const SDL_FPoint play = Centre(ui->bottomMenuScene.get(), main_form::kBtPlay);
   EXPECT_THAT(Click(main, play.x, play.y), IsEmpty());
   EXPECT_THAT(Dispatch(Motion(main, play.x, play.y)), IsEmpty());
   // The box's buttons answer in its window, at its place and scale.
-  const SDL_FPoint yes = Centre(ui->messageScene.get(), fn::kConfirmAccept);
+  const SDL_FPoint yes = Centre(ui->messageScene.get(), message_form::kConfirmAccept);
   const float x = ui->messageOffsetX + yes.x * ui->messageScale;
   const float y = ui->messageOffsetY + yes.y * ui->messageScale;
   EXPECT_THAT(Dispatch(Wheel(settings, x, y, 1)), IsEmpty());
@@ -332,7 +336,7 @@ TEST_F(SharedFmxUiTest, APasswordFormInItsOwnWindowTakesKeysAndTheMessageBox) {
   ui->bindFormWindow(SharedUiPanel::SettingsForm, settings);
   ui->setSettingsVisible(true);
   ui->setVisible(SharedUiPanel::PasswordDlg, true);
-  const SDL_FPoint play = Centre(ui->bottomMenuScene.get(), fn::kBtPlay);
+  const SDL_FPoint play = Centre(ui->bottomMenuScene.get(), main_form::kBtPlay);
   EXPECT_THAT(Click(main, play.x, play.y), IsEmpty());
   ui->showMessage(L"Złe hasło", false);
   EXPECT_EQ(ui->messageWindow, password);
@@ -351,7 +355,7 @@ TEST_F(SharedFmxUiTest, ADoubleClickOnThePlaylistAlsoGivesTheDoubleClick) {
   EXPECT_EQ(press.back().substr(0, 5), "9: 2 ") << "the double click follows the press";
   // Elsewhere a second click is an ordinary press.
   ui->setVisible(SharedUiPanel::PanelList, false);
-  const SDL_FPoint play = Centre(ui->bottomMenuScene.get(), fn::kBtPlay);
+  const SDL_FPoint play = Centre(ui->bottomMenuScene.get(), main_form::kBtPlay);
   Dispatch(Button(main, true, play.x, play.y, 2));
   EXPECT_THAT(Describe(Dispatch(Button(main, false, play.x, play.y, 2))), ElementsAre("3: 1 BtPlay 0 -1"));
 }
@@ -360,39 +364,39 @@ TEST_F(SharedFmxUiTest, DraggingTheTimePanelStopsAtTheWindowsEdge) {
   ui->setVisible(SharedUiPanel::PanelOSDTime, true);
   ui->layout(1280, 720, 1);
   float l = 0, t = 0, r = 0, b = 0;
-  ASSERT_TRUE(ui::fmx::get_node_bounds(ui->osdTimeScene.get(), fn::kPanelOsdTime, &l, &t, &r, &b));
+  ASSERT_TRUE(ui::fmx::get_node_bounds(ui->osdTimeScene.get(), main_form::kOsdTimePanel, &l, &t, &r, &b));
   const float width = r - l;
   Dispatch(Button(main, true, l + 3, t + 3));
   ASSERT_TRUE(ui->osdDragActive);
-  EXPECT_TRUE(Shown(ui->osdTimeScene.get(), fn::kPanelOsdTimeSet)) << "a press opens the panel's setup";
+  EXPECT_TRUE(Shown(ui->osdTimeScene.get(), main_form::kPanelOSDTimeSet)) << "a press opens the panel's setup";
   Dispatch(Motion(main, 5000, t + 3));
   Dispatch(Button(main, false, 5000, t + 3));
   EXPECT_FALSE(ui->osdDragActive);
-  ASSERT_TRUE(ui::fmx::get_node_bounds(ui->osdTimeScene.get(), fn::kPanelOsdTime, &l, &t, &r, &b));
+  ASSERT_TRUE(ui::fmx::get_node_bounds(ui->osdTimeScene.get(), main_form::kOsdTimePanel, &l, &t, &r, &b));
   EXPECT_NEAR(r, 1280, 0.5f);
   EXPECT_NEAR(r - l, width, 0.5f);
 }
 
 TEST_F(SharedFmxUiTest, TheNoticesAndTheStatusLineAreSizedAfterTheirTexts) {
   // Fixed-width text: at 20 pixels every character is 10 wide.
-  ui::fmx::set_node_font_size(ui->osdTextScene.get(), fn::kOsdText, 20);
+  ui::fmx::set_node_font_size(ui->osdTextScene.get(), main_form::kOSDText, 20);
   const struct {
     std::wstring text;
     bool set;
     float width;
   } cases[] = {{L"abcde", false, 130}, {L"abcdefghijkl", true, 165}, {std::wstring(200, L'x'), false, 1264}};
   for (const auto& c : cases) {
-    ui::fmx::set_node_visible(ui->osdTextScene.get(), fn::kPanelOsdTextSet, c.set);
+    ui::fmx::set_node_visible(ui->osdTextScene.get(), main_form::kPanelOSDTextSet, c.set);
     ui->setStatusText(c.text);
     float l = 0, t = 0, r = 0, b = 0;
-    ASSERT_TRUE(ui::fmx::get_node_bounds(ui->osdTextScene.get(), fn::kPanelOsdText, &l, &t, &r, &b));
+    ASSERT_TRUE(ui::fmx::get_node_bounds(ui->osdTextScene.get(), main_form::kOsdTextPanel, &l, &t, &r, &b));
     EXPECT_NEAR(r - l, c.width, 0.5f) << c.text.size();
     EXPECT_NEAR(b - t, 38, 0.5f);
   }
-  ui::fmx::set_node_text(ui->subtitleNoticeScene.get(), fn::kBtnSubDown, std::wstring(100, L'x').c_str());
+  ui::fmx::set_node_text(ui->subtitleNoticeScene.get(), main_form::kBtnSubDown, std::wstring(100, L'x').c_str());
   ui->layout(200, 300, 1);
   float l = 0, t = 0, r = 0, b = 0;
-  ASSERT_TRUE(ui::fmx::get_node_bounds(ui->subtitleNoticeScene.get(), fn::kPanelJestNapi, &l, &t, &r, &b));
+  ASSERT_TRUE(ui::fmx::get_node_bounds(ui->subtitleNoticeScene.get(), main_form::kSubtitleNotice, &l, &t, &r, &b));
   EXPECT_NEAR(r - l, 184, 0.5f);
   EXPECT_NEAR(b - t, 30, 0.5f);
   EXPECT_NEAR(l, 8, 0.5f);
@@ -430,9 +434,9 @@ TEST_F(SharedFmxUiTest, TheMessageBoxIsCentredAndShrunkForItsWindow) {
 TEST_F(SharedFmxUiTest, AConfirmationAsksTakNieAndAPlainMessageSaysOk) {
   const auto texts = [&] {
     std::wstring accept, cancel;
-    ui::fmx::get_node_text(ui->messageScene.get(), fn::kConfirmAccept, &accept);
-    ui::fmx::get_node_text(ui->messageScene.get(), fn::kConfirmCancel, &cancel);
-    return std::make_tuple(accept, cancel, Shown(ui->messageScene.get(), fn::kConfirmCancel));
+    ui::fmx::get_node_text(ui->messageScene.get(), message_form::kConfirmAccept, &accept);
+    ui::fmx::get_node_text(ui->messageScene.get(), message_form::kConfirmCancel, &cancel);
+    return std::make_tuple(accept, cancel, Shown(ui->messageScene.get(), message_form::kConfirmCancel));
   };
   ui->showMessage(L"Usunąć?", true);
   EXPECT_EQ(texts(), std::make_tuple(std::wstring(L"Tak"), std::wstring(L"Nie"), true));
@@ -460,18 +464,18 @@ TEST_F(SharedFmxUiTest, TheBufferingNoticeWaits650MsAndNotWhileTheMessageBoxIsOp
   now += 1;
   EXPECT_TRUE(ui->updateBufferingNotice(true, true));
   EXPECT_EQ(ui->statusText, L"Czekam na dane\u2026");
-  EXPECT_TRUE(Shown(line, fn::kPanelOsdText));
+  EXPECT_TRUE(Shown(line, main_form::kOsdTextPanel));
   EXPECT_TRUE(ui->updateBufferingNotice(false, true));
-  EXPECT_FALSE(Shown(line, fn::kPanelOsdText));
+  EXPECT_FALSE(Shown(line, main_form::kOsdTextPanel));
 
   ui->showMessage(L"Błąd", false);
   EXPECT_FALSE(ui->updateBufferingNotice(true, true));
   now += 2000;
   EXPECT_FALSE(ui->updateBufferingNotice(true, true));
-  EXPECT_FALSE(Shown(line, fn::kPanelOsdText));
+  EXPECT_FALSE(Shown(line, main_form::kOsdTextPanel));
   ui->closeMessage();
   EXPECT_TRUE(ui->updateBufferingNotice(true, true));
-  EXPECT_TRUE(Shown(line, fn::kPanelOsdText));
+  EXPECT_TRUE(Shown(line, main_form::kOsdTextPanel));
 
   // A status text replaces the notice, and the end of waiting leaves that text alone.
   ui->setStatusText(L"Pauza");
@@ -483,7 +487,7 @@ TEST_F(SharedFmxUiTest, AnEmptyStatusTextHidesTheLine) {
   ui->setStatusText(L"Pauza");
   EXPECT_TRUE(ui->visible(SharedUiPanel::PanelOSDText));
   float l = 0, t = 0, r = 0, b = 0;
-  ui::fmx::get_node_bounds(ui->osdTextScene.get(), fn::kPanelOsdText, &l, &t, &r, &b);
+  ui::fmx::get_node_bounds(ui->osdTextScene.get(), main_form::kOsdTextPanel, &l, &t, &r, &b);
   EXPECT_GE(r - l, 130 - 0.5f);
   EXPECT_GE(b - t, 38 - 0.5f);
   ui->setStatusText(L"");
@@ -494,7 +498,7 @@ TEST_F(SharedFmxUiTest, AnEmptyStatusTextHidesTheLine) {
 TEST_F(SharedFmxUiTest, TheUrlHistoryEnablesItsClearButtonOnlyWithEntries) {
   const auto clearEnabled = [&] {
     bool on = false;
-    EXPECT_TRUE(ui::fmx::get_node_enabled(ui->urlScene.get(), fn::kBtClearHistory, &on));
+    EXPECT_TRUE(ui::fmx::get_node_enabled(ui->urlScene.get(), url_form::kBtClearHistory, &on));
     return on;
   };
   ui->refreshUrlHistory({});
@@ -502,16 +506,16 @@ TEST_F(SharedFmxUiTest, TheUrlHistoryEnablesItsClearButtonOnlyWithEntries) {
   ui->refreshUrlHistory({L"http://127.0.0.1/a.m3u"});
   EXPECT_TRUE(clearEnabled());
   int row = 7;
-  EXPECT_TRUE(ui::fmx::get_string_grid_row(ui->urlScene.get(), fn::kUrlHistory, &row));
+  EXPECT_TRUE(ui::fmx::get_string_grid_row(ui->urlScene.get(), url_form::kUrlHistory, &row));
   EXPECT_EQ(row, -1);
   ui->clearUrlHistory();
   EXPECT_FALSE(clearEnabled());
   ui->setUrlStatus(L"Niepoprawny adres", true);
   uint32_t color = 0;
-  ASSERT_TRUE(ui::fmx::get_node_text_color(ui->urlScene.get(), fn::kLStatus, &color));
+  ASSERT_TRUE(ui::fmx::get_node_text_color(ui->urlScene.get(), url_form::kLStatus, &color));
   EXPECT_EQ(color, 0xFFFF5A5Au);
   ui->setUrlStatus(L"", false);
-  ui::fmx::get_node_text_color(ui->urlScene.get(), fn::kLStatus, &color);
+  ui::fmx::get_node_text_color(ui->urlScene.get(), url_form::kLStatus, &color);
   EXPECT_EQ(color, 0xFF9B9B9Bu);
 }
 
@@ -596,7 +600,7 @@ TEST_F(SharedFmxUiTest, AnswersTheOverlayLogicAboutItsLayers) {
   EXPECT_FALSE(ui->GetLayerRect(player_core::OsdPanel::Top, nullptr));
   ASSERT_TRUE(ui->GetLayerRect(player_core::OsdPanel::Bottom, &rect));
   EXPECT_NEAR(rect.bottom, 720, 0.5f);
-  const SDL_FPoint play = Centre(ui->bottomMenuScene.get(), fn::kBtPlay);
+  const SDL_FPoint play = Centre(ui->bottomMenuScene.get(), main_form::kBtPlay);
   EXPECT_TRUE(ui->IsLayerInteractiveAt(player_core::OsdInteractiveLayer::BottomMenu, play.x, play.y));
   const SDL_FPoint seek = Centre(ui->bottomMenuScene.get(), "SliderPos");
   EXPECT_EQ(ui->CursorForLayer(player_core::OsdInteractiveLayer::BottomMenu, seek.x, seek.y), 4) << "the hand";
@@ -613,11 +617,11 @@ TEST_F(SharedFmxUiTest, ThePlaylistCoversTheTimePanelWhereTheyMeet) {
   ui->setVisible(SharedUiPanel::PanelList, true);
   ui->layout(1280, 720, 1);
   float l = 0, t = 0, r = 0, b = 0;
-  ASSERT_TRUE(ui::fmx::get_node_bounds(ui->playlistScene.get(), fn::kPanelList, &l, &t, &r, &b));
+  ASSERT_TRUE(ui::fmx::get_node_bounds(ui->playlistScene.get(), main_form::kListPanel, &l, &t, &r, &b));
   // The time panel moved onto the list: the list takes the pointer there.
-  ui::fmx::set_node_position(ui->osdTimeScene.get(), fn::kPanelOsdTime, l + 20, t + 20);
+  ui::fmx::set_node_position(ui->osdTimeScene.get(), main_form::kOsdTimePanel, l + 20, t + 20);
   ui::fmx::layout_scene(ui->osdTimeScene.get(), 1280, 720, 1);
-  const SDL_FPoint time = Centre(ui->osdTimeScene.get(), fn::kPanelOsdTime);
+  const SDL_FPoint time = Centre(ui->osdTimeScene.get(), main_form::kOsdTimePanel);
   using Layer = player_core::OsdInteractiveLayer;
   EXPECT_FALSE(ui->IsLayerInteractiveAt(Layer::OsdTime, time.x, time.y));
   EXPECT_EQ(ui->CursorForLayer(Layer::OsdTime, time.x, time.y), 0);
@@ -664,7 +668,7 @@ TEST(SharedFmxUiForms, FormsWithoutTheNodesItAddressesStillLoad) {
 TEST_F(SharedFmxUiTest, HoverShowsTheHiddenTextPanelFaintlyWithItsHint) {
   ui->setStatusText(L"Pauza");  // places the line, then hides it again
   ui->setStatusText(L"");
-  const SDL_FPoint centre = Centre(ui->osdTextScene.get(), fn::kPanelOsdText);
+  const SDL_FPoint centre = Centre(ui->osdTextScene.get(), main_form::kOsdTextPanel);
   player_core::OsdState state;
   state.pointer_inside = true;
   state.pointer_x = static_cast<int32_t>(centre.x);

@@ -230,7 +230,7 @@ TEST_F(GetWorkerTest, FinalRepliesAndRefusalsEndTheJobWithTheirText) {
       {"nil", true, false, "OK|5|1|0", R"({"body": "nil"})", "Problem z logowaniem, sprawdź adres e-mail i kod.", 2, 1},
       {"0", true, false, "OK|5|1|0", R"({"body": "0"})", "Na koncie nie ma dostępnych Lektorów AI. Doładuj konto.", 2, 1},
       {"500", true, false, "OK|5|1|0", R"({"status": 500, "body": "OK-2|x"})",
-       "Problem z połączeniem, spróbuj za chwilę...", 2, 1},
+       "Problem z połączeniem, spróbuj ponownie później...", 2, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -264,7 +264,7 @@ TEST_F(GetWorkerTest, ProgressTextsAndTheLimitOnUnlistedReplies) {
   EXPECT_TRUE(has("AI: Analizowanie napisów, liczb, nazw własnych..."));
   EXPECT_TRUE(has("AI pracuje - proszę czekać..."));
   EXPECT_TRUE(has("Optymalizacja dźwięku - proszę czekać..."));
-  EXPECT_EQ(LastStatus(updates), "Problem z połączeniem, spróbuj za chwilę...");
+  EXPECT_EQ(LastStatus(updates), "Problem z połączeniem, spróbuj ponownie później...");
   EXPECT_GT(fake_.Log().size(), 5u) << "unlisted replies are asked again";
 }
 

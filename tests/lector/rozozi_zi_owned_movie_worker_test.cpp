@@ -21,7 +21,7 @@ using lector_test::Wide;
 using player_core::RozoziZIUpdate;
 namespace fs = std::filesystem;
 
-constexpr char kConnectionError[] = "Problem z połączeniem, spróbuj za chwilę...";
+constexpr char kConnectionError[] = "Problem z połączeniem, spróbuj ponownie później...";
 
 class OwnedMovieTest : public lector_test::LectorJobTest {
  protected:

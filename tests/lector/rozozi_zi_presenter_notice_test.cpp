@@ -223,7 +223,7 @@ TEST_F(NoticeTest, AFailedDownloadShowsTheConnectionErrorAndMayBeTriedAgain) {
   PresenterJobHost::WaitIdle(presenter_.notice_controller());
   Pass();
   ASSERT_EQ(host_.messages.size(), 1u);
-  EXPECT_EQ(host_.messages[0], L"Problem z połączeniem, spróbuj za chwilę...");
+  EXPECT_EQ(host_.messages[0], L"Problem z połączeniem, spróbuj ponownie później...");
   EXPECT_TRUE(std::filesystem::is_empty(host_.scope.path()));
   EXPECT_FALSE(presenter_.ActivateMovieNotice());
   PresenterJobHost::WaitIdle(presenter_.notice_controller());

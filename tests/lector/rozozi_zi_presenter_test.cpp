@@ -161,7 +161,7 @@ TEST_F(PresenterTest, GetRefusesWithoutAccountMediaOrLanguage) {
   WithAccount();
   Click("btnRozoziZIGet");
   ASSERT_EQ(host_.messages.size(), 2u);
-  EXPECT_EQ(host_.messages[1], L"Proszę najpierw włączyć film");
+  EXPECT_EQ(host_.messages[1], L"Najpierw otwórz film.");
 
   state_.media_path = L"/filmy/film.mkv";
   SetText("cLectorLang", L"Polish");
@@ -173,7 +173,7 @@ TEST_F(PresenterTest, GetRefusesWithoutAccountMediaOrLanguage) {
   SetText("cLectorLang", L"Polish (pl)");
   Click("btnRozoziZIGet");
   ASSERT_EQ(host_.messages.size(), 4u);
-  EXPECT_EQ(host_.messages[3], L"Proszę najpierw włączyć film");
+  EXPECT_EQ(host_.messages[3], L"Najpierw otwórz film.");
   presenter_.ApplyPendingUiUpdates();
   EXPECT_TRUE(Enabled("btnRozoziZIGet"));
 }

@@ -136,7 +136,7 @@ TEST_F(AccountCheckTest, FailedChecksShowTheirTextInRed) {
       {"abcde", 200, "Problem: cde"},
       {"ab", 200, "Problem: ab"},
       {"", 200, "Problem: "},
-      {"OK|1|0|0", 500, "Problem z połączeniem, spróbuj za chwilę..."},
+      {"OK|1|0|0", 500, "Problem z połączeniem, spróbuj ponownie później..."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.reply);

@@ -162,7 +162,7 @@ TEST_F(SubtitleHostTest, ACheckRunsOnItsServiceQueueAndTellsTheRootWhichServiceA
 
 TEST_F(SubtitleHostTest, TheRootsCallbacksAreUsedWhenGivenAndMissingOnesDoNothing) {
   PosixSubtitleHost bare(&state, {}, Platform());
-  const wchar_t* polish = L"Najpierw uruchom film";
+  const wchar_t* polish = L"Najpierw otwórz film.";
   EXPECT_EQ(bare.Text("PlayVideoFirst", polish), polish);
   bare.ShowText(polish);
   bare.SetNoticeVisible(true);

@@ -440,7 +440,7 @@ TEST_F(SubtitleCoordinationTest, ManualRequestsTellWhatHappened) {
        false, {L"OpenSubtitles: wyszukiwanie..."}},
       {"search refused while idle", [](PlayerState&, FakeHost& h) { h.os_starts = false; },
        [](PlayerState& s, FakeHost& h) { return player_core::StartManualOpenSubtitlesSearch(&s, h); },
-       false, {L"Najpierw uruchom film"}},
+       false, {L"Najpierw otwórz film."}},
       {"result download started",
        [](PlayerState& s, FakeHost&) { s.opensubtitles_results.resize(1); s.opensubtitles_results_media_path = s.media_path; },
        [](PlayerState& s, FakeHost& h) { return player_core::StartOpenSubtitlesResultDownload(&s, h, 0); },

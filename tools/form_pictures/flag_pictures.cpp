@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "settings/form_names.h"
+#include "settings/setup_form_names.h"
 #include "tools/artwork/artwork.h"
 #include "tools/form_pictures/form_picture_table.h"
 
@@ -11,7 +11,7 @@ namespace tl::form_pictures {
 
 std::vector<ImageListEntry> FlagPictures() {
   std::vector<ImageListEntry> entries;
-  for (const std::string_view name : player_setup::core::form_names::kFlagImages) {
+  for (const std::string_view name : player_setup::core::setup_form::kFlagImages) {
     cairo_surface_t* flag = artwork::DrawFlag(name);
     if (flag == nullptr) throw std::runtime_error("no flag artwork for " + std::string(name));
     entries.emplace_back(std::string(name), EncodePng(flag));

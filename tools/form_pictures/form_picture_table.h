@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "form/main_form_names.h"
 #include "tools/form_pictures/button_art.h"
 #include "tools/form_pictures/fmx_picture_text.h"
 
@@ -50,7 +51,7 @@ std::vector<ImageListPictures> ImageLists();
 
 // The logo picture of "ImageTOLLogo" in the main form.
 inline constexpr std::string_view kLogoForm = "fmx/UnitMain.fmx";
-inline constexpr std::string_view kLogoNode = "ImageTOLLogo";
+inline constexpr std::string_view kLogoNode = ui::fmx::main_form::kLogo;
 inline constexpr std::string_view kLogoProperty = "Fill.Bitmap.Bitmap.PNG";
 std::string LogoPng();
 

@@ -1,22 +1,34 @@
-// The form objects and menu items the player core addresses by name, per form file and root
-// object. A missing name makes the form setters do nothing, so tests/assets checks every list
-// against the committed form files.
+// The objects of the main form file (fmx/UnitMain.fmx) that the program addresses by name:
+// per root object, the scene of one panel, its name and the nodes looked up in it; then the
+// popup menus and their items. Every folder that addresses the main form names its objects
+// from here, and tests/assets checks each table against the committed file, so a renamed
+// node breaks a test instead of a panel.
 #pragma once
 
 #include <string_view>
 
-namespace player_core::form_names {
+#include "form/form_names.h"
 
-// fmx/UnitMain.fmx, one list per root object (the panel's scene).
+namespace ui::fmx::main_form {
+
+// Root "ImageTOLLogo": the logo shown without media.
+inline constexpr char kLogo[] = "ImageTOLLogo";
+
+// Root "PanelTopMenu": the title bar, its drawn window buttons and the space kept free for
+// native ones.
 inline constexpr char kTopPanel[] = "PanelTopMenu";
 inline constexpr char kLabelFileName[] = "LabelFileName";
 inline constexpr char kBtMinimalize[] = "BtMinimalize";
 inline constexpr char kBtClose[] = "BtClose";
 inline constexpr char kBtAlwaysOnTop[] = "btAlwaysOnTop";
 inline constexpr char kBtAlwaysOnTopFlat[] = "btAlwaysOnTopFlat";
+inline constexpr char kMacWindowControlsSpace[] = "MacWindowControlsSpace";
 inline constexpr std::string_view kTopPanelNodes[] = {
-    kLabelFileName, kBtMinimalize, kBtClose, kBtAlwaysOnTop, kBtAlwaysOnTopFlat,
+    kLabelFileName, kBtMinimalize, kBtClose, kBtAlwaysOnTop, kBtAlwaysOnTopFlat, kMacWindowControlsSpace,
 };
+
+// Root "PanelBottomMenu": the control bar with the position slider the form runtime drives
+// (form/form_names.h).
 inline constexpr char kBottomPanel[] = "PanelBottomMenu";
 inline constexpr char kPanelBottomMenuMid[] = "PanelBottomMenuMid";
 inline constexpr char kBtSetSub[] = "btSetSub";
@@ -27,17 +39,24 @@ inline constexpr char kBtBack[] = "BtBack";
 inline constexpr char kBtStep[] = "BtStep";
 inline constexpr char kBtNext[] = "btNext";
 inline constexpr char kBtFullScreen[] = "BtFullScreen";
-inline constexpr char kSliderPos[] = "SliderPos";
 inline constexpr char kBtRepeat[] = "BtRepeat";
 inline constexpr char kBtVolume[] = "BtVolume";
+inline constexpr char kBtOpen[] = "BtOpen";
+inline constexpr char kBtOpenTXT[] = "BtOpenTXT";
+inline constexpr char kBtSetSound[] = "btSetSound";
 inline constexpr std::string_view kBottomPanelNodes[] = {
     kPanelBottomMenuMid, kBtSetSub, kLabelTime, kBtPause, kBtPlay, kBtBack, kBtStep, kBtNext, kBtFullScreen,
-    kSliderPos, kBtRepeat, kBtVolume,
+    kBtRepeat, kBtVolume, kBtOpen, kBtOpenTXT, kBtSetSound, form_names::kPositionSlider,
+    form_names::kPositionSliderThumb,
 };
+
+// Root "PanelSliderVolume": the volume popup with the voice-over's own volume.
 inline constexpr char kVolumePanel[] = "PanelSliderVolume";
 inline constexpr char kSliderVolume[] = "SliderVolume";
 inline constexpr char kSliderVolumeAI[] = "SliderVolumeAI";
 inline constexpr std::string_view kVolumePanelNodes[] = {kSliderVolume, kSliderVolumeAI};
+
+// Root "PanelColorControl": the picture's colour sliders.
 inline constexpr char kColorPanel[] = "PanelColorControl";
 inline constexpr char kSliderBright[] = "SliderBright";
 inline constexpr char kSliderContrast[] = "SliderContrast";
@@ -46,6 +65,8 @@ inline constexpr char kBtColorControlReset[] = "btColorControlReset";
 inline constexpr std::string_view kColorPanelNodes[] = {
     kSliderBright, kSliderContrast, kSliderSaturation, kBtColorControlReset,
 };
+
+// Root "PanelSetNapisy": the subtitle style.
 inline constexpr char kSubtitlePanel[] = "PanelSetNapisy";
 inline constexpr char kNapisyWielkosc[] = "NapisyWielkosc";
 inline constexpr char kNapisyPoziom[] = "NapisyPoziom";
@@ -58,22 +79,74 @@ inline constexpr std::string_view kSubtitlePanelNodes[] = {
     kNapisyWielkosc, kNapisyPoziom, kNapisyObwodka, kColorPanelSubtitle, kSubFontType1isPresset,
     kSubFontType2isPresset, kSubFontType3isPresset,
 };
-inline constexpr char kOsdTimePanel[] = "PanelOSDTime";
-inline constexpr char kOSDTime[] = "OSDTime";
-inline constexpr char kBtnSetupTime[] = "BtnSetupTime";
-inline constexpr char kBtnColorTime[] = "BtnColorTime";
-inline constexpr char kPanelOSDTimeColorPanel[] = "PanelOSDTimeColorPanel";
-inline constexpr std::string_view kOsdTimePanelNodes[] = {
-    kOSDTime, kBtnSetupTime, kBtnColorTime, kPanelOSDTimeColorPanel,
+
+// Root "SliderPosHint": the seek hint above the position slider.
+inline constexpr char kSeekHint[] = "SliderPosHint";
+inline constexpr char kImagePreview[] = "ImagePreview";
+inline constexpr char kSliderPosHintTime[] = "SliderPosHintTime";
+inline constexpr std::string_view kSeekHintNodes[] = {kImagePreview, kSliderPosHintTime};
+
+// Root "PanelList": the playlist and radio panel, its grid and toolbar.
+inline constexpr char kListPanel[] = "PanelList";
+inline constexpr char kPlayListOSD[] = "PlayListOSD";
+inline constexpr char kPlaylistGlyphColumn[] = "PlaylistGlyphColumn";
+inline constexpr char kPlaylistCheckColumn[] = "PlaylistCheckColumn";
+inline constexpr char kPlaylistTitleColumn[] = "PlaylistTitleColumn";
+inline constexpr char kPlaylistToolbar[] = "PlaylistToolbar";
+inline constexpr char kPlaylistAdd[] = "PlaylistAdd";
+inline constexpr char kPlaylistRemove[] = "PlaylistRemove";
+inline constexpr char kPlaylistClear[] = "PlaylistClear";
+inline constexpr char kPlaylistSave[] = "PlaylistSave";
+inline constexpr char kPlaylistToolbarSeparator[] = "PlaylistToolbarSeparator";
+inline constexpr char kPlaylistPrev[] = "PlaylistPrev";
+inline constexpr char kPlaylistPlay[] = "PlaylistPlay";
+inline constexpr char kPlaylistNext[] = "PlaylistNext";
+// The toolbar's buttons, which the scene renderer draws as vector glyphs.
+inline constexpr std::string_view kListPanelGlyphButtons[] = {
+    kPlaylistAdd, kPlaylistRemove, kPlaylistClear, kPlaylistSave, kPlaylistPrev, kPlaylistPlay, kPlaylistNext,
 };
+inline constexpr std::string_view kListPanelNodes[] = {
+    kPlayListOSD, kPlaylistGlyphColumn, kPlaylistCheckColumn, kPlaylistTitleColumn, kPlaylistToolbar,
+    kPlaylistAdd, kPlaylistRemove, kPlaylistClear, kPlaylistSave, kPlaylistToolbarSeparator, kPlaylistPrev,
+    kPlaylistPlay, kPlaylistNext,
+};
+
+// Root "PanelJestNapi": the notice of subtitles found for the film.
+inline constexpr char kSubtitleNotice[] = "PanelJestNapi";
+inline constexpr char kBtnSubDown[] = "btnSubDown";
+inline constexpr std::string_view kSubtitleNoticeNodes[] = {kBtnSubDown};
+
+// Root "PanelJestLektor": the notice of a voice-over for the film.
+inline constexpr char kVoiceOverNotice[] = "PanelJestLektor";
+inline constexpr char kBtnNarratorDown[] = "btnNarratorDown";
+inline constexpr std::string_view kVoiceOverNoticeNodes[] = {kBtnNarratorDown};
+
+// Root "PanelOSDText": the on-screen text and its settings.
 inline constexpr char kOsdTextPanel[] = "PanelOSDText";
+inline constexpr char kOSDText[] = "OSDText";
 inline constexpr char kPanelOSDTextSet[] = "PanelOSDTextSet";
 inline constexpr char kBtnSetupText[] = "BtnSetupText";
 inline constexpr char kBtnColorText[] = "BtnColorText";
-inline constexpr std::string_view kOsdTextPanelNodes[] = {kPanelOSDTextSet, kBtnSetupText, kBtnColorText};
+inline constexpr std::string_view kOsdTextPanelNodes[] = {kOSDText, kPanelOSDTextSet, kBtnSetupText, kBtnColorText};
+
+// Root "PanelOSDTextColor": the on-screen text's colours.
 inline constexpr char kOsdTextColorPanel[] = "PanelOSDTextColor";
 inline constexpr char kPanelOSDTextColorPanel[] = "PanelOSDTextColorPanel";
 inline constexpr std::string_view kOsdTextColorPanelNodes[] = {kPanelOSDTextColorPanel};
+
+// Root "PanelOSDTime": the on-screen time, its settings and colours.
+inline constexpr char kOsdTimePanel[] = "PanelOSDTime";
+inline constexpr char kOSDTime[] = "OSDTime";
+inline constexpr char kPanelOSDTimeSet[] = "PanelOSDTimeSet";
+inline constexpr char kBtnSetupTime[] = "BtnSetupTime";
+inline constexpr char kBtnColorTime[] = "BtnColorTime";
+inline constexpr char kPanelOSDTimeColor[] = "PanelOSDTimeColor";
+inline constexpr char kPanelOSDTimeColorPanel[] = "PanelOSDTimeColorPanel";
+inline constexpr std::string_view kOsdTimePanelNodes[] = {
+    kOSDTime, kPanelOSDTimeSet, kBtnSetupTime, kBtnColorTime, kPanelOSDTimeColor, kPanelOSDTimeColorPanel,
+};
+
+// Root "PanelSpeedSize": the zoom and the list buttons.
 inline constexpr char kSpeedSizePanel[] = "PanelSpeedSize";
 inline constexpr char kBtSizeUp[] = "BtSizeUp";
 inline constexpr char kBtSizeDown[] = "BtSizeDown";
@@ -83,37 +156,19 @@ inline constexpr char kBtShowSearchMovie[] = "btShowSearchMovie";
 inline constexpr std::string_view kSpeedSizePanelNodes[] = {
     kBtSizeUp, kBtSizeDown, kBtShowPlayList, kBtShowRadio, kBtShowSearchMovie,
 };
-inline constexpr char kSubtitleNotice[] = "PanelJestNapi";
-inline constexpr char kBtnSubDown[] = "btnSubDown";
-inline constexpr std::string_view kSubtitleNoticeNodes[] = {kBtnSubDown};
-inline constexpr char kVoiceOverNotice[] = "PanelJestLektor";
-inline constexpr char kBtnNarratorDown[] = "btnNarratorDown";
-inline constexpr std::string_view kVoiceOverNoticeNodes[] = {kBtnNarratorDown};
-inline constexpr char kListPanel[] = "PanelList";
-inline constexpr char kPlayListOSD[] = "PlayListOSD";
-inline constexpr char kPlaylistGlyphColumn[] = "PlaylistGlyphColumn";
-inline constexpr char kPlaylistCheckColumn[] = "PlaylistCheckColumn";
-inline constexpr char kPlaylistTitleColumn[] = "PlaylistTitleColumn";
-inline constexpr char kPlaylistToolbar[] = "PlaylistToolbar";
-inline constexpr char kPlaylistRemove[] = "PlaylistRemove";
-inline constexpr char kPlaylistClear[] = "PlaylistClear";
-inline constexpr char kPlaylistSave[] = "PlaylistSave";
-inline constexpr char kPlaylistToolbarSeparator[] = "PlaylistToolbarSeparator";
-inline constexpr char kPlaylistPrev[] = "PlaylistPrev";
-inline constexpr char kPlaylistPlay[] = "PlaylistPlay";
-inline constexpr char kPlaylistNext[] = "PlaylistNext";
-inline constexpr std::string_view kListPanelNodes[] = {
-    kListPanel, kPlayListOSD, kPlaylistGlyphColumn, kPlaylistCheckColumn, kPlaylistTitleColumn,
-    kPlaylistToolbar, kPlaylistRemove, kPlaylistClear, kPlaylistSave, kPlaylistToolbarSeparator, kPlaylistPrev,
-    kPlaylistPlay, kPlaylistNext,
+
+// The popup menus: the media menu (the form's default popup menu, form/form_names.h), the
+// open and subtitle menus, the audio track menu and the OSD time menu.
+inline constexpr char kMenuOpen[] = "MenuOpen";
+inline constexpr char kMenuTXT[] = "MenuTXT";
+inline constexpr char kPopupMenuAudioTrack[] = "PopupMenuAudioTrack";
+inline constexpr char kOSDTimeMenu[] = "OSDTimeMenu";
+inline constexpr std::string_view kMenus[] = {
+    form_names::kDefaultPopupMenu, kMenuOpen, kMenuTXT, kPopupMenuAudioTrack, kOSDTimeMenu,
 };
 
-// Popup menus of the main form file named by the action routing.
-inline constexpr char kOSDTimeMenu[] = "OSDTimeMenu";
-inline constexpr std::string_view kMainFormMenus[] = {kOSDTimeMenu};
-
-// Menu items of the main form file: every fixed command identifier, and the submenus the menu
-// model fills or filters.
+// Menu items: every fixed command identifier, the submenus the media menu fills, filters or
+// inserts before, and the groups the native menu bar takes.
 inline constexpr char kPlaylistAddFiles[] = "PlaylistAddFiles";
 inline constexpr char kPlaylistAddList[] = "PlaylistAddList";
 inline constexpr char kPlaylistAddFolder[] = "PlaylistAddFolder";
@@ -167,7 +222,21 @@ inline constexpr char kMOSDTime3[] = "MOSDTime3";
 inline constexpr char kMOSDTime4[] = "MOSDTime4";
 inline constexpr char kMNapiprojekt[] = "MNapiprojekt";
 inline constexpr char kMCloseSystem[] = "MCloseSystem";
-inline constexpr std::string_view kMainFormMenuItems[] = {
+inline constexpr char kMLastOpen[] = "MLastOpen";
+inline constexpr char kMLangMenu[] = "MLangMenu";
+inline constexpr char kMstrAudio[] = "MstrAudio";
+inline constexpr char kMstrAudio2[] = "MstrAudio2";
+inline constexpr char kMstrVideo[] = "MstrVideo";
+inline constexpr char kMTXTStream[] = "MTXTStream";
+inline constexpr char kLastTXT[] = "LastTXT";
+inline constexpr char kMVisPlugins[] = "MVisPlugins";
+inline constexpr char kMTXTOpenSub[] = "MTXTOpenSub";
+inline constexpr char kLastTXTOS[] = "LastTXTOS";
+inline constexpr char kMAudioRenderer[] = "MAudioRenderer";
+inline constexpr char kMAudioRenderer2[] = "MAudioRenderer2";
+inline constexpr char kMScreenMode[] = "MScreenMode";
+inline constexpr char kMSoundMode[] = "MSoundMode";
+inline constexpr std::string_view kMenuItems[] = {
     kPlaylistAddFiles, kPlaylistAddList, kPlaylistAddFolder, kPlaylistAddFolderRecursive, kMColorControl,
     kMSizeUp, kMSizeDown, kMSPDIF, kMSPDIF2, kMHDMIPassthrough, kMHDMIPassthrough2, kMHeadphone, kMHeadphone2,
     kMBinaural, kMBinaural2, kMTXTOn, kMTXTSearch, kMTxtNapisy24, kMTXTOpenSubSearch, kMTxtNapi, kMSendNapi,
@@ -175,27 +244,8 @@ inline constexpr std::string_view kMainFormMenuItems[] = {
     kMCloseForce, kMCloseHibernate, kMCloseSuspend, kMCloseLogout, kMCloseMonitor, kMCloseTolvane, kMFSnapShot,
     kMFFlipHorizontal, kMFFlipVertical, kMFFlip90, kMFullScreen, kMPlayList, kMSetup, kMNarrator, kMClose,
     kMAspOrg, kMAsp16x9, kMAsp4x3, kMAspManual, kMOSDTime1, kMOSDTime2, kMOSDTime3, kMOSDTime4, kMNapiprojekt,
-    kMCloseSystem,
+    kMCloseSystem, kMLastOpen, kMLangMenu, kMstrAudio, kMstrAudio2, kMstrVideo, kMTXTStream, kLastTXT,
+    kMVisPlugins, kMTXTOpenSub, kLastTXTOS, kMAudioRenderer, kMAudioRenderer2, kMScreenMode, kMSoundMode,
 };
 
-// fmx/UnitPassword.fmx, root "PasswordDlg": the password dialog presenter's objects.
-inline constexpr char kPasswordForm[] = "PasswordDlg";
-inline constexpr char kPassword[] = "Password";
-inline constexpr char kRetypePass[] = "RetypePass";
-inline constexpr char kLRetypePass[] = "LRetypePass";
-inline constexpr char kPassOK[] = "PassOK";
-inline constexpr char kBtOK[] = "BtOK";
-inline constexpr char kBtCancel[] = "BtCancel";
-inline constexpr std::string_view kPasswordFormNodes[] = {
-    kPasswordForm, kPassword, kRetypePass, kLRetypePass, kPassOK, kBtOK, kBtCancel,
-};
-
-// fmx/UnitSetup.fmx, root "frmSetup": the controls the settings-form actions route.
-inline constexpr char kSetupForm[] = "frmSetup";
-inline constexpr char kBtnGoRemote[] = "btnGoRemote";
-inline constexpr char kUrlForum[] = "UrlForum";
-inline constexpr char kBtnLicenses[] = "btnLicenses";
-inline constexpr std::string_view kSetupFormNodes[] = {kBtnGoRemote, kUrlForum, kBtnLicenses};
-
-}  // namespace player_core::form_names
-
+}  // namespace ui::fmx::main_form
