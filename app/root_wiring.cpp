@@ -309,7 +309,7 @@ void Root::WireDialogsAndSnapshots() {
     });
   };
   mediaMenu_.toggleFullscreen = [this] { ToggleMainFullscreen(); };
-  mediaMenu_.hostCommands = HostCapabilities(tl::platform::SupportsAfterPlaybackAction);
+  mediaMenu_.hostCommands = HostCapabilities(HostMenuCommandKinds(), tl::platform::SupportsAfterPlaybackAction);
 }
 
 void Root::WireMenuCommands() {
@@ -333,8 +333,10 @@ void Root::WireMenuCommands() {
   hostMenuPorts_.changeLanguage = [this, language](const std::wstring& name) {
     ChangeUiLanguage(state_.settings, settingsServices_, ui_.settingsScene.get(), name, language, feedback_);
   };
+  // Every menu command goes through the command table, which hands the menu's own back.
   mediaMenu_.interceptCommand = [this](const player_core::DecodedMenuCommand& command) {
-    return HandleMenuCommand(state_, headphoneMix_, command, hostMenuPorts_);
+    RunCommand(command);
+    return true;
   };
   mediaMenu_.closePlayer = [this] { running_ = false; };
 }
