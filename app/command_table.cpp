@@ -87,6 +87,12 @@ std::span<const CommandRow> CommandTable() {
       {Kind::PlayPrevious, &Root::CarryPlaylistCommand},
       {Kind::PlaylistNextRow, &Root::CarryPlaylistCommand},
 
+      // The overlay panels' (tl::CarrySdlPanelCommand).
+      {Kind::CycleTimeLabel, &Root::CarryPanelCommand},
+      {Kind::ToggleOsdTextSettings, &Root::CarryPanelCommand},
+      {Kind::ToggleOsdTextColorPanel, &Root::CarryPanelCommand},
+      {Kind::ToggleOsdTimeColorPanel, &Root::CarryPanelCommand},
+
       // The root's own.
       {Kind::MoveVideoUp, &Root::MoveOrStretchFullscreenVideo},
       {Kind::MoveVideoDown, &Root::MoveOrStretchFullscreenVideo},

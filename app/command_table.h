@@ -3,7 +3,8 @@
 // (core/fmx_click_routes.h) and menu items all come here; the root's handlers hand the
 // playback commands to the core, the root's menu commands to HandleMenuCommand, the menu's
 // own (dialogs, tracks, combo items, audio outputs, subtitle services...) to
-// SdlMediaMenu::Carry and the playlist's to SdlPlaylist::Carry. Main thread.
+// SdlMediaMenu::Carry, the playlist's to SdlPlaylist::Carry and the overlay panels' to
+// tl::CarrySdlPanelCommand. Main thread.
 #pragma once
 
 #include <span>

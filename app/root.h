@@ -195,6 +195,7 @@ class Root {
   void CarryHostMenuCommand(const player_core::DecodedMenuCommand& command);
   void CarryMediaMenuCommand(const player_core::DecodedMenuCommand& command);
   void CarryPlaylistCommand(const player_core::DecodedMenuCommand& command);
+  void CarryPanelCommand(const player_core::DecodedMenuCommand& command);
   void MoveOrStretchFullscreenVideo(const player_core::DecodedMenuCommand& command);
   void AdjustBrightness(const player_core::DecodedMenuCommand& command);
   void ChooseNextAspect(const player_core::DecodedMenuCommand& command);

@@ -49,6 +49,10 @@ void Root::CarryMediaMenuCommand(const player_core::DecodedMenuCommand& command)
 
 void Root::CarryPlaylistCommand(const player_core::DecodedMenuCommand& command) { playlist_.Carry(command.kind); }
 
+void Root::CarryPanelCommand(const player_core::DecodedMenuCommand& command) {
+  tl::CarrySdlPanelCommand(ui_, state_, command.kind);
+}
+
 // Only in full screen.
 void Root::MoveOrStretchFullscreenVideo(const player_core::DecodedMenuCommand& command) {
   if (!sdlcompat::IsFullscreen(mainWindow_)) return;

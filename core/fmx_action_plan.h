@@ -28,11 +28,7 @@ enum class FmxActionEffectType : int32_t {
   ShowPopupMenu = 11,            // root: the menu named `name` at the pointer
   SeekRelative = 13,             // root: `number` signed milliseconds
   StoreRepeatAndSave = 14,       // root: the repeat button into the settings, then save
-  CycleTimeLabel = 16,           // panel host
   TogglePopupPanel = 19,         // panel host: the panel `popup`
-  ToggleOsdTextSettings = 20,    // panel host
-  ToggleOsdTextColorPanel = 21,  // panel host
-  ToggleOsdTimeColorPanel = 22,  // panel host
   ToggleFilePlaylistPanel = 24,  // playlist host
   RefreshListPanel = 26,         // playlist host
   ToggleListPanel = 27,          // playlist host

@@ -113,7 +113,14 @@ enum class MenuCommandKind : int32_t {
   DownloadNoticeSubtitle = 94,      // the subtitle the notice offers
   AcceptVoiceOverNotice = 95,       // the voice-over the notice offers
   SearchMovie = 96,                 // nothing carries it out
+  // The overlay panels' own buttons (host/sdl_panel_actions.h).
+  CycleTimeLabel = 97,
+  ToggleOsdTextSettings = 98,
+  ToggleOsdTextColorPanel = 99,
+  ToggleOsdTimeColorPanel = 100,
 };
+
+inline constexpr MenuCommandKind kLastMenuCommandKind = MenuCommandKind::ToggleOsdTimeColorPanel;
 
 struct DecodedMenuCommand {
   MenuCommandKind kind = MenuCommandKind::None;

@@ -17,8 +17,7 @@ namespace {
 using player_core::MenuCommandKind;
 using Kind = MenuCommandKind;
 
-// SearchMovie is the last kind.
-constexpr int kLastKind = static_cast<int>(Kind::SearchMovie);
+constexpr int kLastKind = static_cast<int>(player_core::kLastMenuCommandKind);
 
 bool Uncarried(Kind kind) {
   return std::find(std::begin(tl::app::kUncarriedCommands), std::end(tl::app::kUncarriedCommands), kind) !=

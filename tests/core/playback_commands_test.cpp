@@ -41,7 +41,7 @@ TEST_F(PlaybackCommands, OnlyTheCoreShortcutsAreHandledEachWithOneRefresh) {
                                Kind::SeekForward,     Kind::SeekBackward, Kind::ToggleMute, Kind::NextFrame,
                                Kind::RateDown,        Kind::ToggleRepeatFragment, Kind::RateUp,
                                Kind::SubtitleDelayUp, Kind::SubtitleDelayDown};
-  for (int value = 0; value <= static_cast<int>(Kind::SearchMovie) + 1; ++value) {
+  for (int value = 0; value <= static_cast<int>(kLastMenuCommandKind) + 1; ++value) {
     const auto command = static_cast<Kind>(value);
     EXPECT_EQ(IsPlaybackCommand(command), core.count(command) == 1) << value;
     PlayerState fresh;
