@@ -24,6 +24,7 @@ tl_add_library(tl_app_root
     ${CMAKE_CURRENT_LIST_DIR}/root_playback.cpp
     ${CMAKE_CURRENT_LIST_DIR}/root_events.cpp
     ${CMAKE_CURRENT_LIST_DIR}/root_commands.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/command_table.cpp
     ${CMAKE_CURRENT_LIST_DIR}/root_draw.cpp
     ${CMAKE_CURRENT_LIST_DIR}/form_window.cpp
     ${CMAKE_CURRENT_LIST_DIR}/host_action_services.cpp

@@ -4,13 +4,21 @@
 
 namespace tl::app {
 
-std::vector<player_core::MenuCommandKind> HostCapabilities(
+using player_core::MenuCommandKind;
+
+std::vector<MenuCommandKind> HostCapabilities(
+    std::span<const MenuCommandKind> hostMenuCommands,
     const std::function<bool(player_core::AfterPlaybackAction action)>& supports) {
-  std::vector<player_core::MenuCommandKind> commands = RootMenuCommands();
-  for (const auto& row : player_core::afterPlaybackMenu) {
-    if (supports(static_cast<player_core::AfterPlaybackAction>(row.action))) {
-      commands.push_back(static_cast<player_core::MenuCommandKind>(row.menu_command));
+  std::vector<MenuCommandKind> commands;
+  for (MenuCommandKind kind : hostMenuCommands) {
+    if (kind == MenuCommandKind::Headphone) continue;
+    bool supported = true;
+    for (const auto& row : player_core::afterPlaybackMenu) {
+      if (static_cast<MenuCommandKind>(row.menu_command) == kind) {
+        supported = supports(static_cast<player_core::AfterPlaybackAction>(row.action));
+      }
     }
+    if (supported) commands.push_back(kind);
   }
   return commands;
 }

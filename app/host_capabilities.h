@@ -1,9 +1,11 @@
-// The menu commands the root carries out itself, which the media menu keeps enabled: the
-// root's fixed ones (RootMenuCommands), then the after-playback actions this platform can
-// run. Pure; main thread.
+// The menu commands the root carries out that the media menu keeps enabled: the command
+// table's rows for HandleMenuCommand (app/command_table.h), less the headphone mix, which
+// the menu enables itself while the mix is available, and less the after-playback actions
+// this platform cannot run. Pure; main thread.
 #pragma once
 
 #include <functional>
+#include <span>
 #include <vector>
 
 #include "core/after_playback_action.h"
@@ -11,8 +13,10 @@
 
 namespace tl::app {
 
-// `supports`: tl::platform::SupportsAfterPlaybackAction.
+// `hostMenuCommands`: HostMenuCommandKinds(); `supports`:
+// tl::platform::SupportsAfterPlaybackAction. The order of `hostMenuCommands` is kept.
 std::vector<player_core::MenuCommandKind> HostCapabilities(
+    std::span<const player_core::MenuCommandKind> hostMenuCommands,
     const std::function<bool(player_core::AfterPlaybackAction action)>& supports);
 
 }  // namespace tl::app

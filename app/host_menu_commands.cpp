@@ -125,36 +125,32 @@ void ChangeLanguage(const Call& c) {
 
 struct RootCommand {
   Kind kind;
-  // Told to the media menu (RootMenuCommands); the headphone entry it enables itself when
-  // the mix is available.
-  bool offered;
   void (*run)(const Call& call);
 };
 
-// Every command the root carries out but the after-playback actions, in the order the media
-// menu is told of them.
+// Every command the root carries out but the after-playback actions.
 constexpr RootCommand kRootCommands[] = {
-    {Kind::Snapshot, true, TakeSnapshot},
-    {Kind::ColorControl, true, ToggleColorPanel},
-    {Kind::SizeUp, true, Resize},
-    {Kind::SizeDown, true, Resize},
-    {Kind::AspectOriginal, true, ChooseAspect},
-    {Kind::Aspect16x9, true, ChooseAspect},
-    {Kind::Aspect4x3, true, ChooseAspect},
-    {Kind::AspectFill, true, ChooseAspect},
-    {Kind::FlipHorizontal, true, Flip},
-    {Kind::FlipVertical, true, Flip},
-    {Kind::Rotate90, true, Flip},
-    {Kind::RecentFile, true, OpenRecentFile},
-    {Kind::RecentClear, true, ClearRecentFiles},
-    {Kind::AutoResume, true, ToggleAutoResume},
-    {Kind::UiLanguage, true, ChangeLanguage},
-    {Kind::PlaylistPanel, true, TogglePlaylistPanel},
-    {Kind::OsdTimeOff, true, ChooseOsdTime},
-    {Kind::OsdTimeClock, true, ChooseOsdTime},
-    {Kind::OsdTimeElapsed, true, ChooseOsdTime},
-    {Kind::OsdTimeRemaining, true, ChooseOsdTime},
-    {Kind::Headphone, false, ToggleHeadphoneMix},
+    {Kind::Snapshot, TakeSnapshot},
+    {Kind::ColorControl, ToggleColorPanel},
+    {Kind::SizeUp, Resize},
+    {Kind::SizeDown, Resize},
+    {Kind::AspectOriginal, ChooseAspect},
+    {Kind::Aspect16x9, ChooseAspect},
+    {Kind::Aspect4x3, ChooseAspect},
+    {Kind::AspectFill, ChooseAspect},
+    {Kind::FlipHorizontal, Flip},
+    {Kind::FlipVertical, Flip},
+    {Kind::Rotate90, Flip},
+    {Kind::RecentFile, OpenRecentFile},
+    {Kind::RecentClear, ClearRecentFiles},
+    {Kind::AutoResume, ToggleAutoResume},
+    {Kind::UiLanguage, ChangeLanguage},
+    {Kind::PlaylistPanel, TogglePlaylistPanel},
+    {Kind::OsdTimeOff, ChooseOsdTime},
+    {Kind::OsdTimeClock, ChooseOsdTime},
+    {Kind::OsdTimeElapsed, ChooseOsdTime},
+    {Kind::OsdTimeRemaining, ChooseOsdTime},
+    {Kind::Headphone, ToggleHeadphoneMix},
 };
 
 // False when the command is none of the after-playback actions.
@@ -175,14 +171,6 @@ bool ChooseAfterPlaybackAction(player_core::PlayerState& state, const player_cor
 }
 
 }  // namespace
-
-std::vector<player_core::MenuCommandKind> RootMenuCommands() {
-  std::vector<Kind> kinds;
-  for (const RootCommand& row : kRootCommands) {
-    if (row.offered) kinds.push_back(row.kind);
-  }
-  return kinds;
-}
 
 bool HandleMenuCommand(player_core::PlayerState& state, HeadphoneMix& headphoneMix,
                        const player_core::DecodedMenuCommand& command, const HostMenuPorts& ports) {

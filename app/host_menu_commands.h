@@ -1,8 +1,8 @@
 // The menu commands the root keeps for itself because they need objects only it has: the
 // colour and OSD-time panels, the window size and the full-screen picture, the headphone
 // mix, the automatic resume, the after-playback choice, the snapshot, the picture's flips,
-// the playlist panel, the aspect, the OSD time, the recent files and the UI language. Every
-// other command is left to the media menu. Main thread.
+// the playlist panel, the aspect, the OSD time, the recent files and the UI language. Main
+// thread.
 #pragma once
 
 #include <functional>
@@ -44,13 +44,9 @@ struct HostMenuPorts {
   std::function<void(const std::wstring& name)> changeLanguage;
 };
 
-// The commands HandleMenuCommand carries out whatever the platform offers, in the order the
-// media menu is told of them (HostCapabilities): all but the headphone mix, whose entry the
-// media menu enables when the mix is available, and the after-playback actions.
-std::vector<player_core::MenuCommandKind> RootMenuCommands();
-
-// The media menu's interceptor: true when the command was the root's (carried out, or
-// refused as the platform does not offer it), false to leave it to the media menu.
+// The command table's handler for the root's menu commands (app/command_table.cpp): true
+// when the command was one of them (carried out, or refused as the platform does not offer
+// it), false, with nothing done, for any other.
 bool HandleMenuCommand(player_core::PlayerState& state, HeadphoneMix& headphoneMix,
                        const player_core::DecodedMenuCommand& command, const HostMenuPorts& ports);
 

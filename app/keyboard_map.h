@@ -1,13 +1,15 @@
-// The main window's keyboard map: function keys, media keys, the Command shortcuts and the
-// one-key shortcuts, tried in that order. X11 desktops keep the Super key (SDL's GUI
-// modifier) for themselves, so Control plays the Command key's part here (Control+O,
-// Control+Shift+O, Control+N); a one-key shortcut still needs Control, Alt and Super up.
-// Pure; main thread.
+// The main window's keyboard map: one table of rows {key, modifier rule, repeat rule,
+// command}, tried in order (function keys, media keys, the Command shortcuts, the one-key
+// shortcuts). X11 desktops keep the Super key (SDL's GUI modifier) for themselves, so
+// Control plays the Command key's part here (Control+O, Control+Shift+O, Control+N); a
+// one-key shortcut still needs Control, Alt and Super up. The command table
+// (app/command_table.h) carries out what a row names. Pure; main thread.
 #pragma once
 
 #include <cstdint>
+#include <span>
 
-#include "core/player_shortcut.h"
+#include "core/menu_command.h"
 
 namespace tl::app {
 
@@ -22,23 +24,34 @@ struct KeyPress {
   bool repeat = false;
 };
 
-enum class KeyMapAction {
-  kNotMapped,       // goes on to the form user interface
-  kToggleSettings,  // F2
-  kShowUrlDialog,   // F3
-  kMediaShortcut,   // a media key: HandlePlayerShortcut, consumed whatever it answers
-  kOpenVideo,       // Command+O: menu command "MOpenVideo"
-  kSearchSubtitle,  // Command+Shift+O: menu command "MTXTSearch"
-  kShortcut,        // a one-key shortcut: HandlePlayerShortcut, consumed when it answers true
+enum class ModifierRule : uint8_t {
+  kAny,             // whatever is held
+  kCommand,         // Command held, Shift up
+  kCommandShift,    // Command and Shift held
+  kOneKey,          // Control, Alt and Super up
 };
 
-struct KeyMapChoice {
-  KeyMapAction action = KeyMapAction::kNotMapped;
-  player_core::PlayerShortcut shortcut = player_core::PlayerShortcut::None;
+enum class RepeatRule : uint8_t {
+  kNoRepeat,  // the first press only
+  kAlways,    // auto-repeat too
 };
 
-// player_exists and playing decide the media Play and Pause keys.
-KeyMapChoice ChooseKeyMapAction(const KeyPress& key, bool player_exists, bool playing);
+struct KeyRow {
+  uint32_t key;  // SDL key code; letters as SDL reports them, lower case
+  ModifierRule modifiers;
+  RepeatRule repeat;
+  player_core::MenuCommandKind command;
+  // The media keys and one-key shortcuts show the panels after a command the core does not
+  // carry out; the function keys and Command shortcuts leave them as they are.
+  bool wakesPanels;
+};
+
+// The rows in the order they are tried.
+std::span<const KeyRow> KeyboardMap();
+
+// The first row that takes the press; null when none does (the press goes on to the form
+// user interface).
+const KeyRow* ChooseKeyRow(const KeyPress& key);
 
 // Command+N without repeat: a new instance of the program without media.
 bool IsNewInstanceKey(const KeyPress& key);

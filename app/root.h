@@ -11,11 +11,13 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "app/after_playback_countdown.h"
 #include "app/bundle_folders.h"
+#include "app/command_table.h"
 #include "app/command_line.h"
 #include "app/dialog_results.h"
 #include "app/drag_double_click.h"
@@ -205,9 +207,29 @@ class Root : private RootFeedback,
   bool HandleKeyPress(SDL_Event& event, SDL_Window* window);
   bool HandlePreviewWheel(const SDL_Event& event);
 
-  // ---- User commands (root_commands.cpp) ----
-  bool HandlePlayerShortcut(player_core::PlayerShortcut shortcut);
-  void MoveOrStretchFullscreenVideo(player_core::PlayerShortcut shortcut);
+  // ---- User commands (root_commands.cpp; who carries each out: command_table.cpp) ----
+  friend std::span<const CommandRow> CommandTable();
+  friend std::vector<player_core::MenuCommandKind> HostMenuCommandKinds();
+  // False for a command of no row (None and the uncarried ones), with nothing done.
+  bool RunCommand(const player_core::DecodedMenuCommand& command);
+  void CarryPlaybackCommand(const player_core::DecodedMenuCommand& command);
+  void CarryHostMenuCommand(const player_core::DecodedMenuCommand& command);
+  void CarryMediaMenuCommand(const player_core::DecodedMenuCommand& command);
+  void CarryPlaylistCommand(const player_core::DecodedMenuCommand& command);
+  void CarryPanelCommand(const player_core::DecodedMenuCommand& command);
+  void MoveOrStretchFullscreenVideo(const player_core::DecodedMenuCommand& command);
+  void AdjustBrightness(const player_core::DecodedMenuCommand& command);
+  void ChooseNextAspect(const player_core::DecodedMenuCommand& command);
+  void ShowMediaInfo(const player_core::DecodedMenuCommand& command);
+  void LeaveFullScreenOrPanels(const player_core::DecodedMenuCommand& command);
+  void BeginSetPassword(const player_core::DecodedMenuCommand& command);
+  void MinimizeMainWindow(const player_core::DecodedMenuCommand& command);
+  void ToggleSettingsForm(const player_core::DecodedMenuCommand& command);
+  void ResetVideoColor(const player_core::DecodedMenuCommand& command);
+  void AskPlaylistSavePath(const player_core::DecodedMenuCommand& command);
+  void LoadRadioCatalogue(const player_core::DecodedMenuCommand& command);
+  void DownloadNoticeSubtitle(const player_core::DecodedMenuCommand& command);
+  void AcceptVoiceOverNotice(const player_core::DecodedMenuCommand& command);
   void CloseSmallPanels();
   void RouteAction(const tl::SharedUiAction& uiAction);
   void RouteUrlAction(const ui::fmx::Action& action);

@@ -1,5 +1,5 @@
-// The user's commands that the root carries out itself: the player's shortcuts, the form
-// actions of the main window, the URL dialog and the settings form.
+// The user's commands that the root carries out itself (the command table's handlers), the
+// form actions of the main window, the URL dialog and the settings form.
 #include <algorithm>
 #include <cmath>
 
@@ -27,86 +27,109 @@ namespace tl::app {
 namespace {
 namespace presentation = player::core::playback_presentation;
 namespace core_keys = player_core::text_keys;
-using player_core::PlayerShortcut;
+using Kind = player_core::MenuCommandKind;
 namespace url_form = tl::url_form;
 }  // namespace
 
 void Root::SeekNarrator(int64_t ms) { lectorPresenter_.SeekToTime(ms); }
 
-bool Root::HandlePlayerShortcut(PlayerShortcut shortcut) {
-  if (player_core::ApplyPlaybackShortcut(state_, playbackHost_, shortcut, [this](int64_t ms) { SeekNarrator(ms); })) {
-    return true;
-  }
-  switch (shortcut) {
-    case PlayerShortcut::SizeUp: mediaMenu_.Execute("MSizeUp"); break;
-    case PlayerShortcut::SizeDown: mediaMenu_.Execute("MSizeDown"); break;
-    case PlayerShortcut::MoveVideoUp:
-    case PlayerShortcut::MoveVideoDown:
-    case PlayerShortcut::MoveVideoRight:
-    case PlayerShortcut::MoveVideoLeft:
-    case PlayerShortcut::StretchVideoLess:
-    case PlayerShortcut::StretchVideoMore:
-      if (sdlcompat::IsFullscreen(mainWindow_)) MoveOrStretchFullscreenVideo(shortcut);
-      break;
-    case PlayerShortcut::PlayPrevious:
-      playlist_.Effect(player_core::FmxActionEffect{player_core::FmxActionEffectType::PlayPrevious});
-      break;
-    case PlayerShortcut::PlayNext:
-      player_core::PlaybackFlowController::HandleCompletion(state_, true, playlist_.Playback());
-      break;
-    case PlayerShortcut::Minimize: SDL_MinimizeWindow(mainWindow_); break;
-    case PlayerShortcut::Aspect4x3: mediaMenu_.Execute("MAsp4x3"); break;
-    case PlayerShortcut::Aspect16x9: mediaMenu_.Execute("MAsp16x9"); break;
-    case PlayerShortcut::AspectOriginal: mediaMenu_.Execute("MAspOrg"); break;
-    case PlayerShortcut::OpenVideo: mediaMenu_.Execute("MOpenVideo"); break;
-    case PlayerShortcut::NextAspect:
-      state_.aspect_ratio = player_core::NextAspectRatio(state_.aspect_ratio);
-      ShowStatus(presentation::BuildAspectFeedback(state_.aspect_ratio, TextLookup()));
-      break;
-    case PlayerShortcut::ToggleFullscreen: ToggleMainFullscreen(); break;
-    case PlayerShortcut::MediaInfo: ShowStatus(PlaybackInfoText()); break;
-    case PlayerShortcut::Escape:
-      if (sdlcompat::IsFullscreen(mainWindow_)) {
-        ToggleMainFullscreen();
-      } else {
-        CloseSmallPanels();
-      }
-      break;
-    case PlayerShortcut::SetPassword:
-      if (currentPlayback() == nullptr || !urlHost_.IsMediaLocationUri(state_.media_path)) {
-        passwordPresenter_.beginSet(state_.media_path, state_.audio_only);
-      } else {
-        ui_.showMessage(Text(core_keys::kPasswordLocalOnly), false);
-      }
-      break;
-    case PlayerShortcut::Snapshot: snapshots_.Take(opener_.currentPath()); break;
-    case PlayerShortcut::BrightnessUp:
-    case PlayerShortcut::BrightnessDown:
-      ShowStatus(presentation::AdjustVideoBrightness(
-          state_.settings, shortcut == PlayerShortcut::BrightnessUp ? 0.2 : -0.2, Text(core_keys::kBrightnessLabel)));
-      presentation::ApplyVideoColorStateToScene(state_.settings, ui_.colorScene.get());
-      break;
-    default:
-      return false;
-  }
-  WakePanels();
+bool Root::RunCommand(const player_core::DecodedMenuCommand& command) {
+  const CommandRow* row = FindCommand(command.kind);
+  if (row == nullptr) return false;
+  (this->*row->handler)(command);
   return true;
 }
 
-void Root::MoveOrStretchFullscreenVideo(PlayerShortcut shortcut) {
+void Root::CarryPlaybackCommand(const player_core::DecodedMenuCommand& command) {
+  player_core::CarryPlaybackCommand(state_, playbackHost_, command.kind, [this](int64_t ms) { SeekNarrator(ms); });
+}
+
+void Root::CarryHostMenuCommand(const player_core::DecodedMenuCommand& command) {
+  HandleMenuCommand(state_, headphoneMix_, command, hostMenuPorts_);
+}
+
+void Root::CarryMediaMenuCommand(const player_core::DecodedMenuCommand& command) { mediaMenu_.Carry(command); }
+
+void Root::CarryPlaylistCommand(const player_core::DecodedMenuCommand& command) { playlist_.Carry(command.kind); }
+
+void Root::CarryPanelCommand(const player_core::DecodedMenuCommand& command) {
+  tl::CarrySdlPanelCommand(ui_, state_, command.kind);
+}
+
+// Only in full screen.
+void Root::MoveOrStretchFullscreenVideo(const player_core::DecodedMenuCommand& command) {
+  if (!sdlcompat::IsFullscreen(mainWindow_)) return;
   auto& composition = state_.video_composition;
   auto& insets = composition.fullscreen_insets;
-  switch (shortcut) {
-    case PlayerShortcut::MoveVideoUp: player_core::MoveFullscreenVideo(insets, 0, -10, &insets); break;
-    case PlayerShortcut::MoveVideoDown: player_core::MoveFullscreenVideo(insets, 0, 10, &insets); break;
-    case PlayerShortcut::MoveVideoRight: player_core::MoveFullscreenVideo(insets, 10, 0, &insets); break;
-    case PlayerShortcut::MoveVideoLeft: player_core::MoveFullscreenVideo(insets, -10, 0, &insets); break;
+  switch (command.kind) {
+    case Kind::MoveVideoUp: player_core::MoveFullscreenVideo(insets, 0, -10, &insets); break;
+    case Kind::MoveVideoDown: player_core::MoveFullscreenVideo(insets, 0, 10, &insets); break;
+    case Kind::MoveVideoRight: player_core::MoveFullscreenVideo(insets, 10, 0, &insets); break;
+    case Kind::MoveVideoLeft: player_core::MoveFullscreenVideo(insets, -10, 0, &insets); break;
     default:
       player_core::StretchFullscreenVideoY(static_cast<int>(composition.window_height), insets,
-                                           shortcut == PlayerShortcut::StretchVideoLess ? -10 : 10, &insets);
+                                           command.kind == Kind::StretchVideoLess ? -10 : 10, &insets);
       break;
   }
-  ShowStatus(presentation::BuildVideoShortcutFeedback(shortcut, TextLookup()));
+  ShowStatus(presentation::BuildVideoShortcutFeedback(command.kind, TextLookup()));
+}
+
+void Root::AdjustBrightness(const player_core::DecodedMenuCommand& command) {
+  ShowStatus(presentation::AdjustVideoBrightness(state_.settings, command.kind == Kind::BrightnessUp ? 0.2 : -0.2,
+                                                 Text(core_keys::kBrightnessLabel)));
+  presentation::ApplyVideoColorStateToScene(state_.settings, ui_.colorScene.get());
+}
+
+void Root::ChooseNextAspect(const player_core::DecodedMenuCommand&) {
+  state_.aspect_ratio = player_core::NextAspectRatio(state_.aspect_ratio);
+  ShowStatus(presentation::BuildAspectFeedback(state_.aspect_ratio, TextLookup()));
+}
+
+void Root::ShowMediaInfo(const player_core::DecodedMenuCommand&) { ShowStatus(PlaybackInfoText()); }
+
+void Root::LeaveFullScreenOrPanels(const player_core::DecodedMenuCommand&) {
+  if (sdlcompat::IsFullscreen(mainWindow_)) {
+    ToggleMainFullscreen();
+  } else {
+    CloseSmallPanels();
+  }
+}
+
+void Root::BeginSetPassword(const player_core::DecodedMenuCommand&) {
+  if (currentPlayback() == nullptr || !urlHost_.IsMediaLocationUri(state_.media_path)) {
+    passwordPresenter_.beginSet(state_.media_path, state_.audio_only);
+  } else {
+    ui_.showMessage(Text(core_keys::kPasswordLocalOnly), false);
+  }
+}
+
+void Root::MinimizeMainWindow(const player_core::DecodedMenuCommand&) { SDL_MinimizeWindow(mainWindow_); }
+
+void Root::ToggleSettingsForm(const player_core::DecodedMenuCommand&) {
+  ui_.setSettingsVisible(!ui_.visible(SharedUiPanel::SettingsForm));
+}
+
+void Root::ResetVideoColor(const player_core::DecodedMenuCommand&) {
+  presentation::ResetVideoColorState(state_.settings);
+  presentation::ApplyVideoColorStateToScene(state_.settings, ui_.colorScene.get());
+}
+
+void Root::AskPlaylistSavePath(const player_core::DecodedMenuCommand&) {
+  mediaMenu_.fileDialog.Open(mainWindow_, tl::FileSelectionPurpose::kSavePlaylist, "");
+}
+
+void Root::LoadRadioCatalogue(const player_core::DecodedMenuCommand&) { radio_.Open(); }
+
+void Root::DownloadNoticeSubtitle(const player_core::DecodedMenuCommand&) {
+  player_core::DownloadBufferedSubtitle(&state_, subtitleHost_);
+}
+
+void Root::AcceptVoiceOverNotice(const player_core::DecodedMenuCommand&) {
+  if (lectorPresenter_.ActivateMovieNotice()) {
+    lectorPresenter_.SyncSetupScene();
+    ui_.setSettingsVisible(true);
+    ui::fmx::set_active_tab(ui_.settingsScene.get(), player_setup::core::setup_form::kTabRozoziZI);
+  }
 }
 
 void Root::CloseSmallPanels() {
@@ -212,45 +235,23 @@ void Root::ApplyEffect(const player_core::FmxActionEffect& effect) {
       SaveWithStatus();
       return;
     }
-    case Type::ZoomStep: mediaMenu_.Execute(effect.flag ? "MSizeUp" : "MSizeDown"); return;
-    case Type::LoadRadioCatalogue: radio_.Open(); return;
+    case Type::RunCommand: RunCommand({effect.command}); return;
     case Type::OpenRadioRow: radio_.OpenRow(effect.number); return;
-    case Type::ResetVideoColor:
-      presentation::ResetVideoColorState(state_.settings);
-      presentation::ApplyVideoColorStateToScene(state_.settings, ui_.colorScene.get());
-      return;
-    case Type::MinimizeWindow: SDL_MinimizeWindow(mainWindow_); return;
-    case Type::CloseApplication: running_ = false; return;
     case Type::SetAlwaysOnTop: SDL_SetWindowAlwaysOnTop(mainWindow_, effect.flag ? SDL_TRUE : SDL_FALSE); return;
-    case Type::ToggleFullScreen: ToggleMainFullscreen(); return;
     case Type::ShowPopupMenu: ShowPopupMenuAtPointer(effect.name); return;
-    case Type::SavePlaylistAs:
-      mediaMenu_.fileDialog.Open(mainWindow_, tl::FileSelectionPurpose::kSavePlaylist, "");
-      return;
-    case Type::DownloadNoticeSubtitle: player_core::DownloadBufferedSubtitle(&state_, subtitleHost_); return;
     case Type::NarratorVolumeChanged: lectorPresenter_.SetVolume(effect.number); return;
-    case Type::AcceptVoiceOverNotice:
-      if (lectorPresenter_.ActivateMovieNotice()) {
-        lectorPresenter_.SyncSetupScene();
-        ui_.setSettingsVisible(true);
-        ui::fmx::set_active_tab(ui_.settingsScene.get(), player_setup::core::setup_form::kTabRozoziZI);
-      }
-      return;
     default:
       return;
   }
 }
 
-// The effects on the current playback: volume, pause and the two kinds of seek.
+// The effects on the current playback: volume and the two kinds of seek.
 bool Root::ApplyPlaybackEffect(const player_core::FmxActionEffect& effect) {
   tl::platform::MetalPlayback* const playback = currentPlayback();
   using Type = player_core::FmxActionEffectType;
   switch (effect.type) {
     case Type::VolumeChanged:
       if (playback) vlc_lib::SetAudioVolume(state_.player, effect.number2);
-      return true;
-    case Type::TogglePause:
-      player_core::TogglePause(&state_, playbackHost_);
       return true;
     case Type::SeekRelative:
       player_core::SeekPlaybackRelative(state_, playbackHost_, effect.number,

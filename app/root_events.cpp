@@ -165,30 +165,12 @@ bool Root::HandleKeyPress(SDL_Event& event, SDL_Window* window) {
     }
   }
   if (window != mainWindow_ || ui_.blocksMainInput() || ui_.focusedEditScene() != nullptr) return false;
-  const KeyMapChoice choice = ChooseKeyMapAction(key, currentPlayback() != nullptr, vlc_lib::IsPlaying(state_.player));
-  switch (choice.action) {
-    case KeyMapAction::kToggleSettings:
-      ui_.setSettingsVisible(!ui_.visible(SharedUiPanel::SettingsForm));
-      return true;
-    case KeyMapAction::kShowUrlDialog:
-      ui_.setDialogVisible(true);
-      ui_.focusUrlEdit();
-      return true;
-    case KeyMapAction::kMediaShortcut:
-      HandlePlayerShortcut(choice.shortcut);
-      return true;
-    case KeyMapAction::kOpenVideo:
-      mediaMenu_.Execute("MOpenVideo");
-      return true;
-    case KeyMapAction::kSearchSubtitle:
-      mediaMenu_.Execute("MTXTSearch");
-      return true;
-    case KeyMapAction::kShortcut:
-      return HandlePlayerShortcut(choice.shortcut);
-    case KeyMapAction::kNotMapped:
-      return false;
-  }
-  return false;
+  const KeyRow* row = ChooseKeyRow(key);
+  if (row == nullptr) return false;
+  RunCommand({row->command});
+  // For a playback command this is the playback host's refresh.
+  if (row->wakesPanels) WakePanels();
+  return true;
 }
 
 // Over the timeline the wheel sizes the preview picture.

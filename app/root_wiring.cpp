@@ -210,7 +210,7 @@ void Root::WireDialogsAndSnapshots() {
     rootDialogs_.RequestVoiceSample(std::move(done));
   };
   mediaMenu_.toggleFullscreen = [this] { ToggleMainFullscreen(); };
-  mediaMenu_.hostCommands = HostCapabilities(tl::platform::SupportsAfterPlaybackAction);
+  mediaMenu_.hostCommands = HostCapabilities(HostMenuCommandKinds(), tl::platform::SupportsAfterPlaybackAction);
 }
 
 void Root::WireMenuCommands() {
@@ -229,8 +229,10 @@ void Root::WireMenuCommands() {
   hostMenuPorts_.changeLanguage = [this](const std::wstring& name) {
     ChangeUiLanguage(state_.settings, settingsServices_, ui_.settingsScene.get(), name, *this, *this);
   };
+  // Every menu command goes through the command table, which hands the menu's own back.
   mediaMenu_.interceptCommand = [this](const player_core::DecodedMenuCommand& command) {
-    return HandleMenuCommand(state_, headphoneMix_, command, hostMenuPorts_);
+    RunCommand(command);
+    return true;
   };
   mediaMenu_.closePlayer = [this] { running_ = false; };
 }

@@ -40,6 +40,7 @@ class PlanBuilder {
   }
   void Refresh(FmxActionPanel panel) { Add(Type::RefreshPanel).panel = panel; }
   void Finish() { Add(Type::FinishRefresh); }
+  void Command(MenuCommandKind command) { Add(Type::RunCommand).command = command; }
   void TogglePopup(PopupPanelKind popup) { Add(Type::TogglePopupPanel).popup = popup; }
   void OpenPlaylistTarget(PlaylistOpenTarget target, int32_t row) {
     if (target == PlaylistOpenTarget::FileRow) {
@@ -149,7 +150,11 @@ void RouteShowRadio(PlayerState& state, const ui::fmx::Action&, const FmxActionS
     return;
   }
   state.radio_list_shown = 1;
-  plan.Add(state.radio_rows.empty() ? Type::LoadRadioCatalogue : Type::RefreshListPanel);
+  if (state.radio_rows.empty()) {
+    plan.Command(MenuCommandKind::LoadRadioCatalogue);
+  } else {
+    plan.Add(Type::RefreshListPanel);
+  }
   if (!services.IsListPanelVisible()) plan.Add(Type::ToggleListPanel);
 }
 
@@ -214,6 +219,7 @@ constexpr StatefulClick kStatefulClicks[] = {
 
 void AddClickEffect(const ClickRoute& route, const FmxActionServices& services, PlanBuilder& plan) {
   FmxActionEffect& effect = plan.Add(route.effect);
+  effect.command = route.command;
   switch (route.argument) {
     case ClickArgument::None:
       break;
@@ -222,12 +228,6 @@ void AddClickEffect(const ClickRoute& route, const FmxActionServices& services, 
       break;
     case ClickArgument::SkipForward:
       effect.number = services.SkipStepMilliseconds();
-      break;
-    case ClickArgument::FlagOn:
-      effect.flag = true;
-      break;
-    case ClickArgument::FlagOff:
-      effect.flag = false;
       break;
     case ClickArgument::VolumePopup:
       effect.popup = PopupPanelKind::Volume;

@@ -1,10 +1,14 @@
 // What one main-window form action means, as an ordered list of effects that the panel
-// host, the playlist host and the root carry out one after the other. Plain records.
+// host, the playlist host and the root carry out one after the other. Plain records. An
+// action that needs no value of the form (pause, minimise, full screen...) is a user
+// command (core/menu_command.h) that the root's command table carries out.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "core/menu_command.h"
 
 namespace player_core {
 
@@ -22,35 +26,18 @@ enum class FmxActionEffectType : int32_t {
   SeekToFraction = 9,            // root: `value`, clamped there to 0..1
   WakePanels = 10,               // panel host: `flag` top, `number` non-zero bottom
   ShowPopupMenu = 11,            // root: the menu named `name` at the pointer
-  TogglePause = 12,              // root
   SeekRelative = 13,             // root: `number` signed milliseconds
   StoreRepeatAndSave = 14,       // root: the repeat button into the settings, then save
-  PlayNext = 15,                 // playlist host: `flag` true, a user request
-  CycleTimeLabel = 16,           // panel host
-  MinimizeWindow = 17,           // root
-  CloseApplication = 18,         // root
   TogglePopupPanel = 19,         // panel host: the panel `popup`
-  ToggleOsdTextSettings = 20,    // panel host
-  ToggleOsdTextColorPanel = 21,  // panel host
-  ToggleOsdTimeColorPanel = 22,  // panel host
-  ZoomStep = 23,                 // root: "MSizeUp" when `flag`, else "MSizeDown"
   ToggleFilePlaylistPanel = 24,  // playlist host
-  LoadRadioCatalogue = 25,       // root, through the radio panel host
   RefreshListPanel = 26,         // playlist host
   ToggleListPanel = 27,          // playlist host
-  DownloadNoticeSubtitle = 28,   // root
-  AcceptVoiceOverNotice = 29,    // root
   OpenPlaylistRow = 30,          // playlist host: `number` row, `flag` true
   OpenRadioRow = 31,             // root: `number` row of the radio list
   SaveWorkingPlaylist = 32,      // playlist host
-  SavePlaylistAs = 33,           // root: the save dialog for a PLS playlist
-  PlayPrevious = 34,             // playlist host
-  PlayNextPlaylistRow = 35,      // playlist host
-  SearchMovie = 36,              // nobody
-  ResetVideoColor = 37,          // root
   SetAlwaysOnTop = 38,           // root: `flag` is the new state
-  ToggleFullScreen = 39,         // root
   FinishRefresh = 40,            // panel host: closes a plan that changed something visible
+  RunCommand = 41,               // root: `command` through the command table
 };
 
 enum class FmxActionPanel : int32_t {
@@ -76,6 +63,7 @@ struct FmxActionEffect {
   bool flag = false;
   FmxActionPanel panel = FmxActionPanel::ColorControl;
   PopupPanelKind popup = PopupPanelKind::None;
+  MenuCommandKind command = MenuCommandKind::None;
 
   bool operator==(const FmxActionEffect&) const = default;
 };

@@ -1,6 +1,8 @@
-// The one vocabulary of menu commands: every menu item name, in the form files' popup
+// The one vocabulary of user commands: every menu item name, in the form files' popup
 // menus, in the menus built at run time and in the native menu bar, decodes to a kind and
-// a payload. The identifiers are case-sensitive ASCII.
+// a payload; the keyboard map (app/keyboard_map.cpp) and the form clicks
+// (core/fmx_click_routes.h) name kinds too, and app/command_table.cpp says who carries
+// each out. The identifiers are case-sensitive ASCII.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +11,7 @@
 namespace player_core {
 
 // The identifier that gives each kind follows it; "+ x" marks a prefix with its payload.
+// The kinds from TogglePause on have no menu item: keys and clicks give them.
 enum class MenuCommandKind : int32_t {
   None = 0,                         // not a command
   OpenSubtitlesResult = 1,          // "__opensub:result:" + row
@@ -71,7 +74,53 @@ enum class MenuCommandKind : int32_t {
   RecentFile = 58,                  // "__recent:file:" + index
   RecentClear = 59,                 // "__recent:clear"
   UiLanguage = 60,                  // "__language:" + UI language name
+  // The playback commands (core/playback_commands.h).
+  TogglePause = 61,                 // a stopped or failed media is reopened
+  Stop = 62,
+  VolumeUp = 63,
+  VolumeDown = 64,
+  ToggleMute = 65,
+  SeekForward = 66,                 // chained presses add up
+  SeekBackward = 67,
+  NextFrame = 68,
+  RateUp = 69,
+  RateDown = 70,
+  SubtitleDelayUp = 71,
+  SubtitleDelayDown = 72,
+  ToggleRepeatFragment = 73,        // A, then A-B, then off
+  // The full-screen picture, in this order (the feedback texts follow it).
+  MoveVideoUp = 74,
+  MoveVideoDown = 75,
+  MoveVideoRight = 76,
+  MoveVideoLeft = 77,
+  StretchVideoLess = 78,
+  StretchVideoMore = 79,
+  BrightnessUp = 80,
+  BrightnessDown = 81,
+  NextAspect = 82,
+  MediaInfo = 83,                   // the playback's details on the status line
+  Escape = 84,                      // leaves full screen, else closes the small panels
+  SetPassword = 85,
+  Minimize = 86,
+  PlayNext = 87,                    // the next media, as at the end of one
+  PlayPrevious = 88,
+  ToggleSettings = 89,
+  // The main window's buttons.
+  ResetVideoColor = 90,
+  PlaylistSaveAs = 91,              // the save dialog for a PLS playlist
+  PlaylistNextRow = 92,             // the list panel's own "next"
+  LoadRadioCatalogue = 93,
+  DownloadNoticeSubtitle = 94,      // the subtitle the notice offers
+  AcceptVoiceOverNotice = 95,       // the voice-over the notice offers
+  SearchMovie = 96,                 // nothing carries it out
+  // The overlay panels' own buttons (host/sdl_panel_actions.h).
+  CycleTimeLabel = 97,
+  ToggleOsdTextSettings = 98,
+  ToggleOsdTextColorPanel = 99,
+  ToggleOsdTimeColorPanel = 100,
 };
+
+inline constexpr MenuCommandKind kLastMenuCommandKind = MenuCommandKind::ToggleOsdTimeColorPanel;
 
 struct DecodedMenuCommand {
   MenuCommandKind kind = MenuCommandKind::None;

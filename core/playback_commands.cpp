@@ -77,31 +77,35 @@ void ChainedSeek(PlayerState& state, PlaybackHost& host, int direction, const Se
 
 }  // namespace
 
-PlayerShortcut DecodeShortcut(ShortcutKey key, bool repeat) {
-  const auto value = static_cast<int32_t>(key);
-  if (value <= 0 || value > 36) return PlayerShortcut::None;
-  if (repeat && (key == ShortcutKey::B || key == ShortcutKey::R)) return PlayerShortcut::None;
-  return static_cast<PlayerShortcut>(value);
+bool IsPlaybackCommand(MenuCommandKind command) {
+  return command >= MenuCommandKind::TogglePause && command <= MenuCommandKind::ToggleRepeatFragment;
 }
 
-bool ApplyPlaybackShortcut(PlayerState& state, PlaybackHost& host, PlayerShortcut shortcut,
-                           const SeekNotification& on_seek) {
-  switch (shortcut) {
-    case PlayerShortcut::TogglePause: TogglePause(&state, host); break;
-    case PlayerShortcut::Stop: StopPlayback(&state, host); break;
-    case PlayerShortcut::VolumeUp: AdjustVolume(&state, host, 8); break;
-    case PlayerShortcut::VolumeDown: AdjustVolume(&state, host, -8); break;
-    case PlayerShortcut::SeekForward: ChainedSeek(state, host, 1, on_seek); break;
-    case PlayerShortcut::SeekBackward: ChainedSeek(state, host, -1, on_seek); break;
-    case PlayerShortcut::ToggleMute: ToggleMute(state, host); break;
-    case PlayerShortcut::NextFrame: StepFrame(state, host); break;
-    case PlayerShortcut::RateDown: AdjustPlaybackRate(&state, host, -0.1f); break;
-    case PlayerShortcut::ToggleRepeatFragment: ToggleRepeatFragment(&state, host, on_seek); break;
-    case PlayerShortcut::RateUp: AdjustPlaybackRate(&state, host, 0.1f); break;
-    case PlayerShortcut::SubtitleDelayUp: AdjustSubtitleDelay(&state, host, 1); break;
-    case PlayerShortcut::SubtitleDelayDown: AdjustSubtitleDelay(&state, host, -1); break;
+bool CarryPlaybackCommand(PlayerState& state, PlaybackHost& host, MenuCommandKind command,
+                          const SeekNotification& on_seek) {
+  using Kind = MenuCommandKind;
+  switch (command) {
+    case Kind::TogglePause: TogglePause(&state, host); break;
+    case Kind::Stop: StopPlayback(&state, host); break;
+    case Kind::VolumeUp: AdjustVolume(&state, host, 8); break;
+    case Kind::VolumeDown: AdjustVolume(&state, host, -8); break;
+    case Kind::SeekForward: ChainedSeek(state, host, 1, on_seek); break;
+    case Kind::SeekBackward: ChainedSeek(state, host, -1, on_seek); break;
+    case Kind::ToggleMute: ToggleMute(state, host); break;
+    case Kind::NextFrame: StepFrame(state, host); break;
+    case Kind::RateDown: AdjustPlaybackRate(&state, host, -0.1f); break;
+    case Kind::ToggleRepeatFragment: ToggleRepeatFragment(&state, host, on_seek); break;
+    case Kind::RateUp: AdjustPlaybackRate(&state, host, 0.1f); break;
+    case Kind::SubtitleDelayUp: AdjustSubtitleDelay(&state, host, 1); break;
+    case Kind::SubtitleDelayDown: AdjustSubtitleDelay(&state, host, -1); break;
     default: return false;
   }
+  return true;
+}
+
+bool ApplyPlaybackShortcut(PlayerState& state, PlaybackHost& host, MenuCommandKind command,
+                           const SeekNotification& on_seek) {
+  if (!CarryPlaybackCommand(state, host, command, on_seek)) return false;
   host.RefreshPlaybackState();
   return true;
 }

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "core/player_shortcut.h"
+#include "core/menu_command.h"
 #include "core/playback_host.h"
 
 namespace player_core {
@@ -19,11 +19,15 @@ struct PlayerState;
 // caller can follow it at once. May be empty.
 using SeekNotification = std::function<void(int64_t time_ms)>;
 
-// None for 0 and values above 36; none for "b" (16) and "r" (31) on auto-repeat.
-PlayerShortcut DecodeShortcut(ShortcutKey key, bool repeat);
-// True for the shortcuts the core carries out (1, 2, 11-15, 24, 30-34): the command has
-// run and the panels were refreshed once. False, with nothing done, for the others.
-bool ApplyPlaybackShortcut(PlayerState& state, PlaybackHost& host, PlayerShortcut shortcut,
+// The commands the core carries out: TogglePause through ToggleRepeatFragment.
+bool IsPlaybackCommand(MenuCommandKind command);
+// True for a playback command, which has run; false, with nothing done, for the others.
+bool CarryPlaybackCommand(PlayerState& state, PlaybackHost& host, MenuCommandKind command,
+                          const SeekNotification& on_seek);
+// A shortcut's playback command: carried out, then the panels refreshed once (a button
+// that gives the same command refreshes them by its own plan). False, with nothing done,
+// for any other command.
+bool ApplyPlaybackShortcut(PlayerState& state, PlaybackHost& host, MenuCommandKind command,
                            const SeekNotification& on_seek);
 
 // A stopped or failed media is reopened through the host; otherwise pause or resume.

@@ -49,8 +49,9 @@ std::wstring PlaybackFailureText(bool radio_station, bool interrupted, bool stre
   return Lookup(text, keys::kPasswordReadError);
 }
 
-std::wstring BuildVideoShortcutFeedback(player_core::PlayerShortcut shortcut, const TextLookup& text) {
-  const int32_t index = static_cast<int32_t>(shortcut) - 5;
+std::wstring BuildVideoShortcutFeedback(player_core::MenuCommandKind command, const TextLookup& text) {
+  const int32_t index =
+      static_cast<int32_t>(command) - static_cast<int32_t>(player_core::MenuCommandKind::MoveVideoUp);
   if (index < 0 || index >= static_cast<int32_t>(std::size(kVideoShortcutTexts))) return std::wstring();
   return Lookup(text, kVideoShortcutTexts[index]);
 }

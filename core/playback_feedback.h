@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/player_shortcut.h"
+#include "core/menu_command.h"
 #include "platform/keyed_text.h"
 
 namespace player::core::playback_presentation {
@@ -42,8 +42,8 @@ enum class PlaybackFeedback : int32_t {
 // unreadable-file text.
 std::wstring PlaybackFailureText(bool radio_station, bool interrupted, bool streaming_location,
                                  const TextLookup& text);
-// Shortcuts 5..10 (move and stretch the full-screen picture); empty for any other.
-std::wstring BuildVideoShortcutFeedback(player_core::PlayerShortcut shortcut, const TextLookup& text);
+// MoveVideoUp..StretchVideoMore (the full-screen picture); empty for any other command.
+std::wstring BuildVideoShortcutFeedback(player_core::MenuCommandKind command, const TextLookup& text);
 // Empty for a value outside the table.
 std::wstring BuildPlaybackFeedback(PlaybackFeedback feedback, const TextLookup& text);
 // "Do przodu 5 s (12%)": whole seconds of the step (at least 1) and the target's share of

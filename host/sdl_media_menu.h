@@ -79,9 +79,13 @@ class SdlMediaMenu {
 
   // ---- Commands (sdl_media_menu_commands.cpp) ----
 
-  // Any identifier; the interceptor sees it decoded first. Payloads that are no number where
-  // one is expected make the command do nothing.
+  // Any identifier, decoded; the interceptor (the root's command table) sees it first, and
+  // without one the menu carries it out itself.
   void Execute(const std::string& identifier);
+  // The commands the menu carries out: dialogs, tracks, combo items, audio outputs, the
+  // subtitle services, the settings form and the window commands; any other does nothing.
+  // Payloads that are no number where one is expected make the command do nothing.
+  void Carry(const player_core::DecodedMenuCommand& command);
   // Closes the menu; `window` becomes the given one (may be null), which, when not null, also
   // becomes the form user interface's input window; then Execute.
   void ExecuteForWindow(const std::string& identifier, SDL_Window* window);
@@ -110,7 +114,8 @@ class SdlMediaMenu {
   std::function<void(const FileSelection& selection)> specialFileChosen;  // purposes 2 and 9
   // Sees every other dialog result first; true when it took it.
   std::function<bool(const FileSelection& selection)> fileChosen;
-  // Sees every command first; true when it carried it out.
+  // Sees every command first; true when it carried it out (the root's command table, which
+  // hands the menu's own commands back to Carry).
   std::function<bool(const player_core::DecodedMenuCommand& command)> interceptCommand;
   std::function<void()> settingsComboChanged;
   // UTF-8 device id, empty for the system default; true when applied.

@@ -38,7 +38,10 @@ void SdlMediaMenu::ExecuteForWindow(const std::string& identifier, SDL_Window* t
 void SdlMediaMenu::Execute(const std::string& identifier) {
   const player_core::DecodedMenuCommand command = player_core::MenuCommandController::Decode(identifier);
   if (interceptCommand && interceptCommand(command)) return;
+  Carry(command);
+}
 
+void SdlMediaMenu::Carry(const player_core::DecodedMenuCommand& command) {
   libvlc_media_player_t* player = state.player;
   const auto openDialog = [&](Purpose purpose, const std::string& location) {
     fileDialog.Open(window, purpose, location);
@@ -134,7 +137,8 @@ void SdlMediaMenu::Execute(const std::string& identifier) {
       if (closePlayer) closePlayer();
       break;
     default:
-      // The root's commands, and those nothing carries out on this platform.
+      // The root's commands, and those nothing carries out on this platform
+      // (app/command_table.cpp).
       break;
   }
 }

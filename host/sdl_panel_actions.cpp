@@ -56,19 +56,30 @@ bool ApplySdlPanelAction(SharedFmxUi& ui, player_core::PlayerState& state,
     case FmxActionEffectType::WakePanels:
       player_core::OsdController::WakePanels(osd, effect.flag, effect.number != 0, ui.NowMs());
       return true;
-    case FmxActionEffectType::CycleTimeLabel:
-      osd.label_time_mode = (osd.label_time_mode + 1) % 3;
-      return true;
     case FmxActionEffectType::TogglePopupPanel:
       return TogglePopupPanel(ui, effect.popup);
-    case FmxActionEffectType::ToggleOsdTextSettings:
+    default:
+      return false;
+  }
+}
+
+bool CarrySdlPanelCommand(SharedFmxUi& ui, player_core::PlayerState& state, player_core::MenuCommandKind command) {
+  using Kind = player_core::MenuCommandKind;
+  player_core::OsdState& osd = state.osd;
+  ui::fmx::Scene* textScene = ui.scene(SharedUiPanel::PanelOSDText);
+  ui::fmx::Scene* timeScene = ui.scene(SharedUiPanel::PanelOSDTime);
+  switch (command) {
+    case Kind::CycleTimeLabel:
+      osd.label_time_mode = (osd.label_time_mode + 1) % 3;
+      return true;
+    case Kind::ToggleOsdTextSettings:
       osd.osd_text_settings_open = !osd.osd_text_settings_open;
       ui::fmx::set_node_visible(textScene, main_form::kPanelOSDTextSet, osd.osd_text_settings_open);
       return true;
-    case FmxActionEffectType::ToggleOsdTextColorPanel:
+    case Kind::ToggleOsdTextColorPanel:
       ui.setVisible(SharedUiPanel::PanelOSDTextColor, !ui.visible(SharedUiPanel::PanelOSDTextColor));
       return true;
-    case FmxActionEffectType::ToggleOsdTimeColorPanel: {
+    case Kind::ToggleOsdTimeColorPanel: {
       bool visible = false;
       ui::fmx::get_node_visible(timeScene, main_form::kPanelOSDTimeColor, &visible);
       ui::fmx::set_node_visible(timeScene, main_form::kPanelOSDTimeColor, !visible);

@@ -72,9 +72,6 @@ void SdlPlaylist::TogglePanel() {
 
 bool SdlPlaylist::Effect(const player_core::FmxActionEffect& effect) {
   switch (effect.type) {
-    case Effect::PlayNext:
-      player_core::PlaybackFlowController::HandleCompletion(state, true, playback);
-      return true;
     case Effect::ToggleFilePlaylistPanel:
       TogglePanel();
       return true;
@@ -92,14 +89,25 @@ bool SdlPlaylist::Effect(const player_core::FmxActionEffect& effect) {
       // A failure here is not reported; the shutdown save tries again.
       (void)services.SaveWorkingPlaylist(state.settings.playlist_file, state.file_playlist);
       return true;
-    case Effect::PlayPrevious: {
+    default:
+      return false;
+  }
+}
+
+bool SdlPlaylist::Carry(player_core::MenuCommandKind command) {
+  using Kind = player_core::MenuCommandKind;
+  switch (command) {
+    case Kind::PlayNext:
+      player_core::PlaybackFlowController::HandleCompletion(state, true, playback);
+      return true;
+    case Kind::PlayPrevious: {
       const player_core::PlaylistPreviousResult previous =
           player_core::PlaylistController::FindPrevious(state, services);
       if (previous.found)
         player_core::PlaylistController::CompletePreviousOpen(state, playback.OpenMedia(previous.path, true, false));
       return true;
     }
-    case Effect::PlayNextPlaylistRow:
+    case Kind::PlaylistNextRow:
       playback.TryPlayNextPlaylistItem(false);
       return true;
     default:

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/menu_command.h"
 #include "host/filesystem_playlist_services.h"
 #include "host/playback_services.h"
 #include "host/playlist_import_result.h"
@@ -46,6 +47,9 @@ class SdlPlaylist {
   void TogglePanel();
   // True when the effect was the playlist host's (and it was carried out).
   bool Effect(const player_core::FmxActionEffect& effect);
+  // The playlist's user commands (PlayNext, PlayPrevious, PlaylistNextRow), which the root's
+  // command table hands over; false, with nothing done, for any other.
+  bool Carry(player_core::MenuCommandKind command);
   // Writes the file playlist to `path`; false on failure, nothing shown.
   bool Save(const std::wstring& path);
   // Reads the file playlist from `path` and refreshes; a failed read keeps the rows.

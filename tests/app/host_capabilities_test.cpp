@@ -8,21 +8,31 @@ using player_core::AfterPlaybackAction;
 using player_core::MenuCommandKind;
 using tl::app::HostCapabilities;
 
-TEST(HostCapabilities, TwentyFixedCommandsThenTheSupportedAfterPlaybackActionsInMenuOrder) {
-  const auto only_close = HostCapabilities([](AfterPlaybackAction a) { return a == AfterPlaybackAction::ClosePlayer; });
-  ASSERT_EQ(only_close.size(), 21u);
-  EXPECT_EQ(only_close.front(), MenuCommandKind::Snapshot);
-  EXPECT_EQ(only_close[11], MenuCommandKind::RecentFile);
-  EXPECT_EQ(only_close[19], MenuCommandKind::OsdTimeRemaining);
-  EXPECT_EQ(static_cast<int>(only_close.back()), 40) << "MCloseTolvane";
+// A part of the root's menu commands, in the command table's order.
+constexpr MenuCommandKind kRootCommands[] = {
+    MenuCommandKind::Snapshot,     MenuCommandKind::RecentFile,   MenuCommandKind::OsdTimeRemaining,
+    MenuCommandKind::Headphone,    MenuCommandKind::CloseNormal,  MenuCommandKind::CloseSuspend,
+    MenuCommandKind::ClosePlayer,
+};
 
-  const auto sleep_and_close = HostCapabilities([](AfterPlaybackAction a) {
-    return a == AfterPlaybackAction::ClosePlayer || static_cast<int>(a) == 4;
-  });
-  ASSERT_EQ(sleep_and_close.size(), 22u);
-  EXPECT_EQ(static_cast<int>(sleep_and_close[20]), 37) << "MCloseSuspend before MCloseTolvane";
-  EXPECT_EQ(static_cast<int>(sleep_and_close[21]), 40);
-  EXPECT_EQ(HostCapabilities([](AfterPlaybackAction) { return false; }).size(), 20u);
+TEST(HostCapabilities, TheRootsCommandsInOrderLessHeadphoneAndTheUnsupportedAfterPlaybackActions) {
+  struct Case {
+    const char* what;
+    std::function<bool(AfterPlaybackAction)> supports;
+    std::vector<MenuCommandKind> want;
+  };
+  const Case cases[] = {
+      {"only close", [](AfterPlaybackAction a) { return a == AfterPlaybackAction::ClosePlayer; },
+       {MenuCommandKind::Snapshot, MenuCommandKind::RecentFile, MenuCommandKind::OsdTimeRemaining,
+        MenuCommandKind::ClosePlayer}},
+      {"sleep and close",
+       [](AfterPlaybackAction a) { return a == AfterPlaybackAction::ClosePlayer || static_cast<int>(a) == 4; },
+       {MenuCommandKind::Snapshot, MenuCommandKind::RecentFile, MenuCommandKind::OsdTimeRemaining,
+        MenuCommandKind::CloseSuspend, MenuCommandKind::ClosePlayer}},
+      {"none", [](AfterPlaybackAction) { return false; },
+       {MenuCommandKind::Snapshot, MenuCommandKind::RecentFile, MenuCommandKind::OsdTimeRemaining}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(HostCapabilities(kRootCommands, c.supports), c.want) << c.what;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/command_table.h"
 #include "app/host_capabilities.h"
 #include "core/menu_command_controller.h"
 #include "core/player_state.h"
@@ -75,7 +76,8 @@ TEST(HostMenuCommands, CommandsOfTheMediaMenuAreLeftToIt) {
 // The media menu keeps enabled what it is told the root carries out: each of those commands
 // must reach the root's own handling rather than fall through to the media menu.
 TEST(HostMenuCommands, EveryCommandTheMediaMenuIsToldOfIsCarriedOutHere) {
-  const auto told = tl::app::HostCapabilities([](player_core::AfterPlaybackAction) { return true; });
+  const auto told =
+      tl::app::HostCapabilities(tl::app::HostMenuCommandKinds(), [](player_core::AfterPlaybackAction) { return true; });
   ASSERT_FALSE(told.empty());
   for (const MenuCommandKind kind : told) {
     player_core::PlayerState state;

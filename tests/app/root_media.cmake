@@ -20,7 +20,7 @@ tl_add_test(tl_app_menu_commands_tests LABEL unit
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/host_capabilities_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/host_menu_commands_test.cpp
-  LINKS tl_app_menu_commands)
+  LINKS tl_app_menu_commands tl_app_root)
 
 tl_add_test(tl_app_open_media_integration_tests LABEL integration
   SOURCES

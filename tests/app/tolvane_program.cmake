@@ -34,3 +34,8 @@ tl_add_test(tl_root_frame_pass_gui_tests LABEL gui
 target_compile_definitions(tl_root_frame_pass_gui_tests PRIVATE
   TL_APP_PLUGINS_DIR="${TL_APP_PLUGINS_DIR}" TL_APP_ASSETS_DIR="${TL_APP_ASSETS_DIR}")
 add_dependencies(tl_root_frame_pass_gui_tests TolvaneX)
+
+# The command table against the keyboard map, the clicks and the menu's enabled list.
+tl_add_test(tl_app_command_table_tests LABEL unit
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/command_table_test.cpp
+  LINKS tl_app_root)

@@ -44,6 +44,7 @@ using player_core::ClickRoute;
 using player_core::FmxActionController;
 using player_core::FmxActionEffect;
 using player_core::FmxActionPanel;
+using player_core::MenuCommandKind;
 using player_core::PlayerState;
 using player_core::PlaylistItem;
 using player_core::PopupPanelKind;
@@ -110,6 +111,11 @@ FmxActionEffect OpenRow(int32_t row) {
   e.flag = true;
   return e;
 }
+FmxActionEffect Command(MenuCommandKind command) {
+  FmxActionEffect e = E(Type::RunCommand);
+  e.command = command;
+  return e;
+}
 const FmxActionEffect kFinish = E(Type::FinishRefresh);
 
 Action Make(ActionKind kind, const char* name, double value = 0, int column = -1) {
@@ -147,8 +153,6 @@ constexpr ArgumentFields kArgumentFields[] = {
     {ClickArgument::None, 0, false, PopupPanelKind::None, ""},
     {ClickArgument::SkipBack, -5000, false, PopupPanelKind::None, ""},
     {ClickArgument::SkipForward, 5000, false, PopupPanelKind::None, ""},
-    {ClickArgument::FlagOn, 0, true, PopupPanelKind::None, ""},
-    {ClickArgument::FlagOff, 0, false, PopupPanelKind::None, ""},
     {ClickArgument::VolumePopup, 0, false, PopupPanelKind::Volume, ""},
     {ClickArgument::SubtitlePopup, 0, false, PopupPanelKind::SubtitleSettings, ""},
     {ClickArgument::OsdTimeMenu, 0, false, PopupPanelKind::None, "OSDTimeMenu"},
@@ -157,6 +161,7 @@ constexpr ArgumentFields kArgumentFields[] = {
 // The plan a row of the click table promises.
 Effects PlanOf(const ClickRoute& route) {
   FmxActionEffect effect = E(route.effect);
+  effect.command = route.command;
   for (const ArgumentFields& fields : kArgumentFields) {
     if (fields.argument != route.argument) continue;
     effect.number = fields.number;
@@ -208,9 +213,10 @@ TEST(FmxActionController, ClickRoutesPairTheirButtons) {
                                       std::pair{names::kBtSizeUp, names::kBtSizeDown}}) {
     EXPECT_EQ(route_of(first).effect, route_of(second).effect) << first << " and " << second;
   }
+  EXPECT_EQ(route_of(names::kBtPlay).command, route_of(names::kBtPause).command);
   EXPECT_EQ(route_of(names::kBtBack).argument, ClickArgument::SkipBack);
-  EXPECT_EQ(route_of(names::kBtSizeUp).argument, ClickArgument::FlagOn);
-  EXPECT_EQ(route_of(names::kBtSizeDown).argument, ClickArgument::FlagOff);
+  EXPECT_EQ(route_of(names::kBtSizeUp).command, player_core::MenuCommandKind::SizeUp);
+  EXPECT_EQ(route_of(names::kBtSizeDown).command, player_core::MenuCommandKind::SizeDown);
 }
 
 TEST(FmxActionController, UnknownControlsOnlyCloseThePlan) {
@@ -358,10 +364,10 @@ TEST(FmxActionController, TheRadioButtonSwitchesTheListPanelToTheRadioList) {
   } cases[] = {
       {"visible with the radio list: hide", {true}, 1, 3, {E(Type::ToggleListPanel)}, 1},
       {"visible with the file list, rows loaded", {true, true}, 0, 3, {E(Type::RefreshListPanel)}, 2},
-      {"visible with the file list, no rows", {true, true}, 0, 0, {E(Type::LoadRadioCatalogue)}, 2},
+      {"visible with the file list, no rows", {true, true}, 0, 0, {Command(MenuCommandKind::LoadRadioCatalogue)}, 2},
       {"hidden, rows loaded: show", {false, false}, 1, 3, {E(Type::RefreshListPanel), E(Type::ToggleListPanel)}, 2},
       {"hidden, no rows: load and show", {false, false}, 0, 0,
-       {E(Type::LoadRadioCatalogue), E(Type::ToggleListPanel)}, 2},
+       {Command(MenuCommandKind::LoadRadioCatalogue), E(Type::ToggleListPanel)}, 2},
       // The second question decides the toggle on its own.
       {"became visible meanwhile", {false, true}, 0, 3, {E(Type::RefreshListPanel)}, 2},
   };

@@ -65,7 +65,7 @@ TEST_F(RealPlayerCommands, ThreeQuickRightPressesLandFifteenSecondsOn) {
   const int64_t start = Now();
   std::vector<int64_t> targets;
   for (int i = 0; i < 3; ++i) {
-    ApplyPlaybackShortcut(state_, host_, PlayerShortcut::SeekForward, [&](int64_t t) { targets.push_back(t); });
+    ApplyPlaybackShortcut(state_, host_, MenuCommandKind::SeekForward, [&](int64_t t) { targets.push_back(t); });
   }
   ASSERT_EQ(targets.size(), 3u);
   EXPECT_EQ(targets[0], start + 5000);

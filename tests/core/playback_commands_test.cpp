@@ -25,7 +25,7 @@ class PlaybackCommands : public testing::Test {
     state.player = player.handle();
     state.media_path = L"/m/film.mkv";
   }
-  bool Press(PlayerShortcut shortcut) {
+  bool Press(MenuCommandKind shortcut) {
     return ApplyPlaybackShortcut(state, host, shortcut, [this](int64_t t) { seeks.push_back(t); });
   }
 
@@ -35,36 +35,35 @@ class PlaybackCommands : public testing::Test {
   std::vector<int64_t> seeks;
 };
 
-TEST(DecodeShortcut, NumbersPassExceptOutOfRangeAndRepeatedBAndR) {
-  struct Case {
-    int key;
-    bool repeat;
-    int shortcut;
-  } cases[] = {
-      {0, false, 0},  {37, false, 0}, {-1, false, 0}, {1, true, 1},   {13, true, 13}, {36, false, 36},
-      {16, false, 16}, {16, true, 0}, {31, false, 31}, {31, true, 0}, {17, true, 17},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(static_cast<int>(DecodeShortcut(static_cast<ShortcutKey>(c.key), c.repeat)), c.shortcut)
-        << c.key << " repeat " << c.repeat;
-  }
-}
-
 TEST_F(PlaybackCommands, OnlyTheCoreShortcutsAreHandledEachWithOneRefresh) {
-  const std::set<int> core = {1, 2, 11, 12, 13, 14, 15, 24, 30, 31, 32, 33, 34};
-  for (int value = 0; value <= 37; ++value) {
+  using Kind = MenuCommandKind;
+  const std::set<Kind> core = {Kind::TogglePause,     Kind::Stop,         Kind::VolumeUp,  Kind::VolumeDown,
+                               Kind::SeekForward,     Kind::SeekBackward, Kind::ToggleMute, Kind::NextFrame,
+                               Kind::RateDown,        Kind::ToggleRepeatFragment, Kind::RateUp,
+                               Kind::SubtitleDelayUp, Kind::SubtitleDelayDown};
+  for (int value = 0; value <= static_cast<int>(kLastMenuCommandKind) + 1; ++value) {
+    const auto command = static_cast<Kind>(value);
+    EXPECT_EQ(IsPlaybackCommand(command), core.count(command) == 1) << value;
     PlayerState fresh;
     test::FakePlayer fake;
     fresh.player = fake.handle();
     test::RecordingPlaybackHost recorder;
-    const bool handled = ApplyPlaybackShortcut(fresh, recorder, static_cast<PlayerShortcut>(value), nullptr);
-    EXPECT_EQ(handled, core.count(value) == 1) << value;
+    const bool handled = ApplyPlaybackShortcut(fresh, recorder, command, nullptr);
+    EXPECT_EQ(handled, core.count(command) == 1) << value;
     const auto refreshes = std::count(recorder.calls.begin(), recorder.calls.end(), "RefreshPlaybackState");
     EXPECT_EQ(refreshes, handled ? 1 : 0) << value;
     if (!handled) {
       EXPECT_TRUE(fake.calls.empty()) << value;
       EXPECT_TRUE(recorder.texts.empty()) << value;
     }
+    // A button's command leaves the refresh to its plan.
+    PlayerState clicked;
+    test::FakePlayer clicked_fake;
+    clicked.player = clicked_fake.handle();
+    test::RecordingPlaybackHost click_recorder;
+    EXPECT_EQ(CarryPlaybackCommand(clicked, click_recorder, command, nullptr), handled) << value;
+    EXPECT_EQ(std::count(click_recorder.calls.begin(), click_recorder.calls.end(), "RefreshPlaybackState"), 0)
+        << value;
   }
 }
 
@@ -72,17 +71,17 @@ TEST_F(PlaybackCommands, HoldingRightAddsUpFromTheLastTargetThenLeftStartsFromNo
   player.display_time_ms = 10000;  // the decoded time does not catch up while the key is held
   player.length_ms = 60000;
   state.settings.skip_back_time = 5;
-  for (int i = 0; i < 3; ++i) Press(PlayerShortcut::SeekForward);
+  for (int i = 0; i < 3; ++i) Press(MenuCommandKind::SeekForward);
   EXPECT_EQ(seeks, (std::vector<int64_t>{15000, 20000, 25000}));
   EXPECT_EQ(state.seek_chain_target_ms, 25000);
   EXPECT_TRUE(state.seek_chain_active);
   EXPECT_EQ(state.seek_chain_direction, 1);
   EXPECT_EQ(host.texts, (std::vector<std::wstring>{L"Do przodu 5 s (25%)", L"Do przodu 5 s (33%)",
                                                    L"Do przodu 5 s (41%)"}));
-  Press(PlayerShortcut::SeekBackward);
+  Press(MenuCommandKind::SeekBackward);
   EXPECT_EQ(seeks.back(), 5000) << "from the current 10 s, not from the 25 s target";
   EXPECT_EQ(host.LastText(), L"Do tyłu 5 s (8%)");
-  Press(PlayerShortcut::SeekBackward);
+  Press(MenuCommandKind::SeekBackward);
   EXPECT_EQ(seeks.back(), 0);
   EXPECT_EQ(player.calls.back(), "SetTime 0 precise");
 }
@@ -92,14 +91,14 @@ TEST_F(PlaybackCommands, SeeksLandOnTheEndsAndTheStepHasAFloorOfOneSecond) {
     const char* what;
     int64_t time, length;
     int skip;
-    PlayerShortcut key;
+    MenuCommandKind key;
     int64_t target;
   } cases[] = {
-      {"near the end", 58000, 60000, 5, PlayerShortcut::SeekForward, 60000},
-      {"near the start", 2000, 60000, 5, PlayerShortcut::SeekBackward, 0},
-      {"unknown length", 58000, -1, 5, PlayerShortcut::SeekForward, 63000},
-      {"a zero step counts as one second", 10000, 60000, 0, PlayerShortcut::SeekForward, 11000},
-      {"a negative time counts as 0", -500, 60000, 5, PlayerShortcut::SeekForward, 5000},
+      {"near the end", 58000, 60000, 5, MenuCommandKind::SeekForward, 60000},
+      {"near the start", 2000, 60000, 5, MenuCommandKind::SeekBackward, 0},
+      {"unknown length", 58000, -1, 5, MenuCommandKind::SeekForward, 63000},
+      {"a zero step counts as one second", 10000, 60000, 0, MenuCommandKind::SeekForward, 11000},
+      {"a negative time counts as 0", -500, 60000, 5, MenuCommandKind::SeekForward, 5000},
   };
   for (const auto& c : cases) {
     PlayerState s;
@@ -118,7 +117,7 @@ TEST_F(PlaybackCommands, ANonSeekablePlayerEndsTheChain) {
   player.seekable = false;
   state.seek_chain_active = true;
   state.seek_chain_target_ms = 30000;
-  Press(PlayerShortcut::SeekForward);
+  Press(MenuCommandKind::SeekForward);
   EXPECT_FALSE(state.seek_chain_active);
   EXPECT_EQ(state.seek_chain_target_ms, -1);
   EXPECT_TRUE(host.texts.empty());
@@ -158,7 +157,7 @@ TEST_F(PlaybackCommands, VolumeStaysInRangeAndOnlyRaisingUnmutes) {
   }
   host.volume_blocked = true;
   state.settings.volume = 100;
-  Press(PlayerShortcut::VolumeUp);
+  Press(MenuCommandKind::VolumeUp);
   EXPECT_EQ(state.settings.volume, 100);
   EXPECT_EQ(host.calls, (Calls{"ShowVolumeControlBlocked", "RefreshPlaybackState"}));
 }
@@ -167,25 +166,25 @@ TEST_F(PlaybackCommands, RateStepsWithinHalfAndFourUnderAnyLocale) {
   test::ProcessLocale polish("pl_PL.UTF-8");
   std::vector<std::wstring> shown;
   player.rate = 0.0f;  // a rate of 0 counts as 1
-  Press(PlayerShortcut::RateDown);
+  Press(MenuCommandKind::RateDown);
   EXPECT_EQ(host.LastText(), L"Prędkość: 0.90x");
-  for (int i = 0; i < 10; ++i) Press(PlayerShortcut::RateDown);
+  for (int i = 0; i < 10; ++i) Press(MenuCommandKind::RateDown);
   EXPECT_EQ(host.LastText(), L"Prędkość: 0.50x");
   EXPECT_FLOAT_EQ(player.rate, 0.5f);
   player.rate = 3.95f;
-  Press(PlayerShortcut::RateUp);
+  Press(MenuCommandKind::RateUp);
   EXPECT_EQ(host.LastText(), L"Prędkość: 4.00x");
-  Press(PlayerShortcut::RateUp);
+  Press(MenuCommandKind::RateUp);
   EXPECT_FLOAT_EQ(player.rate, 4.0f);
 }
 
 TEST_F(PlaybackCommands, SubtitleDelayIsSignedAndUnbounded) {
   test::ProcessLocale polish("pl_PL.UTF-8");
-  Press(PlayerShortcut::SubtitleDelayUp);
+  Press(MenuCommandKind::SubtitleDelayUp);
   EXPECT_EQ(host.LastText(), L"Napisy: +1.0 s");
-  Press(PlayerShortcut::SubtitleDelayDown);
+  Press(MenuCommandKind::SubtitleDelayDown);
   EXPECT_EQ(host.LastText(), L"Napisy: +0.0 s");
-  Press(PlayerShortcut::SubtitleDelayDown);
+  Press(MenuCommandKind::SubtitleDelayDown);
   EXPECT_EQ(host.LastText(), L"Napisy: -1.0 s");
   player.subtitle_delay_us = 500000;
   AdjustSubtitleDelay(&state, host, 600);
@@ -195,25 +194,25 @@ TEST_F(PlaybackCommands, SubtitleDelayIsSignedAndUnbounded) {
 
 TEST_F(PlaybackCommands, RepeatAThenInvalidEndThenLoopThenClear) {
   player.display_time_ms = 10000;
-  Press(PlayerShortcut::ToggleRepeatFragment);
+  Press(MenuCommandKind::ToggleRepeatFragment);
   EXPECT_EQ(state.repeat_a_ms, 10000);
   EXPECT_EQ(host.LastText(), L"Powtarzanie A: 00:00:10");
 
   player.display_time_ms = 5000;
-  Press(PlayerShortcut::ToggleRepeatFragment);
+  Press(MenuCommandKind::ToggleRepeatFragment);
   EXPECT_EQ(state.repeat_a_ms, 10000) << "the start point is kept";
   EXPECT_EQ(state.repeat_b_ms, -1);
   EXPECT_EQ(host.LastText(), L"Koniec fragmentu musi być późniejszy niż początek");
 
   player.display_time_ms = 20000;
   player.calls.clear();
-  Press(PlayerShortcut::ToggleRepeatFragment);
+  Press(MenuCommandKind::ToggleRepeatFragment);
   EXPECT_EQ(state.repeat_b_ms, 20000);
   EXPECT_EQ(player.calls, (Calls{"SetRepeatFragment 10000 20000", "SetTime 10000 precise"}));
   EXPECT_EQ(seeks, (std::vector<int64_t>{10000}));
   EXPECT_EQ(host.LastText(), L"Powtarzanie A\u2013B: 00:00:10 \u2013 00:00:20");
 
-  Press(PlayerShortcut::ToggleRepeatFragment);
+  Press(MenuCommandKind::ToggleRepeatFragment);
   EXPECT_EQ(state.repeat_a_ms, -1);
   EXPECT_EQ(state.repeat_b_ms, -1);
   EXPECT_EQ(player.repeat_b_ms, -1);
@@ -250,11 +249,11 @@ TEST_F(PlaybackCommands, RepeatIsUnavailableWhenEndedUnseekableOrRefused) {
 }
 
 TEST_F(PlaybackCommands, PauseToggleAndReopenOfAStoppedMedia) {
-  Press(PlayerShortcut::TogglePause);
+  Press(MenuCommandKind::TogglePause);
   EXPECT_FALSE(player.playing);
   EXPECT_EQ(host.LastText(), L"Pauza");
   EXPECT_EQ(host.calls, (Calls{"SetLectorPaused 1", "RefreshPlaybackState"}));
-  Press(PlayerShortcut::TogglePause);
+  Press(MenuCommandKind::TogglePause);
   EXPECT_TRUE(player.playing);
   EXPECT_EQ(host.LastText(), L"Odtwarzanie");
 
@@ -295,7 +294,7 @@ TEST_F(PlaybackCommands, StopPausesAtZeroAndDropsResumeChainAndLoop) {
   state.seek_chain_active = true;
   state.repeat_a_ms = 1000;
   state.repeat_b_ms = 3000;
-  Press(PlayerShortcut::Stop);
+  Press(MenuCommandKind::Stop);
   EXPECT_EQ(player.calls, (Calls{"ClearRepeatFragment", "SetPause 1", "SetTime 0 fast"}));
   EXPECT_FALSE(state.resume_pending);
   EXPECT_EQ(state.resume_ms, 0);
@@ -316,18 +315,18 @@ TEST_F(PlaybackCommands, StopPausesAtZeroAndDropsResumeChainAndLoop) {
 }
 
 TEST_F(PlaybackCommands, MuteAndFrameStep) {
-  Press(PlayerShortcut::ToggleMute);
+  Press(MenuCommandKind::ToggleMute);
   EXPECT_TRUE(player.muted);
   EXPECT_EQ(host.LastText(), L"Wyciszono");
-  Press(PlayerShortcut::ToggleMute);
+  Press(MenuCommandKind::ToggleMute);
   EXPECT_EQ(host.LastText(), L"Dźwięk włączony");
   EXPECT_EQ(std::count(host.calls.begin(), host.calls.end(), "ApplyLectorVolume"), 2);
   host.calls.clear();
-  Press(PlayerShortcut::NextFrame);
+  Press(MenuCommandKind::NextFrame);
   EXPECT_EQ(player.calls.back(), "NextFrame");
   EXPECT_EQ(host.calls, (Calls{"SetLectorPaused 1", "RefreshPlaybackState"}));
   host.volume_blocked = true;
-  Press(PlayerShortcut::ToggleMute);
+  Press(MenuCommandKind::ToggleMute);
   EXPECT_EQ(host.calls.end()[-2], "ShowVolumeControlBlocked");
 }
 

@@ -7,7 +7,7 @@
 namespace player::core::playback_presentation {
 namespace {
 
-using player_core::PlayerShortcut;
+using player_core::MenuCommandKind;
 
 TEST(PlaybackFeedback, EveryValueHasItsKeyAndDefault) {
   struct Case {
@@ -74,12 +74,12 @@ TEST(PlaybackFeedback, TimeModeTextsForTheLabelAndTheOsdTime) {
 }
 
 TEST(PlaybackFeedback, VideoShortcutTextsOnlyForTheMoveAndStretchKeys) {
-  EXPECT_EQ(BuildVideoShortcutFeedback(PlayerShortcut::MoveVideoUp, test::PolishTexts()), L"Obraz: w górę");
-  EXPECT_EQ(BuildVideoShortcutFeedback(PlayerShortcut::MoveVideoLeft, test::KeyTexts()), L"<VideoMoveLeft>");
-  EXPECT_EQ(BuildVideoShortcutFeedback(PlayerShortcut::StretchVideoMore, test::PolishTexts()),
+  EXPECT_EQ(BuildVideoShortcutFeedback(MenuCommandKind::MoveVideoUp, test::PolishTexts()), L"Obraz: w górę");
+  EXPECT_EQ(BuildVideoShortcutFeedback(MenuCommandKind::MoveVideoLeft, test::KeyTexts()), L"<VideoMoveLeft>");
+  EXPECT_EQ(BuildVideoShortcutFeedback(MenuCommandKind::StretchVideoMore, test::PolishTexts()),
             L"Obraz: rozciąganie w pionie");
-  EXPECT_EQ(BuildVideoShortcutFeedback(PlayerShortcut::SizeDown, test::PolishTexts()), L"");
-  EXPECT_EQ(BuildVideoShortcutFeedback(PlayerShortcut::VolumeUp, test::PolishTexts()), L"");
+  EXPECT_EQ(BuildVideoShortcutFeedback(MenuCommandKind::SizeDown, test::PolishTexts()), L"");
+  EXPECT_EQ(BuildVideoShortcutFeedback(MenuCommandKind::VolumeUp, test::PolishTexts()), L"");
 }
 
 TEST(PlaybackFeedback, FailureTextTakesTheFirstThatApplies) {

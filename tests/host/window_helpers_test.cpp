@@ -5,7 +5,6 @@
 
 #include "host/display_scale.h"
 #include "host/form_window_position.h"
-#include "host/shortcut_keys.h"
 #include "host/startup_window_size.h"
 
 namespace tl {
@@ -51,27 +50,6 @@ TEST(FormWindowPosition, CentredOnTheReferenceWithHalvesTruncated) {
       {{10, 10, 110, 110}, {203, 100}, {-41, 10}},     // much wider: the form's left is outside
   };
   for (const auto& c : cases) EXPECT_EQ(CenteredOrigin(c.reference, c.size), c.want) << c.size.width;
-}
-
-TEST(ShortcutKeys, EverySdlKeyOfTheMapAndNothingElse) {
-  const struct {
-    uint32_t sdl;
-    int key;
-  } cases[] = {
-      {32, 1},          {115, 2},         {0x40000057, 3},  {0x40000056, 4},  {0x40000060, 5},
-      {0x4000005A, 6},  {0x4000005E, 7},  {0x4000005C, 8},  {0x4000005F, 9},  {0x40000059, 10},
-      {0x40000052, 11}, {0x40000051, 12}, {0x4000004F, 13}, {0x40000050, 14}, {109, 15},
-      {98, 16},         {110, 17},        {122, 18},        {111, 19},        {0x4000005B, 20},
-      {0x40000061, 21}, {0x40000055, 22}, {97, 23},         {49, 24},         {102, 25},
-      {0x40000044, 25}, {105, 26},        {27, 27},         {0x40000043, 28}, {0x40000045, 29},
-      {91, 30},         {114, 31},        {93, 32},         {44, 33},         {46, 34},
-      {43, 35},         {61, 35},         {45, 36},
-      // Upper-case letter codes, other keys and the modifiers alone give nothing.
-      {70, 0},          {83, 0},          {0, 0},           {50, 0},          {0x400000E1, 0},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(static_cast<int>(ShortcutKeyFromSdl(c.sdl)), c.key) << std::hex << c.sdl;
-  }
 }
 
 }  // namespace
