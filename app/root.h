@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,7 +41,9 @@
 #include "host/filesystem_radio_services.h"
 #include "host/filesystem_url_host.h"
 #include "host/lector_question_box.h"
+#include "host/lector_shell.h"
 #include "host/playback_host.h"
+#include "host/playback_shell.h"
 #include "host/posix_lector_host.h"
 #include "host/sdl_media_menu.h"
 #include "host/sdl_playlist.h"
@@ -64,7 +67,7 @@
 
 namespace tl::app {
 
-class Root {
+class Root : private tl::PlaybackShell, private tl::LectorShell {
  public:
   // The whole start-up: SDL, the windows and forms, the settings, every host and service, and
   // the start-up media's open request. Throws a std::exception on a failed step.
@@ -112,6 +115,20 @@ class Root {
   static std::wstring WidePath(const std::filesystem::path& path);
   // The local wall-clock time as "%H:%M:%S".
   static std::wstring ClockText();
+
+  // ---- What the hosts ask of the root (root_wiring.cpp) ----
+  void StopNarrator() override;
+  void ApplyNarratorVolume() override;
+  void SetNarratorPaused(bool paused) override;
+  void RefreshAfterCommand() override;
+  bool ReopenMedia(const std::wstring& path, std::function<void(bool opened)> completion) override;
+  void ShowPlaybackStatus(const std::wstring& text) override;
+  void ShowLectorMessage(const std::wstring& text) override;
+  std::wstring LectorText(const char* key, const wchar_t* fallback) const override;
+  void RequestVoiceSample(std::function<void(const std::wstring& path)> done) override;
+  bool OpenVoiceOverMedia(const std::wstring& path, int64_t timeMs) override;
+  void RedrawLectorSettings() override;
+  void WakeForLectorWorker() override;
 
   // ---- Start-up steps (root.cpp, root_wiring.cpp) ----
   SDL_Window* ShowMainWindow();

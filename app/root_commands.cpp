@@ -81,7 +81,7 @@ bool Root::HandlePlayerShortcut(PlayerShortcut shortcut) {
     case PlayerShortcut::BrightnessDown:
       ShowStatus(presentation::AdjustVideoBrightness(
           state_.settings, shortcut == PlayerShortcut::BrightnessUp ? 0.2 : -0.2, Text(core_keys::kBrightnessLabel)));
-      presentation::ApplyVideoColorStateToScene(state_.settings, ui_.colorScene.get());
+      presentation::ApplyVideoColorStateToScene(state_.settings, ui_.colorScene());
       break;
     default:
       return false;
@@ -204,11 +204,11 @@ void Root::ApplyEffect(const player_core::FmxActionEffect& effect) {
     case Type::SubtitleSettingsChanged:
     case Type::SubtitleStyleChanged:
       SyncFormOptions();
-      ShowSubtitleSizeInSettingsForm(state_.settings, ui_.settingsScene.get());
+      ShowSubtitleSizeInSettingsForm(state_.settings, ui_.settingsScene());
       return;
     case Type::StoreRepeatAndSave: {
       bool first = false, second = false;
-      ui::fmx::get_node_button_state(ui_.bottomMenuScene.get(), "BtRepeat", &first, &second);
+      ui::fmx::get_node_button_state(ui_.bottomMenuScene(), "BtRepeat", &first, &second);
       state_.settings.repeat1 = first;
       state_.settings.repeat2 = second;
       SaveWithStatus();
@@ -219,7 +219,7 @@ void Root::ApplyEffect(const player_core::FmxActionEffect& effect) {
     case Type::OpenRadioRow: radio_.OpenRow(effect.number); return;
     case Type::ResetVideoColor:
       presentation::ResetVideoColorState(state_.settings);
-      presentation::ApplyVideoColorStateToScene(state_.settings, ui_.colorScene.get());
+      presentation::ApplyVideoColorStateToScene(state_.settings, ui_.colorScene());
       return;
     case Type::MinimizeWindow: SDL_MinimizeWindow(mainWindow_); return;
     case Type::CloseApplication: running_ = false; return;
@@ -235,7 +235,7 @@ void Root::ApplyEffect(const player_core::FmxActionEffect& effect) {
       if (lectorPresenter_.ActivateMovieNotice()) {
         lectorPresenter_.SyncSetupScene();
         ui_.setSettingsVisible(true);
-        ui::fmx::set_active_tab(ui_.settingsScene.get(), form_names::kSetupFormNodes[0].data());
+        ui::fmx::set_active_tab(ui_.settingsScene(), form_names::kSetupFormNodes[0].data());
       }
       return;
     default:

@@ -35,20 +35,32 @@ namespace {
 namespace presentation = player::core::playback_presentation;
 }  // namespace
 
-// The voice-over host's redraw and wake-up do nothing but stay callable: the frame loop runs
-// continuously.
+void Root::ShowLectorMessage(const std::wstring& text) { ui_.showMessage(text, false); }
+
+std::wstring Root::LectorText(const char* key, const wchar_t* fallback) const { return ui_.Text({key, fallback}); }
+
+// The voice-over's test voice: one audio file chosen over the settings window.
+void Root::RequestVoiceSample(std::function<void(const std::wstring& path)> done) {
+  rootDialogs_.RequestVoiceSample(std::move(done), [this] {
+    SDL_Window* settings = ui_.windowForPanel(SharedUiPanel::SettingsForm);
+    mediaMenu_.fileDialog.Open(settings != nullptr ? settings : mainWindow_, tl::FileSelectionPurpose::kVoiceSample,
+                               "");
+  });
+}
+
+// A movie the voice-over made starts at the time its job saw; a failed open is forgotten.
+bool Root::OpenVoiceOverMedia(const std::wstring& path, int64_t timeMs) {
+  return OpenMediaAtTime(opener_, state_, path, std::max<int64_t>(0, timeMs),
+                         [this] { lectorPresenter_.OpeningMediaFailed(); });
+}
+
+// The voice-over host's redraw and wake-up do nothing: the frame loop runs continuously.
+void Root::RedrawLectorSettings() {}
+
+void Root::WakeForLectorWorker() {}
+
 void Root::WireLector() {
-  lectorHost_.invalidate_settings = [] {};
-  lectorHost_.notify_worker_update = [] {};
-  lectorHost_.show_message = [this](const std::wstring& message) { ui_.showMessage(message, false); };
-  lectorHost_.text = [this](const char* key, const wchar_t* fallback) { return ui_.Text({key, fallback}); };
-  lectorHost_.request_voice_sample = [](std::function<void(const std::wstring&)>) {};
-  // A movie the voice-over made starts at the time its job saw; a failed open is forgotten.
-  lectorHost_.open_media_at_time = [this](const std::wstring& path, int64_t timeMs) {
-    return OpenMediaAtTime(opener_, state_, path, std::max<int64_t>(0, timeMs),
-                           [this] { lectorPresenter_.OpeningMediaFailed(); });
-  };
-  lectorPresenter_.Attach(&state_, ui_.settingsScene.get(), ui_.volumeScene.get());
+  lectorPresenter_.Attach(&state_, ui_.settingsScene(), ui_.volumeScene());
   lectorPresenter_.SyncSetupScene();
 }
 
@@ -62,7 +74,7 @@ void Root::WireMediaMenu() {
   playlist_.Load(state_.settings.playlist_file);
   playlistLoaded_ = true;
   ui_.refreshUrlHistory(state_.settings.url_history);
-  presentation::SyncSubtitlePanelSceneFromState(state_.settings, ui_.subtitleSettingsScene.get());
+  presentation::SyncSubtitlePanelSceneFromState(state_.settings, ui_.subtitleSettingsScene());
   ui_.setPlaylistPanelSizeRatios(static_cast<float>(state_.settings.panel_width_ratio),
                                  static_cast<float>(state_.settings.panel_height_ratio));
   ui_.setPlaylistPanelSizeChangedCallback([this](float widthRatio, float heightRatio) {
@@ -166,7 +178,7 @@ OpenRoadPorts Root::OpenPorts() {
     mediaMenu_.OpenSubtitle(path, tl::SubtitleFileSource::kRestored);
   };
   ports.showTitle = [this](const std::wstring& fileName) {
-    presentation::ApplyTopPlaybackState(ui_.topMenuScene.get(), fileName);
+    presentation::ApplyTopPlaybackState(ui_.topMenuScene(), fileName);
   };
   ports.syncForms = [this] {
     SyncFormOptions();
@@ -234,17 +246,21 @@ void Root::WireDropsAndPlaylist() {
   services.openRadioRow = [this](int row) { return radio_.OpenRow(row); };
 }
 
-void Root::WirePlaybackHost() {
-  playbackHost_.stopLector = [this] { lectorPresenter_.StopPlayback(); };
-  playbackHost_.applyLectorVolume = [this] { lectorPresenter_.ApplyVolume(); };
-  playbackHost_.refreshPlayback = [this] { WakePanels(); };
-  playbackHost_.setLectorPaused = [this](bool paused) { lectorPresenter_.SetPaused(paused); };
-  playbackHost_.reopen = [this](const std::wstring& path, std::function<void(bool)> completion) {
-    return RequestOpenMedia(utf8(path), true, true, completion);
-  };
-  playbackHost_.showText = [this](const std::wstring& status) { ShowStatus(status); };
-  lectorPresenter_.SyncSetupScene();
+void Root::WirePlaybackHost() { lectorPresenter_.SyncSetupScene(); }
+
+void Root::StopNarrator() { lectorPresenter_.StopPlayback(); }
+
+void Root::ApplyNarratorVolume() { lectorPresenter_.ApplyVolume(); }
+
+void Root::SetNarratorPaused(bool paused) { lectorPresenter_.SetPaused(paused); }
+
+void Root::RefreshAfterCommand() { WakePanels(); }
+
+bool Root::ReopenMedia(const std::wstring& path, std::function<void(bool opened)> completion) {
+  return RequestOpenMedia(utf8(path), true, true, std::move(completion));
 }
+
+void Root::ShowPlaybackStatus(const std::wstring& text) { ShowStatus(text); }
 
 void Root::OpenStartupMedia() {
   std::string handedOver;
@@ -300,14 +316,6 @@ void Root::WireDialogsAndSnapshots() {
     ApplyCountdownUpdate(state_, update, feedback_, countdownActions_);
   };
   mediaMenu_.specialFileChosen = [this](const tl::FileSelection& selection) { rootDialogs_.Take(selection); };
-  // The voice-over's test voice: one audio file chosen over the settings window.
-  lectorHost_.request_voice_sample = [this](std::function<void(const std::wstring&)> done) {
-    rootDialogs_.RequestVoiceSample(std::move(done), [this] {
-      SDL_Window* settings = ui_.windowForPanel(SharedUiPanel::SettingsForm);
-      mediaMenu_.fileDialog.Open(settings != nullptr ? settings : mainWindow_,
-                                 tl::FileSelectionPurpose::kVoiceSample, "");
-    });
-  };
   mediaMenu_.toggleFullscreen = [this] { ToggleMainFullscreen(); };
   mediaMenu_.hostCommands = HostCapabilities(tl::platform::SupportsAfterPlaybackAction);
 }
@@ -331,7 +339,7 @@ void Root::WireMenuCommands() {
   hostMenuPorts_.headphoneMixAvailable = [this] { return HeadphoneMixAvailable(); };
   hostMenuPorts_.supportsAfterPlaybackAction = tl::platform::SupportsAfterPlaybackAction;
   hostMenuPorts_.changeLanguage = [this, language](const std::wstring& name) {
-    ChangeUiLanguage(state_.settings, settingsServices_, ui_.settingsScene.get(), name, language, feedback_);
+    ChangeUiLanguage(state_.settings, settingsServices_, ui_.settingsScene(), name, language, feedback_);
   };
   mediaMenu_.interceptCommand = [this](const player_core::DecodedMenuCommand& command) {
     return HandleMenuCommand(state_, headphoneMix_, command, hostMenuPorts_);

@@ -9,8 +9,8 @@ namespace fn = tl::form_names;
 
 bool LectorQuestionBox::Showing() const {
   std::wstring shown;
-  return ui_.messageVisible() && ui_.messageScene != nullptr &&
-         ui::fmx::get_node_text(ui_.messageScene.get(), fn::kMessageText, &shown) && shown == question_;
+  return ui_.messageVisible() && ui_.messageScene() != nullptr &&
+         ui::fmx::get_node_text(ui_.messageScene(), fn::kMessageText, &shown) && shown == question_;
 }
 
 void LectorQuestionBox::Poll() {

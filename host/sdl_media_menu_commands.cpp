@@ -31,7 +31,7 @@ using Purpose = FileSelectionPurpose;
 void SdlMediaMenu::ExecuteForWindow(const std::string& identifier, SDL_Window* target) {
   Close();
   window = target;
-  if (target != nullptr) ui.inputWindow = target;
+  if (target != nullptr) ui.setInputWindow(target);
   Execute(identifier);
 }
 
@@ -62,7 +62,7 @@ void SdlMediaMenu::Execute(const std::string& identifier) {
     case Kind::PlaylistAddFolderRecursive: openDialog(Purpose::kAddPlaylistFolderFlagged, {}); break;
     case Kind::ComboItem:
       if (const auto index = player_core::ReadPayloadNumber<int32_t>(command.payload)) {
-        ui::fmx::set_node_item_index(ui.settingsScene.get(), command.combo.c_str(), *index);
+        ui::fmx::set_node_item_index(ui.settingsScene(), command.combo.c_str(), *index);
         if (settingsComboChanged) settingsComboChanged();
       }
       break;
@@ -128,7 +128,7 @@ void SdlMediaMenu::Execute(const std::string& identifier) {
         if (syncVoiceOverSetup) syncVoiceOverSetup();
       }
       ui.setSettingsVisible(true);
-      ui::fmx::set_active_tab(ui.settingsScene.get(), form_names::kTabRozoziZI);
+      ui::fmx::set_active_tab(ui.settingsScene(), form_names::kTabRozoziZI);
       break;
     case Kind::Close:
       if (closePlayer) closePlayer();

@@ -153,7 +153,7 @@ void SdlMediaMenu::prepareLanguages(ui::fmx::PopupMenuItem& item) const {
 void SdlMediaMenu::prepareTracks(std::vector<ui::fmx::PopupMenuItem>& items) {
   const model::TrackMenuLabels labels{std::wstring(player_setup::core::Text(&state.settings, text_keys::kDisabledEntry)),
                                       std::wstring(player_setup::core::Text(&state.settings, player_core::text_keys::kNone))};
-  ui::fmx::Scene* settingsScene = ui.settingsScene.get();
+  ui::fmx::Scene* settingsScene = ui.settingsScene();
   const auto flags = [settingsScene](const std::wstring& flag) {
     return ui::fmx::get_image_list_bitmap(settingsScene, form_names::kFlagImageList.data(), flag.c_str());
   };
@@ -249,7 +249,7 @@ void SdlMediaMenu::prepareOpenSubtitlesResults(ui::fmx::PopupMenuItem& item) con
       ++preferredCount;
     }
   }
-  ui::fmx::Scene* settingsScene = ui.settingsScene.get();
+  ui::fmx::Scene* settingsScene = ui.settingsScene();
   std::vector<Item> rows;
   for (size_t i = 0; i < results.size(); ++i) {
     const opensubtitles::Result& result = results[i];

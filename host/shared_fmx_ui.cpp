@@ -77,44 +77,49 @@ void SharedFmxUi::SceneDeleter::operator()(Scene* scene) const { ui::fmx::destro
 
 SharedFmxUi::SharedFmxUi(ui::fmx::Services& services, SDL_Window* mainWindowIn, const std::wstring& mainFormPath,
                          const std::wstring& urlFormPath)
-    : mainWindow(mainWindowIn) {
-  if (mainWindow == nullptr) throw std::runtime_error("SDL: brak okna dla interfejsu FMX");
+    : SharedFmxUi(services, mainWindowIn, mainFormPath, urlFormPath, sdlDevices_) {}
+
+SharedFmxUi::SharedFmxUi(ui::fmx::Services& services, SDL_Window* mainWindowIn, const std::wstring& mainFormPath,
+                         const std::wstring& urlFormPath, const UiDevices& devices)
+    : devices_(devices), mainWindow_(mainWindowIn) {
+  if (mainWindow_ == nullptr) throw std::runtime_error("SDL: brak okna dla interfejsu FMX");
   const char* driver = SDL_GetCurrentVideoDriver();
-  inputPolicy = SdlInputPolicy::ForDriver(driver == nullptr ? "" : driver);
+  inputPolicy_ = SdlInputPolicy::ForDriver(driver == nullptr ? "" : driver);
   // No window has text input until an edit field of a shown panel takes the focus.
   sdlcompat::StopStartupTextInput();
   loadScenes(services, mainFormPath, urlFormPath);
 
   const std::pair<Scene*, const char*> hidden[] = {
-      {osdTimeScene.get(), fn::kPanelOsdTime},         {speedSizeScene.get(), RootName(SharedUiPanel::PanelSpeedSize)},
-      {osdTextColorScene.get(), fn::kPanelOsdTextColor}, {passwordScene.get(), fn::kPasswordDlg},
-      {osdTimeScene.get(), fn::kPanelOsdTimeColor},    {osdTimeScene.get(), fn::kPanelOsdTimeSet},
-      {colorScene.get(), RootName(SharedUiPanel::PanelColorControl)},
-      {subtitleSettingsScene.get(), RootName(SharedUiPanel::PanelSetNapisy)},
-      {seekHintScene.get(), RootName(SharedUiPanel::SliderPosHint)},
-      {playlistScene.get(), fn::kPanelList},          {subtitleNoticeScene.get(), fn::kPanelJestNapi},
-      {lectorNoticeScene.get(), fn::kPanelJestLektor}, {osdTextScene.get(), fn::kPanelOsdText},
-      {osdTextScene.get(), fn::kPanelOsdTextSet}};
+      {osdTimeScene_.get(), fn::kPanelOsdTime},
+      {speedSizeScene_.get(), RootName(SharedUiPanel::PanelSpeedSize)},
+      {osdTextColorScene_.get(), fn::kPanelOsdTextColor}, {passwordScene_.get(), fn::kPasswordDlg},
+      {osdTimeScene_.get(), fn::kPanelOsdTimeColor},    {osdTimeScene_.get(), fn::kPanelOsdTimeSet},
+      {colorScene_.get(), RootName(SharedUiPanel::PanelColorControl)},
+      {subtitleSettingsScene_.get(), RootName(SharedUiPanel::PanelSetNapisy)},
+      {seekHintScene_.get(), RootName(SharedUiPanel::SliderPosHint)},
+      {playlistScene_.get(), fn::kPanelList},          {subtitleNoticeScene_.get(), fn::kPanelJestNapi},
+      {lectorNoticeScene_.get(), fn::kPanelJestLektor}, {osdTextScene_.get(), fn::kPanelOsdText},
+      {osdTextScene_.get(), fn::kPanelOsdTextSet}};
   for (const auto& [scene, name] : hidden) ui::fmx::set_node_visible(scene, name, false);
 
   const std::pair<Scene*, std::span<const std::string_view>> allowed[] = {
-      {settingsScene.get(), fn::kSetupFormAllowed},    {topMenuScene.get(), fn::kTopBarAllowed},
-      {bottomMenuScene.get(), fn::kBottomBarAllowed},  {volumeScene.get(), fn::kVolumePopupAllowed},
-      {messageScene.get(), fn::kMessageBoxAllowed},    {urlScene.get(), fn::kUrlDialogAllowed},
-      {subtitleNoticeScene.get(), fn::kSubtitleNoticeAllowed},
-      {lectorNoticeScene.get(), fn::kVoiceOverNoticeAllowed}};
-  for (const auto& [scene, names] : allowed) DisableUnsupported(scene->root.get(), names, disabledControls);
+      {settingsScene_.get(), fn::kSetupFormAllowed},    {topMenuScene_.get(), fn::kTopBarAllowed},
+      {bottomMenuScene_.get(), fn::kBottomBarAllowed},  {volumeScene_.get(), fn::kVolumePopupAllowed},
+      {messageScene_.get(), fn::kMessageBoxAllowed},    {urlScene_.get(), fn::kUrlDialogAllowed},
+      {subtitleNoticeScene_.get(), fn::kSubtitleNoticeAllowed},
+      {lectorNoticeScene_.get(), fn::kVoiceOverNoticeAllowed}};
+  for (const auto& [scene, names] : allowed) DisableUnsupported(scene->root.get(), names, disabledControls_);
 
-  ui::fmx::set_node_visible(topMenuScene.get(), RootName(SharedUiPanel::PanelTopMenu), true);
-  ui::fmx::set_node_visible(bottomMenuScene.get(), fn::kPanelBottomMenu, true);
-  ui::fmx::set_node_visible(volumeScene.get(), RootName(SharedUiPanel::PanelSliderVolume), false);
-  ui::fmx::set_node_visible(urlScene.get(), fn::kOpenUrlDialog, false);
-  ui::fmx::set_node_visible(messageScene.get(), fn::kGenericMessage, false);
+  ui::fmx::set_node_visible(topMenuScene_.get(), RootName(SharedUiPanel::PanelTopMenu), true);
+  ui::fmx::set_node_visible(bottomMenuScene_.get(), fn::kPanelBottomMenu, true);
+  ui::fmx::set_node_visible(volumeScene_.get(), RootName(SharedUiPanel::PanelSliderVolume), false);
+  ui::fmx::set_node_visible(urlScene_.get(), fn::kOpenUrlDialog, false);
+  ui::fmx::set_node_visible(messageScene_.get(), fn::kGenericMessage, false);
 
   using sdlcompat::SystemCursor;
   const SystemCursor kinds[] = {SystemCursor::Default, SystemCursor::Text,    SystemCursor::EwResize,
                                 SystemCursor::Move,    SystemCursor::Pointer, SystemCursor::NeswResize};
-  for (size_t i = 0; i < cursors.size(); ++i) cursors[i] = sdlcompat::CreateSystemCursor(kinds[i]);
+  for (size_t i = 0; i < cursors_.size(); ++i) cursors_[i] = sdlcompat::CreateSystemCursor(kinds[i]);
 }
 
 void SharedFmxUi::loadScenes(ui::fmx::Services& services, const std::wstring& mainFormPath,
@@ -131,33 +136,33 @@ void SharedFmxUi::loadScenes(ui::fmx::Services& services, const std::wstring& ma
     return std::filesystem::path(relative).filename().string();
   };
 
-  logoScene = load(mainFormPath, fn::kPanelScenes[0].root.data(), kMainDesign);
-  topMenuScene = main(SharedUiPanel::PanelTopMenu);
-  bottomMenuScene = main(SharedUiPanel::PanelBottomMenu);
-  volumeScene = main(SharedUiPanel::PanelSliderVolume);
-  urlScene = load(urlFormPath, fn::kOpenUrlDialog, {600, 268});
-  messageScene = load(Joined(assetsFolder, fn::kMessageFormFile), fn::kGenericMessage, {560, 260});
-  settingsScene = load(Joined(mainFolder, fileName(fn::kSetupFormFile)), RootName(SharedUiPanel::SettingsForm),
+  logoScene_ = load(mainFormPath, fn::kPanelScenes[0].root.data(), kMainDesign);
+  topMenuScene_ = main(SharedUiPanel::PanelTopMenu);
+  bottomMenuScene_ = main(SharedUiPanel::PanelBottomMenu);
+  volumeScene_ = main(SharedUiPanel::PanelSliderVolume);
+  urlScene_ = load(urlFormPath, fn::kOpenUrlDialog, {600, 268});
+  messageScene_ = load(Joined(assetsFolder, fn::kMessageFormFile), fn::kGenericMessage, {560, 260});
+  settingsScene_ = load(Joined(mainFolder, fileName(fn::kSetupFormFile)), RootName(SharedUiPanel::SettingsForm),
                        {640, 480});
-  ui::fmx::set_node_text(settingsScene.get(), fn::kBtnOnline, L"\u2014");
-  colorScene = main(SharedUiPanel::PanelColorControl);
-  subtitleSettingsScene = main(SharedUiPanel::PanelSetNapisy);
-  seekHintScene = main(SharedUiPanel::SliderPosHint);
-  playlistScene = main(SharedUiPanel::PanelList);
-  subtitleNoticeScene = main(SharedUiPanel::PanelJestNapi);
-  lectorNoticeScene = main(SharedUiPanel::PanelJestLektor);
-  osdTextScene = main(SharedUiPanel::PanelOSDText);
-  osdTimeScene = main(SharedUiPanel::PanelOSDTime);
-  speedSizeScene = main(SharedUiPanel::PanelSpeedSize);
-  osdTextColorScene = main(SharedUiPanel::PanelOSDTextColor);
-  passwordScene = load(Joined(mainFolder, fileName(fn::kPasswordFormFile)), fn::kPasswordDlg, {309, 130});
+  ui::fmx::set_node_text(settingsScene_.get(), fn::kBtnOnline, L"\u2014");
+  colorScene_ = main(SharedUiPanel::PanelColorControl);
+  subtitleSettingsScene_ = main(SharedUiPanel::PanelSetNapisy);
+  seekHintScene_ = main(SharedUiPanel::SliderPosHint);
+  playlistScene_ = main(SharedUiPanel::PanelList);
+  subtitleNoticeScene_ = main(SharedUiPanel::PanelJestNapi);
+  lectorNoticeScene_ = main(SharedUiPanel::PanelJestLektor);
+  osdTextScene_ = main(SharedUiPanel::PanelOSDText);
+  osdTimeScene_ = main(SharedUiPanel::PanelOSDTime);
+  speedSizeScene_ = main(SharedUiPanel::PanelSpeedSize);
+  osdTextColorScene_ = main(SharedUiPanel::PanelOSDTextColor);
+  passwordScene_ = load(Joined(mainFolder, fileName(fn::kPasswordFormFile)), fn::kPasswordDlg, {309, 130});
 }
 
 SharedFmxUi::~SharedFmxUi() {
-  if (inputPolicy.captureMouse && mouseCaptured) sdlcompat::CaptureMouse(false);
-  if (textInputWindow != nullptr) sdlcompat::StopTextInput(textInputWindow);
-  if (currentCursor != nullptr) SDL_SetCursor(SDL_GetDefaultCursor());
-  for (SDL_Cursor*& cursor : cursors) {
+  if (inputPolicy_.captureMouse && mouseCaptured_) sdlcompat::CaptureMouse(false);
+  if (textInputWindow_ != nullptr) sdlcompat::StopTextInput(textInputWindow_);
+  if (currentCursor_ != nullptr) SDL_SetCursor(SDL_GetDefaultCursor());
+  for (SDL_Cursor*& cursor : cursors_) {
     if (cursor != nullptr) SDL_FreeCursor(cursor);
     cursor = nullptr;
   }
@@ -168,23 +173,23 @@ SharedFmxUi::~SharedFmxUi() {
 
 Scene* SharedFmxUi::scene(SharedUiPanel panel) const {
   switch (panel) {
-    case SharedUiPanel::OpenUrlDialog: return urlScene.get();
-    case SharedUiPanel::GenericMessage: return messageScene.get();
-    case SharedUiPanel::PanelTopMenu: return topMenuScene.get();
-    case SharedUiPanel::PanelBottomMenu: return bottomMenuScene.get();
-    case SharedUiPanel::PanelSliderVolume: return volumeScene.get();
-    case SharedUiPanel::SettingsForm: return settingsScene.get();
-    case SharedUiPanel::PanelColorControl: return colorScene.get();
-    case SharedUiPanel::PanelSetNapisy: return subtitleSettingsScene.get();
-    case SharedUiPanel::SliderPosHint: return seekHintScene.get();
-    case SharedUiPanel::PanelList: return playlistScene.get();
-    case SharedUiPanel::PanelJestNapi: return subtitleNoticeScene.get();
-    case SharedUiPanel::PanelJestLektor: return lectorNoticeScene.get();
-    case SharedUiPanel::PanelOSDText: return osdTextScene.get();
-    case SharedUiPanel::PanelOSDTime: return osdTimeScene.get();
-    case SharedUiPanel::PanelSpeedSize: return speedSizeScene.get();
-    case SharedUiPanel::PanelOSDTextColor: return osdTextColorScene.get();
-    case SharedUiPanel::PasswordDlg: return passwordScene.get();
+    case SharedUiPanel::OpenUrlDialog: return urlScene_.get();
+    case SharedUiPanel::GenericMessage: return messageScene_.get();
+    case SharedUiPanel::PanelTopMenu: return topMenuScene_.get();
+    case SharedUiPanel::PanelBottomMenu: return bottomMenuScene_.get();
+    case SharedUiPanel::PanelSliderVolume: return volumeScene_.get();
+    case SharedUiPanel::SettingsForm: return settingsScene_.get();
+    case SharedUiPanel::PanelColorControl: return colorScene_.get();
+    case SharedUiPanel::PanelSetNapisy: return subtitleSettingsScene_.get();
+    case SharedUiPanel::SliderPosHint: return seekHintScene_.get();
+    case SharedUiPanel::PanelList: return playlistScene_.get();
+    case SharedUiPanel::PanelJestNapi: return subtitleNoticeScene_.get();
+    case SharedUiPanel::PanelJestLektor: return lectorNoticeScene_.get();
+    case SharedUiPanel::PanelOSDText: return osdTextScene_.get();
+    case SharedUiPanel::PanelOSDTime: return osdTimeScene_.get();
+    case SharedUiPanel::PanelSpeedSize: return speedSizeScene_.get();
+    case SharedUiPanel::PanelOSDTextColor: return osdTextColorScene_.get();
+    case SharedUiPanel::PasswordDlg: return passwordScene_.get();
   }
   return nullptr;
 }
@@ -200,7 +205,7 @@ std::vector<Scene*> SharedFmxUi::scenes() const {
   for (SharedUiPanel panel : kSharedUiPanelOrder) {
     if (panel == SharedUiPanel::PanelJestNapi) continue;
     result.push_back(scene(panel));
-    if (panel == SharedUiPanel::PanelJestLektor) result.push_back(subtitleNoticeScene.get());
+    if (panel == SharedUiPanel::PanelJestLektor) result.push_back(subtitleNoticeScene_.get());
   }
   return result;
 }
@@ -218,32 +223,32 @@ Scene* SharedFmxUi::formScene(SharedUiPanel panel) const {
 
 SDL_Window* SharedFmxUi::windowForPanel(SharedUiPanel panel) const {
   switch (panel) {
-    case SharedUiPanel::OpenUrlDialog: return urlWindow;
-    case SharedUiPanel::SettingsForm: return settingsWindow;
-    case SharedUiPanel::PasswordDlg: return passwordWindow;
+    case SharedUiPanel::OpenUrlDialog: return urlWindow_;
+    case SharedUiPanel::SettingsForm: return settingsWindow_;
+    case SharedUiPanel::PasswordDlg: return passwordWindow_;
     case SharedUiPanel::GenericMessage: return messageHostWindow();
-    default: return mainWindow;
+    default: return mainWindow_;
   }
 }
 
-SDL_Window* SharedFmxUi::messageHostWindow() const { return messageWindow != nullptr ? messageWindow : mainWindow; }
+SDL_Window* SharedFmxUi::messageHostWindow() const { return messageWindow_ != nullptr ? messageWindow_ : mainWindow_; }
 
 void SharedFmxUi::bindFormWindow(SharedUiPanel panel, SDL_Window* window) {
   SDL_Window** slot = nullptr;
   switch (panel) {
-    case SharedUiPanel::OpenUrlDialog: slot = &urlWindow; break;
-    case SharedUiPanel::SettingsForm: slot = &settingsWindow; break;
-    case SharedUiPanel::PasswordDlg: slot = &passwordWindow; break;
+    case SharedUiPanel::OpenUrlDialog: slot = &urlWindow_; break;
+    case SharedUiPanel::SettingsForm: slot = &settingsWindow_; break;
+    case SharedUiPanel::PasswordDlg: slot = &passwordWindow_; break;
     default: throw std::runtime_error("Panel nie jest osobnym formularzem FMX");
   }
   SDL_Window* old = *slot;
   if (old != nullptr && old != window) {
-    if (old == textInputWindow) {
-      sdlcompat::StopTextInput(textInputWindow);
-      textInputWindow = nullptr;
+    if (old == textInputWindow_) {
+      sdlcompat::StopTextInput(textInputWindow_);
+      textInputWindow_ = nullptr;
     }
-    if (old == inputWindow) inputWindow = nullptr;
-    if (old == messageWindow) closeMessageInWindow();
+    if (old == inputWindow_) inputWindow_ = nullptr;
+    if (old == messageWindow_) closeMessageInWindow();
     Scene* own = scene(panel);
     ui::fmx::cancel_capture(own);
     ui::fmx::on_mouse_leave(own);
@@ -253,13 +258,13 @@ void SharedFmxUi::bindFormWindow(SharedUiPanel panel, SDL_Window* window) {
 
 void SharedFmxUi::closeMessageInWindow() {
   closeMessage();
-  messageWindow = nullptr;
+  messageWindow_ = nullptr;
 }
 
 Scene* SharedFmxUi::playbackBackground(const player_core::PlayerState& state) const {
   const bool logo = player::core::playback_presentation::ShouldShowLogoPanel(
       !state.media_path.empty(), state.audio_only, state.settings.visual_plugin_off);
-  return logo ? logoScene.get() : nullptr;
+  return logo ? logoScene_.get() : nullptr;
 }
 
 void SharedFmxUi::forEachMainLayer(const LayerCallback& callback) const {
@@ -271,33 +276,33 @@ void SharedFmxUi::forEachMainLayer(const LayerCallback& callback) const {
   for (SharedUiPanel panel : kDrawOrder) {
     Scene* layer = scene(panel);
     if (layer == nullptr || !visible(panel)) continue;
-    const float dx = panel == SharedUiPanel::PanelSpeedSize ? speedSizeOffsetX : 0.0f;
-    const float dy = panel == SharedUiPanel::PanelTopMenu      ? topPanelOffset
-                     : panel == SharedUiPanel::PanelBottomMenu ? bottomPanelOffset
+    const float dx = panel == SharedUiPanel::PanelSpeedSize ? speedSizeOffsetX_ : 0.0f;
+    const float dy = panel == SharedUiPanel::PanelTopMenu      ? topPanelOffset_
+                     : panel == SharedUiPanel::PanelBottomMenu ? bottomPanelOffset_
                                                                : 0.0f;
     callback(*layer, dx, dy);
   }
 }
 
 void SharedFmxUi::setPanelOffsets(float top, float bottom) {
-  topPanelOffset = top;
-  bottomPanelOffset = bottom;
+  topPanelOffset_ = top;
+  bottomPanelOffset_ = bottom;
 }
 
 // ---- Visibility ----
 
 bool SharedFmxUi::visible(SharedUiPanel panel) const {
-  if (panel == SharedUiPanel::SettingsForm) return settingsVisible;
+  if (panel == SharedUiPanel::SettingsForm) return settingsVisible_;
   const char* root = RootName(panel);
   return root != nullptr && NodeVisible(scene(panel), root);
 }
 
 bool SharedFmxUi::formModalVisible() const {
-  return NodeVisible(passwordScene.get(), fn::kPasswordDlg) || NodeVisible(messageScene.get(), fn::kGenericMessage) ||
-         NodeVisible(urlScene.get(), fn::kOpenUrlDialog);
+  return NodeVisible(passwordScene_.get(), fn::kPasswordDlg) || NodeVisible(messageScene_.get(), fn::kGenericMessage) ||
+         NodeVisible(urlScene_.get(), fn::kOpenUrlDialog);
 }
 
-bool SharedFmxUi::blocksMainInput() const { return externalModal || formModalVisible(); }
+bool SharedFmxUi::blocksMainInput() const { return externalModal_ || formModalVisible(); }
 
 void SharedFmxUi::resetPointerStates() {
   for (const auto& [panel, layer] : panels()) {
@@ -310,7 +315,7 @@ void SharedFmxUi::cancelAllCaptures() {
   for (const auto& [panel, layer] : panels()) ui::fmx::cancel_capture(layer);
 }
 
-void SharedFmxUi::stopOsdDrag() { osdDragActive = false; }
+void SharedFmxUi::stopOsdDrag() { osdDragActive_ = false; }
 
 void SharedFmxUi::setVisible(SharedUiPanel panel, bool show) {
   Scene* own = scene(panel);
@@ -325,9 +330,9 @@ void SharedFmxUi::setVisible(SharedUiPanel panel, bool show) {
     case SharedUiPanel::GenericMessage:
       if (show) {
         resetPointerStates();
-        ui::fmx::set_node_visible(own, fn::kConfirmCancel, messageConfirm);
+        ui::fmx::set_node_visible(own, fn::kConfirmCancel, messageConfirm_);
       } else {
-        messageConfirm = false;
+        messageConfirm_ = false;
       }
       ui::fmx::set_node_visible(own, root, show);
       break;
@@ -382,7 +387,7 @@ void SharedFmxUi::setVisible(SharedUiPanel panel, bool show) {
 }
 
 void SharedFmxUi::setSettingsVisible(bool show) {
-  settingsVisible = show;
+  settingsVisible_ = show;
   stopOsdDrag();
   if (show) {
     resetPointerStates();
@@ -400,23 +405,23 @@ void SharedFmxUi::setDialogVisible(bool show) {
   } else {
     cancelAllCaptures();
   }
-  ui::fmx::set_node_visible(urlScene.get(), fn::kOpenUrlDialog, show);
+  ui::fmx::set_node_visible(urlScene_.get(), fn::kOpenUrlDialog, show);
   applyInputEffects();
 }
 
 void SharedFmxUi::setExternalModal(bool modal) {
-  if (modal && !externalModal) {
+  if (modal && !externalModal_) {
     stopOsdDrag();
     resetPointerStates();
   }
-  externalModal = modal;
+  externalModal_ = modal;
   applyInputEffects();
 }
 
 // ---- Menus ----
 
 bool SharedFmxUi::findMenu(const char* menuName, ui::fmx::PopupMenu* out) const {
-  if (ui::fmx::find_popup_menu(topMenuScene.get(), menuName, out)) return true;
+  if (ui::fmx::find_popup_menu(topMenuScene_.get(), menuName, out)) return true;
   for (Scene* candidate : scenes()) {
     if (ui::fmx::find_popup_menu(candidate, menuName, out)) return true;
   }
@@ -424,25 +429,25 @@ bool SharedFmxUi::findMenu(const char* menuName, ui::fmx::PopupMenu* out) const 
 }
 
 bool SharedFmxUi::contextMenu(float x, float y, ui::fmx::PopupMenu* out) const {
-  if (out == nullptr || externalModal || formModalVisible()) return false;
-  if (Scene* under = sceneAt(x, y, topPanelOffset, bottomPanelOffset)) {
+  if (out == nullptr || externalModal_ || formModalVisible()) return false;
+  if (Scene* under = sceneAt(x, y, topPanelOffset_, bottomPanelOffset_)) {
     const SharedUiPanel panel = panelOfScene(under);
     ui::fmx::PopupMenu found;
-    if (ui::fmx::popup_menu_at_point(under, sceneX(panel, x), sceneY(panel, y, topPanelOffset, bottomPanelOffset),
+    if (ui::fmx::popup_menu_at_point(under, sceneX(panel, x), sceneY(panel, y, topPanelOffset_, bottomPanelOffset_),
                                      &found)) {
       return findMenu(found.name.c_str(), out);
     }
   }
-  return ui::fmx::get_default_popup_menu(topMenuScene.get(), out);
+  return ui::fmx::get_default_popup_menu(topMenuScene_.get(), out);
 }
 
 // ---- Texts ----
 
 std::wstring SharedFmxUi::Text(const player::platform::KeyedText& text) const {
-  if (textLookup) return textLookup(text);
+  if (textLookup_) return textLookup_(text);
   return text.polish == nullptr ? std::wstring() : std::wstring(text.polish);
 }
 
-std::vector<std::string> SharedFmxUi::takeDisabledControls() { return std::exchange(disabledControls, {}); }
+std::vector<std::string> SharedFmxUi::takeDisabledControls() { return std::exchange(disabledControls_, {}); }
 
 }  // namespace tl

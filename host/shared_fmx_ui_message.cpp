@@ -20,20 +20,20 @@ constexpr uint32_t kUrlStatusNormal = 0xFF9B9B9B;
 // ---- Message box ----
 
 void SharedFmxUi::showMessage(const std::wstring& text, bool confirm) {
-  if (bufferingNotice.state() == player_core::BufferingNotice::Shown) applyStatusText(L"");
-  bufferingNotice.Supersede();
+  if (bufferingNotice_.state() == player_core::BufferingNotice::Shown) applyStatusText(L"");
+  bufferingNotice_.Supersede();
   stopOsdDrag();
   resetPointerStates();
   if (visible(SharedUiPanel::PasswordDlg)) {
-    messageWindow = passwordWindow;
-  } else if (settingsVisible) {
-    messageWindow = settingsWindow;
+    messageWindow_ = passwordWindow_;
+  } else if (settingsVisible_) {
+    messageWindow_ = settingsWindow_;
   } else {
-    messageWindow = mainWindow;
+    messageWindow_ = mainWindow_;
   }
   layoutMessage();
-  messageConfirm = confirm;
-  ui::fmx::Scene* box = messageScene.get();
+  messageConfirm_ = confirm;
+  ui::fmx::Scene* box = messageScene_.get();
   ui::fmx::set_node_text(box, fn::kMessageText, text.c_str());
   // The single button of a plain message is "OK" in every language.
   const std::wstring accept = confirm ? Text(keys::platform_keys::kConfirmYes) : std::wstring(L"OK");
@@ -45,27 +45,27 @@ void SharedFmxUi::showMessage(const std::wstring& text, bool confirm) {
 }
 
 void SharedFmxUi::closeMessage() {
-  ui::fmx::Scene* box = messageScene.get();
+  ui::fmx::Scene* box = messageScene_.get();
   ui::fmx::cancel_capture(box);
   ui::fmx::on_mouse_leave(box);
   ui::fmx::set_node_visible(box, fn::kGenericMessage, false);
-  messageConfirm = false;
+  messageConfirm_ = false;
   applyInputEffects();
 }
 
-bool SharedFmxUi::messageVisible() const { return NodeVisible(messageScene.get(), fn::kGenericMessage); }
+bool SharedFmxUi::messageVisible() const { return NodeVisible(messageScene_.get(), fn::kGenericMessage); }
 
 // ---- Status line ----
 
 void SharedFmxUi::setStatusText(const std::wstring& text) {
-  if (!text.empty() || bufferingNotice.state() == player_core::BufferingNotice::Shown) bufferingNotice.Supersede();
+  if (!text.empty() || bufferingNotice_.state() == player_core::BufferingNotice::Shown) bufferingNotice_.Supersede();
   applyStatusText(text);
 }
 
 void SharedFmxUi::applyStatusText(const std::wstring& text) {
-  ui::fmx::Scene* line = osdTextScene.get();
+  ui::fmx::Scene* line = osdTextScene_.get();
   ui::fmx::set_node_opacity(line, fn::kPanelOsdText, 1);
-  statusText = text;
+  statusText_ = text;
   ui::fmx::set_node_text(line, fn::kOsdText, text.c_str());
   if (!text.empty()) layoutStatusText();
   ui::fmx::set_node_visible(line, fn::kPanelOsdText, !text.empty());
@@ -75,8 +75,8 @@ bool SharedFmxUi::updateBufferingNotice(bool waiting, bool mayShow) {
   const uint64_t now = NowMs();
   bool allowed = mayShow;
   bool boxShown = false;
-  if (ui::fmx::get_node_visible(messageScene.get(), fn::kGenericMessage, &boxShown)) allowed = mayShow && !boxShown;
-  switch (bufferingNotice.Update(now, waiting, allowed)) {
+  if (ui::fmx::get_node_visible(messageScene_.get(), fn::kGenericMessage, &boxShown)) allowed = mayShow && !boxShown;
+  switch (bufferingNotice_.Update(now, waiting, allowed)) {
     case player_core::BufferingNotice::Show:
       applyStatusText(Text(keys::kBuffering));
       return true;
@@ -90,39 +90,39 @@ bool SharedFmxUi::updateBufferingNotice(bool waiting, bool mayShow) {
 
 // ---- URL dialog ----
 
-bool SharedFmxUi::dialogVisible() const { return NodeVisible(urlScene.get(), fn::kOpenUrlDialog); }
+bool SharedFmxUi::dialogVisible() const { return NodeVisible(urlScene_.get(), fn::kOpenUrlDialog); }
 
 void SharedFmxUi::focusUrlEdit() {
-  ui::fmx::focus_node(urlScene.get(), fn::kUrlEdit);
+  ui::fmx::focus_node(urlScene_.get(), fn::kUrlEdit);
   applyInputEffects();
 }
 
-bool SharedFmxUi::urlEditFocused() const { return ui::fmx::is_node_focused(urlScene.get(), fn::kUrlEdit); }
+bool SharedFmxUi::urlEditFocused() const { return ui::fmx::is_node_focused(urlScene_.get(), fn::kUrlEdit); }
 
-void SharedFmxUi::setUrlText(const std::wstring& text) { ui::fmx::set_node_text(urlScene.get(), fn::kUrlEdit, text.c_str()); }
+void SharedFmxUi::setUrlText(const std::wstring& text) { ui::fmx::set_node_text(urlScene_.get(), fn::kUrlEdit, text.c_str()); }
 
 std::wstring SharedFmxUi::urlText() const {
   std::wstring text;
-  if (!ui::fmx::get_node_text(urlScene.get(), fn::kUrlEdit, &text)) text.clear();
+  if (!ui::fmx::get_node_text(urlScene_.get(), fn::kUrlEdit, &text)) text.clear();
   return text;
 }
 
 void SharedFmxUi::setUrlStatus(const std::wstring& text, bool isError) {
-  ui::fmx::set_node_text(urlScene.get(), fn::kLStatus, text.c_str());
-  ui::fmx::set_node_text_color(urlScene.get(), fn::kLStatus, isError ? kUrlStatusError : kUrlStatusNormal);
+  ui::fmx::set_node_text(urlScene_.get(), fn::kLStatus, text.c_str());
+  ui::fmx::set_node_text_color(urlScene_.get(), fn::kLStatus, isError ? kUrlStatusError : kUrlStatusNormal);
 }
 
 void SharedFmxUi::refreshUrlHistory(const std::vector<std::wstring>& entries) {
   std::vector<std::vector<std::wstring>> rows;
   rows.reserve(entries.size());
   for (const std::wstring& entry : entries) rows.push_back({entry});
-  ui::fmx::set_string_grid_rows(urlScene.get(), fn::kUrlHistory, rows, -1);
-  ui::fmx::set_node_enabled(urlScene.get(), fn::kBtClearHistory, !entries.empty());
+  ui::fmx::set_string_grid_rows(urlScene_.get(), fn::kUrlHistory, rows, -1);
+  ui::fmx::set_node_enabled(urlScene_.get(), fn::kBtClearHistory, !entries.empty());
 }
 
 void SharedFmxUi::clearUrlHistory() {
-  ui::fmx::set_string_grid_rows(urlScene.get(), fn::kUrlHistory, {}, -1);
-  ui::fmx::set_node_enabled(urlScene.get(), fn::kBtClearHistory, false);
+  ui::fmx::set_string_grid_rows(urlScene_.get(), fn::kUrlHistory, {}, -1);
+  ui::fmx::set_node_enabled(urlScene_.get(), fn::kBtClearHistory, false);
 }
 
 }  // namespace tl

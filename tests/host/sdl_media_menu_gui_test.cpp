@@ -105,10 +105,10 @@ TEST_F(SdlMediaMenuTest, NarratorEntryFollowsTheVoiceOverActivation) {
   EXPECT_TRUE(Find(prepared, "MNarrator").enabled);
   menu->Execute("MNarrator");
   EXPECT_EQ(activations, 1);
-  EXPECT_FALSE(ui->settingsVisible) << "a refused activation shows nothing";
+  EXPECT_FALSE(ui->settingsVisible()) << "a refused activation shows nothing";
   menu->activateNarratorMenu = [] { return true; };
   menu->Execute("MNarrator");
-  EXPECT_TRUE(ui->settingsVisible);
+  EXPECT_TRUE(ui->settingsVisible());
 }
 
 TEST_F(SdlMediaMenuTest, LanguageMenuListsTheFilesAndChecksTheExactName) {
@@ -237,7 +237,7 @@ TEST_F(SdlMediaMenuTest, InterceptedCommandsAreNotCarriedOutHere) {
 TEST_F(SdlMediaMenuTest, ComboItemSetsTheSettingsComboOnlyForANumber) {
   int changes = 0;
   menu->settingsComboChanged = [&] { ++changes; };
-  ui::fmx::Scene* settings = ui->settingsScene.get();
+  ui::fmx::Scene* settings = ui->settingsScene();
   ui::fmx::set_node_items(settings, "CSubLang", {L"Polski", L"English", L"Deutsch"});
   int before = -1;
   ASSERT_TRUE(ui::fmx::get_node_item_index(settings, "CSubLang", &before));
@@ -309,12 +309,12 @@ TEST_F(SdlMediaMenuTest, DialogCommandsOpenTheirPurposeOnTheMenuWindow) {
   };
   for (const auto& [command, purpose] : cases) {
     menu->Execute(command);
-    EXPECT_TRUE(ui->externalModal) << command << ": form input waits for the dialog";
+    EXPECT_TRUE(ui->externalModal()) << command << ": form input waits for the dialog";
     menu->Close();
-    EXPECT_TRUE(ui->externalModal) << command << ": closing the menu keeps the dialog's block";
+    EXPECT_TRUE(ui->externalModal()) << command << ": closing the menu keeps the dialog's block";
     CompleteDialog({"/a"});
     menu->Poll();
-    EXPECT_FALSE(ui->externalModal) << command;
+    EXPECT_FALSE(ui->externalModal()) << command;
     ASSERT_FALSE(chosen.empty());
     EXPECT_EQ(chosen.back(), purpose) << command;
   }
@@ -362,22 +362,22 @@ TEST_F(SdlMediaMenuTest, ComboListOpensUnderItsBoxInTheSettingsWindow) {
   SDL_Window* settingsWindow = MakeWindow(100, 80, 640, 480);
   ui->bindFormWindow(tl::SharedUiPanel::SettingsForm, settingsWindow);
   ui->layout(1280, 720, 1);
-  ui::fmx::set_node_items(ui->settingsScene.get(), "CSubLang", {L"Polski", L"English"});
+  ui::fmx::set_node_items(ui->settingsScene(), "CSubLang", {L"Polski", L"English"});
   float left = 0, bottom = 0;
-  ASSERT_TRUE(ui::fmx::get_node_bounds(ui->settingsScene.get(), "CSubLang", &left, nullptr, nullptr, &bottom));
+  ASSERT_TRUE(ui::fmx::get_node_bounds(ui->settingsScene(), "CSubLang", &left, nullptr, nullptr, &bottom));
 
-  ui->inputWindow = settingsWindow;
+  ui->setInputWindow(settingsWindow);
   menu->Show("__combo:CSubLang", 5, 5);
   ASSERT_EQ(menu->controller.layers().size(), 1u);
   EXPECT_EQ(menu->popupWindows.owner(), settingsWindow);
   EXPECT_FLOAT_EQ(menu->controller.layers()[0].x, left + 100);
   EXPECT_FLOAT_EQ(menu->controller.layers()[0].y, bottom + 80);
-  EXPECT_TRUE(ui->externalModal);
+  EXPECT_TRUE(ui->externalModal());
   menu->Close();
   EXPECT_TRUE(menu->controller.layers().empty());
-  EXPECT_FALSE(ui->externalModal);
+  EXPECT_FALSE(ui->externalModal());
 
-  ui->inputWindow = main;
+  ui->setInputWindow(main);
   menu->Show("OSDTimeMenu", 300, 200);
   ASSERT_EQ(menu->controller.layers().size(), 1u);
   EXPECT_EQ(menu->window, main);
@@ -395,7 +395,7 @@ TEST_F(SdlMediaMenuTest, ItemChosenByKeyRunsItsCommandAndTheDialogKeepsFormsBloc
     seen.push_back(command.kind);
     return false;
   };
-  ui->inputWindow = main;
+  ui->setInputWindow(main);
   menu->Show("MenuOpen", 40, 40);
   ASSERT_FALSE(menu->controller.layers().empty());
   EXPECT_TRUE(menu->Event(KeyDown(main, SDLK_DOWN)));
@@ -403,10 +403,10 @@ TEST_F(SdlMediaMenuTest, ItemChosenByKeyRunsItsCommandAndTheDialogKeepsFormsBloc
   EXPECT_TRUE(menu->controller.layers().empty());
   EXPECT_EQ(seen, std::vector<Kind>{Kind::OpenVideo});
   ASSERT_EQ(dialogRequests.size(), 1u);
-  EXPECT_TRUE(ui->externalModal) << "the dialog the item opened blocks the forms";
+  EXPECT_TRUE(ui->externalModal()) << "the dialog the item opened blocks the forms";
   CompleteDialog({});
   menu->Poll();
-  EXPECT_FALSE(ui->externalModal);
+  EXPECT_FALSE(ui->externalModal());
   EXPECT_FALSE(menu->Event(KeyDown(main, SDLK_DOWN))) << "with no menu open the event is not the menu's";
 }
 
