@@ -138,7 +138,7 @@ Root::Root(const CommandLine& commandLine)
       lectorHost_(*this, WidePath(assets_)),
       lectorPresenter_(lectorHost_),
       lectorQuestion_(ui_, lectorHost_.confirmation),
-      mediaMenu_(state_, ui_, renderer_, mainWindow_),
+      mediaMenu_(state_, ui_, renderer_, mainWindow_, *this, this, this),
       playlist_(state_, ui_, nextFileServices_, PlaylistEntryPresent),
       urlController_(urlHost_, state_.settings.url_history),
       subtitleHost_(&state_, SubtitleCallbacks(), player::platform::GetPosixSubtitlePlatform()),

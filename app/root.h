@@ -42,6 +42,7 @@
 #include "host/filesystem_url_host.h"
 #include "host/lector_question_box.h"
 #include "host/lector_shell.h"
+#include "host/media_menu_shell.h"
 #include "host/playback_host.h"
 #include "host/playback_shell.h"
 #include "host/posix_lector_host.h"
@@ -67,7 +68,11 @@
 
 namespace tl::app {
 
-class Root : private tl::PlaybackShell, private tl::LectorShell {
+class Root : private tl::PlaybackShell,
+             private tl::LectorShell,
+             private tl::MediaMenuShell,
+             private tl::MediaMenuAudio,
+             private tl::MediaMenuNarrator {
  public:
   // The whole start-up: SDL, the windows and forms, the settings, every host and service, and
   // the start-up media's open request. Throws a std::exception on a failed step.
@@ -129,6 +134,21 @@ class Root : private tl::PlaybackShell, private tl::LectorShell {
   bool OpenVoiceOverMedia(const std::wstring& path, int64_t timeMs) override;
   void RedrawLectorSettings() override;
   void WakeForLectorWorker() override;
+  bool InterceptMenuCommand(const player_core::DecodedMenuCommand& command) override;
+  void OpenChosenMedia(const std::string& path) override;
+  void ToggleFullscreen() override;
+  void ClosePlayer() override;
+  void SubtitleAttached(const std::string& path) override;
+  void UserSubtitleChosen(const std::wstring& path) override;
+  void SpecialFileChosen(const tl::FileSelection& selection) override;
+  bool TakeFileChoice(const tl::FileSelection& selection) override;
+  void SettingsComboChanged() override;
+  void SaveMenuSettings() override;
+  bool SetAudioOutput(const std::string& deviceId) override;
+  bool HeadphoneMixSupported() const override;
+  void AudioOutputChanged() override;
+  void SyncVoiceOverSetup() override;
+  bool ActivateNarratorMenu() override;
 
   // ---- Start-up steps (root.cpp, root_wiring.cpp) ----
   SDL_Window* ShowMainWindow();

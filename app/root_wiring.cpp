@@ -81,17 +81,22 @@ void Root::WireMediaMenu() {
     state_.settings.panel_width_ratio = widthRatio;
     state_.settings.panel_height_ratio = heightRatio;
   });
-  mediaMenu_.settingsComboChanged = [this] { SyncFormOptions(); };
-  mediaMenu_.setAudioOutput = [this](const std::string& deviceId) {
-    state_.settings.audio_out_id = wide(deviceId);
-    return lectorPresenter_.SetAudioOutputDevice(deviceId);  // the main player, narrator and test voice
-  };
-  mediaMenu_.headphoneMixAvailable = [this] { return HeadphoneMixAvailable(); };
-  mediaMenu_.audioOutputChanged = [this] {
-    headphoneMix_.Apply(state_, HeadphoneMixAvailable());
-    SaveWithStatus();
-  };
-  mediaMenu_.saveSettings = [this] { SaveWithStatus(); };
+}
+
+void Root::SettingsComboChanged() { SyncFormOptions(); }
+
+void Root::SaveMenuSettings() { SaveWithStatus(); }
+
+bool Root::SetAudioOutput(const std::string& deviceId) {
+  state_.settings.audio_out_id = wide(deviceId);
+  return lectorPresenter_.SetAudioOutputDevice(deviceId);  // the main player, narrator and test voice
+}
+
+bool Root::HeadphoneMixSupported() const { return HeadphoneMixAvailable(); }
+
+void Root::AudioOutputChanged() {
+  headphoneMix_.Apply(state_, HeadphoneMixAvailable());
+  SaveWithStatus();
 }
 
 bool Root::HeadphoneMixAvailable() const {
@@ -208,23 +213,29 @@ OpenFileAccess Root::FileAccess() {
 void Root::WireOpenRoad() {
   mediaMenu_.subtitleHost = &subtitleHost_;
   headphoneMix_.Apply(state_, HeadphoneMixAvailable());
+}
+
+bool Root::TakeFileChoice(const tl::FileSelection& selection) {
   PlaylistDialogPorts playlistDialog;
   playlistDialog.save = [this](const std::wstring& path) { playlist_.Save(path); };
   playlistDialog.import = [this](const std::vector<std::string>& paths, tl::PlaylistImportMode mode,
                                  bool recursive) { playlist_.Import(paths, mode, recursive); };
   playlistDialog.rememberSelectedPath = tl::platform::RememberSelectedPath;
-  mediaMenu_.fileChosen = [playlistDialog](const tl::FileSelection& selection) {
-    return TakePlaylistDialog(selection, playlistDialog);
-  };
-  mediaMenu_.userSubtitleChosen = [this](const std::wstring& path) {
-    SubtitleTrackChosen(path, opener_.restoredSubtitlePath(),
-                        [this] { tl::platform::ForgetDownloadedSubtitle(opener_.currentPath()); });
-  };
-  mediaMenu_.subtitleAttached = [](const std::string&) {};
-  mediaMenu_.syncVoiceOverSetup = [this] { lectorPresenter_.SyncSetupScene(); };
-  mediaMenu_.activateNarratorMenu = [this] { return lectorPresenter_.ActivateNarratorMenu(); };
-  mediaMenu_.openChosenMedia = [this](const std::string& path) { RequestOpenMedia(path, false, true, {}); };
+  return TakePlaylistDialog(selection, playlistDialog);
 }
+
+void Root::UserSubtitleChosen(const std::wstring& path) {
+  SubtitleTrackChosen(path, opener_.restoredSubtitlePath(),
+                      [this] { tl::platform::ForgetDownloadedSubtitle(opener_.currentPath()); });
+}
+
+void Root::SubtitleAttached(const std::string&) {}
+
+void Root::SyncVoiceOverSetup() { lectorPresenter_.SyncSetupScene(); }
+
+bool Root::ActivateNarratorMenu() { return lectorPresenter_.ActivateNarratorMenu(); }
+
+void Root::OpenChosenMedia(const std::string& path) { RequestOpenMedia(path, false, true, {}); }
 
 void Root::WireDropsAndPlaylist() {
   dropTargets_.import = [this](const std::vector<std::string>& paths, tl::PlaylistImportMode mode, bool recursive) {
@@ -315,8 +326,6 @@ void Root::WireDialogsAndSnapshots() {
   playlist_.Playback().countdownChanged = [this](const player_core::AfterPlaybackCountdownUpdate& update) {
     ApplyCountdownUpdate(state_, update, feedback_, countdownActions_);
   };
-  mediaMenu_.specialFileChosen = [this](const tl::FileSelection& selection) { rootDialogs_.Take(selection); };
-  mediaMenu_.toggleFullscreen = [this] { ToggleMainFullscreen(); };
   mediaMenu_.hostCommands = HostCapabilities(tl::platform::SupportsAfterPlaybackAction);
 }
 
@@ -341,11 +350,17 @@ void Root::WireMenuCommands() {
   hostMenuPorts_.changeLanguage = [this, language](const std::wstring& name) {
     ChangeUiLanguage(state_.settings, settingsServices_, ui_.settingsScene(), name, language, feedback_);
   };
-  mediaMenu_.interceptCommand = [this](const player_core::DecodedMenuCommand& command) {
-    return HandleMenuCommand(state_, headphoneMix_, command, hostMenuPorts_);
-  };
-  mediaMenu_.closePlayer = [this] { running_ = false; };
 }
+
+bool Root::InterceptMenuCommand(const player_core::DecodedMenuCommand& command) {
+  return HandleMenuCommand(state_, headphoneMix_, command, hostMenuPorts_);
+}
+
+void Root::ClosePlayer() { running_ = false; }
+
+void Root::SpecialFileChosen(const tl::FileSelection& selection) { rootDialogs_.Take(selection); }
+
+void Root::ToggleFullscreen() { ToggleMainFullscreen(); }
 
 void Root::WireMenuBar() {
   menuBarPorts_.findMenu = [this](const char* name, ui::fmx::PopupMenu* out) { return ui_.findMenu(name, out); };

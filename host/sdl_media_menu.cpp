@@ -17,8 +17,16 @@ constexpr std::string_view kComboPrefix = "__combo:";
 }  // namespace
 
 SdlMediaMenu::SdlMediaMenu(player_core::PlayerState& state, SharedFmxUi& ui, ui::fmx::Services& services,
-                           SDL_Window* mainWindow)
-    : controller(services), popupWindows(controller), window(mainWindow), state(state), ui(ui) {}
+                           SDL_Window* mainWindow, MediaMenuShell& shell, MediaMenuAudio* audio,
+                           MediaMenuNarrator* narrator)
+    : controller(services),
+      popupWindows(controller),
+      window(mainWindow),
+      state(state),
+      ui(ui),
+      shell(shell),
+      audio(audio),
+      narrator(narrator) {}
 
 SdlMediaMenu::~SdlMediaMenu() = default;
 

@@ -37,7 +37,7 @@ void SdlMediaMenu::ExecuteForWindow(const std::string& identifier, SDL_Window* t
 
 void SdlMediaMenu::Execute(const std::string& identifier) {
   const player_core::DecodedMenuCommand command = player_core::MenuCommandController::Decode(identifier);
-  if (interceptCommand && interceptCommand(command)) return;
+  if (shell.InterceptMenuCommand(command)) return;
 
   libvlc_media_player_t* player = state.player;
   const auto openDialog = [&](Purpose purpose, const std::string& location) {
@@ -63,7 +63,7 @@ void SdlMediaMenu::Execute(const std::string& identifier) {
     case Kind::ComboItem:
       if (const auto index = player_core::ReadPayloadNumber<int32_t>(command.payload)) {
         ui::fmx::set_node_item_index(ui.settingsScene(), command.combo.c_str(), *index);
-        if (settingsComboChanged) settingsComboChanged();
+        shell.SettingsComboChanged();
       }
       break;
     case Kind::AudioTrack:
@@ -83,9 +83,7 @@ void SdlMediaMenu::Execute(const std::string& identifier) {
     case Kind::AudioOutput: chooseAudioOutput(command.payload); break;
     case Kind::AudioVisualization:
     case Kind::VisualizationOff:
-      if (player_core::MenuCommandController::ApplyAudioCommand(state, command, {}).changed && saveSettings) {
-        saveSettings();
-      }
+      if (player_core::MenuCommandController::ApplyAudioCommand(state, command, {}).changed) shell.SaveMenuSettings();
       break;
     case Kind::SubtitlesOnOff: toggleSubtitles(); break;
     case Kind::SubtitleOpenFile: openDialog(Purpose::kOpenSubtitles, {}); break;
@@ -116,22 +114,22 @@ void SdlMediaMenu::Execute(const std::string& identifier) {
       ui.focusUrlEdit();
       break;
     case Kind::FullScreen:
-      if (toggleFullscreen) toggleFullscreen();
+      shell.ToggleFullscreen();
       break;
     case Kind::Setup:
-      if (syncVoiceOverSetup) syncVoiceOverSetup();
+      if (narrator != nullptr) narrator->SyncVoiceOverSetup();
       ui.setSettingsVisible(true);
       break;
     case Kind::Narrator:
-      if (activateNarratorMenu) {
-        if (!activateNarratorMenu()) break;
-        if (syncVoiceOverSetup) syncVoiceOverSetup();
+      if (narrator != nullptr) {
+        if (!narrator->ActivateNarratorMenu()) break;
+        narrator->SyncVoiceOverSetup();
       }
       ui.setSettingsVisible(true);
       ui::fmx::set_active_tab(ui.settingsScene(), form_names::kTabRozoziZI);
       break;
     case Kind::Close:
-      if (closePlayer) closePlayer();
+      shell.ClosePlayer();
       break;
     default:
       // The root's commands, and those nothing carries out on this platform.
@@ -150,9 +148,7 @@ void SdlMediaMenu::selectSubtitle(const std::string& id) {
     }
   }
   player_core::SelectSubtitleTrackState(state, id);
-  if (userSubtitleChosen) {
-    userSubtitleChosen(player != nullptr ? vlc_lib::GetExternalSubtitleFile(player, id) : std::wstring());
-  }
+  shell.UserSubtitleChosen(player != nullptr ? vlc_lib::GetExternalSubtitleFile(player, id) : std::wstring());
 }
 
 void SdlMediaMenu::toggleSubtitles() {
@@ -164,7 +160,7 @@ void SdlMediaMenu::toggleSubtitles() {
   if (tracks.empty()) {
     if (!wasPending) return;
     player_core::SelectSubtitleTrackState(state, "none");
-    if (userSubtitleChosen) userSubtitleChosen({});
+    shell.UserSubtitleChosen({});
     return;
   }
   bool anySelected = false;
@@ -172,16 +168,16 @@ void SdlMediaMenu::toggleSubtitles() {
   if (anySelected) {
     vlc_lib::DisableSubtitles(player);
     player_core::SelectSubtitleTrackState(state, "none");
-    if (userSubtitleChosen) userSubtitleChosen({});
+    shell.UserSubtitleChosen({});
   } else {
     vlc_lib::SelectSubtitleTrack(player, tracks.front().id);
     player_core::SelectSubtitleTrackState(state, tracks.front().id);
-    if (userSubtitleChosen) userSubtitleChosen(vlc_lib::GetExternalSubtitleFile(player, tracks.front().id));
+    shell.UserSubtitleChosen(vlc_lib::GetExternalSubtitleFile(player, tracks.front().id));
   }
 }
 
 void SdlMediaMenu::chooseAudioOutput(const std::string& id) {
-  if (!setAudioOutput) return;
+  if (audio == nullptr) return;
   std::vector<vlc_lib::AudioOutputDeviceInfo> devices;
   vlc_lib::GetAudioOutputDevices(state.player, &devices, nullptr);
   const vlc_lib::AudioOutputDeviceInfo* device = nullptr;
@@ -191,11 +187,11 @@ void SdlMediaMenu::chooseAudioOutput(const std::string& id) {
       break;
     }
   }
-  if ((id.empty() || device != nullptr) && setAudioOutput(id)) {
+  if ((id.empty() || device != nullptr) && audio->SetAudioOutput(id)) {
     state.settings.audio_out_id = vlc_lib::platform::Utf8ToWide(id.c_str());
     state.settings.audio_out_name = id.empty() || device == nullptr ? std::wstring() : device->name;
     state.audio_output_id = id;
-    if (audioOutputChanged) audioOutputChanged();
+    audio->AudioOutputChanged();
     return;
   }
   ui.showMessage(player_setup::core::Text(&state.settings, text_keys::kAudioOutputUnavailable), false);

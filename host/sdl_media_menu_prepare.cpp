@@ -112,7 +112,7 @@ void SdlMediaMenu::Prepare(ui::fmx::PopupMenu& menu) {
   }
   supported.insert(supported.end(), {Kind::AudioVisualization, Kind::VisualizationOff});
 
-  if (setAudioOutput) {
+  if (audio != nullptr) {
     std::vector<vlc_lib::AudioOutputDeviceInfo> devices;
     vlc_lib::GetAudioOutputDevices(state.player, &devices, nullptr);
     for (const char* name : {form_names::kMAudioRenderer, form_names::kMAudioRenderer2}) {
@@ -124,16 +124,16 @@ void SdlMediaMenu::Prepare(ui::fmx::PopupMenu& menu) {
     supported.insert(supported.end(), {Kind::AudioOutputDefault, Kind::AudioOutput});
   }
 
-  if (headphoneMixAvailable && (model::FindItemByName(items, core_names::kMHeadphone) != nullptr ||
-                                model::FindItemByName(items, core_names::kMHeadphone2) != nullptr)) {
-    const player_core::audio::OutputCapabilities capabilities{headphoneMixAvailable(), false, false};
+  if (audio != nullptr && (model::FindItemByName(items, core_names::kMHeadphone) != nullptr ||
+                           model::FindItemByName(items, core_names::kMHeadphone2) != nullptr)) {
+    const player_core::audio::OutputCapabilities capabilities{audio->HeadphoneMixSupported(), false, false};
     model::ApplyAudioOutputMenuState(items, settings, capabilities);
     if (capabilities.headphoneMix) supported.push_back(Kind::Headphone);
   }
 
   for (Kind kind : kFixedKinds) {
     // Without the voice-over presenter the narrator entry has nothing to activate.
-    if (kind == Kind::Narrator && !activateNarratorMenu) continue;
+    if (kind == Kind::Narrator && narrator == nullptr) continue;
     supported.push_back(kind);
   }
   model::ApplyPlayerStateChecks(items, state);

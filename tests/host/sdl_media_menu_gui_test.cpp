@@ -79,9 +79,10 @@ TEST_F(SdlMediaMenuTest, SettingsAndInstalledHooksFillTheAudioAndRecentItems) {
   EXPECT_TRUE(visualizations.children[3].enabled);
   EXPECT_FALSE(Find(main, "MHeadphone").enabled) << "no headphone hook";
 
-  menu->setAudioOutput = [](const std::string&) { return true; };
+  MakeMenu(true, false);
+  shell.setAudioOutput = [](const std::string&) { return true; };
   for (const bool mix : {false, true}) {
-    menu->headphoneMixAvailable = [mix] { return mix; };
+    shell.headphoneMixAvailable = [mix] { return mix; };
     main = Prepared("PopupMenu");
     const Item& outputs = Find(main, "MAudioRenderer");
     ASSERT_FALSE(outputs.children.empty());
@@ -97,7 +98,8 @@ TEST_F(SdlMediaMenuTest, NarratorEntryFollowsTheVoiceOverActivation) {
   ui::fmx::PopupMenu withoutVoiceOver = Prepared("PopupMenuAudioTrack");
   EXPECT_FALSE(Find(withoutVoiceOver, "MNarrator").enabled);
   int activations = 0;
-  menu->activateNarratorMenu = [&] {
+  MakeMenu(false, true);
+  shell.activateNarratorMenu = [&] {
     ++activations;
     return false;
   };
@@ -106,7 +108,7 @@ TEST_F(SdlMediaMenuTest, NarratorEntryFollowsTheVoiceOverActivation) {
   menu->Execute("MNarrator");
   EXPECT_EQ(activations, 1);
   EXPECT_FALSE(ui->settingsVisible()) << "a refused activation shows nothing";
-  menu->activateNarratorMenu = [] { return true; };
+  shell.activateNarratorMenu = [] { return true; };
   menu->Execute("MNarrator");
   EXPECT_TRUE(ui->settingsVisible());
 }
@@ -220,12 +222,12 @@ TEST_F(SdlMediaMenuTest, PolishOnlyServicesFollowTheSubtitleHost) {
 
 TEST_F(SdlMediaMenuTest, InterceptedCommandsAreNotCarriedOutHere) {
   std::vector<player_core::DecodedMenuCommand> seen;
-  menu->interceptCommand = [&](const player_core::DecodedMenuCommand& command) {
+  shell.interceptCommand = [&](const player_core::DecodedMenuCommand& command) {
     seen.push_back(command);
     return command.kind == Kind::OpenVideo;
   };
   int fullscreen = 0;
-  menu->toggleFullscreen = [&] { ++fullscreen; };
+  shell.toggleFullscreen = [&] { ++fullscreen; };
   menu->Execute("MOpenVideo");
   EXPECT_TRUE(dialogRequests.empty());
   menu->Execute("MFullScreen");
@@ -236,7 +238,7 @@ TEST_F(SdlMediaMenuTest, InterceptedCommandsAreNotCarriedOutHere) {
 
 TEST_F(SdlMediaMenuTest, ComboItemSetsTheSettingsComboOnlyForANumber) {
   int changes = 0;
-  menu->settingsComboChanged = [&] { ++changes; };
+  shell.settingsComboChanged = [&] { ++changes; };
   ui::fmx::Scene* settings = ui->settingsScene();
   ui::fmx::set_node_items(settings, "CSubLang", {L"Polski", L"English", L"Deutsch"});
   int before = -1;
@@ -258,11 +260,12 @@ TEST_F(SdlMediaMenuTest, ComboItemSetsTheSettingsComboOnlyForANumber) {
 TEST_F(SdlMediaMenuTest, AudioOutputChoiceStoresOnlyAListedDevice) {
   std::vector<std::string> applied;
   int changed = 0;
-  menu->audioOutputChanged = [&] { ++changed; };
+  shell.audioOutputChanged = [&] { ++changed; };
   menu->Execute("__audioout:pulse:nowhere");
   EXPECT_FALSE(ui->messageVisible()) << "without the setter the choice is not offered";
+  MakeMenu(true, false);
 
-  menu->setAudioOutput = [&](const std::string& id) {
+  shell.setAudioOutput = [&](const std::string& id) {
     applied.push_back(id);
     return true;
   };
@@ -284,7 +287,7 @@ TEST_F(SdlMediaMenuTest, AudioOutputChoiceStoresOnlyAListedDevice) {
   EXPECT_EQ(state.audio_output_id, "");
   EXPECT_EQ(changed, 1);
 
-  menu->setAudioOutput = [](const std::string&) { return false; };
+  shell.setAudioOutput = [](const std::string&) { return false; };
   state.settings.audio_out_id = L"alsa:old";
   menu->Execute("__audioout:default");
   EXPECT_TRUE(ui->messageVisible()) << "a refused switch is reported";
@@ -303,7 +306,7 @@ TEST_F(SdlMediaMenuTest, DialogCommandsOpenTheirPurposeOnTheMenuWindow) {
   };
   state.media_path = L"/filmy/ostatni.mkv";
   std::vector<Purpose> chosen;
-  menu->fileChosen = [&](const tl::FileSelection& selection) {
+  shell.fileChosen = [&](const tl::FileSelection& selection) {
     chosen.push_back(selection.purpose);
     return true;
   };
@@ -326,8 +329,8 @@ TEST_F(SdlMediaMenuTest, DialogCommandsOpenTheirPurposeOnTheMenuWindow) {
 TEST_F(SdlMediaMenuTest, DialogResultsGoWhereTheirPurposeSays) {
   std::vector<std::string> opened;
   std::vector<Purpose> special;
-  menu->openChosenMedia = [&](const std::string& path) { opened.push_back(path); };
-  menu->specialFileChosen = [&](const tl::FileSelection& selection) { special.push_back(selection.purpose); };
+  shell.openChosenMedia = [&](const std::string& path) { opened.push_back(path); };
+  shell.specialFileChosen = [&](const tl::FileSelection& selection) { special.push_back(selection.purpose); };
 
   menu->Execute("MOpenVideo");
   CompleteDialog({});
@@ -391,7 +394,7 @@ TEST_F(SdlMediaMenuTest, ComboListOpensUnderItsBoxInTheSettingsWindow) {
 
 TEST_F(SdlMediaMenuTest, ItemChosenByKeyRunsItsCommandAndTheDialogKeepsFormsBlocked) {
   std::vector<Kind> seen;
-  menu->interceptCommand = [&](const player_core::DecodedMenuCommand& command) {
+  shell.interceptCommand = [&](const player_core::DecodedMenuCommand& command) {
     seen.push_back(command.kind);
     return false;
   };
@@ -412,7 +415,7 @@ TEST_F(SdlMediaMenuTest, ItemChosenByKeyRunsItsCommandAndTheDialogKeepsFormsBloc
 
 TEST_F(SdlMediaMenuTest, SubtitleSwitchWithoutTracksOrPendingFileDoesNothing) {
   std::vector<std::wstring> reported;
-  menu->userSubtitleChosen = [&](const std::wstring& path) { reported.push_back(path); };
+  shell.userSubtitleChosen = [&](const std::wstring& path) { reported.push_back(path); };
   state.subtitle_track_id = "spu/1";
   menu->Execute("MTXTOn");
   EXPECT_TRUE(reported.empty());
