@@ -139,7 +139,7 @@ Root::Root(const CommandLine& commandLine)
       lectorPresenter_(lectorHost_),
       lectorQuestion_(ui_, lectorHost_.confirmation),
       mediaMenu_(state_, ui_, renderer_, mainWindow_, *this, this, this),
-      playlist_(state_, ui_, nextFileServices_, PlaylistEntryPresent),
+      playlist_(state_, ui_, nextFileServices_, PlaylistEntryPresent, *this),
       urlController_(urlHost_, state_.settings.url_history),
       subtitleHost_(&state_, SubtitleCallbacks(), player::platform::GetPosixSubtitlePlatform()),
       passwordFiles_(settingsFolder_.empty()

@@ -45,6 +45,7 @@
 #include "host/media_menu_shell.h"
 #include "host/playback_host.h"
 #include "host/playback_shell.h"
+#include "host/playlist_shell.h"
 #include "host/posix_lector_host.h"
 #include "host/sdl_media_menu.h"
 #include "host/sdl_playlist.h"
@@ -72,7 +73,8 @@ class Root : private tl::PlaybackShell,
              private tl::LectorShell,
              private tl::MediaMenuShell,
              private tl::MediaMenuAudio,
-             private tl::MediaMenuNarrator {
+             private tl::MediaMenuNarrator,
+             private tl::PlaylistShell {
  public:
   // The whole start-up: SDL, the windows and forms, the settings, every host and service, and
   // the start-up media's open request. Throws a std::exception on a failed step.
@@ -149,6 +151,11 @@ class Root : private tl::PlaybackShell,
   void AudioOutputChanged() override;
   void SyncVoiceOverSetup() override;
   bool ActivateNarratorMenu() override;
+  bool OpenPlaylistMedia(const std::wstring& path, bool skipResume, bool rememberHistory,
+                         std::function<void(bool opened)> completion) override;
+  bool OpenRadioRow(int row) override;
+  void RefreshPlaylistPanels() override;
+  void CountdownChanged(const player_core::AfterPlaybackCountdownUpdate& update) override;
 
   // ---- Start-up steps (root.cpp, root_wiring.cpp) ----
   SDL_Window* ShowMainWindow();

@@ -245,16 +245,19 @@ void Root::WireDropsAndPlaylist() {
   dropTargets_.playing = [this] { return currentPlayback() != nullptr; };
   dropTargets_.openInNewInstance = [this](const std::string& media) { OpenInNewInstance(media); };
   dropTargets_.open = [this](const std::string& path) { RequestOpenMedia(path, false, true, {}); };
+}
 
-  tl::PlaybackServices& services = playlist_.Playback();
-  services.openMedia = [this](const std::wstring& path) { RequestOpenMedia(utf8(path), false, true, {}); };
-  services.openMediaAsync = [this](const std::wstring& path, bool skipResume, bool rememberHistory,
-                                   tl::PlaybackServices::Completion completion) {
-    return RequestOpenMedia(utf8(path), skipResume, rememberHistory, completion);
-  };
-  services.refresh = [this] { playlist_.Refresh(); };
-  services.clock = [] { return sdlcompat::TicksMs(); };
-  services.openRadioRow = [this](int row) { return radio_.OpenRow(row); };
+bool Root::OpenPlaylistMedia(const std::wstring& path, bool skipResume, bool rememberHistory,
+                             std::function<void(bool opened)> completion) {
+  return RequestOpenMedia(utf8(path), skipResume, rememberHistory, std::move(completion));
+}
+
+bool Root::OpenRadioRow(int row) { return radio_.OpenRow(row); }
+
+void Root::RefreshPlaylistPanels() { playlist_.Refresh(); }
+
+void Root::CountdownChanged(const player_core::AfterPlaybackCountdownUpdate& update) {
+  ApplyCountdownUpdate(state_, update, feedback_, countdownActions_);
 }
 
 void Root::WirePlaybackHost() { lectorPresenter_.SyncSetupScene(); }
@@ -323,9 +326,6 @@ SnapshotPorts Root::SnapshotPortsOf() {
 void Root::WireDialogsAndSnapshots() {
   countdownActions_.closePlayer = [this] { running_ = false; };
   countdownActions_.systemAction = tl::platform::RequestSystemAfterPlaybackAction;
-  playlist_.Playback().countdownChanged = [this](const player_core::AfterPlaybackCountdownUpdate& update) {
-    ApplyCountdownUpdate(state_, update, feedback_, countdownActions_);
-  };
   mediaMenu_.hostCommands = HostCapabilities(tl::platform::SupportsAfterPlaybackAction);
 }
 
