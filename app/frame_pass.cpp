@@ -148,8 +148,8 @@ void Root::KeepPanelsAwake() {
 }
 
 void Root::ShowClockWithoutMedia() {
-  presentation::ApplyLabelTimeLayout(ui_.bottomMenuScene.get(), state_.osd.label_time_mode, {}, L"");
-  presentation::ApplyOsdTimePanelText(ui_.osdTimeScene.get(), {}, state_.osd.osd_time_mode, ClockText());
+  presentation::ApplyLabelTimeLayout(ui_.bottomMenuScene(), state_.osd.label_time_mode, {}, L"");
+  presentation::ApplyOsdTimePanelText(ui_.osdTimeScene(), {}, state_.osd.osd_time_mode, ClockText());
 }
 
 void Root::AnimateOverlayPanels() {
@@ -158,11 +158,11 @@ void Root::AnimateOverlayPanels() {
   OsdController::AdvanceTopPanelAnimation(state_.osd, ui_);
   OsdController::AdvanceBottomPanelAnimation(state_.osd, ui_);
   OsdController::SetSpeedSizePanelTargetVisible(
-      state_.osd, ui_, state_.osd.pointer_inside && static_cast<float>(state_.osd.pointer_x) >= ui_.layoutWidth - 60);
+      state_.osd, ui_, state_.osd.pointer_inside && static_cast<float>(state_.osd.pointer_x) >= ui_.layoutWidth() - 60);
   OsdController::AdvanceSpeedSizePanelAnimation(state_.osd, ui_);
   ui_.setPanelOffsets(OsdController::GetTopPanelDrawOffsetY(state_.osd),
                       OsdController::GetBottomPanelDrawOffsetY(state_.osd));
-  ui_.speedSizeOffsetX = OsdController::GetSpeedSizePanelDrawOffsetX(state_.osd);
+  ui_.setSpeedSizeOffsetX(OsdController::GetSpeedSizePanelDrawOffsetX(state_.osd));
 }
 
 void Root::AdvanceCountdown() {

@@ -137,23 +137,23 @@ Root::Root(const CommandLine& commandLine)
       windowBehavior_(mainWindow_, ui_, state_.osd),
       actionServices_(ui_, state_),
       preview_(mainHost_.metalDevice(), false, commandLine.software_decode, commandLine.require_hardware),
-      lectorHost_(WidePath(assets_)),
+      lectorHost_(*this, WidePath(assets_)),
       lectorPresenter_(lectorHost_),
       lectorQuestion_(ui_, lectorHost_.confirmation),
-      mediaMenu_(state_, ui_, renderer_, mainWindow_),
-      playlist_(state_, ui_, nextFileServices_, PlaylistEntryPresent),
+      mediaMenu_(state_, ui_, renderer_, mainWindow_, *this, this, this),
+      playlist_(state_, ui_, nextFileServices_, PlaylistEntryPresent, *this),
       urlController_(urlHost_, state_.settings.url_history),
       subtitleHost_(&state_, SubtitleCallbacks(), player::platform::GetPosixSubtitlePlatform()),
       passwordFiles_(settingsFolder_.empty()
                          ? player::platform::PosixPasswordFileServices()
                          : player::platform::PosixPasswordFileServices(settingsFolder_ + "PasswordLock.journal")),
-      passwordPresenter_(passwordFiles_, ui_.passwordScene.get(), PasswordCallbacks()),
+      passwordPresenter_(passwordFiles_, ui_.passwordScene(), PasswordCallbacks()),
       headphoneMix_(vlc_lib::SetAudioMixMode),
       opener_(state_, stoppingPlayers_, headphoneMix_, loop_, *this, *this, FileAccess()),
       passwordCleanup_(opener_),
       radio_(state_, ui_, playlist_.Playback(), radioServices_, utf8(settingsServices_.system_language_code()),
              [this] { SaveWithStatus(); }),
-      playbackHost_(state_),
+      playbackHost_(state_, *this),
       snapshots_(state_, *this, *this),
       rootDialogs_(*this),
       menuBarLanguage_(state_.settings.sel_lang) {
@@ -162,7 +162,6 @@ Root::Root(const CommandLine& commandLine)
   WireLector();
   WireMediaMenu();
   WireOpenRoad();
-  WireDropsAndPlaylist();
   WirePlaybackHost();
   OpenStartupMedia();
   running_ = true;
@@ -174,19 +173,19 @@ Root::Root(const CommandLine& commandLine)
 Root::~Root() = default;
 
 SDL_Window* Root::ShowMainWindow() {
-  PrepareTopPanelForWindowButtons(ui_.topMenuScene.get());
+  PrepareTopPanelForWindowButtons(ui_.topMenuScene());
   const player_core::PresentationSize startupSize = tl::StartupWindowSize(mainWindow_);
   SDL_SetWindowSize(mainWindow_, startupSize.width, startupSize.height);
-  tl::PositionFormWindow(mainWindow_, *ui_.topMenuScene, nullptr);
+  tl::PositionFormWindow(mainWindow_, *ui_.topMenuScene(), nullptr);
   SDL_ShowWindow(mainWindow_);
-  tl::PositionFormWindow(mainWindow_, *ui_.topMenuScene, nullptr);
+  tl::PositionFormWindow(mainWindow_, *ui_.topMenuScene(), nullptr);
   return mainWindow_;
 }
 
 std::string Root::LoadSettings() {
-  if (!player_setup::core::Load(settingsServices_, &state_.settings, ui_.topMenuScene.get(),
-                                ui_.bottomMenuScene.get(), ui_.settingsScene.get(), ui_.colorScene.get(),
-                                ui_.playlistScene.get(), ui_.subtitleNoticeScene.get())) {
+  if (!player_setup::core::Load(settingsServices_, &state_.settings, ui_.topMenuScene(),
+                                ui_.bottomMenuScene(), ui_.settingsScene(), ui_.colorScene(),
+                                ui_.playlistScene(), ui_.subtitleNoticeScene())) {
     throw std::runtime_error("Nie można wczytać ustawień macOS");
   }
   std::string folder;
@@ -259,8 +258,8 @@ bool Root::SaveSettingsAndResumePoint() {
   } else if (!state_.playback_ended && playback) {
     position = std::max<int64_t>(0, playback->timeMs());
   }
-  const bool saved = player_setup::core::Save(settingsServices_, &state_.settings, ui_.settingsScene.get(),
-                                              ui_.colorScene.get(), state_.media_path.c_str(), position,
+  const bool saved = player_setup::core::Save(settingsServices_, &state_.settings, ui_.settingsScene(),
+                                              ui_.colorScene(), state_.media_path.c_str(), position,
                                               playback ? playback->durationMs() : 0, resumable);
   saving_ = false;
   return saved;
@@ -287,11 +286,11 @@ void Root::ToggleMainFullscreen() {
 }
 
 void Root::SyncFormOptions() {
-  player_setup::core::SyncGeneralOptions(&state_.settings, ui_.settingsScene.get());
+  player_setup::core::SyncGeneralOptions(&state_.settings, ui_.settingsScene());
   player_setup::core::SyncSubtitleServiceOptions(
-      &state_.settings, ui_.settingsScene.get(),
+      &state_.settings, ui_.settingsScene(),
       player_core::IsPolishLanguage(settingsServices_.system_language_code()));
-  presentation::SyncSubtitlePanelStateFromScene(state_.settings, ui_.subtitleSettingsScene.get());
+  presentation::SyncSubtitlePanelStateFromScene(state_.settings, ui_.subtitleSettingsScene());
   if (state_.player != nullptr) {
     const presentation::SubtitleVlcSettings subtitle = presentation::BuildSubtitleVlcSettings(state_.settings);
     vlc_lib::SetSubtitleTextScale(state_.player, subtitle.text_scale);

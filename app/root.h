@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -45,7 +46,11 @@
 #include "host/filesystem_radio_services.h"
 #include "host/filesystem_url_host.h"
 #include "host/lector_question_box.h"
+#include "host/lector_shell.h"
+#include "host/media_menu_shell.h"
 #include "host/playback_host.h"
+#include "host/playback_shell.h"
+#include "host/playlist_shell.h"
 #include "host/posix_lector_host.h"
 #include "host/sdl_media_menu.h"
 #include "host/sdl_playlist.h"
@@ -80,7 +85,13 @@ class Root : private RootFeedback,
              private InstanceLauncher,
              private MenuBarPorts,
              private MenuBarTrackingPorts,
-             private MenuBarRedrawPorts {
+             private MenuBarRedrawPorts,
+             private tl::PlaybackShell,
+             private tl::LectorShell,
+             private tl::MediaMenuShell,
+             private tl::MediaMenuAudio,
+             private tl::MediaMenuNarrator,
+             private tl::PlaylistShell {
  public:
   // The whole start-up: SDL, the windows and forms, the settings, every host and service, and
   // the start-up media's open request. Throws a std::exception on a failed step.
@@ -139,6 +150,40 @@ class Root : private RootFeedback,
   // The local wall-clock time as "%H:%M:%S".
   static std::wstring ClockText();
 
+  // ---- What the hosts ask of the root (root_wiring.cpp) ----
+  void StopNarrator() override;
+  void ApplyNarratorVolume() override;
+  void SetNarratorPaused(bool paused) override;
+  void RefreshAfterCommand() override;
+  bool ReopenMedia(const std::wstring& path, std::function<void(bool opened)> completion) override;
+  void ShowPlaybackStatus(const std::wstring& text) override;
+  void ShowLectorMessage(const std::wstring& text) override;
+  std::wstring LectorText(const char* key, const wchar_t* fallback) const override;
+  void RequestVoiceSample(std::function<void(const std::wstring& path)> done) override;
+  bool OpenVoiceOverMedia(const std::wstring& path, int64_t timeMs) override;
+  void RedrawLectorSettings() override;
+  void WakeForLectorWorker() override;
+  bool InterceptMenuCommand(const player_core::DecodedMenuCommand& command) override;
+  void OpenChosenMedia(const std::string& path) override;
+  void ToggleFullscreen() override;
+  void ClosePlayer() override;
+  void SubtitleAttached(const std::string& path) override;
+  void UserSubtitleChosen(const std::wstring& path) override;
+  void SpecialFileChosen(const tl::FileSelection& selection) override;
+  bool TakeFileChoice(const tl::FileSelection& selection) override;
+  void SettingsComboChanged() override;
+  void SaveMenuSettings() override;
+  bool SetAudioOutput(const std::string& deviceId) override;
+  bool HeadphoneMixSupported() const override;
+  void AudioOutputChanged() override;
+  void SyncVoiceOverSetup() override;
+  bool ActivateNarratorMenu() override;
+  bool OpenPlaylistMedia(const std::wstring& path, bool skipResume, bool rememberHistory,
+                         std::function<void(bool opened)> completion) override;
+  bool OpenRadioRow(int row) override;
+  void RefreshPlaylistPanels() override;
+  void CountdownChanged(const player_core::AfterPlaybackCountdownUpdate& update) override;
+
   // ---- Start-up steps (root.cpp, root_wiring.cpp) ----
   SDL_Window* ShowMainWindow();
   std::string LoadSettings();
@@ -148,7 +193,6 @@ class Root : private RootFeedback,
   player_core::PasswordPresenterCallbacks PasswordCallbacks();
   OpenFileAccess FileAccess();
   void WireOpenRoad();
-  void WireDropsAndPlaylist();
   void WirePlaybackHost();
   void OpenStartupMedia();
   void WireDialogsAndSnapshots();

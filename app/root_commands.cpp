@@ -77,7 +77,7 @@ void Root::MoveOrStretchFullscreenVideo(const player_core::DecodedMenuCommand& c
 void Root::AdjustBrightness(const player_core::DecodedMenuCommand& command) {
   ShowStatus(presentation::AdjustVideoBrightness(state_.settings, command.kind == Kind::BrightnessUp ? 0.2 : -0.2,
                                                  Text(core_keys::kBrightnessLabel)));
-  presentation::ApplyVideoColorStateToScene(state_.settings, ui_.colorScene.get());
+  presentation::ApplyVideoColorStateToScene(state_.settings, ui_.colorScene());
 }
 
 void Root::ChooseNextAspect(const player_core::DecodedMenuCommand&) {
@@ -111,7 +111,7 @@ void Root::ToggleSettingsForm(const player_core::DecodedMenuCommand&) {
 
 void Root::ResetVideoColor(const player_core::DecodedMenuCommand&) {
   presentation::ResetVideoColorState(state_.settings);
-  presentation::ApplyVideoColorStateToScene(state_.settings, ui_.colorScene.get());
+  presentation::ApplyVideoColorStateToScene(state_.settings, ui_.colorScene());
 }
 
 void Root::AskPlaylistSavePath(const player_core::DecodedMenuCommand&) {
@@ -128,7 +128,7 @@ void Root::AcceptVoiceOverNotice(const player_core::DecodedMenuCommand&) {
   if (lectorPresenter_.ActivateMovieNotice()) {
     lectorPresenter_.SyncSetupScene();
     ui_.setSettingsVisible(true);
-    ui::fmx::set_active_tab(ui_.settingsScene.get(), player_setup::core::setup_form::kTabRozoziZI);
+    ui::fmx::set_active_tab(ui_.settingsScene(), player_setup::core::setup_form::kTabRozoziZI);
   }
 }
 
@@ -225,11 +225,11 @@ void Root::ApplyEffect(const player_core::FmxActionEffect& effect) {
     case Type::SubtitleSettingsChanged:
     case Type::SubtitleStyleChanged:
       SyncFormOptions();
-      ShowSubtitleSizeInSettingsForm(state_.settings, ui_.settingsScene.get());
+      ShowSubtitleSizeInSettingsForm(state_.settings, ui_.settingsScene());
       return;
     case Type::StoreRepeatAndSave: {
       bool first = false, second = false;
-      ui::fmx::get_node_button_state(ui_.bottomMenuScene.get(), ui::fmx::main_form::kBtRepeat, &first, &second);
+      ui::fmx::get_node_button_state(ui_.bottomMenuScene(), ui::fmx::main_form::kBtRepeat, &first, &second);
       state_.settings.repeat1 = first;
       state_.settings.repeat2 = second;
       SaveWithStatus();

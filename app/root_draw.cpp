@@ -19,11 +19,12 @@ constexpr uint32_t kMainClearColor = 0xFF12141A;
 }  // namespace
 
 void Root::DrawMessageIn(SDL_Window* window) {
-  if (!ui_.messageVisible() || ui_.messageScene == nullptr) return;
-  SDL_Window* owner = ui_.messageWindow != nullptr ? ui_.messageWindow : mainWindow_;
+  if (!ui_.messageVisible() || ui_.messageScene() == nullptr) return;
+  SDL_Window* owner = ui_.messageWindow() != nullptr ? ui_.messageWindow() : mainWindow_;
   if (owner != window) return;
   const float scale = tl::DisplayScale::ForWindow(window).pixelScale;
-  renderer_.render(*ui_.messageScene, ui_.messageOffsetX * scale, ui_.messageOffsetY * scale, scale * ui_.messageScale);
+  renderer_.render(*ui_.messageScene(), ui_.messageOffsetX() * scale, ui_.messageOffsetY() * scale,
+                   scale * ui_.messageScale());
 }
 
 void Root::DrawAllWindows() {
@@ -57,8 +58,8 @@ void Root::DrawMainWindow(tl::platform::MetalPlayback* playback) {
         if (playback) playback->drawSubtitles(backend, &placement);
         ui_.forEachMainLayer(
             [&](ui::fmx::Scene& layer, float dx, float dy) { renderer_.render(layer, dx * s, dy * s, s); });
-        if (loop_.timelineHover && ui_.seekHintScene != nullptr) {
-          renderer_.render(*ui_.seekHintScene, 0, 0, s);
+        if (loop_.timelineHover && ui_.seekHintScene() != nullptr) {
+          renderer_.render(*ui_.seekHintScene(), 0, 0, s);
           if (state_.settings.show_preview) {
             const auto& g = hoverLayout_.geometry;
             preview_.Draw(backend, (hoverLayout_.x + g.margin) * s, (hoverLayout_.y + g.margin) * s,
@@ -89,7 +90,7 @@ void Root::UpdateSeekHint() {
                     mediaMenu_.popupWindows.entries().empty() && !mediaMenu_.fileDialog.Pending() &&
                     playback->durationMs() > 0 && !ui_.blocksMainInput() && !ui_.visible(SharedUiPanel::SettingsForm) &&
                     ui_.visible(SharedUiPanel::PanelBottomMenu) &&
-                    ui::fmx::get_node_bounds(ui_.bottomMenuScene.get(), ui::fmx::form_names::kPositionSlider, &left, &top, &right, &bottom) &&
+                    ui::fmx::get_node_bounds(ui_.bottomMenuScene(), ui::fmx::form_names::kPositionSlider, &left, &top, &right, &bottom) &&
                     right > left && x >= left && x <= right && y >= top + bottomOffset - 4 &&
                     y <= bottom + bottomOffset + 4;
   loop_.timelineHover = over;
@@ -102,7 +103,7 @@ void Root::UpdateSeekHint() {
   const double fraction = std::clamp((x - left) / (right - left), 0.0f, 1.0f);
   const auto target = static_cast<int64_t>(fraction * static_cast<double>(duration));
   hoverLayout_ = tl::LayoutTimelinePreview(ui_, state_.settings.show_preview_height, playback->sourceAspect(), x,
-                                           bottomOffset, ui_.layoutWidth, ui_.layoutHeight, target, duration,
+                                           bottomOffset, ui_.layoutWidth(), ui_.layoutHeight(), target, duration,
                                            state_.settings.show_preview);
   RequestHoverFrame(state_.settings.show_preview ? target : -1, duration);
 }

@@ -67,7 +67,7 @@ void Root::HandleEvent(SDL_Event& event) {
   }
   if (window == mainWindow_ && windowEvent == sdlcompat::WindowEventKind::DragPress &&
       dragDoubleClick_.Press(sdlcompat::TicksMs(), static_cast<float>(state_.osd.pointer_x),
-                             static_cast<float>(state_.osd.pointer_y), ui_.layoutWidth, ui_.layoutHeight)) {
+                             static_cast<float>(state_.osd.pointer_y), ui_.layoutWidth(), ui_.layoutHeight())) {
     ToggleMainFullscreen();
     return;
   }
@@ -79,7 +79,7 @@ void Root::HandleEvent(SDL_Event& event) {
   if (event.type == SDL_KEYUP && (event.key.keysym.sym == SDLK_RIGHT || event.key.keysym.sym == SDLK_LEFT)) {
     state_.seek_chain_active = false;
   } else if (event.type == SDL_MOUSEBUTTONUP && event.button.button == SDL_BUTTON_RIGHT && window == mainWindow_) {
-    ui_.inputWindow = window;
+    ui_.setInputWindow(window);
     ui::fmx::PopupMenu menu;
     if (ui_.contextMenu(static_cast<float>(event.button.x), static_cast<float>(event.button.y), &menu)) {
       mediaMenu_.Show(std::move(menu), static_cast<float>(event.button.x), static_cast<float>(event.button.y));
@@ -100,7 +100,7 @@ void Root::TrackMainWindowPointer(const SDL_Event& event, sdlcompat::WindowEvent
       state_.osd.pointer_y = y;
       state_.osd.pointer_inside = true;
       state_.osd.pointer_moved_ms = ui_.NowMs();
-      player_core::OsdController::WakePanelsForPointer(state_.osd, static_cast<float>(y), ui_.layoutHeight,
+      player_core::OsdController::WakePanelsForPointer(state_.osd, static_cast<float>(y), ui_.layoutHeight(),
                                                        ui_.NowMs());
     }
     ui_.updateOsdHover(state_.osd, statusExpiryMs_ != 0, Text(tl::text_keys::kOsdSetting));
@@ -150,7 +150,7 @@ bool Root::HandleKeyPress(SDL_Event& event, SDL_Window* window) {
     OpenInNewInstance("");
     return true;
   }
-  ui_.inputWindow = window;
+  ui_.setInputWindow(window);
   if (key.key == SDLK_ESCAPE && !key.repeat) {
     if (ui_.messageVisible()) {
       lectorQuestion_.Closed("");

@@ -27,7 +27,7 @@ namespace core_keys = player_core::text_keys;
 void Root::ReportPlaybackFailure() {
   ui_.updateBufferingNotice(false, true);
   state_.playback_ended = true;
-  ui_.playbackPausedOrStopped = true;
+  ui_.setPlaybackPausedOrStopped(true);
   ShowStatus(presentation::PlaybackFailureText(state_.opened_from_radio, loop_.playbackStarted,
                                                presentation::IsStreamingLocation(state_.media_path), TextLookup()));
 }
@@ -52,11 +52,11 @@ void Root::RefreshPlaybackUi() {
   const presentation::TimeState time = presentation::QueryLabelTimeState(state_, timeMs, durationMs);
   const double position = time.length > 0 ? static_cast<double>(time.time) / static_cast<double>(time.length) : 0;
   const std::wstring clock = ClockText();
-  presentation::ApplyBottomPlaybackState(ui_.bottomMenuScene.get(), true, !playback->paused(), position,
+  presentation::ApplyBottomPlaybackState(ui_.bottomMenuScene(), true, !playback->paused(), position,
                                          state_.osd.label_time_mode, time, clock);
-  presentation::ApplyOsdTimePanelText(ui_.osdTimeScene.get(), time, state_.osd.osd_time_mode, clock);
-  presentation::ApplyVolumePlaybackState(ui_.volumeScene.get(), vlc_lib::GetAudioVolume(state_.player));
-  ui_.playbackPausedOrStopped = state_.playback_ended || !vlc_lib::IsPlaying(state_.player);
+  presentation::ApplyOsdTimePanelText(ui_.osdTimeScene(), time, state_.osd.osd_time_mode, clock);
+  presentation::ApplyVolumePlaybackState(ui_.volumeScene(), vlc_lib::GetAudioVolume(state_.player));
+  ui_.setPlaybackPausedOrStopped(state_.playback_ended || !vlc_lib::IsPlaying(state_.player));
 }
 
 void Root::HandleEndOfMedia() {

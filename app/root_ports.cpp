@@ -61,7 +61,7 @@ void Root::queueRestoredSubtitle(const std::string& path) {
   mediaMenu_.OpenSubtitle(path, tl::SubtitleFileSource::kRestored);
 }
 void Root::showTitle(const std::wstring& fileName) {
-  presentation::ApplyTopPlaybackState(ui_.topMenuScene.get(), fileName);
+  presentation::ApplyTopPlaybackState(ui_.topMenuScene(), fileName);
 }
 void Root::syncForms() {
   SyncFormOptions();

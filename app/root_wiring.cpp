@@ -33,20 +33,28 @@ namespace {
 namespace presentation = player::core::playback_presentation;
 }  // namespace
 
-// The voice-over host's redraw and wake-up do nothing but stay callable: the frame loop runs
-// continuously.
+void Root::ShowLectorMessage(const std::wstring& text) { ui_.showMessage(text, false); }
+
+std::wstring Root::LectorText(const char* key, const wchar_t* fallback) const { return ui_.Text({key, fallback}); }
+
+// The voice-over's test voice: one audio file chosen over the settings window.
+void Root::RequestVoiceSample(std::function<void(const std::wstring& path)> done) {
+  rootDialogs_.RequestVoiceSample(std::move(done));
+}
+
+// A movie the voice-over made starts at the time its job saw; a failed open is forgotten.
+bool Root::OpenVoiceOverMedia(const std::wstring& path, int64_t timeMs) {
+  return OpenMediaAtTime(opener_, state_, path, std::max<int64_t>(0, timeMs),
+                         [this] { lectorPresenter_.OpeningMediaFailed(); });
+}
+
+// The voice-over host's redraw and wake-up do nothing: the frame loop runs continuously.
+void Root::RedrawLectorSettings() {}
+
+void Root::WakeForLectorWorker() {}
+
 void Root::WireLector() {
-  lectorHost_.invalidate_settings = [] {};
-  lectorHost_.notify_worker_update = [] {};
-  lectorHost_.show_message = [this](const std::wstring& message) { ui_.showMessage(message, false); };
-  lectorHost_.text = [this](const char* key, const wchar_t* fallback) { return ui_.Text({key, fallback}); };
-  lectorHost_.request_voice_sample = [](std::function<void(const std::wstring&)>) {};
-  // A movie the voice-over made starts at the time its job saw; a failed open is forgotten.
-  lectorHost_.open_media_at_time = [this](const std::wstring& path, int64_t timeMs) {
-    return OpenMediaAtTime(opener_, state_, path, std::max<int64_t>(0, timeMs),
-                           [this] { lectorPresenter_.OpeningMediaFailed(); });
-  };
-  lectorPresenter_.Attach(&state_, ui_.settingsScene.get(), ui_.volumeScene.get());
+  lectorPresenter_.Attach(&state_, ui_.settingsScene(), ui_.volumeScene());
   lectorPresenter_.SyncSetupScene();
 }
 
@@ -60,24 +68,29 @@ void Root::WireMediaMenu() {
   playlist_.Load(state_.settings.playlist_file);
   playlistLoaded_ = true;
   ui_.refreshUrlHistory(state_.settings.url_history);
-  presentation::SyncSubtitlePanelSceneFromState(state_.settings, ui_.subtitleSettingsScene.get());
+  presentation::SyncSubtitlePanelSceneFromState(state_.settings, ui_.subtitleSettingsScene());
   ui_.setPlaylistPanelSizeRatios(static_cast<float>(state_.settings.panel_width_ratio),
                                  static_cast<float>(state_.settings.panel_height_ratio));
   ui_.setPlaylistPanelSizeChangedCallback([this](float widthRatio, float heightRatio) {
     state_.settings.panel_width_ratio = widthRatio;
     state_.settings.panel_height_ratio = heightRatio;
   });
-  mediaMenu_.settingsComboChanged = [this] { SyncFormOptions(); };
-  mediaMenu_.setAudioOutput = [this](const std::string& deviceId) {
-    state_.settings.audio_out_id = wide(deviceId);
-    return lectorPresenter_.SetAudioOutputDevice(deviceId);  // the main player, narrator and test voice
-  };
-  mediaMenu_.headphoneMixAvailable = [this] { return HeadphoneMixAvailable(); };
-  mediaMenu_.audioOutputChanged = [this] {
-    headphoneMix_.Apply(state_, HeadphoneMixAvailable());
-    SaveWithStatus();
-  };
-  mediaMenu_.saveSettings = [this] { SaveWithStatus(); };
+}
+
+void Root::SettingsComboChanged() { SyncFormOptions(); }
+
+void Root::SaveMenuSettings() { SaveWithStatus(); }
+
+bool Root::SetAudioOutput(const std::string& deviceId) {
+  state_.settings.audio_out_id = wide(deviceId);
+  return lectorPresenter_.SetAudioOutputDevice(deviceId);  // the main player, narrator and test voice
+}
+
+bool Root::HeadphoneMixSupported() const { return HeadphoneMixAvailable(); }
+
+void Root::AudioOutputChanged() {
+  headphoneMix_.Apply(state_, HeadphoneMixAvailable());
+  SaveWithStatus();
 }
 
 bool Root::HeadphoneMixAvailable() const {
@@ -132,41 +145,52 @@ OpenFileAccess Root::FileAccess() {
 void Root::WireOpenRoad() {
   mediaMenu_.subtitleHost = &subtitleHost_;
   headphoneMix_.Apply(state_, HeadphoneMixAvailable());
-  mediaMenu_.fileChosen = [this](const tl::FileSelection& selection) { return TakePlaylistDialog(selection, *this); };
-  mediaMenu_.userSubtitleChosen = [this](const std::wstring& path) {
-    if (SubtitleTrackChosen(path, opener_.restoredSubtitlePath())) {
-      tl::platform::ForgetDownloadedSubtitle(opener_.currentPath());
-    }
-  };
-  mediaMenu_.subtitleAttached = [](const std::string&) {};
-  mediaMenu_.syncVoiceOverSetup = [this] { lectorPresenter_.SyncSetupScene(); };
-  mediaMenu_.activateNarratorMenu = [this] { return lectorPresenter_.ActivateNarratorMenu(); };
-  mediaMenu_.openChosenMedia = [this](const std::string& path) { RequestOpenMedia(path, false, true, {}); };
 }
 
-void Root::WireDropsAndPlaylist() {
-  tl::PlaybackServices& services = playlist_.Playback();
-  services.openMedia = [this](const std::wstring& path) { RequestOpenMedia(utf8(path), false, true, {}); };
-  services.openMediaAsync = [this](const std::wstring& path, bool skipResume, bool rememberHistory,
-                                   tl::PlaybackServices::Completion completion) {
-    return RequestOpenMedia(utf8(path), skipResume, rememberHistory, completion);
-  };
-  services.refresh = [this] { playlist_.Refresh(); };
-  services.clock = [] { return sdlcompat::TicksMs(); };
-  services.openRadioRow = [this](int row) { return radio_.OpenRow(row); };
+bool Root::TakeFileChoice(const tl::FileSelection& selection) { return TakePlaylistDialog(selection, *this); }
+
+void Root::UserSubtitleChosen(const std::wstring& path) {
+  if (SubtitleTrackChosen(path, opener_.restoredSubtitlePath())) {
+    tl::platform::ForgetDownloadedSubtitle(opener_.currentPath());
+  }
 }
 
-void Root::WirePlaybackHost() {
-  playbackHost_.stopLector = [this] { lectorPresenter_.StopPlayback(); };
-  playbackHost_.applyLectorVolume = [this] { lectorPresenter_.ApplyVolume(); };
-  playbackHost_.refreshPlayback = [this] { WakePanels(); };
-  playbackHost_.setLectorPaused = [this](bool paused) { lectorPresenter_.SetPaused(paused); };
-  playbackHost_.reopen = [this](const std::wstring& path, std::function<void(bool)> completion) {
-    return RequestOpenMedia(utf8(path), true, true, completion);
-  };
-  playbackHost_.showText = [this](const std::wstring& status) { ShowStatus(status); };
-  lectorPresenter_.SyncSetupScene();
+void Root::SubtitleAttached(const std::string&) {}
+
+void Root::SyncVoiceOverSetup() { lectorPresenter_.SyncSetupScene(); }
+
+bool Root::ActivateNarratorMenu() { return lectorPresenter_.ActivateNarratorMenu(); }
+
+void Root::OpenChosenMedia(const std::string& path) { RequestOpenMedia(path, false, true, {}); }
+
+bool Root::OpenPlaylistMedia(const std::wstring& path, bool skipResume, bool rememberHistory,
+                             std::function<void(bool opened)> completion) {
+  return RequestOpenMedia(utf8(path), skipResume, rememberHistory, std::move(completion));
 }
+
+bool Root::OpenRadioRow(int row) { return radio_.OpenRow(row); }
+
+void Root::RefreshPlaylistPanels() { playlist_.Refresh(); }
+
+void Root::CountdownChanged(const player_core::AfterPlaybackCountdownUpdate& update) {
+  ApplyCountdownUpdate(state_, update, *this, *this);
+}
+
+void Root::WirePlaybackHost() { lectorPresenter_.SyncSetupScene(); }
+
+void Root::StopNarrator() { lectorPresenter_.StopPlayback(); }
+
+void Root::ApplyNarratorVolume() { lectorPresenter_.ApplyVolume(); }
+
+void Root::SetNarratorPaused(bool paused) { lectorPresenter_.SetPaused(paused); }
+
+void Root::RefreshAfterCommand() { WakePanels(); }
+
+bool Root::ReopenMedia(const std::wstring& path, std::function<void(bool opened)> completion) {
+  return RequestOpenMedia(utf8(path), true, true, std::move(completion));
+}
+
+void Root::ShowPlaybackStatus(const std::wstring& text) { ShowStatus(text); }
 
 void Root::OpenStartupMedia() {
   std::string handedOver;
@@ -202,14 +226,6 @@ void Root::OpenStartupMedia() {
 }
 
 void Root::WireDialogsAndSnapshots() {
-  playlist_.Playback().countdownChanged = [this](const player_core::AfterPlaybackCountdownUpdate& update) {
-    ApplyCountdownUpdate(state_, update, *this, *this);
-  };
-  mediaMenu_.specialFileChosen = [this](const tl::FileSelection& selection) { rootDialogs_.Take(selection); };
-  lectorHost_.request_voice_sample = [this](std::function<void(const std::wstring&)> done) {
-    rootDialogs_.RequestVoiceSample(std::move(done));
-  };
-  mediaMenu_.toggleFullscreen = [this] { ToggleMainFullscreen(); };
   mediaMenu_.hostCommands = HostCapabilities(HostMenuCommandKinds(), tl::platform::SupportsAfterPlaybackAction);
 }
 
@@ -227,15 +243,21 @@ void Root::WireMenuCommands() {
   hostMenuPorts_.headphoneMixAvailable = [this] { return HeadphoneMixAvailable(); };
   hostMenuPorts_.supportsAfterPlaybackAction = tl::platform::SupportsAfterPlaybackAction;
   hostMenuPorts_.changeLanguage = [this](const std::wstring& name) {
-    ChangeUiLanguage(state_.settings, settingsServices_, ui_.settingsScene.get(), name, *this, *this);
+    ChangeUiLanguage(state_.settings, settingsServices_, ui_.settingsScene(), name, *this, *this);
   };
-  // Every menu command goes through the command table, which hands the menu's own back.
-  mediaMenu_.interceptCommand = [this](const player_core::DecodedMenuCommand& command) {
-    RunCommand(command);
-    return true;
-  };
-  mediaMenu_.closePlayer = [this] { running_ = false; };
 }
+
+// Every menu command goes through the command table, which hands the menu's own back.
+bool Root::InterceptMenuCommand(const player_core::DecodedMenuCommand& command) {
+  RunCommand(command);
+  return true;
+}
+
+void Root::ClosePlayer() { running_ = false; }
+
+void Root::SpecialFileChosen(const tl::FileSelection& selection) { rootDialogs_.Take(selection); }
+
+void Root::ToggleFullscreen() { ToggleMainFullscreen(); }
 
 void Root::WireMenuBar() {
   menuBar_ = std::make_unique<tl::platform::MacMenuBar>(

@@ -1,6 +1,7 @@
 #include "host/file_dialog.h"
 
 #include <exception>
+#include <stdexcept>
 #include <string_view>
 #include <utility>
 
@@ -61,7 +62,9 @@ FileDialog::FileDialog()
                                           std::move(done));
       }) {}
 
-FileDialog::FileDialog(Launcher launcher) : launcher_(std::move(launcher)) {}
+FileDialog::FileDialog(Launcher launcher) : launcher_(std::move(launcher)) {
+  if (!launcher_) throw std::invalid_argument("FileDialog: launcher");
+}
 
 FileChooserRequest FileDialog::RequestFor(FileSelectionPurpose purpose, const FilterNames& names,
                                           const std::string& defaultLocation) {

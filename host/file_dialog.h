@@ -59,7 +59,8 @@ class FileDialog {
   using Launcher = std::function<void(const player::platform::FileChooserRequest&,
                                       player::platform::FileChooserCompletion)>;
 
-  // The desktop's chooser (portal, else zenity, else a failed selection).
+  // The desktop's chooser (portal, else zenity, else a failed selection), or the given one;
+  // an empty one throws std::invalid_argument.
   FileDialog();
   explicit FileDialog(Launcher launcher);
 

@@ -8,8 +8,8 @@ namespace tl {
 
 bool LectorQuestionBox::Showing() const {
   std::wstring shown;
-  return ui_.messageVisible() && ui_.messageScene != nullptr &&
-         ui::fmx::get_node_text(ui_.messageScene.get(), message_form::kMessageText, &shown) && shown == question_;
+  return ui_.messageVisible() && ui_.messageScene() != nullptr &&
+         ui::fmx::get_node_text(ui_.messageScene(), message_form::kMessageText, &shown) && shown == question_;
 }
 
 void LectorQuestionBox::Poll() {

@@ -8,33 +8,37 @@
 
 namespace tl {
 
-PlaybackHost::PlaybackHost(player_core::PlayerState& state) : state(&state) {}
+PlaybackHost::PlaybackHost(player_core::PlayerState& state, PlaybackShell& shell) : state_(state), shell_(shell) {}
 
-void PlaybackHost::StopLector() { stopLector(); }
+void PlaybackHost::StopLector() { shell_.StopNarrator(); }
 
 bool PlaybackHost::VolumeControlBlocked() const {
-  return state->settings.audio_spdif || state->settings.audio_hdmi_passthrough;
+  return state_.settings.audio_spdif || state_.settings.audio_hdmi_passthrough;
 }
 
-void PlaybackHost::ShowVolumeControlBlocked() { showText(Text(text_keys::kPassthroughVolumeControl)); }
+void PlaybackHost::ShowVolumeControlBlocked() { shell_.ShowPlaybackStatus(Text(text_keys::kPassthroughVolumeControl)); }
 
-void PlaybackHost::ApplyLectorVolume() { applyLectorVolume(); }
+void PlaybackHost::ApplyLectorVolume() { shell_.ApplyNarratorVolume(); }
 
 const wchar_t* PlaybackHost::Text(const player::platform::KeyedText& text) const {
-  return player_setup::core::Text(&state->settings, text);
+  return player_setup::core::Text(&state_.settings, text);
 }
 
-void PlaybackHost::ShowText(const wchar_t* text) { showText(text != nullptr ? std::wstring(text) : std::wstring()); }
+void PlaybackHost::ShowText(const wchar_t* text) {
+  shell_.ShowPlaybackStatus(text != nullptr ? std::wstring(text) : std::wstring());
+}
 
-bool PlaybackHost::ReopenStoppedMedia(player_core::PlayerState&, const std::wstring& path) { return reopen(path, {}); }
+bool PlaybackHost::ReopenStoppedMedia(player_core::PlayerState&, const std::wstring& path) {
+  return shell_.ReopenMedia(path, {});
+}
 
 void PlaybackHost::ReopenStoppedMediaAsync(player_core::PlayerState&, const std::wstring& path,
                                            std::function<void(bool opened)> completion) {
-  reopen(path, std::move(completion));
+  shell_.ReopenMedia(path, std::move(completion));
 }
 
-void PlaybackHost::SetLectorPaused(bool paused) { setLectorPaused(paused); }
+void PlaybackHost::SetLectorPaused(bool paused) { shell_.SetNarratorPaused(paused); }
 
-void PlaybackHost::RefreshPlaybackState() { refreshPlayback(); }
+void PlaybackHost::RefreshPlaybackState() { shell_.RefreshAfterCommand(); }
 
 }  // namespace tl

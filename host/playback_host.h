@@ -1,19 +1,20 @@
-// tl::PlaybackHost: what the playback commands need of the user interface, answered by six
-// callbacks the root installs right after construction, plus the passthrough-volume message
-// and the text lookup over the player state's settings. Main thread.
+// tl::PlaybackHost: what the playback commands need of the user interface, answered by the
+// application through its PlaybackShell, plus the passthrough-volume message and the text
+// lookup over the player state's settings. Main thread.
 #pragma once
 
 #include <functional>
 #include <string>
 
 #include "core/playback_host.h"
+#include "host/playback_shell.h"
 
 namespace tl {
 
 class PlaybackHost final : public player_core::PlaybackHost {
  public:
-  // The state is borrowed and outlives the host.
-  explicit PlaybackHost(player_core::PlayerState& state);
+  // Both borrowed; they outlive the host.
+  PlaybackHost(player_core::PlayerState& state, PlaybackShell& shell);
 
   void StopLector() override;
   // While S/PDIF or HDMI passthrough is on, the output device controls the volume.
@@ -30,14 +31,9 @@ class PlaybackHost final : public player_core::PlaybackHost {
   void SetLectorPaused(bool paused) override;
   void RefreshPlaybackState() override;
 
-  player_core::PlayerState* const state;
-  // Each must be installed before the operation that calls it is used.
-  std::function<void()> stopLector;
-  std::function<void()> applyLectorVolume;
-  std::function<void()> refreshPlayback;
-  std::function<void(bool paused)> setLectorPaused;
-  std::function<bool(const std::wstring& path, std::function<void(bool opened)> completion)> reopen;
-  std::function<void(const std::wstring& text)> showText;
+ private:
+  player_core::PlayerState& state_;
+  PlaybackShell& shell_;
 };
 
 }  // namespace tl

@@ -1,5 +1,6 @@
 #include "host/playback_services.h"
 
+#include <stdexcept>
 #include <utility>
 
 #include "core/next_file_controller.h"
@@ -9,8 +10,11 @@
 namespace tl {
 
 PlaybackServices::PlaybackServices(player_core::PlayerState& state,
-                                   const player_core::NextFileServices& nextFileServices)
-    : state(state), nextFileServices(nextFileServices) {}
+                                   const player_core::NextFileServices& nextFileServices, PlaylistShell& shell,
+                                   Clock clock)
+    : state(state), nextFileServices(nextFileServices), shell(shell), clock(clock) {
+  if (clock == nullptr) throw std::invalid_argument("PlaybackServices: nullptr");
+}
 
 PlaybackServices::~PlaybackServices() = default;
 
@@ -45,7 +49,7 @@ bool PlaybackServices::TryPlayNextPlaylistItem(bool onlyWhilePlayingFromList) {
     case player_core::PlaylistOpenTarget::FileRow:
       return player_core::PlaylistController::OpenFileRow(state, next.row, true, *this, {});
     case player_core::PlaylistOpenTarget::RadioRow:
-      return openRadioRow ? openRadioRow(next.row) : false;
+      return shell.OpenRadioRow(next.row);
     case player_core::PlaylistOpenTarget::Nothing:
       break;
   }
@@ -56,13 +60,9 @@ player_core::NextFileSelection PlaybackServices::FindNextDirectoryFile(const std
   return player_core::NextFileController::FindNextDirectoryFile(nextFileServices, path);
 }
 
-bool PlaybackServices::OpenMedia(const std::wstring& path) {
-  if (openMediaAsync) return openMediaAsync(path, false, true, {});
-  openMedia(path);
-  return true;
-}
+bool PlaybackServices::OpenMedia(const std::wstring& path) { return shell.OpenPlaylistMedia(path, false, true, {}); }
 
-void PlaybackServices::ShowNextFileMessage(const player_core::NextFileSelection&) { refresh(); }
+void PlaybackServices::ShowNextFileMessage(const player_core::NextFileSelection&) { shell.RefreshPlaylistPanels(); }
 
 void PlaybackServices::ShowFirstFrameAndPause() {
   const std::wstring path = state.media_path;
@@ -78,31 +78,22 @@ void PlaybackServices::ShowFirstFrameAndPause() {
   });
 }
 
-void PlaybackServices::RefreshPlayback() { refresh(); }
+void PlaybackServices::RefreshPlayback() { shell.RefreshPlaylistPanels(); }
 
 void PlaybackServices::HandleCountdownUpdate(const player_core::AfterPlaybackCountdownUpdate& update) {
-  if (countdownChanged) countdownChanged(update);
+  shell.CountdownChanged(update);
 }
 
 bool PlaybackServices::OpenMedia(const std::wstring& path, bool skipResume, bool rememberHistory) {
-  if (openMediaAsync) return openMediaAsync(path, skipResume, rememberHistory, {});
-  if (openMediaWithHistory) {
-    openMediaWithHistory(path, rememberHistory);
-    return true;
-  }
-  openMedia(path);
-  return true;
+  return shell.OpenPlaylistMedia(path, skipResume, rememberHistory, {});
 }
 
 bool PlaybackServices::OpenMediaAsync(const std::wstring& path, bool skipResume, bool rememberHistory,
                                       Completion completion) {
-  if (openMediaAsync) return openMediaAsync(path, skipResume, rememberHistory, std::move(completion));
-  const bool opened = OpenMedia(path, skipResume, rememberHistory);
-  completion(opened);
-  return opened;
+  return shell.OpenPlaylistMedia(path, skipResume, rememberHistory, std::move(completion));
 }
 
-void PlaybackServices::SyncPlaylist() { refresh(); }
+void PlaybackServices::SyncPlaylist() { shell.RefreshPlaylistPanels(); }
 
 player_core::PlaylistAppendResult PlaybackServices::Enqueue(const std::wstring& location) {
   return Enqueue(std::vector<std::wstring>{location});
@@ -119,7 +110,7 @@ player_core::PlaylistAppendResult PlaybackServices::Enqueue(const std::vector<st
   }
   const player_core::PlaylistAppendResult appended =
       player_core::PlaylistController::AppendItems(state, std::move(rows));
-  if (appended.count > 0) refresh();
+  if (appended.count > 0) shell.RefreshPlaylistPanels();
   return appended;
 }
 

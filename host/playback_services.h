@@ -1,8 +1,8 @@
 // tl::PlaybackServices: the one implementation of the core's playback-flow and
 // playlist-open services. The end-of-media chain, the playlist controller and the radio
 // panel open media, find next files and refresh the panels through it; most of it is
-// forwarded to callbacks of the application root. Owned by the playlist panel host;
-// main thread only.
+// forwarded to the application's PlaylistShell. Owned by the playlist panel host; main
+// thread only.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +12,8 @@
 
 #include "core/playback_flow_services.h"
 #include "core/playlist_controller.h"
+#include "host/playlist_shell.h"
+#include "platform/sdl_compat.h"
 
 namespace player_core {
 struct PlayerState;
@@ -23,9 +25,13 @@ namespace tl {
 class PlaybackServices : public player_core::PlaybackFlowServices, public player_core::PlaylistOpenServices {
  public:
   using Completion = std::function<void(bool opened)>;
+  // The millisecond tick clock.
+  using Clock = uint64_t (*)();
 
-  // Both borrowed; they outlive this object.
-  PlaybackServices(player_core::PlayerState& state, const player_core::NextFileServices& nextFileServices);
+  // All borrowed; they outlive this object. The clock is SDL's unless another is given; a
+  // null one throws std::invalid_argument.
+  PlaybackServices(player_core::PlayerState& state, const player_core::NextFileServices& nextFileServices,
+                   PlaylistShell& shell, Clock clock = &sdlcompat::TicksMs);
   ~PlaybackServices() override;
   PlaybackServices(const PlaybackServices&) = delete;
   PlaybackServices& operator=(const PlaybackServices&) = delete;
@@ -50,8 +56,6 @@ class PlaybackServices : public player_core::PlaybackFlowServices, public player
 
   // ---- player_core::PlaylistOpenServices ----
   bool OpenMedia(const std::wstring& path, bool skipResume, bool rememberHistory) override;
-  // Without the asynchronous callback the open happens now and `completion` (then
-  // required) gets its outcome before this returns.
   bool OpenMediaAsync(const std::wstring& path, bool skipResume, bool rememberHistory,
                       Completion completion) override;
   void SyncPlaylist() override;
@@ -62,25 +66,11 @@ class PlaybackServices : public player_core::PlaybackFlowServices, public player
   player_core::PlaylistAppendResult Enqueue(const std::wstring& location);
   player_core::PlaylistAppendResult Enqueue(const std::vector<std::wstring>& locations);
 
-  // ---- Callbacks, installed right after construction ----
-  // Opens a media at once. Required unless openMediaAsync is set.
-  std::function<void(const std::wstring& path)> openMedia;
-  // Opens a media at once, keeping or skipping the history. No owner installs it.
-  std::function<void(const std::wstring& path, bool rememberHistory)> openMediaWithHistory;
-  // Starts opening a media; true when the open was started.
-  std::function<bool(const std::wstring& path, bool skipResume, bool rememberHistory, Completion completion)>
-      openMediaAsync;
-  // Refreshes the panels. Required.
-  std::function<void()> refresh;
-  // Opens a row of the radio list.
-  std::function<bool(int row)> openRadioRow;
-  // The millisecond tick clock. Required.
-  std::function<uint64_t()> clock;
-  std::function<void(const player_core::AfterPlaybackCountdownUpdate& update)> countdownChanged;
-
  private:
   player_core::PlayerState& state;
   const player_core::NextFileServices& nextFileServices;
+  PlaylistShell& shell;
+  const Clock clock;
 };
 
 }  // namespace tl

@@ -17,7 +17,7 @@ tl_add_library(tl_host_playlist_import
 # The playback services the end-of-media chain, the playlist and the radio open media through.
 tl_add_library(tl_host_playback_services
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/playback_services.cpp
-  LINKS tl_core_playlist_panel tl_core_next_file tl_player_state)
+  LINKS tl_core_playlist_panel tl_core_next_file tl_player_state tl_sdl_compat)
 
 # What the playlist and radio panels decide without a window: finished imports and radio
 # loads taken into the player state, load requests, stations opened.

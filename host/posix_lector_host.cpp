@@ -7,16 +7,20 @@
 
 namespace tl {
 
-PosixLectorHost::PosixLectorHost(std::wstring module_dir) {
-  worker_platform_factory = [this, module_dir = std::move(module_dir)](player_core::RozoziZIController& controller)
-      -> std::unique_ptr<player_core::RozoziZIWorkerPlatform> {
-    const uint64_t generation = controller.CurrentMediaGeneration();
-    auto confirm = [this, &controller, generation](const std::wstring& question) {
-      return confirmation.Request(controller, generation, question);
-    };
-    return std::make_unique<PosixLectorWorker>(controller, notify_worker_update, std::move(confirm), temp_scope_,
-                                               send_http_request, module_dir);
+PosixLectorHost::PosixLectorHost(LectorShell& shell, std::wstring module_dir)
+    : SdlLectorHost(shell), module_dir_(std::move(module_dir)) {}
+
+std::unique_ptr<player_core::RozoziZIWorkerPlatform> PosixLectorHost::CreateWorkerPlatform(
+    player_core::RozoziZIController& controller) {
+  const uint64_t generation = controller.CurrentMediaGeneration();
+  auto confirm = [this, &controller, generation](const std::wstring& question) {
+    return confirmation.Request(controller, generation, question);
   };
+  // The wake-up reaches the shell, which outlives every job. No request function: the
+  // platform's own HTTP client.
+  auto wake = [&shell = shell()] { shell.WakeForLectorWorker(); };
+  return std::make_unique<PosixLectorWorker>(controller, std::move(wake), std::move(confirm), temp_scope_, nullptr,
+                                             module_dir_);
 }
 
 int64_t PosixLectorHost::PlaybackTimeMs(libvlc_media_player_t* player) const {

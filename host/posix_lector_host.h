@@ -11,9 +11,14 @@ namespace tl {
 
 class PosixLectorHost : public SdlLectorHost {
  public:
-  // module_dir: the assets folder, handed to every job's platform.
-  explicit PosixLectorHost(std::wstring module_dir);
+  // shell: borrowed, outlives the host. module_dir: the assets folder, handed to every job's
+  // platform.
+  PosixLectorHost(LectorShell& shell, std::wstring module_dir);
 
+  // A job's platform in the private folder; its questions go to `confirmation`, its news to
+  // the shell's wake-up.
+  std::unique_ptr<player_core::RozoziZIWorkerPlatform> CreateWorkerPlatform(
+      player_core::RozoziZIController& controller) override;
   // The interpolated display time when the player has one, else the library's time.
   int64_t PlaybackTimeMs(libvlc_media_player_t* player) const override;
   uint32_t PlaybackClockSettlingMs() const override { return 2000; }
@@ -22,6 +27,7 @@ class PosixLectorHost : public SdlLectorHost {
   const player::platform::PosixTempScope& temp_scope() const { return temp_scope_; }
 
  private:
+  const std::wstring module_dir_;
   player::platform::PosixTempScope temp_scope_;
 };
 

@@ -21,9 +21,9 @@ const char* LanguageSectionPrefix(SharedUiPanel panel) {
 void ApplySdlLanguage(const player::platform::SettingsServices& services, player_setup::State& settings,
                       SharedFmxUi& ui, const FormTitleSetter& setTitle) {
   using vlc_lib::platform::WideToUtf8;
-  ui.textLookup = [&settings](const player::platform::KeyedText& text) {
+  ui.setTextLookup([&settings](const player::platform::KeyedText& text) {
     return std::wstring(player_setup::core::Text(&settings, text));
-  };
+  });
   for (const auto& [panel, scene] : ui.panels()) {
     player_setup::core::ApplySceneLanguage(services, &settings, scene, LanguageSectionPrefix(panel));
   }

@@ -1,6 +1,7 @@
 #include "host/sdl_lector_host.h"
 
 #include <filesystem>
+#include <stdexcept>
 #include <system_error>
 #include <utility>
 
@@ -11,8 +12,10 @@
 
 namespace tl {
 
-SdlLectorHost::SdlLectorHost()
-    : url_opener(&sdlcompat::OpenUrl), language_source(&sdlcompat::FirstPreferredLanguage) {}
+SdlLectorHost::SdlLectorHost(LectorShell& shell, UrlOpener urlOpener, LanguageSource languageSource)
+    : shell_(shell), urlOpener_(urlOpener), languageSource_(languageSource) {
+  if (urlOpener_ == nullptr || languageSource_ == nullptr) throw std::invalid_argument("SdlLectorHost: nullptr");
+}
 
 bool SdlLectorHost::FileExists(const std::wstring& path) const {
   std::error_code error;
@@ -45,38 +48,40 @@ std::wstring SdlLectorHost::Utf8ToWide(const std::string& text) const {
   return vlc_lib::platform::Utf8ToWide(text.c_str());
 }
 
-std::string SdlLectorHost::SystemLanguage2() const { return language_source ? language_source() : std::string(); }
+std::string SdlLectorHost::SystemLanguage2() const { return languageSource_(); }
 
-void SdlLectorHost::ShowMessage(const std::wstring& message, player_core::RozoziZIMessageKind) { show_message(message); }
+void SdlLectorHost::ShowMessage(const std::wstring& message, player_core::RozoziZIMessageKind) {
+  shell_.ShowLectorMessage(message);
+}
 
 void SdlLectorHost::WarningBeep() { InvalidateSettings(); }
 
 void SdlLectorHost::OpenUrl(const std::string& url) {
   std::string error;
-  if (url_opener(url, &error)) return;
+  if (urlOpener_(url, &error)) return;
   const player::platform::KeyedText& failed = player_core::text_keys::kUrlOpenError;
-  std::wstring message = text ? text(failed.key, failed.polish) : std::wstring(failed.polish);
+  std::wstring message = shell_.LectorText(failed.key, failed.polish);
   message += L" ";
   message += Utf8ToWide(error);
-  show_message(message);
+  shell_.ShowLectorMessage(message);
 }
 
 void SdlLectorHost::RequestVoiceSample(const std::wstring&, const std::wstring&, const std::wstring&,
                                        std::function<void(const std::wstring&)> done) {
-  request_voice_sample(std::move(done));
+  shell_.RequestVoiceSample(std::move(done));
 }
 
 std::unique_ptr<player_core::RozoziZIWorkerPlatform> SdlLectorHost::CreateWorkerPlatform(
-    player_core::RozoziZIController& controller) {
-  return worker_platform_factory(controller);
+    player_core::RozoziZIController&) {
+  throw std::logic_error("SdlLectorHost: CreateWorkerPlatform");
 }
 
-void SdlLectorHost::NotifyWorkerUpdate() { notify_worker_update(); }
+void SdlLectorHost::NotifyWorkerUpdate() { shell_.WakeForLectorWorker(); }
 
-void SdlLectorHost::InvalidateSettings() { invalidate_settings(); }
+void SdlLectorHost::InvalidateSettings() { shell_.RedrawLectorSettings(); }
 
 bool SdlLectorHost::OpenMediaAtTime(player_core::PlayerState&, const std::wstring& path, int64_t time_ms) {
-  return open_media_at_time(path, time_ms);
+  return shell_.OpenVoiceOverMedia(path, time_ms);
 }
 
 }  // namespace tl

@@ -1,7 +1,6 @@
 // The voice-over presenter's host on SDL: files through strict UTF-8 paths, the browser and
-// the preferred locale through SDL, and everything the shell decides through function
-// objects the root fills at start-up. An empty function object that a slot needs throws
-// std::bad_function_call. Main thread only, except CreateWorkerPlatform.
+// the preferred locale through SDL, and everything the application decides through its
+// LectorShell. Main thread only, except CreateWorkerPlatform.
 #pragma once
 
 #include <cstdint>
@@ -10,20 +9,22 @@
 #include <string>
 
 #include "host/lector_confirmation.h"
+#include "host/lector_shell.h"
 #include "lector/rozozi_zi_presenter_host.h"
-#include "platform/http_client.h"
+#include "platform/sdl_compat_locale.h"
 
 namespace tl {
 
 class SdlLectorHost : public player_core::RozoziZIPresenterHost {
  public:
-  using WorkerPlatformFactory =
-      std::function<std::unique_ptr<player_core::RozoziZIWorkerPlatform>(player_core::RozoziZIController&)>;
   // True when the browser opened; else the reason in the text.
-  using UrlOpener = std::function<bool(const std::string& url, std::string* error)>;
-  using LanguageSource = std::function<std::string()>;
+  using UrlOpener = bool (*)(const std::string& url, std::string* error);
+  using LanguageSource = std::string (*)();
 
-  SdlLectorHost();
+  // shell: borrowed, outlives the host. The browser and the preferred language are SDL's
+  // unless others are given; a null one throws std::invalid_argument.
+  explicit SdlLectorHost(LectorShell& shell, UrlOpener urlOpener = &sdlcompat::OpenUrl,
+                         LanguageSource languageSource = &sdlcompat::FirstPreferredLanguage);
 
   bool FileExists(const std::wstring& path) const override;
   uint64_t FileSize(const std::wstring& path) const override;
@@ -38,6 +39,7 @@ class SdlLectorHost : public player_core::RozoziZIPresenterHost {
   void OpenUrl(const std::string& url) override;
   void RequestVoiceSample(const std::wstring& title, const std::wstring& filter_name, const std::wstring& filter,
                           std::function<void(const std::wstring&)> done) override;
+  // Only a platform's host (PosixLectorHost) builds job platforms; here std::logic_error.
   std::unique_ptr<player_core::RozoziZIWorkerPlatform> CreateWorkerPlatform(
       player_core::RozoziZIController& controller) override;
   void NotifyWorkerUpdate() override;
@@ -47,19 +49,16 @@ class SdlLectorHost : public player_core::RozoziZIPresenterHost {
   bool OpenMediaAtTime(player_core::PlayerState& state, const std::wstring& path, int64_t time_ms) override;
 
   LectorConfirmation confirmation;
-  WorkerPlatformFactory worker_platform_factory;
-  std::function<void(const std::wstring&)> show_message;
-  std::function<void()> invalidate_settings;
-  std::function<void()> notify_worker_update;
-  std::function<void(std::function<void(const std::wstring&)>)> request_voice_sample;
-  std::function<bool(const std::wstring& path, int64_t time_ms)> open_media_at_time;
-  std::function<player::platform::HttpResponse(const player::platform::HttpRequest&)> send_http_request;
-  std::function<std::wstring(const char* key, const wchar_t* fallback)> text;
   // 0: the narrator's sync timer is stopped.
   uint32_t sync_interval_ms = 0;
-  // SDL's, replaceable so that a failure can be shown.
-  UrlOpener url_opener;
-  LanguageSource language_source;
+
+ protected:
+  LectorShell& shell() const { return shell_; }
+
+ private:
+  LectorShell& shell_;
+  const UrlOpener urlOpener_;
+  const LanguageSource languageSource_;
 };
 
 }  // namespace tl

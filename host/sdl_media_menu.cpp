@@ -17,13 +17,21 @@ constexpr std::string_view kComboPrefix = "__combo:";
 }  // namespace
 
 SdlMediaMenu::SdlMediaMenu(player_core::PlayerState& state, SharedFmxUi& ui, ui::fmx::Services& services,
-                           SDL_Window* mainWindow)
-    : controller(services), popupWindows(controller), window(mainWindow), state(state), ui(ui) {}
+                           SDL_Window* mainWindow, MediaMenuShell& shell, MediaMenuAudio* audio,
+                           MediaMenuNarrator* narrator)
+    : controller(services),
+      popupWindows(controller),
+      window(mainWindow),
+      state(state),
+      ui(ui),
+      shell(shell),
+      audio(audio),
+      narrator(narrator) {}
 
 SdlMediaMenu::~SdlMediaMenu() = default;
 
 SDL_Window* SdlMediaMenu::ownerWindow() const {
-  return ui.inputWindow != nullptr ? ui.inputWindow : ui.mainWindow;
+  return ui.inputWindow() != nullptr ? ui.inputWindow() : ui.mainWindow();
 }
 
 void SdlMediaMenu::Show(const std::string& menuName, float x, float y) {
@@ -36,7 +44,7 @@ void SdlMediaMenu::Show(const std::string& menuName, float x, float y) {
     const std::string node(name.substr(kComboPrefix.size()));
     float left = 0, bottom = 0;
     // The list opens right under its box, in the settings form's own units.
-    if (ui::fmx::get_node_bounds(ui.settingsScene.get(), node.c_str(), &left, nullptr, nullptr, &bottom)) {
+    if (ui::fmx::get_node_bounds(ui.settingsScene(), node.c_str(), &left, nullptr, nullptr, &bottom)) {
       Show(std::move(menu), left, bottom);
       return;
     }
@@ -61,7 +69,7 @@ bool SdlMediaMenu::Event(const SDL_Event& event) {
   std::string chosen;
   const bool consumed = popupWindows.Event(event, &chosen);
   if (!chosen.empty()) {
-    if (window != nullptr) ui.inputWindow = window;
+    if (window != nullptr) ui.setInputWindow(window);
     Execute(chosen);
   }
   syncExternalModal();

@@ -8,7 +8,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,6 +16,7 @@
 #include "core/popup_menu_controller.h"
 #include "form/popup_menu.h"
 #include "host/file_dialog.h"
+#include "host/media_menu_shell.h"
 #include "host/sdl_popup_windows.h"
 #include "host/subtitle_file_source.h"
 #include "platform/keyed_text.h"
@@ -52,9 +52,9 @@ class SdlMediaMenu {
   // ---- Construction and lifetime ----
 
   // All borrowed and outliving this object; mainWindow is where menus and dialogs open until
-  // another window takes over. Every callback, pointer and list starts empty.
-  SdlMediaMenu(player_core::PlayerState& state, SharedFmxUi& ui, ui::fmx::Services& services,
-               SDL_Window* mainWindow);
+  // another window takes over. `audio` and `narrator` may be null.
+  SdlMediaMenu(player_core::PlayerState& state, SharedFmxUi& ui, ui::fmx::Services& services, SDL_Window* mainWindow,
+               MediaMenuShell& shell, MediaMenuAudio* audio, MediaMenuNarrator* narrator);
   // The popup windows go without closing the controller, then the controller's layers.
   ~SdlMediaMenu();
   SdlMediaMenu(const SdlMediaMenu&) = delete;
@@ -99,34 +99,13 @@ class SdlMediaMenu {
   // Once per frame pass: the queued subtitle's next step, then a finished file dialog.
   void Poll();
 
-  // ---- Collaborators the root installs right after construction ----
+  // ---- Settings the root installs right after construction ----
 
   bool systemLanguagePolish = false;
-  player_core::SubtitleHost* subtitleHost = nullptr;  // not owned; null until the host exists
+  // The subtitle services' host is built after the menu: null until the root installs it.
+  player_core::SubtitleHost* subtitleHost = nullptr;  // not owned
   // Commands the root carries out; menu items of no supported command are disabled.
   std::vector<player_core::MenuCommandKind> hostCommands;
-
-  std::function<void(const std::string& path)> openChosenMedia;  // UTF-8
-  std::function<void()> toggleFullscreen;
-  std::function<void()> closePlayer;
-  std::function<void(const std::string& path)> subtitleAttached;        // UTF-8
-  std::function<void(const std::wstring& path)> userSubtitleChosen;     // empty for none
-  std::function<void(const FileSelection& selection)> specialFileChosen;  // purposes 2 and 9
-  // Sees every other dialog result first; true when it took it.
-  std::function<bool(const FileSelection& selection)> fileChosen;
-  // Sees every command first; true when it carried it out (the root's command table, which
-  // hands the menu's own commands back to Carry).
-  std::function<bool(const player_core::DecodedMenuCommand& command)> interceptCommand;
-  std::function<void()> settingsComboChanged;
-  // UTF-8 device id, empty for the system default; true when applied.
-  std::function<bool(const std::string& deviceId)> setAudioOutput;
-  std::function<bool()> headphoneMixAvailable;
-  std::function<void()> audioOutputChanged;
-  std::function<void()> saveSettings;
-  // The voice-over presenter's settings-tab sync and narrator activation (false: not now).
-  // While the narrator activation is empty the narrator entries stay disabled.
-  std::function<void()> syncVoiceOverSetup;
-  std::function<bool()> activateNarratorMenu;
 
   // ---- Owned parts (the root draws the popup windows and opens dialogs on the file dialog) ----
 
@@ -152,6 +131,9 @@ class SdlMediaMenu {
 
   player_core::PlayerState& state;
   SharedFmxUi& ui;
+  MediaMenuShell& shell;
+  MediaMenuAudio* const audio;          // may be null
+  MediaMenuNarrator* const narrator;    // may be null
 };
 
 }  // namespace tl

@@ -31,13 +31,13 @@ using Purpose = FileSelectionPurpose;
 void SdlMediaMenu::ExecuteForWindow(const std::string& identifier, SDL_Window* target) {
   Close();
   window = target;
-  if (target != nullptr) ui.inputWindow = target;
+  if (target != nullptr) ui.setInputWindow(target);
   Execute(identifier);
 }
 
 void SdlMediaMenu::Execute(const std::string& identifier) {
   const player_core::DecodedMenuCommand command = player_core::MenuCommandController::Decode(identifier);
-  if (interceptCommand && interceptCommand(command)) return;
+  if (shell.InterceptMenuCommand(command)) return;
   Carry(command);
 }
 
@@ -65,8 +65,8 @@ void SdlMediaMenu::Carry(const player_core::DecodedMenuCommand& command) {
     case Kind::PlaylistAddFolderRecursive: openDialog(Purpose::kAddPlaylistFolderFlagged, {}); break;
     case Kind::ComboItem:
       if (const auto index = player_core::ReadPayloadNumber<int32_t>(command.payload)) {
-        ui::fmx::set_node_item_index(ui.settingsScene.get(), command.combo.c_str(), *index);
-        if (settingsComboChanged) settingsComboChanged();
+        ui::fmx::set_node_item_index(ui.settingsScene(), command.combo.c_str(), *index);
+        shell.SettingsComboChanged();
       }
       break;
     case Kind::AudioTrack:
@@ -86,9 +86,7 @@ void SdlMediaMenu::Carry(const player_core::DecodedMenuCommand& command) {
     case Kind::AudioOutput: chooseAudioOutput(command.payload); break;
     case Kind::AudioVisualization:
     case Kind::VisualizationOff:
-      if (player_core::MenuCommandController::ApplyAudioCommand(state, command, {}).changed && saveSettings) {
-        saveSettings();
-      }
+      if (player_core::MenuCommandController::ApplyAudioCommand(state, command, {}).changed) shell.SaveMenuSettings();
       break;
     case Kind::SubtitlesOnOff: toggleSubtitles(); break;
     case Kind::SubtitleOpenFile: openDialog(Purpose::kOpenSubtitles, {}); break;
@@ -119,22 +117,22 @@ void SdlMediaMenu::Carry(const player_core::DecodedMenuCommand& command) {
       ui.focusUrlEdit();
       break;
     case Kind::FullScreen:
-      if (toggleFullscreen) toggleFullscreen();
+      shell.ToggleFullscreen();
       break;
     case Kind::Setup:
-      if (syncVoiceOverSetup) syncVoiceOverSetup();
+      if (narrator != nullptr) narrator->SyncVoiceOverSetup();
       ui.setSettingsVisible(true);
       break;
     case Kind::Narrator:
-      if (activateNarratorMenu) {
-        if (!activateNarratorMenu()) break;
-        if (syncVoiceOverSetup) syncVoiceOverSetup();
+      if (narrator != nullptr) {
+        if (!narrator->ActivateNarratorMenu()) break;
+        narrator->SyncVoiceOverSetup();
       }
       ui.setSettingsVisible(true);
-      ui::fmx::set_active_tab(ui.settingsScene.get(), player_setup::core::setup_form::kTabRozoziZI);
+      ui::fmx::set_active_tab(ui.settingsScene(), player_setup::core::setup_form::kTabRozoziZI);
       break;
     case Kind::Close:
-      if (closePlayer) closePlayer();
+      shell.ClosePlayer();
       break;
     default:
       // The root's commands, and those nothing carries out on this platform
@@ -154,9 +152,7 @@ void SdlMediaMenu::selectSubtitle(const std::string& id) {
     }
   }
   player_core::SelectSubtitleTrackState(state, id);
-  if (userSubtitleChosen) {
-    userSubtitleChosen(player != nullptr ? vlc_lib::GetExternalSubtitleFile(player, id) : std::wstring());
-  }
+  shell.UserSubtitleChosen(player != nullptr ? vlc_lib::GetExternalSubtitleFile(player, id) : std::wstring());
 }
 
 void SdlMediaMenu::toggleSubtitles() {
@@ -168,7 +164,7 @@ void SdlMediaMenu::toggleSubtitles() {
   if (tracks.empty()) {
     if (!wasPending) return;
     player_core::SelectSubtitleTrackState(state, "none");
-    if (userSubtitleChosen) userSubtitleChosen({});
+    shell.UserSubtitleChosen({});
     return;
   }
   bool anySelected = false;
@@ -176,16 +172,16 @@ void SdlMediaMenu::toggleSubtitles() {
   if (anySelected) {
     vlc_lib::DisableSubtitles(player);
     player_core::SelectSubtitleTrackState(state, "none");
-    if (userSubtitleChosen) userSubtitleChosen({});
+    shell.UserSubtitleChosen({});
   } else {
     vlc_lib::SelectSubtitleTrack(player, tracks.front().id);
     player_core::SelectSubtitleTrackState(state, tracks.front().id);
-    if (userSubtitleChosen) userSubtitleChosen(vlc_lib::GetExternalSubtitleFile(player, tracks.front().id));
+    shell.UserSubtitleChosen(vlc_lib::GetExternalSubtitleFile(player, tracks.front().id));
   }
 }
 
 void SdlMediaMenu::chooseAudioOutput(const std::string& id) {
-  if (!setAudioOutput) return;
+  if (audio == nullptr) return;
   std::vector<vlc_lib::AudioOutputDeviceInfo> devices;
   vlc_lib::GetAudioOutputDevices(state.player, &devices, nullptr);
   const vlc_lib::AudioOutputDeviceInfo* device = nullptr;
@@ -195,11 +191,11 @@ void SdlMediaMenu::chooseAudioOutput(const std::string& id) {
       break;
     }
   }
-  if ((id.empty() || device != nullptr) && setAudioOutput(id)) {
+  if ((id.empty() || device != nullptr) && audio->SetAudioOutput(id)) {
     state.settings.audio_out_id = vlc_lib::platform::Utf8ToWide(id.c_str());
     state.settings.audio_out_name = id.empty() || device == nullptr ? std::wstring() : device->name;
     state.audio_output_id = id;
-    if (audioOutputChanged) audioOutputChanged();
+    audio->AudioOutputChanged();
     return;
   }
   ui.showMessage(player_setup::core::Text(&state.settings, text_keys::kAudioOutputUnavailable), false);

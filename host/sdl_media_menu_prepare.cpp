@@ -113,7 +113,7 @@ void SdlMediaMenu::Prepare(ui::fmx::PopupMenu& menu) {
   }
   supported.insert(supported.end(), {Kind::AudioVisualization, Kind::VisualizationOff});
 
-  if (setAudioOutput) {
+  if (audio != nullptr) {
     std::vector<vlc_lib::AudioOutputDeviceInfo> devices;
     vlc_lib::GetAudioOutputDevices(state.player, &devices, nullptr);
     for (const char* name : {main_form::kMAudioRenderer, main_form::kMAudioRenderer2}) {
@@ -125,16 +125,16 @@ void SdlMediaMenu::Prepare(ui::fmx::PopupMenu& menu) {
     supported.insert(supported.end(), {Kind::AudioOutputDefault, Kind::AudioOutput});
   }
 
-  if (headphoneMixAvailable && (model::FindItemByName(items, main_form::kMHeadphone) != nullptr ||
-                                model::FindItemByName(items, main_form::kMHeadphone2) != nullptr)) {
-    const player_core::audio::OutputCapabilities capabilities{headphoneMixAvailable(), false, false};
+  if (audio != nullptr && (model::FindItemByName(items, main_form::kMHeadphone) != nullptr ||
+                           model::FindItemByName(items, main_form::kMHeadphone2) != nullptr)) {
+    const player_core::audio::OutputCapabilities capabilities{audio->HeadphoneMixSupported(), false, false};
     model::ApplyAudioOutputMenuState(items, settings, capabilities);
     if (capabilities.headphoneMix) supported.push_back(Kind::Headphone);
   }
 
   for (Kind kind : kFixedKinds) {
     // Without the voice-over presenter the narrator entry has nothing to activate.
-    if (kind == Kind::Narrator && !activateNarratorMenu) continue;
+    if (kind == Kind::Narrator && narrator == nullptr) continue;
     supported.push_back(kind);
   }
   model::ApplyPlayerStateChecks(items, state);
@@ -155,7 +155,7 @@ void SdlMediaMenu::prepareTracks(std::vector<ui::fmx::PopupMenuItem>& items) {
   namespace core_keys = player_core::text_keys;
   const model::TrackMenuLabels labels{std::wstring(player_setup::core::Text(&state.settings, core_keys::kDisabled)),
                                       std::wstring(player_setup::core::Text(&state.settings, core_keys::kNone))};
-  ui::fmx::Scene* settingsScene = ui.settingsScene.get();
+  ui::fmx::Scene* settingsScene = ui.settingsScene();
   const auto flags = [settingsScene](const std::wstring& flag) {
     return ui::fmx::get_image_list_bitmap(settingsScene, setup_form::kFlagImageList, flag.c_str());
   };
@@ -251,7 +251,7 @@ void SdlMediaMenu::prepareOpenSubtitlesResults(ui::fmx::PopupMenuItem& item) con
       ++preferredCount;
     }
   }
-  ui::fmx::Scene* settingsScene = ui.settingsScene.get();
+  ui::fmx::Scene* settingsScene = ui.settingsScene();
   std::vector<Item> rows;
   for (size_t i = 0; i < results.size(); ++i) {
     const opensubtitles::Result& result = results[i];

@@ -82,8 +82,8 @@ void SdlMediaMenu::attachPendingSubtitle() {
   state.external_subtitle_path = path;
   const PendingSubtitle done = std::move(pending);
   pendingSubtitle.reset();
-  if (done.source == SubtitleFileSource::kUser && userSubtitleChosen) userSubtitleChosen(path);
-  if (subtitleAttached) subtitleAttached(done.path);
+  if (done.source == SubtitleFileSource::kUser) shell.UserSubtitleChosen(path);
+  shell.SubtitleAttached(done.path);
 }
 
 void SdlMediaMenu::takeDialogResult() {
@@ -93,12 +93,12 @@ void SdlMediaMenu::takeDialogResult() {
     ui.showMessage(platform::Utf8ToWide(selection->error, platform::Utf8Policy::Replace()), false);
   } else if (selection->purpose == FileSelectionPurpose::kVoiceSample ||
              selection->purpose == FileSelectionPurpose::kSaveSnapshot) {
-    if (specialFileChosen) specialFileChosen(*selection);
-  } else if (!(fileChosen && fileChosen(*selection)) && !selection->paths.empty()) {
+    shell.SpecialFileChosen(*selection);
+  } else if (!shell.TakeFileChoice(*selection) && !selection->paths.empty()) {
     if (selection->purpose == FileSelectionPurpose::kOpenSubtitles) {
       OpenSubtitle(selection->paths.front(), SubtitleFileSource::kUser);
-    } else if (openChosenMedia) {
-      openChosenMedia(selection->paths.front());
+    } else {
+      shell.OpenChosenMedia(selection->paths.front());
     }
   }
   syncExternalModal();

@@ -22,15 +22,12 @@ using Effect = player_core::FmxActionEffectType;
 
 SdlPlaylist::SdlPlaylist(player_core::PlayerState& state, SharedFmxUi& ui,
                          const player_core::NextFileServices& nextFileServices,
-                         FilesystemPlaylistServices::AccessTest accessTest)
+                         FilesystemPlaylistServices::AccessTest accessTest, PlaylistShell& shell)
     : state(state),
       ui(ui),
       services(accessTest),
       importWorker(FilesystemPlaylistServices(accessTest)),
-      playback(state, nextFileServices) {
-  playback.clock = [] { return sdlcompat::TicksMs(); };
-  playback.refresh = [this] { Refresh(); };
-}
+      playback(state, nextFileServices, shell) {}
 
 // The members go in reverse order: the playback services with their callbacks, then the
 // import worker (which cancels and joins its job), then the file services.

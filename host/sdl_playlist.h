@@ -28,9 +28,9 @@ class SharedFmxUi;
 class SdlPlaylist {
  public:
   // All borrowed; they outlive this object. `accessTest` is called on the import thread
-  // as well as on the main thread.
+  // as well as on the main thread; `shell` answers the playback services.
   SdlPlaylist(player_core::PlayerState& state, SharedFmxUi& ui, const player_core::NextFileServices& nextFileServices,
-              FilesystemPlaylistServices::AccessTest accessTest);
+              FilesystemPlaylistServices::AccessTest accessTest, PlaylistShell& shell);
   // The playback callbacks go first, then the import worker (cancelled and joined).
   ~SdlPlaylist();
   SdlPlaylist(const SdlPlaylist&) = delete;

@@ -1,6 +1,7 @@
 #include "host/sdl_radio.h"
 
 #include <ctime>
+#include <stdexcept>
 #include <utility>
 
 #include "core/player_state.h"
@@ -29,7 +30,9 @@ SdlRadio::SdlRadio(player_core::PlayerState& state, SharedFmxUi& ui, PlaybackSer
       playback(playback),
       controller(services),
       system_language(std::move(systemLanguage)),
-      on_changed(std::move(onChanged)) {}
+      on_changed(std::move(onChanged)) {
+  if (!on_changed) throw std::invalid_argument("SdlRadio: onChanged");
+}
 
 SdlRadio::~SdlRadio() = default;
 
@@ -49,7 +52,7 @@ void SdlRadio::Poll() {
   const RadioLoadApplied applied = ApplyRadioLoad(state, std::move(result));
   playback.RefreshPlayback();
   ui.setStatusText(applied.status != nullptr ? ui.Text(*applied.status) : std::wstring());
-  if (applied.loaded && on_changed) on_changed();
+  if (applied.loaded) on_changed();
 }
 
 bool SdlRadio::OpenRow(int row) {
@@ -57,7 +60,7 @@ bool SdlRadio::OpenRow(int row) {
   if (action.kind == 2) {
     if (!OpenRadioStation(state, playback, action)) return false;
     playback.RefreshPlayback();
-    if (on_changed) on_changed();
+    on_changed();
     return true;
   }
   if (action.kind == 1) {

@@ -24,8 +24,8 @@ class PlaybackServices;
 class SdlRadio {
  public:
   // Borrows the state, the user interface, the playback services and the radio services;
-  // they outlive this object. `systemLanguage` is UTF-8; `onChanged` (may be empty) runs
-  // after the radio settings changed.
+  // they outlive this object. `systemLanguage` is UTF-8; `onChanged` runs after the radio
+  // settings changed (an empty one throws std::invalid_argument).
   SdlRadio(player_core::PlayerState& state, SharedFmxUi& ui, PlaybackServices& playback,
            const player_core::RadioServices& services, std::string systemLanguage, std::function<void()> onChanged);
   // Cancels and joins a running load.

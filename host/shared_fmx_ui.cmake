@@ -8,6 +8,7 @@ tl_add_library(tl_shared_fmx_ui
     ${CMAKE_CURRENT_LIST_DIR}/shared_fmx_ui_message.cpp
     ${CMAKE_CURRENT_LIST_DIR}/shared_fmx_ui_osd_host.cpp
     ${CMAKE_CURRENT_LIST_DIR}/shared_ui_nodes.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ui_devices.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sdl_input_policy.cpp
     ${CMAKE_CURRENT_LIST_DIR}/fmx_input_keys.cpp
     ${CMAKE_CURRENT_LIST_DIR}/osd_font_wheel.cpp

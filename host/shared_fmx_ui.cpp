@@ -85,49 +85,53 @@ void SharedFmxUi::SceneDeleter::operator()(Scene* scene) const { ui::fmx::destro
 
 SharedFmxUi::SharedFmxUi(ui::fmx::Services& services, SDL_Window* mainWindowIn, const std::wstring& mainFormPath,
                          const std::wstring& urlFormPath)
-    : mainWindow(mainWindowIn) {
-  if (mainWindow == nullptr) throw std::runtime_error("SDL: brak okna dla interfejsu FMX");
+    : SharedFmxUi(services, mainWindowIn, mainFormPath, urlFormPath, sdlDevices_) {}
+
+SharedFmxUi::SharedFmxUi(ui::fmx::Services& services, SDL_Window* mainWindowIn, const std::wstring& mainFormPath,
+                         const std::wstring& urlFormPath, const UiDevices& devices)
+    : devices_(devices), mainWindow_(mainWindowIn) {
+  if (mainWindow_ == nullptr) throw std::runtime_error("SDL: brak okna dla interfejsu FMX");
   const char* driver = SDL_GetCurrentVideoDriver();
-  inputPolicy = SdlInputPolicy::ForDriver(driver == nullptr ? "" : driver);
+  inputPolicy_ = SdlInputPolicy::ForDriver(driver == nullptr ? "" : driver);
   // No window has text input until an edit field of a shown panel takes the focus.
   sdlcompat::StopStartupTextInput();
   loadScenes(services, mainFormPath, urlFormPath);
 
   const std::pair<Scene*, const char*> hidden[] = {
-      {osdTimeScene.get(), main_form::kOsdTimePanel},
-      {speedSizeScene.get(), RootName(SharedUiPanel::PanelSpeedSize)},
-      {osdTextColorScene.get(), main_form::kOsdTextColorPanel},
-      {passwordScene.get(), password_form::kPasswordForm},
-      {osdTimeScene.get(), main_form::kPanelOSDTimeColor},
-      {osdTimeScene.get(), main_form::kPanelOSDTimeSet},
-      {colorScene.get(), RootName(SharedUiPanel::PanelColorControl)},
-      {subtitleSettingsScene.get(), RootName(SharedUiPanel::PanelSetNapisy)},
-      {seekHintScene.get(), RootName(SharedUiPanel::SliderPosHint)},
-      {playlistScene.get(), main_form::kListPanel},
-      {subtitleNoticeScene.get(), main_form::kSubtitleNotice},
-      {lectorNoticeScene.get(), main_form::kVoiceOverNotice},
-      {osdTextScene.get(), main_form::kOsdTextPanel},
-      {osdTextScene.get(), main_form::kPanelOSDTextSet}};
+      {osdTimeScene_.get(), main_form::kOsdTimePanel},
+      {speedSizeScene_.get(), RootName(SharedUiPanel::PanelSpeedSize)},
+      {osdTextColorScene_.get(), main_form::kOsdTextColorPanel},
+      {passwordScene_.get(), password_form::kPasswordForm},
+      {osdTimeScene_.get(), main_form::kPanelOSDTimeColor},
+      {osdTimeScene_.get(), main_form::kPanelOSDTimeSet},
+      {colorScene_.get(), RootName(SharedUiPanel::PanelColorControl)},
+      {subtitleSettingsScene_.get(), RootName(SharedUiPanel::PanelSetNapisy)},
+      {seekHintScene_.get(), RootName(SharedUiPanel::SliderPosHint)},
+      {playlistScene_.get(), main_form::kListPanel},
+      {subtitleNoticeScene_.get(), main_form::kSubtitleNotice},
+      {lectorNoticeScene_.get(), main_form::kVoiceOverNotice},
+      {osdTextScene_.get(), main_form::kOsdTextPanel},
+      {osdTextScene_.get(), main_form::kPanelOSDTextSet}};
   for (const auto& [scene, name] : hidden) ui::fmx::set_node_visible(scene, name, false);
 
   const std::pair<Scene*, std::span<const std::string_view>> allowed[] = {
-      {settingsScene.get(), fn::kSetupFormAllowed},    {topMenuScene.get(), fn::kTopBarAllowed},
-      {bottomMenuScene.get(), fn::kBottomBarAllowed},  {volumeScene.get(), fn::kVolumePopupAllowed},
-      {messageScene.get(), fn::kMessageBoxAllowed},    {urlScene.get(), fn::kUrlDialogAllowed},
-      {subtitleNoticeScene.get(), fn::kSubtitleNoticeAllowed},
-      {lectorNoticeScene.get(), fn::kVoiceOverNoticeAllowed}};
-  for (const auto& [scene, names] : allowed) DisableUnsupported(scene->root.get(), names, disabledControls);
+      {settingsScene_.get(), fn::kSetupFormAllowed},    {topMenuScene_.get(), fn::kTopBarAllowed},
+      {bottomMenuScene_.get(), fn::kBottomBarAllowed},  {volumeScene_.get(), fn::kVolumePopupAllowed},
+      {messageScene_.get(), fn::kMessageBoxAllowed},    {urlScene_.get(), fn::kUrlDialogAllowed},
+      {subtitleNoticeScene_.get(), fn::kSubtitleNoticeAllowed},
+      {lectorNoticeScene_.get(), fn::kVoiceOverNoticeAllowed}};
+  for (const auto& [scene, names] : allowed) DisableUnsupported(scene->root.get(), names, disabledControls_);
 
-  ui::fmx::set_node_visible(topMenuScene.get(), RootName(SharedUiPanel::PanelTopMenu), true);
-  ui::fmx::set_node_visible(bottomMenuScene.get(), main_form::kBottomPanel, true);
-  ui::fmx::set_node_visible(volumeScene.get(), RootName(SharedUiPanel::PanelSliderVolume), false);
-  ui::fmx::set_node_visible(urlScene.get(), url_form::kOpenUrlDialog, false);
-  ui::fmx::set_node_visible(messageScene.get(), message_form::kGenericMessage, false);
+  ui::fmx::set_node_visible(topMenuScene_.get(), RootName(SharedUiPanel::PanelTopMenu), true);
+  ui::fmx::set_node_visible(bottomMenuScene_.get(), main_form::kBottomPanel, true);
+  ui::fmx::set_node_visible(volumeScene_.get(), RootName(SharedUiPanel::PanelSliderVolume), false);
+  ui::fmx::set_node_visible(urlScene_.get(), url_form::kOpenUrlDialog, false);
+  ui::fmx::set_node_visible(messageScene_.get(), message_form::kGenericMessage, false);
 
   using sdlcompat::SystemCursor;
   const SystemCursor kinds[] = {SystemCursor::Default, SystemCursor::Text,    SystemCursor::EwResize,
                                 SystemCursor::Move,    SystemCursor::Pointer, SystemCursor::NeswResize};
-  for (size_t i = 0; i < cursors.size(); ++i) cursors[i] = sdlcompat::CreateSystemCursor(kinds[i]);
+  for (size_t i = 0; i < cursors_.size(); ++i) cursors_[i] = sdlcompat::CreateSystemCursor(kinds[i]);
 }
 
 void SharedFmxUi::loadScenes(ui::fmx::Services& services, const std::wstring& mainFormPath,
@@ -144,33 +148,33 @@ void SharedFmxUi::loadScenes(ui::fmx::Services& services, const std::wstring& ma
     return std::filesystem::path(relative).filename().string();
   };
 
-  logoScene = load(mainFormPath, fn::kPanelScenes[0].root.data(), kMainDesign);
-  topMenuScene = main(SharedUiPanel::PanelTopMenu);
-  bottomMenuScene = main(SharedUiPanel::PanelBottomMenu);
-  volumeScene = main(SharedUiPanel::PanelSliderVolume);
-  urlScene = load(urlFormPath, url_form::kOpenUrlDialog, {600, 268});
-  messageScene = load(Joined(assetsFolder, fn::kMessageFormFile), message_form::kGenericMessage, {560, 260});
-  settingsScene = load(Joined(mainFolder, fileName(fn::kSetupFormFile)), RootName(SharedUiPanel::SettingsForm),
+  logoScene_ = load(mainFormPath, fn::kPanelScenes[0].root.data(), kMainDesign);
+  topMenuScene_ = main(SharedUiPanel::PanelTopMenu);
+  bottomMenuScene_ = main(SharedUiPanel::PanelBottomMenu);
+  volumeScene_ = main(SharedUiPanel::PanelSliderVolume);
+  urlScene_ = load(urlFormPath, url_form::kOpenUrlDialog, {600, 268});
+  messageScene_ = load(Joined(assetsFolder, fn::kMessageFormFile), message_form::kGenericMessage, {560, 260});
+  settingsScene_ = load(Joined(mainFolder, fileName(fn::kSetupFormFile)), RootName(SharedUiPanel::SettingsForm),
                        {640, 480});
-  ui::fmx::set_node_text(settingsScene.get(), setup_form::kBtnOnline, L"\u2014");
-  colorScene = main(SharedUiPanel::PanelColorControl);
-  subtitleSettingsScene = main(SharedUiPanel::PanelSetNapisy);
-  seekHintScene = main(SharedUiPanel::SliderPosHint);
-  playlistScene = main(SharedUiPanel::PanelList);
-  subtitleNoticeScene = main(SharedUiPanel::PanelJestNapi);
-  lectorNoticeScene = main(SharedUiPanel::PanelJestLektor);
-  osdTextScene = main(SharedUiPanel::PanelOSDText);
-  osdTimeScene = main(SharedUiPanel::PanelOSDTime);
-  speedSizeScene = main(SharedUiPanel::PanelSpeedSize);
-  osdTextColorScene = main(SharedUiPanel::PanelOSDTextColor);
-  passwordScene = load(Joined(mainFolder, fileName(fn::kPasswordFormFile)), password_form::kPasswordForm, {309, 130});
+  ui::fmx::set_node_text(settingsScene_.get(), setup_form::kBtnOnline, L"\u2014");
+  colorScene_ = main(SharedUiPanel::PanelColorControl);
+  subtitleSettingsScene_ = main(SharedUiPanel::PanelSetNapisy);
+  seekHintScene_ = main(SharedUiPanel::SliderPosHint);
+  playlistScene_ = main(SharedUiPanel::PanelList);
+  subtitleNoticeScene_ = main(SharedUiPanel::PanelJestNapi);
+  lectorNoticeScene_ = main(SharedUiPanel::PanelJestLektor);
+  osdTextScene_ = main(SharedUiPanel::PanelOSDText);
+  osdTimeScene_ = main(SharedUiPanel::PanelOSDTime);
+  speedSizeScene_ = main(SharedUiPanel::PanelSpeedSize);
+  osdTextColorScene_ = main(SharedUiPanel::PanelOSDTextColor);
+  passwordScene_ = load(Joined(mainFolder, fileName(fn::kPasswordFormFile)), password_form::kPasswordForm, {309, 130});
 }
 
 SharedFmxUi::~SharedFmxUi() {
-  if (inputPolicy.captureMouse && mouseCaptured) sdlcompat::CaptureMouse(false);
-  if (textInputWindow != nullptr) sdlcompat::StopTextInput(textInputWindow);
-  if (currentCursor != nullptr) SDL_SetCursor(SDL_GetDefaultCursor());
-  for (SDL_Cursor*& cursor : cursors) {
+  if (inputPolicy_.captureMouse && mouseCaptured_) sdlcompat::CaptureMouse(false);
+  if (textInputWindow_ != nullptr) sdlcompat::StopTextInput(textInputWindow_);
+  if (currentCursor_ != nullptr) SDL_SetCursor(SDL_GetDefaultCursor());
+  for (SDL_Cursor*& cursor : cursors_) {
     if (cursor != nullptr) SDL_FreeCursor(cursor);
     cursor = nullptr;
   }
@@ -181,23 +185,23 @@ SharedFmxUi::~SharedFmxUi() {
 
 Scene* SharedFmxUi::scene(SharedUiPanel panel) const {
   switch (panel) {
-    case SharedUiPanel::OpenUrlDialog: return urlScene.get();
-    case SharedUiPanel::GenericMessage: return messageScene.get();
-    case SharedUiPanel::PanelTopMenu: return topMenuScene.get();
-    case SharedUiPanel::PanelBottomMenu: return bottomMenuScene.get();
-    case SharedUiPanel::PanelSliderVolume: return volumeScene.get();
-    case SharedUiPanel::SettingsForm: return settingsScene.get();
-    case SharedUiPanel::PanelColorControl: return colorScene.get();
-    case SharedUiPanel::PanelSetNapisy: return subtitleSettingsScene.get();
-    case SharedUiPanel::SliderPosHint: return seekHintScene.get();
-    case SharedUiPanel::PanelList: return playlistScene.get();
-    case SharedUiPanel::PanelJestNapi: return subtitleNoticeScene.get();
-    case SharedUiPanel::PanelJestLektor: return lectorNoticeScene.get();
-    case SharedUiPanel::PanelOSDText: return osdTextScene.get();
-    case SharedUiPanel::PanelOSDTime: return osdTimeScene.get();
-    case SharedUiPanel::PanelSpeedSize: return speedSizeScene.get();
-    case SharedUiPanel::PanelOSDTextColor: return osdTextColorScene.get();
-    case SharedUiPanel::PasswordDlg: return passwordScene.get();
+    case SharedUiPanel::OpenUrlDialog: return urlScene_.get();
+    case SharedUiPanel::GenericMessage: return messageScene_.get();
+    case SharedUiPanel::PanelTopMenu: return topMenuScene_.get();
+    case SharedUiPanel::PanelBottomMenu: return bottomMenuScene_.get();
+    case SharedUiPanel::PanelSliderVolume: return volumeScene_.get();
+    case SharedUiPanel::SettingsForm: return settingsScene_.get();
+    case SharedUiPanel::PanelColorControl: return colorScene_.get();
+    case SharedUiPanel::PanelSetNapisy: return subtitleSettingsScene_.get();
+    case SharedUiPanel::SliderPosHint: return seekHintScene_.get();
+    case SharedUiPanel::PanelList: return playlistScene_.get();
+    case SharedUiPanel::PanelJestNapi: return subtitleNoticeScene_.get();
+    case SharedUiPanel::PanelJestLektor: return lectorNoticeScene_.get();
+    case SharedUiPanel::PanelOSDText: return osdTextScene_.get();
+    case SharedUiPanel::PanelOSDTime: return osdTimeScene_.get();
+    case SharedUiPanel::PanelSpeedSize: return speedSizeScene_.get();
+    case SharedUiPanel::PanelOSDTextColor: return osdTextColorScene_.get();
+    case SharedUiPanel::PasswordDlg: return passwordScene_.get();
   }
   return nullptr;
 }
@@ -213,7 +217,7 @@ std::vector<Scene*> SharedFmxUi::scenes() const {
   for (SharedUiPanel panel : kSharedUiPanelOrder) {
     if (panel == SharedUiPanel::PanelJestNapi) continue;
     result.push_back(scene(panel));
-    if (panel == SharedUiPanel::PanelJestLektor) result.push_back(subtitleNoticeScene.get());
+    if (panel == SharedUiPanel::PanelJestLektor) result.push_back(subtitleNoticeScene_.get());
   }
   return result;
 }
@@ -231,32 +235,32 @@ Scene* SharedFmxUi::formScene(SharedUiPanel panel) const {
 
 SDL_Window* SharedFmxUi::windowForPanel(SharedUiPanel panel) const {
   switch (panel) {
-    case SharedUiPanel::OpenUrlDialog: return urlWindow;
-    case SharedUiPanel::SettingsForm: return settingsWindow;
-    case SharedUiPanel::PasswordDlg: return passwordWindow;
+    case SharedUiPanel::OpenUrlDialog: return urlWindow_;
+    case SharedUiPanel::SettingsForm: return settingsWindow_;
+    case SharedUiPanel::PasswordDlg: return passwordWindow_;
     case SharedUiPanel::GenericMessage: return messageHostWindow();
-    default: return mainWindow;
+    default: return mainWindow_;
   }
 }
 
-SDL_Window* SharedFmxUi::messageHostWindow() const { return messageWindow != nullptr ? messageWindow : mainWindow; }
+SDL_Window* SharedFmxUi::messageHostWindow() const { return messageWindow_ != nullptr ? messageWindow_ : mainWindow_; }
 
 void SharedFmxUi::bindFormWindow(SharedUiPanel panel, SDL_Window* window) {
   SDL_Window** slot = nullptr;
   switch (panel) {
-    case SharedUiPanel::OpenUrlDialog: slot = &urlWindow; break;
-    case SharedUiPanel::SettingsForm: slot = &settingsWindow; break;
-    case SharedUiPanel::PasswordDlg: slot = &passwordWindow; break;
+    case SharedUiPanel::OpenUrlDialog: slot = &urlWindow_; break;
+    case SharedUiPanel::SettingsForm: slot = &settingsWindow_; break;
+    case SharedUiPanel::PasswordDlg: slot = &passwordWindow_; break;
     default: throw std::runtime_error("Panel nie jest osobnym formularzem FMX");
   }
   SDL_Window* old = *slot;
   if (old != nullptr && old != window) {
-    if (old == textInputWindow) {
-      sdlcompat::StopTextInput(textInputWindow);
-      textInputWindow = nullptr;
+    if (old == textInputWindow_) {
+      sdlcompat::StopTextInput(textInputWindow_);
+      textInputWindow_ = nullptr;
     }
-    if (old == inputWindow) inputWindow = nullptr;
-    if (old == messageWindow) closeMessageInWindow();
+    if (old == inputWindow_) inputWindow_ = nullptr;
+    if (old == messageWindow_) closeMessageInWindow();
     Scene* own = scene(panel);
     ui::fmx::cancel_capture(own);
     ui::fmx::on_mouse_leave(own);
@@ -266,13 +270,13 @@ void SharedFmxUi::bindFormWindow(SharedUiPanel panel, SDL_Window* window) {
 
 void SharedFmxUi::closeMessageInWindow() {
   closeMessage();
-  messageWindow = nullptr;
+  messageWindow_ = nullptr;
 }
 
 Scene* SharedFmxUi::playbackBackground(const player_core::PlayerState& state) const {
   const bool logo = player::core::playback_presentation::ShouldShowLogoPanel(
       !state.media_path.empty(), state.audio_only, state.settings.visual_plugin_off);
-  return logo ? logoScene.get() : nullptr;
+  return logo ? logoScene_.get() : nullptr;
 }
 
 void SharedFmxUi::forEachMainLayer(const LayerCallback& callback) const {
@@ -284,33 +288,33 @@ void SharedFmxUi::forEachMainLayer(const LayerCallback& callback) const {
   for (SharedUiPanel panel : kDrawOrder) {
     Scene* layer = scene(panel);
     if (layer == nullptr || !visible(panel)) continue;
-    const float dx = panel == SharedUiPanel::PanelSpeedSize ? speedSizeOffsetX : 0.0f;
-    const float dy = panel == SharedUiPanel::PanelTopMenu      ? topPanelOffset
-                     : panel == SharedUiPanel::PanelBottomMenu ? bottomPanelOffset
+    const float dx = panel == SharedUiPanel::PanelSpeedSize ? speedSizeOffsetX_ : 0.0f;
+    const float dy = panel == SharedUiPanel::PanelTopMenu      ? topPanelOffset_
+                     : panel == SharedUiPanel::PanelBottomMenu ? bottomPanelOffset_
                                                                : 0.0f;
     callback(*layer, dx, dy);
   }
 }
 
 void SharedFmxUi::setPanelOffsets(float top, float bottom) {
-  topPanelOffset = top;
-  bottomPanelOffset = bottom;
+  topPanelOffset_ = top;
+  bottomPanelOffset_ = bottom;
 }
 
 // ---- Visibility ----
 
 bool SharedFmxUi::visible(SharedUiPanel panel) const {
-  if (panel == SharedUiPanel::SettingsForm) return settingsVisible;
+  if (panel == SharedUiPanel::SettingsForm) return settingsVisible_;
   const char* root = RootName(panel);
   return root != nullptr && NodeVisible(scene(panel), root);
 }
 
 bool SharedFmxUi::formModalVisible() const {
-  return NodeVisible(passwordScene.get(), password_form::kPasswordForm) ||
-         NodeVisible(messageScene.get(), message_form::kGenericMessage) || NodeVisible(urlScene.get(), url_form::kOpenUrlDialog);
+  return NodeVisible(passwordScene_.get(), password_form::kPasswordForm) ||
+         NodeVisible(messageScene_.get(), message_form::kGenericMessage) || NodeVisible(urlScene_.get(), url_form::kOpenUrlDialog);
 }
 
-bool SharedFmxUi::blocksMainInput() const { return externalModal || formModalVisible(); }
+bool SharedFmxUi::blocksMainInput() const { return externalModal_ || formModalVisible(); }
 
 void SharedFmxUi::resetPointerStates() {
   for (const auto& [panel, layer] : panels()) {
@@ -323,7 +327,7 @@ void SharedFmxUi::cancelAllCaptures() {
   for (const auto& [panel, layer] : panels()) ui::fmx::cancel_capture(layer);
 }
 
-void SharedFmxUi::stopOsdDrag() { osdDragActive = false; }
+void SharedFmxUi::stopOsdDrag() { osdDragActive_ = false; }
 
 void SharedFmxUi::setVisible(SharedUiPanel panel, bool show) {
   Scene* own = scene(panel);
@@ -338,9 +342,9 @@ void SharedFmxUi::setVisible(SharedUiPanel panel, bool show) {
     case SharedUiPanel::GenericMessage:
       if (show) {
         resetPointerStates();
-        ui::fmx::set_node_visible(own, message_form::kConfirmCancel, messageConfirm);
+        ui::fmx::set_node_visible(own, message_form::kConfirmCancel, messageConfirm_);
       } else {
-        messageConfirm = false;
+        messageConfirm_ = false;
       }
       ui::fmx::set_node_visible(own, root, show);
       break;
@@ -395,7 +399,7 @@ void SharedFmxUi::setVisible(SharedUiPanel panel, bool show) {
 }
 
 void SharedFmxUi::setSettingsVisible(bool show) {
-  settingsVisible = show;
+  settingsVisible_ = show;
   stopOsdDrag();
   if (show) {
     resetPointerStates();
@@ -413,23 +417,23 @@ void SharedFmxUi::setDialogVisible(bool show) {
   } else {
     cancelAllCaptures();
   }
-  ui::fmx::set_node_visible(urlScene.get(), url_form::kOpenUrlDialog, show);
+  ui::fmx::set_node_visible(urlScene_.get(), url_form::kOpenUrlDialog, show);
   applyInputEffects();
 }
 
 void SharedFmxUi::setExternalModal(bool modal) {
-  if (modal && !externalModal) {
+  if (modal && !externalModal_) {
     stopOsdDrag();
     resetPointerStates();
   }
-  externalModal = modal;
+  externalModal_ = modal;
   applyInputEffects();
 }
 
 // ---- Menus ----
 
 bool SharedFmxUi::findMenu(const char* menuName, ui::fmx::PopupMenu* out) const {
-  if (ui::fmx::find_popup_menu(topMenuScene.get(), menuName, out)) return true;
+  if (ui::fmx::find_popup_menu(topMenuScene_.get(), menuName, out)) return true;
   for (Scene* candidate : scenes()) {
     if (ui::fmx::find_popup_menu(candidate, menuName, out)) return true;
   }
@@ -437,25 +441,25 @@ bool SharedFmxUi::findMenu(const char* menuName, ui::fmx::PopupMenu* out) const 
 }
 
 bool SharedFmxUi::contextMenu(float x, float y, ui::fmx::PopupMenu* out) const {
-  if (out == nullptr || externalModal || formModalVisible()) return false;
-  if (Scene* under = sceneAt(x, y, topPanelOffset, bottomPanelOffset)) {
+  if (out == nullptr || externalModal_ || formModalVisible()) return false;
+  if (Scene* under = sceneAt(x, y, topPanelOffset_, bottomPanelOffset_)) {
     const SharedUiPanel panel = panelOfScene(under);
     ui::fmx::PopupMenu found;
-    if (ui::fmx::popup_menu_at_point(under, sceneX(panel, x), sceneY(panel, y, topPanelOffset, bottomPanelOffset),
+    if (ui::fmx::popup_menu_at_point(under, sceneX(panel, x), sceneY(panel, y, topPanelOffset_, bottomPanelOffset_),
                                      &found)) {
       return findMenu(found.name.c_str(), out);
     }
   }
-  return ui::fmx::get_default_popup_menu(topMenuScene.get(), out);
+  return ui::fmx::get_default_popup_menu(topMenuScene_.get(), out);
 }
 
 // ---- Texts ----
 
 std::wstring SharedFmxUi::Text(const player::platform::KeyedText& text) const {
-  if (textLookup) return textLookup(text);
+  if (textLookup_) return textLookup_(text);
   return text.polish == nullptr ? std::wstring() : std::wstring(text.polish);
 }
 
-std::vector<std::string> SharedFmxUi::takeDisabledControls() { return std::exchange(disabledControls, {}); }
+std::vector<std::string> SharedFmxUi::takeDisabledControls() { return std::exchange(disabledControls_, {}); }
 
 }  // namespace tl

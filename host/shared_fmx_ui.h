@@ -19,6 +19,8 @@
 #include "core/osd_state.h"
 #include "form/action.h"
 #include "form/popup_menu.h"
+#include "host/shared_ui_panel.h"
+#include "host/ui_devices.h"
 #include "platform/keyed_text.h"
 
 struct SDL_Window;
@@ -35,39 +37,6 @@ struct PlayerState;
 }
 
 namespace tl {
-
-// One scene of the form user interface, named after the root object of its form file.
-enum class SharedUiPanel : int32_t {
-  OpenUrlDialog = 0,      // "OpenUrlDialog", URL window
-  GenericMessage = 1,     // "GenericMessage", the window it was opened in
-  PanelTopMenu = 2,       // main window from here on, unless said
-  PanelBottomMenu = 3,
-  PanelSliderVolume = 4,
-  SettingsForm = 5,  // "frmSetup", settings window
-  PanelColorControl = 6,
-  PanelSetNapisy = 7,
-  SliderPosHint = 8,
-  PanelList = 9,
-  PanelJestNapi = 10,
-  PanelJestLektor = 11,
-  PanelOSDText = 12,  // also the status line
-  PanelOSDTime = 13,
-  PanelSpeedSize = 14,
-  PanelOSDTextColor = 15,
-  PasswordDlg = 16,  // password window
-};
-
-inline constexpr int32_t kSharedUiPanelCount = 17;
-
-// Front to back: decides which scene wins a hit test, whose capture or focused edit counts
-// first, and the order pointer states are reset in.
-inline constexpr std::array<SharedUiPanel, kSharedUiPanelCount> kSharedUiPanelOrder = {
-    SharedUiPanel::PasswordDlg,       SharedUiPanel::PanelOSDTime,    SharedUiPanel::PanelSpeedSize,
-    SharedUiPanel::PanelOSDTextColor, SharedUiPanel::GenericMessage,  SharedUiPanel::SettingsForm,
-    SharedUiPanel::OpenUrlDialog,     SharedUiPanel::PanelSetNapisy,  SharedUiPanel::PanelColorControl,
-    SharedUiPanel::PanelSliderVolume, SharedUiPanel::PanelTopMenu,    SharedUiPanel::PanelBottomMenu,
-    SharedUiPanel::SliderPosHint,     SharedUiPanel::PanelList,       SharedUiPanel::PanelJestNapi,
-    SharedUiPanel::PanelJestLektor,   SharedUiPanel::PanelOSDText};
 
 // What input dispatch returns for one control that acted (never of kind None).
 struct SharedUiAction {
@@ -103,9 +72,12 @@ class SharedFmxUi : public player_core::OsdHost {
   // "fmx/UnitMain.fmx" and "fmx/UnitOpenURL.fmx" under the assets folder; the settings and
   // password forms come from the main form's folder, the message box from "forms" beside it.
   // Throws std::runtime_error "Nie można wczytać wspólnego FMX: " + root object when a scene
-  // cannot be loaded, and what SdlInputPolicy::ForDriver throws.
+  // cannot be loaded, and what SdlInputPolicy::ForDriver throws. The clock and the touch
+  // devices are SDL's unless `devices` (borrowed, outliving this object) is given.
   SharedFmxUi(ui::fmx::Services& services, SDL_Window* mainWindow, const std::wstring& mainFormPath,
               const std::wstring& urlFormPath);
+  SharedFmxUi(ui::fmx::Services& services, SDL_Window* mainWindow, const std::wstring& mainFormPath,
+              const std::wstring& urlFormPath, const UiDevices& devices);
   ~SharedFmxUi() override;
   SharedFmxUi(const SharedFmxUi&) = delete;
   SharedFmxUi& operator=(const SharedFmxUi&) = delete;
@@ -241,57 +213,64 @@ class SharedFmxUi : public player_core::OsdHost {
   // Touches on a touch screen (not a trackpad) wake the panels.
   void wakePanelsForTouch(player_core::OsdState& state, const SDL_Event& event);
 
-  // ---- Fields (the root and the other hosts read and write some directly) ----
+  // ---- Scenes, windows and state the root and the other hosts read ----
 
-  TextLookup textLookup;  // empty until the language code installs it
+  // Each scene by name; null only when its form has no such root object.
+  ui::fmx::Scene* logoScene() const { return logoScene_.get(); }
+  ui::fmx::Scene* urlScene() const { return urlScene_.get(); }                    // 0
+  ui::fmx::Scene* messageScene() const { return messageScene_.get(); }            // 1
+  ui::fmx::Scene* topMenuScene() const { return topMenuScene_.get(); }            // 2
+  ui::fmx::Scene* bottomMenuScene() const { return bottomMenuScene_.get(); }      // 3
+  ui::fmx::Scene* volumeScene() const { return volumeScene_.get(); }              // 4
+  ui::fmx::Scene* settingsScene() const { return settingsScene_.get(); }          // 5
+  ui::fmx::Scene* colorScene() const { return colorScene_.get(); }                // 6
+  ui::fmx::Scene* subtitleSettingsScene() const { return subtitleSettingsScene_.get(); }  // 7
+  ui::fmx::Scene* seekHintScene() const { return seekHintScene_.get(); }          // 8
+  ui::fmx::Scene* playlistScene() const { return playlistScene_.get(); }          // 9
+  ui::fmx::Scene* subtitleNoticeScene() const { return subtitleNoticeScene_.get(); }  // 10
+  ui::fmx::Scene* lectorNoticeScene() const { return lectorNoticeScene_.get(); }  // 11
+  ui::fmx::Scene* osdTextScene() const { return osdTextScene_.get(); }            // 12
+  ui::fmx::Scene* osdTimeScene() const { return osdTimeScene_.get(); }            // 13
+  ui::fmx::Scene* speedSizeScene() const { return speedSizeScene_.get(); }        // 14
+  ui::fmx::Scene* osdTextColorScene() const { return osdTextColorScene_.get(); }  // 15
+  ui::fmx::Scene* passwordScene() const { return passwordScene_.get(); }          // 16
 
-  SceneHandle logoScene;
-  SceneHandle topMenuScene, bottomMenuScene, volumeScene;            // 2, 3, 4
-  SceneHandle urlScene, messageScene, settingsScene;                 // 0, 1, 5
-  SceneHandle colorScene, subtitleSettingsScene, seekHintScene, playlistScene;  // 6, 7, 8, 9
-  SceneHandle lectorNoticeScene, subtitleNoticeScene;                // 11, 10
-  SceneHandle osdTextScene, osdTimeScene, speedSizeScene, osdTextColorScene, passwordScene;  // 12..16
+  SDL_Window* mainWindow() const { return mainWindow_; }
+  // The window of the last event that named one; null: the main window.
+  SDL_Window* inputWindow() const { return inputWindow_; }
+  void setInputWindow(SDL_Window* window) { inputWindow_ = window; }
+  SDL_Window* messageWindow() const { return messageWindow_; }  // null: the main window
+  SDL_Window* textInputWindow() const { return textInputWindow_; }  // where SDL text input is started
 
-  bool settingsVisible = false;
-  bool externalModal = false;
-  bool messageConfirm = false;
-  SDL_Window* mainWindow = nullptr;  // not owned
-  // Default, text, horizontal resize, move, hand pointer, diagonal (NE-SW) resize.
-  std::array<SDL_Cursor*, 6> cursors{};
-  SDL_Cursor* currentCursor = nullptr;  // not owned
-  SDL_Window* settingsWindow = nullptr;
-  SDL_Window* urlWindow = nullptr;
-  SDL_Window* passwordWindow = nullptr;
-  SDL_Window* inputWindow = nullptr;      // the window of the last event that named one
-  SDL_Window* messageWindow = nullptr;    // null: the main window
-  SDL_Window* textInputWindow = nullptr;  // where SDL text input is started
-  bool mouseCaptured = false;
-  bool dismissPending = false;
-  bool playlistResizing = false;
-  bool playlistResizeCorner = false;
-  SdlInputPolicy inputPolicy;
-  bool playbackPausedOrStopped = true;  // kept by the root
-  bool osdDragActive = false;
-  SharedUiPanel osdDragPanel = SharedUiPanel::PanelOSDTime;
-  float osdDragOffsetX = 0, osdDragOffsetY = 0;
-  float layoutWidth = 0, layoutHeight = 0;  // design units; 0 before the first layout
-  float messageOffsetX = 0, messageOffsetY = 0;
-  float messageScale = 1;
-  float speedSizeOffsetX = 0;  // written by the root every pass
-  float playlistWidthRatio = 0, playlistHeightRatio = 0;
-  float resizePressX = 0, resizePressY = 0, resizeStartWidth = 0, resizeStartHeight = 0;
-  float resizeStartRight = 0, resizeStartTop = 0;
-  SizeChangedCallback playlistSizeChanged;
-  float topPanelOffset = 0, bottomPanelOffset = 0;
-  float pointerX = 0, pointerY = 0;
-  std::vector<std::string> disabledControls;
-  std::wstring statusText;
-  player_core::BufferingNotice bufferingNotice;
+  bool settingsVisible() const { return settingsVisible_; }
+  bool externalModal() const { return externalModal_; }
+  // The root keeps it every pass; the overlay logic reads it through IsPlaybackPausedOrStopped.
+  void setPlaybackPausedOrStopped(bool pausedOrStopped) { playbackPausedOrStopped_ = pausedOrStopped; }
+  // A left press closed panels and its release is still to come.
+  bool dismissPending() const { return dismissPending_; }
+  void setDismissPending(bool pending) { dismissPending_ = pending; }
+  bool playlistResizing() const { return playlistResizing_; }
+  bool osdDragActive() const { return osdDragActive_; }
 
-  // The millisecond clock behind NowMs: SDL's tick counter unless a test installs another.
-  std::function<uint64_t()> clock;
-  // The kind of a touch device (0 a touch screen): SDL's answer unless a test installs another.
-  std::function<int(int64_t touchId)> touchDeviceType;
+  // Design units; 0 before the first layout.
+  float layoutWidth() const { return layoutWidth_; }
+  float layoutHeight() const { return layoutHeight_; }
+  // Where and how large the message box is drawn in its window (pixels, scale).
+  float messageOffsetX() const { return messageOffsetX_; }
+  float messageOffsetY() const { return messageOffsetY_; }
+  float messageScale() const { return messageScale_; }
+  // Written by the root every pass.
+  void setSpeedSizeOffsetX(float offset) { speedSizeOffsetX_ = offset; }
+  float playlistWidthRatio() const { return playlistWidthRatio_; }
+  float playlistHeightRatio() const { return playlistHeightRatio_; }
+
+  const std::wstring& statusText() const { return statusText_; }
+  const player_core::BufferingNotice& bufferingNotice() const { return bufferingNotice_; }
+  // The controls disabled at start-up that takeDisabledControls has not moved out yet.
+  const std::vector<std::string>& disabledControls() const { return disabledControls_; }
+  // Empty until the language code installs one; Text then answers in Polish.
+  const TextLookup& textLookup() const { return textLookup_; }
+  void setTextLookup(TextLookup lookup) { textLookup_ = std::move(lookup); }
 
  private:
   void loadScenes(ui::fmx::Services& services, const std::wstring& mainFormPath,
@@ -316,6 +295,55 @@ class SharedFmxUi : public player_core::OsdHost {
   bool dispatchWheel(const SDL_Event& event, float topOffset, float bottomOffset);
   void append(std::vector<SharedUiAction>& out, const ui::fmx::Scene* scene, ui::fmx::Action action) const;
   ui::fmx::Scene* layerScene(player_core::OsdInteractiveLayer layer, bool* shown) const;
+
+  // ---- State ----
+
+  SdlUiDevices sdlDevices_;
+  const UiDevices& devices_;  // sdlDevices_ unless the constructor was given others
+  TextLookup textLookup_;  // empty until the language code installs it
+
+  SceneHandle logoScene_;
+  SceneHandle topMenuScene_, bottomMenuScene_, volumeScene_;            // 2, 3, 4
+  SceneHandle urlScene_, messageScene_, settingsScene_;                 // 0, 1, 5
+  SceneHandle colorScene_, subtitleSettingsScene_, seekHintScene_, playlistScene_;  // 6, 7, 8, 9
+  SceneHandle lectorNoticeScene_, subtitleNoticeScene_;                // 11, 10
+  SceneHandle osdTextScene_, osdTimeScene_, speedSizeScene_, osdTextColorScene_, passwordScene_;  // 12..16
+
+  bool settingsVisible_ = false;
+  bool externalModal_ = false;
+  bool messageConfirm_ = false;
+  SDL_Window* mainWindow_ = nullptr;  // not owned
+  // Default, text, horizontal resize, move, hand pointer, diagonal (NE-SW) resize.
+  std::array<SDL_Cursor*, 6> cursors_{};
+  SDL_Cursor* currentCursor_ = nullptr;  // not owned
+  SDL_Window* settingsWindow_ = nullptr;
+  SDL_Window* urlWindow_ = nullptr;
+  SDL_Window* passwordWindow_ = nullptr;
+  SDL_Window* inputWindow_ = nullptr;      // the window of the last event that named one
+  SDL_Window* messageWindow_ = nullptr;    // null: the main window
+  SDL_Window* textInputWindow_ = nullptr;  // where SDL text input is started
+  bool mouseCaptured_ = false;
+  bool dismissPending_ = false;
+  bool playlistResizing_ = false;
+  bool playlistResizeCorner_ = false;
+  SdlInputPolicy inputPolicy_;
+  bool playbackPausedOrStopped_ = true;  // kept by the root
+  bool osdDragActive_ = false;
+  SharedUiPanel osdDragPanel_ = SharedUiPanel::PanelOSDTime;
+  float osdDragOffsetX_ = 0, osdDragOffsetY_ = 0;
+  float layoutWidth_ = 0, layoutHeight_ = 0;  // design units; 0 before the first layout
+  float messageOffsetX_ = 0, messageOffsetY_ = 0;
+  float messageScale_ = 1;
+  float speedSizeOffsetX_ = 0;  // written by the root every pass
+  float playlistWidthRatio_ = 0, playlistHeightRatio_ = 0;
+  float resizePressX_ = 0, resizePressY_ = 0, resizeStartWidth_ = 0, resizeStartHeight_ = 0;
+  float resizeStartRight_ = 0, resizeStartTop_ = 0;
+  SizeChangedCallback playlistSizeChanged_;
+  float topPanelOffset_ = 0, bottomPanelOffset_ = 0;
+  float pointerX_ = 0, pointerY_ = 0;
+  std::vector<std::string> disabledControls_;
+  std::wstring statusText_;
+  player_core::BufferingNotice bufferingNotice_;
 };
 
 }  // namespace tl

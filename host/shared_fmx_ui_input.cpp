@@ -37,7 +37,7 @@ ui::fmx::Action ClickOn(const char* node) {
 
 }  // namespace
 
-SDL_Window* SharedFmxUi::effectiveInputWindow() const { return inputWindow != nullptr ? inputWindow : mainWindow; }
+SDL_Window* SharedFmxUi::effectiveInputWindow() const { return inputWindow_ != nullptr ? inputWindow_ : mainWindow_; }
 
 std::vector<std::pair<SharedUiPanel, Scene*>> SharedFmxUi::inputPanels() const {
   std::vector<std::pair<SharedUiPanel, Scene*>> result;
@@ -53,20 +53,20 @@ SharedUiPanel SharedFmxUi::panelOfScene(const Scene* target) const {
   for (const auto& [panel, own] : inputPanels()) {
     if (own == target) return panel;
   }
-  if (target == urlScene.get()) return SharedUiPanel::OpenUrlDialog;
-  if (target == volumeScene.get()) return SharedUiPanel::PanelSliderVolume;
-  if (target == topMenuScene.get()) return SharedUiPanel::PanelTopMenu;
+  if (target == urlScene_.get()) return SharedUiPanel::OpenUrlDialog;
+  if (target == volumeScene_.get()) return SharedUiPanel::PanelSliderVolume;
+  if (target == topMenuScene_.get()) return SharedUiPanel::PanelTopMenu;
   return SharedUiPanel::PanelBottomMenu;
 }
 
 float SharedFmxUi::sceneX(SharedUiPanel panel, float x) const {
-  if (panel == SharedUiPanel::GenericMessage) return (x - messageOffsetX) / messageScale;
-  if (panel == SharedUiPanel::PanelSpeedSize) return x - speedSizeOffsetX;
+  if (panel == SharedUiPanel::GenericMessage) return (x - messageOffsetX_) / messageScale_;
+  if (panel == SharedUiPanel::PanelSpeedSize) return x - speedSizeOffsetX_;
   return x;
 }
 
 float SharedFmxUi::sceneY(SharedUiPanel panel, float y, float topOffset, float bottomOffset) const {
-  if (panel == SharedUiPanel::GenericMessage) return (y - messageOffsetY) / messageScale;
+  if (panel == SharedUiPanel::GenericMessage) return (y - messageOffsetY_) / messageScale_;
   if (panel == SharedUiPanel::PanelTopMenu) return y - topOffset;
   if (panel == SharedUiPanel::PanelBottomMenu) return y - bottomOffset;
   return y;
@@ -78,7 +78,7 @@ void SharedFmxUi::append(std::vector<SharedUiAction>& out, const Scene* source, 
 }
 
 bool SharedFmxUi::hasPointerCapture() const {
-  if (playlistResizing || dismissPending || osdDragActive) return true;
+  if (playlistResizing_ || dismissPending_ || osdDragActive_) return true;
   for (const auto& [panel, own] : panels()) {
     if (own != nullptr && visible(panel) && ui::fmx::wants_capture(own)) return true;
   }
@@ -102,22 +102,22 @@ Scene* SharedFmxUi::focusedEditScene() const {
 Scene* SharedFmxUi::sceneAt(float x, float y, float topOffset, float bottomOffset) const {
   SDL_Window* window = effectiveInputWindow();
   if (messageVisible()) {
-    Scene* box = messageScene.get();
+    Scene* box = messageScene_.get();
     const bool hit = window == messageHostWindow() &&
                      ui::fmx::is_interactive_at(box, sceneX(SharedUiPanel::GenericMessage, x),
                                                 sceneY(SharedUiPanel::GenericMessage, y, topOffset, bottomOffset));
     return hit ? box : nullptr;
   }
   Scene* form = nullptr;
-  if (passwordWindow != nullptr && window == passwordWindow && visible(SharedUiPanel::PasswordDlg)) {
-    form = passwordScene.get();
-  } else if (settingsWindow != nullptr && window == settingsWindow && settingsVisible) {
-    form = settingsScene.get();
-  } else if (urlWindow != nullptr && window == urlWindow && dialogVisible()) {
-    form = urlScene.get();
+  if (passwordWindow_ != nullptr && window == passwordWindow_ && visible(SharedUiPanel::PasswordDlg)) {
+    form = passwordScene_.get();
+  } else if (settingsWindow_ != nullptr && window == settingsWindow_ && settingsVisible_) {
+    form = settingsScene_.get();
+  } else if (urlWindow_ != nullptr && window == urlWindow_ && dialogVisible()) {
+    form = urlScene_.get();
   }
   if (form != nullptr) return ui::fmx::is_interactive_at(form, x, y) ? form : nullptr;
-  if (window != mainWindow || externalModal || formModalVisible()) return nullptr;
+  if (window != mainWindow_ || externalModal_ || formModalVisible()) return nullptr;
 
   const auto shownAndHit = [&](SharedUiPanel panel, float px, float py) {
     Scene* own = scene(panel);
@@ -125,16 +125,16 @@ Scene* SharedFmxUi::sceneAt(float x, float y, float topOffset, float bottomOffse
   };
   if (Scene* hit = shownAndHit(SharedUiPanel::PanelOSDTextColor, x, y)) return hit;
   if (visible(SharedUiPanel::PanelOSDTime) &&
-      !player_core::PlaylistOccludesOsdTime(playlistScene.get(), visible(SharedUiPanel::PanelList), x, y) &&
-      (ui::fmx::is_interactive_at(osdTimeScene.get(), x, y) ||
-       point_inside_node(osdTimeScene.get(), main_form::kOsdTimePanel, x, y))) {
-    return osdTimeScene.get();
+      !player_core::PlaylistOccludesOsdTime(playlistScene_.get(), visible(SharedUiPanel::PanelList), x, y) &&
+      (ui::fmx::is_interactive_at(osdTimeScene_.get(), x, y) ||
+       point_inside_node(osdTimeScene_.get(), main_form::kOsdTimePanel, x, y))) {
+    return osdTimeScene_.get();
   }
-  if (visible(SharedUiPanel::PanelOSDText) && (ui::fmx::is_interactive_at(osdTextScene.get(), x, y) ||
-                                               point_inside_node(osdTextScene.get(), main_form::kOsdTextPanel, x, y))) {
-    return osdTextScene.get();
+  if (visible(SharedUiPanel::PanelOSDText) && (ui::fmx::is_interactive_at(osdTextScene_.get(), x, y) ||
+                                               point_inside_node(osdTextScene_.get(), main_form::kOsdTextPanel, x, y))) {
+    return osdTextScene_.get();
   }
-  if (Scene* hit = shownAndHit(SharedUiPanel::PanelSpeedSize, x - speedSizeOffsetX, y)) return hit;
+  if (Scene* hit = shownAndHit(SharedUiPanel::PanelSpeedSize, x - speedSizeOffsetX_, y)) return hit;
   for (SharedUiPanel panel : {SharedUiPanel::PanelSetNapisy, SharedUiPanel::PanelColorControl,
                               SharedUiPanel::PanelJestLektor, SharedUiPanel::PanelJestNapi, SharedUiPanel::PanelList,
                               SharedUiPanel::PanelSliderVolume}) {
@@ -145,13 +145,13 @@ Scene* SharedFmxUi::sceneAt(float x, float y, float topOffset, float bottomOffse
 }
 
 bool SharedFmxUi::interactiveAt(float x, float y, float topOffset, float bottomOffset) const {
-  if (externalModal || formModalVisible() || dismissPending || visible(SharedUiPanel::PanelColorControl) ||
-      visible(SharedUiPanel::PanelSetNapisy) || point_inside_node(osdTimeScene.get(), main_form::kOsdTimePanel, x, y) ||
-      point_inside_node(osdTextScene.get(), main_form::kOsdTextPanel, x, y)) {
+  if (externalModal_ || formModalVisible() || dismissPending_ || visible(SharedUiPanel::PanelColorControl) ||
+      visible(SharedUiPanel::PanelSetNapisy) || point_inside_node(osdTimeScene_.get(), main_form::kOsdTimePanel, x, y) ||
+      point_inside_node(osdTextScene_.get(), main_form::kOsdTextPanel, x, y)) {
     return true;
   }
   for (const auto& [panel, own] : panels()) {
-    if (own == nullptr || windowForPanel(panel) != mainWindow || !visible(panel)) continue;
+    if (own == nullptr || windowForPanel(panel) != mainWindow_ || !visible(panel)) continue;
     if (ui::fmx::is_interactive_at(own, sceneX(panel, x), sceneY(panel, y, topOffset, bottomOffset))) return true;
   }
   return false;
@@ -166,44 +166,44 @@ void SharedFmxUi::updateCursor(float x, float y, float topOffset, float bottomOf
   }
   constexpr int kHorizontal = 2;
   constexpr int kDiagonal = 5;
-  if (effectiveInputWindow() == mainWindow && !externalModal && !formModalVisible() &&
+  if (effectiveInputWindow() == mainWindow_ && !externalModal_ && !formModalVisible() &&
       visible(SharedUiPanel::PanelList)) {
-    if (playlistResizing) {
-      kind = playlistResizeCorner ? kDiagonal : kHorizontal;
+    if (playlistResizing_) {
+      kind = playlistResizeCorner_ ? kDiagonal : kHorizontal;
     } else {
       player_core::PlaylistPanelBounds r;
-      if (NodeRect(playlistScene.get(), main_form::kListPanel, &r)) {
+      if (NodeRect(playlistScene_.get(), main_form::kListPanel, &r)) {
         const int handle = player_core::HitTestPlaylistResizeHandle(r, x, y, 1);
         if (handle == 1) kind = kHorizontal;
         if (handle == 2) kind = kDiagonal;
       }
     }
   }
-  if (SDL_Cursor* chosen = cursors[static_cast<size_t>(kind)]) {
+  if (SDL_Cursor* chosen = cursors_[static_cast<size_t>(kind)]) {
     SDL_SetCursor(chosen);
-    currentCursor = chosen;
+    currentCursor_ = chosen;
   }
 }
 
 bool SharedFmxUi::hasDismissiblePlaybackPanels() const {
   return visible(SharedUiPanel::PanelColorControl) || visible(SharedUiPanel::PanelSetNapisy) ||
          visible(SharedUiPanel::PanelSliderVolume) || visible(SharedUiPanel::PanelList) ||
-         visible(SharedUiPanel::PanelOSDTextColor) || NodeVisible(osdTextScene.get(), main_form::kPanelOSDTextSet) ||
-         NodeVisible(osdTimeScene.get(), main_form::kPanelOSDTimeSet);
+         visible(SharedUiPanel::PanelOSDTextColor) || NodeVisible(osdTextScene_.get(), main_form::kPanelOSDTextSet) ||
+         NodeVisible(osdTimeScene_.get(), main_form::kPanelOSDTimeSet);
 }
 
 bool SharedFmxUi::dismissPlaybackPanels(const SDL_Event& event, player_core::OsdState& state, bool statusShowing) {
   if (event.type != SDL_MOUSEBUTTONDOWN || event.button.button != SDL_BUTTON_LEFT) return false;
-  if (sdlcompat::WindowFromEvent(event) != mainWindow) return false;
-  if (externalModal || formModalVisible() || hasPointerCapture() || (settingsVisible && settingsWindow == mainWindow) ||
+  if (sdlcompat::WindowFromEvent(event) != mainWindow_) return false;
+  if (externalModal_ || formModalVisible() || hasPointerCapture() || (settingsVisible_ && settingsWindow_ == mainWindow_) ||
       !hasDismissiblePlaybackPanels()) {
     return false;
   }
-  inputWindow = mainWindow;
+  inputWindow_ = mainWindow_;
   const float x = static_cast<float>(event.button.x);
   const float y = static_cast<float>(event.button.y);
-  Scene* text = osdTextScene.get();
-  Scene* time = osdTimeScene.get();
+  Scene* text = osdTextScene_.get();
+  Scene* time = osdTimeScene_.get();
   const bool textSettings = state.osd_text_settings_open || NodeVisible(text, main_form::kPanelOSDTextSet) ||
                             visible(SharedUiPanel::PanelOSDTextColor);
   const bool timeSettings = NodeVisible(time, main_form::kPanelOSDTimeSet);
@@ -217,7 +217,7 @@ bool SharedFmxUi::dismissPlaybackPanels(const SDL_Event& event, player_core::Osd
              insideShown(SharedUiPanel::PanelSliderVolume) || insideShown(SharedUiPanel::PanelColorControl) ||
              insideShown(SharedUiPanel::PanelSetNapisy);
   if (!hit && visible(SharedUiPanel::PanelOSDTextColor)) {
-    hit = point_inside_node(osdTextColorScene.get(), main_form::kOsdTextColorPanel, x, y);
+    hit = point_inside_node(osdTextColorScene_.get(), main_form::kOsdTextColorPanel, x, y);
   }
   if (!hit && timeSettings) {
     hit = NodeVisible(time, main_form::kPanelOSDTimeColor) &&
@@ -226,7 +226,7 @@ bool SharedFmxUi::dismissPlaybackPanels(const SDL_Event& event, player_core::Osd
   if (hit) return false;
   if (list) {
     player_core::PlaylistPanelBounds r;
-    if (NodeRect(playlistScene.get(), main_form::kListPanel, &r) && x >= r.left && x < r.right && y >= r.top &&
+    if (NodeRect(playlistScene_.get(), main_form::kListPanel, &r) && x >= r.left && x < r.right && y >= r.top &&
         y < r.bottom) {
       return false;
     }
@@ -240,7 +240,7 @@ bool SharedFmxUi::dismissPlaybackPanels(const SDL_Event& event, player_core::Osd
     state.osd_text_hover = false;
     ui::fmx::set_node_visible(text, main_form::kPanelOSDTextSet, false);
     setVisible(SharedUiPanel::PanelOSDTextColor, false);
-    setVisible(SharedUiPanel::PanelOSDText, statusShowing || bufferingNotice.state() == player_core::BufferingNotice::Shown);
+    setVisible(SharedUiPanel::PanelOSDText, statusShowing || bufferingNotice_.state() == player_core::BufferingNotice::Shown);
     layoutStatusText();
   }
   if (timeSettings) {
@@ -254,7 +254,7 @@ bool SharedFmxUi::dismissPlaybackPanels(const SDL_Event& event, player_core::Osd
        {SharedUiPanel::PanelColorControl, SharedUiPanel::PanelSetNapisy, SharedUiPanel::PanelSliderVolume}) {
     if (visible(panel)) setVisible(panel, false);
   }
-  dismissPending = true;
+  dismissPending_ = true;
   return true;
 }
 
@@ -262,8 +262,8 @@ bool SharedFmxUi::videoDoubleClick(const SDL_Event& event, float topOffset, floa
   if (event.type != SDL_MOUSEBUTTONDOWN || event.button.button != SDL_BUTTON_LEFT || event.button.clicks != 2) {
     return false;
   }
-  if (sdlcompat::WindowFromEvent(event) != mainWindow) return false;
-  if ((settingsVisible && settingsWindow == mainWindow) || hasPointerCapture()) return false;
+  if (sdlcompat::WindowFromEvent(event) != mainWindow_) return false;
+  if ((settingsVisible_ && settingsWindow_ == mainWindow_) || hasPointerCapture()) return false;
   return !interactiveAt(static_cast<float>(event.button.x), static_cast<float>(event.button.y), topOffset,
                         bottomOffset);
 }
@@ -271,7 +271,7 @@ bool SharedFmxUi::videoDoubleClick(const SDL_Event& event, float topOffset, floa
 void SharedFmxUi::applyInputEffects() {
   SDL_Window* focus = SDL_GetKeyboardFocus();
   SDL_Window* textWindow = nullptr;
-  if (focus != nullptr && !externalModal) {
+  if (focus != nullptr && !externalModal_) {
     const bool boxUp = messageVisible();
     for (const auto& [panel, own] : panels()) {
       if (boxUp && panel != SharedUiPanel::GenericMessage) continue;
@@ -281,20 +281,20 @@ void SharedFmxUi::applyInputEffects() {
       }
     }
   }
-  if (textWindow != textInputWindow) {
-    if (textInputWindow != nullptr) sdlcompat::StopTextInput(textInputWindow);
+  if (textWindow != textInputWindow_) {
+    if (textInputWindow_ != nullptr) sdlcompat::StopTextInput(textInputWindow_);
     if (textWindow != nullptr && !sdlcompat::StartTextInput(textWindow)) {
-      textInputWindow = nullptr;  // stopped above: no window has text input now
+      textInputWindow_ = nullptr;  // stopped above: no window has text input now
       throw std::runtime_error(std::string("SDL: obsługa edytora FMX: ") + SDL_GetError());
     }
-    textInputWindow = textWindow;
+    textInputWindow_ = textWindow;
   }
   const bool capture = hasPointerCapture();
-  if (capture != mouseCaptured) {
-    if (inputPolicy.captureMouse && !sdlcompat::CaptureMouse(capture)) {
+  if (capture != mouseCaptured_) {
+    if (inputPolicy_.captureMouse && !sdlcompat::CaptureMouse(capture)) {
       throw std::runtime_error(std::string("SDL: przechwycenie myszy FMX: ") + SDL_GetError());
     }
-    mouseCaptured = capture;
+    mouseCaptured_ = capture;
   }
 }
 
@@ -310,18 +310,18 @@ std::vector<SharedUiAction> SharedFmxUi::dispatchEvent(const SDL_Event& event, f
   std::vector<SharedUiAction> result;
   *applyEffects = false;
   SDL_Window* named = sdlcompat::WindowFromEvent(event);
-  if (named != nullptr) inputWindow = named;
-  SDL_Window* window = named != nullptr ? named : inputWindow;
-  if (window != nullptr && window != mainWindow && window != settingsWindow && window != urlWindow &&
-      window != passwordWindow) {
+  if (named != nullptr) inputWindow_ = named;
+  SDL_Window* window = named != nullptr ? named : inputWindow_;
+  if (window != nullptr && window != mainWindow_ && window != settingsWindow_ && window != urlWindow_ &&
+      window != passwordWindow_) {
     return result;
   }
   SDL_Window* effective = effectiveInputWindow();
   const bool boxUp = messageVisible();
-  if ((visible(SharedUiPanel::PasswordDlg) && effective != passwordWindow) ||
-      (dialogVisible() && effective != urlWindow) ||
-      (effective == mainWindow && (externalModal || formModalVisible()) && !boxUp) ||
-      (boxUp && effective != messageHostWindow()) || (event.type == SDL_MOUSEWHEEL && boxUp) || externalModal) {
+  if ((visible(SharedUiPanel::PasswordDlg) && effective != passwordWindow_) ||
+      (dialogVisible() && effective != urlWindow_) ||
+      (effective == mainWindow_ && (externalModal_ || formModalVisible()) && !boxUp) ||
+      (boxUp && effective != messageHostWindow()) || (event.type == SDL_MOUSEWHEEL && boxUp) || externalModal_) {
     return result;
   }
   *applyEffects = true;
@@ -331,7 +331,7 @@ std::vector<SharedUiAction> SharedFmxUi::dispatchEvent(const SDL_Event& event, f
       for (const auto& [panel, own] : inputPanels()) ui::fmx::on_mouse_leave(own);
       return result;
     case sdlcompat::WindowEventKind::FocusLost:
-      dismissPending = false;
+      dismissPending_ = false;
       endPlaylistPanelResize();
       stopOsdDrag();
       for (const auto& [panel, own] : inputPanels()) ui::fmx::cancel_capture(own);
@@ -377,7 +377,7 @@ void SharedFmxUi::dispatchKey(const SDL_Event& event, std::vector<SharedUiAction
   }
   if (target == nullptr) return;
   const uint16_t mod = event.key.keysym.mod;
-  const bool shortcut = (mod & (inputPolicy.commandShortcuts ? KMOD_GUI : KMOD_CTRL)) != 0;
+  const bool shortcut = (mod & (inputPolicy_.commandShortcuts ? KMOD_GUI : KMOD_CTRL)) != 0;
   const bool shift = (mod & KMOD_SHIFT) != 0;
   const int32_t key = event.key.keysym.sym;
   if (key == kBackspace) {
@@ -390,7 +390,7 @@ void SharedFmxUi::dispatchKey(const SDL_Event& event, std::vector<SharedUiAction
     return;
   }
   ui::fmx::on_keydown(target, map_key(key), shortcut, shift);
-  if (key == kReturn && target == urlScene.get() && ui::fmx::has_focused_edit(target)) {
+  if (key == kReturn && target == urlScene_.get() && ui::fmx::has_focused_edit(target)) {
     // Return in the address field plays it, as the dialog's play button would.
     out.push_back({SharedUiPanel::OpenUrlDialog, ClickOn(url_form::kBtPlay)});
   }
@@ -406,10 +406,10 @@ void SharedFmxUi::dispatchText(const SDL_Event& event) {
 
 void SharedFmxUi::dispatchMotion(float x, float y, float topOffset, float bottomOffset,
                                  std::vector<SharedUiAction>& out) {
-  pointerX = x;
-  pointerY = y;
-  const bool main = effectiveInputWindow() == mainWindow;
-  if (playlistResizing && main) {
+  pointerX_ = x;
+  pointerY_ = y;
+  const bool main = effectiveInputWindow() == mainWindow_;
+  if (playlistResizing_ && main) {
     updatePlaylistPanelResize(x, y);
     updateCursor(x, y, topOffset, bottomOffset);
     return;
@@ -430,7 +430,7 @@ void SharedFmxUi::dispatchMotion(float x, float y, float topOffset, float bottom
       if (!visible(panel)) continue;
       if ((boxUp && panel != SharedUiPanel::GenericMessage) ||
           (panel == SharedUiPanel::PanelOSDTime &&
-           player_core::PlaylistOccludesOsdTime(playlistScene.get(), listShown, x, y))) {
+           player_core::PlaylistOccludesOsdTime(playlistScene_.get(), listShown, x, y))) {
         ui::fmx::on_mouse_leave(own);
         continue;
       }
@@ -445,19 +445,19 @@ bool SharedFmxUi::dispatchButton(const SDL_Event& event, float topOffset, float 
   if (event.button.button != SDL_BUTTON_LEFT) return false;
   const float x = static_cast<float>(event.button.x);
   const float y = static_cast<float>(event.button.y);
-  pointerX = x;
-  pointerY = y;
+  pointerX_ = x;
+  pointerY_ = y;
   const bool press = event.type == SDL_MOUSEBUTTONDOWN;
-  const bool main = effectiveInputWindow() == mainWindow;
+  const bool main = effectiveInputWindow() == mainWindow_;
   bool startedDrag = false;
   bool textSetWasVisible = false;
 
-  if (main && dismissPending) {
-    dismissPending = false;
+  if (main && dismissPending_) {
+    dismissPending_ = false;
     applyInputEffects();
     if (!press) return false;  // the release of the click that closed panels
   } else if (!press) {
-    if (playlistResizing) {
+    if (playlistResizing_) {
       endPlaylistPanelResize();
       updateCursor(x, y, topOffset, bottomOffset);
       return true;
@@ -469,7 +469,7 @@ bool SharedFmxUi::dispatchButton(const SDL_Event& event, float topOffset, float 
       updateCursor(x, y, topOffset, bottomOffset);
       return true;
     }
-    textSetWasVisible = NodeVisible(osdTextScene.get(), main_form::kPanelOSDTextSet);
+    textSetWasVisible = NodeVisible(osdTextScene_.get(), main_form::kPanelOSDTextSet);
     if (main) startedDrag = beginOsdPanelDrag(x, y);
   }
 
@@ -481,7 +481,7 @@ bool SharedFmxUi::dispatchButton(const SDL_Event& event, float topOffset, float 
     const float sy = sceneY(panel, y, topOffset, bottomOffset);
     if (press) {
       append(out, target, ui::fmx::on_lbutton_down(target, sx, sy, (SDL_GetModState() & KMOD_SHIFT) != 0));
-      if (target == playlistScene.get() && event.button.clicks >= 2) {
+      if (target == playlistScene_.get() && event.button.clicks >= 2) {
         append(out, target, ui::fmx::on_lbutton_double_click(target, sx, sy));
       }
     } else {
@@ -490,8 +490,8 @@ bool SharedFmxUi::dispatchButton(const SDL_Event& event, float topOffset, float 
   }
 
   if (startedDrag) {
-    const bool time = osdDragPanel == SharedUiPanel::PanelOSDTime;
-    Scene* dragged = time ? osdTimeScene.get() : osdTextScene.get();
+    const bool time = osdDragPanel_ == SharedUiPanel::PanelOSDTime;
+    Scene* dragged = time ? osdTimeScene_.get() : osdTextScene_.get();
     const char* set = time ? main_form::kPanelOSDTimeSet : main_form::kPanelOSDTextSet;
     const float s = ui::fmx::get_scene_dpi_scale(dragged);
     ui::fmx::set_node_size(dragged, set, 29 * s, (time ? 50 : 54) * s);
@@ -509,14 +509,14 @@ bool SharedFmxUi::dispatchWheel(const SDL_Event& event, float topOffset, float b
   const sdlcompat::WheelMotion wheel = sdlcompat::WheelMotionOf(event);
   Scene* target = sceneAt(wheel.x, wheel.y, topOffset, bottomOffset);
   if (target == nullptr) return true;
-  if (target == osdTimeScene.get() &&
+  if (target == osdTimeScene_.get() &&
       adjust_osd_font(target, main_form::kOsdTimePanel, main_form::kOSDTime, main_form::kPanelOSDTimeSet, true,
-                      wheel.x, wheel.y, wheel.amount, layoutWidth, layoutHeight)) {
+                      wheel.x, wheel.y, wheel.amount, layoutWidth_, layoutHeight_)) {
     return false;
   }
-  if (target == osdTextScene.get() &&
+  if (target == osdTextScene_.get() &&
       adjust_osd_font(target, main_form::kOsdTextPanel, main_form::kOSDText, main_form::kPanelOSDTextSet, false,
-                      wheel.x, wheel.y, wheel.amount, layoutWidth, layoutHeight)) {
+                      wheel.x, wheel.y, wheel.amount, layoutWidth_, layoutHeight_)) {
     return false;
   }
   const SharedUiPanel panel = panelOfScene(target);

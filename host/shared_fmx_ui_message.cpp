@@ -22,20 +22,20 @@ constexpr uint32_t kUrlStatusNormal = 0xFF9B9B9B;
 // ---- Message box ----
 
 void SharedFmxUi::showMessage(const std::wstring& text, bool confirm) {
-  if (bufferingNotice.state() == player_core::BufferingNotice::Shown) applyStatusText(L"");
-  bufferingNotice.Supersede();
+  if (bufferingNotice_.state() == player_core::BufferingNotice::Shown) applyStatusText(L"");
+  bufferingNotice_.Supersede();
   stopOsdDrag();
   resetPointerStates();
   if (visible(SharedUiPanel::PasswordDlg)) {
-    messageWindow = passwordWindow;
-  } else if (settingsVisible) {
-    messageWindow = settingsWindow;
+    messageWindow_ = passwordWindow_;
+  } else if (settingsVisible_) {
+    messageWindow_ = settingsWindow_;
   } else {
-    messageWindow = mainWindow;
+    messageWindow_ = mainWindow_;
   }
   layoutMessage();
-  messageConfirm = confirm;
-  ui::fmx::Scene* box = messageScene.get();
+  messageConfirm_ = confirm;
+  ui::fmx::Scene* box = messageScene_.get();
   ui::fmx::set_node_text(box, message_form::kMessageText, text.c_str());
   // The single button of a plain message is "OK" in every language.
   const std::wstring accept = confirm ? Text(keys::platform_keys::kConfirmYes) : std::wstring(L"OK");
@@ -47,27 +47,27 @@ void SharedFmxUi::showMessage(const std::wstring& text, bool confirm) {
 }
 
 void SharedFmxUi::closeMessage() {
-  ui::fmx::Scene* box = messageScene.get();
+  ui::fmx::Scene* box = messageScene_.get();
   ui::fmx::cancel_capture(box);
   ui::fmx::on_mouse_leave(box);
   ui::fmx::set_node_visible(box, message_form::kGenericMessage, false);
-  messageConfirm = false;
+  messageConfirm_ = false;
   applyInputEffects();
 }
 
-bool SharedFmxUi::messageVisible() const { return NodeVisible(messageScene.get(), message_form::kGenericMessage); }
+bool SharedFmxUi::messageVisible() const { return NodeVisible(messageScene_.get(), message_form::kGenericMessage); }
 
 // ---- Status line ----
 
 void SharedFmxUi::setStatusText(const std::wstring& text) {
-  if (!text.empty() || bufferingNotice.state() == player_core::BufferingNotice::Shown) bufferingNotice.Supersede();
+  if (!text.empty() || bufferingNotice_.state() == player_core::BufferingNotice::Shown) bufferingNotice_.Supersede();
   applyStatusText(text);
 }
 
 void SharedFmxUi::applyStatusText(const std::wstring& text) {
-  ui::fmx::Scene* line = osdTextScene.get();
+  ui::fmx::Scene* line = osdTextScene_.get();
   ui::fmx::set_node_opacity(line, main_form::kOsdTextPanel, 1);
-  statusText = text;
+  statusText_ = text;
   ui::fmx::set_node_text(line, main_form::kOSDText, text.c_str());
   if (!text.empty()) layoutStatusText();
   ui::fmx::set_node_visible(line, main_form::kOsdTextPanel, !text.empty());
@@ -77,8 +77,8 @@ bool SharedFmxUi::updateBufferingNotice(bool waiting, bool mayShow) {
   const uint64_t now = NowMs();
   bool allowed = mayShow;
   bool boxShown = false;
-  if (ui::fmx::get_node_visible(messageScene.get(), message_form::kGenericMessage, &boxShown)) allowed = mayShow && !boxShown;
-  switch (bufferingNotice.Update(now, waiting, allowed)) {
+  if (ui::fmx::get_node_visible(messageScene_.get(), message_form::kGenericMessage, &boxShown)) allowed = mayShow && !boxShown;
+  switch (bufferingNotice_.Update(now, waiting, allowed)) {
     case player_core::BufferingNotice::Show:
       applyStatusText(Text(keys::kBuffering));
       return true;
@@ -92,41 +92,41 @@ bool SharedFmxUi::updateBufferingNotice(bool waiting, bool mayShow) {
 
 // ---- URL dialog ----
 
-bool SharedFmxUi::dialogVisible() const { return NodeVisible(urlScene.get(), url_form::kOpenUrlDialog); }
+bool SharedFmxUi::dialogVisible() const { return NodeVisible(urlScene_.get(), url_form::kOpenUrlDialog); }
 
 void SharedFmxUi::focusUrlEdit() {
-  ui::fmx::focus_node(urlScene.get(), url_form::kUrlEdit);
+  ui::fmx::focus_node(urlScene_.get(), url_form::kUrlEdit);
   applyInputEffects();
 }
 
-bool SharedFmxUi::urlEditFocused() const { return ui::fmx::is_node_focused(urlScene.get(), url_form::kUrlEdit); }
+bool SharedFmxUi::urlEditFocused() const { return ui::fmx::is_node_focused(urlScene_.get(), url_form::kUrlEdit); }
 
 void SharedFmxUi::setUrlText(const std::wstring& text) {
-  ui::fmx::set_node_text(urlScene.get(), url_form::kUrlEdit, text.c_str());
+  ui::fmx::set_node_text(urlScene_.get(), url_form::kUrlEdit, text.c_str());
 }
 
 std::wstring SharedFmxUi::urlText() const {
   std::wstring text;
-  if (!ui::fmx::get_node_text(urlScene.get(), url_form::kUrlEdit, &text)) text.clear();
+  if (!ui::fmx::get_node_text(urlScene_.get(), url_form::kUrlEdit, &text)) text.clear();
   return text;
 }
 
 void SharedFmxUi::setUrlStatus(const std::wstring& text, bool isError) {
-  ui::fmx::set_node_text(urlScene.get(), url_form::kLStatus, text.c_str());
-  ui::fmx::set_node_text_color(urlScene.get(), url_form::kLStatus, isError ? kUrlStatusError : kUrlStatusNormal);
+  ui::fmx::set_node_text(urlScene_.get(), url_form::kLStatus, text.c_str());
+  ui::fmx::set_node_text_color(urlScene_.get(), url_form::kLStatus, isError ? kUrlStatusError : kUrlStatusNormal);
 }
 
 void SharedFmxUi::refreshUrlHistory(const std::vector<std::wstring>& entries) {
   std::vector<std::vector<std::wstring>> rows;
   rows.reserve(entries.size());
   for (const std::wstring& entry : entries) rows.push_back({entry});
-  ui::fmx::set_string_grid_rows(urlScene.get(), url_form::kUrlHistory, rows, -1);
-  ui::fmx::set_node_enabled(urlScene.get(), url_form::kBtClearHistory, !entries.empty());
+  ui::fmx::set_string_grid_rows(urlScene_.get(), url_form::kUrlHistory, rows, -1);
+  ui::fmx::set_node_enabled(urlScene_.get(), url_form::kBtClearHistory, !entries.empty());
 }
 
 void SharedFmxUi::clearUrlHistory() {
-  ui::fmx::set_string_grid_rows(urlScene.get(), url_form::kUrlHistory, {}, -1);
-  ui::fmx::set_node_enabled(urlScene.get(), url_form::kBtClearHistory, false);
+  ui::fmx::set_string_grid_rows(urlScene_.get(), url_form::kUrlHistory, {}, -1);
+  ui::fmx::set_node_enabled(urlScene_.get(), url_form::kBtClearHistory, false);
 }
 
 }  // namespace tl

@@ -61,7 +61,7 @@ bool RootRectOf(Scene* scene, const char* root, OsdRect* out) {
 
 }  // namespace
 
-uint64_t SharedFmxUi::NowMs() const { return clock ? clock() : sdlcompat::TicksMs(); }
+uint64_t SharedFmxUi::NowMs() const { return devices_.NowMs(); }
 
 bool SharedFmxUi::HasScene(OsdPanel panel) const { return scene(PanelOf(panel)) != nullptr; }
 
@@ -73,13 +73,13 @@ bool SharedFmxUi::GetLayerRect(OsdPanel panel, OsdRect* out) const {
 bool SharedFmxUi::GetSceneBounds(OsdPanel panel, OsdRect* out) const { return GetLayerRect(panel, out); }
 
 bool SharedFmxUi::GetSpeedSizeNodeBounds(OsdRect* out) const {
-  return RootRectOf(speedSizeScene.get(), RootName(SharedUiPanel::PanelSpeedSize), out);
+  return RootRectOf(speedSizeScene_.get(), RootName(SharedUiPanel::PanelSpeedSize), out);
 }
 
-bool SharedFmxUi::IsPlaybackPausedOrStopped() const { return playbackPausedOrStopped; }
+bool SharedFmxUi::IsPlaybackPausedOrStopped() const { return playbackPausedOrStopped_; }
 
 bool SharedFmxUi::IsColorVisible() const {
-  return visible(SharedUiPanel::PanelColorControl) || visible(SharedUiPanel::PanelSetNapisy) || settingsVisible;
+  return visible(SharedUiPanel::PanelColorControl) || visible(SharedUiPanel::PanelSetNapisy) || settingsVisible_;
 }
 
 bool SharedFmxUi::IsVolumeVisible() const {
@@ -106,13 +106,13 @@ Scene* SharedFmxUi::layerScene(OsdInteractiveLayer layer, bool* shown) const {
 }
 
 bool SharedFmxUi::IsLayerInteractiveAt(OsdInteractiveLayer layer, float x, float y) const {
-  if (externalModal || formModalVisible()) return false;
+  if (externalModal_ || formModalVisible()) return false;
   const LayerRow* row = RowOf(layer);
   bool shown = false;
   Scene* own = layerScene(layer, &shown);
   if (row == nullptr || own == nullptr || !shown) return false;
   if (layer == OsdInteractiveLayer::OsdTime &&
-      player_core::PlaylistOccludesOsdTime(playlistScene.get(), visible(SharedUiPanel::PanelList), x, y)) {
+      player_core::PlaylistOccludesOsdTime(playlistScene_.get(), visible(SharedUiPanel::PanelList), x, y)) {
     return false;
   }
   if (row->wholeRect && point_inside_node(own, RootName(row->panel), x, y)) return true;
@@ -120,7 +120,7 @@ bool SharedFmxUi::IsLayerInteractiveAt(OsdInteractiveLayer layer, float x, float
 }
 
 int32_t SharedFmxUi::CursorForLayer(OsdInteractiveLayer layer, float x, float y) const {
-  if (externalModal || formModalVisible()) return 0;
+  if (externalModal_ || formModalVisible()) return 0;
   bool shown = false;
   Scene* own = layerScene(layer, &shown);
   if (own == nullptr || !shown || !IsLayerInteractiveAt(layer, x, y)) return 0;
@@ -129,24 +129,24 @@ int32_t SharedFmxUi::CursorForLayer(OsdInteractiveLayer layer, float x, float y)
 }
 
 void SharedFmxUi::updatePlaybackCursor(const player_core::OsdState& state, bool forceShown) const {
-  const bool hide = !forceShown && SDL_GetMouseFocus() == mainWindow && !externalModal && !formModalVisible() &&
+  const bool hide = !forceShown && SDL_GetMouseFocus() == mainWindow_ && !externalModal_ && !formModalVisible() &&
                     !hasPointerCapture() && !visible(SharedUiPanel::PanelList) &&
                     player_core::OsdController::ShouldAutoHideCursor(state, *this,
-                                                                     sdlcompat::IsFullscreen(mainWindow));
+                                                                     sdlcompat::IsFullscreen(mainWindow_));
   const bool shownNow = sdlcompat::CursorVisible();
   if (hide && shownNow) sdlcompat::HideCursor();
   if (!hide && !shownNow) sdlcompat::ShowCursor();
 }
 
 void SharedFmxUi::updateOsdHover(player_core::OsdState& state, bool statusShowing, const std::wstring& hoverText) {
-  Scene* text = osdTextScene.get();
-  Scene* time = osdTimeScene.get();
-  const bool mayReact = state.pointer_inside && !externalModal && !formModalVisible() && !settingsVisible;
+  Scene* text = osdTextScene_.get();
+  Scene* time = osdTimeScene_.get();
+  const bool mayReact = state.pointer_inside && !externalModal_ && !formModalVisible() && !settingsVisible_;
   const float x = static_cast<float>(state.pointer_x);
   const float y = static_cast<float>(state.pointer_y);
   const bool overText = mayReact && point_inside_node(text, main_form::kOsdTextPanel, x, y);
 
-  if (statusShowing || bufferingNotice.state() == player_core::BufferingNotice::Shown ||
+  if (statusShowing || bufferingNotice_.state() == player_core::BufferingNotice::Shown ||
       state.osd_text_settings_open) {
     // The status text or the open settings keep the panel at full strength.
     state.osd_text_hover = false;
@@ -165,7 +165,7 @@ void SharedFmxUi::updateOsdHover(player_core::OsdState& state, bool statusShowin
 
   const bool pinned = NodeVisible(time, main_form::kPanelOSDTimeSet) || state.osd_time_mode != 0;
   const bool over = mayReact &&
-                    !player_core::PlaylistOccludesOsdTime(playlistScene.get(), visible(SharedUiPanel::PanelList), x, y) &&
+                    !player_core::PlaylistOccludesOsdTime(playlistScene_.get(), visible(SharedUiPanel::PanelList), x, y) &&
                     point_inside_node(time, main_form::kOsdTimePanel, x, y);
   state.osd_time_hover = over && !pinned;
   ui::fmx::set_node_visible(time, main_form::kOsdTimePanel, pinned || over);
@@ -178,14 +178,13 @@ void SharedFmxUi::updateOsdHover(player_core::OsdState& state, bool statusShowin
 }
 
 void SharedFmxUi::wakePanelsForTouch(player_core::OsdState& state, const SDL_Event& event) {
-  if (sdlcompat::WindowFromEvent(event) != mainWindow) return;
+  if (sdlcompat::WindowFromEvent(event) != mainWindow_) return;
   bool touch = false;
   switch (event.type) {
     case SDL_FINGERDOWN:
     case SDL_FINGERUP:
     case SDL_FINGERMOTION: {
-      const int type = touchDeviceType ? touchDeviceType(event.tfinger.touchId)
-                                       : sdlcompat::TouchDeviceType(event.tfinger.touchId);
+      const int type = devices_.TouchDeviceType(event.tfinger.touchId);
       const float x = event.tfinger.x;
       const float y = event.tfinger.y;
       touch = type == 0 && x >= 0 && x < 1 && y >= 0 && y < 1;
@@ -195,8 +194,8 @@ void SharedFmxUi::wakePanelsForTouch(player_core::OsdState& state, const SDL_Eve
     case SDL_MOUSEBUTTONUP: {
       const float x = static_cast<float>(event.button.x);
       const float y = static_cast<float>(event.button.y);
-      touch = event.button.which == sdlcompat::TouchMouseId() && x >= 0 && x < layoutWidth && y >= 0 &&
-              y < layoutHeight;
+      touch = event.button.which == sdlcompat::TouchMouseId() && x >= 0 && x < layoutWidth_ && y >= 0 &&
+              y < layoutHeight_;
       break;
     }
     default:

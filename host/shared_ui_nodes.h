@@ -3,7 +3,11 @@
 #pragma once
 
 #include "core/playlist_panel_logic.h"
-#include "host/shared_fmx_ui.h"
+#include "host/shared_ui_panel.h"
+
+namespace ui::fmx {
+struct Scene;
+}
 
 namespace tl {
 

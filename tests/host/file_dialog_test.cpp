@@ -121,6 +121,10 @@ TEST(FileDialog, CancelFailureAndAnUnstartableChooserAllEndTheDialog) {
   EXPECT_EQ(failed->error, "no thread for the dialog");
 }
 
+TEST(FileDialog, AnEmptyLauncherIsRefusedAtConstruction) {
+  EXPECT_THROW(FileDialog(FileDialog::Launcher()), std::invalid_argument);
+}
+
 TEST(FileDialog, ALateCompletionOutlivesTheDialog) {
   RecordingLauncher recorder;
   {

@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -55,24 +56,21 @@ TEST(FilesystemUrlHost, NormalizingKeepsTheTextAndNeedsAnOutput) {
   EXPECT_FALSE(host.NormalizeMediaLocation(L"http://x", nullptr));
 }
 
-class PlaybackHostTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    host.stopLector = [this] { calls.push_back("stop"); };
-    host.applyLectorVolume = [this] { calls.push_back("volume"); };
-    host.refreshPlayback = [this] { calls.push_back("refresh"); };
-    host.setLectorPaused = [this](bool paused) { calls.push_back(paused ? "pause" : "resume"); };
-    host.reopen = [this](const std::wstring& path, std::function<void(bool)> done) {
-      calls.push_back(std::string("reopen ") + (done ? "with" : "without") + " completion");
-      reopened = path;
-      completion = std::move(done);
-      return reopenResult;
-    };
-    host.showText = [this](const std::wstring& text) { shown.push_back(text); };
+// Records what the host asks of the application.
+class RecordingShell final : public PlaybackShell {
+ public:
+  void StopNarrator() override { calls.push_back("stop"); }
+  void ApplyNarratorVolume() override { calls.push_back("volume"); }
+  void SetNarratorPaused(bool paused) override { calls.push_back(paused ? "pause" : "resume"); }
+  void RefreshAfterCommand() override { calls.push_back("refresh"); }
+  bool ReopenMedia(const std::wstring& path, std::function<void(bool)> done) override {
+    calls.push_back(std::string("reopen ") + (done ? "with" : "without") + " completion");
+    reopened = path;
+    completion = std::move(done);
+    return reopenResult;
   }
+  void ShowPlaybackStatus(const std::wstring& text) override { shown.push_back(text); }
 
-  player_core::PlayerState state;
-  PlaybackHost host{state};
   std::vector<std::string> calls;
   std::vector<std::wstring> shown;
   std::wstring reopened;
@@ -80,7 +78,19 @@ class PlaybackHostTest : public ::testing::Test {
   bool reopenResult = true;
 };
 
-TEST_F(PlaybackHostTest, CallbacksCarryTheNarratorRefreshAndStatusOperations) {
+class PlaybackHostTest : public ::testing::Test {
+ protected:
+  player_core::PlayerState state;
+  RecordingShell shell;
+  PlaybackHost host{state, shell};
+  std::vector<std::string>& calls = shell.calls;
+  std::vector<std::wstring>& shown = shell.shown;
+  std::wstring& reopened = shell.reopened;
+  std::function<void(bool)>& completion = shell.completion;
+  bool& reopenResult = shell.reopenResult;
+};
+
+TEST_F(PlaybackHostTest, TheShellCarriesTheNarratorRefreshAndStatusOperations) {
   host.StopLector();
   host.ApplyLectorVolume();
   host.SetLectorPaused(true);

@@ -172,8 +172,8 @@ TEST_F(HostFormsTest, TheLanguageReachesEveryFormAndTheFormWindowTitles) {
     ASSERT_TRUE(ui::fmx::get_node_text(Scene(t.panel), t.node, &text)) << t.node;
     EXPECT_EQ(text, t.text) << t.node;
   }
-  ASSERT_TRUE(ui->textLookup);
-  EXPECT_EQ(ui->textLookup({"OpenUrlTitle", L"Tolvane - Otwórz URL"}), L"Tolvane - Open URL");
+  ASSERT_TRUE(ui->textLookup());
+  EXPECT_EQ(ui->textLookup()({"OpenUrlTitle", L"Tolvane - Otwórz URL"}), L"Tolvane - Open URL");
   EXPECT_EQ(LanguageSectionPrefix(SharedUiPanel::PanelTopMenu), std::string("Screen"));
 }
 

@@ -7,6 +7,7 @@
 
 #include "core/player_state.h"
 #include "host/posix_lector_host.h"
+#include "tests/host/fake_lector_shell.h"
 #include "lector/rozozi_zi_presenter.h"
 #include "playback/vlc_lib/vlc_lib.h"
 #include "tests/host/lector_movie_player.h"
@@ -23,10 +24,8 @@ TEST(LectorNarratorMenu, WhileTheNarratorPlaysTheEntryTogglesItAndTheNoticeWaits
   MoviePlayer movie(state);
   ASSERT_TRUE(movie.Start());
   state.tracks_known = true;
-  tl::PosixLectorHost host(L"/assets/");
-  host.show_message = [](const std::wstring&) {};
-  host.invalidate_settings = [] {};
-  host.notify_worker_update = [] {};
+  test::FakeLectorShell shell;
+  tl::PosixLectorHost host(shell, L"/assets/");
   player_core::RozoziZIPresenter presenter(host);
   presenter.Attach(&state, nullptr, nullptr);
   const auto voice = test::GeneratedMedia("narrator_menu_voice.mp3",

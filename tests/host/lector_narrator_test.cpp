@@ -11,6 +11,7 @@
 
 #include "core/player_state.h"
 #include "host/posix_lector_host.h"
+#include "tests/host/fake_lector_shell.h"
 #include "lector/rozozi_zi_presenter.h"
 #include "playback/vlc_lib/vlc_lib.h"
 #include "tests/lector/presenter_fake_host.h"
@@ -42,10 +43,8 @@ TEST(LectorNarrator, FollowsASeekPauseAndResumeOfTheMovie) {
   player_core::PlayerState state;
   MoviePlayer movie(state);
   ASSERT_TRUE(movie.Start());
-  tl::PosixLectorHost host(L"/assets/");
-  host.show_message = [](const std::wstring&) {};
-  host.invalidate_settings = [] {};
-  host.notify_worker_update = [] {};
+  test::FakeLectorShell shell;
+  tl::PosixLectorHost host(shell, L"/assets/");
   player_core::RozoziZIPresenter presenter(host);
   presenter.Attach(&state, nullptr, nullptr);
   const auto voice = VoiceFile();
@@ -131,9 +130,9 @@ TEST(LectorNarrator, TheTestVoicePlaysTheUiLanguagesFile) {
   test::TempDir dir;
   std::filesystem::copy_file(VoiceFile(), dir.path() / "Polski.mp3");
   dir.Write("English.mp3", "to nie jest dźwięk");
-  tl::SdlLectorHost host;
-  std::vector<std::wstring> shown;
-  host.show_message = [&](const std::wstring& text) { shown.push_back(text); };
+  test::FakeLectorShell shell;
+  tl::SdlLectorHost host(shell);
+  std::vector<std::wstring>& shown = shell.messages;
   player_core::RozoziZIPresenter presenter(host);
   presenter.Attach(&state, nullptr, nullptr);
   auto snapshot = presenter.BuildSnapshot(false);

@@ -13,6 +13,7 @@
 #include "core/player_state.h"
 #include "form/node_access.h"
 #include "host/posix_lector_host.h"
+#include "tests/host/fake_lector_shell.h"
 #include "lector/rozozi_zi_presenter.h"
 #include "tests/assets/asset_scenes.h"
 #include "tests/host/lector_movie_player.h"
@@ -77,10 +78,8 @@ class LectorPresenterFlow : public ::testing::Test {
     ui::fmx::set_node_text(form(), "eRozoziZIUserEmail", L"ktos@example.com");
     ui::fmx::set_node_text(form(), "eRozoziZIUserCode", L"1234");
     ui::fmx::set_node_text(form(), "cLectorLang", L"Polish (pl)");
-    host_ = std::make_unique<tl::PosixLectorHost>(L"/assets/");
-    host_->show_message = [this](const std::wstring& text) { messages_.push_back(text); };
-    host_->invalidate_settings = [] {};
-    host_->notify_worker_update = [] {};
+    shell_.onMessage = [this](const std::wstring& text) { messages_.push_back(text); };
+    host_ = std::make_unique<tl::PosixLectorHost>(shell_, L"/assets/");
     presenter_ = std::make_unique<player_core::RozoziZIPresenter>(*host_);
     presenter_->Attach(&state_, form(), nullptr);
     presenter_->SyncSetupScene();
@@ -124,6 +123,7 @@ class LectorPresenterFlow : public ::testing::Test {
   lector_test::MoviePlayer player_{state_, movie_};
   test::AssetFormServices services_;
   test::SceneHandle settings_ = test::LoadAssetScene(services_, test::kSetupForm, "frmSetup");
+  test::FakeLectorShell shell_;
   std::unique_ptr<tl::PosixLectorHost> host_;
   std::unique_ptr<player_core::RozoziZIPresenter> presenter_;
   std::vector<std::wstring> messages_;
@@ -205,7 +205,7 @@ TEST_F(LectorPresenterFlow, InsertModeOpensTheNewMovieAtTheSavedTimeAndKeepsTheT
   ui::fmx::set_node_checked(form(), "chkLectorInsertAudioTrack", true);
   std::wstring opened;
   int64_t opened_at = -1;
-  host_->open_media_at_time = [&](const std::wstring& path, int64_t time_ms) {
+  shell_.onOpenMedia = [&](const std::wstring& path, int64_t time_ms) {
     opened = path;
     opened_at = time_ms;
     return true;

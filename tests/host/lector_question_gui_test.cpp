@@ -13,6 +13,7 @@
 #include "host/message_form_names.h"
 #include "host/lector_question_box.h"
 #include "host/sdl_lector_host.h"
+#include "tests/host/fake_lector_shell.h"
 #include "lector/rozozi_zi_presenter.h"
 #include "tests/host/shared_fmx_ui_fixture.h"
 
@@ -29,23 +30,22 @@ class LectorQuestionTest : public test::SharedFmxUiTest {
     settings_window_ = MakeWindow(50, 50, 640, 480);
     ui->bindFormWindow(SharedUiPanel::SettingsForm, settings_window_);
     ui->setSettingsVisible(true);
-    host_.show_message = [this](const std::wstring& text) { ui->showMessage(text, false); };
-    host_.invalidate_settings = [] {};
-    host_.notify_worker_update = [] {};
+    shell_.onMessage = [this](const std::wstring& text) { ui->showMessage(text, false); };
     box_ = std::make_unique<tl::LectorQuestionBox>(*ui, host_.confirmation);
   }
 
   std::wstring MessageText() {
     std::wstring text;
-    ui::fmx::get_node_text(ui->messageScene.get(), message_form::kMessageText, &text);
+    ui::fmx::get_node_text(ui->messageScene(), message_form::kMessageText, &text);
     return text;
   }
   // A click on a message-box button, as the root routes it.
   void ClickMessageButton(const char* node) {
-    const SDL_FPoint at = Centre(ui->messageScene.get(), node);
+    const SDL_FPoint at = Centre(ui->messageScene(), node);
     SDL_Window* window = ui->windowForPanel(SharedUiPanel::GenericMessage);
     const auto actions =
-        Click(window, ui->messageOffsetX + at.x * ui->messageScale, ui->messageOffsetY + at.y * ui->messageScale);
+        Click(window, ui->messageOffsetX() + at.x * ui->messageScale(),
+              ui->messageOffsetY() + at.y * ui->messageScale());
     ASSERT_EQ(actions.size(), 1u);
     ASSERT_EQ(actions[0].panel, SharedUiPanel::GenericMessage);
     box_->Closed(actions[0].action.name);
@@ -63,7 +63,8 @@ class LectorQuestionTest : public test::SharedFmxUiTest {
   }
 
   SDL_Window* settings_window_ = nullptr;
-  tl::SdlLectorHost host_;
+  test::FakeLectorShell shell_;
+  tl::SdlLectorHost host_{shell_};
   player_core::RozoziZIController controller_;
   std::unique_ptr<tl::LectorQuestionBox> box_;
 };
@@ -71,8 +72,8 @@ class LectorQuestionTest : public test::SharedFmxUiTest {
 TEST_F(LectorQuestionTest, TheGetButtonWithNothingOpenAsksForAFilm) {
   player_core::PlayerState state;
   player_core::RozoziZIPresenter presenter(host_);
-  ui::fmx::Scene* settings = ui->settingsScene.get();
-  presenter.Attach(&state, settings, ui->volumeScene.get());
+  ui::fmx::Scene* settings = ui->settingsScene();
+  presenter.Attach(&state, settings, ui->volumeScene());
   presenter.SyncSetupScene();
   ASSERT_TRUE(ui::fmx::set_active_tab(settings, "TabRozoziZI"));
   ui::fmx::set_node_text(settings, "eRozoziZIUserEmail", L"ktos@example.com");
@@ -97,7 +98,7 @@ TEST_F(LectorQuestionTest, AJobsQuestionIsAnsweredByTakOrNie) {
   ASSERT_TRUE(box_->open());
   EXPECT_EQ(MessageText(), L"Czy napisy pasują?");
   std::wstring cancel;
-  ui::fmx::get_node_text(ui->messageScene.get(), message_form::kConfirmCancel, &cancel);
+  ui::fmx::get_node_text(ui->messageScene(), message_form::kConfirmCancel, &cancel);
   EXPECT_EQ(cancel, L"Nie");
   ClickMessageButton(message_form::kConfirmCancel);
   EXPECT_FALSE(no.get());
@@ -106,7 +107,7 @@ TEST_F(LectorQuestionTest, AJobsQuestionIsAnsweredByTakOrNie) {
   WaitForQuestion();
   box_->Poll();
   std::wstring accept;
-  ui::fmx::get_node_text(ui->messageScene.get(), message_form::kConfirmAccept, &accept);
+  ui::fmx::get_node_text(ui->messageScene(), message_form::kConfirmAccept, &accept);
   EXPECT_EQ(accept, L"Tak");
   ClickMessageButton(message_form::kConfirmAccept);
   EXPECT_TRUE(yes.get());

@@ -13,6 +13,7 @@
 #include "core/player_state.h"
 #include "form/node_access.h"
 #include "host/posix_lector_host.h"
+#include "tests/host/fake_lector_shell.h"
 #include "lector/rozozi_zi_presenter.h"
 #include "tests/assets/asset_scenes.h"
 #include "tests/support/temp_dir.h"
@@ -25,10 +26,8 @@ class LectorVoiceSample : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_NE(settings_, nullptr);
-    host_.show_message = [this](const std::wstring& text) { messages_.push_back(text); };
-    host_.invalidate_settings = [] {};
-    host_.notify_worker_update = [] {};
-    host_.request_voice_sample = [this](std::function<void(const std::wstring&)> done) { done_ = std::move(done); };
+    shell_.onMessage = [this](const std::wstring& text) { messages_.push_back(text); };
+    shell_.onVoiceSample = [this](std::function<void(const std::wstring&)> done) { done_ = std::move(done); };
     presenter_.Attach(&state_, settings_.get(), nullptr);
   }
   void TearDown() override { presenter_.Shutdown(); }
@@ -59,7 +58,8 @@ class LectorVoiceSample : public ::testing::Test {
   test::TempDir dir_;
   test::AssetFormServices services_;
   test::SceneHandle settings_ = test::LoadAssetScene(services_, test::kSetupForm, "frmSetup");
-  tl::PosixLectorHost host_{L"/assets/"};
+  test::FakeLectorShell shell_;
+  tl::PosixLectorHost host_{shell_, L"/assets/"};
   player_core::PlayerState state_;
   player_core::RozoziZIPresenter presenter_{host_};
   std::function<void(const std::wstring&)> done_;

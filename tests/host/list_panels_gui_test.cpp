@@ -44,18 +44,22 @@ bool Until(const std::function<void()>& pass, const std::function<bool()>& done)
   return false;
 }
 
-class ListPanelsTest : public test::SharedFmxUiTest {
+// The application's side: opens are recorded and succeed at once, radio rows go to
+// `openRadioRow` once a test installs it, and the panels refresh as the root has them.
+class ListPanelsTest : public test::SharedFmxUiTest, public PlaylistShell {
  protected:
   void SetUp() override {
     test::SharedFmxUiTest::SetUp();
-    playlist = std::make_unique<SdlPlaylist>(state, *ui, nextFiles, FilesystemPlaylistServices::AccessTest());
-    playlist->Playback().openMediaAsync = [this](const std::wstring& path, bool, bool,
-                                                 PlaybackServices::Completion completion) {
-      opened.push_back(path);
-      if (completion) completion(true);
-      return true;
-    };
+    playlist = std::make_unique<SdlPlaylist>(state, *ui, nextFiles, FilesystemPlaylistServices::AccessTest(), *this);
   }
+  bool OpenPlaylistMedia(const std::wstring& path, bool, bool, PlaybackServices::Completion completion) override {
+    opened.push_back(path);
+    if (completion) completion(true);
+    return true;
+  }
+  bool OpenRadioRow(int row) override { return openRadioRow && openRadioRow(row); }
+  void RefreshPlaylistPanels() override { playlist->Refresh(); }
+  void CountdownChanged(const player_core::AfterPlaybackCountdownUpdate&) override {}
   void TearDown() override {
     playlist.reset();
     test::SharedFmxUiTest::TearDown();
@@ -91,6 +95,7 @@ class ListPanelsTest : public test::SharedFmxUiTest {
   player::platform::PosixNextFileServices nextFiles;
   std::unique_ptr<SdlPlaylist> playlist;
   std::vector<std::wstring> opened;
+  std::function<bool(int row)> openRadioRow;
   test::TempDir dir;
 };
 
@@ -225,7 +230,7 @@ class RadioPanelTest : public ListPanelsTest {
     state.settings.settings_dir[folder.size()] = L'\0';
     radio = std::make_unique<SdlRadio>(state, *ui, playlist->Playback(), test::LoopbackRadioServices(), "pl",
                                        [this] { ++saves; });
-    playlist->Playback().openRadioRow = [this](int row) { return radio->OpenRow(row); };
+    openRadioRow = [this](int row) { return radio->OpenRow(row); };
   }
   void TearDown() override {
     radio.reset();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -24,18 +25,17 @@ struct OpenCall {
 
 // The root's side: the open routine answers with `opens`, and completions run later on
 // the main thread, as the frame loop does once the open finished.
-class PlaybackServicesTest : public ::testing::Test {
+class PlaybackServicesTest : public ::testing::Test, public PlaylistShell {
  protected:
-  PlaybackServicesTest() : services(state, nextFiles) {
-    services.clock = [] { return uint64_t{1234}; };
-    services.refresh = [this] { ++refreshes; };
-    services.openMediaAsync = [this](const std::wstring& path, bool skipResume, bool rememberHistory,
-                                     PlaybackServices::Completion completion) {
-      opens.push_back({path, skipResume, rememberHistory, state.opening_playlist_row});
-      if (completion) pending.push_back(std::move(completion));
-      return accept;
-    };
+  bool OpenPlaylistMedia(const std::wstring& path, bool skipResume, bool rememberHistory,
+                         PlaybackServices::Completion completion) override {
+    opens.push_back({path, skipResume, rememberHistory, state.opening_playlist_row});
+    if (completion) pending.push_back(std::move(completion));
+    return accept;
   }
+  bool OpenRadioRow(int) override { return false; }
+  void RefreshPlaylistPanels() override { ++refreshes; }
+  void CountdownChanged(const player_core::AfterPlaybackCountdownUpdate&) override { ++countdowns; }
   void FinishOpens(bool opened) {
     std::vector<PlaybackServices::Completion> done;
     done.swap(pending);
@@ -48,11 +48,12 @@ class PlaybackServicesTest : public ::testing::Test {
 
   player_core::PlayerState state;
   player::platform::PosixNextFileServices nextFiles;
-  PlaybackServices services;
   std::vector<OpenCall> opens;
   std::vector<PlaybackServices::Completion> pending;
   bool accept = true;
   int refreshes = 0;
+  int countdowns = 0;
+  PlaybackServices services{state, nextFiles, *this, [] { return uint64_t{1234}; }};
 };
 
 TEST_F(PlaybackServicesTest, RestartKeepsThePlayingRowAcrossTheReopen) {
@@ -120,7 +121,7 @@ TEST_F(PlaybackServicesTest, NextPlaylistItemFollowsTheListAndTheRepeatSetting) 
   EXPECT_TRUE(services.IsSingleRepeatEnabled());
 }
 
-TEST_F(PlaybackServicesTest, OpensGoThroughTheFirstInstalledCallback) {
+TEST_F(PlaybackServicesTest, OpensGoThroughTheApplicationsShell) {
   EXPECT_TRUE(services.OpenMedia(L"/m/a.mp3"));
   EXPECT_FALSE(opens.back().skipResume);
   EXPECT_TRUE(opens.back().rememberHistory);
@@ -129,20 +130,15 @@ TEST_F(PlaybackServicesTest, OpensGoThroughTheFirstInstalledCallback) {
   EXPECT_TRUE(opens.back().skipResume);
   EXPECT_FALSE(opens.back().rememberHistory);
 
-  // Without the asynchronous open: history-aware open, else the plain one; both count as opened.
-  services.openMediaAsync = nullptr;
-  std::vector<std::wstring> plain;
-  std::vector<bool> history;
-  services.openMedia = [&](const std::wstring& path) { plain.push_back(path); };
-  EXPECT_TRUE(services.OpenMedia(L"/m/c.mp3", true, false));
-  services.openMediaWithHistory = [&](const std::wstring&, bool remember) { history.push_back(remember); };
-  EXPECT_TRUE(services.OpenMedia(L"/m/d.mp3", true, false));
-  EXPECT_EQ(plain, std::vector<std::wstring>{L"/m/c.mp3"});
-  EXPECT_EQ(history, std::vector<bool>{false});
+  // The asynchronous open hands its completion to the application, which runs it later.
+  accept = true;
   std::vector<bool> outcomes;
   EXPECT_TRUE(services.OpenMediaAsync(L"/m/e.mp3", true, true, [&](bool opened) { outcomes.push_back(opened); }));
+  EXPECT_TRUE(outcomes.empty());
+  FinishOpens(true);
   EXPECT_EQ(outcomes, std::vector<bool>{true});
   EXPECT_EQ(services.MonotonicTimeMs(), 1234u);
+  EXPECT_THROW(PlaybackServices(state, nextFiles, *this, nullptr), std::invalid_argument);
 }
 
 TEST_F(PlaybackServicesTest, EnqueueAppendsRowsAndRefreshesOnlyWhenItDid) {
@@ -169,11 +165,8 @@ TEST_F(PlaybackServicesTest, NextFilesAreFoundThroughTheNextFileServices) {
   EXPECT_EQ(services.FindNextEpisode(current).path, vlc_lib::platform::Utf8ToWide(next.c_str()));
   EXPECT_EQ(services.FindNextDirectoryFile(current).path, vlc_lib::platform::Utf8ToWide(next.c_str()));
 
-  std::vector<int> countdowns;
   services.HandleCountdownUpdate({});
-  services.countdownChanged = [&](const player_core::AfterPlaybackCountdownUpdate&) { countdowns.push_back(1); };
-  services.HandleCountdownUpdate({});
-  EXPECT_EQ(countdowns.size(), 1u);
+  EXPECT_EQ(countdowns, 1);
   services.ShowNextFileMessage({});
   services.SyncPlaylist();
   EXPECT_EQ(refreshes, 2);

@@ -10,12 +10,16 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <stdexcept>
 #include <vector>
 #include <thread>
+
+#include "platform/sdl_compat_locale.h"
 
 #include "core/player_state.h"
 #include "host/posix_lector_host.h"
 #include "host/sdl_lector_host.h"
+#include "tests/host/fake_lector_shell.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -88,7 +92,8 @@ TEST(LectorConfirmation, ACancelledJobGivesUpWithinAFewChecks) {
 TEST(SdlLectorHost, FilesAreReachedThroughStrictPaths) {
   test::TempDir dir;
   const auto file = dir.Write("głos.mp3", "abc");
-  tl::SdlLectorHost host;
+  test::FakeLectorShell shell;
+  tl::SdlLectorHost host(shell);
   const std::wstring path = host.Utf8ToWide(file.string());
   EXPECT_TRUE(host.FileExists(path));
   EXPECT_FALSE(host.FileExists(host.Utf8ToWide(dir.path().string())));
@@ -107,43 +112,51 @@ TEST(SdlLectorHost, FilesAreReachedThroughStrictPaths) {
 }
 
 TEST(SdlLectorHost, ABrowserThatWillNotOpenIsReported) {
-  tl::SdlLectorHost host;
-  std::wstring shown;
-  host.show_message = [&](const std::wstring& text) { shown = text; };
-  host.url_opener = [](const std::string&, std::string* error) {
+  const auto refused = [](const std::string&, std::string* error) {
     *error = "brak xdg-open";
     return false;
   };
+  test::FakeLectorShell shell;
+  std::wstring shown;
+  shell.onMessage = [&](const std::wstring& text) { shown = text; };
+  tl::SdlLectorHost host(shell, refused);
   host.OpenUrl("https://example.invalid/");
   EXPECT_EQ(shown, L"Nie można otworzyć adresu URL. brak xdg-open");
-  host.text = [](const char* key, const wchar_t* fallback) {
+  shell.onText = [](const char* key, const wchar_t* fallback) {
     return std::string(key) == "UrlOpenError" ? std::wstring(L"No browser.") : std::wstring(fallback);
   };
   host.OpenUrl("https://example.invalid/");
   EXPECT_EQ(shown, L"No browser. brak xdg-open");
   shown.clear();
-  host.url_opener = [](const std::string&, std::string*) { return true; };
-  host.OpenUrl("https://example.invalid/");
+  tl::SdlLectorHost opening(shell, [](const std::string&, std::string*) { return true; });
+  opening.OpenUrl("https://example.invalid/");
   EXPECT_TRUE(shown.empty());
 }
 
-TEST(SdlLectorHost, EmptyCallbacksThrowAndTheTimerIsAField) {
-  tl::SdlLectorHost host;
+TEST(SdlLectorHost, AMissingSystemFunctionIsRefusedAtConstruction) {
+  test::FakeLectorShell shell;
+  EXPECT_THROW(tl::SdlLectorHost(shell, nullptr), std::invalid_argument);
+  EXPECT_THROW(tl::SdlLectorHost(shell, &tl::sdlcompat::OpenUrl, nullptr), std::invalid_argument);
+}
+
+TEST(SdlLectorHost, TheShellTakesTheRequestsAndTheTimerIsAField) {
+  test::FakeLectorShell shell;
+  tl::SdlLectorHost host(shell);
   player_core::RozoziZIController controller;
-  EXPECT_THROW(host.ShowMessage(L"x", player_core::RozoziZIMessageKind::Hint), std::bad_function_call);
-  EXPECT_THROW(host.InvalidateSettings(), std::bad_function_call);
-  EXPECT_THROW(host.NotifyWorkerUpdate(), std::bad_function_call);
-  EXPECT_THROW(host.CreateWorkerPlatform(controller), std::bad_function_call);
-  int redraws = 0;
-  host.invalidate_settings = [&] { ++redraws; };
+  EXPECT_THROW(host.CreateWorkerPlatform(controller), std::logic_error) << "only a platform's host builds jobs";
+  host.ShowMessage(L"x", player_core::RozoziZIMessageKind::Hint);
+  EXPECT_EQ(shell.messages, std::vector<std::wstring>{L"x"});
   host.WarningBeep();
-  EXPECT_EQ(redraws, 1);
+  host.InvalidateSettings();
+  EXPECT_EQ(shell.redraws, 2);
+  host.NotifyWorkerUpdate();
+  EXPECT_EQ(shell.wakes, 1);
   host.StartSyncTimer(200);
   EXPECT_EQ(host.sync_interval_ms, 200u);
   host.StopSyncTimer();
   EXPECT_EQ(host.sync_interval_ms, 0u);
   std::wstring wanted;
-  host.open_media_at_time = [&](const std::wstring& path, int64_t) {
+  shell.onOpenMedia = [&](const std::wstring& path, int64_t) {
     wanted = path;
     return true;
   };
@@ -155,17 +168,18 @@ TEST(SdlLectorHost, EmptyCallbacksThrowAndTheTimerIsAField) {
 }
 
 TEST(SdlLectorHost, TheSystemLanguageComesFromTheInjectedSource) {
-  tl::SdlLectorHost host;
-  host.language_source = [] { return std::string(); };
-  EXPECT_EQ(host.SystemLanguage2(), "");
-  host.language_source = [] { return std::string("pl"); };
-  EXPECT_EQ(host.SystemLanguage2(), "pl");
+  test::FakeLectorShell shell;
+  tl::SdlLectorHost none(shell, &tl::sdlcompat::OpenUrl, [] { return std::string(); });
+  EXPECT_EQ(none.SystemLanguage2(), "");
+  tl::SdlLectorHost polish(shell, &tl::sdlcompat::OpenUrl, [] { return std::string("pl"); });
+  EXPECT_EQ(polish.SystemLanguage2(), "pl");
 }
 
 TEST(PosixLectorHost, BuildsAWorkerPlatformInAPrivateFolderItRemoves) {
   std::filesystem::path folder;
   {
-    tl::PosixLectorHost host(L"/assets/");
+    test::FakeLectorShell shell;
+    tl::PosixLectorHost host(shell, L"/assets/");
     ASSERT_FALSE(host.temp_scope().path().empty());
     folder = host.temp_scope().path();
     EXPECT_TRUE(std::filesystem::is_directory(folder));
@@ -226,7 +240,8 @@ TEST(SdlLectorHost, TheSystemLanguageReadsLanguageBeforeLang) {
     LocaleEnvironment environment;
     if (c.language) setenv("LANGUAGE", c.language, 1);
     if (c.lang) setenv("LANG", c.lang, 1);
-    tl::SdlLectorHost host;
+    test::FakeLectorShell shell;
+    tl::SdlLectorHost host(shell);
     EXPECT_EQ(host.SystemLanguage2(), c.expected) << (c.language ? c.language : "-") << " " << (c.lang ? c.lang : "-");
   }
 }

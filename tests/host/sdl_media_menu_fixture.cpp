@@ -18,7 +18,13 @@ struct UndrawnSurface final : tl::SdlPopupWindows::Surface {
 void SdlMediaMenuTest::SetUp() {
   SharedFmxUiTest::SetUp();
   if (HasFatalFailure()) return;
-  menu = std::make_unique<tl::SdlMediaMenu>(state, *ui, services, main);
+  MakeMenu(false, false);
+}
+
+void SdlMediaMenuTest::MakeMenu(bool audio, bool narrator) {
+  menu.reset();
+  menu = std::make_unique<tl::SdlMediaMenu>(state, *ui, services, main, shell, audio ? &shell : nullptr,
+                                            narrator ? &shell : nullptr);
   menu->popupWindows.Configure(0, [](SDL_Window*) { return std::make_unique<UndrawnSurface>(); }, 0);
   menu->fileDialog = tl::FileDialog([this](const player::platform::FileChooserRequest& request,
                                            player::platform::FileChooserCompletion done) {

@@ -11,6 +11,7 @@
 #include "core/player_state.h"
 #include "host/sdl_media_menu.h"
 #include "subtitles/subtitle_host.h"
+#include "tests/host/fake_media_menu_shell.h"
 #include "tests/host/shared_fmx_ui_fixture.h"
 
 namespace test {
@@ -67,8 +68,12 @@ class SdlMediaMenuTest : public SharedFmxUiTest {
   // Completes the open file dialog with this result, as the chooser's thread would.
   void CompleteDialog(std::vector<std::string> paths, std::string error = {});
   std::wstring MessageText() const;
+  // A new menu over the same shell, given the audio choices and the narrator or not (at
+  // first neither), with undrawn popup windows and the test's file dialog.
+  void MakeMenu(bool audio, bool narrator);
 
   player_core::PlayerState state;
+  FakeMediaMenuShell shell;
   std::unique_ptr<tl::SdlMediaMenu> menu;
   // Requests the file dialog received, with their completions.
   std::vector<player::platform::FileChooserRequest> dialogRequests;

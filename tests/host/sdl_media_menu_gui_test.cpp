@@ -79,9 +79,10 @@ TEST_F(SdlMediaMenuTest, SettingsAndInstalledHooksFillTheAudioAndRecentItems) {
   EXPECT_TRUE(visualizations.children[3].enabled);
   EXPECT_FALSE(Find(main, "MHeadphone").enabled) << "no headphone hook";
 
-  menu->setAudioOutput = [](const std::string&) { return true; };
+  MakeMenu(true, false);
+  shell.setAudioOutput = [](const std::string&) { return true; };
   for (const bool mix : {false, true}) {
-    menu->headphoneMixAvailable = [mix] { return mix; };
+    shell.headphoneMixAvailable = [mix] { return mix; };
     main = Prepared("PopupMenu");
     const Item& outputs = Find(main, "MAudioRenderer");
     ASSERT_FALSE(outputs.children.empty());
@@ -97,7 +98,8 @@ TEST_F(SdlMediaMenuTest, NarratorEntryFollowsTheVoiceOverActivation) {
   ui::fmx::PopupMenu withoutVoiceOver = Prepared("PopupMenuAudioTrack");
   EXPECT_FALSE(Find(withoutVoiceOver, "MNarrator").enabled);
   int activations = 0;
-  menu->activateNarratorMenu = [&] {
+  MakeMenu(false, true);
+  shell.activateNarratorMenu = [&] {
     ++activations;
     return false;
   };
@@ -105,10 +107,10 @@ TEST_F(SdlMediaMenuTest, NarratorEntryFollowsTheVoiceOverActivation) {
   EXPECT_TRUE(Find(prepared, "MNarrator").enabled);
   menu->Execute("MNarrator");
   EXPECT_EQ(activations, 1);
-  EXPECT_FALSE(ui->settingsVisible) << "a refused activation shows nothing";
-  menu->activateNarratorMenu = [] { return true; };
+  EXPECT_FALSE(ui->settingsVisible()) << "a refused activation shows nothing";
+  shell.activateNarratorMenu = [] { return true; };
   menu->Execute("MNarrator");
-  EXPECT_TRUE(ui->settingsVisible);
+  EXPECT_TRUE(ui->settingsVisible());
 }
 
 TEST_F(SdlMediaMenuTest, LanguageMenuListsTheFilesAndChecksTheExactName) {
@@ -220,12 +222,12 @@ TEST_F(SdlMediaMenuTest, PolishOnlyServicesFollowTheSubtitleHost) {
 
 TEST_F(SdlMediaMenuTest, InterceptedCommandsAreNotCarriedOutHere) {
   std::vector<player_core::DecodedMenuCommand> seen;
-  menu->interceptCommand = [&](const player_core::DecodedMenuCommand& command) {
+  shell.interceptCommand = [&](const player_core::DecodedMenuCommand& command) {
     seen.push_back(command);
     return command.kind == Kind::OpenVideo;
   };
   int fullscreen = 0;
-  menu->toggleFullscreen = [&] { ++fullscreen; };
+  shell.toggleFullscreen = [&] { ++fullscreen; };
   menu->Execute("MOpenVideo");
   EXPECT_TRUE(dialogRequests.empty());
   menu->Execute("MFullScreen");
@@ -236,8 +238,8 @@ TEST_F(SdlMediaMenuTest, InterceptedCommandsAreNotCarriedOutHere) {
 
 TEST_F(SdlMediaMenuTest, ComboItemSetsTheSettingsComboOnlyForANumber) {
   int changes = 0;
-  menu->settingsComboChanged = [&] { ++changes; };
-  ui::fmx::Scene* settings = ui->settingsScene.get();
+  shell.settingsComboChanged = [&] { ++changes; };
+  ui::fmx::Scene* settings = ui->settingsScene();
   ui::fmx::set_node_items(settings, "CSubLang", {L"Polski", L"English", L"Deutsch"});
   int before = -1;
   ASSERT_TRUE(ui::fmx::get_node_item_index(settings, "CSubLang", &before));
@@ -258,11 +260,12 @@ TEST_F(SdlMediaMenuTest, ComboItemSetsTheSettingsComboOnlyForANumber) {
 TEST_F(SdlMediaMenuTest, AudioOutputChoiceStoresOnlyAListedDevice) {
   std::vector<std::string> applied;
   int changed = 0;
-  menu->audioOutputChanged = [&] { ++changed; };
+  shell.audioOutputChanged = [&] { ++changed; };
   menu->Execute("__audioout:pulse:nowhere");
   EXPECT_FALSE(ui->messageVisible()) << "without the setter the choice is not offered";
+  MakeMenu(true, false);
 
-  menu->setAudioOutput = [&](const std::string& id) {
+  shell.setAudioOutput = [&](const std::string& id) {
     applied.push_back(id);
     return true;
   };
@@ -284,7 +287,7 @@ TEST_F(SdlMediaMenuTest, AudioOutputChoiceStoresOnlyAListedDevice) {
   EXPECT_EQ(state.audio_output_id, "");
   EXPECT_EQ(changed, 1);
 
-  menu->setAudioOutput = [](const std::string&) { return false; };
+  shell.setAudioOutput = [](const std::string&) { return false; };
   state.settings.audio_out_id = L"alsa:old";
   menu->Execute("__audioout:default");
   EXPECT_TRUE(ui->messageVisible()) << "a refused switch is reported";
@@ -303,18 +306,18 @@ TEST_F(SdlMediaMenuTest, DialogCommandsOpenTheirPurposeOnTheMenuWindow) {
   };
   state.media_path = L"/filmy/ostatni.mkv";
   std::vector<Purpose> chosen;
-  menu->fileChosen = [&](const tl::FileSelection& selection) {
+  shell.fileChosen = [&](const tl::FileSelection& selection) {
     chosen.push_back(selection.purpose);
     return true;
   };
   for (const auto& [command, purpose] : cases) {
     menu->Execute(command);
-    EXPECT_TRUE(ui->externalModal) << command << ": form input waits for the dialog";
+    EXPECT_TRUE(ui->externalModal()) << command << ": form input waits for the dialog";
     menu->Close();
-    EXPECT_TRUE(ui->externalModal) << command << ": closing the menu keeps the dialog's block";
+    EXPECT_TRUE(ui->externalModal()) << command << ": closing the menu keeps the dialog's block";
     CompleteDialog({"/a"});
     menu->Poll();
-    EXPECT_FALSE(ui->externalModal) << command;
+    EXPECT_FALSE(ui->externalModal()) << command;
     ASSERT_FALSE(chosen.empty());
     EXPECT_EQ(chosen.back(), purpose) << command;
   }
@@ -326,8 +329,8 @@ TEST_F(SdlMediaMenuTest, DialogCommandsOpenTheirPurposeOnTheMenuWindow) {
 TEST_F(SdlMediaMenuTest, DialogResultsGoWhereTheirPurposeSays) {
   std::vector<std::string> opened;
   std::vector<Purpose> special;
-  menu->openChosenMedia = [&](const std::string& path) { opened.push_back(path); };
-  menu->specialFileChosen = [&](const tl::FileSelection& selection) { special.push_back(selection.purpose); };
+  shell.openChosenMedia = [&](const std::string& path) { opened.push_back(path); };
+  shell.specialFileChosen = [&](const tl::FileSelection& selection) { special.push_back(selection.purpose); };
 
   menu->Execute("MOpenVideo");
   CompleteDialog({});
@@ -362,22 +365,22 @@ TEST_F(SdlMediaMenuTest, ComboListOpensUnderItsBoxInTheSettingsWindow) {
   SDL_Window* settingsWindow = MakeWindow(100, 80, 640, 480);
   ui->bindFormWindow(tl::SharedUiPanel::SettingsForm, settingsWindow);
   ui->layout(1280, 720, 1);
-  ui::fmx::set_node_items(ui->settingsScene.get(), "CSubLang", {L"Polski", L"English"});
+  ui::fmx::set_node_items(ui->settingsScene(), "CSubLang", {L"Polski", L"English"});
   float left = 0, bottom = 0;
-  ASSERT_TRUE(ui::fmx::get_node_bounds(ui->settingsScene.get(), "CSubLang", &left, nullptr, nullptr, &bottom));
+  ASSERT_TRUE(ui::fmx::get_node_bounds(ui->settingsScene(), "CSubLang", &left, nullptr, nullptr, &bottom));
 
-  ui->inputWindow = settingsWindow;
+  ui->setInputWindow(settingsWindow);
   menu->Show("__combo:CSubLang", 5, 5);
   ASSERT_EQ(menu->controller.layers().size(), 1u);
   EXPECT_EQ(menu->popupWindows.owner(), settingsWindow);
   EXPECT_FLOAT_EQ(menu->controller.layers()[0].x, left + 100);
   EXPECT_FLOAT_EQ(menu->controller.layers()[0].y, bottom + 80);
-  EXPECT_TRUE(ui->externalModal);
+  EXPECT_TRUE(ui->externalModal());
   menu->Close();
   EXPECT_TRUE(menu->controller.layers().empty());
-  EXPECT_FALSE(ui->externalModal);
+  EXPECT_FALSE(ui->externalModal());
 
-  ui->inputWindow = main;
+  ui->setInputWindow(main);
   menu->Show("OSDTimeMenu", 300, 200);
   ASSERT_EQ(menu->controller.layers().size(), 1u);
   EXPECT_EQ(menu->window, main);
@@ -391,11 +394,11 @@ TEST_F(SdlMediaMenuTest, ComboListOpensUnderItsBoxInTheSettingsWindow) {
 
 TEST_F(SdlMediaMenuTest, ItemChosenByKeyRunsItsCommandAndTheDialogKeepsFormsBlocked) {
   std::vector<Kind> seen;
-  menu->interceptCommand = [&](const player_core::DecodedMenuCommand& command) {
+  shell.interceptCommand = [&](const player_core::DecodedMenuCommand& command) {
     seen.push_back(command.kind);
     return false;
   };
-  ui->inputWindow = main;
+  ui->setInputWindow(main);
   menu->Show("MenuOpen", 40, 40);
   ASSERT_FALSE(menu->controller.layers().empty());
   EXPECT_TRUE(menu->Event(KeyDown(main, SDLK_DOWN)));
@@ -403,16 +406,16 @@ TEST_F(SdlMediaMenuTest, ItemChosenByKeyRunsItsCommandAndTheDialogKeepsFormsBloc
   EXPECT_TRUE(menu->controller.layers().empty());
   EXPECT_EQ(seen, std::vector<Kind>{Kind::OpenVideo});
   ASSERT_EQ(dialogRequests.size(), 1u);
-  EXPECT_TRUE(ui->externalModal) << "the dialog the item opened blocks the forms";
+  EXPECT_TRUE(ui->externalModal()) << "the dialog the item opened blocks the forms";
   CompleteDialog({});
   menu->Poll();
-  EXPECT_FALSE(ui->externalModal);
+  EXPECT_FALSE(ui->externalModal());
   EXPECT_FALSE(menu->Event(KeyDown(main, SDLK_DOWN))) << "with no menu open the event is not the menu's";
 }
 
 TEST_F(SdlMediaMenuTest, SubtitleSwitchWithoutTracksOrPendingFileDoesNothing) {
   std::vector<std::wstring> reported;
-  menu->userSubtitleChosen = [&](const std::wstring& path) { reported.push_back(path); };
+  shell.userSubtitleChosen = [&](const std::wstring& path) { reported.push_back(path); };
   state.subtitle_track_id = "spu/1";
   menu->Execute("MTXTOn");
   EXPECT_TRUE(reported.empty());

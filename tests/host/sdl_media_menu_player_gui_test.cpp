@@ -52,8 +52,8 @@ class SdlMediaMenuPlayerTest : public SdlMediaMenuTest {
     ASSERT_TRUE(vlc_test::WaitUntil([&] { return vlc_lib::GetState(player) == 3; }, 5000));
     state.player_instance = instance;
     state.player = player;
-    menu->userSubtitleChosen = [this](const std::wstring& path) { reported.push_back(path); };
-    menu->subtitleAttached = [this](const std::string& path) { attached.push_back(path); };
+    shell.userSubtitleChosen = [this](const std::wstring& path) { reported.push_back(path); };
+    shell.subtitleAttached = [this](const std::string& path) { attached.push_back(path); };
   }
   void TearDown() override {
     state.player = nullptr;

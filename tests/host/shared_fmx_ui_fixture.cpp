@@ -38,8 +38,7 @@ void SharedFmxUiTest::SetUp() {
   main = SDL_CreateWindow("TolvaneX", 0, 0, 1280, 720, SDL_WINDOW_BORDERLESS);
   ASSERT_NE(main, nullptr) << SDL_GetError();
   ui = std::make_unique<tl::SharedFmxUi>(services, main, AssetPath(tl::form_names::kMainFormFile),
-                                         AssetPath(tl::form_names::kUrlFormFile));
-  ui->clock = [this] { return now; };
+                                         AssetPath(tl::form_names::kUrlFormFile), devices);
   ui->layout(1280, 720, 1);
 }
 

@@ -20,6 +20,15 @@ namespace test {
 // remember (fontconfig, SDL) lands in the user's folders.
 void UsePrivateHome(const TempDir& home);
 
+// The clock reads the fixture's `now`; every touch device is of kind `touchType`.
+struct FixtureUiDevices final : tl::UiDevices {
+  explicit FixtureUiDevices(const uint64_t& clock) : now(clock) {}
+  uint64_t NowMs() const override { return now; }
+  int TouchDeviceType(int64_t) const override { return touchType; }
+  const uint64_t& now;
+  int touchType = -1;  // what SDL answers for a device it does not know
+};
+
 class SharedFmxUiTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite();
@@ -52,6 +61,7 @@ class SharedFmxUiTest : public ::testing::Test {
   SDL_Window* main = nullptr;
   std::vector<SDL_Window*> extra_;
   uint64_t now = 10000;
+  FixtureUiDevices devices{now};
   std::unique_ptr<tl::SharedFmxUi> ui;
 };
 

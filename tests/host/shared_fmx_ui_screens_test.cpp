@@ -162,8 +162,8 @@ class Screens : public ::testing::Test {
   // The message box over a window's layers, when it belongs to that window.
   void DrawMessage(SDL_Window* window) {
     if (!ui_->messageVisible() || ui_->windowForPanel(SharedUiPanel::GenericMessage) != window) return;
-    renderer_->render(*ui_->messageScene, ui_->messageOffsetX * scale_, ui_->messageOffsetY * scale_,
-                      scale_ * ui_->messageScale);
+    renderer_->render(*ui_->messageScene(), ui_->messageOffsetX() * scale_, ui_->messageOffsetY() * scale_,
+                      scale_ * ui_->messageScale());
   }
 
   void DrawMain() {
@@ -236,7 +236,7 @@ TEST_F(Screens, TheMainWindowWithItsBarsAtScaleTwo) {
   ExpectBarsOverTheVideo(shot, 2560, 1440, "main-1280x720@2x.png");
   // Laid out in units and drawn twice as large: the blue play button sits at twice its place.
   float l = 0, t = 0, r = 0, b = 0;
-  ASSERT_TRUE(ui::fmx::get_node_bounds(ui_->bottomMenuScene.get(), main_form::kBtPlay, &l, &t, &r, &b));
+  ASSERT_TRUE(ui::fmx::get_node_bounds(ui_->bottomMenuScene(), main_form::kBtPlay, &l, &t, &r, &b));
   const int x = static_cast<int>(l + r), y = static_cast<int>(t + b);
   const Rgb play = shot.mean(x - 12, y + 14, x + 12, y + 20);
   EXPECT_GT(play.b, play.r + 60) << "the play button's blue";
@@ -247,14 +247,14 @@ TEST_F(Screens, AConfirmationInTheSettingsWindowAsksTakOrNie) {
   MetalHost& settings = FormWindow(SharedUiPanel::SettingsForm, "Tolvane - Ustawienia");
   ui_->setSettingsVisible(true);
   ui_->showMessage(L"Zmienić język usług napisów?", true);
-  ASSERT_EQ(ui_->messageWindow, settings.window());
+  ASSERT_EQ(ui_->messageWindow(), settings.window());
   DrawForm(settings, SharedUiPanel::SettingsForm);
   const Shot shot = Take(settings.window(), 640, 480);
   ASSERT_TRUE(shot.complete());
   shot.save("settings-confirm-tak-nie.png");
   std::wstring accept, cancel;
-  ui::fmx::get_node_text(ui_->messageScene.get(), message_form::kConfirmAccept, &accept);
-  ui::fmx::get_node_text(ui_->messageScene.get(), message_form::kConfirmCancel, &cancel);
+  ui::fmx::get_node_text(ui_->messageScene(), message_form::kConfirmAccept, &accept);
+  ui::fmx::get_node_text(ui_->messageScene(), message_form::kConfirmCancel, &cancel);
   EXPECT_EQ(accept, L"Tak");
   EXPECT_EQ(cancel, L"Nie");
   // The box covers the middle of the form, which has a picture of its own around it.
@@ -272,7 +272,7 @@ TEST_F(Screens, APlainMessageInTheMainWindowSaysOk) {
   const Shot shot = Take(main_->window(), 1280, 720);
   ASSERT_TRUE(shot.complete());
   shot.save("main-message-ok.png");
-  const int x0 = static_cast<int>(ui_->messageOffsetX), y0 = static_cast<int>(ui_->messageOffsetY);
+  const int x0 = static_cast<int>(ui_->messageOffsetX()), y0 = static_cast<int>(ui_->messageOffsetY());
   EXPECT_EQ(x0, 360);
   EXPECT_EQ(y0, 230);
   // The box replaces the video under it with a panel of its own.
@@ -295,7 +295,7 @@ TEST_F(Screens, TheUrlDialogWithItsHistory) {
   ASSERT_TRUE(shot.complete());
   shot.save("url-dialog-history.png");
   float l = 0, t = 0, r = 0, b = 0;
-  ASSERT_TRUE(ui::fmx::get_node_bounds(ui_->urlScene.get(), url_form::kUrlHistory, &l, &t, &r, &b));
+  ASSERT_TRUE(ui::fmx::get_node_bounds(ui_->urlScene(), url_form::kUrlHistory, &l, &t, &r, &b));
   EXPECT_GT(shot.colours(static_cast<int>(l), static_cast<int>(t), static_cast<int>(r), static_cast<int>(b)), 4u)
       << "the history rows are written";
 }
@@ -305,7 +305,7 @@ TEST_F(Screens, XdotoolsClickOnPlayReachesTheBottomBar) {
   DrawMain();
   tl::sdlcompat::SyncWindow(main_->window());
   float l = 0, t = 0, r = 0, b = 0;
-  ASSERT_TRUE(ui::fmx::get_node_bounds(ui_->bottomMenuScene.get(), main_form::kBtPlay, &l, &t, &r, &b));
+  ASSERT_TRUE(ui::fmx::get_node_bounds(ui_->bottomMenuScene(), main_form::kBtPlay, &l, &t, &r, &b));
   const auto clicked = RunProcess({"xdotool", "mousemove", std::to_string(static_cast<int>((l + r) / 2)),
                                    std::to_string(static_cast<int>((t + b) / 2)), "click", "1"},
                                   true);

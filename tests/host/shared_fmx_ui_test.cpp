@@ -58,26 +58,28 @@ TEST_F(SharedFmxUiTest, StartsWithTheBarsShownAndEveryOtherPanelHidden) {
     const bool bar = panel == SharedUiPanel::PanelTopMenu || panel == SharedUiPanel::PanelBottomMenu;
     EXPECT_EQ(ui->visible(panel), bar) << static_cast<int>(panel);
   }
-  for (const char* node : {main_form::kPanelOSDTimeSet, main_form::kPanelOSDTimeColor}) EXPECT_FALSE(Shown(ui->osdTimeScene.get(), node));
-  EXPECT_FALSE(Shown(ui->osdTextScene.get(), main_form::kPanelOSDTextSet));
+  for (const char* node : {main_form::kPanelOSDTimeSet, main_form::kPanelOSDTimeColor}) EXPECT_FALSE(Shown(ui->osdTimeScene(), node));
+  EXPECT_FALSE(Shown(ui->osdTextScene(), main_form::kPanelOSDTextSet));
   std::wstring online;
-  EXPECT_TRUE(ui::fmx::get_node_text(ui->settingsScene.get(), setup_form::kBtnOnline, &online));
+  EXPECT_TRUE(ui::fmx::get_node_text(ui->settingsScene(), setup_form::kBtnOnline, &online));
   EXPECT_EQ(online, L"\u2014");
   EXPECT_FALSE(SDL_IsTextInputActive()) << "no edit field has the focus";
   ASSERT_EQ(ui->scenes().size(), 17u);
-  EXPECT_EQ(ui->scenes()[14], ui->lectorNoticeScene.get()) << "11 comes before 10";
+  EXPECT_EQ(ui->scenes()[14], ui->lectorNoticeScene()) << "11 comes before 10";
 }
 
 TEST_F(SharedFmxUiTest, DisablesTheControlsThisPlatformDoesNotSupport) {
   const auto disabled = ui->takeDisabledControls();
-  EXPECT_TRUE(ui->disabledControls.empty());
+  EXPECT_TRUE(ui->disabledControls().empty());
   const auto enabled = [](ui::fmx::Scene* scene, const char* name) {
     bool on = false;
     EXPECT_TRUE(ui::fmx::get_node_enabled(scene, name, &on)) << name;
     return on;
   };
-  for (const char* allowed : {"TabControl1", "CSubLang", "ESubOSPass"}) EXPECT_TRUE(enabled(ui->settingsScene.get(), allowed));
-  for (const char* allowed : {"BtPlay", "SliderPos", "BtOpenTXT"}) EXPECT_TRUE(enabled(ui->bottomMenuScene.get(), allowed));
+  for (const char* allowed : {"TabControl1", "CSubLang", "ESubOSPass"}) {
+    EXPECT_TRUE(enabled(ui->settingsScene(), allowed));
+  }
+  for (const char* allowed : {"BtPlay", "SliderPos", "BtOpenTXT"}) EXPECT_TRUE(enabled(ui->bottomMenuScene(), allowed));
   for (const std::string& name : disabled) {
     for (const std::string_view allowed : fn::kSetupFormAllowed) EXPECT_NE(name, allowed);
     for (const std::string_view allowed : fn::kBottomBarAllowed) EXPECT_NE(name, allowed);
@@ -97,9 +99,9 @@ TEST_F(SharedFmxUiTest, DisablesTheControlsThisPlatformDoesNotSupport) {
     EXPECT_TRUE(!plain || node->hand_cursor) << name;
   }
   bool tabs = false;
-  EXPECT_TRUE(ui::fmx::get_node_enabled(ui->settingsScene.get(), "TabRozoziZI", &tabs) && tabs) << "a tab item";
+  EXPECT_TRUE(ui::fmx::get_node_enabled(ui->settingsScene(), "TabRozoziZI", &tabs) && tabs) << "a tab item";
   // The scenes not listed keep every control: the colour panel's sliders stay usable.
-  EXPECT_TRUE(enabled(ui->colorScene.get(), "SliderBright"));
+  EXPECT_TRUE(enabled(ui->colorScene(), "SliderBright"));
 }
 
 TEST_F(SharedFmxUiTest, RefusesWhatItCannotBuild) {
@@ -112,7 +114,7 @@ TEST_F(SharedFmxUiTest, RefusesWhatItCannotBuild) {
   for (const auto& size : {std::array<float, 3>{0, 720, 1}, {1280, -1, 1}, {1280, 720, 0}, {NAN, 720, 1}}) {
     EXPECT_EQ(Error([&] { ui->layout(size[0], size[1], size[2]); }), "SDL nie zwrócił poprawnego rozmiaru powierzchni FMX");
   }
-  EXPECT_EQ(ui->layoutWidth, 1280);
+  EXPECT_EQ(ui->layoutWidth(), 1280);
 }
 
 TEST_F(SharedFmxUiTest, KeepsTheColourAndSubtitlePanelsApart) {
@@ -134,7 +136,7 @@ TEST_F(SharedFmxUiTest, KeepsTheColourAndSubtitlePanelsApart) {
 TEST_F(SharedFmxUiTest, SettingsVisibilityIsItsOwnFlagAndHidesTheUrlDialog) {
   ui->setDialogVisible(true);
   EXPECT_TRUE(ui->IsVolumeVisible()) << "the URL dialog keeps the bars up";
-  ui::fmx::set_node_visible(ui->settingsScene.get(), "frmSetup", false);
+  ui::fmx::set_node_visible(ui->settingsScene(), "frmSetup", false);
   ui->setSettingsVisible(true);
   EXPECT_TRUE(ui->visible(SharedUiPanel::SettingsForm));
   EXPECT_TRUE(ui->IsColorVisible()) << "the settings form keeps the bars up";
@@ -144,7 +146,7 @@ TEST_F(SharedFmxUiTest, SettingsVisibilityIsItsOwnFlagAndHidesTheUrlDialog) {
 }
 
 TEST_F(SharedFmxUiTest, HidingTheTimePanelClosesItsSetupButShowingOpensNeither) {
-  ui::fmx::Scene* time = ui->osdTimeScene.get();
+  ui::fmx::Scene* time = ui->osdTimeScene();
   ui::fmx::set_node_visible(time, main_form::kPanelOSDTimeSet, true);
   ui::fmx::set_node_visible(time, main_form::kPanelOSDTimeColor, true);
   ui->setVisible(SharedUiPanel::PanelOSDTime, false);
@@ -169,7 +171,7 @@ TEST_F(SharedFmxUiTest, GivesTheDefaultContextMenuAndNoneUnderAModal) {
 // ---- Input dispatch ----
 
 TEST_F(SharedFmxUiTest, AClickOnPlayGivesTheBottomBarsClick) {
-  const SDL_FPoint play = Centre(ui->bottomMenuScene.get(), main_form::kBtPlay);
+  const SDL_FPoint play = Centre(ui->bottomMenuScene(), main_form::kBtPlay);
   EXPECT_THAT(Describe(Click(main, play.x, play.y)), ElementsAre("3: 1 BtPlay 0 -1"));
   // Slid down by 40 units, the bar takes the click 40 units lower.
   ui->setPanelOffsets(0, 40);
@@ -185,12 +187,12 @@ TEST_F(SharedFmxUiTest, ReturnInTheAddressFieldPlaysTheUrl) {
   Focus(url);
   ui->focusUrlEdit();
   EXPECT_TRUE(ui->urlEditFocused());
-  EXPECT_EQ(ui->textInputWindow, url);
+  EXPECT_EQ(ui->textInputWindow(), url);
   EXPECT_THAT(Describe(Dispatch(KeyDown(url, SDLK_RETURN))), ElementsAre("0: 1 BtPlay 0 -1"));
   // The main window is blocked while the dialog is up.
   EXPECT_THAT(Describe(Dispatch(KeyDown(main, SDLK_RETURN))), IsEmpty());
   ui->setDialogVisible(false);
-  EXPECT_EQ(ui->textInputWindow, nullptr);
+  EXPECT_EQ(ui->textInputWindow(), nullptr);
   EXPECT_THAT(Describe(Dispatch(KeyDown(main, SDLK_RETURN))), IsEmpty());
 }
 
@@ -220,22 +222,22 @@ TEST_F(SharedFmxUiTest, DraggingThePlaylistsLeftEdgeChangesItsRatiosAndCallsBack
   std::vector<std::pair<float, float>> calls;
   ui->setPlaylistPanelSizeChangedCallback([&](float w, float h) { calls.emplace_back(w, h); });
   float l = 0, t = 0, r = 0, b = 0;
-  ASSERT_TRUE(ui::fmx::get_node_bounds(ui->playlistScene.get(), main_form::kListPanel, &l, &t, &r, &b));
+  ASSERT_TRUE(ui::fmx::get_node_bounds(ui->playlistScene(), main_form::kListPanel, &l, &t, &r, &b));
   const float y = (t + b) / 2;
   EXPECT_THAT(Dispatch(Button(main, true, l + 2, y)), IsEmpty());
-  EXPECT_TRUE(ui->playlistResizing);
+  EXPECT_TRUE(ui->playlistResizing());
   EXPECT_TRUE(ui->hasPointerCapture());
   Dispatch(Motion(main, l - 100, y));
   ui->layout(1280, 720, 1);  // a pass of the frame loop leaves the dragged panel alone
   float l2 = 0, r2 = 0;
-  ASSERT_TRUE(ui::fmx::get_node_bounds(ui->playlistScene.get(), main_form::kListPanel, &l2, &t, &r2, &b));
+  ASSERT_TRUE(ui::fmx::get_node_bounds(ui->playlistScene(), main_form::kListPanel, &l2, &t, &r2, &b));
   EXPECT_NEAR(l2, l - 102, 1.0f);
   EXPECT_NEAR(r2, r, 0.5f);
   EXPECT_THAT(Dispatch(Button(main, false, l - 100, y)), IsEmpty());
-  EXPECT_FALSE(ui->playlistResizing);
+  EXPECT_FALSE(ui->playlistResizing());
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_NEAR(calls[0].first, (r2 - l2) / 1280, 0.001f);
-  EXPECT_FLOAT_EQ(ui->playlistWidthRatio, calls[0].first);
+  EXPECT_FLOAT_EQ(ui->playlistWidthRatio(), calls[0].first);
 
   // A press and release without motion stores the same ratios and tells nobody.
   Dispatch(Button(main, true, l2 + 2, y));
@@ -245,7 +247,7 @@ TEST_F(SharedFmxUiTest, DraggingThePlaylistsLeftEdgeChangesItsRatiosAndCallsBack
 
 TEST_F(SharedFmxUiTest, TheOnScreenTextFontFollowsTheWheelByTwoWithinTenAndNinetySix) {
   ui->setStatusText(L"Pauza");
-  ui::fmx::Scene* text = ui->osdTextScene.get();
+  ui::fmx::Scene* text = ui->osdTextScene();
   // The first press on the panel opens its setup, as its setup button would.
   const SDL_FPoint panel = Centre(text, main_form::kOsdTextPanel);
   EXPECT_THAT(Describe(Dispatch(Button(main, true, panel.x - 20, panel.y))),
@@ -288,16 +290,16 @@ TEST_F(SharedFmxUiTest, AClickOnTheVideoClosesThePlaylistAndSwallowsItsRelease) 
   EXPECT_EQ(state.pointer_x, 300);
   EXPECT_TRUE(ui->interactiveAt(300, 300, 0, 0)) << "until the release";
   EXPECT_THAT(Dispatch(Button(main, false, 300, 300)), IsEmpty());
-  EXPECT_FALSE(ui->dismissPending);
+  EXPECT_FALSE(ui->dismissPending());
   EXPECT_FALSE(ui->dismissPlaybackPanels(Button(main, true, 300, 300), state, false)) << "nothing left to close";
-  const SDL_FPoint play = Centre(ui->bottomMenuScene.get(), main_form::kBtPlay);
+  const SDL_FPoint play = Centre(ui->bottomMenuScene(), main_form::kBtPlay);
   EXPECT_THAT(Describe(Click(main, play.x, play.y)), ElementsAre("3: 1 BtPlay 0 -1"));
 }
 
 TEST_F(SharedFmxUiTest, ADoubleClickOnTheVideoTogglesFullScreenButNotOnAPanel) {
   EXPECT_TRUE(ui->videoDoubleClick(Button(main, true, 640, 300, 2), 0, 0));
   EXPECT_FALSE(ui->videoDoubleClick(Button(main, true, 640, 300, 1), 0, 0));
-  const SDL_FPoint play = Centre(ui->bottomMenuScene.get(), main_form::kBtPlay);
+  const SDL_FPoint play = Centre(ui->bottomMenuScene(), main_form::kBtPlay);
   EXPECT_FALSE(ui->videoDoubleClick(Button(main, true, play.x, play.y, 2), 0, 0));
 }
 
@@ -308,13 +310,13 @@ TEST_F(SharedFmxUiTest, ModalsKeepEventsAwayFromOtherWindows) {
   ui->showMessage(L"Czy na pewno?", true);
   EXPECT_EQ(ui->windowForPanel(SharedUiPanel::GenericMessage), settings);
   EXPECT_TRUE(ui->blocksMainInput());
-  const SDL_FPoint play = Centre(ui->bottomMenuScene.get(), main_form::kBtPlay);
+  const SDL_FPoint play = Centre(ui->bottomMenuScene(), main_form::kBtPlay);
   EXPECT_THAT(Click(main, play.x, play.y), IsEmpty());
   EXPECT_THAT(Dispatch(Motion(main, play.x, play.y)), IsEmpty());
   // The box's buttons answer in its window, at its place and scale.
-  const SDL_FPoint yes = Centre(ui->messageScene.get(), message_form::kConfirmAccept);
-  const float x = ui->messageOffsetX + yes.x * ui->messageScale;
-  const float y = ui->messageOffsetY + yes.y * ui->messageScale;
+  const SDL_FPoint yes = Centre(ui->messageScene(), message_form::kConfirmAccept);
+  const float x = ui->messageOffsetX() + yes.x * ui->messageScale();
+  const float y = ui->messageOffsetY() + yes.y * ui->messageScale();
   EXPECT_THAT(Dispatch(Wheel(settings, x, y, 1)), IsEmpty());
   EXPECT_THAT(Describe(Click(settings, x, y)), ElementsAre("1: 1 ConfirmAccept 0 -1"));
   // Rebinding the settings window closes the box shown there.
@@ -336,26 +338,26 @@ TEST_F(SharedFmxUiTest, APasswordFormInItsOwnWindowTakesKeysAndTheMessageBox) {
   ui->bindFormWindow(SharedUiPanel::SettingsForm, settings);
   ui->setSettingsVisible(true);
   ui->setVisible(SharedUiPanel::PasswordDlg, true);
-  const SDL_FPoint play = Centre(ui->bottomMenuScene.get(), main_form::kBtPlay);
+  const SDL_FPoint play = Centre(ui->bottomMenuScene(), main_form::kBtPlay);
   EXPECT_THAT(Click(main, play.x, play.y), IsEmpty());
   ui->showMessage(L"Złe hasło", false);
-  EXPECT_EQ(ui->messageWindow, password);
-  EXPECT_NEAR(ui->messageScale, std::min(309.0f / 592, 130.0f / 292), 1e-5);
+  EXPECT_EQ(ui->messageWindow(), password);
+  EXPECT_NEAR(ui->messageScale(), std::min(309.0f / 592, 130.0f / 292), 1e-5);
 }
 
 TEST_F(SharedFmxUiTest, ADoubleClickOnThePlaylistAlsoGivesTheDoubleClick) {
   ui->setVisible(SharedUiPanel::PanelList, true);
-  ui::fmx::set_string_grid_rows(ui->playlistScene.get(), "PlayListOSD",
+  ui::fmx::set_string_grid_rows(ui->playlistScene(), "PlayListOSD",
                                 std::vector<std::vector<std::wstring>>(40, {L"1", L"film.mkv", L"1:00"}), -1);
   ui->layout(1280, 720, 1);
-  const SDL_FPoint grid = Centre(ui->playlistScene.get(), "PlayListOSD");
+  const SDL_FPoint grid = Centre(ui->playlistScene(), "PlayListOSD");
   const auto press = Describe(Dispatch(Button(main, true, grid.x, grid.y, 2)));
   Dispatch(Button(main, false, grid.x, grid.y, 2));
   ASSERT_FALSE(press.empty());
   EXPECT_EQ(press.back().substr(0, 5), "9: 2 ") << "the double click follows the press";
   // Elsewhere a second click is an ordinary press.
   ui->setVisible(SharedUiPanel::PanelList, false);
-  const SDL_FPoint play = Centre(ui->bottomMenuScene.get(), main_form::kBtPlay);
+  const SDL_FPoint play = Centre(ui->bottomMenuScene(), main_form::kBtPlay);
   Dispatch(Button(main, true, play.x, play.y, 2));
   EXPECT_THAT(Describe(Dispatch(Button(main, false, play.x, play.y, 2))), ElementsAre("3: 1 BtPlay 0 -1"));
 }
@@ -364,39 +366,39 @@ TEST_F(SharedFmxUiTest, DraggingTheTimePanelStopsAtTheWindowsEdge) {
   ui->setVisible(SharedUiPanel::PanelOSDTime, true);
   ui->layout(1280, 720, 1);
   float l = 0, t = 0, r = 0, b = 0;
-  ASSERT_TRUE(ui::fmx::get_node_bounds(ui->osdTimeScene.get(), main_form::kOsdTimePanel, &l, &t, &r, &b));
+  ASSERT_TRUE(ui::fmx::get_node_bounds(ui->osdTimeScene(), main_form::kOsdTimePanel, &l, &t, &r, &b));
   const float width = r - l;
   Dispatch(Button(main, true, l + 3, t + 3));
-  ASSERT_TRUE(ui->osdDragActive);
-  EXPECT_TRUE(Shown(ui->osdTimeScene.get(), main_form::kPanelOSDTimeSet)) << "a press opens the panel's setup";
+  ASSERT_TRUE(ui->osdDragActive());
+  EXPECT_TRUE(Shown(ui->osdTimeScene(), main_form::kPanelOSDTimeSet)) << "a press opens the panel's setup";
   Dispatch(Motion(main, 5000, t + 3));
   Dispatch(Button(main, false, 5000, t + 3));
-  EXPECT_FALSE(ui->osdDragActive);
-  ASSERT_TRUE(ui::fmx::get_node_bounds(ui->osdTimeScene.get(), main_form::kOsdTimePanel, &l, &t, &r, &b));
+  EXPECT_FALSE(ui->osdDragActive());
+  ASSERT_TRUE(ui::fmx::get_node_bounds(ui->osdTimeScene(), main_form::kOsdTimePanel, &l, &t, &r, &b));
   EXPECT_NEAR(r, 1280, 0.5f);
   EXPECT_NEAR(r - l, width, 0.5f);
 }
 
 TEST_F(SharedFmxUiTest, TheNoticesAndTheStatusLineAreSizedAfterTheirTexts) {
   // Fixed-width text: at 20 pixels every character is 10 wide.
-  ui::fmx::set_node_font_size(ui->osdTextScene.get(), main_form::kOSDText, 20);
+  ui::fmx::set_node_font_size(ui->osdTextScene(), main_form::kOSDText, 20);
   const struct {
     std::wstring text;
     bool set;
     float width;
   } cases[] = {{L"abcde", false, 130}, {L"abcdefghijkl", true, 165}, {std::wstring(200, L'x'), false, 1264}};
   for (const auto& c : cases) {
-    ui::fmx::set_node_visible(ui->osdTextScene.get(), main_form::kPanelOSDTextSet, c.set);
+    ui::fmx::set_node_visible(ui->osdTextScene(), main_form::kPanelOSDTextSet, c.set);
     ui->setStatusText(c.text);
     float l = 0, t = 0, r = 0, b = 0;
-    ASSERT_TRUE(ui::fmx::get_node_bounds(ui->osdTextScene.get(), main_form::kOsdTextPanel, &l, &t, &r, &b));
+    ASSERT_TRUE(ui::fmx::get_node_bounds(ui->osdTextScene(), main_form::kOsdTextPanel, &l, &t, &r, &b));
     EXPECT_NEAR(r - l, c.width, 0.5f) << c.text.size();
     EXPECT_NEAR(b - t, 38, 0.5f);
   }
-  ui::fmx::set_node_text(ui->subtitleNoticeScene.get(), main_form::kBtnSubDown, std::wstring(100, L'x').c_str());
+  ui::fmx::set_node_text(ui->subtitleNoticeScene(), main_form::kBtnSubDown, std::wstring(100, L'x').c_str());
   ui->layout(200, 300, 1);
   float l = 0, t = 0, r = 0, b = 0;
-  ASSERT_TRUE(ui::fmx::get_node_bounds(ui->subtitleNoticeScene.get(), main_form::kSubtitleNotice, &l, &t, &r, &b));
+  ASSERT_TRUE(ui::fmx::get_node_bounds(ui->subtitleNoticeScene(), main_form::kSubtitleNotice, &l, &t, &r, &b));
   EXPECT_NEAR(r - l, 184, 0.5f);
   EXPECT_NEAR(b - t, 30, 0.5f);
   EXPECT_NEAR(l, 8, 0.5f);
@@ -406,8 +408,8 @@ TEST_F(SharedFmxUiTest, TheNoticesAndTheStatusLineAreSizedAfterTheirTexts) {
 // ---- Message box, status line, URL dialog ----
 
 TEST_F(SharedFmxUiTest, TheMessageBoxIsCentredAndShrunkForItsWindow) {
-  const float w = ui->messageScene->client_width;
-  const float h = ui->messageScene->client_height;
+  const float w = ui->messageScene()->client_width;
+  const float h = ui->messageScene()->client_height;
   ASSERT_EQ(w, 560);
   ASSERT_EQ(h, 260);
   const struct {
@@ -416,33 +418,33 @@ TEST_F(SharedFmxUiTest, TheMessageBoxIsCentredAndShrunkForItsWindow) {
   for (const auto& c : cases) {
     ui->layout(c.width, c.height, 1);
     ui->showMessage(L"Nie można otworzyć pliku.", false);
-    EXPECT_NEAR(ui->messageScale, c.scale, 1e-5) << c.width;
-    EXPECT_NEAR(ui->messageOffsetX, (c.width - c.scale * w) / 2, 1e-3) << c.width;
-    EXPECT_NEAR(ui->messageOffsetY, (c.height - c.scale * h) / 2, 1e-3) << c.width;
-    EXPECT_GE(ui->messageOffsetX, 16 * c.scale - 1e-3) << "16 units stay free on each side";
+    EXPECT_NEAR(ui->messageScale(), c.scale, 1e-5) << c.width;
+    EXPECT_NEAR(ui->messageOffsetX(), (c.width - c.scale * w) / 2, 1e-3) << c.width;
+    EXPECT_NEAR(ui->messageOffsetY(), (c.height - c.scale * h) / 2, 1e-3) << c.width;
+    EXPECT_GE(ui->messageOffsetX(), 16 * c.scale - 1e-3) << "16 units stay free on each side";
   }
   // In the settings window the box is centred on the settings form's design size.
   SDL_Window* settings = MakeWindow(50, 50, 640, 480);
   ui->bindFormWindow(SharedUiPanel::SettingsForm, settings);
   ui->setSettingsVisible(true);
   ui->showMessage(L"x", true);
-  EXPECT_EQ(ui->messageScale, 1);
-  EXPECT_EQ(ui->messageOffsetX, 40);
-  EXPECT_EQ(ui->messageOffsetY, 110);
+  EXPECT_EQ(ui->messageScale(), 1);
+  EXPECT_EQ(ui->messageOffsetX(), 40);
+  EXPECT_EQ(ui->messageOffsetY(), 110);
 }
 
 TEST_F(SharedFmxUiTest, AConfirmationAsksTakNieAndAPlainMessageSaysOk) {
   const auto texts = [&] {
     std::wstring accept, cancel;
-    ui::fmx::get_node_text(ui->messageScene.get(), message_form::kConfirmAccept, &accept);
-    ui::fmx::get_node_text(ui->messageScene.get(), message_form::kConfirmCancel, &cancel);
-    return std::make_tuple(accept, cancel, Shown(ui->messageScene.get(), message_form::kConfirmCancel));
+    ui::fmx::get_node_text(ui->messageScene(), message_form::kConfirmAccept, &accept);
+    ui::fmx::get_node_text(ui->messageScene(), message_form::kConfirmCancel, &cancel);
+    return std::make_tuple(accept, cancel, Shown(ui->messageScene(), message_form::kConfirmCancel));
   };
   ui->showMessage(L"Usunąć?", true);
   EXPECT_EQ(texts(), std::make_tuple(std::wstring(L"Tak"), std::wstring(L"Nie"), true));
-  ui->textLookup = [](const player::platform::KeyedText& t) {
+  ui->setTextLookup([](const player::platform::KeyedText& t) {
     return std::string(t.key) == "ConfirmYes" ? std::wstring(L"Yes") : std::wstring(L"No");
-  };
+  });
   ui->showMessage(L"Delete?", true);
   EXPECT_EQ(texts(), std::make_tuple(std::wstring(L"Yes"), std::wstring(L"No"), true));
   ui->showMessage(L"Done.", false);
@@ -456,14 +458,14 @@ TEST_F(SharedFmxUiTest, AConfirmationAsksTakNieAndAPlainMessageSaysOk) {
 }
 
 TEST_F(SharedFmxUiTest, TheBufferingNoticeWaits650MsAndNotWhileTheMessageBoxIsOpen) {
-  ui::fmx::Scene* line = ui->osdTextScene.get();
+  ui::fmx::Scene* line = ui->osdTextScene();
   EXPECT_FALSE(ui->updateBufferingNotice(true, true));
   now += 649;
   EXPECT_FALSE(ui->updateBufferingNotice(true, true));
   EXPECT_FALSE(ui->visible(SharedUiPanel::PanelOSDText));
   now += 1;
   EXPECT_TRUE(ui->updateBufferingNotice(true, true));
-  EXPECT_EQ(ui->statusText, L"Czekam na dane\u2026");
+  EXPECT_EQ(ui->statusText(), L"Czekam na dane\u2026");
   EXPECT_TRUE(Shown(line, main_form::kOsdTextPanel));
   EXPECT_TRUE(ui->updateBufferingNotice(false, true));
   EXPECT_FALSE(Shown(line, main_form::kOsdTextPanel));
@@ -480,25 +482,25 @@ TEST_F(SharedFmxUiTest, TheBufferingNoticeWaits650MsAndNotWhileTheMessageBoxIsOp
   // A status text replaces the notice, and the end of waiting leaves that text alone.
   ui->setStatusText(L"Pauza");
   EXPECT_FALSE(ui->updateBufferingNotice(false, true));
-  EXPECT_EQ(ui->statusText, L"Pauza");
+  EXPECT_EQ(ui->statusText(), L"Pauza");
 }
 
 TEST_F(SharedFmxUiTest, AnEmptyStatusTextHidesTheLine) {
   ui->setStatusText(L"Pauza");
   EXPECT_TRUE(ui->visible(SharedUiPanel::PanelOSDText));
   float l = 0, t = 0, r = 0, b = 0;
-  ui::fmx::get_node_bounds(ui->osdTextScene.get(), main_form::kOsdTextPanel, &l, &t, &r, &b);
+  ui::fmx::get_node_bounds(ui->osdTextScene(), main_form::kOsdTextPanel, &l, &t, &r, &b);
   EXPECT_GE(r - l, 130 - 0.5f);
   EXPECT_GE(b - t, 38 - 0.5f);
   ui->setStatusText(L"");
   EXPECT_FALSE(ui->visible(SharedUiPanel::PanelOSDText));
-  EXPECT_EQ(ui->bufferingNotice.state(), player_core::BufferingNotice::Idle);
+  EXPECT_EQ(ui->bufferingNotice().state(), player_core::BufferingNotice::Idle);
 }
 
 TEST_F(SharedFmxUiTest, TheUrlHistoryEnablesItsClearButtonOnlyWithEntries) {
   const auto clearEnabled = [&] {
     bool on = false;
-    EXPECT_TRUE(ui::fmx::get_node_enabled(ui->urlScene.get(), url_form::kBtClearHistory, &on));
+    EXPECT_TRUE(ui::fmx::get_node_enabled(ui->urlScene(), url_form::kBtClearHistory, &on));
     return on;
   };
   ui->refreshUrlHistory({});
@@ -506,16 +508,16 @@ TEST_F(SharedFmxUiTest, TheUrlHistoryEnablesItsClearButtonOnlyWithEntries) {
   ui->refreshUrlHistory({L"http://127.0.0.1/a.m3u"});
   EXPECT_TRUE(clearEnabled());
   int row = 7;
-  EXPECT_TRUE(ui::fmx::get_string_grid_row(ui->urlScene.get(), url_form::kUrlHistory, &row));
+  EXPECT_TRUE(ui::fmx::get_string_grid_row(ui->urlScene(), url_form::kUrlHistory, &row));
   EXPECT_EQ(row, -1);
   ui->clearUrlHistory();
   EXPECT_FALSE(clearEnabled());
   ui->setUrlStatus(L"Niepoprawny adres", true);
   uint32_t color = 0;
-  ASSERT_TRUE(ui::fmx::get_node_text_color(ui->urlScene.get(), url_form::kLStatus, &color));
+  ASSERT_TRUE(ui::fmx::get_node_text_color(ui->urlScene(), url_form::kLStatus, &color));
   EXPECT_EQ(color, 0xFFFF5A5Au);
   ui->setUrlStatus(L"", false);
-  ui::fmx::get_node_text_color(ui->urlScene.get(), url_form::kLStatus, &color);
+  ui::fmx::get_node_text_color(ui->urlScene(), url_form::kLStatus, &color);
   EXPECT_EQ(color, 0xFF9B9B9Bu);
 }
 
@@ -532,7 +534,7 @@ TEST_F(SharedFmxUiTest, HidesThePointerOnlyInFullScreenWithNothingOpen) {
   player_core::OsdState state;
   state.pointer_inside = true;
   state.pointer_moved_ms = now - 2000;
-  ui->playbackPausedOrStopped = false;
+  ui->setPlaybackPausedOrStopped(false);
   ui->SetPanelVisible(player_core::OsdPanel::Top, false);
   ui->SetPanelVisible(player_core::OsdPanel::Bottom, false);
   const auto hidden = [&] {
@@ -551,8 +553,8 @@ TEST_F(SharedFmxUiTest, HidesThePointerOnlyInFullScreenWithNothingOpen) {
       {"playlist", [&](bool on) { ui->setVisible(SharedUiPanel::PanelList, on); }},
       {"external modal", [&](bool on) { ui->setExternalModal(on); }},
       {"message box", [&](bool on) { on ? ui->showMessage(L"x", false) : ui->closeMessage(); }},
-      {"capture", [&](bool on) { ui->dismissPending = on; }},
-      {"paused", [&](bool on) { ui->playbackPausedOrStopped = on; }},
+      {"capture", [&](bool on) { ui->setDismissPending(on); }},
+      {"paused", [&](bool on) { ui->setPlaybackPausedOrStopped(on); }},
   };
   for (const auto& blocker : blockers) {
     blocker.set(true);
@@ -565,8 +567,7 @@ TEST_F(SharedFmxUiTest, HidesThePointerOnlyInFullScreenWithNothingOpen) {
 }
 
 TEST_F(SharedFmxUiTest, ATouchScreenWakesThePanelsAndATrackpadDoesNot) {
-  int deviceType = 0;
-  ui->touchDeviceType = [&](int64_t) { return deviceType; };
+  int& deviceType = devices.touchType;
   SDL_Event finger{};
   finger.type = SDL_FINGERDOWN;
   finger.tfinger.windowID = SDL_GetWindowID(main);
@@ -600,9 +601,9 @@ TEST_F(SharedFmxUiTest, AnswersTheOverlayLogicAboutItsLayers) {
   EXPECT_FALSE(ui->GetLayerRect(player_core::OsdPanel::Top, nullptr));
   ASSERT_TRUE(ui->GetLayerRect(player_core::OsdPanel::Bottom, &rect));
   EXPECT_NEAR(rect.bottom, 720, 0.5f);
-  const SDL_FPoint play = Centre(ui->bottomMenuScene.get(), main_form::kBtPlay);
+  const SDL_FPoint play = Centre(ui->bottomMenuScene(), main_form::kBtPlay);
   EXPECT_TRUE(ui->IsLayerInteractiveAt(player_core::OsdInteractiveLayer::BottomMenu, play.x, play.y));
-  const SDL_FPoint seek = Centre(ui->bottomMenuScene.get(), "SliderPos");
+  const SDL_FPoint seek = Centre(ui->bottomMenuScene(), "SliderPos");
   EXPECT_EQ(ui->CursorForLayer(player_core::OsdInteractiveLayer::BottomMenu, seek.x, seek.y), 4) << "the hand";
   ui->showMessage(L"x", false);
   EXPECT_FALSE(ui->IsLayerInteractiveAt(player_core::OsdInteractiveLayer::BottomMenu, play.x, play.y));
@@ -617,18 +618,18 @@ TEST_F(SharedFmxUiTest, ThePlaylistCoversTheTimePanelWhereTheyMeet) {
   ui->setVisible(SharedUiPanel::PanelList, true);
   ui->layout(1280, 720, 1);
   float l = 0, t = 0, r = 0, b = 0;
-  ASSERT_TRUE(ui::fmx::get_node_bounds(ui->playlistScene.get(), main_form::kListPanel, &l, &t, &r, &b));
+  ASSERT_TRUE(ui::fmx::get_node_bounds(ui->playlistScene(), main_form::kListPanel, &l, &t, &r, &b));
   // The time panel moved onto the list: the list takes the pointer there.
-  ui::fmx::set_node_position(ui->osdTimeScene.get(), main_form::kOsdTimePanel, l + 20, t + 20);
-  ui::fmx::layout_scene(ui->osdTimeScene.get(), 1280, 720, 1);
-  const SDL_FPoint time = Centre(ui->osdTimeScene.get(), main_form::kOsdTimePanel);
+  ui::fmx::set_node_position(ui->osdTimeScene(), main_form::kOsdTimePanel, l + 20, t + 20);
+  ui::fmx::layout_scene(ui->osdTimeScene(), 1280, 720, 1);
+  const SDL_FPoint time = Centre(ui->osdTimeScene(), main_form::kOsdTimePanel);
   using Layer = player_core::OsdInteractiveLayer;
   EXPECT_FALSE(ui->IsLayerInteractiveAt(Layer::OsdTime, time.x, time.y));
   EXPECT_EQ(ui->CursorForLayer(Layer::OsdTime, time.x, time.y), 0);
-  EXPECT_NE(ui->sceneAt(time.x, time.y, 0, 0), ui->osdTimeScene.get());
+  EXPECT_NE(ui->sceneAt(time.x, time.y, 0, 0), ui->osdTimeScene());
   ui->setVisible(SharedUiPanel::PanelList, false);
   EXPECT_TRUE(ui->IsLayerInteractiveAt(Layer::OsdTime, time.x, time.y));
-  EXPECT_EQ(ui->sceneAt(time.x, time.y, 0, 0), ui->osdTimeScene.get());
+  EXPECT_EQ(ui->sceneAt(time.x, time.y, 0, 0), ui->osdTimeScene());
 }
 
 TEST(SharedFmxUiForms, FormsWithoutTheNodesItAddressesStillLoad) {
@@ -668,14 +669,14 @@ TEST(SharedFmxUiForms, FormsWithoutTheNodesItAddressesStillLoad) {
 TEST_F(SharedFmxUiTest, HoverShowsTheHiddenTextPanelFaintlyWithItsHint) {
   ui->setStatusText(L"Pauza");  // places the line, then hides it again
   ui->setStatusText(L"");
-  const SDL_FPoint centre = Centre(ui->osdTextScene.get(), main_form::kOsdTextPanel);
+  const SDL_FPoint centre = Centre(ui->osdTextScene(), main_form::kOsdTextPanel);
   player_core::OsdState state;
   state.pointer_inside = true;
   state.pointer_x = static_cast<int32_t>(centre.x);
   state.pointer_y = static_cast<int32_t>(centre.y);
   ui->updateOsdHover(state, false, L"Ustawienia OSD");
   EXPECT_TRUE(state.osd_text_hover);
-  EXPECT_EQ(ui->statusText, L"Ustawienia OSD");
+  EXPECT_EQ(ui->statusText(), L"Ustawienia OSD");
   EXPECT_TRUE(ui->visible(SharedUiPanel::PanelOSDText));
   state.pointer_x = 5;
   state.pointer_y = 5;

@@ -1,0 +1,31 @@
+// tl::LectorShell: what the voice-over host asks of the application above the hosts: the
+// message box, the UI texts, the voice-sample dialog, the open road, and the redraw and
+// wake-up requests. Implemented by the application root; main thread only, except
+// WakeForLectorWorker.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace tl {
+
+class LectorShell {
+ public:
+  virtual void ShowLectorMessage(const std::wstring& text) = 0;
+  // The entry's text in the UI language, else `fallback`.
+  virtual std::wstring LectorText(const char* key, const wchar_t* fallback) const = 0;
+  // Asks the user for a voice sample; `done` gets the chosen path (empty for none).
+  virtual void RequestVoiceSample(std::function<void(const std::wstring& path)> done) = 0;
+  // Opens a movie the voice-over made at `timeMs`; true when the open was started.
+  virtual bool OpenVoiceOverMedia(const std::wstring& path, int64_t timeMs) = 0;
+  // The settings form asks for a redraw.
+  virtual void RedrawLectorSettings() = 0;
+  // A voice-over job has news; called on the job's thread.
+  virtual void WakeForLectorWorker() = 0;
+
+ protected:
+  ~LectorShell() = default;
+};
+
+}  // namespace tl

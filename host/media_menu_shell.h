@@ -1,0 +1,56 @@
+// What the media menu asks of the application above the hosts (implemented by the root):
+// tl::MediaMenuShell always; tl::MediaMenuAudio and tl::MediaMenuNarrator where the
+// application has audio output choices and a voice-over. Main thread only.
+#pragma once
+
+#include <string>
+
+#include "core/menu_command.h"
+#include "host/file_dialog.h"
+
+namespace tl {
+
+class MediaMenuShell {
+ public:
+  // Sees every command first; true when it carried it out.
+  virtual bool InterceptMenuCommand(const player_core::DecodedMenuCommand& command) = 0;
+  virtual void OpenChosenMedia(const std::string& path) = 0;  // UTF-8
+  virtual void ToggleFullscreen() = 0;
+  virtual void ClosePlayer() = 0;
+  virtual void SubtitleAttached(const std::string& path) = 0;     // UTF-8
+  virtual void UserSubtitleChosen(const std::wstring& path) = 0;  // empty for none
+  // The voice-sample and snapshot dialogs' results.
+  virtual void SpecialFileChosen(const FileSelection& selection) = 0;
+  // Sees every other dialog result first; true when it took it.
+  virtual bool TakeFileChoice(const FileSelection& selection) = 0;
+  virtual void SettingsComboChanged() = 0;
+  virtual void SaveMenuSettings() = 0;
+
+ protected:
+  ~MediaMenuShell() = default;
+};
+
+// Without it the output lists and the headphone entry stay as the form files have them.
+class MediaMenuAudio {
+ public:
+  // UTF-8 device id, empty for the system default; true when applied.
+  virtual bool SetAudioOutput(const std::string& deviceId) = 0;
+  virtual bool HeadphoneMixSupported() const = 0;
+  virtual void AudioOutputChanged() = 0;
+
+ protected:
+  ~MediaMenuAudio() = default;
+};
+
+// The voice-over presenter's settings-tab sync and narrator activation (false: not now).
+// Without it the narrator entry stays disabled.
+class MediaMenuNarrator {
+ public:
+  virtual void SyncVoiceOverSetup() = 0;
+  virtual bool ActivateNarratorMenu() = 0;
+
+ protected:
+  ~MediaMenuNarrator() = default;
+};
+
+}  // namespace tl

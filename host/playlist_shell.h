@@ -1,0 +1,28 @@
+// tl::PlaylistShell: what the playlist's playback services ask of the application above the
+// hosts: the open road, the radio list, the panels' refresh and the after-playback
+// countdown's display. Implemented by the application root; main thread only.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "core/playback_flow_services.h"
+
+namespace tl {
+
+class PlaylistShell {
+ public:
+  // Starts opening a media; true when the open was started. `completion` (may be empty)
+  // gets the outcome on the main thread, possibly after this returned.
+  virtual bool OpenPlaylistMedia(const std::wstring& path, bool skipResume, bool rememberHistory,
+                                 std::function<void(bool opened)> completion) = 0;
+  // Opens a row of the radio list.
+  virtual bool OpenRadioRow(int row) = 0;
+  virtual void RefreshPlaylistPanels() = 0;
+  virtual void CountdownChanged(const player_core::AfterPlaybackCountdownUpdate& update) = 0;
+
+ protected:
+  ~PlaylistShell() = default;
+};
+
+}  // namespace tl

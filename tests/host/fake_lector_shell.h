@@ -1,0 +1,46 @@
+// A LectorShell for the voice-over host's tests: each request goes to a function object the
+// test may replace; by default messages are kept, texts are the fallbacks, and the rest does
+// nothing.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "host/lector_shell.h"
+
+namespace test {
+
+class FakeLectorShell final : public tl::LectorShell {
+ public:
+  void ShowLectorMessage(const std::wstring& text) override {
+    if (onMessage) {
+      onMessage(text);
+    } else {
+      messages.push_back(text);
+    }
+  }
+  std::wstring LectorText(const char* key, const wchar_t* fallback) const override {
+    return onText ? onText(key, fallback) : std::wstring(fallback);
+  }
+  void RequestVoiceSample(std::function<void(const std::wstring&)> done) override {
+    if (onVoiceSample) onVoiceSample(std::move(done));
+  }
+  bool OpenVoiceOverMedia(const std::wstring& path, int64_t timeMs) override {
+    return onOpenMedia ? onOpenMedia(path, timeMs) : false;
+  }
+  void RedrawLectorSettings() override { ++redraws; }
+  void WakeForLectorWorker() override { ++wakes; }
+
+  std::function<void(const std::wstring&)> onMessage;  // empty: kept in `messages`
+  std::function<std::wstring(const char* key, const wchar_t* fallback)> onText;
+  std::function<void(std::function<void(const std::wstring&)>)> onVoiceSample;
+  std::function<bool(const std::wstring& path, int64_t timeMs)> onOpenMedia;
+  std::vector<std::wstring> messages;
+  int redraws = 0;
+  std::atomic<int> wakes{0};
+};
+
+}  // namespace test

@@ -1,0 +1,55 @@
+// The application's side of the media menu for its tests: each request goes to a function
+// object the test may install; without one a request does nothing and answers false.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "host/media_menu_shell.h"
+
+namespace test {
+
+class FakeMediaMenuShell final : public tl::MediaMenuShell, public tl::MediaMenuAudio, public tl::MediaMenuNarrator {
+ public:
+  bool InterceptMenuCommand(const player_core::DecodedMenuCommand& command) override {
+    return interceptCommand && interceptCommand(command);
+  }
+  void OpenChosenMedia(const std::string& path) override { Call(openChosenMedia, path); }
+  void ToggleFullscreen() override { Call(toggleFullscreen); }
+  void ClosePlayer() override { Call(closePlayer); }
+  void SubtitleAttached(const std::string& path) override { Call(subtitleAttached, path); }
+  void UserSubtitleChosen(const std::wstring& path) override { Call(userSubtitleChosen, path); }
+  void SpecialFileChosen(const tl::FileSelection& selection) override { Call(specialFileChosen, selection); }
+  bool TakeFileChoice(const tl::FileSelection& selection) override { return fileChosen && fileChosen(selection); }
+  void SettingsComboChanged() override { Call(settingsComboChanged); }
+  void SaveMenuSettings() override { Call(saveSettings); }
+  bool SetAudioOutput(const std::string& deviceId) override { return setAudioOutput && setAudioOutput(deviceId); }
+  bool HeadphoneMixSupported() const override { return headphoneMixAvailable && headphoneMixAvailable(); }
+  void AudioOutputChanged() override { Call(audioOutputChanged); }
+  void SyncVoiceOverSetup() override { Call(syncVoiceOverSetup); }
+  bool ActivateNarratorMenu() override { return activateNarratorMenu && activateNarratorMenu(); }
+
+  std::function<bool(const player_core::DecodedMenuCommand& command)> interceptCommand;
+  std::function<void(const std::string& path)> openChosenMedia;
+  std::function<void()> toggleFullscreen;
+  std::function<void()> closePlayer;
+  std::function<void(const std::string& path)> subtitleAttached;
+  std::function<void(const std::wstring& path)> userSubtitleChosen;
+  std::function<void(const tl::FileSelection& selection)> specialFileChosen;
+  std::function<bool(const tl::FileSelection& selection)> fileChosen;
+  std::function<void()> settingsComboChanged;
+  std::function<void()> saveSettings;
+  std::function<bool(const std::string& deviceId)> setAudioOutput;
+  std::function<bool()> headphoneMixAvailable;
+  std::function<void()> audioOutputChanged;
+  std::function<void()> syncVoiceOverSetup;
+  std::function<bool()> activateNarratorMenu;
+
+ private:
+  template <typename Hook, typename... Args>
+  static void Call(const Hook& hook, const Args&... args) {
+    if (hook) hook(args...);
+  }
+};
+
+}  // namespace test
