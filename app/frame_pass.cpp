@@ -185,7 +185,9 @@ void Root::DrawWhenChanged(bool hadEvents) {
   view.bottomPanel = player_core::OsdController::GetBottomPanelDrawOffsetY(state_.osd);
   view.sidePanel = player_core::OsdController::GetSpeedSizePanelDrawOffsetX(state_.osd);
   SDL_GetWindowSize(mainWindow_, &view.width, &view.height);
-  if (redrawGate_.ShouldDraw(sdlcompat::TicksMs(), view)) DrawAllWindows();
+  if (!redrawGate_.ShouldDraw(sdlcompat::TicksMs(), view)) return;
+  DrawAllWindows();
+  ++drawnPasses_;
 }
 
 }  // namespace tl::app

@@ -114,6 +114,7 @@ class Root : private RootFeedback,
   const player_core::PlayerState& state() const { return state_; }
   SDL_Window* mainWindow() const { return mainWindow_; }
   tl::platform::MetalPlayback* currentPlayback() const;
+  uint64_t drawnPasses() const { return drawnPasses_; }
 
  private:
   // SDL's video for the life of the root: made before every window, quit after the last one.
@@ -453,6 +454,7 @@ class Root : private RootFeedback,
   std::unique_ptr<tl::platform::MacMenuBar> menuBar_;
   std::wstring menuBarLanguage_;
   RedrawGate redrawGate_;
+  uint64_t drawnPasses_ = 0;
 };
 
 }  // namespace tl::app

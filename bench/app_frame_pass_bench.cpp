@@ -1,8 +1,9 @@
 // What the real frame pass costs the main thread while a 1080p clip plays in the main window
 // with its overlay panels: the application root as the program builds it, driven pass by
 // pass with the loop's 8 ms rest between passes. The CPU column is the main thread's time per
-// pass; "cpu_ms_per_frame" is that time per video frame shown, as each new frame costs a
-// conversion and a draw and the passes between frames draw nothing new.
+// pass; "cpu_ms_per_draw" is the main thread's time per pass that drew (a new frame costs a
+// conversion and a draw; the passes between frames draw nothing new), and "draws_per_pass"
+// how many of the passes drew.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -56,15 +57,17 @@ struct Stage {
 
 void BM_FramePassPlaying1080p(benchmark::State& bench) {
   static Stage stage;
-  const uint64_t framesBefore = stage.root->currentPlayback()->imported();
-  const double cpuBefore = ThreadCpuMs();
+  const uint64_t drawnBefore = stage.root->drawnPasses();
+  double cpuMs = 0;
   for (auto _ : bench) {
+    const double before = ThreadCpuMs();
     stage.root->FramePass();
+    cpuMs += ThreadCpuMs() - before;
     SDL_Delay(8);
   }
-  const double frames = static_cast<double>(stage.root->currentPlayback()->imported() - framesBefore);
-  bench.counters["frames"] = frames;
-  bench.counters["cpu_ms_per_frame"] = frames > 0 ? (ThreadCpuMs() - cpuBefore) / frames : 0;
+  const double draws = static_cast<double>(stage.root->drawnPasses() - drawnBefore);
+  bench.counters["draws_per_pass"] = draws / static_cast<double>(bench.iterations());
+  bench.counters["cpu_ms_per_draw"] = draws > 0 ? cpuMs / draws : 0;
   bench.counters["rest_ms"] = 8;
 }
 BENCHMARK(BM_FramePassPlaying1080p)->Unit(benchmark::kMillisecond)->MinTime(3.0);

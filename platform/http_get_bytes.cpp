@@ -10,17 +10,7 @@ namespace {
 // caller's (HttpGetLimits). The silence limits alone would let a server that trickles a
 // byte now and then keep the download (and the player's shutdown, which waits for it)
 // going for ever.
-constexpr player::platform::HttpProfile kListDownloadProfile{
-    .userAgent = "Tolvane/9.7",
-    .maxHostLength = 256,
-    .maxPathLength = 2048,
-    .maxQueryLength = 2048,
-    .useTimeouts = true,
-    .resolveTimeoutMs = 5000,
-    .connectTimeoutMs = 5000,
-    .sendTimeoutMs = 10000,
-    .idleTimeoutMs = 15000,
-};
+constexpr player::platform::HttpProfile kListDownloadProfile = player::platform::kWebClientProfile;
 
 }  // namespace
 

@@ -37,4 +37,18 @@ struct HttpProfile {
   uint32_t maxRedirects = kHttpDefaultMaxRedirects;  // followed; one more fails the request
 };
 
+// The player's own web client: the list downloads and the OpenSubtitles and Napisy24 clients
+// send alike, each with its own size cap.
+inline constexpr HttpProfile kWebClientProfile{
+    .userAgent = "Tolvane/9.7",
+    .maxHostLength = 256,
+    .maxPathLength = 2048,
+    .maxQueryLength = 2048,
+    .useTimeouts = true,
+    .resolveTimeoutMs = 5000,
+    .connectTimeoutMs = 5000,
+    .sendTimeoutMs = 10000,
+    .idleTimeoutMs = 15000,
+};
+
 }  // namespace player::platform

@@ -37,19 +37,13 @@ struct ServiceReply {
   std::string_view text() const { return {reinterpret_cast<const char*>(body.data()), body.size()}; }
 };
 
-// The OpenSubtitles and Napisy24 clients send alike.
-inline constexpr player::platform::HttpProfile kOpenSubtitlesNapisy24Profile{
-    .userAgent = "Tolvane/9.7",
-    .maxHostLength = 256,
-    .maxPathLength = 2048,
-    .maxQueryLength = 2048,
-    .useTimeouts = true,
-    .resolveTimeoutMs = 5000,
-    .connectTimeoutMs = 5000,
-    .sendTimeoutMs = 10000,
-    .idleTimeoutMs = 15000,
-    .maxBodyBytes = 33554432,
-};
+// The OpenSubtitles and Napisy24 clients send as the player's web client does, with a
+// 32 MiB cap on an answer.
+inline constexpr player::platform::HttpProfile kOpenSubtitlesNapisy24Profile = [] {
+  player::platform::HttpProfile profile = player::platform::kWebClientProfile;
+  profile.maxBodyBytes = 33554432;
+  return profile;
+}();
 
 // One request of a subtitle service through the job's platform, under the service's
 // profile, with the job's token and, as the whole exchange's limit, the total time limit
