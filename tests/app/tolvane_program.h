@@ -16,6 +16,7 @@
 
 #include "tests/support/process.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/wait.h"
 
 namespace test {
 
@@ -53,9 +54,9 @@ class TolvaneRun {
 
   pid_t pid() const { return pid_; }
   void Terminate();
-  // The exit status, or nullopt when the program has not ended within timeout_ms (or was
-  // killed by a signal: -signal).
-  std::optional<int> WaitExit(int timeout_ms);
+  // The exit status (-signal when a signal killed it), or nullopt when the program has not
+  // ended within `timeout`.
+  std::optional<int> WaitExit(std::chrono::milliseconds timeout = kHangBound);
 
  private:
   pid_t pid_ = -1;
@@ -66,12 +67,13 @@ struct WindowGeometry {
   int x = 0, y = 0, width = 0, height = 0;
 };
 
-// The X window ids whose name matches the regular expression, waiting up to timeout_ms for
-// at least one.
-std::vector<std::string> FindWindows(const std::string& name_pattern, int timeout_ms);
+// The X window ids whose name matches the regular expression, waiting up to `timeout` for
+// at least one (0: only those there now).
+std::vector<std::string> FindWindows(const std::string& name_pattern,
+                                     std::chrono::milliseconds timeout = kHangBound);
 
-// Starts the program on the home's settings folder (--config-dir first), waits up to 15 s for
-// its main window and activates it; `window` gets its id, and stays as it was when none came.
+// Starts the program on the home's settings folder (--config-dir first), waits for its main
+// window and activates it; `window` gets its id, and stays as it was when none came.
 std::unique_ptr<TolvaneRun> StartWithMainWindow(const TolvaneHome& home, std::vector<std::string> arguments,
                                                 std::string& window);
 WindowGeometry GeometryOf(const std::string& window);
@@ -79,7 +81,7 @@ WindowGeometry GeometryOf(const std::string& window);
 // Popup menu rows are 28 units high below a 4-unit margin, separators included (at scale 1).
 inline constexpr int kMenuRowHeight = 28;
 inline constexpr int kMenuPadding = 4;
-// Runs `open` (a click that opens a popup menu) and gives the window that appeared within 5 s.
+// Runs `open` (a click that opens a popup menu) and gives the window that appeared after it.
 std::optional<WindowGeometry> PopupOpenedBy(const std::function<void()>& open);
 
 // A part of the screen as RGB bytes.
@@ -105,9 +107,6 @@ class WindowManager {
  private:
   std::unique_ptr<ChildProcess> process_;
 };
-
-// Asks `done` every 100 ms until it holds or the time is up.
-bool Until(const std::function<bool()>& done, std::chrono::milliseconds timeout);
 
 // The value of a key of the settings file (lines end in CR LF); empty when missing.
 std::string IniValue(const std::string& ini, const std::string& key);
