@@ -92,14 +92,14 @@ TEST_F(TolvaneLoop, KeysPauseSeekSwitchFullScreenAndOpenTheSettingsAndTheShutdow
 
   Key("F2");
   std::vector<std::string> forms;
-  ASSERT_TRUE(WaitUntil([&] { return !(forms = test::FindWindows("^Tolvane .+", {})).empty(); }))
+  ASSERT_TRUE(WaitUntil([&] { return !(forms = test::FindWindows("^Tolvane .+", 0ms)).empty(); }))
       << "F2 opens the settings window";
   const auto form = test::GeometryOf(forms.front());
   EXPECT_EQ(form.width, 640) << "the settings form's design size";
   EXPECT_EQ(form.height, 480);
   test::RunProcess({"xdotool", "windowactivate", "--sync", forms.front()});
   Key("Escape");
-  EXPECT_TRUE(WaitUntil([&] { return test::FindWindows("^Tolvane .+", {}).empty(); })) << "Escape closes it";
+  EXPECT_TRUE(WaitUntil([&] { return test::FindWindows("^Tolvane .+", 0ms).empty(); })) << "Escape closes it";
 
   test::RunProcess({"xdotool", "windowactivate", "--sync", window_});
   Key("space");
@@ -346,7 +346,7 @@ TEST_F(TolvaneLoop, AStreamIsReplacedByALocalFileAndItsPlayerLetGo) {
   Key("F3");
   // The text goes to the dialog once it is there and has the focus.
   std::vector<std::string> dialogs;
-  ASSERT_TRUE(WaitUntil([&] { return !(dialogs = test::FindWindows("^Tolvane .+URL$", {})).empty(); }))
+  ASSERT_TRUE(WaitUntil([&] { return !(dialogs = test::FindWindows("^Tolvane .+URL$", 0ms)).empty(); }))
       << "F3 opens the address dialog";
   test::RunProcess({"xdotool", "windowactivate", "--sync", dialogs.front()});
   test::RunProcess({"xdotool", "type", "--delay", "20", local.string()});

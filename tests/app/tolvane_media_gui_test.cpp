@@ -113,14 +113,14 @@ class TolvaneMedia : public ::testing::Test {
     Activate();
     Key("F3");
     std::vector<std::string> dialogs;
-    ASSERT_TRUE(WaitUntil([&] { return !(dialogs = test::FindWindows("^Tolvane .+URL$", {})).empty(); }));
+    ASSERT_TRUE(WaitUntil([&] { return !(dialogs = test::FindWindows("^Tolvane .+URL$", 0ms)).empty(); }));
     test::RunProcess({"xdotool", "windowactivate", "--sync", dialogs.front()});
     // The field still holds the last address.
     test::RunProcess({"xdotool", "key", "End"});
     test::RunProcess({"xdotool", "key", "--repeat", "120", "--delay", "5", "BackSpace"});
     test::RunProcess({"xdotool", "type", "--delay", "20", location});
     Key("Return");
-    ASSERT_TRUE(WaitUntil([] { return test::FindWindows("^Tolvane .+URL$", {}).empty(); })) << location;
+    ASSERT_TRUE(WaitUntil([] { return test::FindWindows("^Tolvane .+URL$", 0ms).empty(); })) << location;
   }
   // Clicks the row of a popup menu (0 the first; separators count).
   static void ClickRow(const test::WindowGeometry& popup, int row) {
@@ -227,7 +227,7 @@ TEST_F(TolvaneMedia, TheClosePlayerActionEndsTheProgramAfterItsCountdownWithTheS
   // before the action is chosen.
   Activate();
   Key("space");
-  const std::vector<std::string> without_menus = test::FindWindows(".*", {});
+  const std::vector<std::string> without_menus = test::FindWindows(".*", 0ms);
 
   const auto popup = PopupOpenedBy([&] {
     const auto geometry = test::GeometryOf(window_);
@@ -240,7 +240,7 @@ TEST_F(TolvaneMedia, TheClosePlayerActionEndsTheProgramAfterItsCountdownWithTheS
   ASSERT_TRUE(after.has_value()) << "the after-playback actions";
   ClickRow(*after, 2);  // the computer, the display, close the player
   // The menus close before Space goes to the main window.
-  ASSERT_TRUE(WaitUntil([&] { return test::FindWindows(".*", {}).size() <= without_menus.size(); }));
+  ASSERT_TRUE(WaitUntil([&] { return test::FindWindows(".*", 0ms).size() <= without_menus.size(); }));
   Activate();
   Key("space");
 

@@ -137,11 +137,11 @@ WindowGeometry GeometryOf(const std::string& window) {
 }
 
 std::optional<WindowGeometry> PopupOpenedBy(const std::function<void()>& open) {
-  const std::vector<std::string> before = FindWindows(".*", {});
+  const std::vector<std::string> before = FindWindows(".*", std::chrono::milliseconds(0));
   open();
   std::optional<WindowGeometry> popup;
   WaitUntil([&] {
-    for (const std::string& window : FindWindows(".*", {})) {
+    for (const std::string& window : FindWindows(".*", std::chrono::milliseconds(0))) {
       if (std::find(before.begin(), before.end(), window) == before.end()) popup = GeometryOf(window);
     }
     return popup.has_value();

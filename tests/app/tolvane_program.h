@@ -57,6 +57,8 @@ class TolvaneRun {
   // The exit status (-signal when a signal killed it), or nullopt when the program has not
   // ended within `timeout`.
   std::optional<int> WaitExit(std::chrono::milliseconds timeout = kHangBound);
+  // The same with the bound in milliseconds, as the end-to-end scenarios give it.
+  std::optional<int> WaitExit(int timeout_ms) { return WaitExit(std::chrono::milliseconds(timeout_ms)); }
 
  private:
   pid_t pid_ = -1;
@@ -71,6 +73,10 @@ struct WindowGeometry {
 // at least one (0: only those there now).
 std::vector<std::string> FindWindows(const std::string& name_pattern,
                                      std::chrono::milliseconds timeout = kHangBound);
+// The same with the bound in milliseconds, as the end-to-end scenarios give it.
+inline std::vector<std::string> FindWindows(const std::string& name_pattern, int timeout_ms) {
+  return FindWindows(name_pattern, std::chrono::milliseconds(timeout_ms));
+}
 
 // Starts the program on the home's settings folder (--config-dir first), waits for its main
 // window and activates it; `window` gets its id, and stays as it was when none came.
@@ -107,6 +113,11 @@ class WindowManager {
  private:
   std::unique_ptr<ChildProcess> process_;
 };
+
+// test::WaitUntil asking every 100 ms, under the name the end-to-end scenarios use.
+inline bool Until(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+  return WaitUntil(done, timeout, std::chrono::milliseconds(100));
+}
 
 // The value of a key of the settings file (lines end in CR LF); empty when missing.
 std::string IniValue(const std::string& ini, const std::string& key);

@@ -182,12 +182,12 @@ class TolvaneVoiceOverGet : public voice_over_test::Fixture {
       Activate(window_);
       MoveTo(main.x + main.width / 2, main.y + main.height - 27);
       std::this_thread::sleep_for(500ms);  // the bottom panel wakes under the pointer
-      const auto before = test::FindWindows(".*", {});
+      const auto before = test::FindWindows(".*", 0ms);
       Click(main.x + button_x, main.y + main.height - 27);
       std::string menu;
       WaitUntil(
           [&] {
-            for (const auto& window : test::FindWindows(".*", {})) {
+            for (const auto& window : test::FindWindows(".*", 0ms)) {
               if (std::find(before.begin(), before.end(), window) == before.end()) menu = window;
             }
             return !menu.empty();
@@ -387,7 +387,7 @@ TEST_F(TolvaneVoiceOverGet, NoUploadsNothingAndYesPlaysTheVoiceInPlaceOfTheSubti
 
   // The voice reads the subtitle, so the movie's own subtitle gives way.
   Key("Escape");
-  ASSERT_TRUE(WaitUntil([&] { return test::FindWindows("^Tolvane - Ustawienia$", {}).empty(); }));
+  ASSERT_TRUE(WaitUntil([&] { return test::FindWindows("^Tolvane - Ustawienia$", 0ms).empty(); }));
   PointerAway();
   EXPECT_TRUE(WaitUntil([&] { return SubtitleInk() == 0; }));
   EXPECT_EQ(PrivateFiles(temp_.path()).size(), 1u) << "the voice stays while it plays";
@@ -418,7 +418,7 @@ TEST_F(TolvaneVoiceOverGet, AnotherClipDuringASlowReplyResetsTheTabAndLeavesNoth
   fs::copy_file(GreyMinute(), other);
   Choose(other);
   Key("Escape");
-  ASSERT_TRUE(WaitUntil([&] { return test::FindWindows("^Tolvane - Ustawienia$", {}).empty(); }));
+  ASSERT_TRUE(WaitUntil([&] { return test::FindWindows("^Tolvane - Ustawienia$", 0ms).empty(); }));
   ASSERT_TRUE(FileFromMenu(kOpenButtonX, 0));
   EXPECT_TRUE(WaitUntil([&] { return PrivateFiles(temp_.path()).empty(); }));
 
@@ -474,7 +474,7 @@ TEST_F(TolvaneVoiceOverGet, InsertModeOpensTheNewMovieAtTheSavedTime) {
 
   // The form is closed so that the panel shows the new movie's time.
   Key("Escape");
-  ASSERT_TRUE(WaitUntil([&] { return test::FindWindows("^Tolvane - Ustawienia$", {}).empty(); }));
+  ASSERT_TRUE(WaitUntil([&] { return test::FindWindows("^Tolvane - Ustawienia$", 0ms).empty(); }));
   // The knob shows once the bottom panel has woken under the pointer.
   double opened_at = -1;
   ASSERT_TRUE(WaitUntil([&] { return (opened_at = KnobSeconds()) >= 0; })) << "the seek knob";

@@ -242,23 +242,25 @@ TEST_F(TolvaneVoiceOverTab, WhileTheCodeFieldHasTheFocusTheUnknownTotalWaitsForI
   std::unique_ptr<test::TolvaneRun> run;
   ASSERT_TRUE(StartOnTwoClips(media, run)) << "the first clip plays with the voice-over tab open";
   ASSERT_TRUE(Logs(kAccountCheck)) << "the account check starts as the form opens";
-  const std::string unknown_total = ShootOf(kTotalLabel).rgb;
+  // An unknown total reads "?": one glyph, where the fake's totals have two. Read so, it
+  // needs no picture of the label taken before the answer, which a busy machine may take late.
+  const auto total_unknown = [&] { return GlyphsIn(ShootOf(kTotalLabel)) == 1; };
   Click(kCodeField);
-  ASSERT_TRUE(WaitUntil([&] { return ShootOf(kTotalLabel).rgb != unknown_total; })) << "the first figures show";
+  ASSERT_TRUE(WaitUntil([&] { return GlyphsIn(ShootOf(kTotalLabel)) == 2; })) << "the first figures show";
 
-  ASSERT_TRUE(WaitUntil([&] { return Logged(kAccountCheck) > 1 || ShootOf(kTotalLabel).rgb == unknown_total; }))
+  ASSERT_TRUE(WaitUntil([&] { return Logged(kAccountCheck) > 1 || total_unknown(); }))
       << "the total is unknown after the media change";
   // The service status is asked every 2 s while online, as often as the total is looked at:
   // three more status checks leave time for two looks.
   const size_t links = Logged(kLinks);
   ASSERT_TRUE(WaitUntil([&] { return Logged(kLinks) >= links + 3; }));
   EXPECT_EQ(Logged(kAccountCheck), 1u) << "nothing is asked while the code is being typed";
-  EXPECT_TRUE(ShootOf(kTotalLabel).rgb == unknown_total) << "the total stays unknown";
+  EXPECT_TRUE(total_unknown()) << "the total stays unknown";
 
   // The 2-second look, and the request's way to the fake.
   Click(kEmailField);
   EXPECT_TRUE(WaitUntil([&] { return Logged(kAccountCheck) > 1; })) << "asked once the focus leaves the code";
-  EXPECT_TRUE(WaitUntil([&] { return ShootOf(kTotalLabel).rgb != unknown_total; })) << "the new figures show";
+  EXPECT_TRUE(WaitUntil([&] { return GlyphsIn(ShootOf(kTotalLabel)) == 2; })) << "the new figures show";
   EXPECT_EQ(Logged(kAccountCheck), 2u);
   run->Terminate();
   EXPECT_EQ(run->WaitExit(), 0);
