@@ -16,6 +16,7 @@
 #include "tests/support/private_xvfb.h"
 #include "tests/support/process.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/wait.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ class Demo {
     process_ = std::make_unique<test::ChildProcess>(args);
   }
   // Reads report lines until one starts with `prefix`; false when none came in time.
-  bool WaitFor(const std::string& prefix, int timeoutMs = 20000) {
+  bool WaitFor(const std::string& prefix, int timeoutMs = static_cast<int>(test::kHangBound.count())) {
     for (;;) {
       const std::string line = process_->ReadLine(timeoutMs);
       if (line.empty()) return false;
@@ -135,13 +136,18 @@ TEST(VideoDemo, A1080pFrameOnScreenMatchesFfmpegsOwnConversion) {
     RecordProperty("psnr_" + c.name, std::to_string(psnr));
 
     ASSERT_TRUE(demo.WaitFor("subtitles")) << c.name;
-    const Screen later = Shot(1920, 1080);
+    // The text is drawn on a pass after the announcement: looked for until it shows.
     int white = 0;
-    for (int y = 810; y < 1080; y += 2)
-      for (int x = 0; x < 1920; x += 2) {
-        const Rgb p = later.at(x, y);
-        white += p.r > 230 && p.g > 230 && p.b > 230 && static_cast<uint8_t>(reference[(y * 1920 + x) * 3]) < 200;
-      }
+    test::WaitUntil([&] {
+      const Screen later = Shot(1920, 1080);
+      white = 0;
+      for (int y = 810; y < 1080; y += 2)
+        for (int x = 0; x < 1920; x += 2) {
+          const Rgb p = later.at(x, y);
+          white += p.r > 230 && p.g > 230 && p.b > 230 && static_cast<uint8_t>(reference[(y * 1920 + x) * 3]) < 200;
+        }
+      return white > 50;
+    });
     EXPECT_GT(white, 50) << c.name << ": the SubRip text is on the picture";
   }
 }
