@@ -242,11 +242,12 @@ TEST_F(TolvaneVoiceOverTab, WhileTheCodeFieldHasTheFocusTheUnknownTotalWaitsForI
   std::unique_ptr<test::TolvaneRun> run;
   ASSERT_TRUE(StartOnTwoClips(media, run)) << "the first clip plays with the voice-over tab open";
   ASSERT_TRUE(Logs(kAccountCheck)) << "the account check starts as the form opens";
-  // An unknown total reads "?": one glyph, where the fake's totals have two. Read so, it
-  // needs no picture of the label taken before the answer, which a busy machine may take late.
+  // An unknown total reads "?": one glyph of white ink, where the fake's totals have two or
+  // none of it. Read so, it needs no picture of the label taken before the answer, which a
+  // busy machine may take after the answer came.
   const auto total_unknown = [&] { return GlyphsIn(ShootOf(kTotalLabel)) == 1; };
   Click(kCodeField);
-  ASSERT_TRUE(WaitUntil([&] { return GlyphsIn(ShootOf(kTotalLabel)) == 2; })) << "the first figures show";
+  ASSERT_TRUE(WaitUntil([&] { return !total_unknown(); })) << "the first figures show";
 
   ASSERT_TRUE(WaitUntil([&] { return Logged(kAccountCheck) > 1 || total_unknown(); }))
       << "the total is unknown after the media change";
@@ -260,7 +261,7 @@ TEST_F(TolvaneVoiceOverTab, WhileTheCodeFieldHasTheFocusTheUnknownTotalWaitsForI
   // The 2-second look, and the request's way to the fake.
   Click(kEmailField);
   EXPECT_TRUE(WaitUntil([&] { return Logged(kAccountCheck) > 1; })) << "asked once the focus leaves the code";
-  EXPECT_TRUE(WaitUntil([&] { return GlyphsIn(ShootOf(kTotalLabel)) == 2; })) << "the new figures show";
+  EXPECT_TRUE(WaitUntil([&] { return !total_unknown(); })) << "the new figures show";
   EXPECT_EQ(Logged(kAccountCheck), 2u);
   run->Terminate();
   EXPECT_EQ(run->WaitExit(), 0);
