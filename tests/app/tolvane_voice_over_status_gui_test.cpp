@@ -85,6 +85,22 @@ std::string CheckField(const std::vector<std::string>& log, size_t n, const std:
   return {};
 }
 
+// Characters of light text in a one-line label: runs of columns holding some of it.
+int GlyphsIn(const test::Screenshot& shot) {
+  int glyphs = 0;
+  bool inside = false;
+  for (int x = 0; x < shot.width; ++x) {
+    bool ink = false;
+    for (int y = 0; y < shot.height && !ink; ++y) {
+      const uint32_t rgb = shot.at(x, y);
+      ink = (rgb >> 16) > 200 && ((rgb >> 8) & 0xFF) > 200 && (rgb & 0xFF) > 200;
+    }
+    glyphs += ink && !inside;
+    inside = ink;
+  }
+  return glyphs;
+}
+
 class TolvaneVoiceOverTab : public Fixture {
  protected:
   // Opens the settings form (F2) on the voice-over tab; false when no settings window came.
@@ -101,6 +117,10 @@ class TolvaneVoiceOverTab : public Fixture {
       return false;
     });
   }
+  // An unknown total reads "?": one glyph of white ink, where the fake's totals have two or
+  // none of it. Read so, it needs no picture of the label taken before the answer, which a
+  // busy machine may take after the answer came.
+  bool TotalUnknown() const { return GlyphsIn(ShootOf(kTotalLabel)) == 1; }
   bool OnVoiceOverTab() const {
     const uint32_t top = ShootOf(kVoiceOverTabTop).at(0, 0);
     return (top & 0xFF) > 180 && (top & 0xFF) > (top >> 16) + 100;
@@ -190,27 +210,22 @@ TEST_F(TolvaneVoiceOverTab, TheStatusButtonFollowsTheLinkService) {
 }
 
 TEST_F(TolvaneVoiceOverTab, TheAccountsFiguresComeWithTheFormAndAgainAfterAMediaChange) {
-  // Each answer waits a moment, so that the state before it can be seen.
+  // Each answer waits a moment.
   fake_.Control(R"({"user": [{"body": "OK|10|3|0", "delay_ms": 3000}, {"body": "OK|25|4|0", "delay_ms": 1500}]})");
   test::TempDir media;
   std::unique_ptr<test::TolvaneRun> run;
   ASSERT_TRUE(StartOnTwoClips(media, run)) << "the first clip plays with the voice-over tab open";
   ASSERT_TRUE(Logs(kAccountCheck)) << "the account check starts as the form opens";
-  const std::string unknown = ShootOf(kFigures).rgb;
-  const std::string unknown_total = ShootOf(kTotalLabel).rgb;
   ASSERT_EQ(Logged(kAccountCheck), 1u);
-  std::string figures;
-  EXPECT_TRUE(WaitUntil([&] { return (figures = ShootOf(kFigures).rgb) != unknown; })) << "the fake's figures show";
+  EXPECT_TRUE(WaitUntil([&] { return !TotalUnknown(); })) << "the fake's figures show";
+  const std::string figures = ShootOf(kFigures).rgb;
   ASSERT_EQ(Logged(kAccountCheck), 1u);
 
   // The media change makes the total "?" again: the open form asks again.
-  ASSERT_TRUE(WaitUntil([&] { return Logged(kAccountCheck) > 1 || ShootOf(kTotalLabel).rgb == unknown_total; }))
+  ASSERT_TRUE(WaitUntil([&] { return Logged(kAccountCheck) > 1 || TotalUnknown(); }))
       << "the total is unknown after the media change";
   EXPECT_TRUE(WaitUntil([&] { return Logged(kAccountCheck) > 1; })) << "a new check after the \"?\"";
-  EXPECT_TRUE(WaitUntil([&] {
-    const std::string now = ShootOf(kFigures).rgb;
-    return now != unknown && now != figures && ShootOf(kTotalLabel).rgb != unknown_total;
-  })) << "the new figures show";
+  EXPECT_TRUE(WaitUntil([&] { return !TotalUnknown() && ShootOf(kFigures).rgb != figures; })) << "the new figures show";
   EXPECT_EQ(Logged(kAccountCheck), 2u);
   const auto log = fake_.Log();
   ASSERT_GE(log.size(), 2u);
@@ -220,48 +235,28 @@ TEST_F(TolvaneVoiceOverTab, TheAccountsFiguresComeWithTheFormAndAgainAfterAMedia
   EXPECT_EQ(run->WaitExit(), 0);
 }
 
-// Characters of light text in a one-line label: runs of columns holding some of it.
-int GlyphsIn(const test::Screenshot& shot) {
-  int glyphs = 0;
-  bool inside = false;
-  for (int x = 0; x < shot.width; ++x) {
-    bool ink = false;
-    for (int y = 0; y < shot.height && !ink; ++y) {
-      const uint32_t rgb = shot.at(x, y);
-      ink = (rgb >> 16) > 200 && ((rgb >> 8) & 0xFF) > 200 && (rgb & 0xFF) > 200;
-    }
-    glyphs += ink && !inside;
-    inside = ink;
-  }
-  return glyphs;
-}
-
 TEST_F(TolvaneVoiceOverTab, WhileTheCodeFieldHasTheFocusTheUnknownTotalWaitsForItToLeave) {
   fake_.Control(R"({"user": [{"body": "OK|10|3|0", "delay_ms": 2000}, {"body": "OK|25|4|0"}]})");
   test::TempDir media;
   std::unique_ptr<test::TolvaneRun> run;
   ASSERT_TRUE(StartOnTwoClips(media, run)) << "the first clip plays with the voice-over tab open";
   ASSERT_TRUE(Logs(kAccountCheck)) << "the account check starts as the form opens";
-  // An unknown total reads "?": one glyph of white ink, where the fake's totals have two or
-  // none of it. Read so, it needs no picture of the label taken before the answer, which a
-  // busy machine may take after the answer came.
-  const auto total_unknown = [&] { return GlyphsIn(ShootOf(kTotalLabel)) == 1; };
   Click(kCodeField);
-  ASSERT_TRUE(WaitUntil([&] { return !total_unknown(); })) << "the first figures show";
+  ASSERT_TRUE(WaitUntil([&] { return !TotalUnknown(); })) << "the first figures show";
 
-  ASSERT_TRUE(WaitUntil([&] { return Logged(kAccountCheck) > 1 || total_unknown(); }))
+  ASSERT_TRUE(WaitUntil([&] { return Logged(kAccountCheck) > 1 || TotalUnknown(); }))
       << "the total is unknown after the media change";
   // The service status is asked every 2 s while online, as often as the total is looked at:
   // three more status checks leave time for two looks.
   const size_t links = Logged(kLinks);
   ASSERT_TRUE(WaitUntil([&] { return Logged(kLinks) >= links + 3; }));
   EXPECT_EQ(Logged(kAccountCheck), 1u) << "nothing is asked while the code is being typed";
-  EXPECT_TRUE(total_unknown()) << "the total stays unknown";
+  EXPECT_TRUE(TotalUnknown()) << "the total stays unknown";
 
   // The 2-second look, and the request's way to the fake.
   Click(kEmailField);
   EXPECT_TRUE(WaitUntil([&] { return Logged(kAccountCheck) > 1; })) << "asked once the focus leaves the code";
-  EXPECT_TRUE(WaitUntil([&] { return !total_unknown(); })) << "the new figures show";
+  EXPECT_TRUE(WaitUntil([&] { return !TotalUnknown(); })) << "the new figures show";
   EXPECT_EQ(Logged(kAccountCheck), 2u);
   run->Terminate();
   EXPECT_EQ(run->WaitExit(), 0);
