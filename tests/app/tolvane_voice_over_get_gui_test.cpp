@@ -299,7 +299,9 @@ class TolvaneVoiceOverGet : public voice_over_test::Fixture {
   // the bottom edge); negative when no knob is seen.
   double KnobSeconds() const {
     const test::WindowGeometry main = Inside(window_);
-    MoveTo(main.x + main.width / 2, main.y + main.height / 2);
+    // A pointer that stays put moves nothing: each look moves it a little, or a panel that
+    // went to sleep between two looks would never wake again.
+    MoveTo(main.x + main.width / 2 + std::rand() % 8, main.y + main.height / 2);
     std::this_thread::sleep_for(500ms);  // the bottom panel wakes under the pointer
     const auto row = test::Shoot({main.x, main.y + main.height - 56, main.width, 1});
     int sum = 0, n = 0;
