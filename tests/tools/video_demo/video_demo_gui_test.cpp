@@ -98,7 +98,8 @@ struct ColourCase {
 
 TEST(VideoDemo, A1080pFrameOnScreenMatchesFfmpegsOwnConversion) {
   test::PrivateXvfb x(1920, 1080);
-  const auto cue = Cue("demo_1080p_cue.srt", "00:00:01,000", "00:00:03,500");
+  // The cue stays up long after it comes: a busy machine may take the screenshot late.
+  const auto cue = Cue("demo_1080p_long_cue.srt", "00:00:01,000", "00:00:29,000");
   const ColourCase cases[] = {
       {"bt601_tv", "bt601", false}, {"bt709_tv", "bt709", false},
       {"bt601_pc", "bt601", true},  {"bt709_pc", "bt709", true},
@@ -106,12 +107,12 @@ TEST(VideoDemo, A1080pFrameOnScreenMatchesFfmpegsOwnConversion) {
   for (const auto& c : cases) {
     const std::string range = c.fullRange ? "pc" : "tv";
     const std::string tag = c.matrix == "bt601" ? "smpte170m" : "bt709";
-    // One still frame of a busy test pattern for four seconds, lossless 4:2:0, tagged.
+    // One still frame of a busy test pattern for thirty seconds, lossless 4:2:0, tagged.
     const auto clip = test::GeneratedMedia(
-        "demo_1080p_" + c.name + ".mkv",
+        "demo_1080p_30s_" + c.name + ".mkv",
         {"-f", "lavfi", "-i", "testsrc2=s=1920x1080:r=25:d=0.04", "-i", cue.string(), "-map", "0:v", "-map",
          "1:s", "-vf",
-         "loop=loop=99:size=1,scale=out_color_matrix=" + c.matrix + ":out_range=" + range + ",format=yuv420p",
+         "loop=loop=749:size=1,scale=out_color_matrix=" + c.matrix + ":out_range=" + range + ",format=yuv420p",
          "-c:v", "libx264", "-preset", "ultrafast", "-qp", "0", "-colorspace", tag, "-color_primaries", tag,
          "-color_trc", tag, "-color_range", range, "-c:s", "srt", "-disposition:s:0", "default"});
     // FFmpeg's conversion with its chroma interpolated to full resolution (its default fast
