@@ -162,10 +162,17 @@ TEST_F(StoppingRemotePlayersExit, TheRealLimitIsOneSecond) {
   EXPECT_EXIT(destroyTaking(1300ms), ::testing::ExitedWithCode(0), "");
 }
 
-TEST(StoppingRemotePlayers, AnEmptyListEndsWithoutAWatchdog) {
-  // Nothing to wait for: the destructor returns at once even under a zero limit.
-  { Players players(0ms); }
-  SUCCEED();
+// Nothing to wait for: the destructor starts no watchdog, which under a zero limit would end
+// the process (with 0) as soon as it ran. Many empty lists give such a watchdog many chances
+// to win its race against the end of the work.
+TEST_F(StoppingRemotePlayersExit, AnEmptyListEndsWithoutAWatchdog) {
+  const auto emptyLists = [] {
+    for (int i = 0; i < 1000; ++i) {
+      Players players(0ms);
+    }
+    std::exit(7);  // reached only when no watchdog ended the process
+  };
+  EXPECT_EXIT(emptyLists(), ::testing::ExitedWithCode(7), "");
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-using test::Until;
+using test::WaitUntil;
 
 // One drag of `paths` onto the window with that SDL id: begin, the files, complete. SDL frees
 // each file name the program takes.
@@ -74,16 +74,16 @@ TEST(TolvaneDrop, ADroppedPlaylistFillsThePlaylistThatTheShutdownSaves) {
 
   const fs::path saved = home.settings_folder() / "PlayList.pls";
   std::thread driver([&] {
-    if (test::FindWindows("^Tolvane$", 20000).empty()) {
+    if (test::FindWindows("^Tolvane$").empty()) {
       ADD_FAILURE() << "no main window";
       PushQuit();
       return;
     }
     PushDrop(1, {list.string()});  // the main window is the first SDL window
-    const bool filled = Until([&] {
+    const bool filled = WaitUntil([&] {
       const std::string text = test::ReadAll(saved);
       return text.find(first.string()) != std::string::npos && text.find(second.string()) != std::string::npos;
-    }, 20s);
+    });
     EXPECT_TRUE(filled) << "the import is saved as the working playlist";
     PushQuit();
   });

@@ -25,7 +25,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using test::IniValue;
-using test::Until;
+using test::WaitUntil;
 using test::WhitePixels;
 
 fs::path MovingClip() {
@@ -35,9 +35,9 @@ fs::path MovingClip() {
                                "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p", "-c:a", "aac"});
 }
 
-// True when the area changes within the time: the picture moves.
-bool PictureMoves(const test::WindowGeometry& area, std::chrono::milliseconds within) {
-  return Until([&] {
+// True when the area changes before the hang bound: the picture moves.
+bool PictureMoves(const test::WindowGeometry& area, std::chrono::milliseconds within = test::kHangBound) {
+  return WaitUntil([&] {
     const auto before = test::Shoot(area);
     std::this_thread::sleep_for(200ms);
     return before.rgb != test::Shoot(area).rgb;
@@ -66,60 +66,64 @@ class TolvaneLoop : public ::testing::Test {
 
 TEST_F(TolvaneLoop, KeysPauseSeekSwitchFullScreenAndOpenTheSettingsAndTheShutdownSavesEverything) {
   const fs::path clip = MovingClip();
+  const auto started = std::chrono::steady_clock::now();
   auto run = Start({"--media", clip.string()});
   ASSERT_FALSE(window_.empty());
   const auto geometry = Geometry();
   // The middle of the picture, clear of the panels and the status line.
   const test::WindowGeometry middle{geometry.x + 200, geometry.y + 130, 300, 120};
-  ASSERT_TRUE(PictureMoves(middle, 15s)) << "the clip plays";
+  ASSERT_TRUE(PictureMoves(middle)) << "the clip plays";
 
   Key("space");
   std::this_thread::sleep_for(1500ms);  // the panels settle
   const auto paused = test::Shoot(middle);
   std::this_thread::sleep_for(700ms);
   EXPECT_EQ(paused.rgb, test::Shoot(middle).rgb) << "Space pauses";
+  // It played no longer than the program has run.
+  const auto played = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
 
   // Three steps forward of the skip step (5 s) while paused: the resume point tells.
   for (int i = 0; i < 3; ++i) Key("Right");
 
   Key("f");
-  ASSERT_TRUE(Until([&] { return Geometry().width == 1280 && Geometry().height == 800; }, 5s)) << "F: full screen";
+  ASSERT_TRUE(WaitUntil([&] { return Geometry().width == 1280 && Geometry().height == 800; })) << "F: full screen";
   Key("f");
-  ASSERT_TRUE(Until([&] { return Geometry().width == geometry.width; }, 5s)) << "F again: the window";
+  ASSERT_TRUE(WaitUntil([&] { return Geometry().width == geometry.width; })) << "F again: the window";
 
   Key("F2");
   std::vector<std::string> forms;
-  ASSERT_TRUE(Until([&] { return !(forms = test::FindWindows("^Tolvane .+", 100)).empty(); }, 5s))
+  ASSERT_TRUE(WaitUntil([&] { return !(forms = test::FindWindows("^Tolvane .+", 0ms)).empty(); }))
       << "F2 opens the settings window";
   const auto form = test::GeometryOf(forms.front());
   EXPECT_EQ(form.width, 640) << "the settings form's design size";
   EXPECT_EQ(form.height, 480);
   test::RunProcess({"xdotool", "windowactivate", "--sync", forms.front()});
   Key("Escape");
-  EXPECT_TRUE(Until([&] { return test::FindWindows("^Tolvane .+", 100).empty(); }, 5s)) << "Escape closes it";
+  EXPECT_TRUE(WaitUntil([&] { return test::FindWindows("^Tolvane .+", 0ms).empty(); })) << "Escape closes it";
 
   test::RunProcess({"xdotool", "windowactivate", "--sync", window_});
   Key("space");
-  ASSERT_TRUE(PictureMoves(middle, 5s)) << "Space resumes";
+  ASSERT_TRUE(PictureMoves(middle)) << "Space resumes";
   Key("space");
 
   run->Terminate();
-  ASSERT_EQ(run->WaitExit(10000), 0);
+  ASSERT_EQ(run->WaitExit(), 0);
   const std::string settings = Settings();
   EXPECT_EQ(IniValue(settings, "AutoResumeFile"), clip.string());
   const long position = std::atol(IniValue(settings, "AutoResumePos").c_str());
   EXPECT_GE(position, 15000) << "three steps of 5 s forward";
-  EXPECT_LE(position, 22000);
+  EXPECT_LE(position, 15000 + played.count());
   EXPECT_TRUE(fs::is_regular_file(home_.settings_folder() / "PlayList.pls"));
 }
 
 TEST_F(TolvaneLoop, AClipWithNothingToPlayNextStopsOnItsFirstFrame) {
-  // One red second, then two blue ones, alone in its folder: nothing follows it.
+  // One red second, then blue ones, alone in its folder: nothing follows it. The blue lasts
+  // long enough for screenshots that a busy machine takes slowly to catch it.
   test::TempDir media;
   const fs::path clip = media.path() / "clip.mkv";
-  fs::copy_file(test::GeneratedMedia("tolvane_red_then_blue_3s.mkv",
+  fs::copy_file(test::GeneratedMedia("tolvane_red_then_blue_11s.mkv",
                                      {"-f", "lavfi", "-i", "color=c=red:s=320x180:r=25:d=1", "-f", "lavfi", "-i",
-                                      "color=c=blue:s=320x180:r=25:d=2", "-filter_complex",
+                                      "color=c=blue:s=320x180:r=25:d=10", "-filter_complex",
                                       "[0:v][1:v]concat=n=2:v=1:a=0", "-c:v", "libx264", "-preset", "veryfast",
                                       "-pix_fmt", "yuv420p"}),
                 clip);
@@ -131,40 +135,36 @@ TEST_F(TolvaneLoop, AClipWithNothingToPlayNextStopsOnItsFirstFrame) {
   };
   const auto red = [](uint32_t rgb) { return (rgb >> 16 & 0xFF) > 180 && (rgb & 0xFF) < 80; };
   const auto blue = [](uint32_t rgb) { return (rgb & 0xFF) > 180 && (rgb >> 16 & 0xFF) < 80; };
-  ASSERT_TRUE(Until([&] { return blue(middle()); }, 15s)) << "the clip plays past its first second";
-  ASSERT_TRUE(Until([&] { return red(middle()); }, 15s)) << "its end brings the first frame back";
+  ASSERT_TRUE(WaitUntil([&] { return blue(middle()); })) << "the clip plays past its first second";
+  ASSERT_TRUE(WaitUntil([&] { return red(middle()); })) << "its end brings the first frame back";
   // Paused there: the red second is not played through again.
   for (int i = 0; i < 10; ++i) {
     std::this_thread::sleep_for(250ms);
     ASSERT_TRUE(red(middle())) << "still on the first frame after " << (i + 1) * 250 << " ms";
   }
   run->Terminate();
-  EXPECT_EQ(run->WaitExit(10000), 0);
+  EXPECT_EQ(run->WaitExit(), 0);
 }
 
 TEST_F(TolvaneLoop, ADoubleClickOnTheVideoSwitchesFullScreenOnAndOff) {
   auto run = Start({"--media", MovingClip().string()});
   ASSERT_FALSE(window_.empty());
   const auto windowed = Geometry();
-  // A hand's double click: each press held a moment, in the middle of the picture.
+  // A hand's double click: each press held a moment, in the middle of the picture. One xdotool
+  // run sends it all, so a slow start of the tool cannot pull the presses apart.
   const auto double_click = [&] {
     const auto g = Geometry();
-    test::RunProcess({"xdotool", "mousemove", std::to_string(g.x + g.width / 2), std::to_string(g.y + g.height / 3)});
-    std::this_thread::sleep_for(300ms);
-    for (int i = 0; i < 2; ++i) {
-      test::RunProcess({"xdotool", "mousedown", "1"});
-      std::this_thread::sleep_for(100ms);
-      test::RunProcess({"xdotool", "mouseup", "1"});
-      std::this_thread::sleep_for(80ms);
-    }
+    test::RunProcess({"xdotool", "mousemove", std::to_string(g.x + g.width / 2), std::to_string(g.y + g.height / 3),
+                      "sleep", "0.3", "mousedown", "1", "sleep", "0.1", "mouseup", "1", "sleep", "0.08", "mousedown",
+                      "1", "sleep", "0.1", "mouseup", "1"});
   };
   double_click();
-  ASSERT_TRUE(Until([&] { return Geometry().width == 1280 && Geometry().height == 800; }, 5s)) << "full screen";
+  ASSERT_TRUE(WaitUntil([&] { return Geometry().width == 1280 && Geometry().height == 800; })) << "full screen";
   double_click();
-  EXPECT_TRUE(Until([&] { return Geometry().width == windowed.width && Geometry().height == windowed.height; }, 5s))
+  EXPECT_TRUE(WaitUntil([&] { return Geometry().width == windowed.width && Geometry().height == windowed.height; }))
       << "the window again";
   run->Terminate();
-  EXPECT_EQ(run->WaitExit(10000), 0);
+  EXPECT_EQ(run->WaitExit(), 0);
 }
 
 TEST_F(TolvaneLoop, TheSubtitleSizeChosenInTheSubtitleLookPanelIsSaved) {
@@ -184,7 +184,7 @@ TEST_F(TolvaneLoop, TheSubtitleSizeChosenInTheSubtitleLookPanelIsSaved) {
   // (at 100 of 35..250) is dragged past the slider's right end.
   at(97, 27);
   test::RunProcess({"xdotool", "click", "1"});
-  ASSERT_TRUE(Until(panel_shown, 5s)) << "the subtitle-look panel";
+  ASSERT_TRUE(WaitUntil(panel_shown)) << "the subtitle-look panel";
   at(146, 221);
   test::RunProcess({"xdotool", "mousedown", "1"});
   at(190, 221);
@@ -192,9 +192,9 @@ TEST_F(TolvaneLoop, TheSubtitleSizeChosenInTheSubtitleLookPanelIsSaved) {
   test::RunProcess({"xdotool", "mouseup", "1"});
   // Escape comes after the drag: once the panel went, the drag was taken.
   Key("Escape");
-  ASSERT_TRUE(Until([&] { return !panel_shown(); }, 5s)) << "Escape closes the panel";
+  ASSERT_TRUE(WaitUntil([&] { return !panel_shown(); })) << "Escape closes the panel";
   run->Terminate();
-  ASSERT_EQ(run->WaitExit(10000), 0);
+  ASSERT_EQ(run->WaitExit(), 0);
   EXPECT_EQ(IniValue(Settings(), "FontVol"), "250") << "the largest size, not the one the program started with";
 }
 
@@ -202,27 +202,41 @@ TEST_F(TolvaneLoop, WithAutoResumeARestartResumesAndNoAutoresumeOpensNothing) {
   fs::create_directories(home_.settings_folder());
   std::ofstream(home_.settings_folder() / "SettingsX.ini") << "[General]\r\nAutoResume=true\r\n";
   const fs::path clip = MovingClip();
+  // Above the logo of the empty window and below the status line: the window's background
+  // until a media shows its picture there.
+  const auto probe = [&] {
+    const auto g = Geometry();
+    return test::Shoot({g.x + g.width / 2, g.y + g.height / 4, 1, 1}).at(0, 0);
+  };
+  constexpr uint32_t kBackground = 0x12141A;
   {
     auto run = Start({"--media", clip.string()});
-    std::this_thread::sleep_for(3s);
+    const auto g = Geometry();
+    ASSERT_TRUE(PictureMoves({g.x + 200, g.y + 130, 300, 120})) << "the clip plays";
+    // The clock of a playing clip runs with the wall clock, however busy the machine.
+    std::this_thread::sleep_for(2s);
     run->Terminate();
-    ASSERT_EQ(run->WaitExit(10000), 0);
+    ASSERT_EQ(run->WaitExit(), 0);
   }
   const long first = std::atol(IniValue(Settings(), "AutoResumePos").c_str());
   ASSERT_GT(first, 1000);
   {
     auto run = Start({});
-    std::this_thread::sleep_for(1500ms);
+    EXPECT_TRUE(WaitUntil([&] { const uint32_t rgb = probe(); return rgb != 0 && rgb != kBackground; }))
+        << "the remembered media shows";
     run->Terminate();
-    ASSERT_EQ(run->WaitExit(10000), 0);
+    ASSERT_EQ(run->WaitExit(), 0);
   }
   EXPECT_EQ(IniValue(Settings(), "AutoResumeFile"), clip.string()) << "the remembered media opened";
   EXPECT_GE(std::atol(IniValue(Settings(), "AutoResumePos").c_str()), first) << "from where it stopped";
   {
     auto run = Start({"--no-autoresume"});
+    ASSERT_TRUE(WaitUntil([&] { return probe() == kBackground; })) << "the empty window is drawn";
+    // What a start opens it opens before its first frames: well past those, still nothing.
     std::this_thread::sleep_for(1500ms);
+    EXPECT_EQ(probe(), kBackground) << "no picture shows";
     run->Terminate();
-    ASSERT_EQ(run->WaitExit(10000), 0);
+    ASSERT_EQ(run->WaitExit(), 0);
   }
   EXPECT_EQ(IniValue(Settings(), "AutoResumeFile"), "") << "nothing was opened";
 }
@@ -232,23 +246,23 @@ TEST_F(TolvaneLoop, TheStatusTextGoesAfter2500Milliseconds) {
   ASSERT_FALSE(window_.empty());
   const auto geometry = Geometry();
   const test::WindowGeometry status{geometry.x + 10, geometry.y + 42, 520, 50};
-  ASSERT_TRUE(Until([&] { return WhitePixels(test::Shoot(status)) == 0; }, 10s)) << "the start's hint goes";
+  ASSERT_TRUE(WaitUntil([&] { return WhitePixels(test::Shoot(status)) == 0; })) << "the start's hint goes";
   // A shortcut's feedback: A names the next aspect ratio in the status line.
   const auto pressed = std::chrono::steady_clock::now();
   test::RunProcess({"xdotool", "key", "a"});
-  ASSERT_TRUE(Until([&] { return WhitePixels(test::Shoot(status)) > 100; }, 2s)) << "the feedback shows";
+  ASSERT_TRUE(WaitUntil([&] { return WhitePixels(test::Shoot(status)) > 100; })) << "the feedback shows";
   std::this_thread::sleep_until(pressed + 2000ms);
   EXPECT_GT(WhitePixels(test::Shoot(status)), 100) << "still there 2 s later";
   std::this_thread::sleep_until(pressed + 3300ms);
   EXPECT_EQ(WhitePixels(test::Shoot(status)), 0) << "gone after 2500 ms";
   // A click on the status line opens the OSD text settings: the text then stays.
   test::RunProcess({"xdotool", "key", "a"});
-  ASSERT_TRUE(Until([&] { return WhitePixels(test::Shoot(status)) > 100; }, 2s));
+  ASSERT_TRUE(WaitUntil([&] { return WhitePixels(test::Shoot(status)) > 100; }));
   test::RunProcess({"xdotool", "mousemove", std::to_string(geometry.x + 60), std::to_string(geometry.y + 62), "click", "1"});
   std::this_thread::sleep_for(3500ms);
   EXPECT_GT(WhitePixels(test::Shoot(status)), 100) << "kept while the OSD text settings are open";
   run->Terminate();
-  EXPECT_EQ(run->WaitExit(10000), 0);
+  EXPECT_EQ(run->WaitExit(), 0);
 }
 
 TEST_F(TolvaneLoop, AnUnreadableFileShowsAFailureInTheStatusLineAndNothingFollows) {
@@ -263,12 +277,12 @@ TEST_F(TolvaneLoop, AnUnreadableFileShowsAFailureInTheStatusLineAndNothingFollow
     auto run = Start({"--media", file.string()});
     const auto geometry = Geometry();
     const test::WindowGeometry status{geometry.x + 10, geometry.y + 42, 520, 50};
-    const bool shown = Until([&] { return WhitePixels(test::Shoot(status)) > 100; }, 4s);
-    const bool gone = Until([&] { return WhitePixels(test::Shoot(status)) == 0; }, 4s);
+    const bool shown = WaitUntil([&] { return WhitePixels(test::Shoot(status)) > 100; });
+    const bool gone = WaitUntil([&] { return WhitePixels(test::Shoot(status)) == 0; });
     std::this_thread::sleep_for(1500ms);
     const bool stays_gone = WhitePixels(test::Shoot(status)) == 0;
     run->Terminate();
-    EXPECT_EQ(run->WaitExit(10000), 0);
+    EXPECT_EQ(run->WaitExit(), 0);
     return std::pair{shown, gone && stays_gone};
   };
   const auto [played_shows, played_goes] = status_after_open(MovingClip());
@@ -288,19 +302,19 @@ TEST_F(TolvaneLoop, F12WritesASnapshotBesideTheMediaWhenSetSo) {
   ASSERT_FALSE(window_.empty());
   // Before its first frame a media has nothing to take: F12 waits for the picture to move.
   const auto geometry = Geometry();
-  ASSERT_TRUE(PictureMoves({geometry.x + 200, geometry.y + 130, 300, 120}, 15s)) << "the clip plays";
+  ASSERT_TRUE(PictureMoves({geometry.x + 200, geometry.y + 130, 300, 120})) << "the clip plays";
   Key("F12");
   fs::path written;
-  ASSERT_TRUE(Until([&] {
+  ASSERT_TRUE(WaitUntil([&] {
     for (const auto& entry : fs::directory_iterator(media.path())) {
       if (entry.path().filename().string().rfind("clip.mkv_snapshot", 0) == 0) written = entry.path();
     }
     return !written.empty();
-  }, 5s)) << "a snapshot beside the clip";
+  })) << "a snapshot beside the clip";
   EXPECT_EQ(written.extension(), ".jpg");
   EXPECT_EQ(test::RunProcess({"identify", "-format", "%m %w %h", written.string()}).output, "JPEG 320 180");
   run->Terminate();
-  EXPECT_EQ(run->WaitExit(10000), 0);
+  EXPECT_EQ(run->WaitExit(), 0);
 }
 
 // The established TCP connections of the process to the port on 127.0.0.1.
@@ -327,19 +341,24 @@ TEST_F(TolvaneLoop, AStreamIsReplacedByALocalFileAndItsPlayerLetGo) {
   ASSERT_FALSE(window_.empty());
   const auto geometry = Geometry();
   const auto middle = [&] { return test::Shoot({geometry.x + geometry.width / 2, geometry.y + geometry.height / 2, 1, 1}).at(0, 0); };
-  ASSERT_TRUE(Until([&] { return ConnectionsTo(run->pid(), server.port()) > 0 && middle() != 0x12141A; }, 15s))
+  ASSERT_TRUE(WaitUntil([&] { return ConnectionsTo(run->pid(), server.port()) > 0 && middle() != 0x12141A; }))
       << "the stream plays";
   Key("F3");
+  // The text goes to the dialog once it is there and has the focus.
+  std::vector<std::string> dialogs;
+  ASSERT_TRUE(WaitUntil([&] { return !(dialogs = test::FindWindows("^Tolvane .+URL$", 0ms)).empty(); }))
+      << "F3 opens the address dialog";
+  test::RunProcess({"xdotool", "windowactivate", "--sync", dialogs.front()});
   test::RunProcess({"xdotool", "type", "--delay", "20", local.string()});
   Key("Return");
-  EXPECT_TRUE(Until([&] {
+  EXPECT_TRUE(WaitUntil([&] {
     const uint32_t rgb = middle();
     return std::abs(static_cast<int>(rgb >> 16) - 0x20) < 16 && std::abs(static_cast<int>(rgb & 0xFF) - 0xE0) < 16;
-  }, 15s)) << "the local file plays";
-  EXPECT_TRUE(Until([&] { return ConnectionsTo(run->pid(), server.port()) == 0; }, 10s))
+  })) << "the local file plays";
+  EXPECT_TRUE(WaitUntil([&] { return ConnectionsTo(run->pid(), server.port()) == 0; }))
       << "the stream's player was stopped and let go";
   run->Terminate();
-  EXPECT_EQ(run->WaitExit(10000), 0);
+  EXPECT_EQ(run->WaitExit(), 0);
 }
 
 }  // namespace

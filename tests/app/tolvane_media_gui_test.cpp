@@ -29,7 +29,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-using test::Until;
+using test::WaitUntil;
 
 fs::path ColourClip(const std::string& name, const std::string& colour) {
   return test::GeneratedMedia(name, {"-f", "lavfi", "-i", "color=c=" + colour + ":s=320x180:r=25:d=30", "-c:v",
@@ -65,6 +65,12 @@ std::vector<std::string> CommandLine(pid_t pid) {
     begin = end == std::string::npos ? raw.size() : end + 1;
   }
   return arguments;
+}
+
+// The program a process runs now.
+fs::path Executable(pid_t pid) {
+  std::error_code error;
+  return fs::read_symlink("/proc/" + std::to_string(pid) + "/exe", error);
 }
 
 // The processes whose parent is `parent`.
@@ -107,14 +113,14 @@ class TolvaneMedia : public ::testing::Test {
     Activate();
     Key("F3");
     std::vector<std::string> dialogs;
-    ASSERT_TRUE(Until([&] { return !(dialogs = test::FindWindows("^Tolvane .+URL$", 100)).empty(); }, 5s));
+    ASSERT_TRUE(WaitUntil([&] { return !(dialogs = test::FindWindows("^Tolvane .+URL$", 0ms)).empty(); }));
     test::RunProcess({"xdotool", "windowactivate", "--sync", dialogs.front()});
     // The field still holds the last address.
     test::RunProcess({"xdotool", "key", "End"});
     test::RunProcess({"xdotool", "key", "--repeat", "120", "--delay", "5", "BackSpace"});
     test::RunProcess({"xdotool", "type", "--delay", "20", location});
     Key("Return");
-    ASSERT_TRUE(Until([] { return test::FindWindows("^Tolvane .+URL$", 100).empty(); }, 5s)) << location;
+    ASSERT_TRUE(WaitUntil([] { return test::FindWindows("^Tolvane .+URL$", 0ms).empty(); })) << location;
   }
   // Clicks the row of a popup menu (0 the first; separators count).
   static void ClickRow(const test::WindowGeometry& popup, int row) {
@@ -129,11 +135,11 @@ class TolvaneMedia : public ::testing::Test {
   }
   // The colour in the middle of the picture, once it is steady: 0xRRGGBB.
   bool CentreBecomes(const std::function<bool(uint32_t)>& wanted) const {
-    return Until([&] {
+    return WaitUntil([&] {
       const auto geometry = test::GeometryOf(window_);
       const test::WindowGeometry middle{geometry.x + geometry.width / 2, geometry.y + geometry.height / 2, 1, 1};
       return wanted(test::Shoot(middle).at(0, 0));
-    }, 15s);
+    });
   }
 
   test::PrivateXvfb x_{1280, 800};
@@ -167,7 +173,7 @@ TEST_F(TolvaneMedia, LocalFilesAndAStreamReplaceOneAnotherAndTheFilesBecomeRecen
   EXPECT_TRUE(CentreBecomes(Bluish)) << "a local file replaces the stream";
 
   run->Terminate();
-  ASSERT_EQ(run->WaitExit(10000), 0);
+  ASSERT_EQ(run->WaitExit(), 0);
   const std::string settings = test::ReadAll(home_.settings_folder() / "SettingsX.ini");
   EXPECT_EQ(IniSection(settings, "LastOpenList"), (std::vector<std::string>{blue.string(), red.string()}))
       << "newest first, the stream left out\n"
@@ -201,7 +207,7 @@ TEST_F(TolvaneMedia, TheMediaMenuClearsTheRecentFiles) {
   ClickRow(*recent, 3);
 
   run->Terminate();
-  ASSERT_EQ(run->WaitExit(10000), 0);
+  ASSERT_EQ(run->WaitExit(), 0);
   const std::string settings = test::ReadAll(home_.settings_folder() / "SettingsX.ini");
   EXPECT_TRUE(IniSection(settings, "LastOpenList").empty()) << settings;
 }
@@ -217,6 +223,11 @@ TEST_F(TolvaneMedia, TheClosePlayerActionEndsTheProgramAfterItsCountdownWithTheS
   auto run = Start({"--media", clip.string()});
   ASSERT_FALSE(window_.empty());
   ASSERT_TRUE(CentreBecomes(Reddish));
+  // Paused while the menus are worked, so that however slowly they come the clip cannot end
+  // before the action is chosen.
+  Activate();
+  Key("space");
+  const std::vector<std::string> without_menus = test::FindWindows(".*", 0ms);
 
   const auto popup = PopupOpenedBy([&] {
     const auto geometry = test::GeometryOf(window_);
@@ -228,13 +239,17 @@ TEST_F(TolvaneMedia, TheClosePlayerActionEndsTheProgramAfterItsCountdownWithTheS
   const auto after = PopupOpenedBy([&] { ClickRow(*popup, 7); });
   ASSERT_TRUE(after.has_value()) << "the after-playback actions";
   ClickRow(*after, 2);  // the computer, the display, close the player
+  // The menus close before Space goes to the main window.
+  ASSERT_TRUE(WaitUntil([&] { return test::FindWindows(".*", 0ms).size() <= without_menus.size(); }));
+  Activate();
+  Key("space");
 
-  EXPECT_EQ(run->WaitExit(20000), std::nullopt) << "the clip ends, then 30 seconds are counted down";
+  EXPECT_EQ(run->WaitExit(20s), std::nullopt) << "the clip ends, then 30 seconds are counted down";
   const fs::path settings = home_.settings_folder() / "SettingsX.ini";
   ASSERT_TRUE(fs::exists(settings)) << "saved at the end of the clip";
   const auto atTheEnd = fs::last_write_time(settings);
   std::this_thread::sleep_for(100ms);
-  EXPECT_EQ(run->WaitExit(40000), 0) << "the countdown closes the player normally";
+  EXPECT_EQ(run->WaitExit(), 0) << "the countdown closes the player normally";
   EXPECT_GT(fs::last_write_time(settings), atTheEnd) << "and the shutdown saves the settings";
 }
 
@@ -242,14 +257,23 @@ TEST_F(TolvaneMedia, ControlNStartsAnotherCopyWithExactlyTheFixedArguments) {
   auto run = Start({});
   ASSERT_FALSE(window_.empty());
   Key("ctrl+n");
+  // The copy: a child running the program itself with a command line of its own. The program
+  // starts other helpers too, and a child between its fork and its exec still shows the
+  // parent's command line.
+  const std::vector<std::string> own = CommandLine(run->pid());
   std::vector<pid_t> children;
-  ASSERT_TRUE(Until([&] {
+  ASSERT_TRUE(WaitUntil([&] {
     children.clear();
     for (const pid_t child : Children(run->pid())) {
-      if (CommandLine(child).size() > 1) children.push_back(child);
+      std::error_code error;
+      const std::vector<std::string> arguments = CommandLine(child);
+      if (fs::equivalent(Executable(child), test::TolvaneProgram(), error) && !arguments.empty() &&
+          arguments != own) {
+        children.push_back(child);
+      }
     }
     return !children.empty();
-  }, 10s)) << "a new copy runs";
+  })) << "a new copy runs";
   started_ = children;
   ASSERT_EQ(children.size(), 1u);
   const std::vector<std::string> arguments = CommandLine(children.front());
@@ -265,7 +289,7 @@ TEST_F(TolvaneMedia, ControlNStartsAnotherCopyWithExactlyTheFixedArguments) {
 
   kill(children.front(), SIGTERM);
   run->Terminate();
-  EXPECT_EQ(run->WaitExit(10000), 0);
+  EXPECT_EQ(run->WaitExit(), 0);
 }
 
 }  // namespace

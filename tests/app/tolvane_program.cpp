@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "tests/support/process.h"
+#include "tests/support/wait.h"
 
 extern char** environ;
 
@@ -82,8 +83,8 @@ void TolvaneRun::Terminate() {
   if (!status_) kill(pid_, SIGTERM);
 }
 
-std::optional<int> TolvaneRun::WaitExit(int timeout_ms) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+std::optional<int> TolvaneRun::WaitExit(std::chrono::milliseconds timeout) {
+  const auto end = std::chrono::steady_clock::now() + timeout;
   while (!status_) {
     int status = 0;
     const pid_t done = waitpid(pid_, &status, WNOHANG);
@@ -97,8 +98,8 @@ std::optional<int> TolvaneRun::WaitExit(int timeout_ms) {
   return status_;
 }
 
-std::vector<std::string> FindWindows(const std::string& name_pattern, int timeout_ms) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+std::vector<std::string> FindWindows(const std::string& name_pattern, std::chrono::milliseconds timeout) {
+  const auto end = std::chrono::steady_clock::now() + timeout;
   for (;;) {
     const auto found = RunProcess({"xdotool", "search", "--onlyvisible", "--name", name_pattern});
     std::vector<std::string> ids;
@@ -115,7 +116,7 @@ std::unique_ptr<TolvaneRun> StartWithMainWindow(const TolvaneHome& home, std::ve
                                                 std::string& window) {
   arguments.insert(arguments.begin(), {"--config-dir", home.config_dir().string()});
   auto run = std::make_unique<TolvaneRun>(home, arguments);
-  const auto windows = FindWindows("^Tolvane$", 15000);
+  const auto windows = FindWindows("^Tolvane$");
   if (windows.empty()) return run;
   window = windows.front();
   RunProcess({"xdotool", "windowactivate", "--sync", window});
@@ -136,15 +137,15 @@ WindowGeometry GeometryOf(const std::string& window) {
 }
 
 std::optional<WindowGeometry> PopupOpenedBy(const std::function<void()>& open) {
-  const std::vector<std::string> before = FindWindows(".*", 0);
+  const std::vector<std::string> before = FindWindows(".*", std::chrono::milliseconds(0));
   open();
   std::optional<WindowGeometry> popup;
-  Until([&] {
-    for (const std::string& window : FindWindows(".*", 0)) {
+  WaitUntil([&] {
+    for (const std::string& window : FindWindows(".*", std::chrono::milliseconds(0))) {
       if (std::find(before.begin(), before.end(), window) == before.end()) popup = GeometryOf(window);
     }
     return popup.has_value();
-  }, std::chrono::seconds(5));
+  });
   return popup;
 }
 
@@ -189,21 +190,11 @@ int WhitePixels(const Screenshot& shot) {
 
 WindowManager::WindowManager()
     : process_(std::make_unique<ChildProcess>(std::vector<std::string>{"openbox", "--sm-disable"})) {
-  Until([] { return RunProcess({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).output.find("window id") !=
-                    std::string::npos; },
-        std::chrono::seconds(10));
+  WaitUntil([] { return RunProcess({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).output.find("window id") !=
+                    std::string::npos; });
 }
 
 WindowManager::~WindowManager() = default;
-
-bool Until(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
-  const auto end = std::chrono::steady_clock::now() + timeout;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  return true;
-}
 
 std::string IniValue(const std::string& ini, const std::string& key) {
   const size_t at = ini.find("\n" + key + "=");

@@ -16,6 +16,7 @@
 
 #include "tests/support/process.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/wait.h"
 
 namespace test {
 
@@ -53,9 +54,11 @@ class TolvaneRun {
 
   pid_t pid() const { return pid_; }
   void Terminate();
-  // The exit status, or nullopt when the program has not ended within timeout_ms (or was
-  // killed by a signal: -signal).
-  std::optional<int> WaitExit(int timeout_ms);
+  // The exit status (-signal when a signal killed it), or nullopt when the program has not
+  // ended within `timeout`.
+  std::optional<int> WaitExit(std::chrono::milliseconds timeout = kHangBound);
+  // The same with the bound in milliseconds, as the end-to-end scenarios give it.
+  std::optional<int> WaitExit(int timeout_ms) { return WaitExit(std::chrono::milliseconds(timeout_ms)); }
 
  private:
   pid_t pid_ = -1;
@@ -66,12 +69,17 @@ struct WindowGeometry {
   int x = 0, y = 0, width = 0, height = 0;
 };
 
-// The X window ids whose name matches the regular expression, waiting up to timeout_ms for
-// at least one.
-std::vector<std::string> FindWindows(const std::string& name_pattern, int timeout_ms);
+// The X window ids whose name matches the regular expression, waiting up to `timeout` for
+// at least one (0: only those there now).
+std::vector<std::string> FindWindows(const std::string& name_pattern,
+                                     std::chrono::milliseconds timeout = kHangBound);
+// The same with the bound in milliseconds, as the end-to-end scenarios give it.
+inline std::vector<std::string> FindWindows(const std::string& name_pattern, int timeout_ms) {
+  return FindWindows(name_pattern, std::chrono::milliseconds(timeout_ms));
+}
 
-// Starts the program on the home's settings folder (--config-dir first), waits up to 15 s for
-// its main window and activates it; `window` gets its id, and stays as it was when none came.
+// Starts the program on the home's settings folder (--config-dir first), waits for its main
+// window and activates it; `window` gets its id, and stays as it was when none came.
 std::unique_ptr<TolvaneRun> StartWithMainWindow(const TolvaneHome& home, std::vector<std::string> arguments,
                                                 std::string& window);
 WindowGeometry GeometryOf(const std::string& window);
@@ -79,7 +87,7 @@ WindowGeometry GeometryOf(const std::string& window);
 // Popup menu rows are 28 units high below a 4-unit margin, separators included (at scale 1).
 inline constexpr int kMenuRowHeight = 28;
 inline constexpr int kMenuPadding = 4;
-// Runs `open` (a click that opens a popup menu) and gives the window that appeared within 5 s.
+// Runs `open` (a click that opens a popup menu) and gives the window that appeared after it.
 std::optional<WindowGeometry> PopupOpenedBy(const std::function<void()>& open);
 
 // A part of the screen as RGB bytes.
@@ -106,8 +114,10 @@ class WindowManager {
   std::unique_ptr<ChildProcess> process_;
 };
 
-// Asks `done` every 100 ms until it holds or the time is up.
-bool Until(const std::function<bool()>& done, std::chrono::milliseconds timeout);
+// test::WaitUntil asking every 100 ms, under the name the end-to-end scenarios use.
+inline bool Until(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+  return WaitUntil(done, timeout, std::chrono::milliseconds(100));
+}
 
 // The value of a key of the settings file (lines end in CR LF); empty when missing.
 std::string IniValue(const std::string& ini, const std::string& key);

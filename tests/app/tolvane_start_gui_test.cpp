@@ -51,6 +51,26 @@ fs::path ShotFile(const std::string& name) {
   return fs::path(TL_BINARY_DIR) / "test-screenshots" / name;
 }
 
+// The logo's bright lettering right of the middle.
+bool LogoShown(const test::Screenshot& shot) {
+  int bright = 0;
+  for (int x = shot.width / 2; x < shot.width / 2 + 100; ++x) {
+    bright += Near(shot.at(x, shot.height / 2), 0xD0D0D0, 0x30) ? 1 : 0;
+  }
+  return bright > 5;
+}
+
+// The main window is mapped before its first frame is drawn: its picture once the logo shows
+// on the window's background (the last one taken when that never comes).
+test::Screenshot ShotOnceDrawn(const test::WindowGeometry& geometry) {
+  test::Screenshot shot;
+  test::WaitUntil([&] {
+    shot = test::Shoot(geometry);
+    return LogoShown(shot) && Near(shot.at(geometry.width / 2, geometry.height / 4), 0x12141A, 6);
+  });
+  return shot;
+}
+
 class TolvaneStart : public ::testing::Test {
  protected:
   test::PrivateXvfb x_{1280, 800};
@@ -60,23 +80,17 @@ class TolvaneStart : public ::testing::Test {
 TEST_F(TolvaneStart, ShowsTheBorderlessMainWindowWithItsLogoAndKeepsItsSettingsPrivate) {
   {
     test::TolvaneRun run(home_, {"--config-dir", home_.config_dir().string()});
-    const auto windows = test::FindWindows("^Tolvane$", 15000);
+    const auto windows = test::FindWindows("^Tolvane$");
     ASSERT_EQ(windows.size(), 1u) << "one main window named Tolvane";
     const auto geometry = test::GeometryOf(windows.front());
     EXPECT_EQ(geometry.width, 704);
     EXPECT_EQ(geometry.height, 396);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    const test::Screenshot shot = test::Shoot(geometry);
+    const test::Screenshot shot = ShotOnceDrawn(geometry);
     shot.SavePng(ShotFile("tolvane_start_empty.png"));
-    // The logo's bright lettering right of the middle; the background of the main window around it.
-    int bright = 0;
-    for (int x = geometry.width / 2; x < geometry.width / 2 + 100; ++x) {
-      bright += Near(shot.at(x, geometry.height / 2), 0xD0D0D0, 0x30) ? 1 : 0;
-    }
-    EXPECT_GT(bright, 5) << "the logo is drawn in the middle of the window";
+    EXPECT_TRUE(LogoShown(shot)) << "the logo is drawn in the middle of the window";
     EXPECT_TRUE(Near(shot.at(geometry.width / 2, geometry.height / 4), 0x12141A, 6));
     run.Terminate();
-    EXPECT_EQ(run.WaitExit(10000), 0);
+    EXPECT_EQ(run.WaitExit(), 0);
     EXPECT_EQ(Mode(home_.settings_folder()), 0700u);
     EXPECT_EQ(Mode(home_.settings_folder() / "SettingsX.ini"), 0600u);
   }
@@ -84,31 +98,40 @@ TEST_F(TolvaneStart, ShowsTheBorderlessMainWindowWithItsLogoAndKeepsItsSettingsP
   // decorations given, decorations 0); without one there is nobody to ask.
   WindowManager window_manager;
   test::TolvaneRun run(home_, {"--config-dir", home_.config_dir().string()});
-  const auto windows = test::FindWindows("^Tolvane$", 15000);
+  const auto windows = test::FindWindows("^Tolvane$");
   ASSERT_FALSE(windows.empty());
   const auto hints = test::RunProcess({"xprop", "-id", windows.front(), "_MOTIF_WM_HINTS"}).output;
   EXPECT_NE(hints.find("0x2, 0x0, 0x0"), std::string::npos) << hints;
   // The close button the window draws at the top left ends the program normally.
   const auto geometry = test::GeometryOf(windows.front());
+  ShotOnceDrawn(geometry);
+  // The top panel with the button wakes under the pointer: click once it has come and settled.
+  const test::WindowGeometry corner{geometry.x, geometry.y, 40, 30};
+  const std::string asleep = test::Shoot(corner).rgb;
   test::RunProcess({"xdotool", "mousemove", std::to_string(geometry.x + 17), std::to_string(geometry.y + 14)});
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  std::string last = asleep;
+  EXPECT_TRUE(test::WaitUntil([&] {
+    const std::string now = test::Shoot(corner).rgb;
+    const bool settled = now != asleep && now == last;
+    last = now;
+    return settled;
+  }, test::kHangBound, std::chrono::milliseconds(100))) << "the panel with the close button shows";
   test::RunProcess({"xdotool", "click", "1"});
-  EXPECT_EQ(run.WaitExit(10000), 0);
+  EXPECT_EQ(run.WaitExit(), 0);
 }
 
 TEST_F(TolvaneStart, PlaysAGeneratedClipWithoutSoundServerOrCardAndRemembersWhereItStopped) {
   const fs::path clip = ColourClip();
   test::TolvaneRun run(home_, {"--config-dir", home_.config_dir().string(), "--media", clip.string()});
-  const auto windows = test::FindWindows("^Tolvane$", 15000);
+  const auto windows = test::FindWindows("^Tolvane$");
   ASSERT_FALSE(windows.empty());
   const auto geometry = test::GeometryOf(windows.front());
   test::Screenshot shot;
-  const bool coloured = test::Until(
+  const bool coloured = test::WaitUntil(
       [&] {
         shot = test::Shoot(geometry);
         return Near(shot.at(geometry.width / 2, geometry.height / 2), 0x2060C0, 12);
-      },
-      std::chrono::seconds(15));
+      });
   shot.SavePng(ShotFile("tolvane_start_playing.png"));
   EXPECT_TRUE(coloured) << "the clip's colour fills the middle of the window";
   // The bottom panel wakes under the pointer; its time label moves on with the clip.
@@ -125,7 +148,7 @@ TEST_F(TolvaneStart, PlaysAGeneratedClipWithoutSoundServerOrCardAndRemembersWher
   test::Shoot(geometry).SavePng(ShotFile("tolvane_start_playing_panel.png"));
   EXPECT_NE(before, after) << "the time label advances";
   run.Terminate();
-  ASSERT_EQ(run.WaitExit(10000), 0);
+  ASSERT_EQ(run.WaitExit(), 0);
   const std::string settings = test::ReadAll(home_.settings_folder() / "SettingsX.ini");
   EXPECT_EQ(IniValue(settings, "AutoResumeFile"), clip.string()) << settings;
   EXPECT_GT(std::atol(IniValue(settings, "AutoResumePos").c_str()), 1000) << "the clock ran while it played";
@@ -139,7 +162,7 @@ TEST_F(TolvaneStart, AnExceptionThatEndsTheFrameLoopStillSavesTheSettingsAndExit
   // loop 10 s after the open.
   test::TolvaneRun run(home_, {"--config-dir", home_.config_dir().string(), "--video-decode", "hardware", "--media",
                                clip.string()});
-  ASSERT_EQ(run.WaitExit(30000), 1);
+  ASSERT_EQ(run.WaitExit(), 1);
   const std::string settings = test::ReadAll(home_.settings_folder() / "SettingsX.ini");
   EXPECT_EQ(IniValue(settings, "Volume"), "77") << settings;
   EXPECT_EQ(IniValue(settings, "AutoResumeFile"), clip.string()) << "written on the way out";

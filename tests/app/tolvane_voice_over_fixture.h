@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -64,6 +65,18 @@ inline constexpr Exchange kOwnedDownload{R"("script": "OwnedMovie.php")", R"("po
 inline constexpr Exchange kAccountCheck{R"("script": "CheckAI.php")", R"("w": "user")"};
 inline constexpr Exchange kLinks{R"("script": "links.php")", ""};
 
+// Pixels of the notices' light blue text (0x9BD0FF) in a screenshot.
+inline int NoticeTextPixels(const test::Screenshot& shot) {
+  int n = 0;
+  for (int y = 0; y < shot.height; ++y) {
+    for (int x = 0; x < shot.width; ++x) {
+      const uint32_t rgb = shot.at(x, y);
+      n += (rgb & 0xFF) > 200 && (rgb >> 16) < 200 && ((rgb >> 8) & 0xFF) > 150;
+    }
+  }
+  return n;
+}
+
 inline constexpr char kAccountSettings[] =
     "[General]\r\nSelLang=Polski\r\n[Lector]\r\neRozoziZIUserEmail=konto@tolvane.pl\r\n"
     "eRozoziZIUserCode=1234\r\ncLectorLang=Polish (pl)\r\n";
@@ -88,8 +101,8 @@ class Fixture : public ::testing::Test {
     }
     return n;
   }
-  bool Logs(const Exchange& exchange, std::chrono::milliseconds within) const {
-    return test::Until([&] { return Logged(exchange) > 0; }, within);
+  bool Logs(const Exchange& exchange, std::chrono::milliseconds within = test::kHangBound) const {
+    return test::WaitUntil([&] { return Logged(exchange) > 0; }, within);
   }
 
   test::PrivateXvfb x_{1280, 800};

@@ -38,7 +38,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-using test::Until;
+using test::WaitUntil;
 
 // The voice request's exchanges in the fake's log.
 constexpr voice_over_test::Exchange kTrack{R"("script": "CheckAI.php")", R"("w": "TrackAI")"};
@@ -173,19 +173,21 @@ class TolvaneVoiceOverGet : public voice_over_test::Fixture {
   // A panel button (that many units from the left, 27 above the bottom edge) opens a menu
   // whose row (rows of 28 units below a margin of 4) shows the file dialog; tried again when
   // the menu did not open or its row was clicked before it could take the click.
+  // Each try looks a few seconds for its effect; the tries go on until the hang bound.
   bool FileFromMenu(int button_x, int row) const {
     const size_t asked = DialogsAsked();
-    for (int attempt = 0; attempt < 5 && DialogsAsked() == asked; ++attempt) {
+    const auto end = std::chrono::steady_clock::now() + test::kHangBound;
+    while (DialogsAsked() == asked && std::chrono::steady_clock::now() < end) {
       const test::WindowGeometry main = Inside(window_);
       Activate(window_);
       MoveTo(main.x + main.width / 2, main.y + main.height - 27);
       std::this_thread::sleep_for(500ms);  // the bottom panel wakes under the pointer
-      const auto before = test::FindWindows(".*", 0);
+      const auto before = test::FindWindows(".*", 0ms);
       Click(main.x + button_x, main.y + main.height - 27);
       std::string menu;
-      Until(
+      WaitUntil(
           [&] {
-            for (const auto& window : test::FindWindows(".*", 0)) {
+            for (const auto& window : test::FindWindows(".*", 0ms)) {
               if (std::find(before.begin(), before.end(), window) == before.end()) menu = window;
             }
             return !menu.empty();
@@ -196,7 +198,7 @@ class TolvaneVoiceOverGet : public voice_over_test::Fixture {
       MoveTo(rows.x + rows.width / 3, rows.y + 18 + 28 * row);
       std::this_thread::sleep_for(300ms);  // the row lights up under the pointer first
       Click(rows.x + rows.width / 3, rows.y + 18 + 28 * row);
-      Until([&] { return DialogsAsked() > asked; }, 5s);
+      WaitUntil([&] { return DialogsAsked() > asked; }, 5s);
     }
     return DialogsAsked() > asked;
   }
@@ -217,13 +219,15 @@ class TolvaneVoiceOverGet : public voice_over_test::Fixture {
 
   // F2 opens the settings form; its voice-over tab is chosen, which shows the
   // get button. The form may still choose its first tab during its first
-  // passes: the tab is clicked again until it stays.
+  // passes: the tab is clicked again (a click on the shown tab changes nothing)
+  // until it stays, up to the hang bound.
   bool OpenVoiceOverTab() {
     Activate(window_);
     Key("F2");
-    const auto windows = test::FindWindows("^Tolvane - Ustawienia$", 10000);
+    const auto windows = test::FindWindows("^Tolvane - Ustawienia$");
     if (windows.empty()) return false;
-    for (int attempt = 0; attempt < 10; ++attempt) {
+    const auto end = std::chrono::steady_clock::now() + test::kHangBound;
+    while (std::chrono::steady_clock::now() < end) {
       Activate(windows.front());
       settings_ = Inside(windows.front());
       scale_ = static_cast<double>(settings_.width) / kSetupWidth;
@@ -232,7 +236,7 @@ class TolvaneVoiceOverGet : public voice_over_test::Fixture {
         return Shows(kGetButton, "Pobierz lektora", kLabelPoints) &&
                Shows(kTestButton, "Posłuchaj lektora", kLabelPoints);
       };
-      if (!Until(shown, 2s)) continue;
+      if (!WaitUntil(shown, 5s)) continue;
       std::this_thread::sleep_for(1s);
       if (shown()) return true;
     }
@@ -249,14 +253,18 @@ class TolvaneVoiceOverGet : public voice_over_test::Fixture {
   }
   // Clicks the get button until `started` holds: a click while the account
   // check that the form's opening started is still running is refused and gives
-  // the button back.
+  // the button back. A click that is only slow to be taken does no harm when
+  // repeated: the started job holds the button disabled, so a click lands only
+  // while it is enabled.
   bool GetUntil(const std::function<bool()>& started) const {
-    for (int attempt = 0; attempt < 5; ++attempt) {
-      if (!Until([&] { return GetButtonEnabled(); }, 10s)) return false;
-      ClickForm(kGetButton);
-      if (Until(started, 6s)) return true;
-    }
-    return false;
+    return WaitUntil([&] {
+      if (started()) return true;
+      if (GetButtonEnabled()) {
+        ClickForm(kGetButton);
+        WaitUntil(started, 5s);
+      }
+      return started();
+    });
   }
   // The area shows exactly `lines` lines of ink, the widest as wide as `text`
   // (within 2 % and 2 pixels: the two renderers kern a little differently).
@@ -291,7 +299,9 @@ class TolvaneVoiceOverGet : public voice_over_test::Fixture {
   // the bottom edge); negative when no knob is seen.
   double KnobSeconds() const {
     const test::WindowGeometry main = Inside(window_);
-    MoveTo(main.x + main.width / 2, main.y + main.height / 2);
+    // A pointer that stays put moves nothing: each look moves it a little, or a panel that
+    // went to sleep between two looks would never wake again.
+    MoveTo(main.x + main.width / 2 + std::rand() % 8, main.y + main.height / 2);
     std::this_thread::sleep_for(500ms);  // the bottom panel wakes under the pointer
     const auto row = test::Shoot({main.x, main.y + main.height - 56, main.width, 1});
     int sum = 0, n = 0;
@@ -334,13 +344,13 @@ TEST_F(TolvaneVoiceOverGet, WithNothingOpenTheButtonAsksForAFilm) {
   auto run = Start({});
   ASSERT_FALSE(window_.empty());
   ASSERT_TRUE(OpenVoiceOverTab());
-  ASSERT_TRUE(Until([&] { return GetButtonEnabled(); }, 10s));
+  ASSERT_TRUE(WaitUntil([&] { return GetButtonEnabled(); }));
   ClickForm(kGetButton);
-  EXPECT_TRUE(Until([&] { return Shows(kMessageText, "Najpierw otwórz film.", kMessagePoints); }, 10s));
+  EXPECT_TRUE(WaitUntil([&] { return Shows(kMessageText, "Najpierw otwórz film.", kMessagePoints); }));
   EXPECT_FALSE(QuestionShown()) << "a plain message with its OK button only";
   EXPECT_EQ(Logged(kTrack), 0u) << "no voice is asked for";
   run->Terminate();
-  EXPECT_EQ(run->WaitExit(10000), 0);
+  EXPECT_EQ(run->WaitExit(), 0);
 }
 
 TEST_F(TolvaneVoiceOverGet, NoUploadsNothingAndYesPlaysTheVoiceInPlaceOfTheSubtitle) {
@@ -351,26 +361,25 @@ TEST_F(TolvaneVoiceOverGet, NoUploadsNothingAndYesPlaysTheVoiceInPlaceOfTheSubti
   StartWithSubtitle(run);
   ASSERT_FALSE(window_.empty());
   PointerAway();
-  ASSERT_TRUE(Until([&] { return SubtitleInk() > 40; }, 20s)) << "the chosen subtitle is shown";
+  ASSERT_TRUE(WaitUntil([&] { return SubtitleInk() > 40; })) << "the chosen subtitle is shown";
 
   // "Nie": the button comes back and nothing is uploaded.
   ASSERT_TRUE(OpenVoiceOverTab());
   ASSERT_TRUE(GetUntil([&] { return QuestionShown(); })) << "the subtitle question";
-  EXPECT_TRUE(Until(
+  EXPECT_TRUE(WaitUntil(
       [&] {
         return Shows(kMessageText, "(Uwaga: potwierdzenie wykorzysta jednego Rozozi ZI z Twojego", kMessagePoints, 4);
-      },
-      5s));
+      }));
   EXPECT_FALSE(GetButtonEnabled()) << "the button waits for the answer";
   ClickForm(kNoButton);
-  EXPECT_TRUE(Until([&] { return GetButtonEnabled(); }, 10s));
+  EXPECT_TRUE(WaitUntil([&] { return GetButtonEnabled(); }));
   EXPECT_FALSE(QuestionShown());
   EXPECT_EQ(Logged(kUpload), 0u);
 
   // "Tak": the voice comes and the progress reaches 100 %.
   ASSERT_TRUE(GetUntil([&] { return QuestionShown(); }));
   ClickForm(kYesButton);
-  EXPECT_TRUE(Until([&] { return Shows(kStatus, "Plik Rozozi ZI pobrany", kLabelPoints); }, 30s));
+  EXPECT_TRUE(WaitUntil([&] { return Shows(kStatus, "Plik Rozozi ZI pobrany", kLabelPoints); }));
   EXPECT_TRUE(Shows(kProgressText, "100%", kLabelPoints));
   EXPECT_TRUE(ProgressFull());
   EXPECT_EQ(Logged(kUpload), 1u);
@@ -380,17 +389,17 @@ TEST_F(TolvaneVoiceOverGet, NoUploadsNothingAndYesPlaysTheVoiceInPlaceOfTheSubti
 
   // The voice reads the subtitle, so the movie's own subtitle gives way.
   Key("Escape");
-  ASSERT_TRUE(Until([&] { return test::FindWindows("^Tolvane - Ustawienia$", 0).empty(); }, 5s));
+  ASSERT_TRUE(WaitUntil([&] { return test::FindWindows("^Tolvane - Ustawienia$", 0ms).empty(); }));
   PointerAway();
-  EXPECT_TRUE(Until([&] { return SubtitleInk() == 0; }, 15s));
+  EXPECT_TRUE(WaitUntil([&] { return SubtitleInk() == 0; }));
   EXPECT_EQ(PrivateFiles(temp_.path()).size(), 1u) << "the voice stays while it plays";
 
   // The voice goes when playback stops.
   Activate(window_);
   Key("XF86AudioStop");
-  EXPECT_TRUE(Until([&] { return PrivateFiles(temp_.path()).empty(); }, 10s));
+  EXPECT_TRUE(WaitUntil([&] { return PrivateFiles(temp_.path()).empty(); }));
   run->Terminate();
-  EXPECT_EQ(run->WaitExit(10000), 0);
+  EXPECT_EQ(run->WaitExit(), 0);
 }
 
 TEST_F(TolvaneVoiceOverGet, AnotherClipDuringASlowReplyResetsTheTabAndLeavesNothingBehind) {
@@ -403,26 +412,26 @@ TEST_F(TolvaneVoiceOverGet, AnotherClipDuringASlowReplyResetsTheTabAndLeavesNoth
   ASSERT_TRUE(OpenVoiceOverTab());
   ASSERT_TRUE(GetUntil([&] { return QuestionShown(); }));
   ClickForm(kYesButton);
-  ASSERT_TRUE(Until([&] { return Shows(kProgressText, "50%", kLabelPoints); }, 30s));
-  ASSERT_TRUE(Until([&] { return Logged(kTrack) == 3; }, 10s)) << "the slow reply is awaited";
+  ASSERT_TRUE(WaitUntil([&] { return Shows(kProgressText, "50%", kLabelPoints); }));
+  ASSERT_TRUE(WaitUntil([&] { return Logged(kTrack) == 3; })) << "the slow reply is awaited";
 
   // The open button's first row opens another movie.
   const fs::path other = media_.path() / "inny.mkv";
   fs::copy_file(GreyMinute(), other);
   Choose(other);
   Key("Escape");
-  ASSERT_TRUE(Until([&] { return test::FindWindows("^Tolvane - Ustawienia$", 0).empty(); }, 5s));
+  ASSERT_TRUE(WaitUntil([&] { return test::FindWindows("^Tolvane - Ustawienia$", 0ms).empty(); }));
   ASSERT_TRUE(FileFromMenu(kOpenButtonX, 0));
-  EXPECT_TRUE(Until([&] { return PrivateFiles(temp_.path()).empty(); }, 10s));
+  EXPECT_TRUE(WaitUntil([&] { return PrivateFiles(temp_.path()).empty(); }));
 
   // The tab belongs to the new clip: no progress and no status of the old job.
   ASSERT_TRUE(OpenVoiceOverTab());
-  EXPECT_TRUE(Until([&] { return Shows(kProgressText, "0%", kLabelPoints); }, 10s));
+  EXPECT_TRUE(WaitUntil([&] { return Shows(kProgressText, "0%", kLabelPoints); }));
   EXPECT_TRUE(InkLines(ShootForm(kStatus)).empty());
   EXPECT_TRUE(GetButtonEnabled());
   EXPECT_TRUE(PrivateFiles(temp_.path()).empty());
   run->Terminate();
-  EXPECT_EQ(run->WaitExit(10000), 0);
+  EXPECT_EQ(run->WaitExit(), 0);
 }
 
 TEST_F(TolvaneVoiceOverGet, InsertModeOpensTheNewMovieAtTheSavedTime) {
@@ -432,18 +441,17 @@ TEST_F(TolvaneVoiceOverGet, InsertModeOpensTheNewMovieAtTheSavedTime) {
   const fs::path movie = StartWithSubtitle(run);
   ASSERT_FALSE(window_.empty());
   run_pid_ = run->pid();
-  ASSERT_TRUE(Until([&] { return KnobSeconds() > 3; }, 20s));
+  ASSERT_TRUE(WaitUntil([&] { return KnobSeconds() > 3; }));
   Activate(window_);
   Key("space");
   double paused = -1;
-  ASSERT_TRUE(Until(
+  ASSERT_TRUE(WaitUntil(
       [&] {
         const double before = KnobSeconds();
         std::this_thread::sleep_for(1s);
         paused = KnobSeconds();
         return before > 0 && std::abs(paused - before) < 0.2;
-      },
-      20s))
+      }))
       << "the movie pauses";
 
   ASSERT_TRUE(OpenVoiceOverTab());
@@ -451,45 +459,57 @@ TEST_F(TolvaneVoiceOverGet, InsertModeOpensTheNewMovieAtTheSavedTime) {
   ASSERT_TRUE(GetUntil([&] { return QuestionShown(); }));
   ClickForm(kYesButton);
   const fs::path made = movie.parent_path() / "film_TTS.mkv";
-  ASSERT_TRUE(Until([&] { return Holds(made); }, 120s)) << "the new movie opens";
+  // The last time the program was seen without the new movie: it cannot have played that
+  // movie for longer than the wall time since.
+  auto not_yet_open = std::chrono::steady_clock::now();
+  ASSERT_TRUE(WaitUntil([&] {
+    const auto look = std::chrono::steady_clock::now();
+    if (Holds(made)) return true;
+    not_yet_open = look;
+    return false;
+  })) << "the new movie opens";
   EXPECT_TRUE(fs::exists(made));
   // The tab keeps the job's outcome and names the new movie.
-  EXPECT_TRUE(Until([&] { return Shows(kMovieName, "film_TTS.mkv", kLabelPoints); }, 5s));
+  EXPECT_TRUE(WaitUntil([&] { return Shows(kMovieName, "film_TTS.mkv", kLabelPoints); }));
   EXPECT_TRUE(Shows(kStatus, "Gotowe!", kLabelPoints));
   EXPECT_TRUE(Shows(kProgressText, "100%", kLabelPoints));
 
   // The form is closed so that the panel shows the new movie's time.
   Key("Escape");
-  ASSERT_TRUE(Until([&] { return test::FindWindows("^Tolvane - Ustawienia$", 0).empty(); }, 5s));
-  const double opened_at = KnobSeconds();
+  ASSERT_TRUE(WaitUntil([&] { return test::FindWindows("^Tolvane - Ustawienia$", 0ms).empty(); }));
+  // The knob shows once the bottom panel has woken under the pointer.
+  double opened_at = -1;
+  ASSERT_TRUE(WaitUntil([&] { return (opened_at = KnobSeconds()) >= 0; })) << "the seek knob";
+  const double playing = std::chrono::duration<double>(std::chrono::steady_clock::now() - not_yet_open).count();
   EXPECT_GE(opened_at, paused - 1.5);
-  EXPECT_LE(opened_at, paused + 4) << "the new movie starts at the time the voice was asked for";
+  EXPECT_LE(opened_at, paused + 1.5 + playing) << "the new movie starts at the time the voice was asked for";
 
   // Opened again on the same movie, the tab is not reset; the account check of the opening
   // answers with figures, which clears the status line as any check the user asks for does.
   const size_t checks = Logged(voice_over_test::kAccountCheck);
   ASSERT_TRUE(OpenVoiceOverTab());
-  EXPECT_TRUE(Until([&] { return Logged(voice_over_test::kAccountCheck) > checks; }, 5s));
-  EXPECT_TRUE(Until([&] { return InkLines(ShootForm(kStatus)).empty(); }, 10s));
+  EXPECT_TRUE(WaitUntil([&] { return Logged(voice_over_test::kAccountCheck) > checks; }));
+  EXPECT_TRUE(WaitUntil([&] { return InkLines(ShootForm(kStatus)).empty(); }));
   EXPECT_TRUE(Shows(kProgressText, "100%", kLabelPoints));
   EXPECT_TRUE(Shows(kMovieName, "film_TTS.mkv", kLabelPoints));
   run->Terminate();
-  EXPECT_EQ(run->WaitExit(10000), 0);
+  EXPECT_EQ(run->WaitExit(), 0);
 }
 
 TEST_F(TolvaneVoiceOverGet, ClosingDuringASlowReplyEndsAtOnceAndRemovesThePrivateFolder) {
   // The form's own account check is answered; the job's waits.
-  fake_.Control(R"({"user": [{"body": "OK|10|3|0"}, {"body": "OK|10|3|0", "delay_ms": 30000}]})");
+  // The second reply comes long after the hang bound: an exit before that did not wait for it.
+  fake_.Control(R"({"user": [{"body": "OK|10|3|0"}, {"body": "OK|10|3|0", "delay_ms": 600000}]})");
   const fs::path movie = media_.path() / "film.mkv";
   fs::copy_file(GreyMinute(), movie);
   auto run = Start({"--media", movie.string()});
   ASSERT_FALSE(window_.empty());
-  ASSERT_TRUE(Until([&] { return PrivateFolderExists(temp_.path()); }, 10s));
+  ASSERT_TRUE(WaitUntil([&] { return PrivateFolderExists(temp_.path()); }));
   ASSERT_TRUE(OpenVoiceOverTab());
-  ASSERT_TRUE(Until([&] { return Logged(voice_over_test::kAccountCheck) == 1; }, 10s)) << "the form's account check";
+  ASSERT_TRUE(WaitUntil([&] { return Logged(voice_over_test::kAccountCheck) == 1; })) << "the form's account check";
   ASSERT_TRUE(GetUntil([&] { return Logged(voice_over_test::kAccountCheck) == 2; })) << "the job waits for the service";
   run->Terminate();
-  EXPECT_EQ(run->WaitExit(2000), 0) << "the slow reply is abandoned";
+  EXPECT_EQ(run->WaitExit(), 0) << "the slow reply is abandoned";
   EXPECT_FALSE(PrivateFolderExists(temp_.path()));
 }
 

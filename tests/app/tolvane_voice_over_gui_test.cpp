@@ -24,13 +24,13 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using namespace voice_over_test;
-using test::Until;
+using test::WaitUntil;
 
 class TolvaneVoiceOver : public Fixture {
  protected:
   // A file of the voice-over's private folder whose name holds `part`.
   bool PrivateFileAppears(const std::string& part) const {
-    return Until([&] {
+    return WaitUntil([&] {
       for (const auto& folder : fs::directory_iterator(temp_.path())) {
         if (folder.path().filename().string().rfind("tolvanex-lectorai-", 0) != 0) continue;
         for (const auto& file : fs::directory_iterator(folder.path())) {
@@ -38,14 +38,15 @@ class TolvaneVoiceOver : public Fixture {
         }
       }
       return false;
-    }, 15s);
+    });
   }
 
   // Presses the owned-voice notice's button, 156 units above the main window's bottom edge,
   // once the next passes have applied the fake's answer and shown the notice.
   void PressTheNotice() const {
-    std::this_thread::sleep_for(500ms);
     const test::WindowGeometry window = test::GeometryOf(window_);
+    const test::WindowGeometry notice{window.x + 8, window.y + window.height - 156, 320, 30};
+    ASSERT_TRUE(WaitUntil([&] { return NoticeTextPixels(test::Shoot(notice)) > 50; })) << "the owned-voice notice";
     test::RunProcess({"xdotool", "mousemove", std::to_string(window.x + 40),
                       std::to_string(window.y + window.height - 156 + 15), "click", "1"});
   }
@@ -57,11 +58,11 @@ TEST_F(TolvaneVoiceOver, OpeningTheSettingsAsksForTheAccountAndTheServiceStatus)
   ASSERT_FALSE(window_.empty());
   EXPECT_EQ(Logged(kLinks), 0u) << "nothing is asked while the form is hidden";
   Key("F2");
-  EXPECT_TRUE(Logs(kAccountCheck, 5s)) << "the account check starts as the form opens";
-  EXPECT_TRUE(Logs(kLinks, 5s)) << "so does the service status";
-  EXPECT_TRUE(Until([&] { return Logged(kLinks) >= 2; }, 10s)) << "the status is asked again while the form is open";
+  EXPECT_TRUE(Logs(kAccountCheck)) << "the account check starts as the form opens";
+  EXPECT_TRUE(Logs(kLinks)) << "so does the service status";
+  EXPECT_TRUE(WaitUntil([&] { return Logged(kLinks) >= 2; })) << "the status is asked again while the form is open";
   run->Terminate();
-  EXPECT_EQ(run->WaitExit(10000), 0);
+  EXPECT_EQ(run->WaitExit(), 0);
 }
 
 TEST_F(TolvaneVoiceOver, TheNoticeOfALongMovieFetchesItsOwnedVoiceForTheNarrator) {
@@ -71,16 +72,23 @@ TEST_F(TolvaneVoiceOver, TheNoticeOfALongMovieFetchesItsOwnedVoiceForTheNarrator
   fs::copy_file(LongClip("tolvane_voice_over_21min.mkv", 21 * 60), movie);
   auto run = Start({"--media", movie.string()});
   ASSERT_FALSE(window_.empty());
-  ASSERT_TRUE(Logs(kOwnedCheck, 20s)) << "a movie over 20 minutes is asked about";
+  ASSERT_TRUE(Logs(kOwnedCheck)) << "a movie over 20 minutes is asked about";
   EXPECT_EQ(Logged(kOwnedCheck), 1u);
 
   PressTheNotice();
-  EXPECT_TRUE(Logs(kOwnedDownload, 5s)) << "the notice's button fetches the owned voice";
+  EXPECT_TRUE(Logs(kOwnedDownload)) << "the notice's button fetches the owned voice";
   EXPECT_TRUE(PrivateFileAppears("TolvaneAIVoice.mp3")) << "the narrator's voice file in the private folder";
   EXPECT_EQ(Logged(kOwnedDownload), 1u);
-  EXPECT_NE(fake_.Log().back().find(R"("id": "7")"), std::string::npos) << fake_.Log().back();
+  // The download names the movie the check answered with; the status and account checks that
+  // go on meanwhile may be logged after it.
+  for (const auto& line : fake_.Log()) {
+    if (line.find(kOwnedDownload.script) == std::string::npos || line.find(kOwnedDownload.field) == std::string::npos) {
+      continue;
+    }
+    EXPECT_NE(line.find(R"("id": "7")"), std::string::npos) << line;
+  }
   run->Terminate();
-  EXPECT_EQ(run->WaitExit(10000), 0);
+  EXPECT_EQ(run->WaitExit(), 0);
 }
 
 // The program's sound as ALSA plays it on the private home's default device, which makes it
@@ -109,7 +117,7 @@ class SoundCapture {
   // Nothing but silence written for 2 s on end: the speech pauses for a third of that at most.
   bool FallsSilent() {
     std::optional<std::chrono::steady_clock::time_point> since;
-    return Until([&] {
+    return WaitUntil([&] {
       const auto heard = Heard();
       const auto now = std::chrono::steady_clock::now();
       if (heard.value_or(false)) {
@@ -118,7 +126,7 @@ class SoundCapture {
         since = now;
       }
       return since && now - *since >= 2s;
-    }, 15s);
+    });
   }
 
  private:
@@ -142,10 +150,10 @@ TEST_F(TolvaneVoiceOver, TheMediaMenusEntryMutesAndUnmutesThePlayingNarrator) {
   fs::copy_file(LongClip("tolvane_voice_over_21min.mkv", 21 * 60), movie);  // a picture without sound
   auto run = Start({"--media", movie.string()});
   ASSERT_FALSE(window_.empty());
-  ASSERT_TRUE(Logs(kOwnedCheck, 20s));
+  ASSERT_TRUE(Logs(kOwnedCheck));
   PressTheNotice();
-  ASSERT_TRUE(Logs(kOwnedDownload, 5s));
-  ASSERT_TRUE(Until([&] { return sound.Heard().value_or(false); }, 20s)) << "the narrator speaks";
+  ASSERT_TRUE(Logs(kOwnedDownload));
+  ASSERT_TRUE(WaitUntil([&] { return sound.Heard().value_or(false); })) << "the narrator speaks";
 
   // The sound button of the bottom panel, 105 units left of the window's right edge and 27
   // above its bottom, opens the sound menu with the voice-over entry last; the panel wakes up
@@ -167,9 +175,9 @@ TEST_F(TolvaneVoiceOver, TheMediaMenusEntryMutesAndUnmutesThePlayingNarrator) {
   narrator_entry();
   EXPECT_TRUE(sound.FallsSilent()) << "the entry mutes the narrator";
   narrator_entry();
-  EXPECT_TRUE(Until([&] { return sound.Heard().value_or(false); }, 10s)) << "and unmutes it";
+  EXPECT_TRUE(WaitUntil([&] { return sound.Heard().value_or(false); })) << "and unmutes it";
   run->Terminate();
-  EXPECT_EQ(run->WaitExit(10000), 0);
+  EXPECT_EQ(run->WaitExit(), 0);
 }
 
 TEST_F(TolvaneVoiceOver, AMovieOf19MinutesIsNotAsked) {
@@ -182,10 +190,10 @@ TEST_F(TolvaneVoiceOver, AMovieOf19MinutesIsNotAsked) {
   // The settings' own account check marks a moment well after the movie's tracks were read.
   std::this_thread::sleep_for(3s);
   Key("F2");
-  ASSERT_TRUE(Logs(kAccountCheck, 10s));
+  ASSERT_TRUE(Logs(kAccountCheck));
   EXPECT_EQ(Logged(kOwnedCheck), 0u);
   run->Terminate();
-  EXPECT_EQ(run->WaitExit(10000), 0);
+  EXPECT_EQ(run->WaitExit(), 0);
 }
 
 }  // namespace

@@ -125,13 +125,25 @@ TEST(FileDialog, AnEmptyLauncherIsRefusedAtConstruction) {
   EXPECT_THROW(FileDialog(FileDialog::Launcher()), std::invalid_argument);
 }
 
+// A completion that comes after its dialog went finds storage of its own, not the memory
+// of the dialog after it, which the next dialog of the same size may well reuse.
 TEST(FileDialog, ALateCompletionOutlivesTheDialog) {
   RecordingLauncher recorder;
   {
     FileDialog dialog(recorder.launcher());
     dialog.Open(nullptr, FileSelectionPurpose::kOpenVideo, "");
   }
-  recorder.completions[0](FileChooserResult{{"/m/late.mkv"}, ""});  // must find its storage
+  FileDialog next(recorder.launcher());
+  next.Open(nullptr, FileSelectionPurpose::kOpenSubtitles, "");
+  ASSERT_EQ(recorder.completions.size(), 2u);
+  recorder.completions[0](FileChooserResult{{"/m/late.mkv"}, ""});
+  EXPECT_TRUE(next.Pending()) << "the late answer belongs to no other dialog";
+  EXPECT_FALSE(next.Poll().has_value());
+  recorder.completions[1](FileChooserResult{{"/m/b.srt"}, ""});
+  const auto selection = next.Poll();
+  ASSERT_TRUE(selection.has_value());
+  EXPECT_EQ(selection->purpose, FileSelectionPurpose::kOpenSubtitles);
+  EXPECT_EQ(selection->paths, Strings{"/m/b.srt"});
 }
 
 TEST(FileDialog, CaptionsFollowTheLanguageExceptJpeg) {

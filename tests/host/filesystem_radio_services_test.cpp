@@ -116,6 +116,9 @@ TEST(RadioDownloads, TheCatalogueOriginReachesTheLoopbackStandIn) {
 
 TEST(RadioDownloads, SettingTheCancelFlagEndsATransferAtOnce) {
   const FilesystemRadioServices services;
+  // The fake starts here, before the clock: a busy machine is slow to start it.
+  const std::wstring slow =
+      vlc_lib::platform::Utf8ToWide((test::RadioCatalogueFake().base_url() + "/lists/slow.pls").c_str());
   std::atomic<bool> cancel{false};
   std::thread canceller([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -123,10 +126,11 @@ TEST(RadioDownloads, SettingTheCancelFlagEndsATransferAtOnce) {
   });
   std::vector<uint8_t> bytes;
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_FALSE(services.Download(vlc_lib::platform::Utf8ToWide((test::RadioCatalogueFake().base_url() + "/lists/slow.pls").c_str()),
-                                 &bytes, cancel));
+  EXPECT_FALSE(services.Download(slow, &bytes, cancel));
   canceller.join();
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));  // the server waits a minute
+  // The server trickles a byte every 0.1 s for a minute, so without the cancel only the
+  // whole download's limit (a minute) would end it: the cancel must come well before that.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
   EXPECT_TRUE(bytes.empty());
 }
 

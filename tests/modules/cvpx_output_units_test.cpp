@@ -33,7 +33,12 @@ TEST(OverlayHash, NewTextAtTheSameGeometryChangesTheHash) {
   b.pixels = two.data();
   const OverlayRegionView as[] = {a};
   const OverlayRegionView bs[] = {b};
-  EXPECT_EQ(OverlayHash(320, 240, as), OverlayHash(320, 240, as));
+  // The same pixels in other memory hash alike: the hash reads the pixels, not their address.
+  std::vector<uint8_t> copy = one;
+  OverlayRegionView elsewhere = a;
+  elsewhere.pixels = copy.data();
+  const OverlayRegionView elsewheres[] = {elsewhere};
+  EXPECT_EQ(OverlayHash(320, 240, elsewheres), OverlayHash(320, 240, as));
   EXPECT_NE(OverlayHash(320, 240, as), OverlayHash(320, 240, bs));
 
   struct Change {

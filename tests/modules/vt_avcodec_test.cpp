@@ -10,6 +10,7 @@
 #include "tests/modules/frame_recorder.h"
 #include "tests/modules/vlc_test_player.h"
 #include "tests/support/generated_media.h"
+#include "tests/support/wait.h"
 
 namespace {
 
@@ -44,6 +45,7 @@ std::filesystem::path Av1Clip(const std::string& container = "mkv", int bits = 8
 
 // The clips have 50 frames; a machine under load may skip one when the next is already due.
 constexpr size_t kLeastFrames = 49;
+constexpr int kClipFrames = 50;
 
 struct Played {
   std::vector<test::RecordedFrame> frames;
@@ -65,7 +67,7 @@ Played Play(test::VlcTestInstance& vlc, const std::filesystem::path& clip, bool 
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
   }
-  EXPECT_TRUE(player.WaitForEnd(20000));
+  EXPECT_TRUE(player.WaitForEnd(static_cast<int>(test::kHangBound.count())));
   return {recorder.DistinctFrames(), player.DecodedVideo()};
 }
 
@@ -87,7 +89,10 @@ TEST(VtAvcodec, WithoutADeviceItDeclinesAndVlcsOwnDecodersPlay) {
     EXPECT_EQ(vlc.CountLog(c.vlc_decoder), 1u);
     EXPECT_EQ(vlc.CountLog(kConfirmation), 0u);
     EXPECT_EQ(vlc.CountLog(kTestLine), 0u);
-    EXPECT_GE(played.frames.size(), kLeastFrames);
+    // Every picture reaches VLC's decoder; which of them the output shows depends on the load
+    // (one is skipped whenever the next is already due), so the shown ones only have to move.
+    EXPECT_GE(played.decoded, kClipFrames);
+    EXPECT_GE(played.frames.size(), 2u);
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include "platform/posix_subtitle_platform.h"
 #include "subtitles/opensubtitles_xmlrpc.h"
+#include "tests/support/thread_cpu_time.h"
 
 namespace player::core::subtitle_services::opensubtitles_xmlrpc {
 namespace {
@@ -170,11 +171,13 @@ TEST_F(OpenSubtitlesXmlRpc, HostileRepliesReadInLinearTime) {
   for (int i = 0; i < 100000; ++i) deep += "<struct>";
   deep += Member("IDSubMovieFile", "1") + Member("ZipDownloadLink", "http://z") + closes.substr(0, 100000 * 9);
   replies.push_back(deep);
+  // Processor time, not wall time: a read that is linear takes a fraction of it however busy
+  // the machine, one that is quadratic in 8 MiB takes hours.
   for (const std::string& reply : replies) {
-    const auto start = std::chrono::steady_clock::now();
+    const auto start = test::ThreadCpuTime();
     ReadSearchHits(reply, 0, *platform_);
     ExtractXmlRpcField(reply, "ZipDownloadLink");
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << reply.substr(0, 40);
+    EXPECT_LT(test::ThreadCpuTime() - start, std::chrono::seconds(2)) << reply.substr(0, 40);
   }
 }
 

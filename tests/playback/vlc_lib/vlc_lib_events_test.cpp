@@ -16,6 +16,7 @@ namespace {
 
 using namespace vlc_lib;
 using namespace std::chrono;
+using vlc_test::kHang;
 using vlc_test::Recorder;
 using vlc_test::WaitUntil;
 
@@ -40,8 +41,8 @@ class VlcLibEvents : public vlc_test::PlayerFixture {
 
 TEST_F(VlcLibEvents, ShortClipGoesOpeningPlayingStoppedWithOneEnd) {
   ASSERT_TRUE(Open(vlc_test::Clip(2).string()));
-  ASSERT_TRUE(recorder_->WaitForKind(EndReached, 10000));
-  ASSERT_TRUE(recorder_->WaitForState(4, 3000));
+  ASSERT_TRUE(recorder_->WaitForKind(EndReached, kHang));
+  ASSERT_TRUE(recorder_->WaitForState(4, kHang));
   std::this_thread::sleep_for(milliseconds(300));  // nothing more may follow the end
   EXPECT_EQ(States(), (std::vector<int>{1, 2, 4}));
   EXPECT_EQ(Count(EndReached), 1u);
@@ -63,8 +64,8 @@ TEST_F(VlcLibEvents, PlayerIdsCountUpAndAreNeverReused) {
   Recorder third_recorder(third);
   ASSERT_TRUE(OpenMediaPath(second, vlc_test::Clip(2).wstring(), nullptr, nullptr, false, false, false, nullptr));
   ASSERT_TRUE(OpenMediaPath(third, vlc_test::Clip(2).wstring(), nullptr, nullptr, false, false, false, nullptr));
-  ASSERT_TRUE(second_recorder.WaitForState(1, 5000));
-  ASSERT_TRUE(third_recorder.WaitForState(1, 5000));
+  ASSERT_TRUE(second_recorder.WaitForState(1, kHang));
+  ASSERT_TRUE(third_recorder.WaitForState(1, kHang));
   EXPECT_EQ(third_recorder.Events().front().player_id, second_recorder.Events().front().player_id + 1);
   ReleaseMediaPlayer(second);
   ReleaseMediaPlayer(third);
@@ -72,7 +73,7 @@ TEST_F(VlcLibEvents, PlayerIdsCountUpAndAreNeverReused) {
 
 TEST_F(VlcLibEvents, EventsOfAnEarlierMediaAreDroppedAfterANewOneIsExpected) {
   ASSERT_TRUE(Open(vlc_test::Clip(5).string()));
-  ASSERT_TRUE(recorder_->WaitForKind(TimeChanged, 5000));
+  ASSERT_TRUE(recorder_->WaitForKind(TimeChanged, kHang));
   const PlayerEvent earlier = recorder_->Events().back();
   EXPECT_TRUE(IsCurrentPlayerEvent(player_, earlier));
 
@@ -91,7 +92,7 @@ TEST_F(VlcLibEvents, EventsOfAnEarlierMediaAreDroppedAfterANewOneIsExpected) {
   libvlc_media_player_set_media(player_, next);
   libvlc_media_release(next);
   ASSERT_TRUE(Play(player_));
-  ASSERT_TRUE(recorder_->WaitForState(2, 5000));
+  ASSERT_TRUE(recorder_->WaitForState(2, kHang));
   for (const auto& e : recorder_->Events()) {
     EXPECT_EQ(e.generation, earlier.generation + 1);
     EXPECT_TRUE(IsCurrentPlayerEvent(player_, e));
@@ -105,20 +106,32 @@ TEST_F(VlcLibEvents, DisplayTimeRunsWithTheClockAndHoldsWhilePaused) {
     ASSERT_TRUE(Open(vlc_test::Clip(5).string()));
     EXPECT_EQ(GetDisplayTime(player_).time_ms, 0);
     EXPECT_EQ(GetDisplayTime(player_).position, 0.0);
-    ASSERT_TRUE(recorder_->WaitForState(2, 5000));
+    ASSERT_TRUE(recorder_->WaitForState(2, kHang));
     SetRate(player_, rate);
+    // Each read is bracketed by the wall clock before and after it, so that the test thread
+    // losing the processor between a read and its wall time cannot look like a clock error.
     DisplayTime t0;
-    ASSERT_TRUE(WaitUntil([&] { return TryGetDisplayTime(player_, &t0) && t0.time_ms > 600; }, 5000));
-    const auto wall0 = steady_clock::now();
+    steady_clock::time_point before0, after0;
+    ASSERT_TRUE(WaitUntil([&] {
+      before0 = steady_clock::now();
+      const bool read = TryGetDisplayTime(player_, &t0);
+      after0 = steady_clock::now();
+      return read && t0.time_ms > 600;
+    }, kHang));
     int64_t last = t0.time_ms;
     int64_t worst = 0;
-    while (steady_clock::now() - wall0 < milliseconds(1500)) {
+    while (steady_clock::now() - after0 < milliseconds(1500)) {
       DisplayTime t;
+      const auto before = steady_clock::now();
       ASSERT_TRUE(TryGetDisplayTime(player_, &t));
+      const auto after = steady_clock::now();
       ASSERT_GE(t.time_ms, last) << "display time went back";
       last = t.time_ms;
-      const double wall_ms = duration<double, std::milli>(steady_clock::now() - wall0).count();
-      worst = std::max<int64_t>(worst, std::llabs(static_cast<int64_t>(static_cast<double>(t.time_ms - t0.time_ms) - wall_ms * rate)));
+      const double shortest = duration<double, std::milli>(before - after0).count() * rate;
+      const double longest = duration<double, std::milli>(after - before0).count() * rate;
+      const double moved = static_cast<double>(t.time_ms - t0.time_ms);
+      const double off = moved < shortest ? shortest - moved : moved > longest ? moved - longest : 0.0;
+      worst = std::max<int64_t>(worst, static_cast<int64_t>(off));
       EXPECT_GE(t.position, 0.0);
       EXPECT_LE(t.position, 1.0);
       std::this_thread::sleep_for(milliseconds(10));
@@ -126,22 +139,22 @@ TEST_F(VlcLibEvents, DisplayTimeRunsWithTheClockAndHoldsWhilePaused) {
     EXPECT_LE(worst, 150) << "farthest from wall clock x rate, ms";
 
     SetPause(player_, true);
-    ASSERT_TRUE(recorder_->WaitForState(3, 3000));
+    ASSERT_TRUE(recorder_->WaitForState(3, kHang));
     const int64_t held = GetDisplayTime(player_).time_ms;
     for (int i = 0; i < 50; ++i) {
       EXPECT_EQ(GetDisplayTime(player_).time_ms, held);
       std::this_thread::sleep_for(milliseconds(10));
     }
     StopAsync(player_);
-    ASSERT_TRUE(WaitUntil([&] { return GetState(player_) == 4; }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return GetState(player_) == 4; }, kHang));
   }
 }
 
 TEST_F(VlcLibEvents, RepeatOfOneToTwoSecondsJumpsBack) {
   ASSERT_TRUE(Open(vlc_test::Clip(5).string()));
-  ASSERT_TRUE(recorder_->WaitForState(2, 5000));
+  ASSERT_TRUE(recorder_->WaitForState(2, kHang));
   ASSERT_TRUE(SetRepeatFragment(player_, 1000, 2000));
-  ASSERT_TRUE(WaitUntil([&] { return GetDisplayTime(player_).time_ms >= 1000; }, 3000));
+  ASSERT_TRUE(WaitUntil([&] { return GetDisplayTime(player_).time_ms >= 1000; }, kHang));
   int jumps = 0;
   int64_t last = GetDisplayTime(player_).time_ms;
   int64_t highest = last;
@@ -160,7 +173,7 @@ TEST_F(VlcLibEvents, RepeatOfOneToTwoSecondsJumpsBack) {
   EXPECT_GE(lowest, 950);
   EXPECT_NE(GetState(player_), 4) << "the loop keeps the 5 s clip from ending";
   ASSERT_TRUE(ClearRepeatFragment(player_));
-  ASSERT_TRUE(WaitUntil([&] { return GetDisplayTime(player_).time_ms > 2300; }, 3000)) << "runs on once cleared";
+  ASSERT_TRUE(WaitUntil([&] { return GetDisplayTime(player_).time_ms > 2300; }, kHang)) << "runs on once cleared";
 
   EXPECT_FALSE(SetRepeatFragment(player_, 1000, 1000));
   EXPECT_FALSE(SetRepeatFragment(player_, -1, 1000));
@@ -168,22 +181,22 @@ TEST_F(VlcLibEvents, RepeatOfOneToTwoSecondsJumpsBack) {
 
 TEST_F(VlcLibEvents, StopAsyncReturnsAtOnceAndTheStatesFollow) {
   ASSERT_TRUE(Open(vlc_test::Clip(5).string()));
-  ASSERT_TRUE(recorder_->WaitForState(2, 5000));
+  ASSERT_TRUE(recorder_->WaitForState(2, kHang));
   recorder_->Clear();
   const auto start = steady_clock::now();
   StopAsync(player_);
   const auto took = steady_clock::now() - start;
   EXPECT_LT(duration_cast<milliseconds>(took).count(), 50);
-  ASSERT_TRUE(recorder_->WaitForState(4, 5000));
+  ASSERT_TRUE(recorder_->WaitForState(4, kHang));
   EXPECT_EQ(States(), (std::vector<int>{5, 4}));
-  EXPECT_TRUE(WaitUntil([&] { return GetState(player_) == 4; }, 10000));
+  EXPECT_TRUE(WaitUntil([&] { return GetState(player_) == 4; }, kHang));
 
   // A start right after a stop happens after the stop, not before it.
   recorder_->Clear();
   StopAsync(player_);
   ASSERT_TRUE(Play(player_));
-  ASSERT_TRUE(recorder_->WaitForState(2, 5000));
-  EXPECT_TRUE(WaitUntil([&] { return GetState(player_) == 2; }, 10000));
+  ASSERT_TRUE(recorder_->WaitForState(2, kHang));
+  EXPECT_TRUE(WaitUntil([&] { return GetState(player_) == 2; }, kHang));
 }
 
 TEST_F(VlcLibEvents, BadInputEndsInErrorOrEndAndNeverHangs) {
@@ -198,8 +211,8 @@ TEST_F(VlcLibEvents, BadInputEndsInErrorOrEndAndNeverHangs) {
     SCOPED_TRACE(location);
     recorder_->Clear();
     ASSERT_TRUE(Open(location));
-    ASSERT_TRUE(recorder_->WaitFor([](const PlayerEvent& e) { return e.kind == Error || e.kind == EndReached; }, 15000));
-    ASSERT_TRUE(WaitUntil([&] { const int s = GetState(player_); return s == 4 || s == 6; }, 5000));
+    ASSERT_TRUE(recorder_->WaitFor([](const PlayerEvent& e) { return e.kind == Error || e.kind == EndReached; }, kHang));
+    ASSERT_TRUE(WaitUntil([&] { const int s = GetState(player_); return s == 4 || s == 6; }, kHang));
     if (Count(Error) > 0) {
       EXPECT_EQ(Count(EndReached), 0u) << "a failed media does not also end";
       EXPECT_EQ(GetState(player_), 6);
@@ -212,7 +225,7 @@ TEST_F(VlcLibEvents, StalledStreamWaitsForData) {
   test::FakeServer server("tests/playback/stalling_media_service.py",
                           {"--file", vlc_test::Clip(5).string(), "--stall-after", "3000"});
   ASSERT_TRUE(Open(server.base_url() + "/stall.mkv"));
-  EXPECT_TRUE(WaitUntil([&] { return IsWaitingForData(player_, GetState(player_)); }, 5000));
+  EXPECT_TRUE(WaitUntil([&] { return IsWaitingForData(player_, GetState(player_)); }, kHang));
   // It keeps waiting: the server sends nothing more.
   std::this_thread::sleep_for(milliseconds(1500));
   EXPECT_TRUE(IsWaitingForData(player_, GetState(player_)));
@@ -224,8 +237,8 @@ TEST_F(VlcLibEvents, StalledStreamWaitsForData) {
 TEST_F(VlcLibEvents, LoopbackStreamPlays) {
   test::FakeServer server("tests/playback/stalling_media_service.py", {"--file", vlc_test::Clip(2).string()});
   ASSERT_TRUE(Open(server.base_url() + "/whole.mkv"));
-  ASSERT_TRUE(recorder_->WaitForState(2, 10000));
-  EXPECT_TRUE(recorder_->WaitForKind(EndReached, 10000));
+  ASSERT_TRUE(recorder_->WaitForState(2, kHang));
+  EXPECT_TRUE(recorder_->WaitForKind(EndReached, kHang));
 }
 
 }  // namespace

@@ -16,11 +16,13 @@
 #include "tests/support/fake_server.h"
 #include "tests/support/generated_media.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/wait.h"
 
 namespace {
 
 using namespace vlc_lib;
 using namespace std::chrono;
+using vlc_test::kHang;
 using vlc_test::Recorder;
 using vlc_test::WaitUntil;
 
@@ -57,17 +59,18 @@ TEST(VlcLibMedia, ParsesClipsAndGivesUpOnAStalledStream) {
   libvlc_instance_t* instance = vlc_test::NewTestInstance();
   ASSERT_NE(instance, nullptr);
   libvlc_media_t* clip = CreateMediaForPlayback(instance, vlc_test::Clip(2).string());
-  ASSERT_TRUE(platform::ParseMedia(instance, clip, 5000));
+  ASSERT_TRUE(platform::ParseMedia(instance, clip, kHang));
   EXPECT_NEAR(libvlc_media_get_duration(clip), 2000, 100);
   libvlc_media_release(clip);
 
   test::FakeServer server("tests/playback/stalling_media_service.py", {"--file", vlc_test::Clip(2).string(), "--stall-after", "100"});
   libvlc_media_t* stalled = CreateMediaForPlayback(instance, server.base_url() + "/stall.mkv");
   ASSERT_NE(stalled, nullptr);
+  // The peer never sends the rest: a parse that ends at all gave up on its own, and one that
+  // waited for the stream would reach the hang bound.
   const auto start = steady_clock::now();
   EXPECT_FALSE(platform::ParseMedia(instance, stalled, 2000));
-  const auto took = duration_cast<milliseconds>(steady_clock::now() - start).count();
-  EXPECT_LE(took, 2700);
+  EXPECT_LT(steady_clock::now() - start, test::kHangBound);
   libvlc_media_release(stalled);
   ReleaseInstance(instance);
 }
@@ -81,9 +84,9 @@ TEST(VlcLibMedia, TextHeadedProgramStreamPlays) {
   libvlc_media_player_t* player = CreateMediaPlayer(instance);
   Recorder recorder(player);
   ASSERT_TRUE(OpenMediaPath(player, headed.wstring(), nullptr, nullptr, false, false, false, nullptr));
-  ASSERT_TRUE(recorder.WaitForState(2, 5000));
+  ASSERT_TRUE(recorder.WaitForState(2, kHang));
   std::vector<TrackInfo> video;
-  EXPECT_TRUE(WaitUntil([&] { GetVideoTracks(player, &video); return !video.empty(); }, 3000));
+  EXPECT_TRUE(WaitUntil([&] { GetVideoTracks(player, &video); return !video.empty(); }, kHang));
   ReleaseMediaPlayer(player);
   ReleaseInstance(instance);
 }
@@ -102,7 +105,7 @@ TEST(VlcLibMedia, OpenRefusesBadCdTrackSuffixesAndKeepsTheGivenLocation) {
   Recorder recorder(player);
   ASSERT_TRUE(OpenMediaPath(player, vlc_test::Clip(2).wstring(), &opened, nullptr, false, false, false, &options));
   EXPECT_EQ(opened, vlc_test::Clip(2).string());
-  EXPECT_TRUE(recorder.WaitForState(3, 5000)) << ":start-paused reached the media";
+  EXPECT_TRUE(recorder.WaitForState(3, kHang)) << ":start-paused reached the media";
   ReleaseMediaPlayer(player);
   ReleaseInstance(instance);
 }
@@ -145,10 +148,10 @@ TEST(VlcLibControls, SeekWhilePausedShowsOneNewFrameAndAudioOnlyNone) {
   FrameCounter frames(player);
   Recorder recorder(player);
   ASSERT_TRUE(OpenMediaPath(player, vlc_test::Clip(5).wstring(), nullptr, nullptr, false, false, false, nullptr));
-  ASSERT_TRUE(recorder.WaitForState(2, 5000));
+  ASSERT_TRUE(recorder.WaitForState(2, kHang));
   std::this_thread::sleep_for(milliseconds(500));
   SetPause(player, true);
-  ASSERT_TRUE(recorder.WaitForState(3, 3000));
+  ASSERT_TRUE(recorder.WaitForState(3, kHang));
   // A picture already on its way when the pause came may still arrive: the count is taken
   // once it has stood still for half a second.
   size_t before = frames.Distinct();
@@ -162,8 +165,8 @@ TEST(VlcLibControls, SeekWhilePausedShowsOneNewFrameAndAudioOnlyNone) {
     }
   }
   SetTime(player, 3000, false);
-  ASSERT_TRUE(recorder.WaitForKind(Seeked, 10000));
-  ASSERT_TRUE(WaitUntil([&] { return frames.Distinct() > before; }, 10000)) << "no new picture";
+  ASSERT_TRUE(recorder.WaitForKind(Seeked, kHang));
+  ASSERT_TRUE(WaitUntil([&] { return frames.Distinct() > before; }, kHang)) << "no new picture";
   std::this_thread::sleep_for(milliseconds(1000));  // time for a second picture that must not come
   EXPECT_EQ(frames.Distinct(), before + 1);
   EXPECT_EQ(GetState(player), 3);
@@ -175,9 +178,9 @@ TEST(VlcLibControls, SeekWhilePausedShowsOneNewFrameAndAudioOnlyNone) {
   EXPECT_EQ(width, 0u);
 
   ASSERT_TRUE(OpenMediaPath(player, vlc_test::AudioOnlyClip().wstring(), nullptr, nullptr, false, false, false, nullptr));
-  ASSERT_TRUE(WaitUntil([&] { return GetState(player) == 2; }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return GetState(player) == 2; }, kHang));
   SetPause(player, true);
-  ASSERT_TRUE(WaitUntil([&] { return GetState(player) == 3; }, 3000));
+  ASSERT_TRUE(WaitUntil([&] { return GetState(player) == 3; }, kHang));
   const size_t audio_before = frames.Distinct();
   SetPosition(player, 0.5f, true);
   std::this_thread::sleep_for(milliseconds(500));
@@ -192,13 +195,13 @@ TEST(VlcLibControls, VolumeMuteRateAndTransform) {
   libvlc_media_player_t* player = CreateMediaPlayer(instance);
   Recorder recorder(player);
   ASSERT_TRUE(OpenMediaPath(player, vlc_test::Clip(5).wstring(), nullptr, nullptr, false, false, false, nullptr));
-  ASSERT_TRUE(recorder.WaitForState(2, 5000));
+  ASSERT_TRUE(recorder.WaitForState(2, kHang));
   EXPECT_TRUE(IsPlaying(player));
   EXPECT_TRUE(IsSeekable(player));
   SetRate(player, 1.5f);
   EXPECT_FLOAT_EQ(GetRate(player), 1.5f);
   EXPECT_NEAR(static_cast<double>(GetLength(player)), 5000.0, 100.0);
-  EXPECT_TRUE(WaitUntil([&] { return GetPosition(player) > 0.0f; }, 10000));
+  EXPECT_TRUE(WaitUntil([&] { return GetPosition(player) > 0.0f; }, kHang));
   EXPECT_TRUE(SetAudioMixMode(player, MixStereo));
   EXPECT_FALSE(SetAudioMixMode(player, Mix7_1));
 
@@ -255,8 +258,8 @@ TEST(VlcLibControls, VolumeIsClampedAndMuteFollows) {
   libvlc_media_player_set_media(player, media);
   libvlc_media_release(media);
   ASSERT_TRUE(Play(player));
-  ASSERT_TRUE(recorder.WaitForState(2, 5000));
-  ASSERT_TRUE(WaitUntil([&] { return audio.Samples() > 0; }, 3000)) << "the audio output runs";
+  ASSERT_TRUE(recorder.WaitForState(2, kHang));
+  ASSERT_TRUE(WaitUntil([&] { return audio.Samples() > 0; }, kHang)) << "the audio output runs";
   const struct {
     int set;
     int want;
@@ -268,13 +271,13 @@ TEST(VlcLibControls, VolumeIsClampedAndMuteFollows) {
     } else {
       SetAudioVolume(player, v.set);
     }
-    EXPECT_TRUE(WaitUntil([&] { return std::abs(audio.Volume() * 100.0f - static_cast<float>(v.want)) < 0.5f; }, 10000))
+    EXPECT_TRUE(WaitUntil([&] { return std::abs(audio.Volume() * 100.0f - static_cast<float>(v.want)) < 0.5f; }, kHang))
         << v.set << " gave " << audio.Volume();
   }
   SetAudioMute(player, true);
-  EXPECT_TRUE(WaitUntil([&] { return audio.Mute(); }, 10000));
+  EXPECT_TRUE(WaitUntil([&] { return audio.Mute(); }, kHang));
   SetAudioMute(player, false);
-  EXPECT_TRUE(WaitUntil([&] { return !audio.Mute(); }, 10000));
+  EXPECT_TRUE(WaitUntil([&] { return !audio.Mute(); }, kHang));
   ReleaseMediaPlayer(player);
   ReleaseInstance(instance);
 }

@@ -98,12 +98,7 @@ void PlayerFixture::TearDown() {
 }
 
 bool WaitUntil(const std::function<bool()>& condition, int timeout_ms) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-  while (std::chrono::steady_clock::now() < end) {
-    if (condition()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return condition();
+  return test::WaitUntil(condition, std::chrono::milliseconds(timeout_ms), std::chrono::milliseconds(10));
 }
 
 }  // namespace vlc_test

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "playback/vlc_lib/vlc_lib.h"
+#include "tests/support/wait.h"
 
 namespace vlc_test {
 
@@ -58,6 +59,9 @@ class PlayerFixture : public ::testing::Test {
   libvlc_media_player_t* player_ = nullptr;
   std::unique_ptr<Recorder> recorder_;
 };
+
+// The bound in ms of a wait for what the library must do: only a hang reaches it.
+inline constexpr int kHang = static_cast<int>(test::kHangBound.count());
 
 // Polls `condition` every 10 ms until true or the time is up.
 bool WaitUntil(const std::function<bool()>& condition, int timeout_ms);

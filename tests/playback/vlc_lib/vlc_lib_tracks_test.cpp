@@ -15,6 +15,7 @@
 namespace {
 
 using namespace vlc_lib;
+using vlc_test::kHang;
 using vlc_test::Recorder;
 using vlc_test::WaitUntil;
 
@@ -30,7 +31,7 @@ class VlcLibTracks : public vlc_test::PlayerFixture {
       list = Subtitles();
       for (const auto& t : list) if (t.id.rfind(prefix, 0) == 0) return true;
       return false;
-    }, 5000);
+    }, kHang);
     for (const auto& t : list) if (t.id.rfind(prefix, 0) == 0) return &t;
     return nullptr;
   }
@@ -38,10 +39,10 @@ class VlcLibTracks : public vlc_test::PlayerFixture {
 
 TEST_F(VlcLibTracks, MultiTrackFileListsNamesLanguagesAndDetails) {
   ASSERT_TRUE(OpenMediaPath(player_, vlc_test::MultiTrackClip().wstring(), nullptr, nullptr, false, false, false, nullptr));
-  ASSERT_TRUE(recorder_->WaitForState(2, 5000));
+  ASSERT_TRUE(recorder_->WaitForState(2, kHang));
   SetPause(player_, true);
   std::vector<TrackInfo> audio, video, subtitles;
-  ASSERT_TRUE(WaitUntil([&] { GetAudioTracks(player_, &audio); return audio.size() == 3; }, 3000));
+  ASSERT_TRUE(WaitUntil([&] { GetAudioTracks(player_, &audio); return audio.size() == 3; }, kHang));
   GetVideoTracks(player_, &video);
   GetSubtitleTracks(player_, &subtitles);
 
@@ -69,18 +70,18 @@ TEST_F(VlcLibTracks, MultiTrackFileListsNamesLanguagesAndDetails) {
 
   // Selection by id: the other audio track, then the same again (nothing to change).
   ASSERT_TRUE(SelectAudioTrack(player_, audio[1].id));
-  EXPECT_TRUE(WaitUntil([&] { GetAudioTracks(player_, &audio); return audio[1].selected && !audio[0].selected; }, 3000));
+  EXPECT_TRUE(WaitUntil([&] { GetAudioTracks(player_, &audio); return audio[1].selected && !audio[0].selected; }, kHang));
   EXPECT_TRUE(SelectAudioTrack(player_, audio[1].id));
   EXPECT_FALSE(SelectAudioTrack(player_, "audio/999"));
   EXPECT_FALSE(SelectAudioTrack(player_, ""));
   EXPECT_FALSE(SelectAudioTrack(player_, video[0].id));
   ASSERT_TRUE(SelectSubtitleTrack(player_, subtitles[1].id));
-  EXPECT_TRUE(WaitUntil([&] { GetSubtitleTracks(player_, &subtitles); return subtitles[1].selected; }, 3000));
+  EXPECT_TRUE(WaitUntil([&] { GetSubtitleTracks(player_, &subtitles); return subtitles[1].selected; }, kHang));
   DisableSubtitles(player_);
   EXPECT_TRUE(WaitUntil([&] {
     GetSubtitleTracks(player_, &subtitles);
     return !subtitles[0].selected && !subtitles[1].selected;
-  }, 3000));
+  }, kHang));
 }
 
 TEST_F(VlcLibTracks, AddedSubtitleFileGetsTheFileUriIdAndMapsBack) {
@@ -88,7 +89,7 @@ TEST_F(VlcLibTracks, AddedSubtitleFileGetsTheFileUriIdAndMapsBack) {
   const auto srt = vlc_test::WriteSrt(dir.path(), "zewn\xC4\x99trzne napisy.srt");
   const std::wstring srt_path = platform::Utf8ToWide(srt.c_str());
   ASSERT_TRUE(OpenMediaPath(player_, vlc_test::Clip(5).wstring(), nullptr, nullptr, false, false, false, nullptr));
-  ASSERT_TRUE(recorder_->WaitForState(2, 5000));
+  ASSERT_TRUE(recorder_->WaitForState(2, kHang));
   ASSERT_TRUE(AddSubtitleFile(player_, srt_path, true));
   const std::string prefix = Md5Hex(FileUriFromPath(srt_path)) + "/";
   std::vector<TrackInfo> list;
@@ -123,7 +124,7 @@ TEST_F(VlcLibTracks, FileAddedBeforeStartIsTellApartFromAFoundSidecar) {
   libvlc_media_release(media);
   ASSERT_TRUE(AddSubtitleFile(player_, chosen.wstring(), true));
   ASSERT_TRUE(Play(player_));
-  ASSERT_TRUE(recorder_->WaitForState(2, 5000));
+  ASSERT_TRUE(recorder_->WaitForState(2, kHang));
   const std::string prefix = Md5Hex(FileUriFromPath(chosen.wstring())) + "/";
   std::vector<TrackInfo> list;
   const TrackInfo* added = WaitForSubtitleWithPrefix(prefix, list);
@@ -158,7 +159,9 @@ TEST_F(VlcLibTracks, SidecarFoundByTheLibraryGetsTheFileUriId) {
     const auto srt = vlc_test::WriteSrt(dir.path(), "clip.srt");
     recorder_->Clear();
     ASSERT_TRUE(OpenMediaPath(player_, movie.wstring(), nullptr, nullptr, false, false, false, nullptr));
-    ASSERT_TRUE(recorder_->WaitForState(2, 5000));
+    ASSERT_TRUE(recorder_->WaitForState(2, kHang));
+    // The library lists the embedded tracks and the sidecar as it meets them: all of them first.
+    ASSERT_TRUE(WaitUntil([&] { return Subtitles().size() >= c.embedded + 1; }, kHang));
     std::vector<TrackInfo> list;
     const TrackInfo* found = WaitForSubtitleWithPrefix(Md5Hex(FileUriFromPath(srt.wstring())) + "/", list);
     ASSERT_NE(found, nullptr);
@@ -178,7 +181,7 @@ TEST_F(VlcLibTracks, SidecarFoundByTheLibraryGetsTheFileUriId) {
 
 TEST_F(VlcLibTracks, SubtitleDelayAndTextSettings) {
   ASSERT_TRUE(OpenMediaPath(player_, vlc_test::Clip(5).wstring(), nullptr, nullptr, false, false, false, nullptr));
-  ASSERT_TRUE(recorder_->WaitForState(2, 5000));
+  ASSERT_TRUE(recorder_->WaitForState(2, kHang));
   SetSubtitleDelay(player_, 250000);
   EXPECT_EQ(GetSubtitleDelay(player_), 250000);
   SetAudioDelay(player_, -40000);
@@ -198,7 +201,7 @@ TEST_F(VlcLibTracks, SubtitleDelayAndTextSettings) {
   ASSERT_TRUE(core::GetPlayerInteger(player_, "freetype-color", &color));
   EXPECT_EQ(color, 0x123456);
   RefreshExternalSubtitleCue(player_);
-  EXPECT_TRUE(recorder_->WaitForKind(Seeked, 10000));
+  EXPECT_TRUE(recorder_->WaitForKind(Seeked, kHang));
 }
 
 }  // namespace

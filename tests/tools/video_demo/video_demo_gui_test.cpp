@@ -16,6 +16,7 @@
 #include "tests/support/private_xvfb.h"
 #include "tests/support/process.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/wait.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ class Demo {
     process_ = std::make_unique<test::ChildProcess>(args);
   }
   // Reads report lines until one starts with `prefix`; false when none came in time.
-  bool WaitFor(const std::string& prefix, int timeoutMs = 20000) {
+  bool WaitFor(const std::string& prefix, int timeoutMs = static_cast<int>(test::kHangBound.count())) {
     for (;;) {
       const std::string line = process_->ReadLine(timeoutMs);
       if (line.empty()) return false;
@@ -97,7 +98,8 @@ struct ColourCase {
 
 TEST(VideoDemo, A1080pFrameOnScreenMatchesFfmpegsOwnConversion) {
   test::PrivateXvfb x(1920, 1080);
-  const auto cue = Cue("demo_1080p_cue.srt", "00:00:01,000", "00:00:03,500");
+  // The cue stays up long after it comes: a busy machine may take the screenshot late.
+  const auto cue = Cue("demo_1080p_long_cue.srt", "00:00:01,000", "00:00:29,000");
   const ColourCase cases[] = {
       {"bt601_tv", "bt601", false}, {"bt709_tv", "bt709", false},
       {"bt601_pc", "bt601", true},  {"bt709_pc", "bt709", true},
@@ -105,12 +107,12 @@ TEST(VideoDemo, A1080pFrameOnScreenMatchesFfmpegsOwnConversion) {
   for (const auto& c : cases) {
     const std::string range = c.fullRange ? "pc" : "tv";
     const std::string tag = c.matrix == "bt601" ? "smpte170m" : "bt709";
-    // One still frame of a busy test pattern for four seconds, lossless 4:2:0, tagged.
+    // One still frame of a busy test pattern for thirty seconds, lossless 4:2:0, tagged.
     const auto clip = test::GeneratedMedia(
-        "demo_1080p_" + c.name + ".mkv",
+        "demo_1080p_30s_" + c.name + ".mkv",
         {"-f", "lavfi", "-i", "testsrc2=s=1920x1080:r=25:d=0.04", "-i", cue.string(), "-map", "0:v", "-map",
          "1:s", "-vf",
-         "loop=loop=99:size=1,scale=out_color_matrix=" + c.matrix + ":out_range=" + range + ",format=yuv420p",
+         "loop=loop=749:size=1,scale=out_color_matrix=" + c.matrix + ":out_range=" + range + ",format=yuv420p",
          "-c:v", "libx264", "-preset", "ultrafast", "-qp", "0", "-colorspace", tag, "-color_primaries", tag,
          "-color_trc", tag, "-color_range", range, "-c:s", "srt", "-disposition:s:0", "default"});
     // FFmpeg's conversion with its chroma interpolated to full resolution (its default fast
@@ -135,13 +137,18 @@ TEST(VideoDemo, A1080pFrameOnScreenMatchesFfmpegsOwnConversion) {
     RecordProperty("psnr_" + c.name, std::to_string(psnr));
 
     ASSERT_TRUE(demo.WaitFor("subtitles")) << c.name;
-    const Screen later = Shot(1920, 1080);
+    // The text is drawn on a pass after the announcement: looked for until it shows.
     int white = 0;
-    for (int y = 810; y < 1080; y += 2)
-      for (int x = 0; x < 1920; x += 2) {
-        const Rgb p = later.at(x, y);
-        white += p.r > 230 && p.g > 230 && p.b > 230 && static_cast<uint8_t>(reference[(y * 1920 + x) * 3]) < 200;
-      }
+    test::WaitUntil([&] {
+      const Screen later = Shot(1920, 1080);
+      white = 0;
+      for (int y = 810; y < 1080; y += 2)
+        for (int x = 0; x < 1920; x += 2) {
+          const Rgb p = later.at(x, y);
+          white += p.r > 230 && p.g > 230 && p.b > 230 && static_cast<uint8_t>(reference[(y * 1920 + x) * 3]) < 200;
+        }
+      return white > 50;
+    });
     EXPECT_GT(white, 50) << c.name << ": the SubRip text is on the picture";
   }
 }
