@@ -23,7 +23,7 @@ struct Call {
   player_core::PlayerState& state;
   HeadphoneMix& headphoneMix;
   const player_core::DecodedMenuCommand& command;
-  const HostMenuPorts& ports;
+  HostMenuPorts& ports;
   const TextLookup& text;
 };
 
@@ -36,9 +36,9 @@ void Resize(const Call& c) {
   } else {
     c.ports.scaleWindow(bigger);
   }
-  c.ports.feedback->status(player::core::playback_presentation::BuildPlaybackFeedback(
+  c.ports.feedback().status(player::core::playback_presentation::BuildPlaybackFeedback(
       bigger ? PlaybackFeedback::ZoomIn : PlaybackFeedback::ZoomOut, c.text));
-  c.ports.feedback->wake();
+  c.ports.feedback().wake();
 }
 
 void ToggleHeadphoneMix(const Call& c) {
@@ -49,38 +49,38 @@ void ToggleHeadphoneMix(const Call& c) {
   if (!player_core::MenuCommandController::ApplyAudioCommand(state, c.command, capabilities).changed) return;
   if (!c.headphoneMix.Apply(state, c.ports.headphoneMixAvailable())) {
     state.settings.audio_headphone_mode = remembered;
-    c.ports.feedback->message(player_setup::core::Text(&state.settings, tl::text_keys::kAudioOutputUnavailable));
+    c.ports.feedback().message(player_setup::core::Text(&state.settings, tl::text_keys::kAudioOutputUnavailable));
     return;
   }
-  c.ports.feedback->save();
+  c.ports.feedback().save();
 }
 
 void ToggleAutoResume(const Call& c) {
   player_core::MenuCommandController::ApplyState(c.state, c.command);
-  c.ports.feedback->save();
-  c.ports.feedback->status(player::core::playback_presentation::BuildPlaybackFeedback(
+  c.ports.feedback().save();
+  c.ports.feedback().status(player::core::playback_presentation::BuildPlaybackFeedback(
       c.state.settings.auto_resume ? PlaybackFeedback::AutoResumeOn : PlaybackFeedback::AutoResumeOff, c.text));
-  c.ports.feedback->wake();
+  c.ports.feedback().wake();
 }
 
 void TakeSnapshot(const Call& c) {
   c.ports.takeSnapshot();
-  c.ports.feedback->wake();
+  c.ports.feedback().wake();
 }
 
 void ToggleColorPanel(const Call& c) {
   c.ports.toggleColorPanel();
-  c.ports.feedback->wake();
+  c.ports.feedback().wake();
 }
 
 void TogglePlaylistPanel(const Call& c) {
   c.ports.togglePlaylistPanel();
-  c.ports.feedback->wake();
+  c.ports.feedback().wake();
 }
 
 void Flip(const Call& c) {
   player_core::MenuCommandController::ApplyState(c.state, c.command);
-  c.ports.feedback->wake();
+  c.ports.feedback().wake();
 }
 
 void ChooseAspect(const Call& c) {
@@ -89,16 +89,16 @@ void ChooseAspect(const Call& c) {
                          : kind == Kind::Aspect4x3  ? "4:3"
                          : kind == Kind::AspectFill ? "fill"
                                                     : nullptr;
-  c.ports.feedback->status(player::core::playback_presentation::BuildAspectFeedback(c.state.aspect_ratio, c.text));
-  c.ports.feedback->wake();
+  c.ports.feedback().status(player::core::playback_presentation::BuildAspectFeedback(c.state.aspect_ratio, c.text));
+  c.ports.feedback().wake();
 }
 
 void ChooseOsdTime(const Call& c) {
   const int mode = static_cast<int>(c.command.kind) - static_cast<int>(Kind::OsdTimeOff);
   c.state.osd.osd_time_mode = mode;
   c.ports.showOsdTimePanel(mode != 0);
-  c.ports.feedback->status(player::core::playback_presentation::BuildTimeModeFeedback(mode, true, c.text));
-  c.ports.feedback->wake();
+  c.ports.feedback().status(player::core::playback_presentation::BuildTimeModeFeedback(mode, true, c.text));
+  c.ports.feedback().wake();
 }
 
 void OpenRecentFile(const Call& c) {
@@ -109,18 +109,18 @@ void OpenRecentFile(const Call& c) {
   if (index && *index < recent.size()) {
     c.ports.openRecentFile(tl::platform::WideToUtf8(recent[*index], tl::platform::Utf8Policy::Replace()));
   }
-  c.ports.feedback->wake();
+  c.ports.feedback().wake();
 }
 
 void ClearRecentFiles(const Call& c) {
   c.state.settings.recent_files.clear();
-  c.ports.feedback->save();
-  c.ports.feedback->wake();
+  c.ports.feedback().save();
+  c.ports.feedback().wake();
 }
 
 void ChangeLanguage(const Call& c) {
   c.ports.changeLanguage(tl::platform::Utf8ToWide(c.command.payload, tl::platform::Utf8Policy::Replace()));
-  c.ports.feedback->wake();
+  c.ports.feedback().wake();
 }
 
 struct RootCommand {
@@ -155,7 +155,7 @@ constexpr RootCommand kRootCommands[] = {
 
 // False when the command is none of the after-playback actions.
 bool ChooseAfterPlaybackAction(player_core::PlayerState& state, const player_core::DecodedMenuCommand& command,
-                               const HostMenuPorts& ports) {
+                               HostMenuPorts& ports) {
   for (const player_core::AfterPlaybackMenuEntry& entry : player_core::afterPlaybackMenu) {
     if (entry.menu_command != static_cast<int32_t>(command.kind)) continue;
     if (!ports.supportsAfterPlaybackAction(static_cast<player_core::AfterPlaybackAction>(entry.action))) return true;
@@ -173,7 +173,7 @@ bool ChooseAfterPlaybackAction(player_core::PlayerState& state, const player_cor
 }  // namespace
 
 bool HandleMenuCommand(player_core::PlayerState& state, HeadphoneMix& headphoneMix,
-                       const player_core::DecodedMenuCommand& command, const HostMenuPorts& ports) {
+                       const player_core::DecodedMenuCommand& command, HostMenuPorts& ports) {
   if (ChooseAfterPlaybackAction(state, command, ports)) return true;
   for (const RootCommand& row : kRootCommands) {
     if (row.kind != command.kind) continue;

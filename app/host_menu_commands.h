@@ -5,7 +5,6 @@
 // thread.
 #pragma once
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,34 +19,40 @@ struct PlayerState;
 
 namespace tl::app {
 
-struct HostMenuPorts {
-  RootFeedback* feedback = nullptr;  // the root's; set before the first command
+// What the root's menu commands ask of the root; the root implements it, tests record it.
+class HostMenuPorts {
+ public:
+  // The root's feedback: status line, message box, panels woken, settings saved.
+  virtual RootFeedback& feedback() = 0;
   // PanelColorControl (panel 6) shown or hidden.
-  std::function<void()> toggleColorPanel;
+  virtual void toggleColorPanel() = 0;
   // PanelOSDTime (panel 13).
-  std::function<void(bool visible)> showOsdTimePanel;
+  virtual void showOsdTimePanel(bool visible) = 0;
   // SDL's full-screen flag of the main window.
-  std::function<bool()> fullscreen;
+  virtual bool fullscreen() = 0;
   // tl::SharedSdlWindowBehavior::scaleStep.
-  std::function<void(bool bigger)> scaleWindow;
+  virtual void scaleWindow(bool bigger) = 0;
   // tl::SdlPlaylist::TogglePanel.
-  std::function<void()> togglePlaylistPanel;
+  virtual void togglePlaylistPanel() = 0;
   // Snapshots::Take with the current media.
-  std::function<void()> takeSnapshot;
+  virtual void takeSnapshot() = 0;
   // The open road without a completion: RequestOpenMedia (path, false, true). UTF-8.
-  std::function<void(const std::string& path)> openRecentFile;
+  virtual void openRecentFile(const std::string& path) = 0;
   // The media menu's headphone-support hook.
-  std::function<bool()> headphoneMixAvailable;
+  virtual bool headphoneMixAvailable() = 0;
   // tl::platform::SupportsAfterPlaybackAction.
-  std::function<bool(player_core::AfterPlaybackAction action)> supportsAfterPlaybackAction;
+  virtual bool supportsAfterPlaybackAction(player_core::AfterPlaybackAction action) = 0;
   // ChangeUiLanguage with the language's name as the menu shows it.
-  std::function<void(const std::wstring& name)> changeLanguage;
+  virtual void changeLanguage(const std::wstring& name) = 0;
+
+ protected:
+  ~HostMenuPorts() = default;
 };
 
 // The command table's handler for the root's menu commands (app/command_table.cpp): true
 // when the command was one of them (carried out, or refused as the platform does not offer
 // it), false, with nothing done, for any other.
 bool HandleMenuCommand(player_core::PlayerState& state, HeadphoneMix& headphoneMix,
-                       const player_core::DecodedMenuCommand& command, const HostMenuPorts& ports);
+                       const player_core::DecodedMenuCommand& command, HostMenuPorts& ports);
 
 }  // namespace tl::app

@@ -166,7 +166,6 @@ Root::Root(const CommandLine& commandLine)
   OpenStartupMedia();
   running_ = true;
   WireDialogsAndSnapshots();
-  WireMenuCommands();
   WireMenuBar();
 }
 

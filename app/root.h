@@ -91,7 +91,8 @@ class Root : private RootFeedback,
              private tl::MediaMenuShell,
              private tl::MediaMenuAudio,
              private tl::MediaMenuNarrator,
-             private tl::PlaylistShell {
+             private tl::PlaylistShell,
+             private HostMenuPorts {
  public:
   // The whole start-up: SDL, the windows and forms, the settings, every host and service, and
   // the start-up media's open request. Throws a std::exception on a failed step.
@@ -197,7 +198,6 @@ class Root : private RootFeedback,
   void WirePlaybackHost();
   void OpenStartupMedia();
   void WireDialogsAndSnapshots();
-  void WireMenuCommands();
   void WireMenuBar();
   void ApplyFormsLanguage();
 
@@ -367,6 +367,18 @@ class Root : private RootFeedback,
   uint64_t narratorSyncIntervalMs() override;
   void drawAllWindows() override;
 
+  // ---- HostMenuPorts (root_ports.cpp) ----
+  RootFeedback& feedback() override;
+  void toggleColorPanel() override;
+  void showOsdTimePanel(bool visible) override;
+  bool fullscreen() override;
+  void scaleWindow(bool bigger) override;
+  void togglePlaylistPanel() override;
+  void takeSnapshot() override;
+  void openRecentFile(const std::string& path) override;
+  bool supportsAfterPlaybackAction(player_core::AfterPlaybackAction action) override;
+  void changeLanguage(const std::wstring& name) override;
+
   // ---- Members, in construction order ----
   const CommandLine commandLine_;
   const BundleFolders folders_;
@@ -447,7 +459,6 @@ class Root : private RootFeedback,
 
   Snapshots snapshots_;
   RootDialogs rootDialogs_;
-  HostMenuPorts hostMenuPorts_;
   DragDoubleClick dragDoubleClick_;
 
   uint64_t narratorSyncDeadlineMs_ = 0;

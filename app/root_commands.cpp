@@ -45,7 +45,7 @@ void Root::CarryPlaybackCommand(const player_core::DecodedMenuCommand& command) 
 }
 
 void Root::CarryHostMenuCommand(const player_core::DecodedMenuCommand& command) {
-  HandleMenuCommand(state_, headphoneMix_, command, hostMenuPorts_);
+  HandleMenuCommand(state_, headphoneMix_, command, *this);
 }
 
 void Root::CarryMediaMenuCommand(const player_core::DecodedMenuCommand& command) { mediaMenu_.Carry(command); }

@@ -153,4 +153,32 @@ void Root::syncNarrator() { lectorPresenter_.SyncPlayback(); }
 uint64_t Root::narratorSyncIntervalMs() { return uint64_t{lectorHost_.sync_interval_ms}; }
 void Root::drawAllWindows() { DrawAllWindows(); }
 
+// ---- HostMenuPorts ----
+
+RootFeedback& Root::feedback() { return *this; }
+
+void Root::toggleColorPanel() {
+  ui_.setVisible(SharedUiPanel::PanelColorControl, !ui_.visible(SharedUiPanel::PanelColorControl));
+}
+
+void Root::showOsdTimePanel(bool visible) { ui_.setVisible(SharedUiPanel::PanelOSDTime, visible); }
+
+bool Root::fullscreen() { return sdlcompat::IsFullscreen(mainWindow_); }
+
+void Root::scaleWindow(bool bigger) { windowBehavior_.scaleStep(bigger); }
+
+void Root::togglePlaylistPanel() { playlist_.TogglePanel(); }
+
+void Root::takeSnapshot() { snapshots_.Take(opener_.currentPath()); }
+
+void Root::openRecentFile(const std::string& path) { RequestOpenMedia(path, false, true, {}); }
+
+bool Root::supportsAfterPlaybackAction(player_core::AfterPlaybackAction action) {
+  return tl::platform::SupportsAfterPlaybackAction(action);
+}
+
+void Root::changeLanguage(const std::wstring& name) {
+  ChangeUiLanguage(state_.settings, settingsServices_, ui_.settingsScene(), name, *this, *this);
+}
+
 }  // namespace tl::app

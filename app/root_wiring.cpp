@@ -229,24 +229,6 @@ void Root::WireDialogsAndSnapshots() {
   mediaMenu_.hostCommands = HostCapabilities(HostMenuCommandKinds(), tl::platform::SupportsAfterPlaybackAction);
 }
 
-void Root::WireMenuCommands() {
-  hostMenuPorts_.feedback = this;
-  hostMenuPorts_.toggleColorPanel = [this] {
-    ui_.setVisible(SharedUiPanel::PanelColorControl, !ui_.visible(SharedUiPanel::PanelColorControl));
-  };
-  hostMenuPorts_.showOsdTimePanel = [this](bool visible) { ui_.setVisible(SharedUiPanel::PanelOSDTime, visible); };
-  hostMenuPorts_.fullscreen = [this] { return sdlcompat::IsFullscreen(mainWindow_); };
-  hostMenuPorts_.scaleWindow = [this](bool bigger) { windowBehavior_.scaleStep(bigger); };
-  hostMenuPorts_.togglePlaylistPanel = [this] { playlist_.TogglePanel(); };
-  hostMenuPorts_.takeSnapshot = [this] { snapshots_.Take(opener_.currentPath()); };
-  hostMenuPorts_.openRecentFile = [this](const std::string& path) { RequestOpenMedia(path, false, true, {}); };
-  hostMenuPorts_.headphoneMixAvailable = [this] { return HeadphoneMixAvailable(); };
-  hostMenuPorts_.supportsAfterPlaybackAction = tl::platform::SupportsAfterPlaybackAction;
-  hostMenuPorts_.changeLanguage = [this](const std::wstring& name) {
-    ChangeUiLanguage(state_.settings, settingsServices_, ui_.settingsScene(), name, *this, *this);
-  };
-}
-
 // Every menu command goes through the command table, which hands the menu's own back.
 bool Root::InterceptMenuCommand(const player_core::DecodedMenuCommand& command) {
   RunCommand(command);

@@ -15,35 +15,32 @@ namespace {
 
 using player_core::MenuCommandKind;
 
-struct Recorder : test::RecordedFeedback {
-  bool fullscreen = false;
+struct Recorder : test::RecordedFeedback, tl::app::HostMenuPorts {
+  bool isFullscreen = false;
   bool headphones = false;
   bool mixTaken = true;
   std::vector<int> supported = {1, 2, 4, 5, 6, 7};
 
   void wake() override { calls.push_back("wake"); }
 
-  tl::app::HostMenuPorts Ports() {
-    tl::app::HostMenuPorts ports;
-    ports.feedback = this;
-    ports.toggleColorPanel = [this] { calls.push_back("colour panel"); };
-    ports.showOsdTimePanel = [this](bool visible) { calls.push_back(visible ? "osd time shown" : "osd time hidden"); };
-    ports.fullscreen = [this] { return fullscreen; };
-    ports.scaleWindow = [this](bool bigger) { calls.push_back(bigger ? "window bigger" : "window smaller"); };
-    ports.togglePlaylistPanel = [this] { calls.push_back("playlist panel"); };
-    ports.takeSnapshot = [this] { calls.push_back("snapshot"); };
-    ports.openRecentFile = [this](const std::string& path) { calls.push_back("open " + path); };
-    ports.headphoneMixAvailable = [this] { return headphones; };
-    ports.supportsAfterPlaybackAction = [this](player_core::AfterPlaybackAction action) {
-      for (int a : supported) {
-        if (a == static_cast<int>(action)) return true;
-      }
-      return false;
-    };
-    ports.changeLanguage = [this](const std::wstring& name) {
-      calls.push_back("language " + std::string(name.begin(), name.end()));
-    };
-    return ports;
+  tl::app::HostMenuPorts& Ports() { return *this; }
+  tl::app::RootFeedback& feedback() override { return *this; }
+  void toggleColorPanel() override { calls.push_back("colour panel"); }
+  void showOsdTimePanel(bool visible) override { calls.push_back(visible ? "osd time shown" : "osd time hidden"); }
+  bool fullscreen() override { return isFullscreen; }
+  void scaleWindow(bool bigger) override { calls.push_back(bigger ? "window bigger" : "window smaller"); }
+  void togglePlaylistPanel() override { calls.push_back("playlist panel"); }
+  void takeSnapshot() override { calls.push_back("snapshot"); }
+  void openRecentFile(const std::string& path) override { calls.push_back("open " + path); }
+  bool headphoneMixAvailable() override { return headphones; }
+  bool supportsAfterPlaybackAction(player_core::AfterPlaybackAction action) override {
+    for (int a : supported) {
+      if (a == static_cast<int>(action)) return true;
+    }
+    return false;
+  }
+  void changeLanguage(const std::wstring& name) override {
+    calls.push_back("language " + std::string(name.begin(), name.end()));
   }
   tl::app::HeadphoneMix Mix() {
     return tl::app::HeadphoneMix([this](libvlc_media_player_t*, int32_t mode) {
@@ -125,7 +122,7 @@ TEST(HostMenuCommands, SizeCommandsZoomTheFullScreenPictureOrResizeTheWindow) {
   ASSERT_EQ(recorder.statuses.size(), 1u);
   EXPECT_FALSE(recorder.statuses[0].empty());
 
-  recorder.fullscreen = true;
+  recorder.isFullscreen = true;
   recorder.calls.clear();
   EXPECT_TRUE(Execute(state, recorder, "MSizeUp"));
   EXPECT_EQ(recorder.calls, std::vector<std::string>{"wake"}) << "the window is left alone";
