@@ -19,21 +19,16 @@ tl_add_test(tl_tolvane_loop_gui_tests LABEL gui
   LINKS tl_tolvane_program_support)
 add_dependencies(tl_tolvane_loop_gui_tests TolvaneX)
 
-# The root in this process, for events only the window system sends from outside.
+# The root in this process: driven pass by pass, and fed events only the window system sends
+# from outside.
 tl_add_test(tl_tolvane_in_process_gui_tests LABEL gui
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tolvane_in_process_gui_test.cpp
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/tolvane_in_process_gui_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/root_frame_pass_gui_test.cpp
   LINKS tl_app_root)
 target_compile_definitions(tl_tolvane_in_process_gui_tests PRIVATE
   TL_APP_PLUGINS_DIR="${TL_APP_PLUGINS_DIR}" TL_APP_ASSETS_DIR="${TL_APP_ASSETS_DIR}")
 add_dependencies(tl_tolvane_in_process_gui_tests TolvaneX)
-
-# The application root driven pass by pass.
-tl_add_test(tl_root_frame_pass_gui_tests LABEL gui
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/root_frame_pass_gui_test.cpp
-  LINKS tl_app_root)
-target_compile_definitions(tl_root_frame_pass_gui_tests PRIVATE
-  TL_APP_PLUGINS_DIR="${TL_APP_PLUGINS_DIR}" TL_APP_ASSETS_DIR="${TL_APP_ASSETS_DIR}")
-add_dependencies(tl_root_frame_pass_gui_tests TolvaneX)
 
 # The command table against the keyboard map, the clicks and the menu's enabled list.
 tl_add_test(tl_app_command_table_tests LABEL unit
