@@ -133,7 +133,9 @@ std::wstring Root::PlaybackInfoText() const {
   in.labels.no_audio_text = Text(core_keys::kNoAudioTrack);
   in.labels.title_label = Text(core_keys::kTitleLabel);
   in.labels.subtitle_label = Text(core_keys::kSubtitleLabel);
-  in.file_name = player_core::PathFromUtf8(utf8(state_.media_path)).filename().wstring();
+  // Through the program's own UTF-8 codec: the path's wide form follows the C locale and throws
+  // on any letter beyond ASCII.
+  in.file_name = wide(player_core::PathToUtf8(player_core::PathFromUtf8(utf8(state_.media_path)).filename()));
   in.title = state_.media_title;
   in.time_ms = state_.playback_time_ms;
   in.length_ms = state_.media_length_ms;

@@ -92,4 +92,18 @@ TEST_F(RootFramePass, PlaysTheStartupMediaSpacePausesAndResumesAndQuitEndsTheLoo
   EXPECT_NE(settings.find("AutoResumeFile=" + clip.string() + "\r\n"), std::string::npos) << settings;
 }
 
+// The information key names the file; a name with Polish letters must not end the program.
+TEST_F(RootFramePass, TheInformationKeyShowsAFileWithPolishLettersInItsName) {
+  const auto made = test::GeneratedMedia("root_pass_info.mkv", {"-f", "lavfi", "-i", "testsrc2=s=320x180:r=25:d=20",
+                                                               "-c:v", "libx264", "-pix_fmt", "yuv420p"});
+  const fs::path clip = home_.path() / "Zażółć gęślą (2h).mkv";
+  fs::copy_file(made, clip);
+  tl::app::Root root(Arguments(clip));
+  ASSERT_TRUE(PassUntil(root, [&] { return root.currentPlayback() != nullptr && root.state().playback_time_ms > 0; }));
+  PushKey(root, SDLK_i);
+  EXPECT_NO_THROW(for (int pass = 0; pass < 20; ++pass) root.FramePass());
+  EXPECT_TRUE(root.running());
+  root.Shutdown();
+}
+
 }  // namespace
