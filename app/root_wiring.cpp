@@ -203,11 +203,14 @@ void Root::OpenStartupMedia() {
       SDL_free(first.drop.file);
     }
   }
-  const StartupOpen startup = ChooseStartupOpen(
-      handedOver,
-      player_core::PlaybackFlowController::SelectStartupMedia(state_.settings, wide(commandLine_.media),
-                                                              commandLine_.auto_resume_allowed),
-      commandLine_.subtitle);
+  // "--media" reaches the open as its own bytes, a name that is no UTF-8 included; only the
+  // remembered media comes from the settings' text.
+  const std::string media =
+      !commandLine_.media.empty()
+          ? commandLine_.media
+          : utf8(player_core::PlaybackFlowController::SelectStartupMedia(state_.settings, std::wstring(),
+                                                                         commandLine_.auto_resume_allowed));
+  const StartupOpen startup = ChooseStartupOpen(handedOver, media, commandLine_.subtitle);
   switch (startup.kind) {
     case StartupOpenKind::kHandedOverFile:
       OpenDroppedPath(startup.path, true, tl::PlaylistImportMode::AppendAndPlay);

@@ -16,14 +16,14 @@ enum class StartupOpenKind {
 
 struct StartupOpen {
   StartupOpenKind kind = StartupOpenKind::kNothing;
-  std::string path;  // UTF-8, the file of the chosen kind; empty for kNothing
+  std::string path;  // the file of the chosen kind, as its bytes; empty for kNothing
 };
 
-// handed_over: UTF-8 name of the file event that belongs to no window, empty when none.
-// startup_media: the choice of player_core::PlaybackFlowController::SelectStartupMedia.
-// subtitle: "--subtitle" as given (UTF-8). Throws std::range_error when the chosen media
-// is no valid Unicode text.
-StartupOpen ChooseStartupOpen(const std::string& handed_over, const std::wstring& startup_media,
+// handed_over: the name of the file event that belongs to no window, empty when none.
+// startup_media: "--media" as given, else the remembered last media (UTF-8), else empty.
+// subtitle: "--subtitle" as given. Names pass as their bytes, a name that is no UTF-8
+// included: only what is shown of them is converted.
+StartupOpen ChooseStartupOpen(const std::string& handed_over, const std::string& startup_media,
                               const std::string& subtitle);
 
 }  // namespace tl::app

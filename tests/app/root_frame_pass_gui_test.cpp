@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "app/command_line.h"
@@ -104,6 +105,20 @@ TEST_F(RootFramePass, TheInformationKeyShowsAFileWithPolishLettersInItsName) {
   EXPECT_NO_THROW(for (int pass = 0; pass < 20; ++pass) root.FramePass());
   EXPECT_TRUE(root.running());
   root.Shutdown();
+}
+
+// A "--media" name with a byte that is no UTF-8 starts the program all the same.
+TEST_F(RootFramePass, AMediaNameThatIsNoUtf8DoesNotEndTheStart) {
+  const auto made = test::GeneratedMedia("root_pass_info.mkv", {"-f", "lavfi", "-i", "testsrc2=s=320x180:r=25:d=20",
+                                                               "-c:v", "libx264", "-pix_fmt", "yuv420p"});
+  const fs::path clip = home_.path() / "Za\xc5\xbc\xc3\xb3\xc5\x82\xc4\x87 \xff g\xc4\x99\xc5\x9bl\xc4\x85.mkv";
+  fs::copy_file(made, clip);
+  std::unique_ptr<tl::app::Root> root;
+  ASSERT_NO_THROW(root = std::make_unique<tl::app::Root>(Arguments(clip)));
+  PushKey(*root, SDLK_i);
+  EXPECT_NO_THROW(for (int pass = 0; pass < 50; ++pass) root->FramePass());
+  EXPECT_TRUE(root->running());
+  root->Shutdown();
 }
 
 }  // namespace
