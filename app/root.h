@@ -205,7 +205,6 @@ class Root : private RootFeedback,
   void ShowStatus(const std::wstring& status);
   std::wstring Text(const player::platform::KeyedText& entry) const;
   player::core::playback_presentation::TextLookup TextLookup() const;
-  bool HeadphoneMixAvailable() const;
   bool SaveSettingsAndResumePoint();
   void SaveWithStatus();
   bool SavePlaylist();

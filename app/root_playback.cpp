@@ -109,7 +109,7 @@ void Root::CheckDecoder() {
 void Root::RefreshTracks() {
   if (sdlcompat::TicksMs() < loop_.trackRefreshDeadlineMs) return;
   if (headphoneMix_.applied() || state_.settings.audio_headphone_mode != 0) {
-    headphoneMix_.Apply(state_, HeadphoneMixAvailable());
+    headphoneMix_.Apply(state_, HeadphoneMixSupported());
   }
   vlc_lib::GetAudioTracks(state_.player, &state_.audio_tracks);
   vlc_lib::GetSubtitleTracks(state_.player, &state_.subtitle_tracks);

@@ -50,7 +50,7 @@ void Root::waitForIdle() { mainHost_.waitForIdle(); }
 void Root::hideSeekHint() { ui_.setVisible(SharedUiPanel::SliderPosHint, false); }
 
 bool Root::audioOutputAvailable(const std::string& deviceId) { return vlc_lib::HasSystemAudioOutputId(deviceId); }
-bool Root::headphoneMixAvailable() { return HeadphoneMixAvailable(); }
+bool Root::headphoneMixAvailable() { return HeadphoneMixSupported(); }
 std::unique_ptr<tl::platform::MetalPlayback> Root::createPlayer(const std::string& location,
                                                                 const std::string& deviceId) {
   return std::make_unique<tl::platform::MetalPlayback>(mainHost_.metalDevice(), location, commandLine_.edr_output,

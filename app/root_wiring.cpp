@@ -86,15 +86,14 @@ bool Root::SetAudioOutput(const std::string& deviceId) {
   return lectorPresenter_.SetAudioOutputDevice(deviceId);  // the main player, narrator and test voice
 }
 
-bool Root::HeadphoneMixSupported() const { return HeadphoneMixAvailable(); }
-
-void Root::AudioOutputChanged() {
-  headphoneMix_.Apply(state_, HeadphoneMixAvailable());
-  SaveWithStatus();
+// The output device chosen in the settings mixes for headphones itself.
+bool Root::HeadphoneMixSupported() const {
+  return tl::platform::SupportsNativeHeadphoneMix(utf8(state_.settings.audio_out_id));
 }
 
-bool Root::HeadphoneMixAvailable() const {
-  return tl::platform::SupportsNativeHeadphoneMix(utf8(state_.settings.audio_out_id));
+void Root::AudioOutputChanged() {
+  headphoneMix_.Apply(state_, HeadphoneMixSupported());
+  SaveWithStatus();
 }
 
 player::platform::PosixSubtitleHostCallbacks Root::SubtitleCallbacks() {
@@ -144,7 +143,7 @@ OpenFileAccess Root::FileAccess() {
 
 void Root::WireOpenRoad() {
   mediaMenu_.subtitleHost = &subtitleHost_;
-  headphoneMix_.Apply(state_, HeadphoneMixAvailable());
+  headphoneMix_.Apply(state_, HeadphoneMixSupported());
 }
 
 bool Root::TakeFileChoice(const tl::FileSelection& selection) { return TakePlaylistDialog(selection, *this); }
