@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdint>
 #include <cmath>
 #include <limits>
 #include <thread>
@@ -264,14 +265,25 @@ TEST(PcmLevelMeter, AResetWhileTheAudioThreadRunsIsNeverReportedReady) {
   PcmLevelMeter meter;
   meter.enable(true);
   std::atomic<bool> stop{false};
+  std::atomic<int64_t> blocks{0};
   std::thread audio([&] {
     const auto pcm = test::Pcm(test::Square(0.5, 8), PcmFormat::Float32, 2, 0, 64);
-    while (!stop.load()) meter.consume(pcm.data(), 128, 2, 48000, 1);
+    while (!stop.load()) {
+      meter.consume(pcm.data(), 128, 2, 48000, 1);
+      blocks.fetch_add(1);
+    }
   });
   int became_ready = 0;
   for (int round = 0; round < 200; ++round) {
+    const int64_t before = blocks.load();
     meter.reset();
-    EXPECT_FALSE(meter.levels().ready);
+    const bool ready = meter.levels().ready;
+    // A busy machine may hold this thread while the audio thread measures a whole new
+    // 0.8 s (600 blocks); only fewer blocks than that make a ready a stale one. Two blocks
+    // of slack cover the one in flight at the reset and the count lagging the publish.
+    if (blocks.load() - before + 2 < 600) {
+      EXPECT_FALSE(ready) << "round " << round;
+    }
     // 0.8 s of audio is 600 blocks of 64 frames; wait for the audio thread to get there.
     for (int spin = 0; spin < 100000 && !meter.levels().ready; ++spin) std::this_thread::yield();
     became_ready += meter.levels().ready;
