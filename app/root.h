@@ -115,6 +115,7 @@ class Root : private RootFeedback,
   const player_core::PlayerState& state() const { return state_; }
   SDL_Window* mainWindow() const { return mainWindow_; }
   tl::platform::MetalPlayback* currentPlayback() const;
+  const tl::SharedFmxUi& ui() const { return ui_; }
   uint64_t drawnPasses() const { return drawnPasses_; }
 
  private:
@@ -226,7 +227,7 @@ class Root : private RootFeedback,
   void PollSubtitleServices();
   void PollVoiceOver();
   void SyncNarrator();
-  void RefreshOpenMedia(tl::platform::MetalPlayback* playback);
+  void RefreshOpenMedia();
   bool HandleEvents();
   void SyncLayout();
   void KeepPanelsAwake();
