@@ -1,5 +1,6 @@
 #include "lector/rozozi_zi_get_worker.h"
 
+#include <algorithm>
 #include <exception>
 #include <optional>
 #include <stdexcept>
@@ -111,6 +112,8 @@ bool SettleSubtitle(const RozoziZIRequest& request, JobState& job) {
   return true;
 }
 
+constexpr std::chrono::milliseconds kWaitSlice{250};
+
 // Step 13: track, send and poll until the voice is ready. The voice, or nullopt when the
 // job ends here.
 std::optional<std::vector<uint8_t>> RequestVoice(const RozoziZIRequest& request, JobState& job, bool use_existing,
@@ -121,6 +124,8 @@ std::optional<std::vector<uint8_t>> RequestVoice(const RozoziZIRequest& request,
   bool rebuild_to_send = request.rebuild;
   const auto started = Clock::now();
   auto last_answer = started;
+  int uploads = 0;
+  std::chrono::milliseconds unlisted_wait = limits.first_unlisted_wait;
   while (true) {
     if (Cancelled(request)) return std::nullopt;
     // A service that only ever answers with something unlisted would keep the job, and
@@ -155,6 +160,7 @@ std::optional<std::vector<uint8_t>> RequestVoice(const RozoziZIRequest& request,
         QueueStatus(request, ProgressText(reply.percent), kStatusGrey);
         QueueProgress(request, reply.percent);
         last_answer = Clock::now();
+        unlisted_wait = limits.first_unlisted_wait;
         platform.SleepMs(750);
         continue;
       case protocol::TrackReplyKind::Ready:
@@ -164,6 +170,11 @@ std::optional<std::vector<uint8_t>> RequestVoice(const RozoziZIRequest& request,
         return std::move(reply.voice);
       case protocol::TrackReplyKind::NeedSubtitles: {
         if (Cancelled(request)) return std::nullopt;
+        if (uploads == limits.subtitle_uploads) {
+          GiveUp(request, keys::subtitle_keys::kConnectionError, kStatusRed);
+          return std::nullopt;
+        }
+        ++uploads;
         MultipartFormData send = protocol::NewForm();
         const bool rebuild = rebuild_to_send && (job.available < 0 || job.owned);
         if (!protocol::BuildSendForm(request, movie, job.subtitle_hash, rebuild, send)) {
@@ -178,7 +189,6 @@ std::optional<std::vector<uint8_t>> RequestVoice(const RozoziZIRequest& request,
                                                 : protocol::SendReplyKind::ConnectionProblem;
         switch (outcome) {
           case protocol::SendReplyKind::Accepted:
-            last_answer = Clock::now();
             platform.SleepMs(500);
             rebuild_to_send = false;
             continue;
@@ -198,7 +208,12 @@ std::optional<std::vector<uint8_t>> RequestVoice(const RozoziZIRequest& request,
         return std::nullopt;
       }
       default:
-        platform.SleepMs(500);
+        // Never faster than once a second, and slower while the replies stay unlisted; in
+        // slices, so that a cancel does not wait out the longest pause.
+        for (auto left = unlisted_wait; left.count() > 0 && !Cancelled(request); left -= kWaitSlice) {
+          platform.SleepMs(static_cast<uint32_t>(std::min(left, kWaitSlice).count()));
+        }
+        unlisted_wait = std::min(unlisted_wait * 2, limits.longest_unlisted_wait);
         continue;
     }
   }

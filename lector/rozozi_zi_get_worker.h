@@ -13,8 +13,15 @@ namespace player_core {
 // How long a request may keep going without an answer that moves it on, and at all, and
 // how many hardware threads the audio steps assume (0: the machine's). Tests shorten them.
 struct RozoziZIGetLimits {
-  std::chrono::milliseconds unlisted_replies{std::chrono::minutes(30)};
+  // Replies outside the grammar (garbage, empty) are no answer; a progress reply is one.
+  std::chrono::milliseconds unlisted_replies{std::chrono::minutes(5)};
   std::chrono::milliseconds overall{std::chrono::hours(6)};
+  // A service that asks for the subtitles again after accepting them would otherwise keep
+  // the job uploading for ever.
+  int subtitle_uploads = 3;
+  // Polls after unlisted replies: the first wait, doubled after each up to the last.
+  std::chrono::milliseconds first_unlisted_wait{1000};
+  std::chrono::milliseconds longest_unlisted_wait{15000};
   unsigned hardware_threads = 0;
 };
 

@@ -30,7 +30,10 @@ constexpr char kVoiceText[] = "Dzień dobry, to jest lektor.";
 class TestWorker : public tl::PosixLectorWorker {
  public:
   using tl::PosixLectorWorker::PosixLectorWorker;
-  void SleepMs(uint32_t ms) override { tl::PosixLectorWorker::SleepMs(ms / 25); }
+  void SleepMs(uint32_t ms) override {
+    slept_ms += ms;
+    tl::PosixLectorWorker::SleepMs(ms / 25);
+  }
   bool ConfirmSubtitleSelection(const std::wstring& question) override {
     questions.push_back(question);
     if (answers.empty()) return true;
@@ -59,6 +62,7 @@ class TestWorker : public tl::PosixLectorWorker {
   player_core::RozoziZIController* controller_to_cancel = nullptr;
   bool fail_partial_writes = false;
   std::optional<uint64_t> free_bytes;
+  uint64_t slept_ms = 0;  // asked for, before the speed-up
 };
 
 std::string Sha256(const fs::path& path) {
@@ -266,6 +270,30 @@ TEST_F(GetWorkerTest, ProgressTextsAndTheLimitOnUnlistedReplies) {
   EXPECT_TRUE(has("Optymalizacja dźwięku - proszę czekać..."));
   EXPECT_EQ(LastStatus(updates), "Problem z połączeniem, spróbuj ponownie później...");
   EXPECT_GT(fake_.Log().size(), 5u) << "unlisted replies are asked again";
+}
+
+// A service that keeps asking for the subtitles it accepted, or answers only garbage, is
+// given up: a few uploads, and polls spaced at least a second apart and further and further.
+TEST_F(GetWorkerTest, EndlessUploadRequestsAndGarbageRepliesAreGivenUp) {
+  UseExternalSubtitle();
+  fake_.Control(R"({"user": [{"body": "OK|5|1|0"}], "track": [{"body": "OK-0"}], "send": [{"body": "OK"}]})");
+  auto updates = Run();
+  auto exchanges = Exchanges();
+  EXPECT_EQ(std::count(exchanges.begin(), exchanges.end(), "CheckAI_Send.php/Send"), limits_.subtitle_uploads);
+  EXPECT_EQ(LastStatus(updates), "Problem z połączeniem, spróbuj ponownie później...");
+
+  fake_.Control(R"({"user": [{"body": "OK|5|1|0"}], "track": [{"body": "PK<html>garbage"}]})");
+  limits_.unlisted_replies = std::chrono::milliseconds(2000);
+  worker_.slept_ms = 0;
+  const size_t before = fake_.Log().size();
+  updates = Run();
+  exchanges = Exchanges();
+  const auto polls = std::count(exchanges.begin() + static_cast<std::ptrdiff_t>(before), exchanges.end(),
+                                std::string("CheckAI.php/TrackAI"));
+  EXPECT_GE(polls, 2);
+  EXPECT_GE(worker_.slept_ms, 1000u * static_cast<uint64_t>(polls - 1)) << "faster than once a second";
+  EXPECT_LE(polls, 12) << "the pauses grow while the replies stay garbage";
+  EXPECT_EQ(LastStatus(updates), "Problem z połączeniem, spróbuj ponownie później...");
 }
 
 TEST_F(GetWorkerTest, ALongRunOfProgressRepliesIsNotGivenUp) {
