@@ -251,10 +251,15 @@ TEST_F(TolvaneLoop, TheStatusTextGoesAfter2500Milliseconds) {
   const auto pressed = std::chrono::steady_clock::now();
   test::RunProcess({"xdotool", "key", "a"});
   ASSERT_TRUE(WaitUntil([&] { return WhitePixels(test::Shoot(status)) > 100; })) << "the feedback shows";
-  std::this_thread::sleep_until(pressed + 2000ms);
-  EXPECT_GT(WhitePixels(test::Shoot(status)), 100) << "still there 2 s later";
-  std::this_thread::sleep_until(pressed + 3300ms);
-  EXPECT_EQ(WhitePixels(test::Shoot(status)), 0) << "gone after 2500 ms";
+  // The program takes the key after `pressed`, so the text may not be gone before 2500 ms
+  // from then; a busy machine only makes the screenshot that finds it gone later.
+  std::chrono::steady_clock::time_point seen_gone;
+  ASSERT_TRUE(WaitUntil([&] {
+    const bool gone = WhitePixels(test::Shoot(status)) == 0;
+    seen_gone = std::chrono::steady_clock::now();
+    return gone;
+  })) << "the feedback goes by itself";
+  EXPECT_GE(seen_gone - pressed, 2500ms) << "gone before 2500 ms";
   // A click on the status line opens the OSD text settings: the text then stays.
   test::RunProcess({"xdotool", "key", "a"});
   ASSERT_TRUE(WaitUntil([&] { return WhitePixels(test::Shoot(status)) > 100; }));

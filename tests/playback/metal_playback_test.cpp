@@ -538,10 +538,10 @@ TEST(MetalPlayback, Av1InMp4AndMatroskaAt8And10BitsShowsItsFrames) {
     };
     ASSERT_TRUE(Until([&] { return playback->takeEndOfStream(); }, static_cast<int>(test::kHangBound.count()), pass));
     // How many pictures the output gets, and how many of those the passes draw, depends on
-    // the load (the output skips a picture whenever the next is already due, and a busy
-    // machine runs fewer passes): the pictures have to come, move and stay within the clip.
+    // the load (the output skips a picture whenever the next is already due, shows the last
+    // one again when the next is late, and a busy machine runs fewer passes): the pictures
+    // have to come, move and stay within the clip.
     EXPECT_GE(playback->received(), 2u);
-    EXPECT_LE(playback->received(), static_cast<uint64_t>(kFrames));
     EXPECT_GE(shown.size(), 2u) << "pictures drawn in the window";
     EXPECT_LT(*shown.rbegin(), kFrames);
     EXPECT_EQ(playback->failureText(), "");

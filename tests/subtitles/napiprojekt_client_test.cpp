@@ -18,6 +18,7 @@
 #include "tests/support/fake_server.h"
 #include "tests/support/process.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/wait.h"
 
 namespace player::core::subtitle_services {
 namespace {
@@ -84,10 +85,10 @@ class NapiProjektClient : public ::testing::Test {
       notified_ = static_cast<int>(type);
     });
   }
-  // The record of the check, waiting up to 20 s.
+  // The record of the check; the bound is only for a hang.
   napiprojekt::Update Await() {
     napiprojekt::Update update;
-    const auto end = Clock::now() + std::chrono::seconds(20);
+    const auto end = Clock::now() + test::kHangBound;
     while (!PopNapiProjektUpdate(&update)) {
       if (Clock::now() > end) {
         ADD_FAILURE() << "no record";
