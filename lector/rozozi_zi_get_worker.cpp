@@ -298,6 +298,11 @@ void RunRozoziZIGetWorker(RozoziZIRequest request, RozoziZIWorkerPlatform& platf
   WorkerPlatformInstallation installed(platform);
   try {
     RozoziZIGetWorker(request, limits);
+  } catch (const protocol::TransportError&) {
+    if (platform.IsCancelled(request.media_generation)) return;
+    QueueStatus(request, keys::subtitle_keys::kConnectionError, kStatusRed);
+    QueueSetEnabled(request, names::kBtnRozoziZIGet, true);
+    QueueSetEnabled(request, names::kBtnRozoziZIMyVoice, true);
   } catch (const std::exception& error) {
     if (platform.IsCancelled(request.media_generation)) return;
     const std::wstring text = std::wstring(Text(request, keys::kErrorPrefix)) + L" " + platform.Utf8ToWide(error.what());

@@ -64,15 +64,18 @@ bool RozoziZIUserCore(const RozoziZIRequest& request, bool quiet, int* available
       protocol::HttpPostMultipart(request, protocol::kCheckScript, form, protocol::ReplyKind::Text);
   if (Cancelled(request)) return false;
   const std::string reply = response.text();
-  if (response.status == 200 && reply.starts_with("OK")) return ApplyAccountFigures(request, quiet, available, reply);
+  // Figures are decimal numbers; a reply that only starts like them is no answer.
+  const bool figures = reply.starts_with("OK") && protocol::AllDigits(protocol::GetTextPipe(reply, 1)) &&
+                       protocol::AllDigits(protocol::GetTextPipe(reply, 2));
+  if (response.status == 200 && figures) return ApplyAccountFigures(request, quiet, available, reply);
   if (quiet) return false;
-  if (response.status != 200) {
-    QueueStatus(request, keys::subtitle_keys::kConnectionError, kStatusRed);
-  } else if (reply.starts_with("nil")) {
+  const std::string problem = reply.size() <= 2 ? reply : reply.substr(2);
+  if (response.status == 200 && reply.starts_with("nil")) {
     QueueStatus(request, keys::kEmailNotFound, kStatusRed);
-  } else {
-    const std::string problem = reply.size() <= 2 ? reply : reply.substr(2);
+  } else if (response.status == 200 && !reply.starts_with("OK") && protocol::IsProblemText(problem)) {
     QueueStatus(request, std::wstring(Text(request, keys::kProblemPrefix)) + FromUtf8(problem), kStatusRed);
+  } else {
+    QueueStatus(request, keys::subtitle_keys::kConnectionError, kStatusRed);
   }
   return false;
 }

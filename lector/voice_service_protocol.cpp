@@ -11,6 +11,7 @@
 #include "lector/text_keys.h"
 #include "platform/http_profile.h"
 #include "platform/http_request_builder.h"
+#include "platform/strict_utf8.h"
 #include "playback/files/media_fingerprint.h"
 
 namespace player_core::lector_protocol {
@@ -51,10 +52,6 @@ std::string Utf8(const std::wstring& text) { return WorkerPlatform().WideToUtf8(
 
 [[noreturn]] void ThrowText(const RozoziZIRequest& request, const player::platform::KeyedText& text) {
   throw std::runtime_error(Utf8(Text(request, text)));
-}
-
-bool AllDigits(std::string_view text) {
-  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 bool StartsWith(const std::vector<uint8_t>& body, std::string_view prefix) {
@@ -206,7 +203,7 @@ HttpResponse HttpPostMultipart(const RozoziZIRequest& request, const char* scrip
   RozoziZIWorkerPlatform& platform = WorkerPlatform();
   form.close();
   // A value holding the delimiter would end its part early at the service.
-  if (form.carriesBoundary()) throw std::runtime_error("HTTP request creation failed");
+  if (form.carriesBoundary()) throw TransportError("HTTP request creation failed");
 
   const std::string url = request.service_base_url + script;
   const uint64_t generation = request.media_generation;
@@ -228,17 +225,17 @@ HttpResponse HttpPostMultipart(const RozoziZIRequest& request, const char* scrip
       break;
     case player::platform::kHttpStageUrlText:
     case player::platform::kHttpStageUrl:
-      throw std::runtime_error("HTTP URL conversion failed");
+      throw TransportError("HTTP URL conversion failed");
     case player::platform::kHttpStageSession:
-      throw std::runtime_error("HTTP session creation failed");
+      throw TransportError("HTTP session creation failed");
     case player::platform::kHttpStageConnection:
-      throw std::runtime_error("HTTP connection failed");
+      throw TransportError("HTTP connection failed");
     case player::platform::kHttpStageRequestCreation:
-      throw std::runtime_error("HTTP request creation failed");
+      throw TransportError("HTTP request creation failed");
     default:
-      throw std::runtime_error("HTTP request failed");
+      throw TransportError("HTTP request failed");
   }
-  if (!response.completed) throw std::runtime_error("HTTP response was incomplete");
+  if (!response.completed) throw TransportError("HTTP response was incomplete");
   return {response.status, std::move(response.body)};
 }
 
@@ -253,6 +250,21 @@ std::string GetTextPipe(std::string_view text, int n) {
     if (bar == std::string_view::npos) return {};
     start = bar + 1;
   }
+}
+
+bool AllDigits(std::string_view text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+bool IsProblemText(std::string_view text) {
+  constexpr size_t kLongestProblem = 200;
+  // A web page in place of the service's reply is no problem text either.
+  if (text.empty() || text.find('\0') != std::string_view::npos || text.find('<') != std::string_view::npos) {
+    return false;
+  }
+  const std::wstring wide = vlc_lib::platform::Utf8ToWide(std::string(text).c_str());
+  return !wide.empty() && wide.size() <= kLongestProblem &&
+         std::none_of(wide.begin(), wide.end(), [](wchar_t c) { return c < 0x20 || (c >= 0x7f && c < 0xa0); });
 }
 
 int32_t LeadingNumber(std::string_view text) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -77,10 +78,17 @@ void AddSendFiles(const RozoziZIRequest& request, const std::wstring& subtitle_p
 void BuildOwnedForm(const RozoziZIRequest& request, const MovieHashInfo& movie, bool download,
                     MultipartFormData& form);
 
+// A failure of the exchange itself; its text names the stage in English, so the user is
+// shown the connection problem instead.
+class TransportError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 // Closes the form and posts it to the script. A cancel (the platform's IsCancelled for the
 // request's generation), a reply over its size limit or an exchange over its time limit
 // gives status 0 and no body; callers report the last two as a connection problem.
-// Transport failures throw std::runtime_error ("HTTP connection failed", ...). Slow.
+// Transport failures throw TransportError ("HTTP connection failed", ...). Slow.
 HttpResponse HttpPostMultipart(const RozoziZIRequest& request, const char* script, MultipartFormData& form,
                                ReplyKind kind);
 // The same with the limits given.
@@ -91,6 +99,11 @@ HttpResponse HttpPostMultipart(const RozoziZIRequest& request, const char* scrip
 
 // Field n (from 0) of a "|"-separated reply; empty beyond the last.
 std::string GetTextPipe(std::string_view text, int n);
+// One or more decimal digits and nothing else.
+bool AllDigits(std::string_view text);
+// A service's problem text fit to show: one line of printable UTF-8 without markup, at
+// most 200 characters; garbage bytes, a web page or nothing at all are not one.
+bool IsProblemText(std::string_view text);
 // The leading decimal digits, 0 when none; saturates at INT32_MAX.
 int32_t LeadingNumber(std::string_view text);
 

@@ -255,6 +255,14 @@ TEST_F(GetWorkerTest, FinalRepliesAndRefusalsEndTheJobWithTheirText) {
   }
 }
 
+TEST_F(GetWorkerTest, AServiceThatCannotBeReachedIsAConnectionProblemInTheUsersLanguage) {
+  UseExternalSubtitle();
+  request_.service_base_url = "http://127.0.0.1:9/ZIDOR/";
+  const auto updates = Run();
+  EXPECT_EQ(LastStatus(updates), "Problem z połączeniem, spróbuj ponownie później...");
+  for (const auto& status : Statuses(updates)) EXPECT_EQ(status.find("HTTP"), std::string::npos) << status;
+}
+
 TEST_F(GetWorkerTest, ProgressTextsAndTheLimitOnUnlistedReplies) {
   UseExternalSubtitle();
   fake_.Control(R"({"user": [{"body": "OK|5|1|0"}], "track": [{"body": "OK-1|3"}, {"body": "OK-1|26"},

@@ -102,7 +102,7 @@ TEST_F(AccountCheckTest, TheFourthFieldTellsWhetherTheVoiceIsOwned) {
     const char* available;
   } cases[] = {
       {"OK|5|2|0", false, "3"}, {"OK|5|2|1", true, "3"},  {"OK|5|2", true, "3"},
-      {"OK|5|2|", true, "3"},   {"OK|5|2|00", true, "3"}, {"OK", true, "0"},
+      {"OK|5|2|", true, "3"},   {"OK|5|2|00", true, "3"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.reply);
@@ -135,8 +135,13 @@ TEST_F(AccountCheckTest, FailedChecksShowTheirTextInRed) {
       {"nil and more", 200, "Brak adresu e-mail w bazie"},
       {"abcde", 200, "Problem: cde"},
       {"ab", 200, "Problem: ab"},
-      {"", 200, "Problem: "},
       {"OK|1|0|0", 500, "Problem z połączeniem, spróbuj ponownie później..."},
+      // Replies outside the grammar are no answer: never shown raw, never an owned voice.
+      {"", 200, "Problem z połączeniem, spróbuj ponownie później..."},
+      {"OK", 200, "Problem z połączeniem, spróbuj ponownie później..."},
+      {"OK|PK garbage|yy", 200, "Problem z połączeniem, spróbuj ponownie później..."},
+      {"LDOUT-LANDED-<html>\\n<body>Parked</body></html>", 200, "Problem z połączeniem, spróbuj ponownie później..."},
+      {std::string("ab") + std::string(300, 'x'), 200, "Problem z połączeniem, spróbuj ponownie później..."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.reply);
@@ -152,8 +157,8 @@ TEST_F(AccountCheckTest, FailedChecksShowTheirTextInRed) {
 TEST_F(AccountCheckTest, HostileRepliesNeitherOverflowNorShowBrokenText) {
   fake_.Control(R"({"user": [{"body_hex": "4f4b7cff fe7c307c30"}]})");
   auto updates = RunJob(false);
-  EXPECT_EQ(TextsOf(updates, "LRozoziZIMyTotal2"), std::vector<std::wstring>{L""}) << "invalid UTF-8 shows nothing";
-  EXPECT_EQ(TextsOf(updates, "LRozoziZIMyAvailable2"), std::vector<std::wstring>{L"0"});
+  EXPECT_TRUE(TextsOf(updates, "LRozoziZIMyTotal2").empty()) << "figures that are no numbers are no answer";
+  EXPECT_EQ(Status(updates), std::make_pair(kRed, std::string("Problem z połączeniem, spróbuj ponownie później...")));
 
   const std::string huge(100, '9');
   Reply("OK|" + huge + "|1|0");
