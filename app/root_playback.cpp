@@ -45,7 +45,10 @@ void Root::RefreshPlaybackUi() {
                        vlc_lib::IsWaitingForData(state_.player, vlc_lib::GetState(state_.player));
   ui_.updateBufferingNotice(waiting, statusExpiryMs_ == 0 && !state_.osd.osd_text_settings_open);
   const int64_t timeMs = playback->timeMs();
-  if (playback->imported() > 0 || (state_.audio_only && timeMs > 0)) loop_.playbackStarted = true;
+  // A clip too short to move the clock played all the same once any of its sound came out.
+  if (playback->imported() > 0 || (state_.audio_only && timeMs > 0) || playback->playedAudioBlocks() > 0) {
+    loop_.playbackStarted = true;
+  }
   const int64_t durationMs = playback->durationMs();
   state_.playback_time_ms = timeMs;
   state_.media_length_ms = durationMs;

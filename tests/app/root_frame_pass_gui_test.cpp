@@ -150,3 +150,17 @@ TEST_F(RootFramePass, ARefusedNextFileShowsItsFailureAndTheProgramLives) {
   EXPECT_TRUE(root.running());
   root.Shutdown();
 }
+
+// A clip too short for the clock to move has played once its sound came out: its end is
+// the media's end, not a file that cannot be read.
+TEST_F(RootFramePass, AFiftyMillisecondSoundPlaysToItsEndWithoutAFailure) {
+  const auto clip = test::GeneratedMedia("root_pass_50ms.mp3", {"-f", "lavfi", "-i", "sine=frequency=440:duration=0.05",
+                                                               "-c:a", "libmp3lame"});
+  tl::app::Root root(Arguments(clip));
+  ASSERT_TRUE(PassUntil(root, [&] { return root.state().playback_ended; })) << "the clip never ended";
+  EXPECT_NO_THROW(for (int pass = 0; pass < 30; ++pass) root.FramePass());
+  EXPECT_FALSE(root.ui().messageVisible());
+  EXPECT_EQ(root.ui().statusText(), L"") << "reported as unreadable";
+  EXPECT_TRUE(root.running());
+  root.Shutdown();
+}
