@@ -16,7 +16,6 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -51,23 +50,6 @@ fs::path ShortRedClip() {
 }
 
 bool Bluish(uint32_t rgb) { return (rgb >> 16 & 0xFF) < 80 && (rgb >> 8 & 0xFF) < 80 && (rgb & 0xFF) > 180; }
-
-// The entries of an INI section, in file order.
-std::vector<std::string> IniSection(const std::string& ini, const std::string& section) {
-  std::vector<std::string> values;
-  std::istringstream lines(ini);
-  bool inside = false;
-  for (std::string line; std::getline(lines, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (!line.empty() && line.front() == '[') {
-      inside = line == "[" + section + "]";
-      continue;
-    }
-    const size_t equals = line.find('=');
-    if (inside && equals != std::string::npos) values.push_back(line.substr(equals + 1));
-  }
-  return values;
-}
 
 // A part of the main window, in its own pixels.
 struct Area {
@@ -232,7 +214,7 @@ TEST_F(TolvanePlaylist, APlaylistAsTheStartupMediaPlaysItsFirstRow) {
   ASSERT_EQ(run->WaitExit(), 0);
   EXPECT_EQ(test::IniValue(Settings(), "AutoResumeFile"), first.string()) << Settings();
   EXPECT_GT(std::atol(test::IniValue(Settings(), "AutoResumePos").c_str()), 0) << "the time moved\n" << Settings();
-  const std::vector<std::string> recent = IniSection(Settings(), "LastOpenList");
+  const std::vector<std::string> recent = test::IniSection(Settings(), "LastOpenList");
   ASSERT_FALSE(recent.empty()) << Settings();
   EXPECT_EQ(recent.back(), first.string()) << "the first row opened first";
   EXPECT_EQ(std::find(recent.begin(), recent.end(), list.string()), recent.end()) << "the list itself never opens";
@@ -258,7 +240,7 @@ TEST_F(TolvanePlaylist, TheNextFileOfTheFolderStepsOverAPlaylist) {
 
   run->Terminate();
   ASSERT_EQ(run->WaitExit(), 0);
-  EXPECT_EQ(IniSection(Settings(), "LastOpenList"), (std::vector<std::string>{after.string(), before.string()}))
+  EXPECT_EQ(test::IniSection(Settings(), "LastOpenList"), (std::vector<std::string>{after.string(), before.string()}))
       << "the playlist is never opened as a film\n"
       << Settings();
 }
@@ -311,13 +293,13 @@ TEST_F(TolvanePlaylist, AListThatCannotBeReadSaysSo) {
   auto run = Start({});
   ASSERT_FALSE(window_.empty());
   ASSERT_TRUE(ShowPlaylistPanel());
+  const auto told = [&] { return Shows(kMessageText, "Nie udało się odczytać części playlisty.", kMessagePoints); };
   for (const fs::path& file : {broken, bare}) {
     ASSERT_TRUE(AddPlaylistThroughTheDialog(file)) << file;
-    EXPECT_TRUE(WaitUntil([&] { return Shows(kMessageText, "Nie udało się odczytać części playlisty.", kMessagePoints); }))
-        << file;
+    EXPECT_TRUE(WaitUntil(told)) << file;
     EXPECT_TRUE(WaitUntil([&] {
       Click(kOkX, kOkY);
-      return WaitUntil([&] { return !Shows(kMessageText, "Nie udało się odczytać części playlisty.", kMessagePoints); }, 5s);
+      return WaitUntil([&] { return !told(); }, 5s);
     })) << "the message is closed";
   }
   EXPECT_EQ(RowInk(), 0) << "nothing was added";
