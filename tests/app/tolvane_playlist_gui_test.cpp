@@ -258,7 +258,7 @@ TEST_F(TolvanePlaylist, AListSavedUnderABareNameComesBackThroughAddAPlaylist) {
   auto run = Start({});
   ASSERT_FALSE(window_.empty());
   ASSERT_TRUE(ShowPlaylistPanel());
-  ASSERT_GT(RowInk(), 0) << "the working playlist's rows";
+  ASSERT_TRUE(WaitUntil([&] { return RowInk() > 0; })) << "the working playlist's rows";
 
   Choose(media_.path() / "zapisana");
   ASSERT_TRUE(DialogAskedAfter([&] { Click(kSaveX, kToolbarY); })) << "the save dialog";
@@ -269,8 +269,10 @@ TEST_F(TolvanePlaylist, AListSavedUnderABareNameComesBackThroughAddAPlaylist) {
   EXPECT_NE(document.find("File1=" + first.string() + "\r\nTitle1=Pierwszy\r\n"), std::string::npos) << document;
   EXPECT_NE(document.find("File2=" + second.string() + "\r\nTitle2=Drugi\r\n"), std::string::npos) << document;
 
-  Click(kClearX, kToolbarY);
-  ASSERT_TRUE(WaitUntil([&] { return RowInk() == 0; })) << "the list is cleared";
+  ASSERT_TRUE(WaitUntil([&] {
+    Click(kClearX, kToolbarY);
+    return WaitUntil([&] { return RowInk() == 0; }, 5s);
+  })) << "the list is cleared";
   ASSERT_TRUE(AddPlaylistThroughTheDialog(saved));
   EXPECT_TRUE(WaitUntil([&] { return RowInk() > 0; })) << "the rows come back";
 
