@@ -212,6 +212,7 @@ void Root::OpenStartupMedia() {
   const StartupOpen startup = ChooseStartupOpen(handedOver, media, commandLine_.subtitle);
   switch (startup.kind) {
     case StartupOpenKind::kHandedOverFile:
+    case StartupOpenKind::kPlaylistDocument:
       OpenDroppedPath(startup.path, true, tl::PlaylistImportMode::AppendAndPlay);
       break;
     case StartupOpenKind::kMedia:

@@ -58,3 +58,8 @@ tl_add_test(tl_tolvane_drop_gui_tests LABEL gui
 target_compile_definitions(tl_tolvane_drop_gui_tests PRIVATE
   TL_APP_PLUGINS_DIR="${TL_APP_PLUGINS_DIR}" TL_APP_ASSETS_DIR="${TL_APP_ASSETS_DIR}")
 add_dependencies(tl_tolvane_drop_gui_tests TolvaneX)
+
+tl_add_test(tl_tolvane_playlist_gui_tests LABEL gui
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tolvane_playlist_gui_test.cpp
+  LINKS tl_tolvane_program_support)
+add_dependencies(tl_tolvane_playlist_gui_tests TolvaneX)

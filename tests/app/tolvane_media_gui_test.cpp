@@ -36,24 +36,6 @@ fs::path ColourClip(const std::string& name, const std::string& colour) {
                                      "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p"});
 }
 
-// The entries of an INI section, in file order.
-std::vector<std::string> IniSection(const std::string& ini, const std::string& section) {
-  std::vector<std::string> values;
-  std::istringstream lines(ini);
-  std::string line;
-  bool inside = false;
-  while (std::getline(lines, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (!line.empty() && line.front() == '[') {
-      inside = line == "[" + section + "]";
-      continue;
-    }
-    const size_t equals = line.find('=');
-    if (inside && equals != std::string::npos) values.push_back(line.substr(equals + 1));
-  }
-  return values;
-}
-
 // The NUL-separated command line of a process.
 std::vector<std::string> CommandLine(pid_t pid) {
   const std::string raw = test::ReadAll("/proc/" + std::to_string(pid) + "/cmdline");
@@ -175,7 +157,7 @@ TEST_F(TolvaneMedia, LocalFilesAndAStreamReplaceOneAnotherAndTheFilesBecomeRecen
   run->Terminate();
   ASSERT_EQ(run->WaitExit(), 0);
   const std::string settings = test::ReadAll(home_.settings_folder() / "SettingsX.ini");
-  EXPECT_EQ(IniSection(settings, "LastOpenList"), (std::vector<std::string>{blue.string(), red.string()}))
+  EXPECT_EQ(test::IniSection(settings, "LastOpenList"), (std::vector<std::string>{blue.string(), red.string()}))
       << "newest first, the stream left out\n"
       << settings;
 }
@@ -209,7 +191,7 @@ TEST_F(TolvaneMedia, TheMediaMenuClearsTheRecentFiles) {
   run->Terminate();
   ASSERT_EQ(run->WaitExit(), 0);
   const std::string settings = test::ReadAll(home_.settings_folder() / "SettingsX.ini");
-  EXPECT_TRUE(IniSection(settings, "LastOpenList").empty()) << settings;
+  EXPECT_TRUE(test::IniSection(settings, "LastOpenList").empty()) << settings;
 }
 
 TEST_F(TolvaneMedia, TheClosePlayerActionEndsTheProgramAfterItsCountdownWithTheSettingsSaved) {

@@ -203,4 +203,20 @@ std::string IniValue(const std::string& ini, const std::string& key) {
   return ini.substr(begin, ini.find_first_of("\r\n", begin) - begin);
 }
 
+std::vector<std::string> IniSection(const std::string& ini, const std::string& section) {
+  std::vector<std::string> values;
+  std::istringstream lines(ini);
+  bool inside = false;
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty() && line.front() == '[') {
+      inside = line == "[" + section + "]";
+      continue;
+    }
+    const size_t equals = line.find('=');
+    if (inside && equals != std::string::npos) values.push_back(line.substr(equals + 1));
+  }
+  return values;
+}
+
 }  // namespace test

@@ -121,5 +121,7 @@ inline bool Until(const std::function<bool()>& done, std::chrono::milliseconds t
 
 // The value of a key of the settings file (lines end in CR LF); empty when missing.
 std::string IniValue(const std::string& ini, const std::string& key);
+// The values of an INI section, in file order.
+std::vector<std::string> IniSection(const std::string& ini, const std::string& section);
 
 }  // namespace test
