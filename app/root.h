@@ -215,6 +215,7 @@ class Root : private RootFeedback,
                         MediaOpener::Completion completion);
   bool QueueSubtitle(const std::string& path);
   void OpenDroppedPath(const std::string& path, bool singleFile, tl::PlaylistImportMode mode);
+  void OpenDroppedPaths(const std::vector<std::string>& paths);
   void OpenInNewInstance(const std::string& media);
 
   // ---- The frame pass's steps (frame_pass.cpp) ----

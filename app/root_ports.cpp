@@ -119,6 +119,11 @@ bool Root::systemAction(player_core::AfterPlaybackAction action) {
 // ---- LanguagePorts ----
 
 bool Root::confirmServiceLanguages() {
+  // The system's box stops the frame loop until it is answered: the menu the language came
+  // from leaves the screen, and the windows are drawn without it, before the box comes.
+  mediaMenu_.Close();
+  DrawAllWindows();
+  sdlcompat::SyncWindow(mainWindow_);
   return player::platform::ConfirmServiceLanguageChange(mainWindow_, state_.settings);
 }
 void Root::applyFormsLanguage() { ApplyFormsLanguage(); }

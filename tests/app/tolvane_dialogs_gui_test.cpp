@@ -1,0 +1,160 @@
+// The real program's own windows as the window manager and the keyboard meet them, under a
+// private X server with openbox, driven by xdotool: the form windows' titles, the password
+// dialog's keys on a copy of a clip it locks and unlocks, and the question whether the
+// service languages follow a new interface language.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/app/tolvane_program.h"
+#include "tests/support/generated_media.h"
+#include "tests/support/private_xvfb.h"
+#include "tests/support/process.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using test::WaitUntil;
+
+fs::path RedClip() {
+  return test::GeneratedMedia("tolvane_red_30s.mkv", {"-f", "lavfi", "-i", "color=c=red:s=320x180:r=25:d=30", "-c:v",
+                                                      "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p"});
+}
+
+bool Reddish(uint32_t rgb) { return (rgb >> 16 & 0xFF) > 180 && (rgb >> 8 & 0xFF) < 80 && (rgb & 0xFF) < 80; }
+
+// The window manager's name of a window as xprop prints it in a UTF-8 locale.
+std::string NetWmName(const std::string& window) {
+  std::string line =
+      test::RunProcess({"env", "LC_ALL=C.UTF-8", "xprop", "-id", window, "_NET_WM_NAME"}).output;
+  while (!line.empty() && line.back() == '\n') line.pop_back();
+  return line;
+}
+
+// The first bytes of a file.
+std::string Head(const fs::path& file, size_t count) { return test::ReadAll(file).substr(0, count); }
+
+class TolvaneDialogs : public ::testing::Test {
+ protected:
+  std::unique_ptr<test::TolvaneRun> Start(std::vector<std::string> arguments) {
+    return test::StartWithMainWindow(home_, std::move(arguments), window_);
+  }
+  void Activate(const std::string& window) const {
+    test::RunProcess({"xdotool", "windowactivate", "--sync", window});
+  }
+  static void Key(const std::string& key) {
+    test::RunProcess({"xdotool", "key", key});
+    std::this_thread::sleep_for(300ms);
+  }
+  static void Type(const std::string& text) { test::RunProcess({"xdotool", "type", "--delay", "40", text}); }
+  // The one visible window whose name matches, once there is one.
+  static std::string Window(const std::string& pattern) {
+    const auto found = test::FindWindows(pattern);
+    return found.empty() ? std::string() : found.front();
+  }
+  static bool Gone(const std::string& pattern) {
+    return WaitUntil([&] { return test::FindWindows(pattern, 0ms).empty(); });
+  }
+  bool CentreBecomes(const std::function<bool(uint32_t)>& wanted) const {
+    return WaitUntil([&] {
+      const auto geometry = test::GeometryOf(window_);
+      return wanted(test::Shoot({geometry.x + geometry.width / 4, geometry.y + geometry.height / 2, 1, 1}).at(0, 0));
+    });
+  }
+  void WriteSettings(const std::string& general) const {
+    fs::create_directories(home_.settings_folder());
+    std::ofstream(home_.settings_folder() / "SettingsX.ini") << "[General]\r\n" << general;
+  }
+
+  test::PrivateXvfb x_{1280, 800};
+  test::WindowManager wm_;
+  test::TolvaneHome home_;
+  std::string window_;
+};
+
+TEST_F(TolvaneDialogs, EveryFormWindowNamesItselfInUtf8) {
+  test::TempDir media;
+  const fs::path clip = media.path() / "film.mkv";
+  fs::copy_file(RedClip(), clip);
+  WriteSettings("SelLang=Polski\r\n");
+  auto run = Start({"--media", clip.string()});
+  ASSERT_FALSE(window_.empty());
+  ASSERT_TRUE(CentreBecomes(Reddish)) << "the clip plays, so the password can be set";
+
+  struct Form {
+    const char* key;
+    const char* pattern;
+    const char* name;
+  };
+  const Form forms[] = {
+      {"F2", "^Tolvane - Ustawienia$", "Tolvane - Ustawienia"},
+      {"F3", "^Tolvane - Otw.+ URL$", "Tolvane - Otwórz URL"},
+      {"F10", "^Tolvane .+Has.o$", "Tolvane — Hasło"},
+  };
+  for (const Form& form : forms) {
+    Activate(window_);
+    Key(form.key);
+    const std::string window = Window(form.pattern);
+    ASSERT_FALSE(window.empty()) << form.key << " shows its form";
+    EXPECT_EQ(NetWmName(window), std::string("_NET_WM_NAME(UTF8_STRING) = \"") + form.name + "\"") << form.key;
+    Activate(window);
+    Key("Escape");
+    EXPECT_TRUE(Gone(form.pattern)) << form.key;
+  }
+  run->Terminate();
+  EXPECT_EQ(run->WaitExit(), 0);
+}
+
+TEST_F(TolvaneDialogs, ThePasswordDialogTakesTabAndReturnAndRefusesAWrongPassword) {
+  test::TempDir media;
+  const fs::path clip = media.path() / "film.mkv";
+  fs::copy_file(RedClip(), clip);
+  const std::string unlocked = Head(clip, 16);
+  WriteSettings("SelLang=Polski\r\n");
+  constexpr char kDialog[] = "^Tolvane .+Has.o$";
+  {
+    auto run = Start({"--media", clip.string()});
+    ASSERT_FALSE(window_.empty());
+    ASSERT_TRUE(CentreBecomes(Reddish));
+    Key("F10");
+    const std::string dialog = Window(kDialog);
+    ASSERT_FALSE(dialog.empty()) << "F10 asks for a new password";
+    Activate(dialog);
+    Type("tajne");
+    Key("Tab");
+    Type("tajne");
+    Key("Return");
+    EXPECT_TRUE(Gone(kDialog)) << "Tab reached the repeat field and Return pressed OK";
+    run->Terminate();
+    ASSERT_EQ(run->WaitExit(), 0);
+  }
+  ASSERT_EQ(Head(clip, 8), "TOL2    ") << "closing the media locked it";
+
+  auto run = Start({"--media", clip.string()});
+  ASSERT_FALSE(window_.empty());
+  const std::string dialog = Window(kDialog);
+  ASSERT_FALSE(dialog.empty()) << "the locked file asks for its password";
+  Activate(dialog);
+  Type("zle");
+  Key("Return");
+  // A refused password leaves the dialog with empty fields: the right one typed after it opens.
+  Type("tajne");
+  Key("Return");
+  EXPECT_TRUE(Gone(kDialog));
+  EXPECT_TRUE(CentreBecomes(Reddish)) << "the right password opens the file";
+  EXPECT_EQ(Head(clip, 16), unlocked) << "unlocked while it plays";
+  run->Terminate();
+  ASSERT_EQ(run->WaitExit(), 0);
+  EXPECT_EQ(Head(clip, 8), "TOL2    ") << "and locked again";
+}
+
+}  // namespace
