@@ -114,6 +114,9 @@ void Root::RefreshOpenMedia(tl::platform::MetalPlayback* playback) {
   player_core::ApplyPendingResumeSeek(&state_, [this](int64_t ms) { SeekNarrator(ms); });
   RefreshPlaybackUi();
   HandleEndOfMedia();
+  // The end of the media may close it (a file locked with a password is locked again before
+  // it opens anew) or replace it: what follows needs the media that is open now.
+  if (currentPlayback() != playback) return;
   LockAspect();
   CheckDecoder();
 }

@@ -446,6 +446,8 @@ class Root : private RootFeedback,
   SubtitleServicesStop subtitleServicesStop_{subtitleHost_};
 
   player::platform::PosixPasswordFileServices passwordFiles_;
+  // The password of the file the presenter will lock when its media closes, as it last said.
+  std::string waitingPassword_;
   player_core::PasswordPresenter passwordPresenter_;
 
   HeadphoneMix headphoneMix_;

@@ -30,7 +30,17 @@ fs::path RedClip() {
                                                       "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p"});
 }
 
+// One red second, then blue ones: back on red, the clip has ended and stopped on its first frame.
+fs::path RedThenBlueClip() {
+  return test::GeneratedMedia("tolvane_red_then_blue_11s.mkv",
+                              {"-f", "lavfi", "-i", "color=c=red:s=320x180:r=25:d=1", "-f", "lavfi", "-i",
+                               "color=c=blue:s=320x180:r=25:d=10", "-filter_complex", "[0:v][1:v]concat=n=2:v=1:a=0",
+                               "-c:v", "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p"});
+}
+
 bool Reddish(uint32_t rgb) { return (rgb >> 16 & 0xFF) > 180 && (rgb >> 8 & 0xFF) < 80 && (rgb & 0xFF) < 80; }
+bool Bluish(uint32_t rgb) { return (rgb >> 16 & 0xFF) < 80 && (rgb >> 8 & 0xFF) < 80 && (rgb & 0xFF) > 180; }
+bool Coloured(uint32_t rgb) { return Reddish(rgb) || Bluish(rgb); }
 
 // The window manager's name of a window as xprop prints it in a UTF-8 locale.
 std::string NetWmName(const std::string& window) {
@@ -98,7 +108,7 @@ TEST_F(TolvaneDialogs, EveryFormWindowNamesItselfInUtf8) {
   const Form forms[] = {
       {"F2", "^Tolvane - Ustawienia$", "Tolvane - Ustawienia"},
       {"F3", "^Tolvane - Otw.+ URL$", "Tolvane - Otwórz URL"},
-      {"F10", "^Tolvane .+Has.o$", "Tolvane — Hasło"},
+      {"F10", "^Tolvane .+Has.+o$", "Tolvane — Hasło"},
   };
   for (const Form& form : forms) {
     Activate(window_);
@@ -117,14 +127,15 @@ TEST_F(TolvaneDialogs, EveryFormWindowNamesItselfInUtf8) {
 TEST_F(TolvaneDialogs, ThePasswordDialogTakesTabAndReturnAndRefusesAWrongPassword) {
   test::TempDir media;
   const fs::path clip = media.path() / "film.mkv";
-  fs::copy_file(RedClip(), clip);
+  fs::copy_file(RedThenBlueClip(), clip);
   const std::string unlocked = Head(clip, 16);
   WriteSettings("SelLang=Polski\r\n");
-  constexpr char kDialog[] = "^Tolvane .+Has.o$";
+  constexpr char kDialog[] = "^Tolvane .+Has.+o$";
   {
     auto run = Start({"--media", clip.string()});
     ASSERT_FALSE(window_.empty());
-    ASSERT_TRUE(CentreBecomes(Reddish));
+    ASSERT_TRUE(CentreBecomes(Coloured));
+    Key("space");  // paused, the clip stays open while the password is typed
     Key("F10");
     const std::string dialog = Window(kDialog);
     ASSERT_FALSE(dialog.empty()) << "F10 asks for a new password";
@@ -150,8 +161,11 @@ TEST_F(TolvaneDialogs, ThePasswordDialogTakesTabAndReturnAndRefusesAWrongPasswor
   Type("tajne");
   Key("Return");
   EXPECT_TRUE(Gone(kDialog));
-  EXPECT_TRUE(CentreBecomes(Reddish)) << "the right password opens the file";
-  EXPECT_EQ(Head(clip, 16), unlocked) << "unlocked while it plays";
+  EXPECT_TRUE(CentreBecomes(Bluish)) << "the right password opens the file";
+  // At its end the file is locked and opened again on its first frame, with the password it had.
+  EXPECT_TRUE(CentreBecomes(Reddish)) << "the end of the clip";
+  EXPECT_TRUE(test::FindWindows(kDialog, 0ms).empty()) << "the password was not asked again";
+  EXPECT_EQ(Head(clip, 16), unlocked) << "unlocked while it is open";
   run->Terminate();
   ASSERT_EQ(run->WaitExit(), 0);
   EXPECT_EQ(Head(clip, 8), "TOL2    ") << "and locked again";
