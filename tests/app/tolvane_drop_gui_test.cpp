@@ -109,4 +109,63 @@ TEST(TolvaneDrop, ADroppedPlaylistFillsThePlaylistThatTheShutdownSaves) {
   EXPECT_LT(at_first, at_second) << "in the document's order";
 }
 
+fs::path ColourClip(const std::string& name, const std::string& colour) {
+  return test::GeneratedMedia(name, {"-f", "lavfi", "-i", "color=c=" + colour + ":s=320x180:r=25:d=30", "-c:v",
+                                     "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p"});
+}
+
+bool Reddish(uint32_t rgb) { return (rgb >> 16 & 0xFF) > 180 && (rgb >> 8 & 0xFF) < 80 && (rgb & 0xFF) < 80; }
+
+TEST(TolvaneDrop, OfTwoDroppedFilmsTheFirstPlaysAndTheSecondWaitsInThePlaylist) {
+  test::PrivateXvfb x(1280, 800);
+  test::TolvaneHome home;
+  for (const std::string& entry : home.Environment()) {
+    const size_t equals = entry.find('=');
+    setenv(entry.substr(0, equals).c_str(), entry.substr(equals + 1).c_str(), 1);
+  }
+  setenv("VLC_PLUGIN_PATH", TL_APP_PLUGINS_DIR, 1);
+
+  test::TempDir media;
+  const fs::path red = media.path() / "czerwony.mkv";
+  const fs::path blue = media.path() / "niebieski.mkv";
+  fs::copy_file(ColourClip("tolvane_red_30s.mkv", "red"), red);
+  fs::copy_file(ColourClip("tolvane_blue_30s.mkv", "blue"), blue);
+
+  std::thread driver([&] {
+    const auto windows = test::FindWindows("^Tolvane$");
+    if (windows.empty()) {
+      ADD_FAILURE() << "no main window";
+      PushQuit();
+      return;
+    }
+    PushDrop(1, {red.string(), blue.string()});
+    const bool first = WaitUntil([&] {
+      const auto geometry = test::GeometryOf(windows.front());
+      return Reddish(test::Shoot({geometry.x + geometry.width / 4, geometry.y + geometry.height / 2, 1, 1}).at(0, 0));
+    });
+    EXPECT_TRUE(first) << "the first file plays";
+    PushQuit();
+  });
+
+  std::vector<std::string> arguments = {"TolvaneX", "--assets", TL_APP_ASSETS_DIR, "--config-dir",
+                                        home.config_dir().string()};
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  try {
+    tl::app::run(static_cast<int>(argv.size()), argv.data());
+  } catch (const std::exception& failure) {
+    ADD_FAILURE() << failure.what();
+    driver.detach();
+    return;
+  }
+  driver.join();
+
+  const std::string playlist = test::ReadAll(home.settings_folder() / "PlayList.pls");
+  const size_t at_red = playlist.find(red.string());
+  const size_t at_blue = playlist.find(blue.string());
+  ASSERT_NE(at_red, std::string::npos) << playlist;
+  ASSERT_NE(at_blue, std::string::npos) << "the second waits in the playlist\n" << playlist;
+  EXPECT_LT(at_red, at_blue) << "in the order dropped";
+}
+
 }  // namespace
