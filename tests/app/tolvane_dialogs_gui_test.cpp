@@ -6,9 +6,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -48,6 +51,35 @@ std::string NetWmName(const std::string& window) {
       test::RunProcess({"env", "LC_ALL=C.UTF-8", "xprop", "-id", window, "_NET_WM_NAME"}).output;
   while (!line.empty() && line.back() == '\n') line.pop_back();
   return line;
+}
+
+// The system's message box: the one window named "Tolvane" that has no class, with its place
+// on the screen (the window manager's frame not included).
+struct SystemBox {
+  std::string id;
+  test::WindowGeometry geometry;
+};
+std::optional<SystemBox> FindSystemBox() {
+  std::istringstream lines(test::RunProcess({"xwininfo", "-root", "-tree"}).output);
+  for (std::string line; std::getline(lines, line);) {
+    const size_t name = line.find("\"Tolvane\": ()");
+    if (name == std::string::npos) continue;
+    SystemBox box;
+    std::istringstream(line) >> box.id;
+    int x = 0, y = 0;
+    if (std::sscanf(line.c_str() + name, "\"Tolvane\": () %dx%d+%d+%d +%d+%d", &box.geometry.width,
+                    &box.geometry.height, &x, &y, &box.geometry.x, &box.geometry.y) == 6) {
+      return box;
+    }
+  }
+  return std::nullopt;
+}
+
+bool Inside(const test::WindowGeometry& outer, int x, int y, int width, int height) {
+  return x >= outer.x && y >= outer.y && x + width <= outer.x + outer.width && y + height <= outer.y + outer.height;
+}
+bool Meets(const test::WindowGeometry& a, int x, int y, int width, int height) {
+  return x < a.x + a.width && a.x < x + width && y < a.y + a.height && a.y < y + height;
 }
 
 // The first bytes of a file.
@@ -169,6 +201,72 @@ TEST_F(TolvaneDialogs, ThePasswordDialogTakesTabAndReturnAndRefusesAWrongPasswor
   run->Terminate();
   ASSERT_EQ(run->WaitExit(), 0);
   EXPECT_EQ(Head(clip, 8), "TOL2    ") << "and locked again";
+}
+
+TEST_F(TolvaneDialogs, TheLanguageQuestionComesWithNoMenuAndTakesNoClickMeant) {
+  WriteSettings("SelLang=Polski\r\n");
+  auto run = Start({});
+  ASSERT_FALSE(window_.empty());
+  const test::WindowGeometry main = test::GeometryOf(window_);
+  const auto menu = test::PopupOpenedBy([&] {
+    test::RunProcess({"xdotool", "mousemove", "--window", window_, "150", "120", "click", "3"});
+  });
+  ASSERT_TRUE(menu.has_value()) << "a right click opens the context menu";
+  // Row 8 is "Język"; resting on it opens the languages: "Polski", then "english".
+  const auto languages = test::PopupOpenedBy([&] {
+    test::RunProcess({"xdotool", "mousemove", std::to_string(menu->x + menu->width / 2),
+                      std::to_string(menu->y + test::kMenuPadding + 8 * test::kMenuRowHeight + test::kMenuRowHeight / 2)});
+  });
+  ASSERT_TRUE(languages.has_value()) << "the language submenu";
+  const test::Screenshot drawn = test::Shoot(*menu);
+  test::RunProcess({"xdotool", "mousemove", std::to_string(languages->x + languages->width / 2),
+                    std::to_string(languages->y + test::kMenuPadding + test::kMenuRowHeight +
+                                   test::kMenuRowHeight / 2)});
+  std::this_thread::sleep_for(300ms);
+  test::RunProcess({"xdotool", "click", "1"});
+  std::optional<SystemBox> box;
+  ASSERT_TRUE(WaitUntil([&] { return (box = FindSystemBox()).has_value(); })) << "the question comes";
+
+  // Where the menu was, beside the box and its frame, the main window is drawn anew.
+  const test::WindowGeometry framed{box->geometry.x - 30, box->geometry.y - 30, box->geometry.width + 60,
+                                    box->geometry.height + 60};
+  constexpr int kSquare = 16;
+  std::optional<std::pair<int, int>> spot;
+  for (int y = menu->y; !spot && y + kSquare <= menu->y + menu->height; y += 4) {
+    for (int x = menu->x; !spot && x + kSquare <= menu->x + menu->width; x += 4) {
+      if (Inside(main, x, y, kSquare, kSquare) && !Meets(framed, x, y, kSquare, kSquare)) spot = {x, y};
+    }
+  }
+  ASSERT_TRUE(spot.has_value()) << "the menu reaches beyond the box inside the main window";
+  const test::Screenshot now = test::Shoot(*menu);
+  bool same = true;
+  for (int y = spot->second; y < spot->second + kSquare; ++y) {
+    for (int x = spot->first; x < spot->first + kSquare; ++x) {
+      same = same && drawn.at(x - menu->x, y - menu->y) == now.at(x - menu->x, y - menu->y);
+    }
+  }
+  EXPECT_FALSE(same) << "the menu stays drawn under the question";
+
+  // A right click on the main window while the question is up is refused; once it is answered,
+  // the next right click opens its menu where it was made.
+  const test::WindowGeometry refused{main.x + main.width - 60, main.y + 60, 1, 1};
+  ASSERT_FALSE(Meets(framed, refused.x, refused.y, 1, 1));
+  test::RunProcess({"xdotool", "mousemove", std::to_string(refused.x), std::to_string(refused.y), "click", "3"});
+  test::RunProcess({"xdotool", "windowactivate", "--sync", box->id});
+  test::RunProcess({"xdotool", "key", "Escape"});
+  ASSERT_TRUE(WaitUntil([] { return !FindSystemBox().has_value(); })) << "Escape answers no";
+  // The new language is saved once the question is over.
+  ASSERT_TRUE(WaitUntil([&] {
+    return test::IniValue(test::ReadAll(home_.settings_folder() / "SettingsX.ini"), "SelLang") == "english";
+  }));
+  const auto next = test::PopupOpenedBy([&] {
+    test::RunProcess({"xdotool", "mousemove", "--window", window_, "100", "250", "click", "3"});
+  });
+  ASSERT_TRUE(next.has_value()) << "a right click after the question opens the menu";
+  EXPECT_NEAR(next->x, main.x + 100, 4);
+  EXPECT_NEAR(next->y, main.y + 250, 4);
+  run->Terminate();
+  EXPECT_EQ(run->WaitExit(), 0);
 }
 
 }  // namespace
