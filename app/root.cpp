@@ -199,7 +199,7 @@ std::string Root::LoadSettings() {
 
 void Root::ApplyFormsLanguage() {
   tl::ApplySdlLanguage(settingsServices_, state_.settings, ui_, [this](SharedUiPanel panel, const std::string& title) {
-    if (SDL_Window* window = ui_.windowForPanel(panel)) SDL_SetWindowTitle(window, title.c_str());
+    if (SDL_Window* window = ui_.windowForPanel(panel)) sdlcompat::SetWindowTitle(window, title);
   });
 }
 
@@ -308,6 +308,10 @@ bool Root::QueueSubtitle(const std::string& path) {
 
 void Root::OpenDroppedPath(const std::string& path, bool singleFile, tl::PlaylistImportMode mode) {
   tl::app::OpenDroppedPath(path, singleFile, mode, state_.settings, opener_.subtitleToken(), *this);
+}
+
+void Root::OpenDroppedPaths(const std::vector<std::string>& paths) {
+  tl::app::OpenDroppedPaths(paths, state_.settings, opener_.subtitleToken(), *this);
 }
 
 void Root::OpenInNewInstance(const std::string& media) {

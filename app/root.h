@@ -216,6 +216,7 @@ class Root : private RootFeedback,
                         MediaOpener::Completion completion);
   bool QueueSubtitle(const std::string& path);
   void OpenDroppedPath(const std::string& path, bool singleFile, tl::PlaylistImportMode mode);
+  void OpenDroppedPaths(const std::vector<std::string>& paths);
   void OpenInNewInstance(const std::string& media);
 
   // ---- The frame pass's steps (frame_pass.cpp) ----
@@ -446,6 +447,8 @@ class Root : private RootFeedback,
   SubtitleServicesStop subtitleServicesStop_{subtitleHost_};
 
   player::platform::PosixPasswordFileServices passwordFiles_;
+  // The password of the file the presenter will lock when its media closes, as it last said.
+  std::string waitingPassword_;
   player_core::PasswordPresenter passwordPresenter_;
 
   HeadphoneMix headphoneMix_;

@@ -133,10 +133,7 @@ bool Root::HandleDropEvent(SDL_Event& event) {
       if (event.drop.windowID != 0) {
         const auto paths = std::move(pendingDrops_);
         pendingDrops_.clear();
-        for (const auto& path : paths) {
-          OpenDroppedPath(path, false,
-                          paths.size() == 1 ? tl::PlaylistImportMode::Replace : tl::PlaylistImportMode::AppendAndPlay);
-        }
+        OpenDroppedPaths(paths);
       }
       return false;
     default:

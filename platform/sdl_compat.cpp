@@ -36,6 +36,24 @@ _XDisplay* X11DisplayOf(SDL_Window* window) {
   return wm.info.x11.display;
 }
 
+bool SetWindowTitle(SDL_Window* window, const std::string& utf8Title) {
+  if (window == nullptr) return false;
+  SDL_SetWindowTitle(window, utf8Title.c_str());
+  SDL_SysWMinfo wm;
+  SDL_VERSION(&wm.version);
+  if (!SDL_GetWindowWMInfo(window, &wm) || wm.subsystem != SDL_SYSWM_X11) return true;
+  Display* display = wm.info.x11.display;
+  const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+  const auto* bytes = reinterpret_cast<const unsigned char*>(utf8Title.data());
+  const int length = static_cast<int>(utf8Title.size());
+  for (const char* property : {"_NET_WM_NAME", "WM_NAME"}) {
+    XChangeProperty(display, wm.info.x11.window, XInternAtom(display, property, False), utf8, 8, PropModeReplace,
+                    bytes, length);
+  }
+  XFlush(display);
+  return true;
+}
+
 uint32_t UtilityWindowFlags() {
   // SDL2's utility type alone leaves the window in the task bar and under the others; X11
   // has no "hide with the application" for it.

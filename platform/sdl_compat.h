@@ -26,6 +26,12 @@ bool PushWindowCloseRequested(SDL_Window* window);
 // SDL; valid while the window lives.
 _XDisplay* X11DisplayOf(SDL_Window* window);
 
+// SDL_SetWindowTitle with SDL3's result on X11: the UTF-8 title reaches the window manager
+// as _NET_WM_NAME and as WM_NAME, both of type UTF8_STRING. SDL2 converts WM_NAME through
+// the C library's locale, which turns every letter beyond ASCII into its bytes as Latin-1,
+// and leaves _NET_WM_NAME out when Xlib knows no UTF-8 locale. False for a null window.
+bool SetWindowTitle(SDL_Window* window, const std::string& utf8Title);
+
 // SDL_CreateWindow flags for SDL3's SDL_WINDOW_UTILITY: a utility window kept above the
 // others and out of the task bar.
 uint32_t UtilityWindowFlags();

@@ -200,6 +200,8 @@ MetalHost::Impl::Impl(const Options& options, std::shared_ptr<SharedMetalContext
       window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_UNDEFINED,
                                 SDL_WINDOWPOS_UNDEFINED, options.width, options.height, flags);
       RequireSdl(window != nullptr, "SDL_CreateWindow");
+      // SDL2 gives the window manager the title in a form that garbles letters beyond ASCII.
+      tl::sdlcompat::SetWindowTitle(window, options.title);
     }
     // The renderer stands where the Metal view and its layer stood. A window made elsewhere
     // may already have one.
