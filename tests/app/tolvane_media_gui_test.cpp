@@ -39,6 +39,13 @@ fs::path ColourClip(const std::string& name, const std::string& colour) {
                                      "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p"});
 }
 
+// Thirty seconds of one colour, copied into `folder` under `name`.
+fs::path ColourFile(const test::TempDir& folder, const std::string& name, const std::string& colour) {
+  const fs::path file = folder.path() / name;
+  fs::copy_file(ColourClip("tolvane_" + colour + "_30s.mkv", colour), file);
+  return file;
+}
+
 // The entries of an INI section, in file order.
 std::vector<std::string> IniSection(const std::string& ini, const std::string& section) {
   std::vector<std::string> values;
@@ -111,17 +118,22 @@ class TolvaneMedia : public ::testing::Test {
     test::RunProcess({"xdotool", "key", key});
     std::this_thread::sleep_for(300ms);
   }
-  // Opens a location from the URL dialog: F3, the text typed over the last address (which
-  // the field offers selected), Return.
-  void OpenFromUrlDialog(const std::string& location) {
+  // F3 in the main window; the URL dialog comes and gets the keys.
+  void ShowUrlDialog() {
     Activate();
     Key("F3");
     std::vector<std::string> dialogs;
     ASSERT_TRUE(WaitUntil([&] { return !(dialogs = test::FindWindows("^Tolvane .+URL$", 0ms)).empty(); }));
     test::RunProcess({"xdotool", "windowactivate", "--sync", dialogs.front()});
+  }
+  static bool UrlDialogGone() { return test::FindWindows("^Tolvane .+URL$", 0ms).empty(); }
+  // Opens a location from the URL dialog: F3, the text typed over the last address (which
+  // the field offers selected), Return.
+  void OpenFromUrlDialog(const std::string& location) {
+    ShowUrlDialog();
     test::RunProcess({"xdotool", "type", "--delay", "20", location});
     Key("Return");
-    ASSERT_TRUE(WaitUntil([] { return test::FindWindows("^Tolvane .+URL$", 0ms).empty(); })) << location;
+    ASSERT_TRUE(WaitUntil(UrlDialogGone)) << location;
   }
   // Clicks the row of a popup menu (0 the first; separators count).
   static void ClickRow(const test::WindowGeometry& popup, int row) {
@@ -225,8 +237,7 @@ TEST_F(TolvaneMedia, LocalFilesAndAStreamReplaceOneAnotherAndTheFilesBecomeRecen
 // title and the time label no longer show the file's.
 TEST_F(TolvaneMedia, AnAddressThatFailsSaysSoAndLeavesNothingOfTheFileBefore) {
   test::TempDir media;
-  const fs::path red = media.path() / "czerwony.mkv";
-  fs::copy_file(ColourClip("tolvane_red_30s.mkv", "red"), red);
+  const fs::path red = ColourFile(media, "czerwony.mkv", "red");
   // The index after twenty seconds of pictures (ffmpeg's default for MP4), more than a player
   // reads ahead: without seeking it cannot go back from the index to the pictures.
   const fs::path unseekable =
@@ -266,10 +277,8 @@ TEST_F(TolvaneMedia, AnAddressThatFailsSaysSoAndLeavesNothingOfTheFileBefore) {
 // The URL dialog offers the last address selected: what is typed replaces it.
 TEST_F(TolvaneMedia, AnAddressTypedInTheUrlDialogReplacesTheLastOne) {
   test::TempDir media;
-  const fs::path red = media.path() / "czerwony.mkv";
-  const fs::path blue = media.path() / "niebieski.mkv";
-  fs::copy_file(ColourClip("tolvane_red_30s.mkv", "red"), red);
-  fs::copy_file(ColourClip("tolvane_blue_30s.mkv", "blue"), blue);
+  const fs::path red = ColourFile(media, "czerwony.mkv", "red");
+  const fs::path blue = ColourFile(media, "niebieski.mkv", "blue");
   test::FakeServer server("tests/app/failing_media_service.py");
   const std::string missing = server.base_url() + "/missing/film.mp4";
   auto run = Start({"--media", red.string()});
@@ -289,10 +298,8 @@ TEST_F(TolvaneMedia, AnAddressTypedInTheUrlDialogReplacesTheLastOne) {
 // S while a file is still being probed: the open is given up and nothing opens afterwards.
 TEST_F(TolvaneMedia, StopWhileAFileIsBeingProbedOpensNothingAfterwards) {
   test::TempDir media;
-  const fs::path red = media.path() / "czerwony.mkv";
-  const fs::path blue = media.path() / "niebieski.mkv";
-  fs::copy_file(ColourClip("tolvane_red_30s.mkv", "red"), red);
-  fs::copy_file(ColourClip("tolvane_blue_30s.mkv", "blue"), blue);
+  const fs::path red = ColourFile(media, "czerwony.mkv", "red");
+  const fs::path blue = ColourFile(media, "niebieski.mkv", "blue");
   const fs::path gate = media.path() / "gate";
   home_.SetVariable("LD_PRELOAD", TL_HELD_PROBE_PRELOAD);
   home_.SetVariable("TL_HELD_PATH", blue.string());
@@ -312,13 +319,9 @@ TEST_F(TolvaneMedia, StopWhileAFileIsBeingProbedOpensNothingAfterwards) {
   ASSERT_TRUE(WaitUntil([&] { return fs::exists(gate.string() + ".passed"); })) << "the probe goes on";
   // Two passes of the frame loop at least, each taking a finished probe first: the URL
   // dialog shown, and hidden again.
-  Activate();
-  Key("F3");
-  std::vector<std::string> dialogs;
-  ASSERT_TRUE(WaitUntil([&] { return !(dialogs = test::FindWindows("^Tolvane .+URL$", 0ms)).empty(); }));
-  test::RunProcess({"xdotool", "windowactivate", "--sync", dialogs.front()});
+  ShowUrlDialog();
   Key("Escape");
-  ASSERT_TRUE(WaitUntil([] { return test::FindWindows("^Tolvane .+URL$", 0ms).empty(); }));
+  ASSERT_TRUE(WaitUntil(UrlDialogGone));
 
   run->Terminate();
   ASSERT_EQ(run->WaitExit(), 0);
@@ -331,8 +334,7 @@ TEST_F(TolvaneMedia, StopWhileAFileIsBeingProbedOpensNothingAfterwards) {
 // the one known, so nothing asks for it, and the file is locked again when it closes.
 TEST_F(TolvaneMedia, AFileJustProtectedOpensAgainWithoutAskingForItsPassword) {
   test::TempDir media;
-  const fs::path film = media.path() / "chroniony.mkv";
-  fs::copy_file(ColourClip("tolvane_red_30s.mkv", "red"), film);
+  const fs::path film = ColourFile(media, "chroniony.mkv", "red");
   const std::string unlocked = test::ReadAll(film).substr(0, 8);
   const auto locked = [&] { return test::ReadAll(film).substr(0, 8) == "TOL2    "; };
   const auto asking = [] { return !test::FindWindows("^Tolvane .+Has", 0ms).empty(); };
