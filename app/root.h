@@ -239,6 +239,8 @@ class Root : private RootFeedback,
 
   // ---- The open media, once per pass (root_playback.cpp) ----
   void ReportPlaybackFailure();
+  // The bottom panel's pause button, time label and position, and the on-screen time.
+  void ShowPlaybackTimes(int64_t timeMs, int64_t durationMs, bool playing);
   void RefreshPlaybackUi();
   void HandleEndOfMedia();
   void LockAspect();
@@ -259,6 +261,7 @@ class Root : private RootFeedback,
   // False for a command of no row (None and the uncarried ones), with nothing done.
   bool RunCommand(const player_core::DecodedMenuCommand& command);
   void CarryPlaybackCommand(const player_core::DecodedMenuCommand& command);
+  void CarryStop(const player_core::DecodedMenuCommand& command);
   void CarryHostMenuCommand(const player_core::DecodedMenuCommand& command);
   void CarryMediaMenuCommand(const player_core::DecodedMenuCommand& command);
   void CarryPlaylistCommand(const player_core::DecodedMenuCommand& command);
@@ -447,8 +450,6 @@ class Root : private RootFeedback,
   SubtitleServicesStop subtitleServicesStop_{subtitleHost_};
 
   player::platform::PosixPasswordFileServices passwordFiles_;
-  // The password of the file the presenter will lock when its media closes, as it last said.
-  std::string waitingPassword_;
   player_core::PasswordPresenter passwordPresenter_;
 
   HeadphoneMix headphoneMix_;

@@ -28,8 +28,20 @@ void Root::ReportPlaybackFailure() {
   ui_.updateBufferingNotice(false, true);
   state_.playback_ended = true;
   ui_.setPlaybackPausedOrStopped(true);
+  // A media that fails before its first refresh would otherwise leave the previous media's
+  // time and length on the panels.
+  ShowPlaybackTimes(state_.playback_time_ms, state_.media_length_ms, false);
   ShowStatus(presentation::PlaybackFailureText(state_.opened_from_radio, loop_.playbackStarted,
                                                presentation::IsStreamingLocation(state_.media_path), TextLookup()));
+}
+
+void Root::ShowPlaybackTimes(int64_t timeMs, int64_t durationMs, bool playing) {
+  const presentation::TimeState time = presentation::QueryLabelTimeState(state_, timeMs, durationMs);
+  const double position = time.length > 0 ? static_cast<double>(time.time) / static_cast<double>(time.length) : 0;
+  const std::wstring clock = ClockText();
+  presentation::ApplyBottomPlaybackState(ui_.bottomMenuScene(), true, playing, position, state_.osd.label_time_mode,
+                                         time, clock);
+  presentation::ApplyOsdTimePanelText(ui_.osdTimeScene(), time, state_.osd.osd_time_mode, clock);
 }
 
 void Root::RefreshPlaybackUi() {
@@ -52,12 +64,7 @@ void Root::RefreshPlaybackUi() {
   const int64_t durationMs = playback->durationMs();
   state_.playback_time_ms = timeMs;
   state_.media_length_ms = durationMs;
-  const presentation::TimeState time = presentation::QueryLabelTimeState(state_, timeMs, durationMs);
-  const double position = time.length > 0 ? static_cast<double>(time.time) / static_cast<double>(time.length) : 0;
-  const std::wstring clock = ClockText();
-  presentation::ApplyBottomPlaybackState(ui_.bottomMenuScene(), true, !playback->paused(), position,
-                                         state_.osd.label_time_mode, time, clock);
-  presentation::ApplyOsdTimePanelText(ui_.osdTimeScene(), time, state_.osd.osd_time_mode, clock);
+  ShowPlaybackTimes(timeMs, durationMs, !playback->paused());
   presentation::ApplyVolumePlaybackState(ui_.volumeScene(), vlc_lib::GetAudioVolume(state_.player));
   ui_.setPlaybackPausedOrStopped(state_.playback_ended || !vlc_lib::IsPlaying(state_.player));
 }
@@ -69,7 +76,6 @@ void Root::HandleEndOfMedia() {
   facts.already_handled = state_.playback_ended;
   facts.radio_station = state_.opened_from_radio;
   facts.duration_ms = playback->durationMs();
-  facts.local = opener_.currentIsLocal();
   facts.playback_started = loop_.playbackStarted;
   switch (ClassifyEndOfMedia(facts)) {
     case EndOfMedia::kIgnored:

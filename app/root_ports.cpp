@@ -33,7 +33,7 @@ void Root::clearStatus() {
 }
 void Root::hideBufferingNotice() { ui_.updateBufferingNotice(false, true); }
 void Root::cancelPasswordDialog() { passwordPresenter_.CancelActiveDialog(); }
-std::string Root::pendingPassword() { return waitingPassword_; }
+std::string Root::pendingPassword() { return passwordPresenter_.PendingPassword(); }
 bool Root::hasPendingProtection() { return passwordPresenter_.HasPending(); }
 bool Root::protectPending() { return passwordPresenter_.ProtectPending(); }
 void Root::beginPasswordOpen(const std::wstring& path, const std::string& knownPassword) {

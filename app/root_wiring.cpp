@@ -121,10 +121,6 @@ player_core::PasswordPresenterCallbacks Root::PasswordCallbacks() {
                                     player_core::PasswordPrepareError, const player_core::PendingFilePassword&) {
     opener_.PasswordOpenResult(path, status);
   };
-  // Reopening the file it will lock takes this password, so that it is not asked again.
-  callbacks.onPendingChanged = [this](const player_core::PendingFilePassword& waiting) {
-    waitingPassword_ = waiting.password;
-  };
   callbacks.onPrepareScene = [this](ui::fmx::Scene* scene) {
     player_setup::core::ApplySceneLanguage(settingsServices_, &state_.settings, scene, "Password");
     if (SDL_Window* window = ui_.windowForPanel(SharedUiPanel::PasswordDlg)) {

@@ -13,11 +13,15 @@
 
 #include "app/command_line.h"
 #include "app/root.h"
+#include "form/main_form_names.h"
+#include "form/node_access.h"
 #include "playback/vlc_lib/vlc_lib.h"
 #include "tests/libvlc-additions/ebml_builder.h"
+#include "tests/support/fake_server.h"
 #include "tests/support/generated_media.h"
 #include "tests/support/private_xvfb.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/wait.h"
 
 namespace {
 
@@ -63,6 +67,24 @@ class RootFramePass : public ::testing::Test {
       event.key.keysym.scancode = SDL_GetScancodeFromKey(key);
       SDL_PushEvent(&event);
     }
+  }
+
+  // A location dropped on the main window, as the window system delivers it.
+  static void PushDrop(const tl::app::Root& root, const std::string& location) {
+    const Uint32 window = SDL_GetWindowID(root.mainWindow());
+    for (const uint32_t type : {SDL_DROPBEGIN, SDL_DROPFILE, SDL_DROPCOMPLETE}) {
+      SDL_Event event{};
+      event.type = type;
+      event.drop.windowID = window;
+      if (type == SDL_DROPFILE) event.drop.file = SDL_strdup(location.c_str());
+      SDL_PushEvent(&event);
+    }
+  }
+
+  static std::wstring NodeText(ui::fmx::Scene* scene, const char* name) {
+    std::wstring text;
+    ui::fmx::get_node_text(scene, name, &text);
+    return text;
   }
 
   test::PrivateXvfb x_;
@@ -121,6 +143,33 @@ TEST_F(RootFramePass, AMediaNameThatIsNoUtf8DoesNotEndTheStart) {
   EXPECT_NO_THROW(for (int pass = 0; pass < 50; ++pass) root->FramePass());
   EXPECT_TRUE(root->running());
   root->Shutdown();
+}
+
+// An address that fails before the root looks at its player again: the panels show the
+// address's name and its own empty time, not the file's before, and the failure is said.
+TEST_F(RootFramePass, AnAddressThatFailsAtOnceShowsItsOwnTitleAndTimeAndSaysSo) {
+  const auto clip = test::GeneratedMedia("root_pass_clip.mkv", {"-f", "lavfi", "-i", "testsrc2=s=320x180:r=25:d=20",
+                                                               "-c:v", "libx264", "-pix_fmt", "yuv420p"});
+  test::FakeServer server("tests/app/failing_media_service.py");
+  const std::string address = server.base_url() + "/missing/film.mp4";
+  tl::app::Root root(Arguments(clip));
+  ASSERT_TRUE(PassUntil(root, [&] { return root.state().playback_time_ms >= 1000; }));
+  ui::fmx::Scene* const bottom = root.ui().bottomMenuScene();
+  const std::wstring fileTime = NodeText(bottom, ui::fmx::main_form::kLabelTime);
+  ASSERT_NE(fileTime.find(L"00:20"), std::wstring::npos) << "the file's length";
+
+  PushDrop(root, address);
+  root.FramePass();
+  ASSERT_EQ(root.state().media_path, std::wstring(address.begin(), address.end()));
+  ASSERT_TRUE(test::WaitUntil([&] { return vlc_lib::GetState(root.state().player) == 6; }))
+      << "the library reports the failure";
+  root.FramePass();
+  EXPECT_EQ(NodeText(root.ui().topMenuScene(), ui::fmx::main_form::kLabelFileName), L"film.mp4");
+  const std::wstring addressTime = NodeText(bottom, ui::fmx::main_form::kLabelTime);
+  EXPECT_NE(addressTime, fileTime);
+  EXPECT_EQ(addressTime.find(L"00:20"), std::wstring::npos) << "the file's length stayed";
+  EXPECT_FALSE(root.ui().statusText().empty()) << "the failure is said";
+  root.Shutdown();
 }
 
 }  // namespace

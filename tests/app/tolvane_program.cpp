@@ -42,20 +42,31 @@ std::vector<std::string> TolvaneHome::Environment() const {
       {"XDG_RUNTIME_DIR", (path() / "runtime").string()},
       {"PULSE_SERVER", "unix:" + (path() / "no-sound-server").string()},
   };
+  const auto replaces = [&](const std::string& entry) {
+    for (const auto& [name, value] : own) {
+      if (entry.rfind(name + "=", 0) == 0) return true;
+    }
+    for (const auto& [name, value] : variables_) {
+      if (entry.rfind(name + "=", 0) == 0) return true;
+    }
+    return entry.rfind("VLC_PLUGIN_PATH=", 0) == 0;
+  };
   std::vector<std::string> out;
   for (char** e = environ; *e != nullptr; ++e) {
-    const std::string entry = *e;
-    bool replaced = false;
-    for (const auto& [name, value] : own) replaced = replaced || entry.rfind(name + "=", 0) == 0;
-    if (!replaced && entry.rfind("VLC_PLUGIN_PATH=", 0) != 0) out.push_back(entry);
+    if (!replaces(*e)) out.push_back(*e);
   }
   for (const auto& [name, value] : own) out.push_back(name + "=" + value);
+  for (const auto& [name, value] : variables_) out.push_back(name + "=" + value);
   // The voice-over asks the link and voice services as soon as the settings form opens: a
   // test that names no fake for them gets a loopback address where nothing listens.
   for (const char* service : {"TOLVANE_LINKS_BASE", "TOLVANE_VOICE_SERVICE_BASE"}) {
     if (std::getenv(service) == nullptr) out.push_back(std::string(service) + "=http://127.0.0.1:9");
   }
   return out;
+}
+
+void TolvaneHome::SetVariable(const std::string& name, const std::string& value) {
+  variables_.emplace_back(name, value);
 }
 
 TolvaneRun::TolvaneRun(const TolvaneHome& home, const std::vector<std::string>& arguments) {

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/process.h"
@@ -39,9 +40,12 @@ class TolvaneHome {
   // The environment for the program: this process's with the variables above replaced, and
   // the link and voice service bases on a dead loopback port unless this process names them.
   std::vector<std::string> Environment() const;
+  // One more variable for the program's environment, over this process's value.
+  void SetVariable(const std::string& name, const std::string& value);
 
  private:
   TempDir dir_;
+  std::vector<std::pair<std::string, std::string>> variables_;
 };
 
 // One run of the program; killed and reaped by the destructor when still running.
