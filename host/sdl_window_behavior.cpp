@@ -46,6 +46,8 @@ SharedSdlWindowBehavior::SharedSdlWindowBehavior(SDL_Window* window, SharedFmxUi
   if (width <= 0 || height <= 0) throw std::runtime_error("SDL zwrócił pusty rozmiar okna");
   aspect = static_cast<float>(width) / static_cast<float>(height);
   refreshScale();
+  const char* driver = SDL_GetCurrentVideoDriver();
+  movesItself_ = driver != nullptr && std::strcmp(driver, "x11") == 0;
   Require(SDL_SetWindowHitTest(window, &SharedSdlWindowBehavior::hit, this) == 0, "Hit-test przeciągania okna");
 }
 
@@ -117,23 +119,65 @@ bool SharedSdlWindowBehavior::scaleStep(bool bigger) {
   return true;
 }
 
-SDL_HitTestResult SharedSdlWindowBehavior::hit(SDL_Window* window, const SDL_Point* point, void* data) {
-  const auto* self = static_cast<const SharedSdlWindowBehavior*>(data);
+WindowHit SharedSdlWindowBehavior::zoneAt(float x, float y) const {
   int width = 0, height = 0;
   SDL_GetWindowSize(window, &width, &height);
   WindowHitQuery query;
   query.width = static_cast<float>(width);
   query.height = static_cast<float>(height);
-  query.border = kResizeBorder * self->scale;
-  query.x = static_cast<float>(point->x);
-  query.y = static_cast<float>(point->y);
-  query.blocked = FullscreenOrMaximized(window) || self->ui.blocksMainInput() || self->ui.hasPointerCapture();
-  const float s = self->scale > 0 ? self->scale : 1;
-  query.overControl = self->ui.interactiveAt(query.x / s, query.y / s,
-                                             player_core::OsdController::GetTopPanelDrawOffsetY(self->osd),
-                                             player_core::OsdController::GetBottomPanelDrawOffsetY(self->osd));
-  query.dismissiblePanels = self->ui.hasDismissiblePlaybackPanels();
-  return static_cast<SDL_HitTestResult>(HitWindow(query));
+  query.border = kResizeBorder * scale;
+  query.x = x;
+  query.y = y;
+  query.blocked = FullscreenOrMaximized(window) || ui.blocksMainInput() || ui.hasPointerCapture();
+  const float s = scale > 0 ? scale : 1;
+  query.overControl = ui.interactiveAt(x / s, y / s, player_core::OsdController::GetTopPanelDrawOffsetY(osd),
+                                       player_core::OsdController::GetBottomPanelDrawOffsetY(osd));
+  query.dismissiblePanels = ui.hasDismissiblePlaybackPanels();
+  return HitWindow(query);
+}
+
+SDL_HitTestResult SharedSdlWindowBehavior::hit(SDL_Window*, const SDL_Point* point, void* data) {
+  const auto* self = static_cast<const SharedSdlWindowBehavior*>(data);
+  const WindowHit zone = self->zoneAt(static_cast<float>(point->x), static_cast<float>(point->y));
+  if (zone == WindowHit::Draggable && self->movesItself_) return SDL_HITTEST_NORMAL;
+  return static_cast<SDL_HitTestResult>(zone);
+}
+
+void SharedSdlWindowBehavior::followPointer(const SDL_Event& event) {
+  if (!movesItself_) return;
+  switch (event.type) {
+    case SDL_MOUSEBUTTONDOWN: {
+      if (event.button.button != SDL_BUTTON_LEFT) return;
+      const float s = scale > 0 ? scale : 1;
+      const float x = static_cast<float>(event.button.x) * s, y = static_cast<float>(event.button.y) * s;
+      if (zoneAt(x, y) != WindowHit::Draggable) return;
+      ScreenPoint corner;
+      SDL_GetWindowPosition(window, &corner.x, &corner.y);
+      move_.Press({corner.x + static_cast<int32_t>(x), corner.y + static_cast<int32_t>(y)}, corner);
+      return;
+    }
+    case SDL_MOUSEMOTION: {
+      if (!move_.armed()) return;
+      if (FullscreenOrMaximized(window)) {
+        move_.End();
+        return;
+      }
+      // Where the pointer is on the screen now: the event's own position is relative to where
+      // the window was, which the move itself keeps changing.
+      ScreenPoint pointer;
+      SDL_GetGlobalMouseState(&pointer.x, &pointer.y);
+      if (const auto corner = move_.Motion(pointer, (event.motion.state & SDL_BUTTON_LMASK) != 0)) {
+        SDL_SetWindowPosition(window, corner->x, corner->y);
+      }
+      return;
+    }
+    case SDL_MOUSEBUTTONUP:
+      if (event.button.button == SDL_BUTTON_LEFT) move_.End();
+      return;
+    default:
+      if (sdlcompat::WindowEventOf(event) == sdlcompat::WindowEventKind::FocusLost) move_.End();
+      return;
+  }
 }
 
 }  // namespace tl

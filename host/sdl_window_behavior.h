@@ -2,9 +2,20 @@
 // minimum size and aspect lock kept in step with the display scale and the video, and the
 // menu's stepwise enlarge and shrink. One instance for the main window, made after the form
 // user interface and kept until shutdown. Main thread (SDL calls the hit test there too).
+//
+// On X11 the draggable video is not handed to the window system: SDL would ask the window
+// manager for a move at the press itself, and a release that comes before the manager takes
+// the pointer never reaches it, so the window stuck to the pointer after a quick click; and
+// the press never reached the program, so neither did a double click. There the hit test
+// calls the video ordinary content and the program moves the window itself (followPointer).
 #pragma once
 
 #include <SDL_video.h>
+
+#include "host/window_hit_test.h"
+#include "host/window_move.h"
+
+union SDL_Event;
 
 namespace player_core {
 struct OsdState;
@@ -41,6 +52,16 @@ class SharedSdlWindowBehavior {
 
   // The hit test SDL calls; data is the behaviour object.
   static SDL_HitTestResult hit(SDL_Window* window, const SDL_Point* point, void* data);
+  // Where a point of the window (window coordinates) belongs, as the hit test judges it now.
+  WindowHit zoneAt(float x, float y) const;
+
+  // One event of the main window, pointer positions in UI units, after the root's own takers
+  // had their turn. Where the program moves the window itself: a left press on the draggable
+  // video arms a move, motion with that press held moves the window with the pointer, and
+  // the release, motion without the button, a lost focus or full screen end it. Never takes
+  // the event from the forms.
+  void followPointer(const SDL_Event& event);
+  bool moving() const { return move_.armed(); }
 
   SDL_Window* const window;
   SharedFmxUi& ui;
@@ -50,6 +71,9 @@ class SharedSdlWindowBehavior {
 
  private:
   void applyAspectLock(const char* step) const;
+
+  bool movesItself_ = false;  // X11: the video's moves are the program's own
+  WindowMove move_;
 };
 
 }  // namespace tl
