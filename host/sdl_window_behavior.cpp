@@ -48,6 +48,9 @@ SharedSdlWindowBehavior::SharedSdlWindowBehavior(SDL_Window* window, SharedFmxUi
   refreshScale();
   const char* driver = SDL_GetCurrentVideoDriver();
   movesItself_ = driver != nullptr && std::strcmp(driver, "x11") == 0;
+  // The press that gives the window the focus is a press like any other, so that the video
+  // drags an inactive window as the window manager's own move did; SDL2 drops it otherwise.
+  if (movesItself_) SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   Require(SDL_SetWindowHitTest(window, &SharedSdlWindowBehavior::hit, this) == 0, "Hit-test przeciągania okna");
 }
 
@@ -156,21 +159,9 @@ void SharedSdlWindowBehavior::followPointer(const SDL_Event& event) {
       move_.Press({corner.x + static_cast<int32_t>(x), corner.y + static_cast<int32_t>(y)}, corner);
       return;
     }
-    case SDL_MOUSEMOTION: {
-      if (!move_.armed()) return;
-      if (FullscreenOrMaximized(window)) {
-        move_.End();
-        return;
-      }
-      // Where the pointer is on the screen now: the event's own position is relative to where
-      // the window was, which the move itself keeps changing.
-      ScreenPoint pointer;
-      SDL_GetGlobalMouseState(&pointer.x, &pointer.y);
-      if (const auto corner = move_.Motion(pointer, (event.motion.state & SDL_BUTTON_LMASK) != 0)) {
-        SDL_SetWindowPosition(window, corner->x, corner->y);
-      }
+    case SDL_MOUSEMOTION:
+      followMove();
       return;
-    }
     case SDL_MOUSEBUTTONUP:
       if (event.button.button == SDL_BUTTON_LEFT) move_.End();
       return;
@@ -178,6 +169,20 @@ void SharedSdlWindowBehavior::followPointer(const SDL_Event& event) {
       if (sdlcompat::WindowEventOf(event) == sdlcompat::WindowEventKind::FocusLost) move_.End();
       return;
   }
+}
+
+void SharedSdlWindowBehavior::followMove() {
+  if (!move_.armed()) return;
+  if (FullscreenOrMaximized(window)) {
+    move_.End();
+    return;
+  }
+  // The pointer and the button as the X server has them: a window that moves with the pointer
+  // keeps the pointer at the same place in it, and SDL reports no motion for that.
+  ScreenPoint pointer;
+  bool held = false;
+  if (!sdlcompat::X11PointerState(window, &pointer.x, &pointer.y, &held)) held = false;
+  if (const auto corner = move_.Motion(pointer, held)) SDL_SetWindowPosition(window, corner->x, corner->y);
 }
 
 }  // namespace tl

@@ -57,10 +57,13 @@ class SharedSdlWindowBehavior {
 
   // One event of the main window, pointer positions in UI units, after the root's own takers
   // had their turn. Where the program moves the window itself: a left press on the draggable
-  // video arms a move, motion with that press held moves the window with the pointer, and
-  // the release, motion without the button, a lost focus or full screen end it. Never takes
-  // the event from the forms.
+  // video arms a move, which pointer motion carries on (followMove); the release or a lost
+  // focus ends it. Never takes the event from the forms.
   void followPointer(const SDL_Event& event);
+  // Every pass and on motion: an armed move puts the window where the pointer has taken it,
+  // while the left button is still held; with the button up, full screen or a maximised
+  // window it ends.
+  void followMove();
   bool moving() const { return move_.armed(); }
 
   SDL_Window* const window;

@@ -71,4 +71,20 @@ bool SetX11AspectRatio(SDL_Window* window, float min_aspect, float max_aspect) {
   return true;
 }
 
+bool X11PointerState(SDL_Window* window, int32_t* x, int32_t* y, bool* left_held) {
+  SDL_SysWMinfo info;
+  if (!X11Info(window, info)) return false;
+  Window root = 0, child = 0;
+  int root_x = 0, root_y = 0, window_x = 0, window_y = 0;
+  unsigned int mask = 0;
+  if (XQueryPointer(info.info.x11.display, info.info.x11.window, &root, &child, &root_x, &root_y, &window_x,
+                    &window_y, &mask) == 0) {
+    return false;  // the pointer is on another screen
+  }
+  *x = root_x;
+  *y = root_y;
+  *left_held = (mask & Button1Mask) != 0;
+  return true;
+}
+
 }  // namespace tl::sdlcompat

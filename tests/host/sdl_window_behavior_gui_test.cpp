@@ -30,13 +30,14 @@ class WindowBehaviorTest : public test::SharedFmxUiTest {
     Settle();
   }
   // Reads SDL's events for a moment, handing those of the main window to the behaviour as
-  // the root does (at scale 1 window coordinates are interface units).
+  // the root's passes do (at scale 1 window coordinates are interface units).
   void Settle() {
     for (int i = 0; i < 10; ++i) {
       SDL_Event event;
       while (SDL_PollEvent(&event)) {
         if (behavior && sdlcompat::WindowFromEvent(event) == main) behavior->followPointer(event);
       }
+      if (behavior) behavior->followMove();
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
   }
@@ -170,12 +171,13 @@ TEST_F(WindowBehaviorTest, UnderAWindowManagerTheVideoDragsTheWindowAndTheEdgeRe
   }
   ASSERT_GE(free_x, 0) << "no draggable spot over the video";
   const SDL_Point before = Position();
-  Drag(before.x + free_x, before.y + 225, 120, 60, [&] { return Position().y - before.y == 60; });
+  Drag(before.x + free_x, before.y + 225, 120, 60,
+       [&] { return Position().y - before.y == 60 && !behavior->moving(); });
   const SDL_Point moved = Position();
   EXPECT_EQ(moved.x - before.x, 120);
   EXPECT_EQ(moved.y - before.y, 60);
   EXPECT_EQ(Size().x, 800);
-  EXPECT_FALSE(behavior->moving()) << "the release ended the move";
+  EXPECT_FALSE(behavior->moving()) << "the release ends the move";
 
   // A quick click: the pointer moving afterwards leaves the window where it is.
   const int at_x = moved.x + free_x, at_y = moved.y + 225;
