@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "form/node_access.h"
@@ -40,26 +41,49 @@ void Xdotool(std::vector<std::string> arguments) {
 
 std::string Text(int value) { return std::to_string(value); }
 
+fs::path GreyClip() {
+  return test::GeneratedMedia("tolvane_grey_30s.mkv", {"-f", "lavfi", "-i", "color=c=gray:s=320x180:r=25:d=30",
+                                                       "-c:v", "libx264", "-preset", "veryfast", "-pix_fmt",
+                                                       "yuv420p"});
+}
+
 struct Point {
   int x = 0, y = 0;
 };
 
-// The centre of a node of a main-form panel in a window of width x height interface units.
-Point FormCentre(std::string_view panel, const char* node, int width, int height) {
+struct Bounds {
+  int left = 0, top = 0, right = 0, bottom = 0;
+  Point centre() const { return {(left + right) / 2, (top + bottom) / 2}; }
+};
+
+// Where a node of a main-form panel lies in a window of width x height interface units.
+Bounds FormBounds(std::string_view panel, const char* node, int width, int height) {
   test::AssetFormServices services;
   test::MainWindowModel model(services);
   model.layout(static_cast<float>(width), static_cast<float>(height));
   float left = 0, top = 0, right = 0, bottom = 0;
   EXPECT_TRUE(ui::fmx::get_node_bounds(model.scene(panel), node, &left, &top, &right, &bottom)) << node;
-  return {static_cast<int>((left + right) / 2), static_cast<int>((top + bottom) / 2)};
+  return {static_cast<int>(left), static_cast<int>(top), static_cast<int>(right), static_cast<int>(bottom)};
+}
+
+// The white pixels of an area once two looks a moment apart agree.
+int SteadyWhitePixels(const test::WindowGeometry& area) {
+  int count = -1;
+  WaitUntil([&] {
+    const int before = test::WhitePixels(test::Shoot(area));
+    std::this_thread::sleep_for(200ms);
+    count = test::WhitePixels(test::Shoot(area));
+    return count == before && count > 0;
+  });
+  return count;
 }
 
 class TolvanePointer : public ::testing::Test {
  protected:
   // Starts the program on a moving clip and waits until the window manager has placed its
   // main window and left it there.
-  void Start() {
-    run_ = test::StartWithMainWindow(home_, {"--media", MovingClip().string()}, window_);
+  void Start(const fs::path& media = MovingClip()) {
+    run_ = test::StartWithMainWindow(home_, {"--media", media.string()}, window_);
     ASSERT_FALSE(window_.empty());
     test::WindowGeometry last = Geometry();
     int still = 0;
@@ -152,7 +176,7 @@ class TolvanePointerAtScaleTwo : public TolvanePointer {
 
 TEST_F(TolvanePointerAtScaleTwo, APopupMenusThirdRowIsPickedByAClickOnIt) {
   Start();
-  const Point open = OnScreen(FormCentre("PanelBottomMenu", "BtOpen", UnitsWide(), UnitsHigh()));
+  const Point open = OnScreen(FormBounds("PanelBottomMenu", "BtOpen", UnitsWide(), UnitsHigh()).centre());
   // The pointer wakes the bottom bar; the open button's menu comes once the bar is there.
   const std::vector<std::string> before = test::FindWindows(".*", 0ms);
   std::optional<test::WindowGeometry> menu;
@@ -171,6 +195,25 @@ TEST_F(TolvanePointerAtScaleTwo, APopupMenusThirdRowIsPickedByAClickOnIt) {
   const int row_y = menu->y + (test::kMenuPadding + 2 * test::kMenuRowHeight + test::kMenuRowHeight / 2) * kScale;
   Xdotool({"mousemove", Text(menu->x + menu->width / 2), Text(row_y), "sleep", "0.2", "click", "1"});
   EXPECT_FALSE(test::FindWindows("^Tolvane .+URL$").empty()) << "the address dialog";
+  Quit();
+}
+
+TEST_F(TolvanePointerAtScaleTwo, TheWheelSizesTheOnScreenTextUnderThePointer) {
+  Start(GreyClip());
+  const Bounds text = FormBounds("PanelOSDText", "PanelOSDText", UnitsWide(), UnitsHigh());
+  // Resting over the hidden on-screen text shows it faintly; a click opens its setup, where
+  // the wheel sizes its font.
+  const Point centre = OnScreen(text.centre());
+  Xdotool({"mousemove", Text(centre.x), Text(centre.y), "sleep", "0.5", "click", "1"});
+  const test::WindowGeometry g = Geometry();
+  const test::WindowGeometry area{g.x, g.y + text.top * kScale - 8, g.width / 2, (text.bottom - text.top) * 4};
+  const int before = SteadyWhitePixels(area);
+  // Low in the panel: a position read in window pixels as units would fall below it.
+  const Point low = OnScreen({text.left + 24, text.bottom - 5});
+  Xdotool({"mousemove", Text(low.x), Text(low.y), "sleep", "0.2", "click", "4", "sleep", "0.1", "click", "4", "sleep",
+           "0.1", "click", "4"});
+  EXPECT_TRUE(WaitUntil([&] { return test::WhitePixels(test::Shoot(area)) > before + before / 4; }))
+      << "three steps up make the text bigger: " << before << " white pixels before";
   Quit();
 }
 
