@@ -115,13 +115,15 @@ TEST_F(TolvanePointer, AQuickClickOnTheVideoLeavesTheWindowWhereItWas) {
   Start();
   const test::WindowGeometry before = Geometry();
   const int x = before.x + before.width / 2, y = before.y + before.height / 2;
-  Xdotool({"mousemove", Text(x), Text(y), "sleep", "0.3", "mousedown", "1", "sleep", "0.01", "mouseup", "1"});
-  // The pointer wanders for a while, as a hand moves on after a click.
-  for (int step = 1; step <= 8; ++step) {
-    Xdotool({"mousemove", Text(x + 25 * step), Text(y + 15 * step), "sleep", "0.1"});
+  for (int click = 0; click < 3; ++click) {
+    Xdotool({"mousemove", Text(x), Text(y), "sleep", "0.3", "mousedown", "1", "sleep", "0.01", "mouseup", "1"});
+    // The pointer wanders for a while, as a hand moves on after a click.
+    for (int step = 1; step <= 8; ++step) {
+      Xdotool({"mousemove", Text(x + 25 * step), Text(y + 15 * step), "sleep", "0.1"});
+    }
+    ASSERT_FALSE(WaitUntil([&] { return !Same(Geometry(), before); }, 2s))
+        << "click " << click + 1 << ": the window followed the pointer with no button held";
   }
-  EXPECT_FALSE(WaitUntil([&] { return !Same(Geometry(), before); }, 2s))
-      << "the window followed the pointer with no button held";
   // And the next press is an ordinary one again: a drag still moves the window.
   Xdotool({"mousemove", Text(x), Text(y), "mousedown", "1"});
   for (int step = 1; step <= 4; ++step) {
