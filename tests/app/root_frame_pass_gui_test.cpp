@@ -12,10 +12,12 @@
 
 #include "app/command_line.h"
 #include "app/root.h"
+#include "platform/sdl_compat.h"
 #include "playback/vlc_lib/vlc_lib.h"
 #include "tests/support/generated_media.h"
 #include "tests/support/private_xvfb.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/wait.h"
 
 namespace {
 
@@ -119,6 +121,43 @@ TEST_F(RootFramePass, AMediaNameThatIsNoUtf8DoesNotEndTheStart) {
   EXPECT_NO_THROW(for (int pass = 0; pass < 50; ++pass) root->FramePass());
   EXPECT_TRUE(root->running());
   root->Shutdown();
+}
+
+// The window system takes a press on a draggable part of the window and SDL reports only
+// that it happened; two such presses close together are a double click by when they
+// happened, however late a busy pass handles the second.
+TEST_F(RootFramePass, TwoTakenPressesCloseInTimeSwitchFullScreenWhenHandledLate) {
+  const auto clip = test::GeneratedMedia("root_pass_clip.mkv", {"-f", "lavfi", "-i", "testsrc2=s=320x180:r=25:d=20",
+                                                               "-c:v", "libx264", "-pix_fmt", "yuv420p"});
+  tl::app::Root root(Arguments(clip));
+  SDL_Window* window = root.mainWindow();
+  ASSERT_TRUE(PassUntil(root, [&] { return root.currentPlayback() != nullptr; }));
+  int width = 0, height = 0;
+  SDL_GetWindowSize(window, &width, &height);
+  SDL_Event motion{};
+  motion.type = SDL_MOUSEMOTION;
+  motion.motion.windowID = SDL_GetWindowID(window);
+  motion.motion.x = width / 2;
+  motion.motion.y = height / 2;
+  SDL_PushEvent(&motion);
+  root.FramePass();
+  // Added as the window system's events come, with the stamp SDL gave them on arrival.
+  const auto taken = [&](uint32_t stamp) {
+    SDL_Event press{};
+    press.type = SDL_WINDOWEVENT;
+    press.window.event = SDL_WINDOWEVENT_HIT_TEST;
+    press.window.windowID = SDL_GetWindowID(window);
+    press.window.timestamp = stamp;
+    ASSERT_EQ(SDL_PeepEvents(&press, 1, SDL_ADDEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT), 1);
+  };
+  const uint64_t first = tl::sdlcompat::TicksMs();
+  taken(static_cast<uint32_t>(first));
+  root.FramePass();
+  // The second press came 100 ms after the first, but its pass runs much later.
+  ASSERT_TRUE(test::WaitUntil([&] { return tl::sdlcompat::TicksMs() > first + 800; }));
+  taken(static_cast<uint32_t>(first + 100));
+  EXPECT_TRUE(PassUntil(root, [&] { return tl::sdlcompat::IsFullscreen(window); }));
+  root.Shutdown();
 }
 
 }  // namespace
