@@ -166,12 +166,28 @@ void SharedSdlWindowBehavior::followPointer(const SDL_Event& event) {
       if (event.button.button == SDL_BUTTON_LEFT) move_.End();
       return;
     default:
-      if (sdlcompat::WindowEventOf(event) == sdlcompat::WindowEventKind::FocusLost) move_.End();
-      return;
+      switch (sdlcompat::WindowEventOf(event)) {
+        case sdlcompat::WindowEventKind::FocusLost:
+          move_.End();
+          return;
+        case sdlcompat::WindowEventKind::DragPress:
+          handedOver_ = true;
+          return;
+        default:
+          return;
+      }
   }
 }
 
 void SharedSdlWindowBehavior::followMove() {
+  if (handedOver_) {
+    ScreenPoint pointer;
+    bool held = false;
+    if (!sdlcompat::X11PointerState(window, &pointer.x, &pointer.y, &held) || !held) {
+      handedOver_ = false;
+      sdlcompat::X11CancelWindowManagerDrag(window);
+    }
+  }
   if (!move_.armed()) return;
   if (FullscreenOrMaximized(window)) {
     move_.End();

@@ -58,11 +58,13 @@ class SharedSdlWindowBehavior {
   // One event of the main window, pointer positions in UI units, after the root's own takers
   // had their turn. Where the program moves the window itself: a left press on the draggable
   // video arms a move, which pointer motion carries on (followMove); the release or a lost
-  // focus ends it. Never takes the event from the forms.
+  // focus ends it. A press on an edge that SDL handed to the window manager for a resize is
+  // watched until the button is up. Never takes the event from the forms.
   void followPointer(const SDL_Event& event);
   // Every pass and on motion: an armed move puts the window where the pointer has taken it,
   // while the left button is still held; with the button up, full screen or a maximised
-  // window it ends.
+  // window it ends. Once the button of a press handed to the window manager is up, the
+  // manager is told to end its resize, in case the release came before it took the pointer.
   void followMove();
   bool moving() const { return move_.armed(); }
 
@@ -77,6 +79,7 @@ class SharedSdlWindowBehavior {
 
   bool movesItself_ = false;  // X11: the video's moves are the program's own
   WindowMove move_;
+  bool handedOver_ = false;  // a press went to the window manager; its button not yet seen up
 };
 
 }  // namespace tl

@@ -87,4 +87,24 @@ bool X11PointerState(SDL_Window* window, int32_t* x, int32_t* y, bool* left_held
   return true;
 }
 
+bool X11CancelWindowManagerDrag(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  if (!X11Info(window, info)) return false;
+  Display* display = info.info.x11.display;
+  constexpr long kMoveResizeCancel = 11;
+  constexpr long kSourceApplication = 1;
+  XEvent message{};
+  message.xclient.type = ClientMessage;
+  message.xclient.window = info.info.x11.window;
+  message.xclient.message_type = XInternAtom(display, "_NET_WM_MOVERESIZE", False);
+  message.xclient.format = 32;
+  message.xclient.data.l[2] = kMoveResizeCancel;
+  message.xclient.data.l[3] = Button1;
+  message.xclient.data.l[4] = kSourceApplication;
+  const Status sent = XSendEvent(display, DefaultRootWindow(display), False,
+                                 SubstructureRedirectMask | SubstructureNotifyMask, &message);
+  XFlush(display);
+  return sent != 0;
+}
+
 }  // namespace tl::sdlcompat

@@ -202,6 +202,21 @@ TEST_F(WindowBehaviorTest, UnderAWindowManagerTheVideoDragsTheWindowAndTheEdgeRe
   const SDL_Point size = Size();
   EXPECT_GT(size.x, 800);
   EXPECT_NEAR(static_cast<double>(size.x) / size.y, 16.0 / 9.0, 0.01) << size.x << "x" << size.y;
+
+  // A quick click on the edge: the window manager was asked for a resize but the release came
+  // before it took the pointer; the pointer moving on leaves the size alone.
+  const SDL_Point corner = Position();
+  const int edge_x = corner.x + size.x - 2;
+  ASSERT_EQ(Hit(size.x - 2, edge_y), WindowHit::ResizeRight);
+  ASSERT_EQ(test::RunProcess({"xdotool", "mousemove", std::to_string(edge_x), std::to_string(corner.y + edge_y),
+                              "mousedown", "1", "sleep", "0.01", "mouseup", "1"})
+                .exit_code,
+            0);
+  for (const int by : {40, 80, 120}) {
+    test::RunProcess({"xdotool", "mousemove", std::to_string(edge_x + by), std::to_string(corner.y + edge_y)});
+    Settle();
+  }
+  EXPECT_EQ(Size().x, size.x) << "the window grew with the pointer after the button was up";
 }
 
 TEST_F(WindowBehaviorTest, AVideoAspectChangesTheWindowOnlyWhenItChanges) {
