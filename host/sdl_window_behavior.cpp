@@ -30,6 +30,14 @@ bool FullscreenOrMaximized(SDL_Window* window) {
   return sdlcompat::IsFullscreen(window) || (SDL_GetWindowFlags(window) & SDL_WINDOW_MAXIMIZED) != 0;
 }
 
+// Whether the left button is down, with the pointer on the screen, as the X server has them
+// now: a window that moves with the pointer keeps the pointer at one place in it, and SDL
+// reports no motion for that. Not held when the server cannot tell.
+bool LeftHeld(SDL_Window* window, ScreenPoint* pointer) {
+  bool held = false;
+  return sdlcompat::X11PointerState(window, &pointer->x, &pointer->y, &held) && held;
+}
+
 void SetMinimumSize(SDL_Window* window, player_core::PresentationSize size) {
   // SDL2 returns nothing here; SDL3's failure has no counterpart to report.
   SDL_SetWindowMinimumSize(window, size.width, size.height);
@@ -180,24 +188,17 @@ void SharedSdlWindowBehavior::followPointer(const SDL_Event& event) {
 }
 
 void SharedSdlWindowBehavior::followMove() {
-  if (handedOver_) {
-    ScreenPoint pointer;
-    bool held = false;
-    if (!sdlcompat::X11PointerState(window, &pointer.x, &pointer.y, &held) || !held) {
-      handedOver_ = false;
-      sdlcompat::X11CancelWindowManagerDrag(window);
-    }
+  ScreenPoint pointer;
+  if (handedOver_ && !LeftHeld(window, &pointer)) {
+    handedOver_ = false;
+    sdlcompat::X11CancelWindowManagerDrag(window);
   }
   if (!move_.armed()) return;
   if (FullscreenOrMaximized(window)) {
     move_.End();
     return;
   }
-  // The pointer and the button as the X server has them: a window that moves with the pointer
-  // keeps the pointer at the same place in it, and SDL reports no motion for that.
-  ScreenPoint pointer;
-  bool held = false;
-  if (!sdlcompat::X11PointerState(window, &pointer.x, &pointer.y, &held)) held = false;
+  const bool held = LeftHeld(window, &pointer);
   if (const auto corner = move_.Motion(pointer, held)) SDL_SetWindowPosition(window, corner->x, corner->y);
 }
 
