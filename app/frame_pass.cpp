@@ -130,6 +130,9 @@ bool Root::HandleEvents() {
     hadEvents = true;
     HandleEvent(event);
   }
+  // A window move the program carries out goes on without motion events: SDL reports none
+  // while the window moves along with the pointer.
+  windowBehavior_.followMove();
   return hadEvents;
 }
 

@@ -106,6 +106,29 @@ WheelMotion WheelMotionOf(const SDL_Event& event) {
           sign * event.wheel.preciseY};
 }
 
+void ScalePointerPositions(SDL_Event& event, float factor) {
+  const auto scaled = [factor](Sint32 value) { return static_cast<Sint32>(static_cast<float>(value) * factor); };
+  switch (event.type) {
+    case SDL_MOUSEMOTION:
+      event.motion.x = scaled(event.motion.x);
+      event.motion.y = scaled(event.motion.y);
+      event.motion.xrel = scaled(event.motion.xrel);
+      event.motion.yrel = scaled(event.motion.yrel);
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      event.button.x = scaled(event.button.x);
+      event.button.y = scaled(event.button.y);
+      break;
+    case SDL_MOUSEWHEEL:
+      event.wheel.mouseX = scaled(event.wheel.mouseX);
+      event.wheel.mouseY = scaled(event.wheel.mouseY);
+      break;
+    default:
+      break;
+  }
+}
+
 bool StartTextInput(SDL_Window* window) {
   if (window == nullptr) return true;
   SDL_StartTextInput();  // void in SDL2: it cannot report a failure
@@ -128,6 +151,14 @@ void HideCursor() { SDL_ShowCursor(SDL_DISABLE); }
 bool CursorVisible() { return SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE; }
 
 uint64_t TicksMs() { return SDL_GetTicks64(); }
+
+uint64_t EventTimeMs(const SDL_Event& event) {
+  // SDL2 stamps events with the low 32 bits of the same clock; the event is younger than
+  // their wrap of 49 days.
+  const uint64_t now = SDL_GetTicks64();
+  const uint32_t age = static_cast<uint32_t>(now) - event.common.timestamp;
+  return now - age;
+}
 
 bool IsFullscreen(SDL_Window* window) {
   return window != nullptr && (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;

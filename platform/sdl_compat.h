@@ -55,6 +55,10 @@ struct WheelMotion {
   float amount = 0;
 };
 WheelMotion WheelMotionOf(const SDL_Event& event);
+// Multiplies the pointer positions an event carries by `factor`: motion (and its relative
+// motion), button presses and releases, and the wheel's pointer position. Other events are
+// left alone. SDL2 keeps whole numbers: each result is truncated toward zero.
+void ScalePointerPositions(SDL_Event& event, float factor);
 
 // SDL_StartTextInput(window) and SDL_StopTextInput(window). SDL2's text input belongs to no
 // window, so starting it for one window and stopping it for another are the caller's
@@ -78,6 +82,9 @@ bool CursorVisible();
 
 // SDL_GetTicks: milliseconds since SDL started, 64 bits.
 uint64_t TicksMs();
+// When SDL took the event from the window system, on the TicksMs clock (SDL3 gives the
+// event's timestamp in nanoseconds).
+uint64_t EventTimeMs(const SDL_Event& event);
 // The window is in full screen, exclusive or on the desktop (SDL3 has one flag for both).
 bool IsFullscreen(SDL_Window* window);
 

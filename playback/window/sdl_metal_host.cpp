@@ -474,7 +474,11 @@ void MetalHost::setWindowControls(bool visible, ContentPoint closeCenter, Conten
     if (!visible) return;
     impl_->windowControls = std::make_unique<TLPlayerWindowControls>(impl_->window);
   }
-  impl_->windowControls->setVisible(visible, closeCenter, minimizeCenter);
+  // As big as the rest of the interface: the window's points per interface unit.
+  const float display = sdlcompat::WindowDisplayScale(impl_->window);
+  const float density = sdlcompat::WindowPixelDensity(impl_->window);
+  const float scale = display > 0 && density > 0 ? display / density : 1.0f;
+  impl_->windowControls->setVisible(visible, closeCenter, minimizeCenter, scale);
 }
 
 void MetalHostInspector::FailNextPresentation(MetalHost& host, const std::string& text) {

@@ -15,6 +15,7 @@
 #include "app/root.h"
 #include "form/main_form_names.h"
 #include "form/node_access.h"
+#include "platform/sdl_compat.h"
 #include "playback/vlc_lib/vlc_lib.h"
 #include "tests/libvlc-additions/ebml_builder.h"
 #include "tests/support/fake_server.h"
@@ -169,6 +170,40 @@ TEST_F(RootFramePass, AnAddressThatFailsAtOnceShowsItsOwnTitleAndTimeAndSaysSo) 
   EXPECT_NE(addressTime, fileTime);
   EXPECT_EQ(addressTime.find(L"00:20"), std::wstring::npos) << "the file's length stayed";
   EXPECT_FALSE(root.ui().statusText().empty()) << "the failure is said";
+// The window system takes a press on a draggable part of the window and SDL reports only
+// that it happened; two such presses close together are a double click by when they
+// happened, however late a busy pass handles the second.
+TEST_F(RootFramePass, TwoTakenPressesCloseInTimeSwitchFullScreenWhenHandledLate) {
+  const auto clip = test::GeneratedMedia("root_pass_clip.mkv", {"-f", "lavfi", "-i", "testsrc2=s=320x180:r=25:d=20",
+                                                               "-c:v", "libx264", "-pix_fmt", "yuv420p"});
+  tl::app::Root root(Arguments(clip));
+  SDL_Window* window = root.mainWindow();
+  ASSERT_TRUE(PassUntil(root, [&] { return root.currentPlayback() != nullptr; }));
+  int width = 0, height = 0;
+  SDL_GetWindowSize(window, &width, &height);
+  SDL_Event motion{};
+  motion.type = SDL_MOUSEMOTION;
+  motion.motion.windowID = SDL_GetWindowID(window);
+  motion.motion.x = width / 2;
+  motion.motion.y = height / 2;
+  SDL_PushEvent(&motion);
+  root.FramePass();
+  // Added as the window system's events come, with the stamp SDL gave them on arrival.
+  const auto taken = [&](uint32_t stamp) {
+    SDL_Event press{};
+    press.type = SDL_WINDOWEVENT;
+    press.window.event = SDL_WINDOWEVENT_HIT_TEST;
+    press.window.windowID = SDL_GetWindowID(window);
+    press.window.timestamp = stamp;
+    ASSERT_EQ(SDL_PeepEvents(&press, 1, SDL_ADDEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT), 1);
+  };
+  const uint64_t first = tl::sdlcompat::TicksMs();
+  taken(static_cast<uint32_t>(first));
+  root.FramePass();
+  // The second press came 100 ms after the first, but its pass runs much later.
+  ASSERT_TRUE(test::WaitUntil([&] { return tl::sdlcompat::TicksMs() > first + 800; }));
+  taken(static_cast<uint32_t>(first + 100));
+  EXPECT_TRUE(PassUntil(root, [&] { return tl::sdlcompat::IsFullscreen(window); }));
   root.Shutdown();
 }
 

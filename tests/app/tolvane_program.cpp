@@ -13,6 +13,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "tests/support/generated_media.h"
 #include "tests/support/process.h"
 #include "tests/support/wait.h"
 
@@ -22,6 +23,13 @@ namespace test {
 
 std::filesystem::path TolvaneProgram() {
   return std::filesystem::path(TL_BINARY_DIR) / "TolvaneX.app" / "Contents" / "MacOS" / "TolvaneX";
+}
+
+std::filesystem::path MovingClip() {
+  return GeneratedMedia("tolvane_moving_30s.mkv",
+                        {"-f", "lavfi", "-i", "testsrc2=s=320x180:r=25:d=30", "-f", "lavfi", "-i",
+                         "sine=frequency=440:sample_rate=48000:duration=30", "-af", "volume=0.1", "-c:v", "libx264",
+                         "-preset", "veryfast", "-pix_fmt", "yuv420p", "-c:a", "aac"});
 }
 
 TolvaneHome::TolvaneHome() {

@@ -24,6 +24,9 @@ namespace test {
 // The program inside the build's application folder.
 std::filesystem::path TolvaneProgram();
 
+// A 30-second test picture that moves, with a quiet tone, made once for every test.
+std::filesystem::path MovingClip();
+
 // A private home for one test: HOME, XDG_CONFIG_HOME, XDG_DATA_HOME, XDG_CACHE_HOME and
 // XDG_RUNTIME_DIR inside it, PulseAudio pointed at a socket that does not exist.
 class TolvaneHome {
