@@ -116,6 +116,7 @@ class Root : private RootFeedback,
   SDL_Window* mainWindow() const { return mainWindow_; }
   tl::platform::MetalPlayback* currentPlayback() const;
   uint64_t drawnPasses() const { return drawnPasses_; }
+  const tl::SharedFmxUi& ui() const { return ui_; }
 
  private:
   // SDL's video for the life of the root: made before every window, quit after the last one.

@@ -8,10 +8,13 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <fstream>
 #include <string>
 
 #include "app/command_line.h"
 #include "app/root.h"
+#include "form/main_form_names.h"
+#include "form/node_access.h"
 #include "playback/vlc_lib/vlc_lib.h"
 #include "tests/support/generated_media.h"
 #include "tests/support/private_xvfb.h"
@@ -119,6 +122,55 @@ TEST_F(RootFramePass, AMediaNameThatIsNoUtf8DoesNotEndTheStart) {
   EXPECT_NO_THROW(for (int pass = 0; pass < 50; ++pass) root->FramePass());
   EXPECT_TRUE(root->running());
   root->Shutdown();
+}
+
+// The test home has no sound server: the media plays through the silent output, which takes
+// no volume and no mute. The slider and the mute command still show what the keys set, and
+// the settings keep it for an output that can play it.
+TEST_F(RootFramePass, WithoutASoundDeviceTheVolumeSliderAndMuteFollowTheKeys) {
+  const auto clip = test::GeneratedMedia("root_pass_tone.mkv",
+                                         {"-f", "lavfi", "-i", "testsrc2=s=320x180:r=25:d=60", "-f", "lavfi", "-i",
+                                          "sine=frequency=440:sample_rate=48000:duration=60", "-af", "volume=0.1",
+                                          "-c:v", "libx264", "-pix_fmt", "yuv420p", "-c:a", "aac"});
+  const fs::path settings = home_.path() / "cfg" / "Tolvane" / "SettingsX.ini";
+  fs::create_directories(settings.parent_path());
+  std::ofstream(settings) << "[General]\r\nSelLang=Polski\r\nVolume=150\r\n";
+  tl::app::Root root(Arguments(clip));
+  const auto slider = [&] {
+    double value = -1;
+    ui::fmx::get_node_value(root.ui().volumeScene(), ui::fmx::main_form::kSliderVolume, &value);
+    return value;
+  };
+  ASSERT_TRUE(PassUntil(root, [&] { return root.currentPlayback() != nullptr && root.state().playback_time_ms > 0; }));
+  EXPECT_TRUE(PassUntil(root, [&] { return slider() == 150; })) << "the slider shows " << slider();
+
+  const struct {
+    SDL_Keycode key;
+    int volume;
+  } presses[] = {{SDLK_DOWN, 142}, {SDLK_UP, 150}, {SDLK_UP, 158}};
+  for (const auto& press : presses) {
+    PushKey(root, press.key);
+    EXPECT_TRUE(PassUntil(root, [&] { return root.state().settings.volume == press.volume; })) << press.volume;
+    EXPECT_TRUE(PassUntil(root, [&] { return slider() == press.volume; })) << "the slider shows " << slider();
+  }
+
+  for (const bool muted : {true, false, true}) {
+    PushKey(root, SDLK_m);
+    const std::wstring said = muted ? L"Wyciszono" : L"Dźwięk włączony";
+    EXPECT_TRUE(PassUntil(root, [&] { return root.ui().statusText() == said; })) << muted;
+    EXPECT_EQ(vlc_lib::IsAudioMuted(root.state().player), muted);
+  }
+  PushKey(root, SDLK_UP);  // raising the volume unmutes
+  EXPECT_TRUE(PassUntil(root, [&] { return root.state().settings.volume == 166; }));
+  EXPECT_FALSE(vlc_lib::IsAudioMuted(root.state().player));
+
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  SDL_PushEvent(&quit);
+  root.FramePass();
+  root.Shutdown();
+  const std::string saved = test::ReadAll(settings);
+  EXPECT_NE(saved.find("Volume=166\r\n"), std::string::npos) << saved;
 }
 
 }  // namespace
