@@ -6,6 +6,7 @@ tl_add_library(tl_app_startup
     ${CMAKE_CURRENT_LIST_DIR}/command_line.cpp
     ${CMAKE_CURRENT_LIST_DIR}/bundle_folders.cpp
     ${CMAKE_CURRENT_LIST_DIR}/root_text.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/last_word.cpp
     ${CMAKE_CURRENT_LIST_DIR}/startup_media.cpp
     ${CMAKE_CURRENT_LIST_DIR}/keyboard_map.cpp
     ${CMAKE_CURRENT_LIST_DIR}/end_of_media.cpp

@@ -10,7 +10,10 @@
 #include <algorithm>
 #include <ctime>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 
+#include "app/last_word.h"
 #include "app/root_text.h"
 #include "app/text_keys.h"
 #include "core/panel_presentation.h"
@@ -97,7 +100,17 @@ void PrepareTopPanelForWindowButtons(ui::fmx::Scene* top) {
 
 }  // namespace
 
-Root::SdlVideo::SdlVideo() { require(SDL_Init(SDL_INIT_VIDEO) == 0, "SDL_Init"); }
+Root::SdlVideo::SdlVideo() {
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) throw DisplayUnavailable(std::string("SDL_Init: ") + SDL_GetError());
+  // Without a display SDL falls back to a driver that draws nowhere, where no window of
+  // this program could ever be seen.
+  const std::string_view driver = SDL_GetCurrentVideoDriver() != nullptr ? SDL_GetCurrentVideoDriver() : "";
+  if (driver == "offscreen" || driver == "dummy") {
+    const std::string text = "SDL_Init: " + std::string(driver);
+    SDL_Quit();
+    throw DisplayUnavailable(text);
+  }
+}
 Root::SdlVideo::~SdlVideo() { SDL_Quit(); }
 
 Root::ScreenSaverAllowed::~ScreenSaverAllowed() {

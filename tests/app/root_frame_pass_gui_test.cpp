@@ -170,6 +170,9 @@ TEST_F(RootFramePass, AnAddressThatFailsAtOnceShowsItsOwnTitleAndTimeAndSaysSo) 
   EXPECT_NE(addressTime, fileTime);
   EXPECT_EQ(addressTime.find(L"00:20"), std::wstring::npos) << "the file's length stayed";
   EXPECT_FALSE(root.ui().statusText().empty()) << "the failure is said";
+  root.Shutdown();
+}
+
 // The window system takes a press on a draggable part of the window and SDL reports only
 // that it happened; two such presses close together are a double click by when they
 // happened, however late a busy pass handles the second.
@@ -207,7 +210,54 @@ TEST_F(RootFramePass, TwoTakenPressesCloseInTimeSwitchFullScreenWhenHandledLate)
   root.Shutdown();
 }
 
-}  // namespace
+// The test home has no sound server: the media plays through the silent output, which takes
+// no volume and no mute. The slider and the mute command still show what the keys set, and
+// the settings keep it for an output that can play it.
+TEST_F(RootFramePass, WithoutASoundDeviceTheVolumeSliderAndMuteFollowTheKeys) {
+  const auto clip = test::GeneratedMedia("root_pass_tone.mkv",
+                                         {"-f", "lavfi", "-i", "testsrc2=s=320x180:r=25:d=60", "-f", "lavfi", "-i",
+                                          "sine=frequency=440:sample_rate=48000:duration=60", "-af", "volume=0.1",
+                                          "-c:v", "libx264", "-pix_fmt", "yuv420p", "-c:a", "aac"});
+  const fs::path settings = home_.path() / "cfg" / "Tolvane" / "SettingsX.ini";
+  fs::create_directories(settings.parent_path());
+  std::ofstream(settings) << "[General]\r\nSelLang=Polski\r\nVolume=150\r\n";
+  tl::app::Root root(Arguments(clip));
+  const auto slider = [&] {
+    double value = -1;
+    ui::fmx::get_node_value(root.ui().volumeScene(), ui::fmx::main_form::kSliderVolume, &value);
+    return value;
+  };
+  ASSERT_TRUE(PassUntil(root, [&] { return root.currentPlayback() != nullptr && root.state().playback_time_ms > 0; }));
+  EXPECT_TRUE(PassUntil(root, [&] { return slider() == 150; })) << "the slider shows " << slider();
+
+  const struct {
+    SDL_Keycode key;
+    int volume;
+  } presses[] = {{SDLK_DOWN, 142}, {SDLK_UP, 150}, {SDLK_UP, 158}};
+  for (const auto& press : presses) {
+    PushKey(root, press.key);
+    EXPECT_TRUE(PassUntil(root, [&] { return root.state().settings.volume == press.volume; })) << press.volume;
+    EXPECT_TRUE(PassUntil(root, [&] { return slider() == press.volume; })) << "the slider shows " << slider();
+  }
+
+  for (const bool muted : {true, false, true}) {
+    PushKey(root, SDLK_m);
+    const std::wstring said = muted ? L"Wyciszono" : L"Dźwięk włączony";
+    EXPECT_TRUE(PassUntil(root, [&] { return root.ui().statusText() == said; })) << muted;
+    EXPECT_EQ(vlc_lib::IsAudioMuted(root.state().player), muted);
+  }
+  PushKey(root, SDLK_UP);  // raising the volume unmutes
+  EXPECT_TRUE(PassUntil(root, [&] { return root.state().settings.volume == 166; }));
+  EXPECT_FALSE(vlc_lib::IsAudioMuted(root.state().player));
+
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  SDL_PushEvent(&quit);
+  root.FramePass();
+  root.Shutdown();
+  const std::string saved = test::ReadAll(settings);
+  EXPECT_NE(saved.find("Volume=166\r\n"), std::string::npos) << saved;
+}
 
 // A clip that ends hands over to the next file of its folder; when the player refuses that
 // file, the rest of the pass must not use the playback object the open replaced.
@@ -248,3 +298,5 @@ TEST_F(RootFramePass, AFiftyMillisecondSoundPlaysToItsEndWithoutAFailure) {
   EXPECT_TRUE(root.running());
   root.Shutdown();
 }
+
+}  // namespace
