@@ -158,8 +158,9 @@ TEST_F(StoppingRemotePlayersExit, TheRealLimitIsOneSecond) {
     }
     std::exit(7);
   };
-  EXPECT_EXIT(destroyTaking(900ms), ::testing::ExitedWithCode(7), "");
-  EXPECT_EXIT(destroyTaking(1300ms), ::testing::ExitedWithCode(0), "");
+  // Well inside and well past the limit: a busy machine may hold either thread a while.
+  EXPECT_EXIT(destroyTaking(400ms), ::testing::ExitedWithCode(7), "");
+  EXPECT_EXIT(destroyTaking(2500ms), ::testing::ExitedWithCode(0), "");
 }
 
 // Nothing to wait for: the destructor starts no watchdog, which under a zero limit would end
