@@ -17,7 +17,8 @@ std::wstring Wide(const std::string& text) {
 
 bool TakePlaylistDialog(const tl::FileSelection& selection, PlaylistDialogPorts& ports) {
   if (selection.purpose == Purpose::kSavePlaylist) {
-    if (!selection.paths.empty()) ports.save(Wide(selection.paths.front()));
+    // The chosen name keeps the bytes of a folder or file name that is no UTF-8.
+    if (!selection.paths.empty()) ports.save(tl::platform::NameToWide(selection.paths.front()));
     return true;
   }
   for (const std::string& path : selection.paths) ports.rememberSelectedPath(path);
@@ -53,7 +54,8 @@ void RootDialogs::Take(const tl::FileSelection& selection) {
 }
 
 bool SubtitleTrackChosen(const std::wstring& chosenPath, std::string& restoredSubtitlePath) {
-  if (restoredSubtitlePath.empty() || chosenPath == Wide(restoredSubtitlePath)) return false;
+  // Both keep the bytes of a name that is no UTF-8.
+  if (restoredSubtitlePath.empty() || chosenPath == tl::platform::NameToWide(restoredSubtitlePath)) return false;
   restoredSubtitlePath.clear();
   return true;
 }

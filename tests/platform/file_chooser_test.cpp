@@ -169,6 +169,17 @@ TEST(PortalFileChooser, ChoosesCancelsAndReportsAVanishedPortal) {
     EXPECT_NE(log.find("'current_folder': <b'/tmp'>"), std::string::npos) << log;
   }
   {
+    // A proposed name that is no UTF-8 is shown with U+FFFD; D-Bus takes UTF-8 strings only.
+    test::FakeFilePortal portal("cancel", {});
+    FileChooserRequest save = VideoRequest();
+    save.kind = FileChooserKind::kSaveFile;
+    save.default_location = "/tmp/film\xff.mkv_snapshot.jpg";
+    const auto cancelled = RunPortalFileChooser(bus.address(), save);
+    ASSERT_TRUE(cancelled.has_value());
+    const std::string log = portal.log();
+    EXPECT_NE(log.find("'current_name': <'film\xef\xbf\xbd.mkv_snapshot.jpg'>"), std::string::npos) << log;
+  }
+  {
     test::FakeFilePortal portal("vanish", {});
     const auto vanished = RunPortalFileChooser(bus.address(), VideoRequest());
     ASSERT_TRUE(vanished.has_value());
