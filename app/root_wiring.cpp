@@ -209,8 +209,8 @@ void Root::OpenStartupMedia() {
   const std::string media =
       !commandLine_.media.empty()
           ? commandLine_.media
-          : utf8(player_core::PlaybackFlowController::SelectStartupMedia(state_.settings, std::wstring(),
-                                                                         commandLine_.auto_resume_allowed));
+          : tl::platform::WideToName(player_core::PlaybackFlowController::SelectStartupMedia(
+                state_.settings, std::wstring(), commandLine_.auto_resume_allowed));
   const StartupOpen startup = ChooseStartupOpen(handedOver, media, commandLine_.subtitle);
   switch (startup.kind) {
     case StartupOpenKind::kHandedOverFile:
