@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "platform/wide_path.h"
 #include "tests/platform/scoped_environment.h"
 #include "tests/support/temp_dir.h"
 
@@ -76,6 +77,12 @@ TEST_F(PosixSettingsServicesTest, AppDataIsTheOverrideElseTheXdgConfigFolder) {
   env.Set("HOME", "/h");
   EXPECT_TRUE(plain.common_app_data_directory(&out));
   EXPECT_EQ(out, L"/h/.config");
+  // A home whose name is no UTF-8 keeps its bytes, so the settings reach it.
+  env.Set("HOME", "/home/u\xbf\xf3\xb3w");
+  EXPECT_TRUE(plain.common_app_data_directory(&out));
+  std::string bytes;
+  EXPECT_TRUE(WidePathToUtf8(out, bytes));
+  EXPECT_EQ(bytes, "/home/u\xbf\xf3\xb3w/.config");
 }
 
 TEST_F(PosixSettingsServicesTest, ExistenceTestsFollowLinksAndTellKindsApart) {
