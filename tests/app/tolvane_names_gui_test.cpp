@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "tests/app/tolvane_program.h"
+#include "tests/platform/scoped_environment.h"
 #include "tests/support/generated_media.h"
 #include "tests/support/private_xvfb.h"
 #include "tests/support/process.h"
@@ -33,28 +33,6 @@ fs::path BlueClip() {
 }
 
 bool Bluish(uint32_t rgb) { return (rgb >> 16 & 0xFF) < 80 && (rgb >> 8 & 0xFF) < 80 && (rgb & 0xFF) > 180; }
-
-// Sets one environment variable for the programs started in its scope.
-class ScopedVariable {
- public:
-  ScopedVariable(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    setenv(name, value, 1);
-  }
-  ~ScopedVariable() {
-    if (old_) {
-      setenv(name_, old_->c_str(), 1);
-    } else {
-      unsetenv(name_);
-    }
-  }
-  ScopedVariable(const ScopedVariable&) = delete;
-  ScopedVariable& operator=(const ScopedVariable&) = delete;
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 class TolvaneNames : public ::testing::Test {
  protected:
@@ -108,7 +86,8 @@ TEST_F(TolvaneNames, APolishNamePlaysAndTheInformationKeyShowsItsBoxUnderEitherL
   const fs::path clip = media.path() / "Zażółć gęślą.mkv";
   MakeFile(clip);
   for (const char* locale : {"C", "C.UTF-8"}) {
-    const ScopedVariable all("LC_ALL", locale);
+    test::ScopedEnvironment environment;
+    environment.Set("LC_ALL", locale);
     auto run = Start(home_, {"--media", clip.string()});
     ASSERT_FALSE(window_.empty()) << locale;
     ASSERT_TRUE(PictureIsBlue()) << locale << ": the file plays";
