@@ -150,4 +150,21 @@ TEST_F(TolvaneNames, ANameWithTheByteFFPlaysTitledWithAReplacementCharacterAndIs
   }
 }
 
+// A settings folder named with a byte that is no UTF-8 ("--config-dir") holds the settings.
+TEST_F(TolvaneNames, ASettingsFolderNamedWithTheByteFFHoldsTheSettings) {
+  test::TempDir media;
+  const fs::path clip = media.path() / "film.mkv";
+  MakeFile(clip);
+  const fs::path config = home_.path() / "ustawienia\xff";
+  test::TolvaneRun run(home_, {"--config-dir", config.string(), "--media", clip.string()});
+  const std::vector<std::string> windows = test::FindWindows("^Tolvane$");
+  ASSERT_FALSE(windows.empty()) << "the program starts";
+  window_ = windows.front();
+  EXPECT_TRUE(PictureIsBlue());
+  run.Terminate();
+  EXPECT_EQ(run.WaitExit(), 0);
+  EXPECT_NE(test::ReadAll(config / "Tolvane" / "SettingsX.ini").find("AutoResumeFile=" + clip.string() + "\r\n"),
+            std::string::npos);
+}
+
 }  // namespace
