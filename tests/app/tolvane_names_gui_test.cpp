@@ -150,6 +150,24 @@ TEST_F(TolvaneNames, ANameWithTheByteFFPlaysTitledWithAReplacementCharacterAndIs
   }
 }
 
+// The next-file chain steps from an episode to the next one in a folder, both named with the
+// byte FF.
+TEST_F(TolvaneNames, TheNextEpisodeInAFolderNamedWithTheByteFFFollows) {
+  test::TempDir media;
+  const fs::path first = media.path() / "Serial\xff" / "Show\xff S01E01.mkv";
+  fs::create_directories(first.parent_path());
+  fs::copy_file(test::GeneratedMedia("tolvane_red_2s.mkv", {"-f", "lavfi", "-i", "color=c=red:s=320x180:r=25:d=2",
+                                                            "-c:v", "libx264", "-preset", "veryfast", "-pix_fmt",
+                                                            "yuv420p"}),
+                first);
+  MakeFile(first.parent_path() / "Show\xff S01E02.mkv");
+  auto run = Start(home_, {"--media", first.string()});
+  ASSERT_FALSE(window_.empty());
+  EXPECT_TRUE(PictureIsBlue()) << "the second episode plays after the first";
+  run->Terminate();
+  EXPECT_EQ(run->WaitExit(), 0);
+}
+
 // A settings folder named with a byte that is no UTF-8 ("--config-dir") holds the settings.
 TEST_F(TolvaneNames, ASettingsFolderNamedWithTheByteFFHoldsTheSettings) {
   test::TempDir media;
