@@ -47,6 +47,7 @@ TEST(PosixPasswordFiles, OnlyRegularFilesOpen) {
       {W(dir.path() / "missing.mkv"), false},
       {std::wstring(W(file)) + std::wstring(1, L'\0') + L"x", false},
       {L"", false},
+      {tl::platform::NameToWide(dir.Write("film\xff.mkv", "0123456789").string()), true},  // a name that is no UTF-8
   };
   for (const auto& c : cases) {
     EXPECT_EQ(services.OpenReadOnly(c.path) != nullptr, c.opens) << c.path;
