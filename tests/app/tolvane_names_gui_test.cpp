@@ -70,6 +70,16 @@ class TolvaneNames : public ::testing::Test {
     });
     return seen ? steady : std::nullopt;
   }
+  // Starts the program, waits for the blue clip's picture and ends the program, which must have
+  // lived until then.
+  void ExpectBluePictureThenEnd(const test::TolvaneHome& home, std::vector<std::string> arguments,
+                                const char* what) {
+    auto run = Start(home, std::move(arguments));
+    ASSERT_FALSE(window_.empty()) << what;
+    EXPECT_TRUE(PictureIsBlue()) << what;
+    run->Terminate();
+    EXPECT_EQ(run->WaitExit(), 0) << what;
+  }
   static void MakeFile(const fs::path& path) {
     fs::create_directories(path.parent_path());
     fs::copy_file(BlueClip(), path);
@@ -141,13 +151,7 @@ TEST_F(TolvaneNames, ANameWithTheByteFFPlaysTitledWithAReplacementCharacterAndIs
     ADD_FAILURE() << "the title differs from the one of the file named with U+FFFD; see tolvane_title_*.png in "
                   << folder;
   }
-  {
-    auto run = Start(home_, {});
-    ASSERT_FALSE(window_.empty());
-    EXPECT_TRUE(PictureIsBlue()) << "the remembered file with the byte FF opens again";
-    run->Terminate();
-    EXPECT_EQ(run->WaitExit(), 0);
-  }
+  ExpectBluePictureThenEnd(home_, {}, "the remembered file with the byte FF opens again");
 }
 
 // The next-file chain steps from an episode to the next one in a folder, both named with the
@@ -161,11 +165,7 @@ TEST_F(TolvaneNames, TheNextEpisodeInAFolderNamedWithTheByteFFFollows) {
                                                             "yuv420p"}),
                 first);
   MakeFile(first.parent_path() / "Show\xff S01E02.mkv");
-  auto run = Start(home_, {"--media", first.string()});
-  ASSERT_FALSE(window_.empty());
-  EXPECT_TRUE(PictureIsBlue()) << "the second episode plays after the first";
-  run->Terminate();
-  EXPECT_EQ(run->WaitExit(), 0);
+  ExpectBluePictureThenEnd(home_, {"--media", first.string()}, "the second episode plays after the first");
 }
 
 // A settings folder named with a byte that is no UTF-8 ("--config-dir") holds the settings.
