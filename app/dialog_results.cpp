@@ -23,7 +23,10 @@ std::string PlaylistSavePath(const std::string& chosen) {
 
 bool TakePlaylistDialog(const tl::FileSelection& selection, PlaylistDialogPorts& ports) {
   if (selection.purpose == Purpose::kSavePlaylist) {
-    if (!selection.paths.empty()) ports.save(Wide(PlaylistSavePath(selection.paths.front())));
+    // The chosen name keeps the bytes of a folder or file name that is no UTF-8.
+    if (!selection.paths.empty()) {
+      ports.save(tl::platform::NameToWide(PlaylistSavePath(selection.paths.front())));
+    }
     return true;
   }
   for (const std::string& path : selection.paths) ports.rememberSelectedPath(path);
@@ -59,7 +62,8 @@ void RootDialogs::Take(const tl::FileSelection& selection) {
 }
 
 bool SubtitleTrackChosen(const std::wstring& chosenPath, std::string& restoredSubtitlePath) {
-  if (restoredSubtitlePath.empty() || chosenPath == Wide(restoredSubtitlePath)) return false;
+  // Both keep the bytes of a name that is no UTF-8.
+  if (restoredSubtitlePath.empty() || chosenPath == tl::platform::NameToWide(restoredSubtitlePath)) return false;
   restoredSubtitlePath.clear();
   return true;
 }

@@ -107,7 +107,8 @@ void OpenRecentFile(const Call& c) {
   const std::optional<size_t> index = player_core::ReadPayloadNumber<size_t>(c.command.payload);
   const std::vector<std::wstring>& recent = c.state.settings.recent_files;
   if (index && *index < recent.size()) {
-    c.ports.openRecentFile(tl::platform::WideToUtf8(recent[*index], tl::platform::Utf8Policy::Replace()));
+    // A recent file keeps the bytes of a name that is no UTF-8.
+    c.ports.openRecentFile(tl::platform::WideToName(recent[*index]));
   }
   c.ports.feedback().wake();
 }

@@ -25,16 +25,19 @@ namespace {
 
 constexpr size_t kMaxRecentFiles = 10;
 
-// Names from the file system need not be UTF-8: a wide text made of them shows U+FFFD for
-// bytes it cannot read, while the byte path itself still reaches the player unchanged.
-std::wstring Wide(const std::string& text) {
+// Names from the file system need not be UTF-8. As wide text a path keeps its bytes, so the
+// password check, the history, the resume point and the next-file chain reach the same file;
+// only what is shown reads U+FFFD for bytes that are no UTF-8.
+std::wstring WidePath(const std::string& path) { return tl::platform::NameToWide(path); }
+
+std::wstring Shown(const std::string& text) {
   return tl::platform::Utf8ToWide(text, tl::platform::Utf8Policy::Replace());
 }
 
 bool HasScheme(const std::wstring& text) { return text.find(L"://") != std::wstring::npos; }
 
 std::wstring FileName(const std::string& path) {
-  return Wide(player_core::PathToUtf8(player_core::PathFromUtf8(path).filename()));
+  return Shown(player_core::PathToUtf8(player_core::PathFromUtf8(path).filename()));
 }
 
 // Runs `task` on a detached thread of its own; its result or exception waits in the future.
@@ -110,7 +113,7 @@ bool MediaOpener::RequestOpenMedia(const std::string& request, bool skipResume, 
   pendingToken_ = files_.restoreSelectedPath(path);
   skipResume_ = skipResume;
   rememberHistory_ = rememberHistory;
-  if (HasScheme(Wide(path))) {
+  if (HasScheme(WidePath(path))) {
     const bool opened = OpenProbedMedia(path, path, skipResume, rememberHistory);
     if (completion) completion(opened);
     return opened;
@@ -161,7 +164,7 @@ void MediaOpener::TakeProbeResult() {
   if (probe.location == open.path) {
     // The presenter opens at once or after its dialog and reports to PasswordOpenResult,
     // which runs the completion still held.
-    ports_.beginPasswordOpen(Wide(open.path), open.knownPassword);
+    ports_.beginPasswordOpen(WidePath(open.path), open.knownPassword);
     return;
   }
   Completion completion = std::move(pendingCompletion_);
@@ -179,7 +182,7 @@ bool MediaOpener::OpenCatchingFailure(const std::string& path, const std::string
   try {
     return OpenProbedMedia(path, location, skipResume_, rememberHistory_);
   } catch (const std::exception& failure) {
-    feedback_.status(Wide(failure.what()));
+    feedback_.status(Shown(failure.what()));
     return false;
   }
 }
@@ -189,8 +192,8 @@ void MediaOpener::PasswordOpenResult(const std::wstring& path, player_core::Pass
   pendingCompletion_ = nullptr;
   bool opened = false;
   if (status == player_core::PasswordPrepareStatus::Ready) {
-    const std::string utf8 = tl::platform::WideToUtf8(path, tl::platform::Utf8Policy::Replace());
-    opened = OpenCatchingFailure(utf8, utf8);
+    const std::string bytes = tl::platform::WideToName(path);
+    opened = OpenCatchingFailure(bytes, bytes);
   }
   if (completion) completion(opened);
 }
@@ -212,8 +215,8 @@ bool MediaOpener::OpenProbedMedia(const std::string& path, const std::string& lo
     return false;
   }
   if (player_) feedback_.save();
-  const std::wstring widePath = Wide(path);
-  const std::wstring wideLocation = Wide(location);
+  const std::wstring widePath = WidePath(path);
+  const std::wstring wideLocation = WidePath(location);
   if (rememberHistory) playback_history::Remember(state_.settings.playback_history, state_.media_path, widePath);
 
   ports_.cancelPendingSubtitle();

@@ -28,6 +28,7 @@
 #include "platform/desktop/system_fonts.h"
 #include "platform/sandbox_access.h"
 #include "platform/sdl_compat.h"
+#include "platform/utf8_codec.h"
 #include "platform/wide_path.h"
 #include "playback/vlc_lib/vlc_audio_output_queries.h"
 #include "settings/polish_language.h"
@@ -78,7 +79,9 @@ tl::skia::SharedFmxHostCallbacks HostCallbacks() {
     char* text = SDL_GetClipboardText();
     if (text == nullptr) return false;
     const bool ok = out != nullptr;
-    if (ok) *out = wide(text);
+    // Another program's text need not be UTF-8 (a copied file name): what is pasted is shown,
+    // so bytes that are no UTF-8 read U+FFFD.
+    if (ok) *out = tl::platform::Utf8ToWide(text, tl::platform::Utf8Policy::Replace());
     SDL_free(text);
     return ok;
   };
@@ -119,7 +122,11 @@ Root::ScreenSaverAllowed::~ScreenSaverAllowed() {
 
 Root::SubtitleServicesStop::~SubtitleServicesStop() { host.Shutdown(); }
 
-std::wstring Root::WidePath(const std::filesystem::path& path) { return wide(player_core::PathToUtf8(path)); }
+// Folders from outside (where the program was put, "--config-dir") keep the bytes of a name
+// that is no UTF-8.
+std::wstring Root::WidePath(const std::filesystem::path& path) {
+  return tl::platform::NameToWide(player_core::PathToUtf8(path));
+}
 
 std::wstring Root::ClockText() {
   const std::time_t now = std::time(nullptr);

@@ -13,9 +13,9 @@
 namespace tl::app {
 namespace {
 
-std::string Utf8(const std::wstring& text) {
-  return tl::platform::WideToUtf8(text, tl::platform::Utf8Policy::Replace());
-}
+// Paths from the playlist, the subtitle services and the voice-over keep the bytes of a name
+// that is no UTF-8.
+std::string Utf8(const std::wstring& path) { return tl::platform::WideToName(path); }
 
 }  // namespace
 

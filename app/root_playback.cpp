@@ -1,6 +1,7 @@
 // The open media, once per pass: the panels' times, the track lists, the end of the media,
 // the window's aspect lock, the decoder check; and the information text of the I key.
 #include <algorithm>
+#include <filesystem>
 #include <stdexcept>
 
 #include "app/root_text.h"
@@ -15,6 +16,7 @@
 #include "core/time_presentation.h"
 #include "core/utf8_path.h"
 #include "platform/read_file.h"
+#include "platform/utf8_codec.h"
 #include "platform/sdl_compat.h"
 #include "subtitles/subtitle_coordination.h"
 
@@ -143,8 +145,10 @@ std::wstring Root::PlaybackInfoText() const {
   in.labels.title_label = Text(core_keys::kTitleLabel);
   in.labels.subtitle_label = Text(core_keys::kSubtitleLabel);
   // Through the program's own UTF-8 codec: the path's wide form follows the C locale and throws
-  // on any letter beyond ASCII.
-  in.file_name = wide(player_core::PathToUtf8(player_core::PathFromUtf8(utf8(state_.media_path)).filename()));
+  // on any letter beyond ASCII. The path keeps the bytes of a name that is no UTF-8; what is
+  // shown of them reads U+FFFD.
+  const std::filesystem::path media = player_core::PathFromUtf8(tl::platform::WideToName(state_.media_path));
+  in.file_name = tl::platform::ShownText(tl::platform::NameToWide(player_core::PathToUtf8(media.filename())));
   in.title = state_.media_title;
   in.time_ms = state_.playback_time_ms;
   in.length_ms = state_.media_length_ms;

@@ -22,6 +22,7 @@
 #include "platform/sandbox_access.h"
 #include "platform/sdl_compat.h"
 #include "platform/sdl_compat_popup.h"
+#include "platform/utf8_codec.h"
 #include "settings/polish_language.h"
 #include "settings/setup_form_binding.h"
 #include "settings/text_lookup.h"
@@ -164,7 +165,8 @@ void Root::OpenChosenMedia(const std::string& path) { RequestOpenMedia(path, fal
 
 bool Root::OpenPlaylistMedia(const std::wstring& path, bool skipResume, bool rememberHistory,
                              std::function<void(bool opened)> completion) {
-  return RequestOpenMedia(utf8(path), skipResume, rememberHistory, std::move(completion));
+  // A row or the next file of the folder keeps the bytes of a name that is no UTF-8.
+  return RequestOpenMedia(tl::platform::WideToName(path), skipResume, rememberHistory, std::move(completion));
 }
 
 bool Root::OpenRadioRow(int row) { return radio_.OpenRow(row); }
@@ -186,7 +188,7 @@ void Root::SetNarratorPaused(bool paused) { lectorPresenter_.SetPaused(paused); 
 void Root::RefreshAfterCommand() { WakePanels(); }
 
 bool Root::ReopenMedia(const std::wstring& path, std::function<void(bool opened)> completion) {
-  return RequestOpenMedia(utf8(path), true, true, std::move(completion));
+  return RequestOpenMedia(tl::platform::WideToName(path), true, true, std::move(completion));
 }
 
 void Root::ShowPlaybackStatus(const std::wstring& text) { ShowStatus(text); }
@@ -207,8 +209,8 @@ void Root::OpenStartupMedia() {
   const std::string media =
       !commandLine_.media.empty()
           ? commandLine_.media
-          : utf8(player_core::PlaybackFlowController::SelectStartupMedia(state_.settings, std::wstring(),
-                                                                         commandLine_.auto_resume_allowed));
+          : tl::platform::WideToName(player_core::PlaybackFlowController::SelectStartupMedia(
+                state_.settings, std::wstring(), commandLine_.auto_resume_allowed));
   const StartupOpen startup = ChooseStartupOpen(handedOver, media, commandLine_.subtitle);
   switch (startup.kind) {
     case StartupOpenKind::kHandedOverFile:

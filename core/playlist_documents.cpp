@@ -4,6 +4,7 @@
 
 #include "core/network_address.h"
 #include "platform/file_url.h"
+#include "platform/utf8_codec.h"
 
 namespace player_core {
 namespace {
@@ -309,7 +310,9 @@ std::wstring ResolveRemotePlaylistLocation(const std::wstring& baseUrl, const st
 
 std::wstring PlaylistTitleForLocation(const std::wstring& location) {
   const size_t separator = location.find_last_of(L"/\\");
-  return separator == std::wstring::npos ? location : location.substr(separator + 1);
+  // The title is shown: a kept byte of a name that is no UTF-8 reads U+FFFD.
+  return tl::platform::ShownText(separator == std::wstring::npos ? std::wstring_view(location)
+                                                                 : std::wstring_view(location).substr(separator + 1));
 }
 
 bool HasLocationExtension(const std::wstring& location, const wchar_t* extension) {

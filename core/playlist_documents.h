@@ -41,7 +41,8 @@ std::wstring ResolvePlaylistLocation(const PlaylistServices& services, const std
 // is empty or the base has no "://".
 std::wstring ResolveRemotePlaylistLocation(const std::wstring& baseUrl, const std::wstring& entry);
 
-// The text after the last slash or backslash; the whole location without either.
+// The text after the last slash or backslash; the whole location without either. Shown as
+// it is: a unit that is no scalar (a kept byte of a name) becomes U+FFFD.
 std::wstring PlaylistTitleForLocation(const std::wstring& location);
 
 // ".m3u" or ".pls" (ASCII case ignored; query and fragment of a URL ignored).

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/playlist_documents.h"
+#include "platform/utf8_codec.h"
 
 namespace player_core {
 namespace {
@@ -58,7 +59,7 @@ PlaylistPresentation BuildPlaylistPresentation(const PlaylistPanelFields& state,
     if (has_source) {
       if (folded) {
         std::wstring title = PlaylistTitleForLocation(state.playlist_source_location);
-        if (title.empty()) title = state.playlist_source_location;
+        if (title.empty()) title = tl::platform::ShownText(state.playlist_source_location);
         p.rows.push_back({L"1", L"", title});
       } else {
         p.rows.push_back({L"0", L"", L".."});

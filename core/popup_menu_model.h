@@ -20,6 +20,7 @@
 #include "core/menu_command_controller.h"
 #include "core/player_state.h"
 #include "form/main_form_names.h"
+#include "platform/utf8_codec.h"
 #include "playback/vlc_lib/vlc_lib.h"
 #include "settings/state.h"
 
@@ -144,7 +145,9 @@ void PrepareRecentMenuItems(Item& parent, const std::vector<std::wstring>& recen
   } else {
     const size_t count = std::min(labels.maxItems, recentFiles.size());
     for (size_t i = 0; i < count; ++i) {
-      parent.children.push_back(detail::MakeRow<Item>("__recent:file:" + std::to_string(i), recentFiles[i]));
+      // A recent file keeps the bytes of a name that is no UTF-8; its row shows U+FFFD for them.
+      parent.children.push_back(
+          detail::MakeRow<Item>("__recent:file:" + std::to_string(i), tl::platform::ShownText(recentFiles[i])));
     }
   }
   parent.children.push_back(detail::MakeSeparator<Item>());

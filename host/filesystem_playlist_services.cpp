@@ -13,6 +13,7 @@
 #include "platform/posix_atomic_file.h"
 #include "platform/strict_path.h"
 #include "platform/strict_utf8.h"
+#include "platform/utf8_codec.h"
 #include "playback/vlc_lib/vlc_lib.h"
 
 namespace tl {
@@ -73,7 +74,7 @@ std::wstring FilesystemPlaylistServices::Directory(const std::wstring& location)
   std::string parent = player_core::PathToUtf8(player_core::PathFromUtf8(*path).parent_path());
   if (parent.empty()) return std::wstring();
   if (parent.back() != '/') parent += '/';
-  return vlc_lib::platform::Utf8ToWide(parent.c_str());
+  return tl::platform::NameToWide(parent);
 }
 
 bool FilesystemPlaylistServices::PathsEqualInsensitive(const std::wstring& a, const std::wstring& b) const {

@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "core/playlist_documents.h"
-#include "platform/strict_utf8.h"
+#include "platform/utf8_codec.h"
 
 namespace tl {
 namespace {
@@ -79,8 +79,9 @@ class Lister {
   }
 
   void AddFile(const std::string& path) {
-    const std::wstring wide = vlc_lib::platform::Utf8ToWide(path.c_str());
-    if (wide.empty() || vlc_lib::platform::WideToUtf8(wide) != path) return;
+    // A name that is no UTF-8 keeps its bytes, so its row plays the file; its title shows U+FFFD.
+    const std::wstring wide = tl::platform::NameToWide(path);
+    if (wide.empty() || tl::platform::WideToName(wide) != path) return;
     if (!player_core::IsSupportedPlaylistMediaPath(wide)) return;
     player_core::PlaylistItem row;
     row.title = player_core::PlaylistTitleForLocation(wide);

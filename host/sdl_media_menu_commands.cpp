@@ -13,6 +13,7 @@
 #include "host/shared_fmx_ui.h"
 #include "host/text_keys.h"
 #include "platform/strict_utf8.h"
+#include "platform/utf8_codec.h"
 #include "settings/setup_form_names.h"
 #include "settings/text_lookup.h"
 #include "subtitles/napisy24_client.h"
@@ -79,7 +80,7 @@ void SdlMediaMenu::Carry(const player_core::DecodedMenuCommand& command) {
     case Kind::LocalSubtitle:
       if (const auto index = player_core::ReadPayloadNumber<size_t>(command.payload);
           index && player != nullptr && *index < state.local_subtitles.size()) {
-        OpenSubtitle(vlc_lib::platform::WideToUtf8(state.local_subtitles[*index].path), SubtitleFileSource::kUser);
+        OpenSubtitle(platform::WideToName(state.local_subtitles[*index].path), SubtitleFileSource::kUser);
       }
       break;
     case Kind::AudioOutputDefault: chooseAudioOutput({}); break;
@@ -110,7 +111,7 @@ void SdlMediaMenu::Carry(const player_core::DecodedMenuCommand& command) {
     case Kind::OpenVideo:
     case Kind::OpenAudio:
       openDialog(command.kind == Kind::OpenVideo ? Purpose::kOpenVideo : Purpose::kOpenAudio,
-                 vlc_lib::platform::WideToUtf8(state.media_path));
+                 platform::WideToName(state.media_path));
       break;
     case Kind::OpenUrl:
       ui.setDialogVisible(true);

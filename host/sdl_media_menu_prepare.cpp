@@ -16,6 +16,7 @@
 #include "host/text_keys.h"
 #include "platform/desktop/settings_form_helpers.h"
 #include "platform/strict_utf8.h"
+#include "platform/utf8_codec.h"
 #include "settings/polish_language.h"
 #include "settings/setup_form_names.h"
 #include "settings/text_lookup.h"
@@ -212,8 +213,9 @@ void SdlMediaMenu::prepareTracks(std::vector<ui::fmx::PopupMenuItem>& items) {
     if (last != items.end()) {
       std::vector<Item> local;
       for (size_t i = 0; i < considered.size(); ++i) {
-        local.push_back(MakeItem(std::string(kLocalSubtitlePrefix) + std::to_string(i), considered[i].name,
-                                 considered[i].path == selectedLocal));
+        // A name found beside the movie keeps its bytes; its row shows U+FFFD for them.
+        local.push_back(MakeItem(std::string(kLocalSubtitlePrefix) + std::to_string(i),
+                                 tl::platform::ShownText(considered[i].name), considered[i].path == selectedLocal));
       }
       items.insert(last, std::make_move_iterator(local.begin()), std::make_move_iterator(local.end()));
     }

@@ -54,7 +54,8 @@ void SdlMediaMenu::attachPendingSubtitle() {
   const int playerState = vlc_lib::GetState(pending.player);
   if (playerState != kStatePlaying && playerState != kStatePaused) return;
 
-  const std::wstring path = vlc_lib::platform::Utf8ToWide(pending.path.c_str());
+  // A subtitle file whose name is no UTF-8 keeps its bytes (platform/utf8_codec.h).
+  const std::wstring path = platform::NameToWide(pending.path);
   std::vector<vlc_lib::TrackInfo> tracks;
   vlc_lib::GetSubtitleTracks(pending.player, &tracks);
   const vlc_lib::TrackInfo* match = nullptr;

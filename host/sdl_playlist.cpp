@@ -11,7 +11,7 @@
 #include "host/shared_fmx_ui.h"
 #include "host/text_keys.h"
 #include "platform/sdl_compat.h"
-#include "platform/strict_utf8.h"
+#include "platform/utf8_codec.h"
 
 namespace tl {
 namespace {
@@ -37,8 +37,8 @@ bool SdlPlaylist::Import(const std::vector<std::string>& paths, PlaylistImportMo
   if (paths.empty()) return false;
   std::vector<std::wstring> locations;
   locations.reserve(paths.size());
-  // A path that is not valid UTF-8 becomes an empty entry, which the import skips.
-  for (const std::string& path : paths) locations.push_back(vlc_lib::platform::Utf8ToWide(path.c_str()));
+  // A dropped or chosen name that is no UTF-8 keeps its bytes (platform/utf8_codec.h).
+  for (const std::string& path : paths) locations.push_back(tl::platform::NameToWide(path));
   if (importWorker.RequestImport(std::move(locations), recursive, mode)) return true;
   ui.showMessage(ui.Text(text_keys::kPlaylistImportBusy), false);
   return false;

@@ -18,7 +18,7 @@
 #include "host/shared_ui_nodes.h"
 #include "host/url_form_names.h"
 #include "platform/sdl_compat.h"
-#include "platform/strict_utf8.h"
+#include "platform/utf8_codec.h"
 #include "settings/setup_form_names.h"
 
 namespace tl {
@@ -75,8 +75,10 @@ std::string FolderOf(const std::string& utf8Path) {
   return std::filesystem::path(utf8Path).parent_path().string();
 }
 
+// The assets folder is where the program was put, a name that need not be UTF-8: its bytes
+// are kept (platform/utf8_codec.h).
 std::wstring Joined(const std::string& folder, std::string_view file) {
-  return vlc_lib::platform::Utf8ToWide((std::filesystem::path(folder) / file).string().c_str());
+  return tl::platform::NameToWide((std::filesystem::path(folder) / file).string());
 }
 
 }  // namespace
@@ -142,7 +144,7 @@ void SharedFmxUi::loadScenes(ui::fmx::Services& services, const std::wstring& ma
     return scene;
   };
   const auto main = [&](SharedUiPanel panel) { return load(mainFormPath, RootName(panel), kMainDesign); };
-  const std::string mainFolder = FolderOf(vlc_lib::platform::WideToUtf8(mainFormPath));
+  const std::string mainFolder = FolderOf(tl::platform::WideToName(mainFormPath));
   const std::string assetsFolder = FolderOf(mainFolder);
   const auto fileName = [](std::string_view relative) {
     return std::filesystem::path(relative).filename().string();

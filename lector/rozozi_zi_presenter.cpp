@@ -12,6 +12,7 @@
 #include "lector/rozozi_zi_get_worker.h"
 #include "lector/rozozi_zi_user_worker.h"
 #include "lector/text_keys.h"
+#include "platform/utf8_codec.h"
 #include "playback/vlc_lib/vlc_lib.h"
 #include "settings/setup_form_names.h"
 
@@ -57,7 +58,9 @@ std::string ExtractInParens(const std::wstring& text, const RozoziZIPresenterHos
 
 std::wstring GetFileName(const std::wstring& path) {
   const size_t slash = path.find_last_of(L"\\/");
-  return slash == std::wstring::npos ? path : path.substr(slash + 1);
+  // Shown in the settings form: a kept byte of a name that is no UTF-8 reads U+FFFD.
+  return tl::platform::ShownText(slash == std::wstring::npos ? std::wstring_view(path)
+                                                             : std::wstring_view(path).substr(slash + 1));
 }
 
 std::wstring VoiceLanguageEntry(const std::string& code) {

@@ -208,7 +208,8 @@ class RozoziZIPresenter {
 
 // "Polish (pl)" gives "pl"; no parentheses or nothing between them give "".
 std::string ExtractInParens(const std::wstring& text, const RozoziZIPresenterHost& host);
-// The part after the last "\" or "/".
+// The part after the last "\" or "/", to be shown: a unit that is no scalar (a kept byte of
+// a name) becomes U+FFFD.
 std::wstring GetFileName(const std::wstring& path);
 // The voice-language entry of a code ("pl" gives "Polish (pl)"); "English (en)" otherwise.
 std::wstring VoiceLanguageEntry(const std::string& code);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/strict_utf8.h"
+#include "platform/utf8_codec.h"
 
 namespace player::platform {
 namespace {
@@ -28,6 +29,31 @@ bool DecodeWindows1250(std::string_view bytes, std::wstring& text) {
   return true;
 }
 
+// The settings store writes every unit on its own, so a kept byte of a name that is no UTF-8
+// (U+DC80 to U+DCFF, platform/utf8_codec.h) stands in the file as ED B2 80 to ED B3 BF. UTF-8
+// with such forms reads back with the units, so that a recent file keeps naming its file;
+// any other byte that is no UTF-8 fails here.
+bool DecodeKeptBytes(std::string_view bytes, std::wstring& text) {
+  const std::wstring kept = tl::platform::NameToWide(bytes);
+  const auto unit = [&](size_t i) { return static_cast<char32_t>(kept[i]); };
+  const auto byte_unit = [](char32_t u) { return u >= 0xDC80 && u <= 0xDCFF; };
+  std::wstring decoded;
+  for (size_t i = 0; i < kept.size(); ++i) {
+    if (!byte_unit(unit(i))) {
+      decoded.push_back(kept[i]);
+      continue;
+    }
+    if (i + 2 >= kept.size() || unit(i) != 0xDCED || (unit(i + 1) != 0xDCB2 && unit(i + 1) != 0xDCB3) ||
+        unit(i + 2) < 0xDC80 || unit(i + 2) > 0xDCBF) {
+      return false;
+    }
+    decoded.push_back(static_cast<wchar_t>(0xD000 | ((unit(i + 1) & 0x3F) << 6) | (unit(i + 2) & 0x3F)));
+    i += 2;
+  }
+  text = std::move(decoded);
+  return true;
+}
+
 }  // namespace
 
 bool DecodeIniValueBytes(std::string_view bytes, std::wstring* out) {
@@ -46,6 +72,10 @@ bool DecodeIniValueBytes(std::string_view bytes, std::wstring* out) {
     }
   }
   std::wstring decoded;
+  if (text.find('\0') == std::string::npos && DecodeKeptBytes(text, decoded)) {
+    *out = std::move(decoded);
+    return true;
+  }
   if (!DecodeWindows1250(bytes, decoded)) return false;
   *out = std::move(decoded);
   return true;

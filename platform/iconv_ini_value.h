@@ -1,4 +1,6 @@
-// Decoding one settings value: UTF-8, else Windows-1250 (glibc iconv). Any thread.
+// Decoding one settings value: UTF-8, else UTF-8 holding the settings store's form of the kept
+// bytes of names (U+DC80 to U+DCFF written as ED B2 80 to ED B3 BF), else Windows-1250 (glibc
+// iconv). Any thread.
 #pragma once
 
 #include <string>

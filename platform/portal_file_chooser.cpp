@@ -9,6 +9,8 @@
 
 #include <gio/gio.h>
 
+#include "platform/utf8_codec.h"
+
 namespace player::platform {
 namespace {
 
@@ -90,8 +92,12 @@ void AddFolderOptions(GVariantBuilder* options, const FileChooserRequest& reques
     g_variant_builder_add(options, "{sv}", "current_folder", g_variant_new_bytestring(folder.c_str()));
   }
   if (request.kind == FileChooserKind::kSaveFile && !is_folder && location.has_filename()) {
-    g_variant_builder_add(options, "{sv}", "current_name",
-                          g_variant_new_string(location.filename().string().c_str()));
+    // The proposed name is shown for editing and a D-Bus string must be UTF-8: bytes of a
+    // name that is no UTF-8 read U+FFFD there.
+    const std::string shown = tl::platform::WideToUtf8(
+        tl::platform::Utf8ToWide(location.filename().string(), tl::platform::Utf8Policy::Replace()),
+        tl::platform::Utf8Policy::Replace());
+    g_variant_builder_add(options, "{sv}", "current_name", g_variant_new_string(shown.c_str()));
   }
 }
 

@@ -8,18 +8,19 @@
 #include <memory>
 #include <sys/stat.h>
 
+#include "platform/utf8_codec.h"
 #include "platform/wide_path.h"
-#include "platform/strict_utf8.h"
 
 namespace player::platform {
 namespace {
 
-// Empty UTF-8 converts to empty; anything else must convert and come back byte for byte.
+// Empty bytes convert to empty; anything else must convert and come back byte for byte. A
+// name that is no UTF-8 keeps its bytes, so the chain can step onto it (platform/utf8_codec.h).
 bool StrictUtf8ToWide(const std::string& utf8, std::wstring& wide) {
   wide.clear();
   if (utf8.empty()) return true;
-  wide = vlc_lib::platform::Utf8ToWide(utf8.c_str());
-  return !wide.empty() && vlc_lib::platform::WideToUtf8(wide) == utf8;
+  wide = tl::platform::NameToWide(utf8);
+  return !wide.empty() && tl::platform::WideToName(wide) == utf8;
 }
 
 // The path without its last component ("/" for a file in the root; empty without a folder).

@@ -17,6 +17,7 @@
 #include "platform/wide_path.h"
 #include "platform/read_file.h"
 #include "platform/strict_utf8.h"
+#include "platform/utf8_codec.h"
 
 namespace player::platform {
 namespace {
@@ -139,7 +140,8 @@ bool PosixSettingsServices::common_app_data_directory(std::wstring* out) const {
     *out = app_data_override_;
     return true;
   }
-  const std::wstring folder = WithoutTrailingSlashes(Utf8ToWide(ConfigHome().c_str()));
+  // A home folder's name need not be UTF-8: its bytes are kept (platform/utf8_codec.h).
+  const std::wstring folder = WithoutTrailingSlashes(tl::platform::NameToWide(ConfigHome()));
   *out = folder;
   return !folder.empty();
 }

@@ -13,7 +13,7 @@
 #include <unistd.h>
 #include <utility>
 
-#include "platform/strict_utf8.h"
+#include "platform/utf8_codec.h"
 
 namespace player::platform {
 namespace {
@@ -81,14 +81,16 @@ Pipe CreatePipe() {
   return pipe;
 }
 
+// A kept byte of a name that is no UTF-8 (platform/utf8_codec.h) goes to the program as that
+// byte, so a file name reaches it as the file system knows it.
 std::string ToUtf8(const std::wstring& text, const char* message, bool allow_empty) {
   if (text.find(L'\0') != std::wstring::npos) throw std::invalid_argument(message);
-  std::string utf8 = vlc_lib::platform::WideToUtf8(text);
+  std::string utf8 = tl::platform::WideToName(text);
   if (utf8.empty()) {
     if (text.empty() && allow_empty) return utf8;
     throw std::invalid_argument(message);
   }
-  if (vlc_lib::platform::Utf8ToWide(utf8.c_str()) != text) throw std::invalid_argument(message);
+  if (tl::platform::NameToWide(utf8) != text) throw std::invalid_argument(message);
   return utf8;
 }
 

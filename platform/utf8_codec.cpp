@@ -99,6 +99,30 @@ void WriteUtf8(std::string& out, char32_t scalar) { AppendUtf8Unchecked(out, sca
 void WriteUtf16(std::u16string& out, char32_t scalar) { AppendUtf16(out, scalar); }
 void WriteWide(std::wstring& out, char32_t scalar) { out.push_back(static_cast<wchar_t>(scalar)); }
 
+// KeepBytes: the bytes a faulty step stands for. Every byte of malformed UTF-8 is kept; of
+// the other forms only a unit U+DC80 to U+DCFF is a kept byte.
+constexpr char32_t kKeptByteBase = 0xDC00;
+
+bool KeptBytes(std::string_view in, size_t used, std::string& bytes) {
+  bytes.assign(in.substr(0, used));
+  return true;
+}
+
+template <typename Units>
+bool KeptUnit(Units in, std::string& bytes) {
+  const auto unit = static_cast<char32_t>(in[0]);
+  if (unit < kKeptByteBase + 0x80 || unit > kKeptByteBase + 0xFF) return false;
+  bytes.assign(1, static_cast<char>(unit - kKeptByteBase));
+  return true;
+}
+
+bool KeptBytes(std::wstring_view in, size_t, std::string& bytes) { return KeptUnit(in, bytes); }
+bool KeptBytes(std::u16string_view in, size_t, std::string& bytes) { return KeptUnit(in, bytes); }
+
+void WriteKept(std::string& out, unsigned char byte) { out.push_back(static_cast<char>(byte)); }
+void WriteKept(std::u16string& out, unsigned char byte) { out.push_back(static_cast<char16_t>(kKeptByteBase + byte)); }
+void WriteKept(std::wstring& out, unsigned char byte) { out.push_back(static_cast<wchar_t>(kKeptByteBase + byte)); }
+
 template <typename Out, typename In>
 Out Convert(In in, Utf8Policy policy, Step (*read)(In), void (*write)(Out&, char32_t)) {
   Out out;
@@ -116,6 +140,13 @@ Out Convert(In in, Utf8Policy policy, Step (*read)(In), void (*write)(Out&, char
           return Out();
         case Utf8Policy::OnFault::Replace:
           break;
+        case Utf8Policy::OnFault::KeepBytes: {
+          std::string bytes;
+          if (!KeptBytes(in, step.used, bytes)) return Out();
+          for (const char byte : bytes) WriteKept(out, static_cast<unsigned char>(byte));
+          in.remove_prefix(step.used);
+          continue;
+        }
       }
     }
     write(out, step.scalar);  // U+FFFD after a fault
@@ -144,6 +175,18 @@ std::string Utf16ToUtf8(std::u16string_view utf16, Utf8Policy policy) {
 
 std::wstring Utf16ToWide(std::u16string_view utf16, Utf8Policy policy) {
   return Convert<std::wstring>(utf16, policy, &ReadUtf16, &WriteWide);
+}
+
+std::wstring NameToWide(std::string_view bytes) { return Utf8ToWide(bytes, Utf8Policy::KeepBytes()); }
+
+std::string WideToName(std::wstring_view wide) { return WideToUtf8(wide, Utf8Policy::KeepBytes()); }
+
+std::wstring ShownText(std::wstring_view wide) {
+  std::wstring shown(wide);
+  for (wchar_t& unit : shown) {
+    if (!IsScalar(static_cast<char32_t>(unit))) unit = static_cast<wchar_t>(kReplacement);
+  }
+  return shown;
 }
 
 bool AppendUtf8(std::string& out, char32_t scalar) {

@@ -6,8 +6,9 @@
 
 namespace player::platform {
 
-// False for an empty path, a path holding a unit 0, or one whose UTF-8 form does not
-// convert back to exactly the same wide text; `utf8` is then cleared. Any thread.
+// The path's bytes as StrictPathToUtf8 gives them (a name's kept bytes as those bytes).
+// False for an empty path, a path holding a unit 0, or one whose bytes do not convert back
+// to exactly the same wide text; `utf8` is then cleared. Any thread.
 bool WidePathToUtf8(const std::wstring& path, std::string& utf8);
 
 }  // namespace player::platform

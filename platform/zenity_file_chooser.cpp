@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include "platform/process_runner.h"
-#include "platform/strict_utf8.h"
+#include "platform/utf8_codec.h"
 
 namespace player::platform {
 namespace {
@@ -46,7 +46,8 @@ std::vector<std::string> SplitLines(const std::string& text) {
 constexpr std::string_view kNoDisplay = "cannot open display";
 constexpr size_t kKeptErrorBytes = 16384;
 
-std::wstring Wide(const std::string& utf8) { return vlc_lib::platform::Utf8ToWide(utf8.c_str()); }
+// An argument keeps the bytes of a file name that is no UTF-8 (the default location).
+std::wstring Wide(const std::string& bytes) { return tl::platform::NameToWide(bytes); }
 
 }  // namespace
 

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "playback/video/metal_video_surface.h"
-#include "platform/strict_utf8.h"
+#include "platform/utf8_codec.h"
 #include "playback/vlc_lib/vlc_lib.h"
 
 namespace tl::platform {
@@ -33,7 +33,8 @@ int64_t PreviewOutput::MonotonicMilliseconds() const {
 }
 
 bool PreviewOutput::ConvertMediaPath(const std::wstring& path, std::string& mrlOut) {
-  std::string utf8 = vlc_lib::platform::WideToUtf8(path);
+  // The media's own bytes, a name that is no UTF-8 included (platform/utf8_codec.h).
+  std::string utf8 = tl::platform::WideToName(path);
   if (utf8.empty()) return false;
   mrlOut = std::move(utf8);
   return true;

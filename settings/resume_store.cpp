@@ -5,6 +5,7 @@
 #include "settings/ini_file.h"
 #include "settings/ini_text.h"
 #include "settings/state_paths.h"
+#include "platform/utf8_codec.h"
 
 namespace player_setup::core {
 namespace {
@@ -28,7 +29,10 @@ bool IsKeyTroubleByte(unsigned char c) {
 // or begins as a comment, a section or an encoded key does) becomes "%" and the path with
 // those bytes percent-encoded, which no path written as itself begins with.
 std::string ResumeKey(const std::wstring& media_path) {
-  const std::string path = detail::WideToUtf8(media_path);
+  // The path's own bytes, a name that is no UTF-8 included (platform/utf8_codec.h); any other
+  // unit as the settings store writes it.
+  std::string path = tl::platform::WideToName(media_path);
+  if (path.empty()) path = detail::WideToUtf8(media_path);
   const auto byte = [](char c) { return static_cast<unsigned char>(c); };
   const bool plain = !path.empty() && path.find_first_of("=\r\n") == std::string::npos &&
                      byte(path.front()) > 0x20 && byte(path.back()) > 0x20 &&

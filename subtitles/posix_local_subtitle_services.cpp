@@ -10,7 +10,7 @@
 #include <optional>
 
 #include "platform/strict_path.h"
-#include "platform/strict_utf8.h"
+#include "platform/utf8_codec.h"
 
 namespace tl {
 namespace {
@@ -52,9 +52,11 @@ bool PosixLocalSubtitleServices::EnumerateRegularFileNames(const std::wstring& f
     struct stat st {};
     // Links followed; an entry whose type cannot be read (a dangling link) is skipped.
     if (fstatat(folder_fd, entry->d_name, &st, 0) != 0 || !S_ISREG(st.st_mode)) continue;
+    // A name that is no UTF-8 keeps its bytes (platform/utf8_codec.h): one such file must not
+    // hide every other subtitle of the folder.
     const std::string bytes = entry->d_name;
-    std::wstring name = vlc_lib::platform::Utf8ToWide(bytes.c_str());
-    if (name.empty() || vlc_lib::platform::WideToUtf8(name) != bytes) {
+    std::wstring name = tl::platform::NameToWide(bytes);
+    if (name.empty() || tl::platform::WideToName(name) != bytes) {
       names->clear();
       return false;
     }

@@ -2,6 +2,7 @@
 #include <cctype>
 
 #include "platform/strict_utf8.h"
+#include "platform/utf8_codec.h"
 #include "playback/vlc_lib/vlc_lib_private.h"
 
 namespace vlc_lib {
@@ -47,7 +48,8 @@ std::string PercentEncodeUriPath(std::string_view text) {
 }
 
 std::string FileUriFromPath(const std::wstring& path) {
-  std::string utf8 = platform::WideToUtf8(path);
+  // A name's kept bytes go into the address as those bytes (platform/utf8_codec.h).
+  std::string utf8 = tl::platform::WideToName(path);
   if (utf8.empty()) return {};
   // A POSIX file name may hold a backslash; only paths that do not start at the root are
   // taken for the other platform's form (drive letters, network paths, relative paths).

@@ -15,6 +15,7 @@
 #include "playback/files/media_fingerprint.h"
 #include "platform/player_version.h"
 #include "platform/strict_utf8.h"
+#include "platform/utf8_codec.h"
 #include "playback/vlc_lib/vlc3_core_objects.h"
 #include "playback/vlc_lib/vlc_lib_private.h"
 
@@ -234,7 +235,7 @@ libvlc_media_t* CreateMediaForPlayback(libvlc_instance_t* instance, const std::s
   // The library's Matroska reader overflows its stack on deeply nested chapters or tags.
   if (!media_files::MatroskaNestingIsReadable(text)) return nullptr;
   // The hash is made beside the playback; only the text header decides how it opens.
-  const size_t textPrefix = media_fingerprint::StartPreparingForPlayback(platform::Utf8ToWide(text.c_str()));
+  const size_t textPrefix = media_fingerprint::StartPreparingForPlayback(tl::platform::NameToWide(text));
   libvlc_media_t* media = libvlc_media_new_path(instance, text.c_str());
   if (media != nullptr && textPrefix != 0) {
     libvlc_media_add_option(media, ":demux=ps");

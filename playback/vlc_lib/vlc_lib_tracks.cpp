@@ -11,6 +11,7 @@
 
 #include "platform/md5.h"
 #include "platform/strict_utf8.h"
+#include "platform/utf8_codec.h"
 #include "playback/vlc_lib/vlc3_core_objects.h"
 #include "playback/vlc_lib/vlc_lib_private.h"
 
@@ -244,7 +245,8 @@ std::wstring GetExternalSubtitleFile(libvlc_media_player_t* player, const std::s
   // its track is announced; the files added through this layer fill that gap.
   for (auto& uri : AddedSubtitleUris(player)) uris.push_back(std::move(uri));
   for (const auto& uri : uris) {
-    if (SubtitleTrackMatchesUri(id, uri)) return platform::Utf8ToWide(core::UriToPath(uri).c_str());
+    // A file name that is no UTF-8 keeps its bytes, as the subtitles found beside the movie do.
+    if (SubtitleTrackMatchesUri(id, uri)) return tl::platform::NameToWide(core::UriToPath(uri));
   }
   return {};
 }

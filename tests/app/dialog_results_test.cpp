@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/utf8_codec.h"
+
 namespace {
 
 using tl::FileSelection;
@@ -14,7 +16,7 @@ using Paths = std::vector<std::string>;
 struct Recorder : tl::app::PlaylistDialogPorts {
   std::vector<std::string> calls;
 
-  void save(const std::wstring& path) override { calls.push_back("save " + std::string(path.begin(), path.end())); }
+  void save(const std::wstring& path) override { calls.push_back("save " + tl::platform::WideToName(path)); }
   void import(const Paths& paths, tl::PlaylistImportMode mode, bool recursive) override {
     std::string call = "import mode " + std::to_string(static_cast<int>(mode)) + (recursive ? " flagged" : "");
     for (const std::string& path : paths) call += " " + path;
@@ -46,6 +48,7 @@ TEST(DialogResults, PlaylistDialogsAreTheRootsAndSeveralChosenFilesAppendAndPlay
       {Purpose::kSavePlaylist, {"/p/mix.m3u"}, true, {"save /p/mix.m3u.pls"}},
       {Purpose::kSavePlaylist, {"/p/v1.0/saved"}, true, {"save /p/v1.0/saved.pls"}},
       {Purpose::kSavePlaylist, {}, true, {}},
+      {Purpose::kSavePlaylist, {"/p/lista\xFF.pls"}, true, {"save /p/lista\xFF.pls"}},  // a name that is no UTF-8
       {Purpose::kAddPlaylistFiles, {"/a", "/b"}, true, {"remember /a", "remember /b", "import mode 0 /a /b"}},
       {Purpose::kImportPlaylist, {"/l.m3u"}, true, {"remember /l.m3u", "import mode 0 /l.m3u"}},
       {Purpose::kAddPlaylistFolder, {"/d"}, true, {"remember /d", "import mode 0 /d"}},
@@ -96,6 +99,11 @@ TEST(DialogResults, AnotherSubtitleTrackThanTheRestoredDownloadForgetsIt) {
   EXPECT_TRUE(tl::app::SubtitleTrackChosen(L"", restored));
   EXPECT_EQ(restored, "");
   EXPECT_FALSE(tl::app::SubtitleTrackChosen(L"/m/other.srt", restored)) << "nothing restored, nothing to forget";
+
+  restored = "/m/film\xFF.srt";
+  EXPECT_FALSE(tl::app::SubtitleTrackChosen(L"/m/film\xDCFF.srt", restored)) << "the same file, by its bytes";
+  EXPECT_EQ(restored, "/m/film\xFF.srt");
+  EXPECT_TRUE(tl::app::SubtitleTrackChosen(L"/m/film\uFFFD.srt", restored)) << "another file";
 }
 
 }  // namespace

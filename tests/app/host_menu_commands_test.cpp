@@ -208,7 +208,8 @@ TEST(HostMenuCommands, ARecentFileOpensOnlyForANumberInRange) {
   const Case cases[] = {
       {"0", {"open /m/a.mkv", "wake"}},
       {"1", {"open /m/żółw.mkv", "wake"}},
-      {"2", {"wake"}},
+      {"2", {"open /m/film\xFF.mkv", "wake"}},  // the bytes of a name that is no UTF-8
+      {"3", {"wake"}},
       {"", {"wake"}},
       {"x", {"wake"}},
       {"-1", {"wake"}},
@@ -218,7 +219,7 @@ TEST(HostMenuCommands, ARecentFileOpensOnlyForANumberInRange) {
   };
   for (const Case& c : cases) {
     player_core::PlayerState state;
-    state.settings.recent_files = {L"/m/a.mkv", L"/m/żółw.mkv"};
+    state.settings.recent_files = {L"/m/a.mkv", L"/m/żółw.mkv", L"/m/film\xDCFF.mkv"};
     Recorder recorder;
     tl::app::HeadphoneMix mix = recorder.Mix();
     EXPECT_TRUE(tl::app::HandleMenuCommand(state, mix, {MenuCommandKind::RecentFile, c.payload, {}},

@@ -17,6 +17,8 @@
 #include <vector>
 
 #include "core/player_state.h"
+#include "platform/utf8_codec.h"
+#include "platform/strict_path.h"
 #include "playback/metal_playback.h"
 #include "playback/vlc_lib/vlc_lib.h"
 #include "tests/app/open_road_fixture.h"
@@ -44,6 +46,23 @@ TEST(OpenMedia, ALocalFileIsProbedCheckedForAPasswordAndOpened) {
   EXPECT_EQ(road.titles, std::vector<std::wstring>{L"open_red.mp4"});
   EXPECT_EQ(road.loop.openTimeMs, 1000u);
   EXPECT_EQ(road.loop.previewRequest, 1u);
+}
+
+// A name that is no UTF-8 keeps its bytes on the whole road; only the title reads U+FFFD.
+TEST(OpenMedia, AFileNameThatIsNoUtf8ReachesThePasswordCheckAndThePlayerAsItsBytes) {
+  test::TempDir folder;
+  const std::string path = (folder.path() / "film\xFF.mp4").string();
+  fs::copy_file(Clip("open_red.mp4", "red"), path);
+  Road road;
+  ASSERT_EQ(road.Open(path), true);
+  ASSERT_EQ(road.passwordChecked.size(), 1u);
+  EXPECT_EQ(player::platform::StrictPathToUtf8(road.passwordChecked.front()), path)
+      << "the password check reads the file itself";
+  EXPECT_EQ(road.opener->currentPath(), path);
+  EXPECT_EQ(tl::platform::WideToName(road.state.media_path), path);
+  ASSERT_FALSE(road.state.settings.recent_files.empty());
+  EXPECT_EQ(tl::platform::WideToName(road.state.settings.recent_files.front()), path);
+  EXPECT_EQ(road.titles, std::vector<std::wstring>{L"film\uFFFD.mp4"});
 }
 
 TEST(OpenMedia, TwoOpenedFilesAreRecentNewestFirstAndTheReplacedOneEntersTheHistory) {

@@ -54,6 +54,7 @@ struct Road : test::RecordedFeedback, tl::app::OpenRoadPorts {
   tl::app::HeadphoneMix mix{[](libvlc_media_player_t*, int32_t) { return true; }};
   tl::app::OpenLoopState loop;
   std::vector<std::wstring> titles;
+  std::vector<std::wstring> passwordChecked;  // the paths handed to the password check
   bool audioOutput = true;
   bool protectionPending = false;
   bool protectionWorks = true;
@@ -82,6 +83,7 @@ struct Road : test::RecordedFeedback, tl::app::OpenRoadPorts {
   }
   void beginPasswordOpen(const std::wstring& path, const std::string&) override {
     calls.push_back("password check");
+    passwordChecked.push_back(path);
     opener->PasswordOpenResult(path, PasswordPrepareStatus::Ready);
   }
   void cancelPendingSubtitle() override {}

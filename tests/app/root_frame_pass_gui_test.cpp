@@ -299,4 +299,36 @@ TEST_F(RootFramePass, AFiftyMillisecondSoundPlaysToItsEndWithoutAFailure) {
   root.Shutdown();
 }
 
+// Another program's clipboard text need not be UTF-8 (a copied file name): pasted into the
+// address field it reads U+FFFD for such bytes, and the program goes on.
+TEST_F(RootFramePass, PastingTextThatIsNoUtf8IntoTheAddressFieldDoesNotEndTheProgram) {
+  const auto clip = test::GeneratedMedia("root_pass_clip.mkv", {"-f", "lavfi", "-i", "testsrc2=s=320x180:r=25:d=20",
+                                                               "-c:v", "libx264", "-pix_fmt", "yuv420p"});
+  tl::app::Root root(Arguments(clip));
+  const auto urlWindow = []() -> SDL_Window* {
+    for (uint32_t id = 1; id < 64; ++id) {
+      SDL_Window* window = SDL_GetWindowFromID(id);
+      if (window != nullptr && std::string(SDL_GetWindowTitle(window)).ends_with("URL") &&
+          (SDL_GetWindowFlags(window) & SDL_WINDOW_SHOWN) != 0) {
+        return window;
+      }
+    }
+    return nullptr;
+  };
+  PushKey(root, SDLK_F3);
+  ASSERT_TRUE(PassUntil(root, [&] { return urlWindow() != nullptr; })) << "the address dialog opens";
+  ASSERT_EQ(SDL_SetClipboardText("/m/film\xff.mkv"), 0);
+  SDL_Event paste{};
+  paste.type = SDL_KEYDOWN;
+  paste.key.windowID = SDL_GetWindowID(urlWindow());
+  paste.key.state = SDL_PRESSED;
+  paste.key.keysym.sym = SDLK_v;
+  paste.key.keysym.scancode = SDL_SCANCODE_V;
+  paste.key.keysym.mod = KMOD_LCTRL;
+  SDL_PushEvent(&paste);
+  EXPECT_NO_THROW(for (int pass = 0; pass < 20; ++pass) root.FramePass());
+  EXPECT_TRUE(root.running());
+  root.Shutdown();
+}
+
 }  // namespace

@@ -26,6 +26,11 @@ tl_add_test(tl_tolvane_pointer_gui_tests LABEL gui
   LINKS tl_tolvane_program_support tl_asset_test_support)
 add_dependencies(tl_tolvane_pointer_gui_tests TolvaneX)
 
+tl_add_test(tl_tolvane_names_gui_tests LABEL gui
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tolvane_names_gui_test.cpp
+  LINKS tl_tolvane_program_support)
+add_dependencies(tl_tolvane_names_gui_tests TolvaneX)
+
 # The root in this process: driven pass by pass, and fed events only the window system sends
 # from outside.
 tl_add_test(tl_tolvane_in_process_gui_tests LABEL gui

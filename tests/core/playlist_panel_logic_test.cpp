@@ -83,6 +83,11 @@ TEST(PlaylistPresentation, ASourceDocumentFoldedAndUnfolded) {
   s.playlist_source_location = L"proto://host/";  // no file name: the whole location
   s.source_row_open = true;
   EXPECT_EQ(BuildPlaylistPresentation(s.Panel(), false).rows, (Cells{{L"1", L"", L"proto://host/"}}));
+  // A folder named with a byte that is no UTF-8: the row shows U+FFFD for it.
+  s.playlist_source_location = L"/m/filmy\xDCFF/";
+  EXPECT_EQ(BuildPlaylistPresentation(s.Panel(), false).rows, (Cells{{L"1", L"", L"/m/filmy\uFFFD/"}}));
+  s.playlist_source_location = L"/m/lista\xDCFF.pls";
+  EXPECT_EQ(BuildPlaylistPresentation(s.Panel(), false).rows, (Cells{{L"1", L"", L"lista\uFFFD.pls"}}));
 
   s.file_playlist.clear();  // an emptied document can still be cleared
   s.playlist_selected_row = -1;

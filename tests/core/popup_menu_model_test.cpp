@@ -155,6 +155,15 @@ TEST(PopupMenuModel, RecentFiles) {
   }
 }
 
+// The text layout refuses a unit that is no scalar, so a kept byte of a name shows as U+FFFD.
+TEST(PopupMenuModel, ARecentFileWhoseNameIsNoUtf8ShowsAReplacementCharacter) {
+  PopupMenuItem parent = Item("MLastOpen");
+  model::PrepareRecentMenuItems(parent, {L"/m/film\xDCFF.mkv"}, model::RecentMenuLabels{L"Brak", L"Kasuj", 10});
+  ASSERT_FALSE(parent.children.empty());
+  EXPECT_EQ(parent.children[0].name, "__recent:file:0");
+  EXPECT_EQ(parent.children[0].text, L"/m/film\uFFFD.mkv");
+}
+
 TEST(PopupMenuModel, TrackListsWithNoneRowsAndFlags) {
   FlagList flags;
   const std::wstring polish_flag = ExpectedFlagName(L"pol");

@@ -17,6 +17,7 @@
 #include "core/playlist_documents.h"
 #include "host/web_playlist_download.h"
 #include "platform/strict_utf8.h"
+#include "platform/utf8_codec.h"
 #include "tests/host/host_fakes.h"
 #include "tests/support/temp_dir.h"
 
@@ -113,10 +114,12 @@ class ImportTree : public ::testing::Test {
 TEST_F(ImportTree, OnlyMediaBelowRealFoldersIsAppended) {
   const FilesystemPlaylistServices services;
   PlaylistImportResult result;
+  // The name that is no UTF-8 keeps its bytes, so that its row plays the file.
+  const std::wstring bad_name = tl::platform::NameToWide((root / "\xff\xfe.mp3").string());
   ASSERT_TRUE(services.Import({Wide(root)}, true, &result, PlaylistImportMode::Append, {}));
   EXPECT_EQ(Sorted(LocationsOf(result.items)),
             Sorted({Wide(root / "a.mp3"), Wide(root / "sub" / "b.MKV"), Wide(root / "sub" / "deeper" / "c.flac"),
-                    Wide(root / "link-to-file.mp4")}));
+                    Wide(root / "link-to-file.mp4"), bad_name}));
   EXPECT_FALSE(result.partial);
   for (const PlaylistItem& row : result.items) {
     EXPECT_EQ(row.title, player_core::PlaylistTitleForLocation(row.location));
@@ -124,8 +127,14 @@ TEST_F(ImportTree, OnlyMediaBelowRealFoldersIsAppended) {
     EXPECT_FALSE(row.checked);
   }
 
+  const auto bad_row = std::find_if(result.items.begin(), result.items.end(),
+                                    [&](const PlaylistItem& row) { return row.location == bad_name; });
+  ASSERT_NE(bad_row, result.items.end());
+  EXPECT_EQ(bad_row->title, L"\uFFFD\uFFFD.mp3") << "the title is shown, the bytes as U+FFFD";
+
   ASSERT_TRUE(services.Import({Wide(root)}, false, &result, PlaylistImportMode::Append, {}));
-  EXPECT_EQ(Sorted(LocationsOf(result.items)), Sorted({Wide(root / "a.mp3"), Wide(root / "link-to-file.mp4")}));
+  EXPECT_EQ(Sorted(LocationsOf(result.items)),
+            Sorted({Wide(root / "a.mp3"), Wide(root / "link-to-file.mp4"), bad_name}));
 
   // Files named one by one: media only, in the given order; missing paths and what is no
   // regular file leave no trace.

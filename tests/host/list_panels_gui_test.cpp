@@ -20,6 +20,7 @@
 #include "host/sdl_radio.h"
 #include "platform/posix_next_file_services.h"
 #include "platform/strict_utf8.h"
+#include "platform/utf8_codec.h"
 #include "tests/host/host_fakes.h"
 #include "tests/host/shared_fmx_ui_fixture.h"
 #include "tests/support/temp_dir.h"
@@ -124,6 +125,25 @@ TEST_F(PlaylistPanelTest, ATreeImportAppendsOnlyItsMedia) {
   EXPECT_EQ(GridRows(), 2u);
   EXPECT_FALSE(ui->messageVisible());
   EXPECT_TRUE(opened.empty());
+}
+
+// A file whose name is no UTF-8 becomes a row whose title shows U+FFFD and which opens the
+// file by its bytes.
+TEST_F(PlaylistPanelTest, AFileWhoseNameIsNoUtf8BecomesARowThatOpensItByItsBytes) {
+  const fs::path media = dir.Write("film\xff.mkv", "m");
+  ASSERT_TRUE(playlist->Import({media.string()}, PlaylistImportMode::Append, false));
+  PollImport();
+  ASSERT_EQ(state.file_playlist.size(), 1u);
+  EXPECT_EQ(state.file_playlist[0].title, L"film\uFFFD.mkv");
+  EXPECT_EQ(platform::WideToName(state.file_playlist[0].location), media.string());
+  EXPECT_EQ(GridRows(), 1u);
+
+  player_core::FmxActionEffect effect;
+  effect.type = player_core::FmxActionEffectType::OpenPlaylistRow;
+  effect.number = 0;
+  EXPECT_TRUE(playlist->Effect(effect));
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(platform::WideToName(opened[0]), media.string());
 }
 
 TEST_F(PlaylistPanelTest, AWebDocumentReplacesTheRowsAndA404ShowsItsMessage) {

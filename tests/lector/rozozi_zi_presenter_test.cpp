@@ -82,6 +82,7 @@ TEST(GetFileName, TakesThePartAfterEitherSeparator) {
   EXPECT_EQ(player_core::GetFileName(L"C:\\x\\film.avi"), L"film.avi");
   EXPECT_EQ(player_core::GetFileName(L"film"), L"film");
   EXPECT_EQ(player_core::GetFileName(L""), L"");
+  EXPECT_EQ(player_core::GetFileName(L"/a/film\xDCFF.mkv"), L"film\uFFFD.mkv") << "the form shows no kept byte";
 }
 
 TEST(SubtitleTrackIds, OnlyASlashAtPosition32MarksAFileTrack) {

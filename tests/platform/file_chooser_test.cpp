@@ -75,6 +75,18 @@ TEST(ZenityFileChooser, ExitCodesGiveChoiceCancelOrError) {
   }
 }
 
+// A proposed name that is no UTF-8 reaches zenity as its bytes, and so does the chosen file back.
+TEST(ZenityFileChooser, ANameThatIsNoUtf8GoesAndComesAsItsBytes) {
+  test::FakeZenity zenity("/tmp/film\xff.mkv_snapshot.jpg\n", 0);
+  FileChooserRequest save = VideoRequest();
+  save.kind = FileChooserKind::kSaveFile;
+  save.default_location = "/tmp/film\xff.mkv_snapshot.jpg";
+  const FileChooserResult result = RunZenityFileChooser(zenity.path().string(), save);
+  EXPECT_EQ(result.paths, Strings{"/tmp/film\xff.mkv_snapshot.jpg"});
+  EXPECT_NE(zenity.arguments().find("\n--filename=/tmp/film\xff.mkv_snapshot.jpg\n"), std::string::npos)
+      << zenity.arguments();
+}
+
 TEST(ZenityFileChooser, FoundOnlyInAbsolutePathFolders) {
   test::FakeZenity zenity("", 1);
   const std::string saved = std::getenv("PATH") ? std::getenv("PATH") : "";
@@ -167,6 +179,17 @@ TEST(PortalFileChooser, ChoosesCancelsAndReportsAVanishedPortal) {
     EXPECT_NE(log.find("SaveFile"), std::string::npos) << log;
     EXPECT_NE(log.find("'current_name': <'lista.pls'>"), std::string::npos) << log;
     EXPECT_NE(log.find("'current_folder': <b'/tmp'>"), std::string::npos) << log;
+  }
+  {
+    // A proposed name that is no UTF-8 is shown with U+FFFD; D-Bus takes UTF-8 strings only.
+    test::FakeFilePortal portal("cancel", {});
+    FileChooserRequest save = VideoRequest();
+    save.kind = FileChooserKind::kSaveFile;
+    save.default_location = "/tmp/film\xff.mkv_snapshot.jpg";
+    const auto cancelled = RunPortalFileChooser(bus.address(), save);
+    ASSERT_TRUE(cancelled.has_value());
+    const std::string log = portal.log();
+    EXPECT_NE(log.find("'current_name': <'film\xef\xbf\xbd.mkv_snapshot.jpg'>"), std::string::npos) << log;
   }
   {
     test::FakeFilePortal portal("vanish", {});

@@ -47,6 +47,8 @@ TEST(AbsolutePath, NormalisesLexicallyAgainstTheWorkingFolder) {
       {L"", L""},
       {std::wstring(L"a\0b", 3), L""},
       {L"bad\xDC00", L""},
+      // A kept byte of a name that is no UTF-8 stays the same byte.
+      {L"film\xDCFF.mkv", W(x) + L"/film\xDCFF.mkv"},
   };
   for (const auto& c : kCases) EXPECT_EQ(AbsolutePath(c.in), c.want) << c.in.size();
 }

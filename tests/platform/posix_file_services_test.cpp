@@ -14,6 +14,7 @@
 #include "platform/posix_next_file_services.h"
 #include "platform/posix_password_file_services.h"
 #include "platform/strict_utf8.h"
+#include "platform/utf8_codec.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -46,6 +47,7 @@ TEST(PosixPasswordFiles, OnlyRegularFilesOpen) {
       {W(dir.path() / "missing.mkv"), false},
       {std::wstring(W(file)) + std::wstring(1, L'\0') + L"x", false},
       {L"", false},
+      {tl::platform::NameToWide(dir.Write("film\xff.mkv", "0123456789").string()), true},  // a name that is no UTF-8
   };
   for (const auto& c : cases) {
     EXPECT_EQ(services.OpenReadOnly(c.path) != nullptr, c.opens) << c.path;
@@ -165,7 +167,7 @@ TEST(PosixNextFiles, ListingsMatchIgnoringCaseAndComeSorted) {
   fs::create_directory(dir.path() / "abcfolder");
   fs::create_directory_symlink(dir.path() / "abcfolder", dir.path() / "abclink");
   fs::create_symlink(dir.path() / "nowhere", dir.path() / "abcdangling");
-  dir.Write(std::string("abc\xff.mkv"), "x");  // not UTF-8
+  dir.Write(std::string("abc\xff.mkv"), "x");  // not UTF-8: listed with its byte kept
   PosixNextFileServices services;
 
   std::vector<std::pair<std::wstring, bool>> rows;
@@ -175,11 +177,28 @@ TEST(PosixNextFiles, ListingsMatchIgnoringCaseAndComeSorted) {
                                                                {L"abc.txt", false},
                                                                {L"ABCD", false},
                                                                {L"abcfolder", true},
-                                                               {L"abclink", true}}));
-  EXPECT_EQ(services.FindEntries(W(dir.path() / "*.MKV")).size(), 2u);
+                                                               {L"abclink", true},
+                                                               {L"abc\xDCFF.mkv", false}}));
+  EXPECT_EQ(services.FindEntries(W(dir.path() / "*.MKV")).size(), 3u);
   EXPECT_EQ(services.FindEntries(W(dir.path() / "ab?.txt")).size(), 1u);
   EXPECT_TRUE(services.FindEntries(W(dir.path() / "missing" / "x*")).empty());
   EXPECT_TRUE(services.FindEntries(W(dir.path()) + L"/").empty());
+}
+
+// The next-file chain reaches a name that is no UTF-8 by its bytes, and goes on from it.
+TEST(PosixNextFiles, TheChainStepsOntoAndFromNamesThatAreNoUtf8) {
+  test::TempDir dir;
+  fs::create_directories(dir.path() / "Serial\xff");
+  for (const char* name : {"Serial\xff/Show.S01E05 \xb3\xf3w\xbc.mkv", "Serial\xff/Show.S01E06 \xb3\xf3w\xbc.mkv",
+                           "Serial\xff/Show.S01E07.mkv"})
+    dir.Write(name, "x");
+  PosixNextFileServices services;
+  const auto named = [&](const char* name) { return tl::platform::NameToWide((dir.path() / name).string()); };
+  const auto episode = NextFileController::FindNextEpisode(services, named("Serial\xff/Show.S01E05 \xb3\xf3w\xbc.mkv"));
+  EXPECT_EQ(episode.path, named("Serial\xff/Show.S01E06 \xb3\xf3w\xbc.mkv"));
+  EXPECT_EQ(NextFileController::FindNextEpisode(services, episode.path).path, named("Serial\xff/Show.S01E07.mkv"));
+  EXPECT_EQ(services.DirectoryPath(named("Serial\xff/Show.S01E07.mkv")), named("Serial\xff/"));
+  EXPECT_TRUE(services.IsFile(episode.path));
 }
 
 TEST(PosixNextFiles, PathHelpers) {

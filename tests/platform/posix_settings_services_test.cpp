@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "platform/wide_path.h"
 #include "tests/platform/scoped_environment.h"
 #include "tests/support/temp_dir.h"
 
@@ -76,6 +77,12 @@ TEST_F(PosixSettingsServicesTest, AppDataIsTheOverrideElseTheXdgConfigFolder) {
   env.Set("HOME", "/h");
   EXPECT_TRUE(plain.common_app_data_directory(&out));
   EXPECT_EQ(out, L"/h/.config");
+  // A home whose name is no UTF-8 keeps its bytes, so the settings reach it.
+  env.Set("HOME", "/home/u\xbf\xf3\xb3w");
+  EXPECT_TRUE(plain.common_app_data_directory(&out));
+  std::string bytes;
+  EXPECT_TRUE(WidePathToUtf8(out, bytes));
+  EXPECT_EQ(bytes, "/home/u\xbf\xf3\xb3w/.config");
 }
 
 TEST_F(PosixSettingsServicesTest, ExistenceTestsFollowLinksAndTellKindsApart) {
@@ -231,6 +238,11 @@ TEST_F(PosixSettingsServicesTest, IniValuesAreUtf8ElseWindows1250) {
       {"\x80", true, L"\u20AC"},
       {"a\x81", false, L"keep"},              // unassigned in Windows-1250
       {"", true, L""},
+      // The settings store's form of a kept byte of a name that is no UTF-8 reads back as it.
+      {"/m/film\xED\xB3\xBF.mkv", true, L"/m/film\xDCFF.mkv"},
+      {"\xC5\x82\xED\xB2\x80", true, L"\u0142\xDC80"},
+      {"\xED\xB3\xBF\xB3", true, L"\u00ED\u0142\u017C\u0142"},  // with another byte: 1250 throughout
+      {"\xED\xA0\x80", true, L"\u00ED\u00A0\u20AC"},              // no kept byte's form
   };
   for (const auto& c : cases) {
     std::wstring out = L"keep";

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/strict_utf8.h"
+#include "platform/utf8_codec.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -102,6 +103,13 @@ TEST(ProcessRunner, ArgumentsArePassedLiterallyWithoutAShell) {
   EXPECT_FALSE(std::filesystem::exists(marker));
 }
 
+// A file name that is no UTF-8 reaches the program as its own bytes.
+TEST(ProcessRunner, AKeptByteOfANameReachesTheProgramAsThatByte) {
+  Captured captured;
+  EXPECT_EQ(RunShell(L"printf '[%s]' \"$@\"", captured, {tl::platform::NameToWide("/m/film\xff.mkv")}), 0);
+  EXPECT_EQ(captured.Output(), "[/m/film\xff.mkv]");
+}
+
 TEST(ProcessRunner, EmptyArgumentsStayInTheArgumentList) {
   Captured captured;
   EXPECT_EQ(RunShell(L"printf '[%s]' \"$@\"; printf '%s' $#", captured, {L"", L"x", L""}), 0);
@@ -120,6 +128,7 @@ TEST(ProcessRunner, RefusedTextsThrowBeforeAnythingStarts) {
       {L"/bin/echo", {std::wstring(L"a\0b", 3)}, "invalid process argument"},
       {L"/bin/echo", {L"ok", std::wstring(1, static_cast<wchar_t>(0x110000))},
        "invalid process argument"},
+      {L"/bin/echo", {std::wstring(1, static_cast<wchar_t>(0xDC00))}, "invalid process argument"},
   };
   for (const auto& c : cases) {
     try {

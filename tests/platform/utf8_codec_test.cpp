@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <random>
 #include <string>
 
@@ -107,7 +108,7 @@ TEST(Utf8Codec, WellFormedTextIsTheSameUnderEveryPolicyAndInEveryForm) {
   std::uniform_int_distribution<uint32_t> any(0, 0x10FFFF);  // U+0000 included: no fault
   std::uniform_int_distribution<int> length(0, 40);
   const Utf8Policy policies[] = {Utf8Policy::Empty(), Utf8Policy::Throw(&RaiseFaultSeen),
-                                 Utf8Policy::Replace()};
+                                 Utf8Policy::Replace(), Utf8Policy::KeepBytes()};
   for (int round = 0; round < 500; ++round) {
     std::wstring wide;
     const int n = length(rng);
@@ -122,6 +123,62 @@ TEST(Utf8Codec, WellFormedTextIsTheSameUnderEveryPolicyAndInEveryForm) {
       ASSERT_EQ(Utf16ToWide(utf16, policy), wide);
       ASSERT_EQ(Utf16ToUtf8(utf16, policy), utf8);
     }
+  }
+}
+
+// A wide text of the given units, for texts that hold units that are no scalar.
+std::wstring Units(std::initializer_list<char32_t> units) {
+  std::wstring text;
+  for (const char32_t unit : units) text.push_back(static_cast<wchar_t>(unit));
+  return text;
+}
+
+TEST(Utf8Codec, ANameKeepsEveryByteThatIsNoUtf8AndShowsItAsAReplacementCharacter) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::wstring wide;   // each byte of a malformed sequence as U+DC00 + byte
+    std::wstring shown;  // what is shown of it
+  };
+  const Case cases[] = {
+      {"byte FF in a file name", "film\xFF.mkv", Units({'f', 'i', 'l', 'm', 0xDCFF, '.', 'm', 'k', 'v'}),
+       L"film\uFFFD.mkv"},
+      {"Polish letters beside a Latin-2 byte", "Za\xC5\xBC\xF3\xB3", Units({'Z', 'a', 0x17C, 0xDCF3, 0xDCB3}),
+       L"Za\u017C\uFFFD\uFFFD"},
+      {"overlong zero", "\xC0\x80", Units({0xDCC0, 0xDC80}), L"\uFFFD\uFFFD"},
+      {"a surrogate's three bytes", "\xED\xB3\xBF", Units({0xDCED, 0xDCB3, 0xDCBF}), L"\uFFFD\uFFFD\uFFFD"},
+      {"truncated at the end", "ab\xF0\x9F\x98", Units({'a', 'b', 0xDCF0, 0xDC9F, 0xDC98}),
+       L"ab\uFFFD\uFFFD\uFFFD"},
+      {"well formed", "Zażółć gęślą", L"Zażółć gęślą", L"Zażółć gęślą"},
+  };
+  for (const Case& c : cases) {
+    const std::wstring wide = NameToWide(c.bytes);
+    EXPECT_EQ(wide, c.wide) << c.name;
+    EXPECT_EQ(WideToName(wide), c.bytes) << c.name;
+    EXPECT_EQ(ShownText(wide), c.shown) << c.name;
+    EXPECT_EQ(Utf16ToUtf8(Utf8ToUtf16(c.bytes, Utf8Policy::KeepBytes()), Utf8Policy::KeepBytes()), c.bytes) << c.name;
+    EXPECT_EQ(Utf16ToWide(Utf8ToUtf16(c.bytes, Utf8Policy::KeepBytes()), Utf8Policy::KeepBytes()), c.wide) << c.name;
+  }
+}
+
+TEST(Utf8Codec, AnyBytesComeBackFromTheirWideForm) {
+  std::mt19937 rng(20261215);
+  std::uniform_int_distribution<int> byte(0, 255);
+  std::uniform_int_distribution<int> length(0, 40);
+  for (int round = 0; round < 2000; ++round) {
+    std::string bytes(static_cast<size_t>(length(rng)), '\0');
+    for (char& b : bytes) b = static_cast<char>(byte(rng));
+    const std::wstring wide = NameToWide(bytes);
+    ASSERT_EQ(WideToName(wide), bytes);
+    for (const wchar_t unit : ShownText(wide)) ASSERT_FALSE(unit >= 0xD800 && unit <= 0xDFFF);
+  }
+}
+
+TEST(Utf8Codec, AUnitThatIsNeitherAScalarNorAKeptByteGivesNoName) {
+  for (const char32_t bad : {0xD800u, 0xDBFFu, 0xDC00u, 0xDC7Fu, 0xDD00u, 0xDFFFu, 0x110000u, 0xFFFFFFFFu}) {
+    const std::wstring text = Units({'/', 'a', bad, 'b'});
+    EXPECT_EQ(WideToName(text), "") << std::hex << static_cast<uint32_t>(bad);
+    EXPECT_EQ(ShownText(text), L"/a\uFFFDb") << std::hex << static_cast<uint32_t>(bad);
   }
 }
 

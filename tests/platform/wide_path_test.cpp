@@ -14,7 +14,12 @@ TEST(WidePathToUtf8, ConvertsOnlyPathsThatSurviveTheRoundTrip) {
       {L"relative/x", true, "relative/x"},
       {L"", false, ""},
       {std::wstring(L"/a\0b", 4), false, ""},
-      {std::wstring(L"/a") + static_cast<wchar_t>(0xDC80), false, ""},
+      // A name's kept byte goes back as that byte; a unit that stands for no byte, or kept
+      // bytes that would read back as a letter, do not.
+      {std::wstring(L"/a") + static_cast<wchar_t>(0xDC80), true, "/a\x80"},
+      {std::wstring(L"/film") + static_cast<wchar_t>(0xDCFF) + L".mkv", true, "/film\xFF.mkv"},
+      {std::wstring(L"/a") + static_cast<wchar_t>(0xDC00), false, ""},
+      {std::wstring(L"/a") + static_cast<wchar_t>(0xDCC3) + static_cast<wchar_t>(0xDCA9), false, ""},
       {std::wstring(L"/a") + static_cast<wchar_t>(0x110000), false, ""},
   };
   for (const auto& c : cases) {

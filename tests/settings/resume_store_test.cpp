@@ -49,6 +49,17 @@ TEST_F(ResumeStoreTest, EntriesAreAddedOrReplacedAndReadBackByPath) {
   EXPECT_EQ(Loaded(L"/m/a.mkv"), 0);
 }
 
+// The key of a file whose name is no UTF-8 is its own bytes, as the file system knows it.
+TEST_F(ResumeStoreTest, AFileNameThatIsNoUtf8IsKeyedByItsBytes) {
+  RecordResumePoint(services, state, L"/m/film\xDCFF.mkv", 3000, 0);
+  RecordResumePoint(services, state, L"/m/film\uFFFD.mkv", 4000, 0);
+  const std::string text = services.Text(L"/config/Tolvane/Autoresume.ini");
+  EXPECT_NE(text.find("/m/film\xFF.mkv=3000\r\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("/m/film\xEF\xBF\xBD.mkv=4000\r\n"), std::string::npos) << text;
+  EXPECT_EQ(Loaded(L"/m/film\xDCFF.mkv"), 3000);
+  EXPECT_EQ(Loaded(L"/m/film\uFFFD.mkv"), 4000) << "another file, shown alike";
+}
+
 TEST_F(ResumeStoreTest, TheLastMediaIsTheFallbackComparedExactly) {
   state.auto_resume_file = L"/m/Film.mkv";
   state.auto_resume_pos = 7000;

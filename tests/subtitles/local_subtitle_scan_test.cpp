@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/strict_utf8.h"
+#include "platform/utf8_codec.h"
 #include "subtitles/posix_local_subtitle_services.h"
 #include "tests/support/temp_dir.h"
 
@@ -208,15 +209,34 @@ TEST_F(LocalFolderTest, AwkwardNamesAreListedAsTheyAre) {
   EXPECT_EQ(SortedNames(), wanted);
 }
 
-TEST_F(LocalFolderTest, ANameThatIsNotUtf8EmptiesTheWholeScan) {
+// A name that is no UTF-8 keeps its bytes: it is listed beside the others, and its path
+// reaches the file.
+TEST_F(LocalFolderTest, ANameThatIsNotUtf8IsListedByItsBytesBesideTheOthers) {
   dir.Write("movie.mkv", "film");
   dir.Write("movie.srt", "1");
   dir.Write("latin\xB1.srt", "1");
-  EXPECT_TRUE(Scan().empty());
-  // A folder of that name is not listed, so it does not matter.
+  const std::wstring latin = tl::platform::NameToWide("latin\xB1.srt");
+  EXPECT_EQ(SortedNames(), (std::vector<std::wstring>{latin, L"movie.srt"}));
+  for (const auto& file : Scan()) {
+    EXPECT_EQ(tl::platform::WideToName(file.path), (dir.path() / tl::platform::WideToName(file.name)).string());
+    EXPECT_TRUE(services.IsRegularFile(file.path));
+  }
+  // A folder of that name is not listed.
   fs::remove(dir.path() / "latin\xB1.srt");
   fs::create_directory(dir.path() / "latin\xB1");
   EXPECT_EQ(Names(Scan()), std::vector<std::wstring>{L"movie.srt"});
+}
+
+// A movie whose name is no UTF-8 finds the subtitles beside it.
+TEST_F(LocalFolderTest, AMovieWhoseNameIsNotUtf8FindsItsSubtitles) {
+  dir.Write("film\xFF.mkv", "film");
+  dir.Write("film\xFF.srt", "1");
+  dir.Write("other.ass", "2");
+  std::vector<LocalSubtitleFile> list;
+  ScanLocalSubtitles(tl::platform::NameToWide((dir.path() / "film\xFF.mkv").string()), services, &list);
+  auto names = Names(list);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::wstring>{tl::platform::NameToWide("film\xFF.srt"), L"other.ass"}));
 }
 
 TEST_F(LocalFolderTest, AFolderOfThousandsOfFilesIsScannedWhole) {

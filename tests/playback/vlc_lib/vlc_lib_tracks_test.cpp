@@ -7,6 +7,7 @@
 
 #include "playback/vlc_lib/vlc_lib.h"
 #include "platform/strict_utf8.h"
+#include "platform/utf8_codec.h"
 #include "playback/vlc_lib/vlc3_core_objects.h"
 #include "playback/vlc_lib/vlc_lib_private.h"
 #include "tests/playback/vlc_lib/vlc_lib_test_player.h"
@@ -108,6 +109,22 @@ TEST_F(VlcLibTracks, AddedSubtitleFileGetsTheFileUriIdAndMapsBack) {
   ASSERT_NE(WaitForSubtitleWithPrefix(second_prefix, list), nullptr);
   EXPECT_NE(WaitForSubtitleWithPrefix(prefix, list), nullptr);
   EXPECT_FALSE(AddSubtitleFile(player_, L"", true));
+}
+
+// A subtitle file whose name is no UTF-8 is added by its bytes and maps back to its path.
+TEST_F(VlcLibTracks, AnAddedSubtitleFileWhoseNameIsNoUtf8KeepsItsBytes) {
+  test::TempDir dir;
+  const auto srt = vlc_test::WriteSrt(dir.path(), "napisy\xff.srt");
+  const std::wstring srt_path = tl::platform::NameToWide(srt.string());
+  EXPECT_EQ(FileUriFromPath(srt_path), "file://" + dir.path().string() + "/napisy%FF.srt");
+  ASSERT_TRUE(OpenMediaPath(player_, vlc_test::Clip(5).wstring(), nullptr, nullptr, false, false, false, nullptr));
+  ASSERT_TRUE(recorder_->WaitForState(2, kHang));
+  ASSERT_TRUE(AddSubtitleFile(player_, srt_path, true));
+  std::vector<TrackInfo> list;
+  const TrackInfo* added = WaitForSubtitleWithPrefix(Md5Hex(FileUriFromPath(srt_path)) + "/", list);
+  ASSERT_NE(added, nullptr);
+  EXPECT_EQ(GetExternalSubtitleFile(player_, added->id), srt_path);
+  EXPECT_TRUE(SubtitleTrackMatchesFile(added->id, srt_path));
 }
 
 TEST_F(VlcLibTracks, FileAddedBeforeStartIsTellApartFromAFoundSidecar) {

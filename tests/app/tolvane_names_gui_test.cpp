@@ -1,0 +1,188 @@
+// The real program on files whose names are not plain ASCII, under a private X server with a
+// window manager, driven by xdotool: Polish letters under the C and the UTF-8 locale, and a
+// byte that is no UTF-8, which must still reach the file while the title shows U+FFFD.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/app/tolvane_program.h"
+#include "tests/platform/scoped_environment.h"
+#include "tests/support/generated_media.h"
+#include "tests/support/private_xvfb.h"
+#include "tests/support/process.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using test::WaitUntil;
+using test::WhitePixels;
+
+fs::path BlueClip() {
+  return test::GeneratedMedia("tolvane_blue_30s.mkv", {"-f", "lavfi", "-i", "color=c=blue:s=320x180:r=25:d=30",
+                                                       "-c:v", "libx264", "-preset", "veryfast", "-pix_fmt",
+                                                       "yuv420p"});
+}
+
+bool Bluish(uint32_t rgb) { return (rgb >> 16 & 0xFF) < 80 && (rgb >> 8 & 0xFF) < 80 && (rgb & 0xFF) > 180; }
+
+class TolvaneNames : public ::testing::Test {
+ protected:
+  std::unique_ptr<test::TolvaneRun> Start(const test::TolvaneHome& home, std::vector<std::string> arguments) {
+    window_.clear();
+    return test::StartWithMainWindow(home, std::move(arguments), window_);
+  }
+  test::WindowGeometry Geometry() const { return test::GeometryOf(window_); }
+  // The status line, where the information key's box shows.
+  test::WindowGeometry StatusLine() const {
+    const auto g = Geometry();
+    return {g.x + 10, g.y + 42, 520, 50};
+  }
+  bool PictureIsBlue() const {
+    return WaitUntil([&] {
+      const auto g = Geometry();
+      return Bluish(test::Shoot({g.x + g.width / 2, g.y + g.height / 2, 1, 1}).at(0, 0));
+    });
+  }
+  // The file name in the middle of the top panel, once the panel, kept open by the pointer
+  // resting on it beside the name, stands still.
+  std::optional<test::Screenshot> Title() const {
+    const auto g = Geometry();
+    const test::WindowGeometry title{g.x + 150, g.y + 4, g.width - 300, 26};
+    test::RunProcess({"xdotool", "mousemove", std::to_string(g.x + 100), std::to_string(g.y + 40)});
+    test::RunProcess({"xdotool", "mousemove", std::to_string(g.x + 100), std::to_string(g.y + 20)});
+    std::optional<test::Screenshot> steady;
+    const bool seen = WaitUntil([&] {
+      const test::Screenshot first = test::Shoot(title);
+      std::this_thread::sleep_for(300ms);
+      const test::Screenshot second = test::Shoot(title);
+      if (WhitePixels(second) < 20 || first.rgb != second.rgb) return false;
+      steady = second;
+      return true;
+    });
+    return seen ? steady : std::nullopt;
+  }
+  // Starts the program, waits for the blue clip's picture and ends the program, which must have
+  // lived until then.
+  void ExpectBluePictureThenEnd(const test::TolvaneHome& home, std::vector<std::string> arguments,
+                                const char* what) {
+    auto run = Start(home, std::move(arguments));
+    ASSERT_FALSE(window_.empty()) << what;
+    EXPECT_TRUE(PictureIsBlue()) << what;
+    run->Terminate();
+    EXPECT_EQ(run->WaitExit(), 0) << what;
+  }
+  static void MakeFile(const fs::path& path) {
+    fs::create_directories(path.parent_path());
+    fs::copy_file(BlueClip(), path);
+  }
+
+  test::PrivateXvfb x_{1280, 800};
+  test::WindowManager wm_;
+  test::TolvaneHome home_;
+  std::string window_;
+};
+
+TEST_F(TolvaneNames, APolishNamePlaysAndTheInformationKeyShowsItsBoxUnderEitherLocale) {
+  test::TempDir media;
+  const fs::path clip = media.path() / "Zażółć gęślą.mkv";
+  MakeFile(clip);
+  for (const char* locale : {"C", "C.UTF-8"}) {
+    test::ScopedEnvironment environment;
+    environment.Set("LC_ALL", locale);
+    auto run = Start(home_, {"--media", clip.string()});
+    ASSERT_FALSE(window_.empty()) << locale;
+    ASSERT_TRUE(PictureIsBlue()) << locale << ": the file plays";
+    ASSERT_TRUE(WaitUntil([&] { return WhitePixels(test::Shoot(StatusLine())) == 0; })) << locale;
+    test::RunProcess({"xdotool", "windowactivate", "--sync", window_});
+    test::RunProcess({"xdotool", "key", "i"});
+    EXPECT_TRUE(WaitUntil([&] { return WhitePixels(test::Shoot(StatusLine())) > 100; }))
+        << locale << ": the information box shows";
+    EXPECT_TRUE(PictureIsBlue()) << locale << ": the file still plays";
+    run->Terminate();
+    EXPECT_EQ(run->WaitExit(), 0) << locale << ": the program lived until it was asked to end";
+  }
+}
+
+// A name with the byte FF opens (no "Nie można odczytać pliku."), its title is the one of a
+// file that holds U+FFFD in its name, and a restart with automatic resume opens it again.
+TEST_F(TolvaneNames, ANameWithTheByteFFPlaysTitledWithAReplacementCharacterAndIsResumed) {
+  test::TempDir media;
+  const fs::path byte_ff = media.path() / "film\xff.mkv";
+  const fs::path replacement = media.path() / "other" / "film\xef\xbf\xbd.mkv";
+  MakeFile(byte_ff);
+  MakeFile(replacement);
+  fs::create_directories(home_.settings_folder());
+  std::ofstream(home_.settings_folder() / "SettingsX.ini") << "[General]\r\nAutoResume=true\r\n";
+
+  std::optional<test::Screenshot> byte_title;
+  {
+    auto run = Start(home_, {"--media", byte_ff.string()});
+    ASSERT_FALSE(window_.empty());
+    ASSERT_TRUE(PictureIsBlue()) << "the file with the byte FF plays";
+    byte_title = Title();
+    run->Terminate();
+    ASSERT_EQ(run->WaitExit(), 0);
+  }
+  std::optional<test::Screenshot> replacement_title;
+  {
+    const test::TolvaneHome other;
+    auto run = Start(other, {"--media", replacement.string()});
+    ASSERT_FALSE(window_.empty());
+    ASSERT_TRUE(PictureIsBlue());
+    replacement_title = Title();
+    run->Terminate();
+    ASSERT_EQ(run->WaitExit(), 0);
+  }
+  ASSERT_TRUE(byte_title.has_value()) << "a title shows";
+  ASSERT_TRUE(replacement_title.has_value());
+  if (byte_title->rgb != replacement_title->rgb) {
+    const fs::path folder = fs::temp_directory_path();
+    byte_title->SavePng(folder / "tolvane_title_byte_ff.png");
+    replacement_title->SavePng(folder / "tolvane_title_replacement.png");
+    ADD_FAILURE() << "the title differs from the one of the file named with U+FFFD; see tolvane_title_*.png in "
+                  << folder;
+  }
+  ExpectBluePictureThenEnd(home_, {}, "the remembered file with the byte FF opens again");
+}
+
+// The next-file chain steps from an episode to the next one in a folder, both named with the
+// byte FF.
+TEST_F(TolvaneNames, TheNextEpisodeInAFolderNamedWithTheByteFFFollows) {
+  test::TempDir media;
+  const fs::path first = media.path() / "Serial\xff" / "Show\xff S01E01.mkv";
+  fs::create_directories(first.parent_path());
+  fs::copy_file(test::GeneratedMedia("tolvane_red_2s.mkv", {"-f", "lavfi", "-i", "color=c=red:s=320x180:r=25:d=2",
+                                                            "-c:v", "libx264", "-preset", "veryfast", "-pix_fmt",
+                                                            "yuv420p"}),
+                first);
+  MakeFile(first.parent_path() / "Show\xff S01E02.mkv");
+  ExpectBluePictureThenEnd(home_, {"--media", first.string()}, "the second episode plays after the first");
+}
+
+// A settings folder named with a byte that is no UTF-8 ("--config-dir") holds the settings.
+TEST_F(TolvaneNames, ASettingsFolderNamedWithTheByteFFHoldsTheSettings) {
+  test::TempDir media;
+  const fs::path clip = media.path() / "film.mkv";
+  MakeFile(clip);
+  const fs::path config = home_.path() / "ustawienia\xff";
+  test::TolvaneRun run(home_, {"--config-dir", config.string(), "--media", clip.string()});
+  const std::vector<std::string> windows = test::FindWindows("^Tolvane$");
+  ASSERT_FALSE(windows.empty()) << "the program starts";
+  window_ = windows.front();
+  EXPECT_TRUE(PictureIsBlue());
+  run.Terminate();
+  EXPECT_EQ(run.WaitExit(), 0);
+  EXPECT_NE(test::ReadAll(config / "Tolvane" / "SettingsX.ini").find("AutoResumeFile=" + clip.string() + "\r\n"),
+            std::string::npos);
+}
+
+}  // namespace
