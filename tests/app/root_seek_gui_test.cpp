@@ -1,0 +1,217 @@
+// Seeking with the arrow key through the application root in this process, on a private X
+// server: what the main window shows is read back from the X server in every pass, on a
+// clip whose every second has a colour of its own.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
+#include "app/root.h"
+#include "form/node_access.h"
+#include "platform/sdl_compat.h"
+#include "playback/vlc_lib/vlc_lib.h"
+#include "tests/support/generated_media.h"
+#include "tests/support/private_xvfb.h"
+#include "tests/support/process.h"
+#include "tests/support/temp_dir.h"
+
+// Last: its macros clash with the names above.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// The colour of each second of the clip: second N is shown from N - 0.5 s to N + 0.5 s, so
+// a picture a frame either side of a whole second still has that second's colour.
+constexpr std::array<uint32_t, 7> kSeconds = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00,
+                                              0xFF00FF, 0x00FFFF, 0xFF8000};
+constexpr uint32_t kBackground = 0x12141A;  // the main window without a picture
+
+// The index of the second whose colour `rgb` is (each channel within 48), else nullopt.
+std::optional<int> SecondOf(uint32_t rgb) {
+  const auto near = [rgb](uint32_t colour) {
+    for (const int shift : {16, 8, 0}) {
+      if (std::abs(static_cast<int>((rgb >> shift) & 0xFF) - static_cast<int>((colour >> shift) & 0xFF)) > 48) {
+        return false;
+      }
+    }
+    return true;
+  };
+  for (size_t i = 0; i < kSeconds.size(); ++i) {
+    if (near(kSeconds[i])) return static_cast<int>(i);
+  }
+  return std::nullopt;
+}
+
+fs::path SecondsClip() {
+  std::vector<std::string> args;
+  std::string filter;
+  for (size_t i = 0; i < kSeconds.size(); ++i) {
+    char colour[16];
+    std::snprintf(colour, sizeof colour, "0x%06X", kSeconds[i]);
+    args.insert(args.end(), {"-f", "lavfi", "-i",
+                             std::string("color=c=") + colour + ":s=320x180:r=25:d=" + (i == 0 ? "0.5" : "1")});
+    filter += "[" + std::to_string(i) + "]";
+  }
+  filter += "concat=n=" + std::to_string(kSeconds.size()) + ":v=1:a=0";
+  // One key frame only: every seek decodes from the start, and a picture decoded from
+  // anywhere else would be broken.
+  args.insert(args.end(), {"-filter_complex", filter, "-c:v", "libx264", "-x264-params", "keyint=300:scenecut=0",
+                           "-pix_fmt", "yuv420p"});
+  return test::GeneratedMedia("root_seek_seconds.mkv", args);
+}
+
+class RootSeek : public ::testing::Test {
+ protected:
+  RootSeek() : x_(1280, 800) {
+    for (const char* variable : {"HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME"}) {
+      setenv(variable, home_.path().c_str(), 1);
+    }
+    setenv("VLC_PLUGIN_PATH", TL_APP_PLUGINS_DIR, 1);
+    setenv("PULSE_SERVER", "unix:/nonexistent/tolvane-test-pulse", 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+  }
+
+  // The clip alone in a folder of its own, so that its end plays nothing after it.
+  fs::path Alone(const fs::path& made, const std::string& name) const {
+    const fs::path folder = home_.path() / "media";
+    fs::create_directories(folder);
+    fs::copy_file(made, folder / name);
+    return folder / name;
+  }
+
+  void WriteSettings(const std::string& general) const {
+    fs::create_directories(home_.path() / "cfg" / "Tolvane");
+    std::ofstream(home_.path() / "cfg" / "Tolvane" / "SettingsX.ini") << "[General]\r\n" << general;
+  }
+
+  tl::app::CommandLine Arguments(const fs::path& media) const {
+    const std::string assets = TL_APP_ASSETS_DIR, config = (home_.path() / "cfg").string(), file = media.string();
+    const char* argv[] = {"TolvaneX", "--assets", assets.c_str(), "--config-dir", config.c_str(), "--media",
+                          file.c_str()};
+    return tl::app::ParseCommandLine(7, argv);
+  }
+
+  // Passes until the condition holds, with `each` after every pass; the bound is only for
+  // a hang.
+  static bool PassUntil(tl::app::Root& root, const std::function<bool()>& condition,
+                        const std::function<void()>& each = {}) {
+    const auto deadline = std::chrono::steady_clock::now() + 120s;
+    while (!condition()) {
+      if (std::chrono::steady_clock::now() > deadline || !root.running()) return false;
+      root.FramePass();
+      if (each) each();
+      SDL_Delay(8);
+    }
+    return true;
+  }
+
+  static void PushKey(const tl::app::Root& root, SDL_Keycode key) {
+    for (const uint32_t type : {SDL_KEYDOWN, SDL_KEYUP}) {
+      SDL_Event event{};
+      event.type = type;
+      event.key.windowID = SDL_GetWindowID(root.mainWindow());
+      event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+      event.key.keysym.sym = key;
+      event.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+      SDL_PushEvent(&event);
+    }
+  }
+
+  // The middle of the main window as the X server shows it: 0xRRGGBB.
+  static uint32_t Centre(const tl::app::Root& root) {
+    Display* display = tl::sdlcompat::X11DisplayOf(root.mainWindow());
+    int x = 0, y = 0, width = 0, height = 0;
+    SDL_GetWindowPosition(root.mainWindow(), &x, &y);
+    SDL_GetWindowSize(root.mainWindow(), &width, &height);
+    XSync(display, False);
+    XImage* image = XGetImage(display, DefaultRootWindow(display), x + width / 2, y + height / 2, 1, 1, AllPlanes,
+                              ZPixmap);
+    if (image == nullptr) return 0xDEADBEEF;
+    const auto pixel = static_cast<uint32_t>(XGetPixel(image, 0, 0)) & 0xFFFFFFu;
+    XDestroyImage(image);
+    return pixel;
+  }
+
+  // The bottom panel's time label, "MM:SS/MM:SS".
+  static std::string TimeLabel(const tl::app::Root& root) {
+    std::wstring text;
+    ui::fmx::get_node_text(root.ui().bottomMenuScene(), "LabelTime", &text);
+    return std::string(text.begin(), text.end());  // digits, ':' and '/' only
+  }
+
+  // After the end the media is opened again and stops, paused, on its first picture.
+  static bool PausedOnTheFirstPicture(const tl::app::Root& root, const tl::platform::MetalPlayback* ended) {
+    const tl::platform::MetalPlayback* playback = root.currentPlayback();
+    return playback != nullptr && playback != ended && playback->imported() > 0 && playback->paused() &&
+           SecondOf(Centre(root)) == 0;
+  }
+
+  test::PrivateXvfb x_;
+  test::TempDir home_;
+};
+
+// A seek past the end goes to the end: the pictures on the way are the clip's own, never
+// the broken ones of a decoder started between key frames, until the media stops on its
+// first picture.
+TEST_F(RootSeek, PastTheEndShowsOnlyTheClipsOwnPicturesUntilTheFirstOne) {
+  tl::app::Root root(Arguments(Alone(SecondsClip(), "seconds.mkv")));
+  ASSERT_TRUE(PassUntil(root, [&] {
+    return root.currentPlayback() != nullptr && root.state().playback_time_ms >= 2000 && SecondOf(Centre(root)) == 2;
+  }));
+  const tl::platform::MetalPlayback* const ended = root.currentPlayback();
+  std::vector<uint32_t> foreign;
+  PushKey(root, SDLK_RIGHT);  // five seconds on: past the end
+  ASSERT_TRUE(PassUntil(root, [&] { return PausedOnTheFirstPicture(root, ended); }, [&] {
+    const uint32_t shown = Centre(root);
+    if (shown != kBackground && !SecondOf(shown)) foreign.push_back(shown);
+  }));
+  EXPECT_TRUE(foreign.empty()) << "a picture not of the clip, e.g. 0x" << std::hex << foreign.front();
+  root.Shutdown();
+}
+
+// Once the media has ended and stopped on its first picture, the right arrow moves the
+// picture with the time label, and the snapshot is the picture on the screen.
+TEST_F(RootSeek, AfterTheEndTheArrowMovesThePictureWithTheLabelAndTheSnapshotIsThePictureShown) {
+  WriteSettings("SnapShotDest=true\r\n");
+  const fs::path clip = Alone(SecondsClip(), "seconds.mkv");
+  tl::app::Root root(Arguments(clip));
+  ASSERT_TRUE(PassUntil(root, [&] { return root.currentPlayback() != nullptr && root.currentPlayback()->imported() > 0; }));
+  const tl::platform::MetalPlayback* const first = root.currentPlayback();
+  ASSERT_TRUE(PassUntil(root, [&] { return PausedOnTheFirstPicture(root, first); })) << "the clip never ended";
+
+  PushKey(root, SDLK_RIGHT);
+  EXPECT_TRUE(PassUntil(root, [&] { return TimeLabel(root).rfind("00:05/", 0) == 0 && SecondOf(Centre(root)) == 5; }))
+      << "the label says " << TimeLabel(root) << ", the picture is 0x" << std::hex << Centre(root);
+
+  const uint32_t shown = Centre(root);
+  PushKey(root, SDLK_F12);
+  const fs::path snapshot = clip.parent_path() / "seconds.mkv_snapshot1.jpg";
+  std::string pixel;
+  ASSERT_TRUE(PassUntil(root, [&] {
+    if (!fs::exists(snapshot)) return false;
+    const test::ProcessResult read = test::RunProcess(
+        {"convert", snapshot.string(), "-gravity", "center", "-crop", "1x1+0+0", "-depth", "8", "rgb:-"});
+    pixel = read.output;
+    return read.exit_code == 0 && pixel.size() == 3;
+  })) << "no snapshot was saved";
+  const uint32_t saved = static_cast<uint32_t>(static_cast<uint8_t>(pixel[0])) << 16 |
+                         static_cast<uint32_t>(static_cast<uint8_t>(pixel[1])) << 8 | static_cast<uint8_t>(pixel[2]);
+  EXPECT_EQ(SecondOf(saved), SecondOf(shown)) << std::hex << "saved 0x" << saved << ", shown 0x" << shown;
+  root.Shutdown();
+}
+
+}  // namespace
