@@ -18,6 +18,16 @@ namespace {
 // a second picture (and make the library lose its time), so the step is left out.
 void StepIfPausedWithVideo(libvlc_media_player_t*) {}
 
+// Tells our subtitle decoder (the player's descendant, reading these by inheritance) where
+// a seek goes, so that it hands the cue shown there over again: this library reads a
+// Matroska file again only from the video key frame before that time.
+void AnnounceSeek(libvlc_media_player_t* player, int64_t target_ms) {
+  int64_t serial = 0;
+  core::GetPlayerInteger(player, "tl-seek-serial", &serial);
+  core::SetPlayerInteger(player, "tl-seek-time", target_ms * 1000);
+  core::SetPlayerInteger(player, "tl-seek-serial", serial + 1);
+}
+
 double SelectedFrameRate(libvlc_media_player_t* player) {
   std::vector<TrackInfo> tracks;
   GetVideoTracks(player, &tracks);
@@ -164,6 +174,7 @@ void SetTime(libvlc_media_player_t* player, int64_t time_ms, bool) {
   const int64_t length_ms = libvlc_media_player_get_length(player);
   const int64_t target_ms =
       time_ms < 0 ? -1 : SeekTargetBeforeEnd(time_ms, length_ms, length_ms > 0 ? SelectedFrameRate(player) : 0.0);
+  if (target_ms >= 0) AnnounceSeek(player, target_ms);
   libvlc_media_player_set_time(player, target_ms);
   const double position = length_ms > 0 && target_ms >= 0 ? static_cast<double>(target_ms) / length_ms : 0.0;
   NotifySeek(player, target_ms < 0 ? -1 : target_ms * 1000, position);
@@ -176,8 +187,9 @@ float GetPosition(libvlc_media_player_t* player) {
 
 void SetPosition(libvlc_media_player_t* player, float position, bool) {
   if (player == nullptr) return;
-  libvlc_media_player_set_position(player, position);
   const int64_t length_ms = libvlc_media_player_get_length(player);
+  if (length_ms > 0) AnnounceSeek(player, static_cast<int64_t>(static_cast<double>(position) * length_ms));
+  libvlc_media_player_set_position(player, position);
   const int64_t target_us = length_ms > 0 ? static_cast<int64_t>(static_cast<double>(position) * length_ms * 1000.0) : 0;
   NotifySeek(player, target_us, static_cast<double>(position));
   StepIfPausedWithVideo(player);

@@ -19,6 +19,7 @@
 #include "app/root.h"
 #include "form/node_access.h"
 #include "platform/sdl_compat.h"
+#include "playback/metal_playback_testing.h"
 #include "playback/vlc_lib/vlc_lib.h"
 #include "tests/support/generated_media.h"
 #include "tests/support/private_xvfb.h"
@@ -72,6 +73,20 @@ fs::path SecondsClip() {
   args.insert(args.end(), {"-filter_complex", filter, "-c:v", "libx264", "-x264-params", "keyint=300:scenecut=0",
                            "-pix_fmt", "yuv420p"});
   return test::GeneratedMedia("root_seek_seconds.mkv", args);
+}
+
+// A clip with a SubRip track inside, shown by default, of two long cues: the first from 0 to
+// 9 s, the second to the end at 12 s. A key frame every second, so a seek into the first
+// cue starts reading after the cue's own block.
+fs::path SubtitledClip() {
+  fs::create_directories(TL_TEST_MEDIA_DIR);
+  const fs::path srt = fs::path(TL_TEST_MEDIA_DIR) / "root_seek_cues.srt";
+  std::ofstream(srt) << "1\n00:00:00,000 --> 00:00:09,000\nPierwszy napis\n\n"
+                        "2\n00:00:09,000 --> 00:00:12,000\nDrugi napis\n\n";
+  return test::GeneratedMedia("root_seek_subtitled.mkv",
+                              {"-f", "lavfi", "-i", "testsrc2=s=320x180:r=25:d=12", "-i", srt.string(), "-c:v",
+                               "libx264", "-g", "25", "-pix_fmt", "yuv420p", "-c:s", "srt", "-disposition:s:0",
+                               "default"});
 }
 
 class RootSeek : public ::testing::Test {
@@ -160,6 +175,23 @@ class RootSeek : public ::testing::Test {
            SecondOf(Centre(root)) == 0;
   }
 
+  // Overlay images of the subtitle set the playback draws now.
+  static size_t Subtitles(const tl::app::Root& root) {
+    const tl::platform::MetalPlayback* playback = root.currentPlayback();
+    return playback != nullptr ? tl::platform::MetalPlaybackInspector::OverlayCount(*playback) : 0;
+  }
+
+  // With the first cue on screen a second and a half in, the right arrow goes five seconds
+  // on, still inside that cue: it is drawn there.
+  void SeekInsideTheFirstCue(tl::app::Root& root) {
+    ASSERT_TRUE(PassUntil(root, [&] { return root.state().playback_time_ms >= 1500 && Subtitles(root) > 0; }))
+        << "the first cue never showed";
+    PushKey(root, SDLK_RIGHT);
+    ASSERT_TRUE(PassUntil(root, [&] { return root.state().playback_time_ms >= 8000; }));
+    ASSERT_LT(root.state().playback_time_ms, 9000) << "no pass between 8 and 9 s";
+    EXPECT_GT(Subtitles(root), 0u) << "the cue was gone after the seek, at " << root.state().playback_time_ms << " ms";
+  }
+
   test::PrivateXvfb x_;
   test::TempDir home_;
 };
@@ -211,6 +243,22 @@ TEST_F(RootSeek, AfterTheEndTheArrowMovesThePictureWithTheLabelAndTheSnapshotIsT
   const uint32_t saved = static_cast<uint32_t>(static_cast<uint8_t>(pixel[0])) << 16 |
                          static_cast<uint32_t>(static_cast<uint8_t>(pixel[1])) << 8 | static_cast<uint8_t>(pixel[2]);
   EXPECT_EQ(SecondOf(saved), SecondOf(shown)) << std::hex << "saved 0x" << saved << ", shown 0x" << shown;
+  root.Shutdown();
+}
+
+// An embedded cue on screen stays through a seek that lands inside it, and so again once the
+// media has ended and plays from its start once more.
+TEST_F(RootSeek, AnEmbeddedCueStaysThroughASeekInsideItAlsoAfterTheEnd) {
+  tl::app::Root root(Arguments(Alone(SubtitledClip(), "subtitled.mkv")));
+  SeekInsideTheFirstCue(root);
+
+  const tl::platform::MetalPlayback* const ended = root.currentPlayback();
+  ASSERT_TRUE(PassUntil(root, [&] {
+    const tl::platform::MetalPlayback* playback = root.currentPlayback();
+    return playback != nullptr && playback != ended && playback->imported() > 0 && playback->paused();
+  })) << "the clip never stopped on its first picture";
+  PushKey(root, SDLK_SPACE);
+  SeekInsideTheFirstCue(root);
   root.Shutdown();
 }
 
