@@ -5,26 +5,21 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "app/command_line.h"
 #include "app/root.h"
 #include "form/node_access.h"
 #include "platform/sdl_compat.h"
 #include "playback/metal_playback_testing.h"
-#include "playback/vlc_lib/vlc_lib.h"
+#include "tests/app/root_pass_fixture.h"
 #include "tests/support/generated_media.h"
-#include "tests/support/private_xvfb.h"
 #include "tests/support/process.h"
-#include "tests/support/temp_dir.h"
 
 // Last: its macros clash with the names above.
 #include <X11/Xlib.h>
@@ -33,7 +28,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using namespace std::chrono_literals;
 
 // The colour of each second of the clip: second N is shown from N - 0.5 s to N + 0.5 s, so
 // a picture a frame either side of a whole second still has that second's colour.
@@ -89,17 +83,8 @@ fs::path SubtitledClip() {
                                "default"});
 }
 
-class RootSeek : public ::testing::Test {
+class RootSeek : public test::RootPassTest {
  protected:
-  RootSeek() : x_(1280, 800) {
-    for (const char* variable : {"HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME"}) {
-      setenv(variable, home_.path().c_str(), 1);
-    }
-    setenv("VLC_PLUGIN_PATH", TL_APP_PLUGINS_DIR, 1);
-    setenv("PULSE_SERVER", "unix:/nonexistent/tolvane-test-pulse", 1);
-    setenv("SDL_VIDEODRIVER", "x11", 1);
-  }
-
   // The clip alone in a folder of its own, so that its end plays nothing after it.
   fs::path Alone(const fs::path& made, const std::string& name) const {
     const fs::path folder = home_.path() / "media";
@@ -111,39 +96,6 @@ class RootSeek : public ::testing::Test {
   void WriteSettings(const std::string& general) const {
     fs::create_directories(home_.path() / "cfg" / "Tolvane");
     std::ofstream(home_.path() / "cfg" / "Tolvane" / "SettingsX.ini") << "[General]\r\n" << general;
-  }
-
-  tl::app::CommandLine Arguments(const fs::path& media) const {
-    const std::string assets = TL_APP_ASSETS_DIR, config = (home_.path() / "cfg").string(), file = media.string();
-    const char* argv[] = {"TolvaneX", "--assets", assets.c_str(), "--config-dir", config.c_str(), "--media",
-                          file.c_str()};
-    return tl::app::ParseCommandLine(7, argv);
-  }
-
-  // Passes until the condition holds, with `each` after every pass; the bound is only for
-  // a hang.
-  static bool PassUntil(tl::app::Root& root, const std::function<bool()>& condition,
-                        const std::function<void()>& each = {}) {
-    const auto deadline = std::chrono::steady_clock::now() + 120s;
-    while (!condition()) {
-      if (std::chrono::steady_clock::now() > deadline || !root.running()) return false;
-      root.FramePass();
-      if (each) each();
-      SDL_Delay(8);
-    }
-    return true;
-  }
-
-  static void PushKey(const tl::app::Root& root, SDL_Keycode key) {
-    for (const uint32_t type : {SDL_KEYDOWN, SDL_KEYUP}) {
-      SDL_Event event{};
-      event.type = type;
-      event.key.windowID = SDL_GetWindowID(root.mainWindow());
-      event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-      event.key.keysym.sym = key;
-      event.key.keysym.scancode = SDL_GetScancodeFromKey(key);
-      SDL_PushEvent(&event);
-    }
   }
 
   // The middle of the main window as the X server shows it: 0xRRGGBB.
@@ -192,8 +144,6 @@ class RootSeek : public ::testing::Test {
     EXPECT_GT(Subtitles(root), 0u) << "the cue was gone after the seek, at " << root.state().playback_time_ms << " ms";
   }
 
-  test::PrivateXvfb x_;
-  test::TempDir home_;
 };
 
 // A seek past the end goes to the end: the pictures on the way are the clip's own, never
