@@ -6,12 +6,13 @@ tl_add_library(tl_app_startup
     ${CMAKE_CURRENT_LIST_DIR}/command_line.cpp
     ${CMAKE_CURRENT_LIST_DIR}/bundle_folders.cpp
     ${CMAKE_CURRENT_LIST_DIR}/root_text.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/last_word.cpp
     ${CMAKE_CURRENT_LIST_DIR}/startup_media.cpp
     ${CMAKE_CURRENT_LIST_DIR}/keyboard_map.cpp
     ${CMAKE_CURRENT_LIST_DIR}/end_of_media.cpp
     ${CMAKE_CURRENT_LIST_DIR}/drag_double_click.cpp
     ${CMAKE_CURRENT_LIST_DIR}/redraw_gate.cpp
-  LINKS tl_core_shared tl_core_playback tl_host_window_helpers tl_text_primitives
+  LINKS tl_core_shared tl_core_playback tl_core_playlists tl_host_window_helpers tl_text_primitives
   PKG sdl2)
 
 tl_add_library(tl_app_root

@@ -10,7 +10,7 @@ std::span<const CommandRow> CommandTable() {
   static constexpr CommandRow kRows[] = {
       // The playback commands, in the core.
       {Kind::TogglePause, &Root::CarryPlaybackCommand},
-      {Kind::Stop, &Root::CarryPlaybackCommand},
+      {Kind::Stop, &Root::CarryStop},
       {Kind::VolumeUp, &Root::CarryPlaybackCommand},
       {Kind::VolumeDown, &Root::CarryPlaybackCommand},
       {Kind::ToggleMute, &Root::CarryPlaybackCommand},

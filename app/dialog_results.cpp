@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "core/playlist_documents.h"
 #include "platform/utf8_codec.h"
 
 namespace tl::app {
@@ -15,9 +16,14 @@ std::wstring Wide(const std::string& text) {
 
 }  // namespace
 
+std::string PlaylistSavePath(const std::string& chosen) {
+  // The reader's own test, so whatever is written under the name is read back as PLS.
+  return player_core::HasLocationExtension(Wide(chosen), L".pls") ? chosen : chosen + ".pls";
+}
+
 bool TakePlaylistDialog(const tl::FileSelection& selection, PlaylistDialogPorts& ports) {
   if (selection.purpose == Purpose::kSavePlaylist) {
-    if (!selection.paths.empty()) ports.save(Wide(selection.paths.front()));
+    if (!selection.paths.empty()) ports.save(Wide(PlaylistSavePath(selection.paths.front())));
     return true;
   }
   for (const std::string& path : selection.paths) ports.rememberSelectedPath(path);

@@ -25,6 +25,10 @@ class PlaylistDialogPorts {
   virtual void rememberSelectedPath(const std::string& path) = 0;
 };
 
+// The file a playlist saved under the chosen name goes to: the document is PLS, and only a
+// name ending in ".pls" (any case) is read back as one, so any other name gets ".pls" added.
+std::string PlaylistSavePath(const std::string& chosen);
+
 // The media menu's playlist-dialog hook: true when the root took the answer; false leaves a
 // single chosen file to the media menu (a subtitle for purpose 3, else an open).
 bool TakePlaylistDialog(const tl::FileSelection& selection, PlaylistDialogPorts& ports);

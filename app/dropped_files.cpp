@@ -48,4 +48,27 @@ void OpenDroppedPath(const std::string& path, bool singleFile, tl::PlaylistImpor
   targets.open(path);
 }
 
+void OpenDroppedPaths(const std::vector<std::string>& paths, const player_setup::State& settings,
+                      tl::platform::AccessToken& subtitleToken, DropTargets& targets) {
+  if (paths.size() == 1) {
+    OpenDroppedPath(paths.front(), false, tl::PlaylistImportMode::Replace, settings, subtitleToken, targets);
+    return;
+  }
+  // Opened one by one, each file would replace the one before and only the last would stay.
+  std::vector<std::string> queued;
+  for (const std::string& path : paths) {
+    if (IsSubRipPath(path)) {
+      OpenDroppedPath(path, false, tl::PlaylistImportMode::AppendAndPlay, settings, subtitleToken, targets);
+    } else {
+      queued.push_back(path);
+    }
+  }
+  if (queued.size() == 1) {
+    OpenDroppedPath(queued.front(), false, tl::PlaylistImportMode::AppendAndPlay, settings, subtitleToken, targets);
+  } else if (!queued.empty()) {
+    for (const std::string& path : queued) tl::platform::RememberSelectedPath(path);
+    targets.import(queued, tl::PlaylistImportMode::AppendAndPlay, false);
+  }
+}
+
 }  // namespace tl::app

@@ -38,4 +38,11 @@ void OpenDroppedPath(const std::string& path, bool singleFile, tl::PlaylistImpor
                      const player_setup::State& settings, tl::platform::AccessToken& subtitleToken,
                      DropTargets& targets);
 
+// The files of one drag onto a window, in the order dropped. One file goes as above with
+// mode 2. Of several, each subtitle file goes as above; when one other file remains it goes
+// as above with mode 1, and two or more go to one import that appends them and plays the
+// first, so that the first plays and the rest wait in the playlist.
+void OpenDroppedPaths(const std::vector<std::string>& paths, const player_setup::State& settings,
+                      tl::platform::AccessToken& subtitleToken, DropTargets& targets);
+
 }  // namespace tl::app

@@ -5,7 +5,7 @@ namespace tl::app {
 EndOfMedia ClassifyEndOfMedia(const EndOfMediaFacts& facts) {
   if (!facts.end_signalled || facts.already_handled) return EndOfMedia::kIgnored;
   if (facts.radio_station && facts.duration_ms < 1) return EndOfMedia::kFailure;
-  if (facts.local && !facts.playback_started) return EndOfMedia::kFailure;
+  if (!facts.playback_started) return EndOfMedia::kFailure;
   return EndOfMedia::kCompletion;
 }
 

@@ -14,14 +14,14 @@ struct EndOfMediaFacts {
   bool already_handled = false;   // the end (or a failure) of this media was handled
   bool radio_station = false;
   int64_t duration_ms = 0;        // the library's length; below 1 when it gives none
-  bool local = false;             // opened from a location without "://"
   bool playback_started = false;  // a frame was imported, or audio played past 0
 };
 
-// A radio station without a length fails. VLC 3 reports many unreadable files (garbage
-// behind a valid signature, a web page under a video name, an MP4 whose index is lost) as
-// ended rather than failed, so a local media that ends before playback started fails too,
-// instead of running the after-playback chain as if it had been watched.
+// A radio station without a length fails. VLC 3 reports many unreadable media (garbage
+// behind a valid signature, a web page under a video name, an MP4 whose index is lost, an
+// MP4 whose index a server cannot seek to) as ended rather than failed, so a media, local or
+// streamed, that ends before playback started fails too, instead of running the
+// after-playback chain as if it had been watched.
 EndOfMedia ClassifyEndOfMedia(const EndOfMediaFacts& facts);
 
 }  // namespace tl::app

@@ -116,7 +116,8 @@ void Root::RefreshOpenMedia() {
   player_core::ApplyPendingResumeSeek(&state_, [this](int64_t ms) { SeekNarrator(ms); });
   RefreshPlaybackUi();
   HandleEndOfMedia();
-  // The end may have opened the next file or failed to: the rest belongs to the next pass.
+  // The end of the media may close it (a file locked with a password is locked again before
+  // it opens anew) or replace it: what follows needs the media that is open now.
   if (currentPlayback() != playback) return;
   LockAspect();
   CheckDecoder();
@@ -129,6 +130,9 @@ bool Root::HandleEvents() {
     hadEvents = true;
     HandleEvent(event);
   }
+  // A window move the program carries out goes on without motion events: SDL reports none
+  // while the window moves along with the pointer.
+  windowBehavior_.followMove();
   return hadEvents;
 }
 

@@ -1,11 +1,15 @@
 // Process entry of TolvaneX: discards the standard streams (standard output stays for
-// "--help" alone) and SDL's log, then runs the program. The program keeps no log.
+// "--help" alone) and SDL's log, then runs the program. The program keeps no log; a failure
+// that ends it is named in one line on the standard error it was started with.
 #include <SDL.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <system_error>
 
+#include "app/last_word.h"
 #include "app/run.h"
 
 namespace {
@@ -16,12 +20,17 @@ void DiscardLog(void*, int, SDL_LogPriority, const char*) {}
 
 int main(int argc, char** argv) {
   const bool help_only = argc == 2 && std::strcmp(argv[1], "--help") == 0;
-  if (std::freopen("/dev/null", "w", stderr) == nullptr) return 1;
-  if (!help_only && std::freopen("/dev/null", "w", stdout) == nullptr) return 1;
+  const tl::app::LastWord lastWord;
+  if (std::freopen("/dev/null", "w", stderr) == nullptr ||
+      (!help_only && std::freopen("/dev/null", "w", stdout) == nullptr)) {
+    lastWord.Say(tl::app::FailureLine(std::system_error(errno, std::generic_category(), "/dev/null")));
+    return 1;
+  }
   SDL_LogSetOutputFunction(DiscardLog, nullptr);
   try {
     tl::app::run(argc, argv);
-  } catch (const std::exception&) {
+  } catch (const std::exception& failure) {
+    lastWord.Say(tl::app::FailureLine(failure));
     return 1;
   }
   return 0;

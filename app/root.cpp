@@ -10,7 +10,10 @@
 #include <algorithm>
 #include <ctime>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 
+#include "app/last_word.h"
 #include "app/root_text.h"
 #include "app/text_keys.h"
 #include "core/panel_presentation.h"
@@ -97,7 +100,17 @@ void PrepareTopPanelForWindowButtons(ui::fmx::Scene* top) {
 
 }  // namespace
 
-Root::SdlVideo::SdlVideo() { require(SDL_Init(SDL_INIT_VIDEO) == 0, "SDL_Init"); }
+Root::SdlVideo::SdlVideo() {
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) throw DisplayUnavailable(std::string("SDL_Init: ") + SDL_GetError());
+  // Without a display SDL falls back to a driver that draws nowhere, where no window of
+  // this program could ever be seen.
+  const std::string_view driver = SDL_GetCurrentVideoDriver() != nullptr ? SDL_GetCurrentVideoDriver() : "";
+  if (driver == "offscreen" || driver == "dummy") {
+    const std::string text = "SDL_Init: " + std::string(driver);
+    SDL_Quit();
+    throw DisplayUnavailable(text);
+  }
+}
 Root::SdlVideo::~SdlVideo() { SDL_Quit(); }
 
 Root::ScreenSaverAllowed::~ScreenSaverAllowed() {
@@ -199,7 +212,7 @@ std::string Root::LoadSettings() {
 
 void Root::ApplyFormsLanguage() {
   tl::ApplySdlLanguage(settingsServices_, state_.settings, ui_, [this](SharedUiPanel panel, const std::string& title) {
-    if (SDL_Window* window = ui_.windowForPanel(panel)) SDL_SetWindowTitle(window, title.c_str());
+    if (SDL_Window* window = ui_.windowForPanel(panel)) sdlcompat::SetWindowTitle(window, title);
   });
 }
 
@@ -308,6 +321,10 @@ bool Root::QueueSubtitle(const std::string& path) {
 
 void Root::OpenDroppedPath(const std::string& path, bool singleFile, tl::PlaylistImportMode mode) {
   tl::app::OpenDroppedPath(path, singleFile, mode, state_.settings, opener_.subtitleToken(), *this);
+}
+
+void Root::OpenDroppedPaths(const std::vector<std::string>& paths) {
+  tl::app::OpenDroppedPaths(paths, state_.settings, opener_.subtitleToken(), *this);
 }
 
 void Root::OpenInNewInstance(const std::string& media) {

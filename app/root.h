@@ -216,6 +216,7 @@ class Root : private RootFeedback,
                         MediaOpener::Completion completion);
   bool QueueSubtitle(const std::string& path);
   void OpenDroppedPath(const std::string& path, bool singleFile, tl::PlaylistImportMode mode);
+  void OpenDroppedPaths(const std::vector<std::string>& paths);
   void OpenInNewInstance(const std::string& media);
 
   // ---- The frame pass's steps (frame_pass.cpp) ----
@@ -238,6 +239,8 @@ class Root : private RootFeedback,
 
   // ---- The open media, once per pass (root_playback.cpp) ----
   void ReportPlaybackFailure();
+  // The bottom panel's pause button, time label and position, and the on-screen time.
+  void ShowPlaybackTimes(int64_t timeMs, int64_t durationMs, bool playing);
   void RefreshPlaybackUi();
   void HandleEndOfMedia();
   void LockAspect();
@@ -258,6 +261,7 @@ class Root : private RootFeedback,
   // False for a command of no row (None and the uncarried ones), with nothing done.
   bool RunCommand(const player_core::DecodedMenuCommand& command);
   void CarryPlaybackCommand(const player_core::DecodedMenuCommand& command);
+  void CarryStop(const player_core::DecodedMenuCommand& command);
   void CarryHostMenuCommand(const player_core::DecodedMenuCommand& command);
   void CarryMediaMenuCommand(const player_core::DecodedMenuCommand& command);
   void CarryPlaylistCommand(const player_core::DecodedMenuCommand& command);

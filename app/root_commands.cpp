@@ -44,6 +44,12 @@ void Root::CarryPlaybackCommand(const player_core::DecodedMenuCommand& command) 
   player_core::CarryPlaybackCommand(state_, playbackHost_, command.kind, [this](int64_t ms) { SeekNarrator(ms); });
 }
 
+// A file still being probed is given up first, so that it does not open after the stop.
+void Root::CarryStop(const player_core::DecodedMenuCommand& command) {
+  opener_.CancelPendingOpen();
+  CarryPlaybackCommand(command);
+}
+
 void Root::CarryHostMenuCommand(const player_core::DecodedMenuCommand& command) {
   HandleMenuCommand(state_, headphoneMix_, command, *this);
 }

@@ -15,26 +15,6 @@ namespace {
 
 namespace core_keys = player_core::text_keys;
 
-// Pointer positions in the window's own units, as the forms are laid out.
-void ScalePointerEvent(SDL_Event& event, SDL_Window* window) {
-  const float factor = 1.0f / tl::DisplayScale::ForWindow(window).windowScale;
-  switch (event.type) {
-    case SDL_MOUSEMOTION:
-      event.motion.x = static_cast<Sint32>(event.motion.x * factor);
-      event.motion.y = static_cast<Sint32>(event.motion.y * factor);
-      event.motion.xrel = static_cast<Sint32>(event.motion.xrel * factor);
-      event.motion.yrel = static_cast<Sint32>(event.motion.yrel * factor);
-      break;
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP:
-      event.button.x = static_cast<Sint32>(event.button.x * factor);
-      event.button.y = static_cast<Sint32>(event.button.y * factor);
-      break;
-    default:
-      break;
-  }
-}
-
 }  // namespace
 
 void Root::HandleEvent(SDL_Event& event) {
@@ -47,7 +27,10 @@ void Root::HandleEvent(SDL_Event& event) {
       if (window != nullptr && window == form->window()) ui_.setVisible(form->panel(), false);
     }
   }
-  if (window != nullptr) ScalePointerEvent(event, window);
+  // Pointer positions in the window's own units, as the forms are laid out.
+  if (window != nullptr) {
+    sdlcompat::ScalePointerPositions(event, 1.0f / tl::DisplayScale::ForWindow(window).windowScale);
+  }
   if ((event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_FINGERDOWN ||
        (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE)) &&
       player_core::PlaybackFlowController::CancelCountdown(state_)) {
@@ -65,12 +48,15 @@ void Root::HandleEvent(SDL_Event& event) {
     ToggleMainFullscreen();
     return;
   }
+  // When the press happened, not when it is handled: a busy pass must not pull the two
+  // presses of a double click apart.
   if (window == mainWindow_ && windowEvent == sdlcompat::WindowEventKind::DragPress &&
-      dragDoubleClick_.Press(sdlcompat::TicksMs(), static_cast<float>(state_.osd.pointer_x),
+      dragDoubleClick_.Press(sdlcompat::EventTimeMs(event), static_cast<float>(state_.osd.pointer_x),
                              static_cast<float>(state_.osd.pointer_y), ui_.layoutWidth(), ui_.layoutHeight())) {
     ToggleMainFullscreen();
     return;
   }
+  if (window == mainWindow_) windowBehavior_.followPointer(event);
   if (window == mainWindow_ && windowEvent == sdlcompat::WindowEventKind::Minimized &&
       state_.settings.stop_after_min && vlc_lib::IsPlaying(state_.player)) {
     vlc_lib::SetPause(state_.player, true);
@@ -133,10 +119,7 @@ bool Root::HandleDropEvent(SDL_Event& event) {
       if (event.drop.windowID != 0) {
         const auto paths = std::move(pendingDrops_);
         pendingDrops_.clear();
-        for (const auto& path : paths) {
-          OpenDroppedPath(path, false,
-                          paths.size() == 1 ? tl::PlaylistImportMode::Replace : tl::PlaylistImportMode::AppendAndPlay);
-        }
+        OpenDroppedPaths(paths);
       }
       return false;
     default:

@@ -41,7 +41,7 @@ tl_add_library(tl_app_menu_bar
 
 tl_add_library(tl_app_dialog_results
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/dialog_results.cpp
-  LINKS tl_text_primitives)
+  LINKS tl_core_playlists tl_text_primitives)
 
 tl_add_library(tl_app_language_command
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/ui_language_command.cpp

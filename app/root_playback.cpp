@@ -28,8 +28,20 @@ void Root::ReportPlaybackFailure() {
   ui_.updateBufferingNotice(false, true);
   state_.playback_ended = true;
   ui_.setPlaybackPausedOrStopped(true);
+  // A media that fails before its first refresh would otherwise leave the previous media's
+  // time and length on the panels.
+  ShowPlaybackTimes(state_.playback_time_ms, state_.media_length_ms, false);
   ShowStatus(presentation::PlaybackFailureText(state_.opened_from_radio, loop_.playbackStarted,
                                                presentation::IsStreamingLocation(state_.media_path), TextLookup()));
+}
+
+void Root::ShowPlaybackTimes(int64_t timeMs, int64_t durationMs, bool playing) {
+  const presentation::TimeState time = presentation::QueryLabelTimeState(state_, timeMs, durationMs);
+  const double position = time.length > 0 ? static_cast<double>(time.time) / static_cast<double>(time.length) : 0;
+  const std::wstring clock = ClockText();
+  presentation::ApplyBottomPlaybackState(ui_.bottomMenuScene(), true, playing, position, state_.osd.label_time_mode,
+                                         time, clock);
+  presentation::ApplyOsdTimePanelText(ui_.osdTimeScene(), time, state_.osd.osd_time_mode, clock);
 }
 
 void Root::RefreshPlaybackUi() {
@@ -45,16 +57,14 @@ void Root::RefreshPlaybackUi() {
                        vlc_lib::IsWaitingForData(state_.player, vlc_lib::GetState(state_.player));
   ui_.updateBufferingNotice(waiting, statusExpiryMs_ == 0 && !state_.osd.osd_text_settings_open);
   const int64_t timeMs = playback->timeMs();
-  if (playback->imported() > 0 || (state_.audio_only && timeMs > 0)) loop_.playbackStarted = true;
+  // A clip too short to move the clock played all the same once any of its sound came out.
+  if (playback->imported() > 0 || (state_.audio_only && timeMs > 0) || playback->playedAudioBlocks() > 0) {
+    loop_.playbackStarted = true;
+  }
   const int64_t durationMs = playback->durationMs();
   state_.playback_time_ms = timeMs;
   state_.media_length_ms = durationMs;
-  const presentation::TimeState time = presentation::QueryLabelTimeState(state_, timeMs, durationMs);
-  const double position = time.length > 0 ? static_cast<double>(time.time) / static_cast<double>(time.length) : 0;
-  const std::wstring clock = ClockText();
-  presentation::ApplyBottomPlaybackState(ui_.bottomMenuScene(), true, !playback->paused(), position,
-                                         state_.osd.label_time_mode, time, clock);
-  presentation::ApplyOsdTimePanelText(ui_.osdTimeScene(), time, state_.osd.osd_time_mode, clock);
+  ShowPlaybackTimes(timeMs, durationMs, !playback->paused());
   presentation::ApplyVolumePlaybackState(ui_.volumeScene(), vlc_lib::GetAudioVolume(state_.player));
   ui_.setPlaybackPausedOrStopped(state_.playback_ended || !vlc_lib::IsPlaying(state_.player));
 }
@@ -66,7 +76,6 @@ void Root::HandleEndOfMedia() {
   facts.already_handled = state_.playback_ended;
   facts.radio_station = state_.opened_from_radio;
   facts.duration_ms = playback->durationMs();
-  facts.local = opener_.currentIsLocal();
   facts.playback_started = loop_.playbackStarted;
   switch (ClassifyEndOfMedia(facts)) {
     case EndOfMedia::kIgnored:

@@ -33,7 +33,7 @@ void Root::clearStatus() {
 }
 void Root::hideBufferingNotice() { ui_.updateBufferingNotice(false, true); }
 void Root::cancelPasswordDialog() { passwordPresenter_.CancelActiveDialog(); }
-std::string Root::pendingPassword() { return std::string(); }
+std::string Root::pendingPassword() { return passwordPresenter_.PendingPassword(); }
 bool Root::hasPendingProtection() { return passwordPresenter_.HasPending(); }
 bool Root::protectPending() { return passwordPresenter_.ProtectPending(); }
 void Root::beginPasswordOpen(const std::wstring& path, const std::string& knownPassword) {
@@ -119,6 +119,11 @@ bool Root::systemAction(player_core::AfterPlaybackAction action) {
 // ---- LanguagePorts ----
 
 bool Root::confirmServiceLanguages() {
+  // The system's box stops the frame loop until it is answered: the menu the language came
+  // from leaves the screen, and the windows are drawn without it, before the box comes.
+  mediaMenu_.Close();
+  DrawAllWindows();
+  sdlcompat::SyncWindow(mainWindow_);
   return player::platform::ConfirmServiceLanguageChange(mainWindow_, state_.settings);
 }
 void Root::applyFormsLanguage() { ApplyFormsLanguage(); }

@@ -124,7 +124,7 @@ player_core::PasswordPresenterCallbacks Root::PasswordCallbacks() {
   callbacks.onPrepareScene = [this](ui::fmx::Scene* scene) {
     player_setup::core::ApplySceneLanguage(settingsServices_, &state_.settings, scene, "Password");
     if (SDL_Window* window = ui_.windowForPanel(SharedUiPanel::PasswordDlg)) {
-      SDL_SetWindowTitle(window, utf8(L"Tolvane — " + Text(tl::text_keys::kPasswordTitle)).c_str());
+      sdlcompat::SetWindowTitle(window, utf8(L"Tolvane — " + Text(tl::text_keys::kPasswordTitle)));
     }
   };
   callbacks.lookupText = [this](const player::platform::KeyedText& entry) { return Text(entry); };
@@ -212,6 +212,7 @@ void Root::OpenStartupMedia() {
   const StartupOpen startup = ChooseStartupOpen(handedOver, media, commandLine_.subtitle);
   switch (startup.kind) {
     case StartupOpenKind::kHandedOverFile:
+    case StartupOpenKind::kPlaylistDocument:
       OpenDroppedPath(startup.path, true, tl::PlaylistImportMode::AppendAndPlay);
       break;
     case StartupOpenKind::kMedia:

@@ -1,6 +1,7 @@
 // What the program opens at start-up: a file the desktop handed over at launch, else the
-// "--media" file or the remembered last media, else a lone "--subtitle" (which only shows
-// that a film must be opened first), else nothing. Pure; main thread.
+// "--media" file or the remembered last media (a playlist document is imported as a handed
+// over one is), else a lone "--subtitle" (which only shows that a film must be opened
+// first), else nothing. Pure; main thread.
 #pragma once
 
 #include <string>
@@ -9,6 +10,8 @@ namespace tl::app {
 
 enum class StartupOpenKind {
   kHandedOverFile,       // to the drop handler as one file (append and play); "--subtitle" ignored
+  kPlaylistDocument,     // to the drop handler as a handed-over file: its rows appended, the first played;
+                         // "--subtitle" ignored
   kMedia,                // through the open road; "--subtitle" queued once it opened
   kSubtitleWithoutMedia, // the subtitle request, which has no player to go to
   kNothing,

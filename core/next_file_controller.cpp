@@ -3,6 +3,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/playlist_documents.h"
+
 namespace player_core {
 namespace {
 
@@ -62,9 +64,11 @@ bool FindFirstMatchingDirectory(const NextFileServices& services, const std::wst
   return false;
 }
 
+// Only names the media list knows too: a playlist, an archive or a disc's index that the
+// table also names would open as a film that never shows a picture.
 bool IsAutoAdvanceMediaFile(const std::wstring& name) {
   const size_t dot = name.rfind(L'.');
-  if (dot == std::wstring::npos) return false;
+  if (dot == std::wstring::npos || !IsSupportedPlaylistMediaPath(name)) return false;
   const std::wstring_view extension = std::wstring_view(name).substr(dot);
   for (std::wstring_view known : kAutoAdvanceExtensions)
     if (EqualsIgnoringAsciiCase(extension, known)) return true;

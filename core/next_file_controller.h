@@ -27,7 +27,8 @@ class NextFileController {
   // "part1" -> "part2", ".../CD1/" -> ".../CD2/", "a" -> "b", scanning the whole path
   // from its end.
   static NextFileSelection FindNextNumberedPart(const NextFileServices& services, const std::wstring& mediaPath);
-  // The first auto-advance media file listed after the current one.
+  // The first auto-advance media file listed after the current one; a playlist or any
+  // other name off the playlist's media list is never offered.
   static NextFileSelection FindNextDirectoryFile(const NextFileServices& services, const std::wstring& mediaPath);
 };
 

@@ -260,6 +260,8 @@ void PasswordPresenter::CancelActiveDialog() { CloseActiveDialog(); }
 
 bool PasswordPresenter::HasPending() const { return PasswordController::HasPendingFile(waitingFile); }
 
+std::string PasswordPresenter::PendingPassword() const { return HasPending() ? waitingFile.password : std::string(); }
+
 void PasswordPresenter::SetPending(PendingFilePassword pending) { waitingFile = std::move(pending); }
 
 void PasswordPresenter::ReportPendingChanged() {

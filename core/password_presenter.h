@@ -57,6 +57,9 @@ class PasswordPresenter {
   bool ProtectPending();
   void CancelActiveDialog();
   bool HasPending() const;
+  // The password of the file waiting to be locked, as it is stored (Windows-1250 bytes); empty
+  // when none waits.
+  std::string PendingPassword() const;
   void SetPending(PendingFilePassword pending);
   void ReportPendingChanged();
   void ClearFields();

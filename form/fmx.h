@@ -3,6 +3,7 @@
 
 #include "form/action.h"
 #include "form/fmx_loader.h"
+#include "form/focus_order.h"
 #include "form/key.h"
 #include "form/layout.h"
 #include "form/node_access.h"

@@ -17,6 +17,7 @@ tl_add_library(tl_form
     ${CMAKE_CURRENT_LIST_DIR}/layout.cpp
     ${CMAKE_CURRENT_LIST_DIR}/control_geometry.cpp
     ${CMAKE_CURRENT_LIST_DIR}/control_behaviours.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/focus_order.cpp
     ${CMAKE_CURRENT_LIST_DIR}/pointer_input.cpp
     ${CMAKE_CURRENT_LIST_DIR}/text_editing.cpp
     ${CMAKE_CURRENT_LIST_DIR}/node_access_state.cpp

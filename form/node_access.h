@@ -32,6 +32,9 @@ void set_node_button_state(Scene* scene, const char* name, bool pressed, bool pr
 bool get_node_button_state(Scene* scene, const char* name, bool* pressed, bool* pressed2);
 // A visible, enabled edit only; caret and selection stay. Null name refused.
 bool focus_node(Scene* scene, const char* name);
+// An edit's whole text selected, the caret at its end, so that typing replaces it. Null
+// name refused.
+bool select_node_text(Scene* scene, const char* name);
 // The focused node's name equals `name`. Null name refused.
 bool is_node_focused(Scene* scene, const char* name);
 // True for any tab item; in a tab control it is selected as on a click (the scene is

@@ -111,6 +111,13 @@ bool focus_node(Scene* scene, const char* name) {
   return true;
 }
 
+bool select_node_text(Scene* scene, const char* name) {
+  Node* node = find_scene_node(scene, name);
+  if (node == nullptr || node->kind != NodeKind::Edit) return false;
+  select_all_edit_text(scene, node);
+  return true;
+}
+
 bool is_node_focused(Scene* scene, const char* name) {
   return scene != nullptr && name != nullptr && scene->focused != nullptr &&
          scene->focused->name == name;

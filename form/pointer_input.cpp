@@ -6,6 +6,7 @@
 
 #include "form/control_behaviours.h"
 #include "form/control_geometry.h"
+#include "form/focus_order.h"
 #include "form/form_names.h"
 #include "form/services.h"
 #include "form/text_editing.h"
@@ -14,6 +15,7 @@ namespace ui::fmx {
 
 namespace {
 
+using detail::give_focus;
 using detail::Node;
 using detail::NodeKind;
 
@@ -27,19 +29,6 @@ void set_hovered(Scene& scene, Node* node) {
   if (scene.hovered != nullptr) scene.hovered->hovered = false;
   scene.hovered = node;
   if (node != nullptr) node->hovered = true;
-}
-
-void give_focus(Scene& scene, Node* node) {
-  if (node == nullptr) {
-    if (scene.focused != nullptr) scene.focused->focused = false;
-    scene.focused = nullptr;
-    return;
-  }
-  if (node->focused && scene.focused == node) return;
-  if (scene.focused != nullptr) scene.focused->focused = false;
-  scene.focused = node;
-  node->focused = true;
-  node->caret_time = scene.services != nullptr ? scene.services->tick_count_ms() : 0;
 }
 
 bool is_focus_kind(NodeKind kind) {

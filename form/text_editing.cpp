@@ -90,11 +90,7 @@ bool spin_keydown(Node& spin, Key key) {
 bool edit_keydown(Scene* scene, Node& edit, Key key, bool command, bool extend) {
   clamp_caret(edit);
   if (command && key == Key::A) {
-    edit.anchor_index = 0;
-    edit.anchor_trailing = true;
-    edit.caret_index = edit.text.size();
-    edit.caret_trailing = false;
-    caret_changed(scene, edit);
+    select_all_edit_text(scene, &edit);
     return true;
   }
   if (command && (key == Key::C || key == Key::X)) return copy_edit_selection(scene, &edit, key == Key::X);
@@ -197,6 +193,15 @@ void refresh_edit_view(Scene* scene, Node* node) {
     node->scroll_x = caret_x - visible;
   }
   node->scroll_x = std::clamp(node->scroll_x, 0.0f, std::max(text_width - visible, 0.0f));
+}
+
+void select_all_edit_text(Scene* scene, Node* node) {
+  if (!is_edit(node)) return;
+  node->anchor_index = 0;
+  node->anchor_trailing = true;
+  node->caret_index = node->text.size();
+  node->caret_trailing = false;
+  caret_changed(scene, *node);
 }
 
 void set_edit_caret_from_point(Scene* scene, Node* node, float x, bool extend) {

@@ -29,6 +29,8 @@ bool append_text_to_edit(Scene* scene, detail::Node* node, const std::wstring& t
 // Never from a password edit. True without effect for an empty selection.
 bool copy_edit_selection(Scene* scene, detail::Node* node, bool cut);
 bool delete_edit_selection(detail::Node* node);
+// The whole text selected, the caret at its end.
+void select_all_edit_text(Scene* scene, detail::Node* node);
 // Caret from an x in scene pixels (y plays no part); `extend` keeps the anchor.
 void set_edit_caret_from_point(Scene* scene, detail::Node* node, float x, bool extend);
 // Clamps caret and anchor and scrolls so that the caret is visible.

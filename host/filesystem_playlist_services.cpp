@@ -131,6 +131,10 @@ bool FilesystemPlaylistServices::Import(const std::vector<std::wstring>& locatio
           result->partial = true;
       } else if (player_core::IsSupportedPlaylistMediaPath(location)) {
         result->items.push_back(MediaRow(location));
+      } else {
+        // Named on its own, so asked for: a list saved without its extension, say. It can
+        // be read as nothing, and the user is told (a folder's other files stay quiet).
+        result->partial = true;
       }
     } else if (S_ISDIR(st.st_mode)) {
       if (!ListPlaylistFolder(*path, recursive, result->items, cancelled)) return stop();

@@ -41,7 +41,9 @@ class FilesystemPlaylistServices : public player_core::PlaylistServices, public 
 
   // ---- Files ----
   // Rows of media files, folders (recursive when asked; folders behind symbolic links
-  // are never entered) and local or web playlist documents, in order. False for a null
+  // are never entered) and local or web playlist documents, in order; a document that
+  // cannot be read and a file named on its own that is neither a document nor a media
+  // file mark the result partial. False for a null
   // result or an empty list, and when `cancelled` (may be empty) answered true: the rows
   // are then cleared. Slow: file system and network; worker threads.
   bool Import(const std::vector<std::wstring>& locations, bool recursive, PlaylistImportResult* result,

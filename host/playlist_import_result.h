@@ -19,7 +19,9 @@ enum class PlaylistImportMode : int32_t {
 struct PlaylistImportResult {
   // In the order of the locations and, within a document or folder, in its order.
   std::vector<player_core::PlaylistItem> items;
-  bool partial = false;  // a playlist document could not be read, fetched or parsed
+  // A playlist document could not be read, fetched or parsed, or a file named on its own
+  // was of no kind the playlist takes.
+  bool partial = false;
   PlaylistImportMode mode = PlaylistImportMode::Append;
   // The one location of a request in AppendAndPlay or Replace mode; empty otherwise.
   std::wstring source;

@@ -115,6 +115,8 @@ void SdlMediaMenu::Carry(const player_core::DecodedMenuCommand& command) {
     case Kind::OpenUrl:
       ui.setDialogVisible(true);
       ui.focusUrlEdit();
+      // The field keeps the last address; typing a new one replaces it.
+      ui.selectUrlText();
       break;
     case Kind::FullScreen:
       shell.ToggleFullscreen();

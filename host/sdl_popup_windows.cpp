@@ -215,12 +215,12 @@ bool SdlPopupWindows::Event(const SDL_Event& event, std::string* chosen) {
       Close();
       return false;
     }
-    return dispatch(event, 0, 0, DisplayScale::ForWindow(owner_).windowScale, chosen);
+    return dispatch(event, 0, 0, chosen);
   }
   const int popup = popupIndexOf(window);
   if (popup >= 0) {
     const auto& layer = controller_.layers()[static_cast<size_t>(popup)];
-    return dispatch(event, layer.x, layer.y, DisplayScale::ForWindow(window).windowScale, chosen);
+    return dispatch(event, layer.x, layer.y, chosen);
   }
   if (event.type == SDL_MOUSEBUTTONDOWN) {
     Close();
@@ -231,15 +231,14 @@ bool SdlPopupWindows::Event(const SDL_Event& event, std::string* chosen) {
   if (window != owner_) return false;
   if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP || event.type == SDL_TEXTINPUT) {
     const auto& layer = controller_.layers().front();
-    return dispatch(event, layer.x, layer.y, DisplayScale::ForWindow(owner_).windowScale, chosen);
+    return dispatch(event, layer.x, layer.y, chosen);
   }
   return false;
 }
 
-bool SdlPopupWindows::dispatch(const SDL_Event& event, float offsetX, float offsetY, float scale,
-                               std::string* chosen) {
-  // Window coordinates become the controller's design units before the level's offset.
-  const auto at = [&](float x, float y) { return std::pair{x / scale + offsetX, y / scale + offsetY}; };
+bool SdlPopupWindows::dispatch(const SDL_Event& event, float offsetX, float offsetY, std::string* chosen) {
+  // The root has already turned every window's pointer positions into design units.
+  const auto at = [&](float x, float y) { return std::pair{x + offsetX, y + offsetY}; };
   switch (event.type) {
     case SDL_MOUSEMOTION: {
       const auto [x, y] = at(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y));

@@ -78,7 +78,8 @@ class SdlPopupWindows {
   // popup: missing GPU surface" for a factory that gave none.
   void Sync();
   // True when the event belonged to the menu and goes no further; an activated item's
-  // command name is stored in *chosen (may be null).
+  // command name is stored in *chosen (may be null). Pointer positions in design units, as
+  // the root converts them for every window.
   bool Event(const SDL_Event& event, std::string* chosen);
   // Throws "SDL popup: " + SDL's error text unless ok.
   static void Require(bool ok);
@@ -93,7 +94,7 @@ class SdlPopupWindows {
   void closeMenu();
   int popupIndexOf(SDL_Window* window) const;
   bool isMenuWindow(SDL_Window* window) const;
-  bool dispatch(const SDL_Event& event, float offsetX, float offsetY, float scale, std::string* chosen);
+  bool dispatch(const SDL_Event& event, float offsetX, float offsetY, std::string* chosen);
 
   player_core::PopupMenuController& controller_;
   SDL_Window* owner_ = nullptr;

@@ -30,6 +30,14 @@ bool FullscreenOrMaximized(SDL_Window* window) {
   return sdlcompat::IsFullscreen(window) || (SDL_GetWindowFlags(window) & SDL_WINDOW_MAXIMIZED) != 0;
 }
 
+// Whether the left button is down, with the pointer on the screen, as the X server has them
+// now: a window that moves with the pointer keeps the pointer at one place in it, and SDL
+// reports no motion for that. Not held when the server cannot tell.
+bool LeftHeld(SDL_Window* window, ScreenPoint* pointer) {
+  bool held = false;
+  return sdlcompat::X11PointerState(window, &pointer->x, &pointer->y, &held) && held;
+}
+
 void SetMinimumSize(SDL_Window* window, player_core::PresentationSize size) {
   // SDL2 returns nothing here; SDL3's failure has no counterpart to report.
   SDL_SetWindowMinimumSize(window, size.width, size.height);
@@ -46,6 +54,11 @@ SharedSdlWindowBehavior::SharedSdlWindowBehavior(SDL_Window* window, SharedFmxUi
   if (width <= 0 || height <= 0) throw std::runtime_error("SDL zwrócił pusty rozmiar okna");
   aspect = static_cast<float>(width) / static_cast<float>(height);
   refreshScale();
+  const char* driver = SDL_GetCurrentVideoDriver();
+  movesItself_ = driver != nullptr && std::strcmp(driver, "x11") == 0;
+  // The press that gives the window the focus is a press like any other, so that the video
+  // drags an inactive window as the window manager's own move did; SDL2 drops it otherwise.
+  if (movesItself_) SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   Require(SDL_SetWindowHitTest(window, &SharedSdlWindowBehavior::hit, this) == 0, "Hit-test przeciągania okna");
 }
 
@@ -117,23 +130,76 @@ bool SharedSdlWindowBehavior::scaleStep(bool bigger) {
   return true;
 }
 
-SDL_HitTestResult SharedSdlWindowBehavior::hit(SDL_Window* window, const SDL_Point* point, void* data) {
-  const auto* self = static_cast<const SharedSdlWindowBehavior*>(data);
+WindowHit SharedSdlWindowBehavior::zoneAt(float x, float y) const {
   int width = 0, height = 0;
   SDL_GetWindowSize(window, &width, &height);
   WindowHitQuery query;
   query.width = static_cast<float>(width);
   query.height = static_cast<float>(height);
-  query.border = kResizeBorder * self->scale;
-  query.x = static_cast<float>(point->x);
-  query.y = static_cast<float>(point->y);
-  query.blocked = FullscreenOrMaximized(window) || self->ui.blocksMainInput() || self->ui.hasPointerCapture();
-  const float s = self->scale > 0 ? self->scale : 1;
-  query.overControl = self->ui.interactiveAt(query.x / s, query.y / s,
-                                             player_core::OsdController::GetTopPanelDrawOffsetY(self->osd),
-                                             player_core::OsdController::GetBottomPanelDrawOffsetY(self->osd));
-  query.dismissiblePanels = self->ui.hasDismissiblePlaybackPanels();
-  return static_cast<SDL_HitTestResult>(HitWindow(query));
+  query.border = kResizeBorder * scale;
+  query.x = x;
+  query.y = y;
+  query.blocked = FullscreenOrMaximized(window) || ui.blocksMainInput() || ui.hasPointerCapture();
+  const float s = scale > 0 ? scale : 1;
+  query.overControl = ui.interactiveAt(x / s, y / s, player_core::OsdController::GetTopPanelDrawOffsetY(osd),
+                                       player_core::OsdController::GetBottomPanelDrawOffsetY(osd));
+  query.dismissiblePanels = ui.hasDismissiblePlaybackPanels();
+  return HitWindow(query);
+}
+
+SDL_HitTestResult SharedSdlWindowBehavior::hit(SDL_Window*, const SDL_Point* point, void* data) {
+  const auto* self = static_cast<const SharedSdlWindowBehavior*>(data);
+  const WindowHit zone = self->zoneAt(static_cast<float>(point->x), static_cast<float>(point->y));
+  if (zone == WindowHit::Draggable && self->movesItself_) return SDL_HITTEST_NORMAL;
+  return static_cast<SDL_HitTestResult>(zone);
+}
+
+void SharedSdlWindowBehavior::followPointer(const SDL_Event& event) {
+  if (!movesItself_) return;
+  switch (event.type) {
+    case SDL_MOUSEBUTTONDOWN: {
+      if (event.button.button != SDL_BUTTON_LEFT) return;
+      const float s = scale > 0 ? scale : 1;
+      const float x = static_cast<float>(event.button.x) * s, y = static_cast<float>(event.button.y) * s;
+      if (zoneAt(x, y) != WindowHit::Draggable) return;
+      ScreenPoint corner;
+      SDL_GetWindowPosition(window, &corner.x, &corner.y);
+      move_.Press({corner.x + static_cast<int32_t>(x), corner.y + static_cast<int32_t>(y)}, corner);
+      return;
+    }
+    case SDL_MOUSEMOTION:
+      followMove();
+      return;
+    case SDL_MOUSEBUTTONUP:
+      if (event.button.button == SDL_BUTTON_LEFT) move_.End();
+      return;
+    default:
+      switch (sdlcompat::WindowEventOf(event)) {
+        case sdlcompat::WindowEventKind::FocusLost:
+          move_.End();
+          return;
+        case sdlcompat::WindowEventKind::DragPress:
+          handedOver_ = true;
+          return;
+        default:
+          return;
+      }
+  }
+}
+
+void SharedSdlWindowBehavior::followMove() {
+  ScreenPoint pointer;
+  if (handedOver_ && !LeftHeld(window, &pointer)) {
+    handedOver_ = false;
+    sdlcompat::X11CancelWindowManagerDrag(window);
+  }
+  if (!move_.armed()) return;
+  if (FullscreenOrMaximized(window)) {
+    move_.End();
+    return;
+  }
+  const bool held = LeftHeld(window, &pointer);
+  if (const auto corner = move_.Motion(pointer, held)) SDL_SetWindowPosition(window, corner->x, corner->y);
 }
 
 }  // namespace tl

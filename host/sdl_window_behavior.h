@@ -2,9 +2,20 @@
 // minimum size and aspect lock kept in step with the display scale and the video, and the
 // menu's stepwise enlarge and shrink. One instance for the main window, made after the form
 // user interface and kept until shutdown. Main thread (SDL calls the hit test there too).
+//
+// On X11 the draggable video is not handed to the window system: SDL would ask the window
+// manager for a move at the press itself, and a release that comes before the manager takes
+// the pointer never reaches it, so the window stuck to the pointer after a quick click; and
+// the press never reached the program, so neither did a double click. There the hit test
+// calls the video ordinary content and the program moves the window itself (followPointer).
 #pragma once
 
 #include <SDL_video.h>
+
+#include "host/window_hit_test.h"
+#include "host/window_move.h"
+
+union SDL_Event;
 
 namespace player_core {
 struct OsdState;
@@ -41,6 +52,21 @@ class SharedSdlWindowBehavior {
 
   // The hit test SDL calls; data is the behaviour object.
   static SDL_HitTestResult hit(SDL_Window* window, const SDL_Point* point, void* data);
+  // Where a point of the window (window coordinates) belongs, as the hit test judges it now.
+  WindowHit zoneAt(float x, float y) const;
+
+  // One event of the main window, pointer positions in UI units, after the root's own takers
+  // had their turn. Where the program moves the window itself: a left press on the draggable
+  // video arms a move, which pointer motion carries on (followMove); the release or a lost
+  // focus ends it. A press on an edge that SDL handed to the window manager for a resize is
+  // watched until the button is up. Never takes the event from the forms.
+  void followPointer(const SDL_Event& event);
+  // Every pass and on motion: an armed move puts the window where the pointer has taken it,
+  // while the left button is still held; with the button up, full screen or a maximised
+  // window it ends. Once the button of a press handed to the window manager is up, the
+  // manager is told to end its resize, in case the release came before it took the pointer.
+  void followMove();
+  bool moving() const { return move_.armed(); }
 
   SDL_Window* const window;
   SharedFmxUi& ui;
@@ -50,6 +76,10 @@ class SharedSdlWindowBehavior {
 
  private:
   void applyAspectLock(const char* step) const;
+
+  bool movesItself_ = false;  // X11: the video's moves are the program's own
+  WindowMove move_;
+  bool handedOver_ = false;  // a press went to the window manager; its button not yet seen up
 };
 
 }  // namespace tl

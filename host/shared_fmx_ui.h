@@ -185,6 +185,8 @@ class SharedFmxUi : public player_core::OsdHost {
   bool updateBufferingNotice(bool waiting, bool mayShow);
   bool dialogVisible() const;
   void focusUrlEdit();
+  // The whole address in the edit selected, so that typing replaces it.
+  void selectUrlText();
   bool urlEditFocused() const;
   void setUrlText(const std::wstring& text);
   std::wstring urlText() const;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/osd_controller.h"
+#include "core/password_form_names.h"
 #include "core/playlist_panel_logic.h"
 #include "form/fmx.h"
 #include "form/main_form_names.h"
@@ -20,11 +21,13 @@
 namespace tl {
 
 namespace main_form = ui::fmx::main_form;
+namespace password_form = player_core::password_form;
 using ui::fmx::Scene;
 
 namespace {
 
 constexpr int32_t kBackspace = 8;
+constexpr int32_t kTab = 9;
 constexpr int32_t kReturn = 13;
 constexpr int32_t kKeyV = 118;
 
@@ -389,10 +392,19 @@ void SharedFmxUi::dispatchKey(const SDL_Event& event, std::vector<SharedUiAction
     if (target->services != nullptr && target->services->read_clipboard_text(text)) ui::fmx::paste_text(target, text);
     return;
   }
+  if (key == kTab) {
+    // Tab and Shift+Tab walk the form's fields; typed text never holds a tab.
+    ui::fmx::focus_next_field(target, shift);
+    return;
+  }
   ui::fmx::on_keydown(target, map_key(key), shortcut, shift);
   if (key == kReturn && target == urlScene_.get() && ui::fmx::has_focused_edit(target)) {
     // Return in the address field plays it, as the dialog's play button would.
     out.push_back({SharedUiPanel::OpenUrlDialog, ClickOn(url_form::kBtPlay)});
+  }
+  if (key == kReturn && target == passwordScene_.get() && !messageVisible()) {
+    // OK is the password form's default button; under a message box Return is not its.
+    out.push_back({SharedUiPanel::PasswordDlg, ClickOn(password_form::kBtOK)});
   }
 }
 

@@ -99,6 +99,8 @@ void SharedFmxUi::focusUrlEdit() {
   applyInputEffects();
 }
 
+void SharedFmxUi::selectUrlText() { ui::fmx::select_node_text(urlScene_.get(), url_form::kUrlEdit); }
+
 bool SharedFmxUi::urlEditFocused() const { return ui::fmx::is_node_focused(urlScene_.get(), url_form::kUrlEdit); }
 
 void SharedFmxUi::setUrlText(const std::wstring& text) {

@@ -36,6 +36,24 @@ _XDisplay* X11DisplayOf(SDL_Window* window) {
   return wm.info.x11.display;
 }
 
+bool SetWindowTitle(SDL_Window* window, const std::string& utf8Title) {
+  if (window == nullptr) return false;
+  SDL_SetWindowTitle(window, utf8Title.c_str());
+  SDL_SysWMinfo wm;
+  SDL_VERSION(&wm.version);
+  if (!SDL_GetWindowWMInfo(window, &wm) || wm.subsystem != SDL_SYSWM_X11) return true;
+  Display* display = wm.info.x11.display;
+  const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+  const auto* bytes = reinterpret_cast<const unsigned char*>(utf8Title.data());
+  const int length = static_cast<int>(utf8Title.size());
+  for (const char* property : {"_NET_WM_NAME", "WM_NAME"}) {
+    XChangeProperty(display, wm.info.x11.window, XInternAtom(display, property, False), utf8, 8, PropModeReplace,
+                    bytes, length);
+  }
+  XFlush(display);
+  return true;
+}
+
 uint32_t UtilityWindowFlags() {
   // SDL2's utility type alone leaves the window in the task bar and under the others; X11
   // has no "hide with the application" for it.
@@ -88,6 +106,29 @@ WheelMotion WheelMotionOf(const SDL_Event& event) {
           sign * event.wheel.preciseY};
 }
 
+void ScalePointerPositions(SDL_Event& event, float factor) {
+  const auto scaled = [factor](Sint32 value) { return static_cast<Sint32>(static_cast<float>(value) * factor); };
+  switch (event.type) {
+    case SDL_MOUSEMOTION:
+      event.motion.x = scaled(event.motion.x);
+      event.motion.y = scaled(event.motion.y);
+      event.motion.xrel = scaled(event.motion.xrel);
+      event.motion.yrel = scaled(event.motion.yrel);
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      event.button.x = scaled(event.button.x);
+      event.button.y = scaled(event.button.y);
+      break;
+    case SDL_MOUSEWHEEL:
+      event.wheel.mouseX = scaled(event.wheel.mouseX);
+      event.wheel.mouseY = scaled(event.wheel.mouseY);
+      break;
+    default:
+      break;
+  }
+}
+
 bool StartTextInput(SDL_Window* window) {
   if (window == nullptr) return true;
   SDL_StartTextInput();  // void in SDL2: it cannot report a failure
@@ -110,6 +151,14 @@ void HideCursor() { SDL_ShowCursor(SDL_DISABLE); }
 bool CursorVisible() { return SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE; }
 
 uint64_t TicksMs() { return SDL_GetTicks64(); }
+
+uint64_t EventTimeMs(const SDL_Event& event) {
+  // SDL2 stamps events with the low 32 bits of the same clock; the event is younger than
+  // their wrap of 49 days.
+  const uint64_t now = SDL_GetTicks64();
+  const uint32_t age = static_cast<uint32_t>(now) - event.common.timestamp;
+  return now - age;
+}
 
 bool IsFullscreen(SDL_Window* window) {
   return window != nullptr && (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;

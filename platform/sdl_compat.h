@@ -26,6 +26,12 @@ bool PushWindowCloseRequested(SDL_Window* window);
 // SDL; valid while the window lives.
 _XDisplay* X11DisplayOf(SDL_Window* window);
 
+// SDL_SetWindowTitle with SDL3's result on X11: the UTF-8 title reaches the window manager
+// as _NET_WM_NAME and as WM_NAME, both of type UTF8_STRING. SDL2 converts WM_NAME through
+// the C library's locale, which turns every letter beyond ASCII into its bytes as Latin-1,
+// and leaves _NET_WM_NAME out when Xlib knows no UTF-8 locale. False for a null window.
+bool SetWindowTitle(SDL_Window* window, const std::string& utf8Title);
+
 // SDL_CreateWindow flags for SDL3's SDL_WINDOW_UTILITY: a utility window kept above the
 // others and out of the task bar.
 uint32_t UtilityWindowFlags();
@@ -49,6 +55,10 @@ struct WheelMotion {
   float amount = 0;
 };
 WheelMotion WheelMotionOf(const SDL_Event& event);
+// Multiplies the pointer positions an event carries by `factor`: motion (and its relative
+// motion), button presses and releases, and the wheel's pointer position. Other events are
+// left alone. SDL2 keeps whole numbers: each result is truncated toward zero.
+void ScalePointerPositions(SDL_Event& event, float factor);
 
 // SDL_StartTextInput(window) and SDL_StopTextInput(window). SDL2's text input belongs to no
 // window, so starting it for one window and stopping it for another are the caller's
@@ -72,6 +82,9 @@ bool CursorVisible();
 
 // SDL_GetTicks: milliseconds since SDL started, 64 bits.
 uint64_t TicksMs();
+// When SDL took the event from the window system, on the TicksMs clock (SDL3 gives the
+// event's timestamp in nanoseconds).
+uint64_t EventTimeMs(const SDL_Event& event);
 // The window is in full screen, exclusive or on the desktop (SDL3 has one flag for both).
 bool IsFullscreen(SDL_Window* window);
 

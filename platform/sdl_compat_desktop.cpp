@@ -23,6 +23,12 @@ bool ShowInformationMessageBox(const MessageBoxRequest& request, int* chosen) {
   data.buttons = buttons.data();
   int answer = -1;
   if (SDL_ShowMessageBox(&data, &answer) != 0) return false;
+  // The box keeps its own events; what the user did to the program's windows meanwhile waits
+  // in SDL's queue and would act once it closed, where a modal box refuses it.
+  SDL_PumpEvents();
+  SDL_FlushEvents(SDL_KEYDOWN, SDL_TEXTINPUT);
+  SDL_FlushEvents(SDL_MOUSEMOTION, SDL_MOUSEWHEEL);
+  SDL_FlushEvents(SDL_FINGERDOWN, SDL_FINGERMOTION);
   if (chosen != nullptr) *chosen = answer;
   return true;
 }

@@ -28,7 +28,8 @@ struct MessageBoxRequest {
 };
 
 // SDL_ShowMessageBox of the information kind; blocks until a button is chosen. `chosen`
-// gets the button's id, -1 when the box was closed without one.
+// gets the button's id, -1 when the box was closed without one. Modal over the program: keys,
+// pointer and touches given to its windows while the box was up are dropped.
 bool ShowInformationMessageBox(const MessageBoxRequest& request, int* chosen);
 
 // SDL_SetWindowIcon from straight-alpha 32-bit pixels in memory order B, G, R, A.

@@ -71,4 +71,40 @@ bool SetX11AspectRatio(SDL_Window* window, float min_aspect, float max_aspect) {
   return true;
 }
 
+bool X11PointerState(SDL_Window* window, int32_t* x, int32_t* y, bool* left_held) {
+  SDL_SysWMinfo info;
+  if (!X11Info(window, info)) return false;
+  Window root = 0, child = 0;
+  int root_x = 0, root_y = 0, window_x = 0, window_y = 0;
+  unsigned int mask = 0;
+  if (XQueryPointer(info.info.x11.display, info.info.x11.window, &root, &child, &root_x, &root_y, &window_x,
+                    &window_y, &mask) == 0) {
+    return false;  // the pointer is on another screen
+  }
+  *x = root_x;
+  *y = root_y;
+  *left_held = (mask & Button1Mask) != 0;
+  return true;
+}
+
+bool X11CancelWindowManagerDrag(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  if (!X11Info(window, info)) return false;
+  Display* display = info.info.x11.display;
+  constexpr long kMoveResizeCancel = 11;
+  constexpr long kSourceApplication = 1;
+  XEvent message{};
+  message.xclient.type = ClientMessage;
+  message.xclient.window = info.info.x11.window;
+  message.xclient.message_type = XInternAtom(display, "_NET_WM_MOVERESIZE", False);
+  message.xclient.format = 32;
+  message.xclient.data.l[2] = kMoveResizeCancel;
+  message.xclient.data.l[3] = Button1;
+  message.xclient.data.l[4] = kSourceApplication;
+  const Status sent = XSendEvent(display, DefaultRootWindow(display), False,
+                                 SubstructureRedirectMask | SubstructureNotifyMask, &message);
+  XFlush(display);
+  return sent != 0;
+}
+
 }  // namespace tl::sdlcompat

@@ -1,6 +1,6 @@
 // What SDL3 does for a window through the X server that SDL2 leaves to us: the window's X11
-// id, and the size hints (minimum size and aspect ratio) that SDL3's
-// SDL_SetWindowAspectRatio sets. The only place besides sdl_compat.cpp that speaks Xlib to
+// id, the size hints (minimum size and aspect ratio) that SDL3's SDL_SetWindowAspectRatio
+// sets, the pointer's state as the server has it now, and the end of a window manager's drag. The only place besides sdl_compat.cpp that speaks Xlib to
 // SDL's windows. Main thread.
 #pragma once
 
@@ -23,5 +23,17 @@ uint64_t X11WindowId(SDL_Window* window);
 // driver (SDL2 has no aspect lock there); false for a null window or when the X server's
 // hints cannot be had.
 bool SetX11AspectRatio(SDL_Window* window, float min_aspect, float max_aspect);
+
+// SDL_GetGlobalMouseState, asked of the X server at once: the pointer on the screen of the
+// window and whether the left button is down. SDL2 answers from a cache that XInput2 renews
+// only on raw motion, which a grabbed pointer does not always bring. False for a null window
+// or one of another video driver.
+bool X11PointerState(SDL_Window* window, int32_t* x, int32_t* y, bool* left_held);
+
+// Asks the window manager to end a move or resize of the window that it runs for the
+// program (_NET_WM_MOVERESIZE_CANCEL): SDL2 asks for one at a press on the window's edge, and
+// a release that came before the manager took the pointer never reaches it. A manager with
+// no such move running ignores it. False for a null window or one of another video driver.
+bool X11CancelWindowManagerDrag(SDL_Window* window);
 
 }  // namespace tl::sdlcompat

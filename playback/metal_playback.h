@@ -71,6 +71,8 @@ class MetalPlayback {
   uint64_t received() const;
   uint64_t imported() const;
   uint64_t subtitleUpdates() const;
+  // Audio blocks sent to the output, shown or not.
+  uint64_t playedAudioBlocks() const;
   tl::skia::VideoDisplayMetadata displayMetadata() const;
   // Display aspect of the last imported frame; 1.0 before any.
   float sourceAspect() const;

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "platform/strict_utf8.h"
+#include "subtitles/subtitle_text_probe.h"
 
 namespace player::core::subtitle_services {
 namespace {
@@ -183,7 +184,8 @@ bool ReadSubtitleArchive(const uint8_t* archive, size_t size, const std::atomic<
   for (auto it = candidates.rbegin(); it != candidates.rend(); ++it) {
     if (cancel != nullptr && cancel->load()) return false;
     std::vector<uint8_t> data;
-    if (ReadEntry(zip.get(), *it, &budget, &data)) {
+    // An entry that checks out but is no text (a block of zeros named ".srt") is passed by.
+    if (ReadEntry(zip.get(), *it, &budget, &data) && LooksLikeSubtitleText(data)) {
       out->extension = it->extension;
       out->data = std::move(data);
       return true;

@@ -23,8 +23,8 @@ struct SubtitleArchiveEntry {
 };
 
 // The subtitle of an archive: the last entry in directory order whose name ends in a
-// subtitle extension and that is unencrypted, stored or deflated, at most 16 MiB, and
-// whose data and CRC-32 check out. False when there is none, when the archive or any
+// subtitle extension and that is unencrypted, stored or deflated, at most 16 MiB, whose
+// data and CRC-32 check out and whose bytes are text (LooksLikeSubtitleText). False when there is none, when the archive or any
 // directory entry is broken, when `cancel` (may be null) is set, or when reading would
 // take more than 64 MiB of entry data. Runs on local data only; any thread.
 bool ReadSubtitleArchive(const uint8_t* archive, size_t size, const std::atomic<bool>* cancel,

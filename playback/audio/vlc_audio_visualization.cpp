@@ -57,6 +57,7 @@ void VlcAudioVisualization::Consume(void* opaque, const void* samples, size_t sa
                                     unsigned channels, unsigned rate, int format) {
   if (sampleCount == 0 || opaque == nullptr || samples == nullptr || channels == 0) return;
   auto* self = static_cast<VlcAudioVisualization*>(opaque);
+  self->playedCounter.fetch_add(1);
   // Always, shown or not: the narrator's volume follows the meter.
   if (self->meter) self->meter->consume(samples, sampleCount, channels, rate, format);
   if (!self->enabled.load()) return;

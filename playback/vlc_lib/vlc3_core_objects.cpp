@@ -134,6 +134,19 @@ bool SetAudioDevice(libvlc_media_player_t* player, const char* device) {
   return done;
 }
 
+AudioOutputControls AudioOutputControlsOf(libvlc_media_player_t* player) {
+  AudioOutputControls controls;
+  bool found = false;
+  ForEachChild(player, "audio output", [&](void* object) {
+    if (found) return;
+    found = true;
+    const auto* output = static_cast<const audio_output_t*>(object);
+    controls.volume = output->volume_set != nullptr;
+    controls.mute = output->mute_set != nullptr;
+  });
+  return controls;
+}
+
 std::string FixupUri(const std::string& uri) {
   char* fixed = vlc_uri_fixup(uri.c_str());
   std::string out = fixed != nullptr ? fixed : "";

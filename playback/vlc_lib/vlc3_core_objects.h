@@ -33,6 +33,15 @@ bool SetObjectInteger(void* object, const char* name, int64_t value);
 // audio output or when it refuses.
 bool SetAudioDevice(libvlc_media_player_t* player, const char* device);
 
+// What the player's audio output applies itself. The library accepts a volume or a mute
+// for an output that cannot apply it (the silent output) and drops it, answering 0 and
+// "not muted" ever after; a player without an output applies neither either.
+struct AudioOutputControls {
+  bool volume = false;
+  bool mute = false;
+};
+AudioOutputControls AudioOutputControlsOf(libvlc_media_player_t* player);
+
 // A text renderer of the instance's choice ("text-renderer"), loaded on a child object of
 // the player as each video output loads its own; null when none loads. The renderers'
 // font configuration is loaded once for all renderers alive at a time, so it stays

@@ -184,7 +184,8 @@ void SetPause(libvlc_media_player_t* player, bool pause);
 bool IsPlaying(libvlc_media_player_t* player);
 // 0..6 as above.
 int GetState(libvlc_media_player_t* player);
-// Percent; -1 when unknown or without player.
+// Percent; -1 when unknown or without player. On an output that cannot apply a volume (the
+// silent output, or none) the volume last set.
 int GetAudioVolume(libvlc_media_player_t* player);
 // Clamped to 0..200.
 void SetAudioVolume(libvlc_media_player_t* player, int percent);
@@ -192,7 +193,8 @@ void SetAudioVolume(libvlc_media_player_t* player, int percent);
 void SetNormalizedNarratorVolume(libvlc_media_player_t* player, int percent);
 void SetAudioMute(libvlc_media_player_t* player, bool mute);
 void ToggleAudioMute(libvlc_media_player_t* player);
-// True also when the state is unknown (no audio output yet).
+// True also when the state is unknown (no audio output yet) and nothing was set. On an
+// output that cannot mute (the silent output, or none) the mute last set.
 bool IsAudioMuted(libvlc_media_player_t* player);
 // Microseconds.
 int64_t GetAudioDelay(libvlc_media_player_t* player);

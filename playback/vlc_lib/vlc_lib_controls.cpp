@@ -37,6 +37,16 @@ double SelectedFrameRate(libvlc_media_player_t* player) {
   return 0.0;
 }
 
+// The last volume and mute asked of the player, kept on it: an output that cannot apply
+// them (the silent one) answers with them instead of the library's 0 and "not muted".
+constexpr const char* kKeptVolume = "tolvane-kept-volume";
+constexpr const char* kKeptMute = "tolvane-kept-mute";
+
+void SetVolumeKept(libvlc_media_player_t* player, int percent) {
+  libvlc_audio_set_volume(player, percent);
+  core::SetPlayerInteger(player, kKeptVolume, percent);
+}
+
 }  // namespace
 
 int64_t SeekTargetBeforeEnd(int64_t target_ms, int64_t length_ms, double frame_rate) {
@@ -106,27 +116,35 @@ int GetState(libvlc_media_player_t* player) {
 }
 
 int GetAudioVolume(libvlc_media_player_t* player) {
-  return player != nullptr ? libvlc_audio_get_volume(player) : -1;
+  if (player == nullptr) return -1;
+  int64_t kept = 0;
+  if (!core::AudioOutputControlsOf(player).volume && core::GetPlayerInteger(player, kKeptVolume, &kept)) {
+    return static_cast<int>(kept);
+  }
+  return libvlc_audio_get_volume(player);
 }
 
 void SetAudioVolume(libvlc_media_player_t* player, int percent) {
-  if (player != nullptr) libvlc_audio_set_volume(player, std::clamp(percent, 0, 200));
+  if (player != nullptr) SetVolumeKept(player, std::clamp(percent, 0, 200));
 }
 
 void SetNormalizedNarratorVolume(libvlc_media_player_t* player, int percent) {
-  if (player != nullptr) libvlc_audio_set_volume(player, std::clamp(percent, 0, 1000));
+  if (player != nullptr) SetVolumeKept(player, std::clamp(percent, 0, 1000));
 }
 
 void SetAudioMute(libvlc_media_player_t* player, bool mute) {
-  if (player != nullptr) libvlc_audio_set_mute(player, mute ? 1 : 0);
+  if (player == nullptr) return;
+  libvlc_audio_set_mute(player, mute ? 1 : 0);
+  core::SetPlayerBool(player, kKeptMute, mute);
 }
 
-void ToggleAudioMute(libvlc_media_player_t* player) {
-  if (player != nullptr) libvlc_audio_toggle_mute(player);
-}
+void ToggleAudioMute(libvlc_media_player_t* player) { SetAudioMute(player, !IsAudioMuted(player)); }
 
 bool IsAudioMuted(libvlc_media_player_t* player) {
-  return player != nullptr && libvlc_audio_get_mute(player) != 0;
+  if (player == nullptr) return false;
+  bool kept = false;
+  if (!core::AudioOutputControlsOf(player).mute && core::GetPlayerBool(player, kKeptMute, &kept)) return kept;
+  return libvlc_audio_get_mute(player) != 0;
 }
 
 int64_t GetAudioDelay(libvlc_media_player_t* player) {

@@ -77,7 +77,8 @@ class MetalHost {
   double edrHeadroom();
   double potentialEdrHeadroom();
   // Close and minimise buttons over the window (centres in window points from the top
-  // left of the content); made at the first request to show them.
+  // left of the content), sized with the interface at the window's display scale; made at
+  // the first request to show them.
   void setWindowControls(bool visible, ContentPoint closeCenter, ContentPoint minimizeCenter);
 
   struct Impl;

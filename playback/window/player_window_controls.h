@@ -17,7 +17,7 @@ namespace tl::platform {
 
 class TLPlayerWindowControls {
  public:
-  // Side of a button's frame and diameter of its circle, in window points.
+  // Side of a button's frame and diameter of its circle, in interface units.
   static constexpr float kFrameSize = 14.0f;
   static constexpr float kDiameter = 12.0f;
 
@@ -29,8 +29,9 @@ class TLPlayerWindowControls {
   TLPlayerWindowControls& operator=(const TLPlayerWindowControls&) = delete;
 
   // Places the buttons at the centres (window points from the top-left of the content),
-  // shows or hides them and keeps the hover area over both. Main thread.
-  void setVisible(bool visible, ContentPoint closeCenter, ContentPoint minimizeCenter);
+  // `scale` window points to an interface unit, so that they are as big as the rest of the
+  // interface; shows or hides them and keeps the hover area over both. Main thread.
+  void setVisible(bool visible, ContentPoint closeCenter, ContentPoint minimizeCenter, float scale);
   // Lights both buttons up or not.
   void showHover(bool on);
   // The window's close request, as its window manager's close button raises it.
@@ -59,7 +60,7 @@ class TLPlayerWindowControls {
 
   Button buttonAt(float x, float y) const;
   bool forThisWindow(uint32_t windowId) const;
-  void place(ContentRect& frame, ContentPoint center);
+  void place(ContentRect& frame, ContentPoint center, float side);
 
   SDL_Window* player_;
   ContentRect close_{0, 0, kFrameSize, kFrameSize};

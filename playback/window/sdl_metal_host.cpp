@@ -200,6 +200,8 @@ MetalHost::Impl::Impl(const Options& options, std::shared_ptr<SharedMetalContext
       window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_UNDEFINED,
                                 SDL_WINDOWPOS_UNDEFINED, options.width, options.height, flags);
       RequireSdl(window != nullptr, "SDL_CreateWindow");
+      // SDL2 gives the window manager the title in a form that garbles letters beyond ASCII.
+      tl::sdlcompat::SetWindowTitle(window, options.title);
     }
     // The renderer stands where the Metal view and its layer stood. A window made elsewhere
     // may already have one.
@@ -472,7 +474,11 @@ void MetalHost::setWindowControls(bool visible, ContentPoint closeCenter, Conten
     if (!visible) return;
     impl_->windowControls = std::make_unique<TLPlayerWindowControls>(impl_->window);
   }
-  impl_->windowControls->setVisible(visible, closeCenter, minimizeCenter);
+  // As big as the rest of the interface: the window's points per interface unit.
+  const float display = sdlcompat::WindowDisplayScale(impl_->window);
+  const float density = sdlcompat::WindowPixelDensity(impl_->window);
+  const float scale = display > 0 && density > 0 ? display / density : 1.0f;
+  impl_->windowControls->setVisible(visible, closeCenter, minimizeCenter, scale);
 }
 
 void MetalHostInspector::FailNextPresentation(MetalHost& host, const std::string& text) {

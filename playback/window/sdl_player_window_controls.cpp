@@ -70,7 +70,7 @@ bool SameRect(const ContentRect& a, const ContentRect& b) {
   return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
 }
 
-void Circle(cairo_t* cr, double cx, double cy, double radius, uint32_t fill, uint32_t edge) {
+void Circle(cairo_t* cr, double cx, double cy, double radius, double edgeWidth, uint32_t fill, uint32_t edge) {
   auto set = [&](uint32_t rgb) {
     cairo_set_source_rgb(cr, ((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0,
                          (rgb & 0xFF) / 255.0);
@@ -80,7 +80,7 @@ void Circle(cairo_t* cr, double cx, double cy, double radius, uint32_t fill, uin
   set(fill);
   cairo_fill_preserve(cr);
   set(edge);
-  cairo_set_line_width(cr, 0.5);
+  cairo_set_line_width(cr, edgeWidth);
   cairo_stroke(cr);
 }
 
@@ -106,22 +106,21 @@ TLPlayerWindowControls::~TLPlayerWindowControls() {
   std::erase(chain.controls, this);
 }
 
-void TLPlayerWindowControls::place(ContentRect& frame, ContentPoint center) {
-  const float x = center.x - frame.w / 2;
-  const float y = center.y - frame.h / 2;
-  if (frame.x != x || frame.y != y) {
-    frame.x = x;
-    frame.y = y;
+void TLPlayerWindowControls::place(ContentRect& frame, ContentPoint center, float side) {
+  const float x = center.x - side / 2;
+  const float y = center.y - side / 2;
+  if (frame.x != x || frame.y != y || frame.w != side) {
+    frame = {x, y, side, side};
     ++frameMoves_;
   }
 }
 
-void TLPlayerWindowControls::setVisible(bool visible, ContentPoint closeCenter,
-                                        ContentPoint minimizeCenter) {
+void TLPlayerWindowControls::setVisible(bool visible, ContentPoint closeCenter, ContentPoint minimizeCenter,
+                                        float scale) {
   // Hidden buttons keep where they were, as hidden views do.
   if (visible) {
-    place(close_, closeCenter);
-    place(minimize_, minimizeCenter);
+    place(close_, closeCenter, kFrameSize * scale);
+    place(minimize_, minimizeCenter, kFrameSize * scale);
   }
   visible_ = visible;
   const ContentRect wanted = Union(close_, minimize_);
@@ -206,13 +205,15 @@ void TLPlayerWindowControls::draw(cairo_t* canvas, double scaleX, double scaleY)
   cairo_save(canvas);
   cairo_scale(canvas, scaleX, scaleY);
   cairo_set_antialias(canvas, CAIRO_ANTIALIAS_DEFAULT);
-  const double radius = kDiameter / 2;
+  // Window points per interface unit: the frames were sized with it.
+  const double unit = close_.w / kFrameSize;
+  const double radius = kDiameter / 2 * unit;
   const double closeX = close_.x + close_.w / 2, closeY = close_.y + close_.h / 2;
   const double minX = minimize_.x + minimize_.w / 2, minY = minimize_.y + minimize_.h / 2;
-  Circle(canvas, closeX, closeY, radius, 0xFF5F57, 0xE0443E);
-  Circle(canvas, minX, minY, radius, 0xFEBC2E, 0xDEA123);
+  Circle(canvas, closeX, closeY, radius, 0.5 * unit, 0xFF5F57, 0xE0443E);
+  Circle(canvas, minX, minY, radius, 0.5 * unit, 0xFEBC2E, 0xDEA123);
   if (highlighted_) {
-    cairo_set_line_width(canvas, 1.2);
+    cairo_set_line_width(canvas, 1.2 * unit);
     cairo_set_line_cap(canvas, CAIRO_LINE_CAP_ROUND);
     const double arm = radius * 0.45;
     cairo_set_source_rgb(canvas, 0x4D / 255.0, 0, 0);

@@ -40,6 +40,11 @@ TEST(DialogResults, PlaylistDialogsAreTheRootsAndSeveralChosenFilesAppendAndPlay
   };
   const Case cases[] = {
       {Purpose::kSavePlaylist, {"/p/list.pls"}, true, {"save /p/list.pls"}},
+      // Saved as PLS, so only a name the reader takes for PLS can be loaded back.
+      {Purpose::kSavePlaylist, {"/p/saved"}, true, {"save /p/saved.pls"}},
+      {Purpose::kSavePlaylist, {"/p/Lista.PLS"}, true, {"save /p/Lista.PLS"}},
+      {Purpose::kSavePlaylist, {"/p/mix.m3u"}, true, {"save /p/mix.m3u.pls"}},
+      {Purpose::kSavePlaylist, {"/p/v1.0/saved"}, true, {"save /p/v1.0/saved.pls"}},
       {Purpose::kSavePlaylist, {}, true, {}},
       {Purpose::kAddPlaylistFiles, {"/a", "/b"}, true, {"remember /a", "remember /b", "import mode 0 /a /b"}},
       {Purpose::kImportPlaylist, {"/l.m3u"}, true, {"remember /l.m3u", "import mode 0 /l.m3u"}},

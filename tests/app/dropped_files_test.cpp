@@ -18,8 +18,9 @@ struct Recorder : tl::app::DropTargets {
   bool mediaPlaying = false;
 
   void import(const std::vector<std::string>& paths, PlaylistImportMode mode, bool recursive) override {
-    ASSERT_EQ(paths.size(), 1u);
-    calls.push_back("import " + paths[0] + " mode " + std::to_string(static_cast<int>(mode)) +
+    std::string listed;
+    for (const std::string& path : paths) listed += (listed.empty() ? "" : " + ") + path;
+    calls.push_back("import " + listed + " mode " + std::to_string(static_cast<int>(mode)) +
                     (recursive ? " recursive" : ""));
   }
   void openSubtitle(const std::string& path) override { calls.push_back("subtitle " + path); }
@@ -96,6 +97,36 @@ TEST(DroppedFiles, ANameThatIsNoUtf8StillFindsItsWay) {
             std::vector<std::string>{"import /m/\xFF\xFE.pls mode 2"});
   EXPECT_EQ(Drop("/m/\xFF.mkv", false, PlaylistImportMode::Replace, false, false),
             std::vector<std::string>{"open /m/\xFF.mkv"});
+}
+
+TEST(DroppedFiles, OfSeveralDroppedFilesTheFirstPlaysAndTheRestWaitInThePlaylist) {
+  using Calls = std::vector<std::string>;
+  struct Case {
+    std::vector<std::string> paths;
+    Calls want;
+  };
+  const Case cases[] = {
+      {{"/m/a.mkv"}, {"open /m/a.mkv"}},
+      {{"/m/list.pls"}, {"import /m/list.pls mode 2"}},
+      {{"/m/a.mkv", "/m/b.mkv", "/m/c.mp3"}, {"import /m/a.mkv + /m/b.mkv + /m/c.mp3 mode 1"}},
+      // One import takes two documents; a second one would be refused while the first runs.
+      {{"/m/one.pls", "/m/two.m3u"}, {"import /m/one.pls + /m/two.m3u mode 1"}},
+      {{"/m/a.mkv", "/m/a.srt", "/m/b.mkv"}, {"subtitle /m/a.srt", "import /m/a.mkv + /m/b.mkv mode 1"}},
+      // A film with its subtitles: the film alone is left, and opens as a lone file would.
+      {{"/m/a.srt", "/m/a.mkv"}, {"subtitle /m/a.srt", "open /m/a.mkv"}},
+      {{"/m/a.srt", "/m/list.pls"}, {"subtitle /m/a.srt", "import /m/list.pls mode 1"}},
+      {{"/m/a.srt", "/m/b.srt"}, {"subtitle /m/a.srt", "subtitle /m/b.srt"}},
+      {{}, {}},
+  };
+  for (const Case& c : cases) {
+    player_setup::State settings;
+    settings.one_window = true;  // a drop never starts another copy
+    Recorder recorder;
+    recorder.mediaPlaying = true;
+    tl::platform::AccessToken subtitleToken;
+    tl::app::OpenDroppedPaths(c.paths, settings, subtitleToken, recorder);
+    EXPECT_EQ(recorder.calls, c.want) << (c.paths.empty() ? "none" : c.paths.front());
+  }
 }
 
 }  // namespace

@@ -13,17 +13,41 @@
 
 #include "app/command_line.h"
 #include "app/root.h"
+#include "form/main_form_names.h"
+#include "form/node_access.h"
+#include "platform/sdl_compat.h"
 #include "playback/vlc_lib/vlc_lib.h"
 #include "tests/app/root_pass_fixture.h"
 #include "tests/libvlc-additions/ebml_builder.h"
+#include "tests/support/fake_server.h"
 #include "tests/support/generated_media.h"
+#include "tests/support/wait.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-using RootFramePass = test::RootPassTest;
+class RootFramePass : public test::RootPassTest {
+ protected:
+  // A location dropped on the main window, as the window system delivers it.
+  static void PushDrop(const tl::app::Root& root, const std::string& location) {
+    const Uint32 window = SDL_GetWindowID(root.mainWindow());
+    for (const uint32_t type : {SDL_DROPBEGIN, SDL_DROPFILE, SDL_DROPCOMPLETE}) {
+      SDL_Event event{};
+      event.type = type;
+      event.drop.windowID = window;
+      if (type == SDL_DROPFILE) event.drop.file = SDL_strdup(location.c_str());
+      SDL_PushEvent(&event);
+    }
+  }
+
+  static std::wstring NodeText(ui::fmx::Scene* scene, const char* name) {
+    std::wstring text;
+    ui::fmx::get_node_text(scene, name, &text);
+    return text;
+  }
+};
 
 TEST_F(RootFramePass, PlaysTheStartupMediaSpacePausesAndResumesAndQuitEndsTheLoop) {
   const auto clip = test::GeneratedMedia("root_pass_clip.mkv", {"-f", "lavfi", "-i", "testsrc2=s=320x180:r=25:d=20",
@@ -79,7 +103,118 @@ TEST_F(RootFramePass, AMediaNameThatIsNoUtf8DoesNotEndTheStart) {
   root->Shutdown();
 }
 
-}  // namespace
+// An address that fails before the root looks at its player again: the panels show the
+// address's name and its own empty time, not the file's before, and the failure is said.
+TEST_F(RootFramePass, AnAddressThatFailsAtOnceShowsItsOwnTitleAndTimeAndSaysSo) {
+  const auto clip = test::GeneratedMedia("root_pass_clip.mkv", {"-f", "lavfi", "-i", "testsrc2=s=320x180:r=25:d=20",
+                                                               "-c:v", "libx264", "-pix_fmt", "yuv420p"});
+  test::FakeServer server("tests/app/failing_media_service.py");
+  const std::string address = server.base_url() + "/missing/film.mp4";
+  tl::app::Root root(Arguments(clip));
+  ASSERT_TRUE(PassUntil(root, [&] { return root.state().playback_time_ms >= 1000; }));
+  ui::fmx::Scene* const bottom = root.ui().bottomMenuScene();
+  const std::wstring fileTime = NodeText(bottom, ui::fmx::main_form::kLabelTime);
+  ASSERT_NE(fileTime.find(L"00:20"), std::wstring::npos) << "the file's length";
+
+  PushDrop(root, address);
+  root.FramePass();
+  ASSERT_EQ(root.state().media_path, std::wstring(address.begin(), address.end()));
+  ASSERT_TRUE(test::WaitUntil([&] { return vlc_lib::GetState(root.state().player) == 6; }))
+      << "the library reports the failure";
+  root.FramePass();
+  EXPECT_EQ(NodeText(root.ui().topMenuScene(), ui::fmx::main_form::kLabelFileName), L"film.mp4");
+  const std::wstring addressTime = NodeText(bottom, ui::fmx::main_form::kLabelTime);
+  EXPECT_NE(addressTime, fileTime);
+  EXPECT_EQ(addressTime.find(L"00:20"), std::wstring::npos) << "the file's length stayed";
+  EXPECT_FALSE(root.ui().statusText().empty()) << "the failure is said";
+  root.Shutdown();
+}
+
+// The window system takes a press on a draggable part of the window and SDL reports only
+// that it happened; two such presses close together are a double click by when they
+// happened, however late a busy pass handles the second.
+TEST_F(RootFramePass, TwoTakenPressesCloseInTimeSwitchFullScreenWhenHandledLate) {
+  const auto clip = test::GeneratedMedia("root_pass_clip.mkv", {"-f", "lavfi", "-i", "testsrc2=s=320x180:r=25:d=20",
+                                                               "-c:v", "libx264", "-pix_fmt", "yuv420p"});
+  tl::app::Root root(Arguments(clip));
+  SDL_Window* window = root.mainWindow();
+  ASSERT_TRUE(PassUntil(root, [&] { return root.currentPlayback() != nullptr; }));
+  int width = 0, height = 0;
+  SDL_GetWindowSize(window, &width, &height);
+  SDL_Event motion{};
+  motion.type = SDL_MOUSEMOTION;
+  motion.motion.windowID = SDL_GetWindowID(window);
+  motion.motion.x = width / 2;
+  motion.motion.y = height / 2;
+  SDL_PushEvent(&motion);
+  root.FramePass();
+  // Added as the window system's events come, with the stamp SDL gave them on arrival.
+  const auto taken = [&](uint32_t stamp) {
+    SDL_Event press{};
+    press.type = SDL_WINDOWEVENT;
+    press.window.event = SDL_WINDOWEVENT_HIT_TEST;
+    press.window.windowID = SDL_GetWindowID(window);
+    press.window.timestamp = stamp;
+    ASSERT_EQ(SDL_PeepEvents(&press, 1, SDL_ADDEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT), 1);
+  };
+  const uint64_t first = tl::sdlcompat::TicksMs();
+  taken(static_cast<uint32_t>(first));
+  root.FramePass();
+  // The second press came 100 ms after the first, but its pass runs much later.
+  ASSERT_TRUE(test::WaitUntil([&] { return tl::sdlcompat::TicksMs() > first + 800; }));
+  taken(static_cast<uint32_t>(first + 100));
+  EXPECT_TRUE(PassUntil(root, [&] { return tl::sdlcompat::IsFullscreen(window); }));
+  root.Shutdown();
+}
+
+// The test home has no sound server: the media plays through the silent output, which takes
+// no volume and no mute. The slider and the mute command still show what the keys set, and
+// the settings keep it for an output that can play it.
+TEST_F(RootFramePass, WithoutASoundDeviceTheVolumeSliderAndMuteFollowTheKeys) {
+  const auto clip = test::GeneratedMedia("root_pass_tone.mkv",
+                                         {"-f", "lavfi", "-i", "testsrc2=s=320x180:r=25:d=60", "-f", "lavfi", "-i",
+                                          "sine=frequency=440:sample_rate=48000:duration=60", "-af", "volume=0.1",
+                                          "-c:v", "libx264", "-pix_fmt", "yuv420p", "-c:a", "aac"});
+  const fs::path settings = home_.path() / "cfg" / "Tolvane" / "SettingsX.ini";
+  fs::create_directories(settings.parent_path());
+  std::ofstream(settings) << "[General]\r\nSelLang=Polski\r\nVolume=150\r\n";
+  tl::app::Root root(Arguments(clip));
+  const auto slider = [&] {
+    double value = -1;
+    ui::fmx::get_node_value(root.ui().volumeScene(), ui::fmx::main_form::kSliderVolume, &value);
+    return value;
+  };
+  ASSERT_TRUE(PassUntil(root, [&] { return root.currentPlayback() != nullptr && root.state().playback_time_ms > 0; }));
+  EXPECT_TRUE(PassUntil(root, [&] { return slider() == 150; })) << "the slider shows " << slider();
+
+  const struct {
+    SDL_Keycode key;
+    int volume;
+  } presses[] = {{SDLK_DOWN, 142}, {SDLK_UP, 150}, {SDLK_UP, 158}};
+  for (const auto& press : presses) {
+    PushKey(root, press.key);
+    EXPECT_TRUE(PassUntil(root, [&] { return root.state().settings.volume == press.volume; })) << press.volume;
+    EXPECT_TRUE(PassUntil(root, [&] { return slider() == press.volume; })) << "the slider shows " << slider();
+  }
+
+  for (const bool muted : {true, false, true}) {
+    PushKey(root, SDLK_m);
+    const std::wstring said = muted ? L"Wyciszono" : L"Dźwięk włączony";
+    EXPECT_TRUE(PassUntil(root, [&] { return root.ui().statusText() == said; })) << muted;
+    EXPECT_EQ(vlc_lib::IsAudioMuted(root.state().player), muted);
+  }
+  PushKey(root, SDLK_UP);  // raising the volume unmutes
+  EXPECT_TRUE(PassUntil(root, [&] { return root.state().settings.volume == 166; }));
+  EXPECT_FALSE(vlc_lib::IsAudioMuted(root.state().player));
+
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  SDL_PushEvent(&quit);
+  root.FramePass();
+  root.Shutdown();
+  const std::string saved = test::ReadAll(settings);
+  EXPECT_NE(saved.find("Volume=166\r\n"), std::string::npos) << saved;
+}
 
 // A clip that ends hands over to the next file of its folder; when the player refuses that
 // file, the rest of the pass must not use the playback object the open replaced.
@@ -106,3 +241,19 @@ TEST_F(RootFramePass, ARefusedNextFileShowsItsFailureAndTheProgramLives) {
   EXPECT_TRUE(root.running());
   root.Shutdown();
 }
+
+// A clip too short for the clock to move has played once its sound came out: its end is
+// the media's end, not a file that cannot be read.
+TEST_F(RootFramePass, AFiftyMillisecondSoundPlaysToItsEndWithoutAFailure) {
+  const auto clip = test::GeneratedMedia("root_pass_50ms.mp3", {"-f", "lavfi", "-i", "sine=frequency=440:duration=0.05",
+                                                               "-c:a", "libmp3lame"});
+  tl::app::Root root(Arguments(clip));
+  ASSERT_TRUE(PassUntil(root, [&] { return root.state().playback_ended; })) << "the clip never ended";
+  EXPECT_NO_THROW(for (int pass = 0; pass < 30; ++pass) root.FramePass());
+  EXPECT_FALSE(root.ui().messageVisible());
+  EXPECT_EQ(root.ui().statusText(), L"") << "reported as unreadable";
+  EXPECT_TRUE(root.running());
+  root.Shutdown();
+}
+
+}  // namespace

@@ -46,10 +46,17 @@ tl_add_test(tl_app_language_command_tests LABEL unit
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/ui_language_command_test.cpp
   LINKS tl_app_language_command)
 
+# Loaded into the program to hold its file probe on one path (LD_PRELOAD).
+add_library(tl_held_probe_preload SHARED ${CMAKE_CURRENT_LIST_DIR}/held_probe_preload.cpp)
+target_compile_options(tl_held_probe_preload PRIVATE ${TL_WARNINGS})
+target_link_libraries(tl_held_probe_preload PRIVATE ${CMAKE_DL_LIBS})
+
 tl_add_test(tl_tolvane_media_gui_tests LABEL gui
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tolvane_media_gui_test.cpp
   LINKS tl_tolvane_program_support)
-add_dependencies(tl_tolvane_media_gui_tests TolvaneX)
+target_compile_definitions(tl_tolvane_media_gui_tests PRIVATE
+  TL_HELD_PROBE_PRELOAD="$<TARGET_FILE:tl_held_probe_preload>")
+add_dependencies(tl_tolvane_media_gui_tests TolvaneX tl_held_probe_preload)
 
 # The composition root in the test's own process, so events can be pushed into its queue.
 tl_add_test(tl_tolvane_drop_gui_tests LABEL gui
@@ -58,3 +65,8 @@ tl_add_test(tl_tolvane_drop_gui_tests LABEL gui
 target_compile_definitions(tl_tolvane_drop_gui_tests PRIVATE
   TL_APP_PLUGINS_DIR="${TL_APP_PLUGINS_DIR}" TL_APP_ASSETS_DIR="${TL_APP_ASSETS_DIR}")
 add_dependencies(tl_tolvane_drop_gui_tests TolvaneX)
+
+tl_add_test(tl_tolvane_playlist_gui_tests LABEL gui
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tolvane_playlist_gui_test.cpp
+  LINKS tl_tolvane_program_support)
+add_dependencies(tl_tolvane_playlist_gui_tests TolvaneX)

@@ -9,7 +9,7 @@ namespace {
 using tl::app::ChooseStartupOpen;
 using tl::app::StartupOpenKind;
 
-TEST(StartupMedia, AHandedOverFileWinsThenTheMediaThenALoneSubtitle) {
+TEST(StartupMedia, AHandedOverFileWinsThenTheMediaOrItsPlaylistThenALoneSubtitle) {
   struct Case {
     const char* handed_over;
     const char* media;
@@ -21,6 +21,12 @@ TEST(StartupMedia, AHandedOverFileWinsThenTheMediaThenALoneSubtitle) {
       {"/h/dropped.mkv", "/m/film.mkv", "/m/film.srt", StartupOpenKind::kHandedOverFile, "/h/dropped.mkv"},
       {"", "/m/film.mkv", "/m/film.srt", StartupOpenKind::kMedia, "/m/film.mkv"},
       {"", "http://127.0.0.1/żółw", "", StartupOpenKind::kMedia, "http://127.0.0.1/żółw"},
+      // A playlist document is imported and its first row played, as a handed-over one is.
+      {"", "/m/lista.m3u", "/m/film.srt", StartupOpenKind::kPlaylistDocument, "/m/lista.m3u"},
+      {"", "/m/Lista \xff.PLS", "", StartupOpenKind::kPlaylistDocument, "/m/Lista \xff.PLS"},
+      {"", "http://127.0.0.1/radio.pls?x=1", "", StartupOpenKind::kPlaylistDocument, "http://127.0.0.1/radio.pls?x=1"},
+      {"", "/m/lista.m3u8", "", StartupOpenKind::kMedia, "/m/lista.m3u8"},
+      {"/h/dropped.mkv", "/m/lista.m3u", "", StartupOpenKind::kHandedOverFile, "/h/dropped.mkv"},
       {"", "", "/m/film.srt", StartupOpenKind::kSubtitleWithoutMedia, "/m/film.srt"},
       {"", "", "", StartupOpenKind::kNothing, ""},
   };

@@ -51,15 +51,50 @@ void PushQuit() {
   SDL_PushEvent(&event);
 }
 
-TEST(TolvaneDrop, ADroppedPlaylistFillsThePlaylistThatTheShutdownSaves) {
-  test::PrivateXvfb x(1280, 800);
-  test::TolvaneHome home;
+// The program in this process on the home's settings folder, beside `drive` on a thread of its
+// own, which is given the main window's X id and pushes the quit. False when it could not run.
+bool RunWithDriver(const test::TolvaneHome& home, const std::function<void(const std::string& window)>& drive) {
   for (const std::string& entry : home.Environment()) {
     const size_t equals = entry.find('=');
     setenv(entry.substr(0, equals).c_str(), entry.substr(equals + 1).c_str(), 1);
   }
   setenv("VLC_PLUGIN_PATH", TL_APP_PLUGINS_DIR, 1);
+  std::thread driver([&] {
+    const auto windows = test::FindWindows("^Tolvane$");
+    if (windows.empty()) {
+      ADD_FAILURE() << "no main window";
+    } else {
+      drive(windows.front());
+    }
+    PushQuit();
+  });
+  std::vector<std::string> arguments = {"TolvaneX", "--assets", TL_APP_ASSETS_DIR, "--config-dir",
+                                        home.config_dir().string()};
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  try {
+    tl::app::run(static_cast<int>(argv.size()), argv.data());
+  } catch (const std::exception& failure) {
+    ADD_FAILURE() << failure.what();
+    driver.detach();
+    return false;
+  }
+  driver.join();
+  return true;
+}
 
+// Both paths are in the text, the first before the second.
+void ExpectInOrder(const std::string& text, const fs::path& first, const fs::path& second) {
+  const size_t at_first = text.find(first.string());
+  const size_t at_second = text.find(second.string());
+  ASSERT_NE(at_first, std::string::npos) << text;
+  ASSERT_NE(at_second, std::string::npos) << text;
+  EXPECT_LT(at_first, at_second) << text;
+}
+
+TEST(TolvaneDrop, ADroppedPlaylistFillsThePlaylistThatTheShutdownSaves) {
+  test::PrivateXvfb x(1280, 800);
+  test::TolvaneHome home;
   test::TempDir media;
   const fs::path first = media.path() / "pierwszy.mkv";
   const fs::path second = media.path() / "drugi.mkv";
@@ -73,40 +108,43 @@ TEST(TolvaneDrop, ADroppedPlaylistFillsThePlaylistThatTheShutdownSaves) {
                       << "\nTitle2=Drugi\nNumberOfEntries=2\nVersion=2\n";
 
   const fs::path saved = home.settings_folder() / "PlayList.pls";
-  std::thread driver([&] {
-    if (test::FindWindows("^Tolvane$").empty()) {
-      ADD_FAILURE() << "no main window";
-      PushQuit();
-      return;
-    }
+  ASSERT_TRUE(RunWithDriver(home, [&](const std::string&) {
     PushDrop(1, {list.string()});  // the main window is the first SDL window
     const bool filled = WaitUntil([&] {
       const std::string text = test::ReadAll(saved);
       return text.find(first.string()) != std::string::npos && text.find(second.string()) != std::string::npos;
     });
     EXPECT_TRUE(filled) << "the import is saved as the working playlist";
-    PushQuit();
-  });
+  }));
+  ExpectInOrder(test::ReadAll(saved), first, second);  // the document's order
+}
 
-  std::vector<std::string> arguments = {"TolvaneX", "--assets", TL_APP_ASSETS_DIR, "--config-dir",
-                                        home.config_dir().string()};
-  std::vector<char*> argv;
-  for (std::string& argument : arguments) argv.push_back(argument.data());
-  try {
-    tl::app::run(static_cast<int>(argv.size()), argv.data());
-  } catch (const std::exception& failure) {
-    ADD_FAILURE() << failure.what();
-    driver.detach();
-    return;
-  }
-  driver.join();
+fs::path ColourClip(const std::string& name, const std::string& colour) {
+  return test::GeneratedMedia(name, {"-f", "lavfi", "-i", "color=c=" + colour + ":s=320x180:r=25:d=30", "-c:v",
+                                     "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p"});
+}
 
-  const std::string playlist = test::ReadAll(saved);
-  const size_t at_first = playlist.find(first.string());
-  const size_t at_second = playlist.find(second.string());
-  ASSERT_NE(at_first, std::string::npos) << playlist;
-  ASSERT_NE(at_second, std::string::npos) << playlist;
-  EXPECT_LT(at_first, at_second) << "in the document's order";
+bool Reddish(uint32_t rgb) { return (rgb >> 16 & 0xFF) > 180 && (rgb >> 8 & 0xFF) < 80 && (rgb & 0xFF) < 80; }
+
+TEST(TolvaneDrop, OfTwoDroppedFilmsTheFirstPlaysAndTheSecondWaitsInThePlaylist) {
+  test::PrivateXvfb x(1280, 800);
+  test::TolvaneHome home;
+  test::TempDir media;
+  const fs::path red = media.path() / "czerwony.mkv";
+  const fs::path blue = media.path() / "niebieski.mkv";
+  fs::copy_file(ColourClip("tolvane_red_30s.mkv", "red"), red);
+  fs::copy_file(ColourClip("tolvane_blue_30s.mkv", "blue"), blue);
+
+  ASSERT_TRUE(RunWithDriver(home, [&](const std::string& window) {
+    PushDrop(1, {red.string(), blue.string()});
+    const bool first = WaitUntil([&] {
+      const auto geometry = test::GeometryOf(window);
+      return Reddish(test::Shoot({geometry.x + geometry.width / 4, geometry.y + geometry.height / 2, 1, 1}).at(0, 0));
+    });
+    EXPECT_TRUE(first) << "the first file plays";
+  }));
+  // The second waits in the playlist, after the first.
+  ExpectInOrder(test::ReadAll(home.settings_folder() / "PlayList.pls"), red, blue);
 }
 
 }  // namespace

@@ -25,15 +25,9 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using test::IniValue;
+using test::MovingClip;
 using test::WaitUntil;
 using test::WhitePixels;
-
-fs::path MovingClip() {
-  return test::GeneratedMedia("tolvane_moving_30s.mkv",
-                              {"-f", "lavfi", "-i", "testsrc2=s=320x180:r=25:d=30", "-f", "lavfi", "-i",
-                               "sine=frequency=440:sample_rate=48000:duration=30", "-af", "volume=0.1", "-c:v",
-                               "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p", "-c:a", "aac"});
-}
 
 // True when the area changes before the hang bound: the picture moves.
 bool PictureMoves(const test::WindowGeometry& area, std::chrono::milliseconds within = test::kHangBound) {

@@ -1,8 +1,10 @@
 // The real program's open road and new instances under a private X server with a window
 // manager, driven by xdotool: local files and a loopback stream opened from the URL dialog
 // replace one another and the local ones become recent files, which the media menu clears;
-// the close-the-player action ends the program after its countdown; Control+N starts
-// another copy with exactly the fixed arguments.
+// addresses that fail say so; the dialog offers the last address for replacing; a stop
+// gives up a file still being probed; a file just protected opens again without its
+// password; the close-the-player action ends the program after its countdown; Control+N
+// starts another copy with exactly the fixed arguments.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -16,6 +18,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "tests/app/tolvane_program.h"
@@ -36,22 +39,11 @@ fs::path ColourClip(const std::string& name, const std::string& colour) {
                                      "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p"});
 }
 
-// The entries of an INI section, in file order.
-std::vector<std::string> IniSection(const std::string& ini, const std::string& section) {
-  std::vector<std::string> values;
-  std::istringstream lines(ini);
-  std::string line;
-  bool inside = false;
-  while (std::getline(lines, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (!line.empty() && line.front() == '[') {
-      inside = line == "[" + section + "]";
-      continue;
-    }
-    const size_t equals = line.find('=');
-    if (inside && equals != std::string::npos) values.push_back(line.substr(equals + 1));
-  }
-  return values;
+// Thirty seconds of one colour, copied into `folder` under `name`.
+fs::path ColourFile(const test::TempDir& folder, const std::string& name, const std::string& colour) {
+  const fs::path file = folder.path() / name;
+  fs::copy_file(ColourClip("tolvane_" + colour + "_30s.mkv", colour), file);
+  return file;
 }
 
 // The NUL-separated command line of a process.
@@ -108,19 +100,22 @@ class TolvaneMedia : public ::testing::Test {
     test::RunProcess({"xdotool", "key", key});
     std::this_thread::sleep_for(300ms);
   }
-  // Opens a location from the URL dialog: F3, the text, Return.
-  void OpenFromUrlDialog(const std::string& location) {
+  // F3 in the main window; the URL dialog comes and gets the keys.
+  void ShowUrlDialog() {
     Activate();
     Key("F3");
     std::vector<std::string> dialogs;
     ASSERT_TRUE(WaitUntil([&] { return !(dialogs = test::FindWindows("^Tolvane .+URL$", 0ms)).empty(); }));
     test::RunProcess({"xdotool", "windowactivate", "--sync", dialogs.front()});
-    // The field still holds the last address.
-    test::RunProcess({"xdotool", "key", "End"});
-    test::RunProcess({"xdotool", "key", "--repeat", "120", "--delay", "5", "BackSpace"});
+  }
+  static bool UrlDialogGone() { return test::FindWindows("^Tolvane .+URL$", 0ms).empty(); }
+  // Opens a location from the URL dialog: F3, the text typed over the last address (which
+  // the field offers selected), Return.
+  void OpenFromUrlDialog(const std::string& location) {
+    ShowUrlDialog();
     test::RunProcess({"xdotool", "type", "--delay", "20", location});
     Key("Return");
-    ASSERT_TRUE(WaitUntil([] { return test::FindWindows("^Tolvane .+URL$", 0ms).empty(); })) << location;
+    ASSERT_TRUE(WaitUntil(UrlDialogGone)) << location;
   }
   // Clicks the row of a popup menu (0 the first; separators count).
   static void ClickRow(const test::WindowGeometry& popup, int row) {
@@ -133,6 +128,46 @@ class TolvaneMedia : public ::testing::Test {
     fs::create_directories(home_.settings_folder());
     std::ofstream(home_.settings_folder() / "SettingsX.ini") << "[General]\r\nSelLang=Polski\r\n" << more;
   }
+  // The pointer moved over the picture, which brings the panels in.
+  void WakePanels() const {
+    const auto geometry = test::GeometryOf(window_);
+    for (const int dx : {0, 12}) {
+      test::RunProcess({"xdotool", "mousemove", std::to_string(geometry.x + geometry.width / 2 + dx),
+                        std::to_string(geometry.y + geometry.height / 2 + dx)});
+    }
+  }
+  // A part of the window: x and y from its top left corner (a negative y from its bottom).
+  test::Screenshot Part(int x, int y, int width, int height) const {
+    const auto geometry = test::GeometryOf(window_);
+    return test::Shoot({geometry.x + x, geometry.y + (y < 0 ? geometry.height + y : y), width, height});
+  }
+  test::Screenshot StatusLine() const { return Part(10, 44, 400, 40); }
+  test::Screenshot Title() const {
+    const int width = test::GeometryOf(window_).width;
+    return Part(width / 4, 2, width / 2, 30);
+  }
+  test::Screenshot TimeLabel() const { return Part(110, -48, 180, 34); }
+  // Where a part shows light text, once the panels are in and the part stands still.
+  std::string SteadyText(const std::function<test::Screenshot()>& part) const {
+    std::string last, now;
+    EXPECT_TRUE(WaitUntil([&] {
+      WakePanels();
+      last = std::exchange(now, TextMask(part()));
+      return now == last && now.find('1') != std::string::npos;
+    }));
+    return now;
+  }
+  static std::string TextMask(const test::Screenshot& shot) {
+    std::string mask;
+    for (int y = 0; y < shot.height; ++y) {
+      for (int x = 0; x < shot.width; ++x) {
+        const uint32_t rgb = shot.at(x, y);
+        mask += (rgb >> 16 & 0xFF) > 200 && (rgb >> 8 & 0xFF) > 200 && (rgb & 0xFF) > 200 ? '1' : '0';
+      }
+    }
+    return mask;
+  }
+
   // The colour in the middle of the picture, once it is steady: 0xRRGGBB.
   bool CentreBecomes(const std::function<bool(uint32_t)>& wanted) const {
     return WaitUntil([&] {
@@ -175,9 +210,144 @@ TEST_F(TolvaneMedia, LocalFilesAndAStreamReplaceOneAnotherAndTheFilesBecomeRecen
   run->Terminate();
   ASSERT_EQ(run->WaitExit(), 0);
   const std::string settings = test::ReadAll(home_.settings_folder() / "SettingsX.ini");
-  EXPECT_EQ(IniSection(settings, "LastOpenList"), (std::vector<std::string>{blue.string(), red.string()}))
+  EXPECT_EQ(test::IniSection(settings, "LastOpenList"), (std::vector<std::string>{blue.string(), red.string()}))
       << "newest first, the stream left out\n"
       << settings;
+}
+
+// An address that fails after a file played: the failure is said in the status line, and the
+// title and the time label no longer show the file's.
+TEST_F(TolvaneMedia, AnAddressThatFailsSaysSoAndLeavesNothingOfTheFileBefore) {
+  test::TempDir media;
+  const fs::path red = ColourFile(media, "czerwony.mkv", "red");
+  // The index after twenty seconds of pictures (ffmpeg's default for MP4), more than a player
+  // reads ahead: without seeking it cannot go back from the index to the pictures.
+  const fs::path unseekable =
+      test::GeneratedMedia("tolvane_index_last_20s.mp4", {"-f", "lavfi", "-i", "testsrc2=s=640x360:r=25:d=20", "-c:v",
+                                                          "libx264", "-preset", "veryfast", "-b:v", "2M", "-pix_fmt",
+                                                          "yuv420p"});
+  test::FakeServer server("tests/app/failing_media_service.py", {"--file", unseekable.string()});
+  WritePolishSettings();
+  const struct {
+    const char* what;
+    std::string address;
+  } cases[] = {
+      {"an address that answers 404", server.base_url() + "/missing/film.mp4"},
+      {"an address where nothing answers", "http://127.0.0.1:9/film.mp4"},
+      {"an MP4 the server cannot seek in", server.base_url() + "/unseekable/film.mp4"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto run = Start({"--media", red.string()});
+    ASSERT_FALSE(window_.empty());
+    ASSERT_TRUE(CentreBecomes(Reddish));
+    Activate();
+    Key("space");  // the time label stands still
+    ASSERT_TRUE(WaitUntil([&] { return test::WhitePixels(StatusLine()) == 0; })) << "the pause's word has gone";
+    const std::string title = SteadyText([&] { return Title(); });
+    const std::string label = SteadyText([&] { return TimeLabel(); });
+
+    OpenFromUrlDialog(c.address);
+    EXPECT_TRUE(WaitUntil([&] { return test::WhitePixels(StatusLine()) > 0; })) << "the failure is said";
+    EXPECT_NE(SteadyText([&] { return Title(); }), title);
+    EXPECT_NE(SteadyText([&] { return TimeLabel(); }), label);
+    run->Terminate();
+    EXPECT_EQ(run->WaitExit(), 0);
+  }
+}
+
+// The URL dialog offers the last address selected: what is typed replaces it.
+TEST_F(TolvaneMedia, AnAddressTypedInTheUrlDialogReplacesTheLastOne) {
+  test::TempDir media;
+  const fs::path red = ColourFile(media, "czerwony.mkv", "red");
+  const fs::path blue = ColourFile(media, "niebieski.mkv", "blue");
+  test::FakeServer server("tests/app/failing_media_service.py");
+  const std::string missing = server.base_url() + "/missing/film.mp4";
+  auto run = Start({"--media", red.string()});
+  ASSERT_FALSE(window_.empty());
+  ASSERT_TRUE(CentreBecomes(Reddish));
+
+  OpenFromUrlDialog(missing);
+  OpenFromUrlDialog(blue.string());
+  EXPECT_TRUE(CentreBecomes(Bluish)) << "the second address alone was opened";
+
+  run->Terminate();
+  ASSERT_EQ(run->WaitExit(), 0);
+  EXPECT_EQ(test::IniSection(test::ReadAll(home_.settings_folder() / "SettingsX.ini"), "OpenURL"),
+            (std::vector<std::string>{blue.string(), missing}));
+}
+
+// S while a file is still being probed: the open is given up and nothing opens afterwards.
+TEST_F(TolvaneMedia, StopWhileAFileIsBeingProbedOpensNothingAfterwards) {
+  test::TempDir media;
+  const fs::path red = ColourFile(media, "czerwony.mkv", "red");
+  const fs::path blue = ColourFile(media, "niebieski.mkv", "blue");
+  const fs::path gate = media.path() / "gate";
+  home_.SetVariable("LD_PRELOAD", TL_HELD_PROBE_PRELOAD);
+  home_.SetVariable("TL_HELD_PATH", blue.string());
+  home_.SetVariable("TL_HELD_GATE", gate.string());
+  // A sanitizer's run time wants to be the first library; the held probe is loaded before it.
+  const char* sanitizer = std::getenv("ASAN_OPTIONS");
+  home_.SetVariable("ASAN_OPTIONS", std::string(sanitizer ? sanitizer : "") + ":verify_asan_link_order=0");
+  auto run = Start({"--media", red.string()});
+  ASSERT_FALSE(window_.empty());
+  ASSERT_TRUE(CentreBecomes(Reddish));
+
+  OpenFromUrlDialog(blue.string());
+  ASSERT_TRUE(WaitUntil([&] { return fs::exists(gate.string() + ".reached"); })) << "the probe is held";
+  Activate();
+  Key("s");
+  std::ofstream(gate).close();
+  ASSERT_TRUE(WaitUntil([&] { return fs::exists(gate.string() + ".passed"); })) << "the probe goes on";
+  // Two passes of the frame loop at least, each taking a finished probe first: the URL
+  // dialog shown, and hidden again.
+  ShowUrlDialog();
+  Key("Escape");
+  ASSERT_TRUE(WaitUntil(UrlDialogGone));
+
+  run->Terminate();
+  ASSERT_EQ(run->WaitExit(), 0);
+  EXPECT_EQ(test::IniSection(test::ReadAll(home_.settings_folder() / "SettingsX.ini"), "LastOpenList"),
+            std::vector<std::string>{red.string()})
+      << "the stopped file was never opened";
+}
+
+// A file protected during its playback and opened again at once: the password just set is
+// the one known, so nothing asks for it, and the file is locked again when it closes.
+TEST_F(TolvaneMedia, AFileJustProtectedOpensAgainWithoutAskingForItsPassword) {
+  test::TempDir media;
+  const fs::path film = ColourFile(media, "chroniony.mkv", "red");
+  const std::string unlocked = test::ReadAll(film).substr(0, 8);
+  const auto locked = [&] { return test::ReadAll(film).substr(0, 8) == "TOL2    "; };
+  const auto asking = [] { return !test::FindWindows("^Tolvane .+Has", 0ms).empty(); };
+  WritePolishSettings();
+  auto run = Start({"--media", film.string()});
+  ASSERT_FALSE(window_.empty());
+  ASSERT_TRUE(CentreBecomes(Reddish));
+
+  Activate();
+  Key("F10");
+  std::vector<std::string> dialogs;
+  ASSERT_TRUE(WaitUntil([&] { return !(dialogs = test::FindWindows("^Tolvane .+Has", 0ms)).empty(); }));
+  const std::string dialog = dialogs.front();
+  test::RunProcess({"xdotool", "windowactivate", "--sync", dialog});
+  test::RunProcess({"xdotool", "type", "--delay", "20", "tajne"});
+  // The repeat field, then OK (the form's design places, at scale 1).
+  test::RunProcess({"xdotool", "mousemove", "--window", dialog, "196", "62", "click", "1"});
+  test::RunProcess({"xdotool", "type", "--delay", "20", "tajne"});
+  test::RunProcess({"xdotool", "mousemove", "--window", dialog, "262", "109", "click", "1"});
+  ASSERT_TRUE(WaitUntil([&] { return !asking(); })) << "the password is set";
+  EXPECT_FALSE(locked()) << "locked only once the file closes";
+
+  OpenFromUrlDialog(film.string());
+  // Closing the file locked it; the open then either unlocks it at once or asks.
+  ASSERT_TRUE(WaitUntil([&] { return asking() || test::ReadAll(film).substr(0, 8) == unlocked; }));
+  ASSERT_FALSE(asking()) << "the password just set was asked for";
+  EXPECT_TRUE(CentreBecomes(Reddish)) << "the file plays again";
+
+  run->Terminate();
+  ASSERT_EQ(run->WaitExit(), 0);
+  EXPECT_TRUE(locked()) << "locked again when the program closed it";
 }
 
 TEST_F(TolvaneMedia, TheMediaMenuClearsTheRecentFiles) {
@@ -209,7 +379,7 @@ TEST_F(TolvaneMedia, TheMediaMenuClearsTheRecentFiles) {
   run->Terminate();
   ASSERT_EQ(run->WaitExit(), 0);
   const std::string settings = test::ReadAll(home_.settings_folder() / "SettingsX.ini");
-  EXPECT_TRUE(IniSection(settings, "LastOpenList").empty()) << settings;
+  EXPECT_TRUE(test::IniSection(settings, "LastOpenList").empty()) << settings;
 }
 
 TEST_F(TolvaneMedia, TheClosePlayerActionEndsTheProgramAfterItsCountdownWithTheSettingsSaved) {

@@ -19,6 +19,13 @@ tl_add_test(tl_tolvane_loop_gui_tests LABEL gui
   LINKS tl_tolvane_program_support)
 add_dependencies(tl_tolvane_loop_gui_tests TolvaneX)
 
+# The pointer under a window manager, at scale 1 and 2; controls placed by the main form's
+# layout.
+tl_add_test(tl_tolvane_pointer_gui_tests LABEL gui
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tolvane_pointer_gui_test.cpp
+  LINKS tl_tolvane_program_support tl_asset_test_support)
+add_dependencies(tl_tolvane_pointer_gui_tests TolvaneX)
+
 # The root in this process: driven pass by pass, and fed events only the window system sends
 # from outside.
 pkg_check_modules(tl_in_process_x11_PKG REQUIRED IMPORTED_TARGET x11)

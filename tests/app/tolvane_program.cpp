@@ -13,6 +13,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "tests/support/generated_media.h"
 #include "tests/support/process.h"
 #include "tests/support/wait.h"
 
@@ -22,6 +23,13 @@ namespace test {
 
 std::filesystem::path TolvaneProgram() {
   return std::filesystem::path(TL_BINARY_DIR) / "TolvaneX.app" / "Contents" / "MacOS" / "TolvaneX";
+}
+
+std::filesystem::path MovingClip() {
+  return GeneratedMedia("tolvane_moving_30s.mkv",
+                        {"-f", "lavfi", "-i", "testsrc2=s=320x180:r=25:d=30", "-f", "lavfi", "-i",
+                         "sine=frequency=440:sample_rate=48000:duration=30", "-af", "volume=0.1", "-c:v", "libx264",
+                         "-preset", "veryfast", "-pix_fmt", "yuv420p", "-c:a", "aac"});
 }
 
 TolvaneHome::TolvaneHome() {
@@ -42,20 +50,31 @@ std::vector<std::string> TolvaneHome::Environment() const {
       {"XDG_RUNTIME_DIR", (path() / "runtime").string()},
       {"PULSE_SERVER", "unix:" + (path() / "no-sound-server").string()},
   };
+  const auto replaces = [&](const std::string& entry) {
+    for (const auto& [name, value] : own) {
+      if (entry.rfind(name + "=", 0) == 0) return true;
+    }
+    for (const auto& [name, value] : variables_) {
+      if (entry.rfind(name + "=", 0) == 0) return true;
+    }
+    return entry.rfind("VLC_PLUGIN_PATH=", 0) == 0;
+  };
   std::vector<std::string> out;
   for (char** e = environ; *e != nullptr; ++e) {
-    const std::string entry = *e;
-    bool replaced = false;
-    for (const auto& [name, value] : own) replaced = replaced || entry.rfind(name + "=", 0) == 0;
-    if (!replaced && entry.rfind("VLC_PLUGIN_PATH=", 0) != 0) out.push_back(entry);
+    if (!replaces(*e)) out.push_back(*e);
   }
   for (const auto& [name, value] : own) out.push_back(name + "=" + value);
+  for (const auto& [name, value] : variables_) out.push_back(name + "=" + value);
   // The voice-over asks the link and voice services as soon as the settings form opens: a
   // test that names no fake for them gets a loopback address where nothing listens.
   for (const char* service : {"TOLVANE_LINKS_BASE", "TOLVANE_VOICE_SERVICE_BASE"}) {
     if (std::getenv(service) == nullptr) out.push_back(std::string(service) + "=http://127.0.0.1:9");
   }
   return out;
+}
+
+void TolvaneHome::SetVariable(const std::string& name, const std::string& value) {
+  variables_.emplace_back(name, value);
 }
 
 TolvaneRun::TolvaneRun(const TolvaneHome& home, const std::vector<std::string>& arguments) {
@@ -201,6 +220,22 @@ std::string IniValue(const std::string& ini, const std::string& key) {
   if (at == std::string::npos) return {};
   const size_t begin = at + key.size() + 2;
   return ini.substr(begin, ini.find_first_of("\r\n", begin) - begin);
+}
+
+std::vector<std::string> IniSection(const std::string& ini, const std::string& section) {
+  std::vector<std::string> values;
+  std::istringstream lines(ini);
+  bool inside = false;
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty() && line.front() == '[') {
+      inside = line == "[" + section + "]";
+      continue;
+    }
+    const size_t equals = line.find('=');
+    if (inside && equals != std::string::npos) values.push_back(line.substr(equals + 1));
+  }
+  return values;
 }
 
 }  // namespace test

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/process.h"
@@ -22,6 +23,9 @@ namespace test {
 
 // The program inside the build's application folder.
 std::filesystem::path TolvaneProgram();
+
+// A 30-second test picture that moves, with a quiet tone, made once for every test.
+std::filesystem::path MovingClip();
 
 // A private home for one test: HOME, XDG_CONFIG_HOME, XDG_DATA_HOME, XDG_CACHE_HOME and
 // XDG_RUNTIME_DIR inside it, PulseAudio pointed at a socket that does not exist.
@@ -39,9 +43,12 @@ class TolvaneHome {
   // The environment for the program: this process's with the variables above replaced, and
   // the link and voice service bases on a dead loopback port unless this process names them.
   std::vector<std::string> Environment() const;
+  // One more variable for the program's environment, over this process's value.
+  void SetVariable(const std::string& name, const std::string& value);
 
  private:
   TempDir dir_;
+  std::vector<std::pair<std::string, std::string>> variables_;
 };
 
 // One run of the program; killed and reaped by the destructor when still running.
@@ -121,5 +128,7 @@ inline bool Until(const std::function<bool()>& done, std::chrono::milliseconds t
 
 // The value of a key of the settings file (lines end in CR LF); empty when missing.
 std::string IniValue(const std::string& ini, const std::string& key);
+// The values of an INI section, in file order.
+std::vector<std::string> IniSection(const std::string& ini, const std::string& section);
 
 }  // namespace test

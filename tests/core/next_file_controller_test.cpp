@@ -199,10 +199,16 @@ TEST(NextFileSearch, NextFileOfTheFolderInListingOrder) {
   fs.File(L"/m/a.mkv");
   fs.Folder(L"/m/b.mkv");  // folders never count
   fs.File(L"/m/c.txt");
-  fs.File(L"/m/d.7z");
+  // Playlists, an archive and a disc's index open as a film that never shows a picture.
+  for (const wchar_t* skipped : {L"/m/d.7z", L"/m/lista.m3u", L"/m/LISTA.PLS", L"/m/radio.asx", L"/m/mix.wpl",
+                                 L"/m/VIDEO_TS.IFO", L"/m/track01.cda"})
+    fs.File(skipped);
   fs.File(L"/m/e.mkv");
-  ExpectSelection(NextFileController::FindNextDirectoryFile(fs, L"/m/A.MKV"), L"/m/d.7z", 4, 0, 0, L' ');
-  ExpectSelection(NextFileController::FindNextDirectoryFile(fs, L"/m/d.7z"), L"/m/e.mkv", 4, 0, 0, L' ');
+  fs.File(L"/m/f.Flac");
+  ExpectSelection(NextFileController::FindNextDirectoryFile(fs, L"/m/A.MKV"), L"/m/e.mkv", 4, 0, 0, L' ');
+  ExpectSelection(NextFileController::FindNextDirectoryFile(fs, L"/m/lista.m3u"), L"/m/e.mkv", 4, 0, 0, L' ');
+  ExpectSelection(NextFileController::FindNextDirectoryFile(fs, L"/m/e.mkv"), L"/m/f.Flac", 4, 0, 0, L' ');
+  fs.entries.pop_back();
   ExpectNothing(NextFileController::FindNextDirectoryFile(fs, L"/m/e.mkv"));       // the last one
   ExpectNothing(NextFileController::FindNextDirectoryFile(fs, L"/m/missing.mkv"));  // never passed
   EXPECT_EQ(fs.patterns.back(), L"/m/*.*");

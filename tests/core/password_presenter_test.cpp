@@ -143,11 +143,13 @@ TEST(PasswordPresenter, ChoosingAPasswordLocksTheFileWhenItsMediaCloses) {
   EXPECT_EQ(f.pending_changes[0].password, "tajne");
   EXPECT_EQ(f.visibility.back(), false);
   EXPECT_TRUE(f.presenter->HasPending());
+  EXPECT_EQ(f.presenter->PendingPassword(), "tajne");
   EXPECT_FALSE(f.presenter->HandleAction(Click("BtOK")));  // the dialog is closed
   EXPECT_EQ(f.disk.bytes, MkvBytes());                    // locked only when the media closes
 
   EXPECT_TRUE(f.presenter->ProtectPending());
   EXPECT_FALSE(f.presenter->HasPending());
+  EXPECT_EQ(f.presenter->PendingPassword(), "");
   EXPECT_EQ(f.Protection().password, "tajne");
   EXPECT_TRUE(f.pending_changes.back().path.empty());
 }

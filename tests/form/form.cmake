@@ -13,6 +13,7 @@ tl_add_test(tl_form_tests LABEL unit
     ${CMAKE_CURRENT_LIST_DIR}/node_access_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/layout_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/pointer_input_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/focus_order_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/text_editing_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/popup_menu_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/control_geometry_test.cpp

@@ -43,6 +43,7 @@ std::vector<Getter> AllGetters() {
       {"get_node_bounds", true, [](Scene* s, const char* n) { float l = -1; bool r = get_node_bounds(s, n, &l, nullptr, nullptr, nullptr); return r || l != -1; }},
       {"focus_node", false, [](Scene* s, const char* n) { return focus_node(s, n); }},
       {"is_node_focused", false, [](Scene* s, const char* n) { return is_node_focused(s, n); }},
+      {"select_node_text", false, [](Scene* s, const char* n) { return select_node_text(s, n); }},
       {"set_active_tab", false, [](Scene* s, const char* n) { return set_active_tab(s, n); }},
       {"set_node_item_index", true, [](Scene* s, const char* n) { return set_node_item_index(s, n, 0); }},
       {"set_node_item_value", true, [](Scene* s, const char* n) { return set_node_item_value(s, n, L"a"); }},
@@ -201,6 +202,19 @@ TEST_F(GalleryAccess, FocusGoesOnlyToVisibleEnabledEdits) {
   EXPECT_FALSE(N("EditName")->focused);
   EXPECT_EQ(S()->focused, N("EditPass"));
   EXPECT_TRUE(has_focused_edit(S()));
+}
+
+TEST_F(GalleryAccess, AnEditsSelectedTextIsReplacedByTyping) {
+  EXPECT_FALSE(select_node_text(S(), "ComboLang"));
+  set_node_text(S(), "EditName", L"http://old");
+  ASSERT_TRUE(focus_node(S(), "EditName"));
+  services_.now_ms = 99;
+  EXPECT_TRUE(select_node_text(S(), "EditName"));
+  EXPECT_EQ(N("EditName")->anchor_index, 0u);
+  EXPECT_EQ(N("EditName")->caret_index, 10u);
+  EXPECT_EQ(N("EditName")->caret_time, 99u);
+  EXPECT_TRUE(on_char(S(), L'x'));
+  EXPECT_EQ(N("EditName")->text, L"x");
 }
 
 TEST_F(GalleryAccess, ActiveTabLaysTheSceneOutAgain) {

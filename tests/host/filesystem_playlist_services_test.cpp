@@ -127,12 +127,22 @@ TEST_F(ImportTree, OnlyMediaBelowRealFoldersIsAppended) {
   ASSERT_TRUE(services.Import({Wide(root)}, false, &result, PlaylistImportMode::Append, {}));
   EXPECT_EQ(Sorted(LocationsOf(result.items)), Sorted({Wide(root / "a.mp3"), Wide(root / "link-to-file.mp4")}));
 
-  // Files named one by one: media only, in the given order; missing paths leave no trace.
-  ASSERT_TRUE(services.Import({Wide(root / "sub" / "b.MKV"), Wide(root / "notes.txt"), Wide(root / "gone.mp3"),
-                               Wide(root / "pipe.mp3"), Wide(root / "a.mp3")},
+  // Files named one by one: media only, in the given order; missing paths and what is no
+  // regular file leave no trace.
+  ASSERT_TRUE(services.Import({Wide(root / "sub" / "b.MKV"), Wide(root / "gone.mp3"), Wide(root / "pipe.mp3"),
+                               Wide(root / "a.mp3")},
                               false, &result, PlaylistImportMode::Append, {}));
   EXPECT_EQ(LocationsOf(result.items), (std::vector<std::wstring>{Wide(root / "sub" / "b.MKV"), Wide(root / "a.mp3")}));
   EXPECT_FALSE(result.partial);
+
+  // A file named on its own that is neither a playlist nor a media file (a list saved
+  // without its extension) was asked for and cannot be read: the import says so.
+  const fs::path saved = dir.Write("saved", "[playlist]\nFile1=" + (root / "a.mp3").string() + "\nNumberOfEntries=1\n");
+  for (const fs::path& unknown : {saved, root / "notes.txt"}) {
+    ASSERT_TRUE(services.Import({Wide(unknown), Wide(root / "a.mp3")}, false, &result, PlaylistImportMode::Append, {}));
+    EXPECT_EQ(LocationsOf(result.items), std::vector<std::wstring>{Wide(root / "a.mp3")}) << unknown;
+    EXPECT_TRUE(result.partial) << unknown;
+  }
 }
 
 TEST_F(ImportTree, ACancelledImportReturnsNoRows) {

@@ -209,6 +209,42 @@ TEST_F(PopupWindowsTest, KeysOfTheOwnerDriveTheMenuAndEscapeClosesIt) {
   EXPECT_TRUE(popups.entries().empty());
 }
 
+// The root turns every window's pointer positions into design units before the menu sees
+// them; at scale 2 the row under such a position is the one picked and lit.
+TEST_F(PopupWindowsTest, AtScaleTwoPositionsInDesignUnitsHoverAndPickTheRowUnderThem) {
+  setenv("TOLVANE_DISPLAY_SCALE", "2", 1);
+  ui::fmx::PopupMenu rows{"Rows", {}};
+  for (const char* name : {"MOpenVideo", "MOpenAudio", "MOpenURL", "MOpenCD"}) rows.items.push_back({name, L"x"});
+  popups.Open(owner, rows, 10, 10, false);
+  ASSERT_EQ(popups.entries().size(), 1u);
+  const auto& layer = controller.layers()[0];
+  EXPECT_EQ(popups.entries()[0].height, static_cast<int>(std::ceil(layer.height * 2))) << "a window of scale 2";
+  float x = 0, y = 0;
+  ASSERT_TRUE(controller.ItemCenter("MOpenURL", &x, &y));
+  SDL_Window* popup = popups.entries()[0].window.get();
+  const auto pointer = [&](uint32_t type) {
+    SDL_Event event{};
+    event.type = type;
+    if (type == SDL_MOUSEMOTION) {
+      event.motion.windowID = SDL_GetWindowID(popup);
+      event.motion.x = static_cast<int>(x - layer.x);
+      event.motion.y = static_cast<int>(y - layer.y);
+    } else {
+      event.button.windowID = SDL_GetWindowID(popup);
+      event.button.button = SDL_BUTTON_LEFT;
+      event.button.x = static_cast<int>(x - layer.x);
+      event.button.y = static_cast<int>(y - layer.y);
+    }
+    return event;
+  };
+  std::string picked;
+  EXPECT_TRUE(popups.Event(pointer(SDL_MOUSEMOTION), &picked));
+  EXPECT_EQ(controller.layers()[0].highlight, 2) << "the third row is lit";
+  EXPECT_TRUE(popups.Event(pointer(SDL_MOUSEBUTTONDOWN), &picked));
+  EXPECT_TRUE(popups.Event(pointer(SDL_MOUSEBUTTONUP), &picked));
+  EXPECT_EQ(picked, "MOpenURL");
+}
+
 TEST_F(PopupWindowsTest, ReopeningReplacesTheWindowsAndARightClickInsideCloses) {
   popups.Open(owner, menu, 50, 40, false);
   const uint32_t old = SDL_GetWindowID(popups.entries()[0].window.get());

@@ -11,6 +11,7 @@
 
 #include "core/osd_state.h"
 #include "host/window_hit_test.h"
+#include "platform/sdl_compat.h"
 #include "platform/sdl_compat_x11.h"
 #include "tests/host/shared_fmx_ui_fixture.h"
 #include "tests/support/process.h"
@@ -28,9 +29,15 @@ class WindowBehaviorTest : public test::SharedFmxUiTest {
     SDL_SetWindowPosition(main, 100, 100);
     Settle();
   }
-  static void Settle() {
+  // Reads SDL's events for a moment, handing those of the main window to the behaviour as
+  // the root's passes do (at scale 1 window coordinates are interface units).
+  void Settle() {
     for (int i = 0; i < 10; ++i) {
-      SDL_PumpEvents();
+      SDL_Event event;
+      while (SDL_PollEvent(&event)) {
+        if (behavior && sdlcompat::WindowFromEvent(event) == main) behavior->followPointer(event);
+      }
+      if (behavior) behavior->followMove();
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
   }
@@ -157,15 +164,33 @@ TEST_F(WindowBehaviorTest, UnderAWindowManagerTheVideoDragsTheWindowAndTheEdgeRe
   }
   int free_x = -1;
   for (int x = 100; x < 700 && free_x < 0; x += 10) {
-    if (!ui->interactiveAt(static_cast<float>(x), 225, 0, 0) && Hit(x, 225) == WindowHit::Draggable) free_x = x;
+    if (!ui->interactiveAt(static_cast<float>(x), 225, 0, 0) && behavior->zoneAt(static_cast<float>(x), 225) ==
+                                                                       WindowHit::Draggable) {
+      free_x = x;
+    }
   }
   ASSERT_GE(free_x, 0) << "no draggable spot over the video";
   const SDL_Point before = Position();
-  Drag(before.x + free_x, before.y + 225, 120, 60, [&] { return Position().y - before.y == 60; });
+  Drag(before.x + free_x, before.y + 225, 120, 60,
+       [&] { return Position().y - before.y == 60 && !behavior->moving(); });
   const SDL_Point moved = Position();
   EXPECT_EQ(moved.x - before.x, 120);
   EXPECT_EQ(moved.y - before.y, 60);
   EXPECT_EQ(Size().x, 800);
+  EXPECT_FALSE(behavior->moving()) << "the release ends the move";
+
+  // A quick click: the pointer moving afterwards leaves the window where it is.
+  const int at_x = moved.x + free_x, at_y = moved.y + 225;
+  ASSERT_EQ(test::RunProcess({"xdotool", "mousemove", std::to_string(at_x), std::to_string(at_y), "mousedown", "1",
+                              "sleep", "0.01", "mouseup", "1"})
+                .exit_code,
+            0);
+  for (const int by : {40, 80, 120}) {
+    test::RunProcess({"xdotool", "mousemove", std::to_string(at_x + by), std::to_string(at_y + by)});
+    Settle();
+  }
+  EXPECT_EQ(Position().x, moved.x);
+  EXPECT_EQ(Position().y, moved.y);
 
   // The bottom bar covers the lower corners; the right edge is free between the bars.
   int edge_y = -1;
@@ -177,6 +202,21 @@ TEST_F(WindowBehaviorTest, UnderAWindowManagerTheVideoDragsTheWindowAndTheEdgeRe
   const SDL_Point size = Size();
   EXPECT_GT(size.x, 800);
   EXPECT_NEAR(static_cast<double>(size.x) / size.y, 16.0 / 9.0, 0.01) << size.x << "x" << size.y;
+
+  // A quick click on the edge: the window manager was asked for a resize but the release came
+  // before it took the pointer; the pointer moving on leaves the size alone.
+  const SDL_Point corner = Position();
+  const int edge_x = corner.x + size.x - 2;
+  ASSERT_EQ(Hit(size.x - 2, edge_y), WindowHit::ResizeRight);
+  ASSERT_EQ(test::RunProcess({"xdotool", "mousemove", std::to_string(edge_x), std::to_string(corner.y + edge_y),
+                              "mousedown", "1", "sleep", "0.01", "mouseup", "1"})
+                .exit_code,
+            0);
+  for (const int by : {40, 80, 120}) {
+    test::RunProcess({"xdotool", "mousemove", std::to_string(edge_x + by), std::to_string(corner.y + edge_y)});
+    Settle();
+  }
+  EXPECT_EQ(Size().x, size.x) << "the window grew with the pointer after the button was up";
 }
 
 TEST_F(WindowBehaviorTest, AVideoAspectChangesTheWindowOnlyWhenItChanges) {
@@ -212,7 +252,9 @@ TEST_F(WindowBehaviorTest, HitTestAsksTheFormsAndTheirModals) {
     if (!ui->interactiveAt(static_cast<float>(x), 225, 0, 0)) free_x = x;
   }
   ASSERT_GE(free_x, 0);
-  EXPECT_EQ(Hit(free_x, 225), ui->hasDismissiblePlaybackPanels() ? WindowHit::Normal : WindowHit::Draggable);
+  EXPECT_EQ(behavior->zoneAt(static_cast<float>(free_x), 225),
+            ui->hasDismissiblePlaybackPanels() ? WindowHit::Normal : WindowHit::Draggable);
+  EXPECT_EQ(Hit(free_x, 225), WindowHit::Normal) << "on X11 the program moves the window itself";
   for (int x = 6; x < 794; ++x) {
     if (ui->interactiveAt(static_cast<float>(x), 1, 0, 0)) {
       EXPECT_EQ(Hit(x, 1), WindowHit::Normal) << x;

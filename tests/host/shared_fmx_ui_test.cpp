@@ -345,6 +345,35 @@ TEST_F(SharedFmxUiTest, APasswordFormInItsOwnWindowTakesKeysAndTheMessageBox) {
   EXPECT_NEAR(ui->messageScale(), std::min(309.0f / 592, 130.0f / 292), 1e-5);
 }
 
+TEST_F(SharedFmxUiTest, TabWalksThePasswordFieldsAndReturnPressesOk) {
+  namespace password_form = player_core::password_form;
+  SDL_Window* password = MakeWindow(80, 80, 309, 130);
+  ui->bindFormWindow(SharedUiPanel::PasswordDlg, password);
+  ui->setVisible(SharedUiPanel::PasswordDlg, true);
+  Focus(password);
+  ui::fmx::Scene* form = ui->passwordScene();
+  ASSERT_TRUE(ui::fmx::focus_node(form, password_form::kPassword));
+  const auto text = [&](const char* node) {
+    std::wstring value;
+    ui::fmx::get_node_text(form, node, &value);
+    return value;
+  };
+  Dispatch(Text(password, "ab"));
+  EXPECT_THAT(Dispatch(KeyDown(password, SDLK_TAB)), IsEmpty());
+  Dispatch(Text(password, "cd"));
+  EXPECT_EQ(text(password_form::kPassword), L"ab");
+  EXPECT_EQ(text(password_form::kRetypePass), L"cd");
+  Dispatch(KeyDown(password, SDLK_TAB, KMOD_LSHIFT));
+  EXPECT_TRUE(ui::fmx::is_node_focused(form, password_form::kPassword));
+  Dispatch(KeyDown(password, SDLK_TAB));
+  Dispatch(KeyDown(password, SDLK_TAB));
+  EXPECT_TRUE(ui::fmx::is_node_focused(form, password_form::kPassword)) << "two fields: round again";
+  EXPECT_THAT(Describe(Dispatch(KeyDown(password, SDLK_RETURN))), ElementsAre("16: 1 BtOK 0 -1"));
+  // A message over the form takes Return from it.
+  ui->showMessage(L"Hasło zawiera znak spoza strony kodowej Windows-1250.", false);
+  EXPECT_THAT(Dispatch(KeyDown(password, SDLK_RETURN)), IsEmpty());
+}
+
 TEST_F(SharedFmxUiTest, ADoubleClickOnThePlaylistAlsoGivesTheDoubleClick) {
   ui->setVisible(SharedUiPanel::PanelList, true);
   ui::fmx::set_string_grid_rows(ui->playlistScene(), "PlayListOSD",

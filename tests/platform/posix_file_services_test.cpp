@@ -218,7 +218,7 @@ TEST(PosixNextFiles, TheSearchesOverAFixtureFolder) {
                            "Serial/Season S02E03/Show S02E03.mkv", "Serial/Season S02E04 bonus/Show S02E04.mkv",
                            "Film/Movie part1.avi", "Film/Movie part2.avi", "Film/Movie 1x05.avi",
                            "Film/Movie 1x06 - Finale.avi", "Film/CD1/Long film.avi", "Film/CD2/Long film.avi",
-                           "Film/notes.txt", "Film/zz extras.7z"})
+                           "Film/notes.txt", "Film/zz extras.7z", "Film/zzz koniec.mkv"})
     dir.Write(name, "x");
   PosixNextFileServices services;
   const std::wstring root = W(dir.path());
@@ -244,12 +244,13 @@ TEST(PosixNextFiles, TheSearchesOverAFixtureFolder) {
             root + L"/Film/CD2/Long film.avi");
 
   // Sorted listing: "Movie 1x05.avi", "Movie 1x06 - Finale.avi", "Movie part1.avi",
-  // "Movie part2.avi", "notes.txt", "zz extras.7z".
+  // "Movie part2.avi", "notes.txt", "zz extras.7z", "zzz koniec.mkv"; text and archive are
+  // no media.
   EXPECT_EQ(NextFileController::FindNextDirectoryFile(services, root + L"/Film/Movie 1x06 - Finale.avi").path,
             root + L"/Film/Movie part1.avi");
   EXPECT_EQ(NextFileController::FindNextDirectoryFile(services, root + L"/Film/Movie part2.avi").path,
-            root + L"/Film/zz extras.7z");
-  EXPECT_EQ(NextFileController::FindNextDirectoryFile(services, root + L"/Film/zz extras.7z").path, L"");
+            root + L"/Film/zzz koniec.mkv");
+  EXPECT_EQ(NextFileController::FindNextDirectoryFile(services, root + L"/Film/zzz koniec.mkv").path, L"");
 }
 
 }  // namespace

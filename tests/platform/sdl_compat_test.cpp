@@ -63,4 +63,55 @@ TEST(SdlCompat, AUtilityWindowStaysAboveTheOthersAndOutOfTheTaskBar) {
   EXPECT_EQ(SDL_GetWindowFlags(window.get()) & flags, flags);
 }
 
+// Window coordinates become interface units for every pointer event, the wheel's position
+// included; the wheel's amount and other events stay as they were.
+TEST(SdlCompat, PointerPositionsOfEveryPointerEventAreScaled) {
+  SDL_Event motion{};
+  motion.type = SDL_MOUSEMOTION;
+  motion.motion.x = 301;
+  motion.motion.y = 120;
+  motion.motion.xrel = -8;
+  motion.motion.yrel = 6;
+  SDL_Event press{};
+  press.type = SDL_MOUSEBUTTONDOWN;
+  press.button.x = 301;
+  press.button.y = 120;
+  SDL_Event release = press;
+  release.type = SDL_MOUSEBUTTONUP;
+  SDL_Event wheel{};
+  wheel.type = SDL_MOUSEWHEEL;
+  wheel.wheel.mouseX = 301;
+  wheel.wheel.mouseY = 120;
+  wheel.wheel.preciseY = 1.5f;
+  SDL_Event key{};
+  key.type = SDL_KEYDOWN;
+  key.key.keysym.sym = SDLK_a;
+
+  for (SDL_Event* event : {&motion, &press, &release, &wheel, &key}) {
+    tl::sdlcompat::ScalePointerPositions(*event, 0.5f);
+  }
+  EXPECT_EQ(motion.motion.x, 150);
+  EXPECT_EQ(motion.motion.y, 60);
+  EXPECT_EQ(motion.motion.xrel, -4);
+  EXPECT_EQ(motion.motion.yrel, 3);
+  for (const SDL_Event* button : {&press, &release}) {
+    EXPECT_EQ(button->button.x, 150);
+    EXPECT_EQ(button->button.y, 60);
+  }
+  const tl::sdlcompat::WheelMotion scaled = tl::sdlcompat::WheelMotionOf(wheel);
+  EXPECT_EQ(scaled.x, 150);
+  EXPECT_EQ(scaled.y, 60);
+  EXPECT_EQ(scaled.amount, 1.5f) << "steps are no position";
+  EXPECT_EQ(key.key.keysym.sym, SDLK_a);
+}
+
+// The clock of an event is when SDL took it, however much later it is read.
+TEST(SdlCompat, AnEventsTimeIsItsOwnStampOnTheTicksClock) {
+  const uint64_t now = tl::sdlcompat::TicksMs();
+  SDL_Event event{};
+  event.type = SDL_MOUSEBUTTONDOWN;
+  event.common.timestamp = static_cast<uint32_t>(now) - 700;
+  EXPECT_EQ(tl::sdlcompat::EventTimeMs(event), now - 700);
+}
+
 }  // namespace

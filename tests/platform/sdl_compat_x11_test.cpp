@@ -10,6 +10,7 @@
 #include "tests/support/x11_sdl_video.h"
 
 // Last: it brings Xlib's macros (None, Bool, Status), which nothing above should see.
+#include <SDL_syswm.h>
 #include <X11/Xlib.h>
 
 namespace {
@@ -22,6 +23,54 @@ TEST(SdlCompatX11, AnX11WindowGivesTheConnectionToItsServer) {
   Display* display = tl::sdlcompat::X11DisplayOf(window);
   ASSERT_NE(display, nullptr);
   EXPECT_EQ(std::string(XDisplayString(display)), test::X11SdlVideo::DisplayName());
+  SDL_DestroyWindow(window);
+}
+
+// A text property of the window as its type's name and its bytes; empty when missing.
+struct TextProperty {
+  std::string type;
+  std::string bytes;
+};
+
+TextProperty ReadProperty(Display* display, Window window, const char* name) {
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  TextProperty result;
+  if (XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, 1024, False, AnyPropertyType, &type,
+                         &format, &count, &after, &data) == Success &&
+      data != nullptr) {
+    if (type != 0) {
+      char* type_name = XGetAtomName(display, type);
+      result.type = type_name;
+      XFree(type_name);
+    }
+    result.bytes.assign(reinterpret_cast<const char*>(data), count);
+    XFree(data);
+  }
+  return result;
+}
+
+TEST(SdlCompatX11, ATitleBeyondAsciiReachesTheWindowManagerAsUtf8) {
+  // The C library's own locale, as the program runs.
+  SDL_Window* window = SDL_CreateWindow("compat", 0, 0, 32, 24, SDL_WINDOW_HIDDEN);
+  ASSERT_NE(window, nullptr) << SDL_GetError();
+  const std::string title = "Tolvane \xe2\x80\x94 Has\xc5\x82o";  // an em dash and an l with a stroke
+  ASSERT_TRUE(tl::sdlcompat::SetWindowTitle(window, title));
+  EXPECT_EQ(std::string(SDL_GetWindowTitle(window)), title);
+  SDL_SysWMinfo wm;
+  SDL_VERSION(&wm.version);
+  ASSERT_TRUE(SDL_GetWindowWMInfo(window, &wm)) << SDL_GetError();
+  Display* display = wm.info.x11.display;
+  const Window id = wm.info.x11.window;
+  XSync(display, False);
+  for (const char* name : {"_NET_WM_NAME", "WM_NAME"}) {
+    const TextProperty property = ReadProperty(display, id, name);
+    EXPECT_EQ(property.type, "UTF8_STRING") << name;
+    EXPECT_EQ(property.bytes, title) << name;
+  }
+  EXPECT_FALSE(tl::sdlcompat::SetWindowTitle(nullptr, title));
   SDL_DestroyWindow(window);
 }
 

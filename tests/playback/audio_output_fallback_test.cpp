@@ -13,6 +13,7 @@
 
 #include "playback/audio/pcm_level_meter.h"
 #include "playback/metal_playback.h"
+#include "playback/vlc_lib/vlc_lib.h"
 #include "tests/playback/video/video_frames.h"
 #include "tests/support/generated_media.h"
 
@@ -62,6 +63,30 @@ TEST(AudioOutputFallback, TheSystemDefaultDevicePlaysPictureClockAndSound) {
   EXPECT_GT(playback->imported(), frames + 10) << "the picture moves on with the clock";
   EXPECT_TRUE(Until([&] { return meter->levels().ready; }, 5000, prepare))
       << "the audio reaches an output that plays it";
+}
+
+// The silent output applies no volume and no mute; the library takes both and drops them.
+// What was set last is what the player answers, so the slider and the mute command show it.
+TEST(AudioOutputFallback, TheSilentOutputAnswersWithTheVolumeAndMuteLastSet) {
+  MetalPlayback playback(nullptr, Clip().string(), false, "", true, false, nullptr);
+  libvlc_media_player_t* const player = playback.player();
+  const struct {
+    int set, answered;
+  } volumes[] = {{150, 150}, {0, 0}, {77, 77}, {250, 200}, {-5, 0}};
+  for (const auto& volume : volumes) {
+    vlc_lib::SetAudioVolume(player, volume.set);
+    EXPECT_EQ(vlc_lib::GetAudioVolume(player), volume.answered) << volume.set;
+  }
+  vlc_lib::SetNormalizedNarratorVolume(player, 400);
+  EXPECT_EQ(vlc_lib::GetAudioVolume(player), 400);
+
+  vlc_lib::SetAudioMute(player, false);
+  vlc_lib::ToggleAudioMute(player);
+  EXPECT_TRUE(vlc_lib::IsAudioMuted(player));
+  vlc_lib::ToggleAudioMute(player);
+  EXPECT_FALSE(vlc_lib::IsAudioMuted(player));
+  vlc_lib::SetAudioMute(player, true);
+  EXPECT_TRUE(vlc_lib::IsAudioMuted(player));
 }
 
 TEST(AudioOutputFallback, AConfiguredDeviceThatIsMissingIsStillRefused) {

@@ -180,7 +180,7 @@ TEST_F(NapiProjektClient, ShutdownDuringASlowReplyQueuesNothingAndASecondStartIs
   ASSERT_TRUE(Start("slow", *movie_));
   EXPECT_FALSE(StartNapiProjektCheck({movie_->wstring()}, platform_, {}));
   EXPECT_TRUE(IsNapiProjektBusy());
-  const auto end = Clock::now() + std::chrono::seconds(10);
+  const auto end = Clock::now() + test::kHangBound;
   while (Requests() == requests_before_ && Clock::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   ASSERT_EQ(Requests(), requests_before_ + 1) << "the second start sent nothing";
   const auto start = Clock::now();

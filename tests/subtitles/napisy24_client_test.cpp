@@ -21,6 +21,7 @@
 #include "tests/subtitles/subtitle_archive_fixtures.h"
 #include "tests/support/fake_server.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/wait.h"
 
 namespace player::core::subtitle_services {
 namespace {
@@ -126,7 +127,7 @@ class Napisy24Client : public ::testing::Test {
   }
 
   void Wait() {
-    const auto end = Clock::now() + std::chrono::seconds(20);
+    const auto end = Clock::now() + test::kHangBound;
     while (IsNapisy24Busy() && Clock::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(2));
     ASSERT_FALSE(IsNapisy24Busy());
   }

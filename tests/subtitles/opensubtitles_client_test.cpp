@@ -18,6 +18,7 @@
 #include "tests/subtitles/subtitle_archive_fixtures.h"
 #include "tests/support/fake_server.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/wait.h"
 
 namespace player::core::subtitle_services {
 namespace {
@@ -80,9 +81,9 @@ class OpenSubtitlesClient : public ::testing::Test {
     return StartOpenSubtitlesSearch(input, automatic, auto_download, platform_,
                                     [this](UpdateType type) { notified_.push_back(type); });
   }
-  // Every record of the job, once it has ended (up to 20 s).
+  // Every record of the job, once it has ended.
   std::vector<opensubtitles::Update> Records() {
-    const auto end = Clock::now() + std::chrono::seconds(20);
+    const auto end = Clock::now() + test::kHangBound;
     while (IsOpenSubtitlesBusy() && Clock::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(2));
     EXPECT_FALSE(IsOpenSubtitlesBusy());
     std::vector<opensubtitles::Update> records;
@@ -231,7 +232,7 @@ TEST_F(OpenSubtitlesClient, AutomaticChoice) {
 TEST_F(OpenSubtitlesClient, ShutdownDuringASlowSearchQueuesNothingAndSendsNoLogOut) {
   ASSERT_TRUE(Search("slow", Input(*movie_), false, false));
   EXPECT_FALSE(StartOpenSubtitlesSearch(Input(*movie_), false, false, platform_, {})) << "one job at a time";
-  const auto end = Clock::now() + std::chrono::seconds(10);
+  const auto end = Clock::now() + test::kHangBound;
   while (Requests() < requests_before_ + 2 && Clock::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   const auto start = Clock::now();
   ShutdownOpenSubtitles();

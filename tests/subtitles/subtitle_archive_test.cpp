@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "subtitles/subtitle_archive.h"
+#include "subtitles/subtitle_text_probe.h"
 #include "tests/subtitles/subtitle_archive_fixtures.h"
 #include "tests/support/thread_cpu_time.h"
 
@@ -43,6 +44,9 @@ TEST(SubtitleArchive, FixtureTable) {
       {"not_zip", nullptr, nullptr},
       {"nul_before_other_extension", nullptr, nullptr},
       {"hostile_names", L".srt", &srt},
+      // Entries that check out but are no text are passed by.
+      {"zeros_after_text", L".srt", &srt},
+      {"only_zeros", nullptr, nullptr},
   };
   for (const Case& c : cases) {
     SubtitleArchiveEntry entry;
@@ -81,6 +85,27 @@ TEST(SubtitleArchive, SharedStreamAndCancelReturnAtOnce) {
   EXPECT_FALSE(Read(test::SubtitleArchive("upper_srt"), &entry, &cancel));
   cancel = false;
   EXPECT_TRUE(Read(test::SubtitleArchive("upper_srt"), &entry, &cancel));
+}
+
+TEST(SubtitleArchive, OnlyTextCountsAsASubtitle) {
+  const auto bytes = [](const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); };
+  const struct {
+    const char* what;
+    std::vector<uint8_t> data;
+    bool text;
+  } cases[] = {
+      {"SubRip in UTF-8", test::FixtureSubtitle(), true},
+      {"MicroDVD in Windows-1250", bytes("{1}{50}\xa3\xf3" "d\x9f|Krak\xf3w\r\n"), true},
+      {"UTF-16 with its mark", {0xFF, 0xFE, '1', 0, '\n', 0, 'A', 0}, true},
+      {"a stray end-of-file mark", bytes(std::string(200, 'a') + "\x1a"), true},
+      {"zeros", std::vector<uint8_t>(4096, 0), false},
+      {"one NUL in text", bytes(std::string("1\r\nab") + '\0' + "cd"), false},
+      {"binary", bytes("\x01\x02\x03\x04\x05\x06\x07\x08" "abc"), false},
+      {"white space only", bytes(" \r\n\t "), false},
+      {"empty", {}, false},
+      {"UTF-16 zeros", {0xFF, 0xFE, 0, 0, 0, 0}, false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(LooksLikeSubtitleText(c.data), c.text) << c.what;
 }
 
 TEST(SubtitleArchive, SupportedExtensionsAreExactAndLowerCase) {

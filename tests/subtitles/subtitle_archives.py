@@ -97,6 +97,8 @@ def main():
                                                 ("badX.srt", SRT), ("nulY.srt", SRT)]), b"badX", b"bad\xff"),
                                  b"nulY", b"nul\0"),
         "nul_before_other_extension": renamed(build([("a.srtX.nfo", SRT)]), b"a.srtX", b"a.srt\0"),
+        "zeros_after_text": build([("a.srt", SRT), ("b.srt", bytes(1 << 20))]),
+        "only_zeros": build([("b.srt", bytes(1 << 20)), ("c.txt", bytes(range(256)) * 64)]),
         "shared_stream": shared_stream(20000),
         "fifty_kib": fifty_kib(),
     }

@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -24,11 +25,14 @@ std::vector<char*> ArgvPointers(const std::vector<std::string>& argv) {
   return out;
 }
 
-pid_t Spawn(const std::vector<std::string>& argv, int out_fd, bool merge_stderr) {
+// err_fd: where standard error goes; -1 for the output (merged) or /dev/null.
+pid_t Spawn(const std::vector<std::string>& argv, int out_fd, bool merge_stderr, int err_fd = -1) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, out_fd, STDOUT_FILENO);
-  if (merge_stderr) {
+  if (err_fd >= 0) {
+    posix_spawn_file_actions_adddup2(&actions, err_fd, STDERR_FILENO);
+  } else if (merge_stderr) {
     posix_spawn_file_actions_adddup2(&actions, out_fd, STDERR_FILENO);
   } else {
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
@@ -49,13 +53,11 @@ int WaitExit(pid_t pid) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-}  // namespace
-
-ProcessResult RunProcess(const std::vector<std::string>& argv, bool merge_stderr) {
+ProcessResult Run(const std::vector<std::string>& argv, bool merge_stderr, int err_fd) {
   ProcessResult result;
   int fds[2];
   if (argv.empty() || pipe2(fds, O_CLOEXEC) != 0) return result;
-  const pid_t pid = Spawn(argv, fds[1], merge_stderr);
+  const pid_t pid = Spawn(argv, fds[1], merge_stderr, err_fd);
   close(fds[1]);
   if (pid < 0) {
     close(fds[0]);
@@ -72,6 +74,31 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, bool merge_stderr
   }
   close(fds[0]);
   result.exit_code = WaitExit(pid);
+  return result;
+}
+
+}  // namespace
+
+ProcessResult RunProcess(const std::vector<std::string>& argv, bool merge_stderr) {
+  return Run(argv, merge_stderr, -1);
+}
+
+ProcessResult RunProcessApart(const std::vector<std::string>& argv) {
+  // A file in memory, read once the child ended: no second pipe to drain meanwhile.
+  const int errors = memfd_create("stderr", MFD_CLOEXEC);
+  if (errors < 0) return {};
+  ProcessResult result = Run(argv, false, errors);
+  char buf[65536];
+  for (off_t at = 0;;) {
+    const ssize_t n = pread(errors, buf, sizeof buf, at);
+    if (n > 0) {
+      result.errors.append(buf, static_cast<size_t>(n));
+      at += n;
+    } else if (n == 0 || errno != EINTR) {
+      break;
+    }
+  }
+  close(errors);
   return result;
 }
 

@@ -11,10 +11,13 @@ namespace test {
 struct ProcessResult {
   int exit_code = -1;  // -1 when the program could not be started or was killed
   std::string output;  // standard output; standard error is discarded unless merged
+  std::string errors;  // standard error, only from RunProcessApart
 };
 
 // Runs argv[0] (searched in PATH) to completion. Blocks the caller.
 ProcessResult RunProcess(const std::vector<std::string>& argv, bool merge_stderr = false);
+// The same with standard error kept apart in `errors`.
+ProcessResult RunProcessApart(const std::vector<std::string>& argv);
 
 // Bytes this process has read so far (every read and pread), from the kernel's counter in
 // /proc/self/io; 0 when the counter cannot be read.

@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -197,6 +198,32 @@ TEST(PlayerWindowControls, OnlyAPressAndReleaseOnTheSameVisibleButtonCount) {
   const auto seen = Drain();
   EXPECT_EQ(Count(seen, SDL_WINDOWEVENT, SDL_WINDOWEVENT_CLOSE), 0) << "hidden buttons do nothing";
   EXPECT_EQ(Count(seen, SDL_MOUSEBUTTONDOWN), 1);
+}
+
+// At display scale 2 the buttons are twice as big, drawn and clickable alike: a click near
+// the drawn rim, outside a button of scale 1, still closes.
+TEST(PlayerWindowControls, AtScaleTwoTheButtonsGrowWithTheInterface) {
+  struct ScaleTwo {
+    ScaleTwo() { setenv("TOLVANE_DISPLAY_SCALE", "2", 1); }
+    ~ScaleTwo() { unsetenv("TOLVANE_DISPLAY_SCALE"); }
+  } scaleTwo;
+  MetalHost::Options options = Window();
+  options.width = 160;
+  options.height = 80;
+  MetalHost host(options);
+  const ContentPoint close{34, 28}, minimize{82, 28};
+  host.setWindowControls(true, close, minimize);
+  const TLPlayerWindowControls& controls = *MetalHostInspector::WindowControls(host);
+  EXPECT_EQ(controls.closeFrame().w, 2 * TLPlayerWindowControls::kFrameSize);
+  ASSERT_TRUE(host.drawFrame(kNothing, 0xFF000000, nullptr));
+  EXPECT_EQ(PresentedRgb(host, 34 + 10, 28), 0xFF5F57u) << "drawn at twice the size";
+  EXPECT_EQ(PresentedRgb(host, 82, 28 + 10), 0xFEBC2Eu);
+  Drain();
+  Button(host.window(), true, 34 + 11, 28);
+  Button(host.window(), false, 34 + 11, 28);
+  const auto seen = Drain();
+  EXPECT_EQ(Count(seen, SDL_WINDOWEVENT, SDL_WINDOWEVENT_CLOSE), 1);
+  EXPECT_EQ(Count(seen, SDL_MOUSEBUTTONDOWN) + Count(seen, SDL_MOUSEBUTTONUP), 0);
 }
 
 TEST(PlayerWindowControls, EventsOfOtherWindowsPassThrough) {

@@ -1,0 +1,24 @@
+"""Fake media server whose addresses fail: GET /missing... answers 404 with a small web page;
+GET /unseekable... sends the file given by --file whole, with a 200 to every request and no
+byte ranges, so that a player cannot seek in it."""
+import os
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from fake_http import FakeHandler, serve  # noqa: E402
+
+
+class Handler(FakeHandler):
+    def do_GET(self):
+        if self.path.startswith("/unseekable") and self.options.file:
+            with open(self.options.file, "rb") as f:
+                data = f.read()
+            try:
+                self.reply(200, data, "video/mp4")
+            except (BrokenPipeError, ConnectionResetError):
+                pass
+            return
+        self.reply(404, b"<html><body>Not Found</body></html>", "text/html")
+
+
+serve(Handler, [(("--file",), {"default": None})])

@@ -1,0 +1,272 @@
+// The real program's own windows as the window manager and the keyboard meet them, under a
+// private X server with openbox, driven by xdotool: the form windows' titles, the password
+// dialog's keys on a copy of a clip it locks and unlocks, and the question whether the
+// service languages follow a new interface language.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/app/tolvane_program.h"
+#include "tests/support/generated_media.h"
+#include "tests/support/private_xvfb.h"
+#include "tests/support/process.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using test::WaitUntil;
+
+fs::path RedClip() {
+  return test::GeneratedMedia("tolvane_red_30s.mkv", {"-f", "lavfi", "-i", "color=c=red:s=320x180:r=25:d=30", "-c:v",
+                                                      "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p"});
+}
+
+// One red second, then blue ones: back on red, the clip has ended and stopped on its first frame.
+fs::path RedThenBlueClip() {
+  return test::GeneratedMedia("tolvane_red_then_blue_11s.mkv",
+                              {"-f", "lavfi", "-i", "color=c=red:s=320x180:r=25:d=1", "-f", "lavfi", "-i",
+                               "color=c=blue:s=320x180:r=25:d=10", "-filter_complex", "[0:v][1:v]concat=n=2:v=1:a=0",
+                               "-c:v", "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p"});
+}
+
+bool Reddish(uint32_t rgb) { return (rgb >> 16 & 0xFF) > 180 && (rgb >> 8 & 0xFF) < 80 && (rgb & 0xFF) < 80; }
+bool Bluish(uint32_t rgb) { return (rgb >> 16 & 0xFF) < 80 && (rgb >> 8 & 0xFF) < 80 && (rgb & 0xFF) > 180; }
+bool Coloured(uint32_t rgb) { return Reddish(rgb) || Bluish(rgb); }
+
+// The window manager's name of a window as xprop prints it in a UTF-8 locale.
+std::string NetWmName(const std::string& window) {
+  std::string line =
+      test::RunProcess({"env", "LC_ALL=C.UTF-8", "xprop", "-id", window, "_NET_WM_NAME"}).output;
+  while (!line.empty() && line.back() == '\n') line.pop_back();
+  return line;
+}
+
+// The system's message box: the one window named "Tolvane" that has no class, with its place
+// on the screen (the window manager's frame not included).
+struct SystemBox {
+  std::string id;
+  test::WindowGeometry geometry;
+};
+std::optional<SystemBox> FindSystemBox() {
+  std::istringstream lines(test::RunProcess({"xwininfo", "-root", "-tree"}).output);
+  for (std::string line; std::getline(lines, line);) {
+    const size_t name = line.find("\"Tolvane\": ()");
+    if (name == std::string::npos) continue;
+    SystemBox box;
+    std::istringstream(line) >> box.id;
+    int x = 0, y = 0;
+    if (std::sscanf(line.c_str() + name, "\"Tolvane\": () %dx%d+%d+%d +%d+%d", &box.geometry.width,
+                    &box.geometry.height, &x, &y, &box.geometry.x, &box.geometry.y) == 6) {
+      return box;
+    }
+  }
+  return std::nullopt;
+}
+
+bool Inside(const test::WindowGeometry& outer, int x, int y, int width, int height) {
+  return x >= outer.x && y >= outer.y && x + width <= outer.x + outer.width && y + height <= outer.y + outer.height;
+}
+bool Meets(const test::WindowGeometry& a, int x, int y, int width, int height) {
+  return x < a.x + a.width && a.x < x + width && y < a.y + a.height && a.y < y + height;
+}
+
+// The first bytes of a file.
+std::string Head(const fs::path& file, size_t count) { return test::ReadAll(file).substr(0, count); }
+
+class TolvaneDialogs : public ::testing::Test {
+ protected:
+  std::unique_ptr<test::TolvaneRun> Start(std::vector<std::string> arguments) {
+    return test::StartWithMainWindow(home_, std::move(arguments), window_);
+  }
+  void Activate(const std::string& window) const {
+    test::RunProcess({"xdotool", "windowactivate", "--sync", window});
+  }
+  static void Key(const std::string& key) {
+    test::RunProcess({"xdotool", "key", key});
+    std::this_thread::sleep_for(300ms);
+  }
+  static void Type(const std::string& text) { test::RunProcess({"xdotool", "type", "--delay", "40", text}); }
+  // The one visible window whose name matches, once there is one.
+  static std::string Window(const std::string& pattern) {
+    const auto found = test::FindWindows(pattern);
+    return found.empty() ? std::string() : found.front();
+  }
+  static bool Gone(const std::string& pattern) {
+    return WaitUntil([&] { return test::FindWindows(pattern, 0ms).empty(); });
+  }
+  bool CentreBecomes(const std::function<bool(uint32_t)>& wanted) const {
+    return WaitUntil([&] {
+      const auto geometry = test::GeometryOf(window_);
+      return wanted(test::Shoot({geometry.x + geometry.width / 4, geometry.y + geometry.height / 2, 1, 1}).at(0, 0));
+    });
+  }
+  void WriteSettings(const std::string& general) const {
+    fs::create_directories(home_.settings_folder());
+    std::ofstream(home_.settings_folder() / "SettingsX.ini") << "[General]\r\n" << general;
+  }
+
+  test::PrivateXvfb x_{1280, 800};
+  test::WindowManager wm_;
+  test::TolvaneHome home_;
+  std::string window_;
+};
+
+TEST_F(TolvaneDialogs, EveryFormWindowNamesItselfInUtf8) {
+  test::TempDir media;
+  const fs::path clip = media.path() / "film.mkv";
+  fs::copy_file(RedClip(), clip);
+  WriteSettings("SelLang=Polski\r\n");
+  auto run = Start({"--media", clip.string()});
+  ASSERT_FALSE(window_.empty());
+  ASSERT_TRUE(CentreBecomes(Reddish)) << "the clip plays, so the password can be set";
+
+  struct Form {
+    const char* key;
+    const char* pattern;
+    const char* name;
+  };
+  const Form forms[] = {
+      {"F2", "^Tolvane - Ustawienia$", "Tolvane - Ustawienia"},
+      {"F3", "^Tolvane - Otw.+ URL$", "Tolvane - Otwórz URL"},
+      {"F10", "^Tolvane .+Has.+o$", "Tolvane — Hasło"},
+  };
+  for (const Form& form : forms) {
+    Activate(window_);
+    Key(form.key);
+    const std::string window = Window(form.pattern);
+    ASSERT_FALSE(window.empty()) << form.key << " shows its form";
+    EXPECT_EQ(NetWmName(window), std::string("_NET_WM_NAME(UTF8_STRING) = \"") + form.name + "\"") << form.key;
+    Activate(window);
+    Key("Escape");
+    EXPECT_TRUE(Gone(form.pattern)) << form.key;
+  }
+  run->Terminate();
+  EXPECT_EQ(run->WaitExit(), 0);
+}
+
+TEST_F(TolvaneDialogs, ThePasswordDialogTakesTabAndReturnAndRefusesAWrongPassword) {
+  test::TempDir media;
+  const fs::path clip = media.path() / "film.mkv";
+  fs::copy_file(RedThenBlueClip(), clip);
+  const std::string unlocked = Head(clip, 16);
+  WriteSettings("SelLang=Polski\r\n");
+  constexpr char kDialog[] = "^Tolvane .+Has.+o$";
+  {
+    auto run = Start({"--media", clip.string()});
+    ASSERT_FALSE(window_.empty());
+    ASSERT_TRUE(CentreBecomes(Coloured));
+    Key("space");  // paused, the clip stays open while the password is typed
+    Key("F10");
+    const std::string dialog = Window(kDialog);
+    ASSERT_FALSE(dialog.empty()) << "F10 asks for a new password";
+    Activate(dialog);
+    Type("tajne");
+    Key("Tab");
+    Type("tajne");
+    Key("Return");
+    EXPECT_TRUE(Gone(kDialog)) << "Tab reached the repeat field and Return pressed OK";
+    run->Terminate();
+    ASSERT_EQ(run->WaitExit(), 0);
+  }
+  ASSERT_EQ(Head(clip, 8), "TOL2    ") << "closing the media locked it";
+
+  auto run = Start({"--media", clip.string()});
+  ASSERT_FALSE(window_.empty());
+  const std::string dialog = Window(kDialog);
+  ASSERT_FALSE(dialog.empty()) << "the locked file asks for its password";
+  Activate(dialog);
+  Type("zle");
+  Key("Return");
+  // A refused password leaves the dialog with empty fields: the right one typed after it opens.
+  Type("tajne");
+  Key("Return");
+  EXPECT_TRUE(Gone(kDialog));
+  EXPECT_TRUE(CentreBecomes(Bluish)) << "the right password opens the file";
+  // At its end the file is locked and opened again on its first frame, with the password it had.
+  EXPECT_TRUE(CentreBecomes(Reddish)) << "the end of the clip";
+  EXPECT_TRUE(test::FindWindows(kDialog, 0ms).empty()) << "the password was not asked again";
+  EXPECT_EQ(Head(clip, 16), unlocked) << "unlocked while it is open";
+  run->Terminate();
+  ASSERT_EQ(run->WaitExit(), 0);
+  EXPECT_EQ(Head(clip, 8), "TOL2    ") << "and locked again";
+}
+
+TEST_F(TolvaneDialogs, TheLanguageQuestionComesWithNoMenuAndTakesNoClickMeant) {
+  WriteSettings("SelLang=Polski\r\n");
+  auto run = Start({});
+  ASSERT_FALSE(window_.empty());
+  const test::WindowGeometry main = test::GeometryOf(window_);
+  const auto menu = test::PopupOpenedBy([&] {
+    test::RunProcess({"xdotool", "mousemove", "--window", window_, "150", "120", "click", "3"});
+  });
+  ASSERT_TRUE(menu.has_value()) << "a right click opens the context menu";
+  // Row 8 is "Język"; resting on it opens the languages: "Polski", then "english".
+  const auto languages = test::PopupOpenedBy([&] {
+    test::RunProcess({"xdotool", "mousemove", std::to_string(menu->x + menu->width / 2),
+                      std::to_string(menu->y + test::kMenuPadding + 8 * test::kMenuRowHeight + test::kMenuRowHeight / 2)});
+  });
+  ASSERT_TRUE(languages.has_value()) << "the language submenu";
+  const test::Screenshot drawn = test::Shoot(*menu);
+  test::RunProcess({"xdotool", "mousemove", std::to_string(languages->x + languages->width / 2),
+                    std::to_string(languages->y + test::kMenuPadding + test::kMenuRowHeight +
+                                   test::kMenuRowHeight / 2)});
+  std::this_thread::sleep_for(300ms);
+  test::RunProcess({"xdotool", "click", "1"});
+  std::optional<SystemBox> box;
+  ASSERT_TRUE(WaitUntil([&] { return (box = FindSystemBox()).has_value(); })) << "the question comes";
+
+  // Where the menu was, beside the box and its frame, the main window is drawn anew.
+  const test::WindowGeometry framed{box->geometry.x - 30, box->geometry.y - 30, box->geometry.width + 60,
+                                    box->geometry.height + 60};
+  constexpr int kSquare = 16;
+  std::optional<std::pair<int, int>> spot;
+  for (int y = menu->y; !spot && y + kSquare <= menu->y + menu->height; y += 4) {
+    for (int x = menu->x; !spot && x + kSquare <= menu->x + menu->width; x += 4) {
+      if (Inside(main, x, y, kSquare, kSquare) && !Meets(framed, x, y, kSquare, kSquare)) spot = {x, y};
+    }
+  }
+  ASSERT_TRUE(spot.has_value()) << "the menu reaches beyond the box inside the main window";
+  const test::Screenshot now = test::Shoot(*menu);
+  bool same = true;
+  for (int y = spot->second; y < spot->second + kSquare; ++y) {
+    for (int x = spot->first; x < spot->first + kSquare; ++x) {
+      same = same && drawn.at(x - menu->x, y - menu->y) == now.at(x - menu->x, y - menu->y);
+    }
+  }
+  EXPECT_FALSE(same) << "the menu stays drawn under the question";
+
+  // A right click on the main window while the question is up is refused; once it is answered,
+  // the next right click opens its menu where it was made.
+  const test::WindowGeometry refused{main.x + main.width - 60, main.y + 60, 1, 1};
+  ASSERT_FALSE(Meets(framed, refused.x, refused.y, 1, 1));
+  test::RunProcess({"xdotool", "mousemove", std::to_string(refused.x), std::to_string(refused.y), "click", "3"});
+  test::RunProcess({"xdotool", "windowactivate", "--sync", box->id});
+  test::RunProcess({"xdotool", "key", "Escape"});
+  ASSERT_TRUE(WaitUntil([] { return !FindSystemBox().has_value(); })) << "Escape answers no";
+  // The new language is saved once the question is over.
+  ASSERT_TRUE(WaitUntil([&] {
+    return test::IniValue(test::ReadAll(home_.settings_folder() / "SettingsX.ini"), "SelLang") == "english";
+  }));
+  const auto next = test::PopupOpenedBy([&] {
+    test::RunProcess({"xdotool", "mousemove", "--window", window_, "100", "250", "click", "3"});
+  });
+  ASSERT_TRUE(next.has_value()) << "a right click after the question opens the menu";
+  EXPECT_NEAR(next->x, main.x + 100, 4);
+  EXPECT_NEAR(next->y, main.y + 250, 4);
+  run->Terminate();
+  EXPECT_EQ(run->WaitExit(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,313 @@
+// Playlists in the real program under a private X server with a window manager, the file
+// dialogs answered by a zenity on PATH that names the file each test chose: a playlist
+// document as the start-up media plays its first row; the next file of the folder skips a
+// playlist; a list saved under a bare name comes back through "Add a playlist…"; a list
+// that cannot be read says so.
+//
+// Texts on screen are recognised by the width of their ink next to the same text drawn by
+// ImageMagick in the forms' font.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/app/tolvane_program.h"
+#include "tests/platform/scoped_environment.h"
+#include "tests/support/generated_media.h"
+#include "tests/support/private_xvfb.h"
+#include "tests/support/process.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using test::WaitUntil;
+
+// A picture that moves all the time, and one of plain blue.
+fs::path MovingClip() {
+  return test::GeneratedMedia("tolvane_playlist_moving_60s.mkv", {"-f", "lavfi", "-i", "testsrc2=s=320x180:r=25:d=60",
+                                                                  "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt",
+                                                                  "yuv420p"});
+}
+fs::path BlueClip() {
+  return test::GeneratedMedia("tolvane_blue_30s.mkv", {"-f", "lavfi", "-i", "color=c=blue:s=320x180:r=25:d=30", "-c:v",
+                                                       "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p"});
+}
+fs::path ShortRedClip() {
+  return test::GeneratedMedia("tolvane_playlist_red_2s.mkv", {"-f", "lavfi", "-i", "color=c=red:s=320x180:r=25:d=2",
+                                                              "-c:v", "libx264", "-preset", "veryfast", "-pix_fmt",
+                                                              "yuv420p"});
+}
+
+bool Bluish(uint32_t rgb) { return (rgb >> 16 & 0xFF) < 80 && (rgb >> 8 & 0xFF) < 80 && (rgb & 0xFF) > 180; }
+
+// A part of the main window, in its own pixels.
+struct Area {
+  int x, y, width, height;
+};
+// The title in the top panel, a part of the picture clear of every panel, the rows of the
+// playlist panel and the text of the message box, in a main window of its first size
+// (704 x 396).
+constexpr Area kTitle{100, 2, 504, 26};
+constexpr Area kPicture{20, 100, 200, 150};
+constexpr Area kPlaylistRows{404, 50, 242, 50};
+constexpr Area kMessageText{80, 140, 540, 70};
+// The message box's OK button; the playlist panel's add, clear and save buttons.
+constexpr int kOkX = 555, kOkY = 289;
+constexpr int kToolbarY = 276;
+constexpr int kAddX = 417;
+constexpr int kClearX = 473;
+constexpr int kSaveX = 501;
+constexpr int kTitlePoints = 13;
+constexpr int kMessagePoints = 15;
+
+// The width of the pixels brighter than `threshold` in every channel; 0 when none.
+int InkWidth(const test::Screenshot& shot, uint32_t threshold = 200) {
+  int left = shot.width, right = -1;
+  for (int y = 0; y < shot.height; ++y) {
+    for (int x = 0; x < shot.width; ++x) {
+      const uint32_t rgb = shot.at(x, y);
+      if ((rgb >> 16 & 0xFF) > threshold && (rgb >> 8 & 0xFF) > threshold && (rgb & 0xFF) > threshold) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+      }
+    }
+  }
+  return right < 0 ? 0 : right - left + 1;
+}
+
+// The width of the ink of `text` in the forms' font at that size.
+int RenderedWidth(const std::string& text, int points) {
+  const auto out = test::RunProcess({"convert", "-font", "DejaVu-Sans", "-pointsize", std::to_string(points),
+                                     "label:" + text, "-trim", "-format", "%w", "info:"});
+  return std::atoi(out.output.c_str());
+}
+
+class TolvanePlaylist : public ::testing::Test {
+ protected:
+  TolvanePlaylist() {
+    // The file dialogs are a zenity that counts its questions and names the chosen file;
+    // never a desktop portal.
+    const fs::path zenity = tools_.Write("zenity", "#!/bin/sh\necho asked >> '" + (tools_.path() / "asked").string() +
+                                                       "'\ncat '" + (tools_.path() / "chosen").string() + "'\n");
+    fs::permissions(zenity, fs::perms::owner_all);
+    const char* path = std::getenv("PATH");
+    env_.Set("PATH", (tools_.path().string() + ":" + (path ? path : "/usr/bin:/bin")).c_str());
+    env_.Set("DBUS_SESSION_BUS_ADDRESS", nullptr);
+    fs::create_directories(home_.settings_folder());
+  }
+
+  void WriteSettings(const std::string& more = {}) const {
+    std::ofstream(home_.settings_folder() / "SettingsX.ini") << "[General]\r\nSelLang=Polski\r\n" << more;
+  }
+  std::unique_ptr<test::TolvaneRun> Start(std::vector<std::string> arguments) {
+    return test::StartWithMainWindow(home_, std::move(arguments), window_);
+  }
+  std::string Settings() const { return test::ReadAll(home_.settings_folder() / "SettingsX.ini"); }
+
+  void Activate() const { test::RunProcess({"xdotool", "windowactivate", "--sync", window_}); }
+  void MoveTo(int x, int y) const {
+    test::RunProcess({"xdotool", "mousemove", "--window", window_, std::to_string(x), std::to_string(y)});
+  }
+  void Click(int x, int y, int button = 1) const {
+    MoveTo(x, y);
+    test::RunProcess({"xdotool", "click", std::to_string(button)});
+  }
+  test::Screenshot Shoot(const Area& area) const {
+    const test::WindowGeometry window = test::GeometryOf(window_);
+    return test::Shoot({window.x + area.x, window.y + area.y, area.width, area.height});
+  }
+  // Ink as wide as `text` at that size (within a few pixels).
+  bool Shows(const Area& area, const std::string& text, int points) const {
+    const int expected = RenderedWidth(text, points);
+    return std::abs(InkWidth(Shoot(area)) - expected) <= 2 + expected / 25;
+  }
+  uint32_t Centre() const {
+    const test::WindowGeometry window = test::GeometryOf(window_);
+    return test::Shoot({window.x + window.width / 2, window.y + window.height / 2, 1, 1}).at(0, 0);
+  }
+
+  // The top panel wakes under the pointer near the top edge.
+  void WakeTop() const { MoveTo(300 + std::rand() % 50, 8 + std::rand() % 4); }
+
+  void Choose(const fs::path& file) const { std::ofstream(tools_.path() / "chosen") << file.string() << "\n"; }
+  size_t DialogsAsked() const {
+    const std::string log = test::ReadAll(tools_.path() / "asked");
+    return static_cast<size_t>(std::count(log.begin(), log.end(), '\n'));
+  }
+  // Runs `click` until a file dialog is asked: a click the program was not ready for is
+  // repeated; each try waits a few seconds for the dialog.
+  bool DialogAskedAfter(const std::function<void()>& click) const {
+    const size_t asked = DialogsAsked();
+    return WaitUntil([&] {
+      click();
+      return WaitUntil([&] { return DialogsAsked() > asked; }, 5s);
+    });
+  }
+
+  // The panel's toolbar shows its add button.
+  bool PlaylistPanelShown() const { return InkWidth(Shoot({kAddX - 8, kToolbarY - 8, 16, 16})) > 0; }
+  // The media menu's first row shows the playlist panel (or hides it when it is shown).
+  bool ShowPlaylistPanel() const {
+    return WaitUntil([&] {
+      if (PlaylistPanelShown()) return true;
+      Activate();
+      const auto menu = test::PopupOpenedBy([&] { Click(200, 150, 3); });
+      if (!menu) return false;
+      test::RunProcess({"xdotool", "mousemove", std::to_string(menu->x + menu->width / 3),
+                        std::to_string(menu->y + test::kMenuPadding + test::kMenuRowHeight / 2), "click", "1"});
+      return WaitUntil([&] { return PlaylistPanelShown(); }, 5s);
+    });
+  }
+  // The add button's menu, then "Dodaj listę odtwarzania…", which asks for the file.
+  bool AddPlaylistThroughTheDialog(const fs::path& file) const {
+    Choose(file);
+    return DialogAskedAfter([&] {
+      const auto menu = test::PopupOpenedBy([&] { Click(kAddX, kToolbarY); });
+      if (!menu) return;
+      test::RunProcess({"xdotool", "mousemove", std::to_string(menu->x + menu->width / 3),
+                        std::to_string(menu->y + test::kMenuPadding + test::kMenuRowHeight + test::kMenuRowHeight / 2),
+                        "click", "1"});
+    });
+  }
+  int RowInk() const { return test::WhitePixels(Shoot(kPlaylistRows)); }
+
+  test::PrivateXvfb x_{1280, 800};
+  test::WindowManager wm_;
+  test::TolvaneHome home_;
+  test::TempDir media_;
+  test::TempDir tools_;
+  test::ScopedEnvironment env_;
+  std::string window_;
+};
+
+TEST_F(TolvanePlaylist, APlaylistAsTheStartupMediaPlaysItsFirstRow) {
+  WriteSettings("AutoResume=true\r\n");
+  fs::create_directories(media_.path() / "filmy");
+  const fs::path first = media_.path() / "filmy" / "Zażółć gęślą.mkv";
+  const fs::path second = media_.path() / "niebieski.mkv";
+  fs::copy_file(MovingClip(), first);
+  fs::copy_file(BlueClip(), second);
+  // The first row relative to the list's folder, the second absolute.
+  const fs::path list = media_.Write("lista.m3u", "#EXTM3U\nfilmy/Zażółć gęślą.mkv\n" + second.string() + "\n");
+
+  auto run = Start({"--media", list.string()});
+  ASSERT_FALSE(window_.empty());
+  EXPECT_TRUE(WaitUntil([&] {
+    WakeTop();
+    return Shows(kTitle, "Zażółć gęślą.mkv", kTitlePoints);
+  })) << "the title names the first row, not the list";
+  const std::string picture = Shoot(kPicture).rgb;
+  EXPECT_TRUE(WaitUntil([&] { return Shoot(kPicture).rgb != picture; })) << "the picture moves";
+
+  run->Terminate();
+  ASSERT_EQ(run->WaitExit(), 0);
+  EXPECT_EQ(test::IniValue(Settings(), "AutoResumeFile"), first.string()) << Settings();
+  EXPECT_GT(std::atol(test::IniValue(Settings(), "AutoResumePos").c_str()), 0) << "the time moved\n" << Settings();
+  const std::vector<std::string> recent = test::IniSection(Settings(), "LastOpenList");
+  ASSERT_FALSE(recent.empty()) << Settings();
+  EXPECT_EQ(recent.back(), first.string()) << "the first row opened first";
+  EXPECT_EQ(std::find(recent.begin(), recent.end(), list.string()), recent.end()) << "the list itself never opens";
+  const std::string playlist = test::ReadAll(home_.settings_folder() / "PlayList.pls");
+  EXPECT_NE(playlist.find("File1=" + first.string() + "\r\n"), std::string::npos) << playlist;
+  EXPECT_NE(playlist.find("File2=" + second.string() + "\r\n"), std::string::npos) << playlist;
+}
+
+TEST_F(TolvanePlaylist, TheNextFileOfTheFolderStepsOverAPlaylist) {
+  WriteSettings("AutoStartNextFile=true\r\n");
+  // The folder lists its names in order, the playlist between the two films. The first
+  // film's name has no digit, no "a" and no episode marker, so that only the folder's order
+  // leads on from it.
+  const fs::path before = media_.path() / "jeden.mkv";
+  media_.Write("lista.m3u", "ostatni.mkv\n");
+  const fs::path after = media_.path() / "ostatni.mkv";
+  fs::copy_file(ShortRedClip(), before);
+  fs::copy_file(BlueClip(), after);
+
+  auto run = Start({"--media", before.string()});
+  ASSERT_FALSE(window_.empty());
+  EXPECT_TRUE(WaitUntil([&] { return Bluish(Centre()); })) << "the film after the playlist plays";
+
+  run->Terminate();
+  ASSERT_EQ(run->WaitExit(), 0);
+  EXPECT_EQ(test::IniSection(Settings(), "LastOpenList"), (std::vector<std::string>{after.string(), before.string()}))
+      << "the playlist is never opened as a film\n"
+      << Settings();
+}
+
+TEST_F(TolvanePlaylist, AListSavedUnderABareNameComesBackThroughAddAPlaylist) {
+  WriteSettings();
+  const fs::path first = media_.path() / "pierwszy ż.mkv";
+  const fs::path second = media_.path() / "drugi.mkv";
+  fs::copy_file(BlueClip(), first);
+  fs::copy_file(BlueClip(), second);
+  std::ofstream(home_.settings_folder() / "PlayList.pls")
+      << "[playlist]\r\nFile1=" << first.string() << "\r\nTitle1=Pierwszy\r\nFile2=" << second.string()
+      << "\r\nTitle2=Drugi\r\nNumberOfEntries=2\r\nVersion=2\r\n";
+
+  auto run = Start({});
+  ASSERT_FALSE(window_.empty());
+  ASSERT_TRUE(ShowPlaylistPanel());
+  ASSERT_TRUE(WaitUntil([&] { return RowInk() > 0; })) << "the working playlist's rows";
+
+  Choose(media_.path() / "zapisana");
+  ASSERT_TRUE(DialogAskedAfter([&] { Click(kSaveX, kToolbarY); })) << "the save dialog";
+  const fs::path saved = media_.path() / "zapisana.pls";
+  ASSERT_TRUE(WaitUntil([&] { return fs::exists(saved); })) << "saved with the PLS extension";
+  EXPECT_FALSE(fs::exists(media_.path() / "zapisana"));
+  const std::string document = test::ReadAll(saved);
+  EXPECT_NE(document.find("File1=" + first.string() + "\r\nTitle1=Pierwszy\r\n"), std::string::npos) << document;
+  EXPECT_NE(document.find("File2=" + second.string() + "\r\nTitle2=Drugi\r\n"), std::string::npos) << document;
+
+  ASSERT_TRUE(WaitUntil([&] {
+    Click(kClearX, kToolbarY);
+    return WaitUntil([&] { return RowInk() == 0; }, 5s);
+  })) << "the list is cleared";
+  ASSERT_TRUE(AddPlaylistThroughTheDialog(saved));
+  EXPECT_TRUE(WaitUntil([&] { return RowInk() > 0; })) << "the rows come back";
+
+  run->Terminate();
+  ASSERT_EQ(run->WaitExit(), 0);
+  const std::string playlist = test::ReadAll(home_.settings_folder() / "PlayList.pls");
+  EXPECT_NE(playlist.find("File1=" + first.string() + "\r\nTitle1=Pierwszy\r\n"), std::string::npos) << playlist;
+  EXPECT_NE(playlist.find("File2=" + second.string() + "\r\nTitle2=Drugi\r\n"), std::string::npos) << playlist;
+}
+
+TEST_F(TolvanePlaylist, AListThatCannotBeReadSaysSo) {
+  WriteSettings();
+  std::string garbage;
+  for (int i = 0; i < 300; ++i) garbage += static_cast<char>((i * 37 + 11) & 0xFF);
+  const fs::path broken = media_.Write("zepsuta.pls", garbage);
+  // A list saved without its extension, chosen through the "every file" filter.
+  const fs::path bare = media_.Write("bez rozszerzenia", "[playlist]\r\nFile1=" + BlueClip().string() +
+                                                          "\r\nNumberOfEntries=1\r\nVersion=2\r\n");
+
+  auto run = Start({});
+  ASSERT_FALSE(window_.empty());
+  ASSERT_TRUE(ShowPlaylistPanel());
+  const auto told = [&] { return Shows(kMessageText, "Nie udało się odczytać części playlisty.", kMessagePoints); };
+  for (const fs::path& file : {broken, bare}) {
+    ASSERT_TRUE(AddPlaylistThroughTheDialog(file)) << file;
+    EXPECT_TRUE(WaitUntil(told)) << file;
+    EXPECT_TRUE(WaitUntil([&] {
+      Click(kOkX, kOkY);
+      return WaitUntil([&] { return !told(); }, 5s);
+    })) << "the message is closed";
+  }
+  EXPECT_EQ(RowInk(), 0) << "nothing was added";
+
+  run->Terminate();
+  ASSERT_EQ(run->WaitExit(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,230 @@
+// The real program under a private X server with a window manager, driven with the pointer by
+// xdotool: quick clicks and double clicks on the video and a drag of the window, and at
+// display scale 2 a popup menu's rows, the wheel and the window's own close button. Places
+// of controls come from the main form laid out for the window's size in interface units.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "form/node_access.h"
+#include "tests/app/tolvane_program.h"
+#include "tests/assets/asset_scenes.h"
+#include "tests/assets/main_window_model.h"
+#include "tests/support/generated_media.h"
+#include "tests/support/private_xvfb.h"
+#include "tests/support/process.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using test::MovingClip;
+using test::WaitUntil;
+
+void Xdotool(std::vector<std::string> arguments) {
+  arguments.insert(arguments.begin(), "xdotool");
+  ASSERT_EQ(test::RunProcess(arguments).exit_code, 0);
+}
+
+std::string Text(int value) { return std::to_string(value); }
+
+fs::path GreyClip() {
+  return test::GeneratedMedia("tolvane_grey_30s.mkv", {"-f", "lavfi", "-i", "color=c=gray:s=320x180:r=25:d=30",
+                                                       "-c:v", "libx264", "-preset", "veryfast", "-pix_fmt",
+                                                       "yuv420p"});
+}
+
+struct Point {
+  int x = 0, y = 0;
+};
+
+struct Bounds {
+  int left = 0, top = 0, right = 0, bottom = 0;
+  Point centre() const { return {(left + right) / 2, (top + bottom) / 2}; }
+};
+
+// Where a node of a main-form panel lies in a window of width x height interface units.
+Bounds FormBounds(std::string_view panel, const char* node, int width, int height) {
+  test::AssetFormServices services;
+  test::MainWindowModel model(services);
+  model.layout(static_cast<float>(width), static_cast<float>(height));
+  float left = 0, top = 0, right = 0, bottom = 0;
+  EXPECT_TRUE(ui::fmx::get_node_bounds(model.scene(panel), node, &left, &top, &right, &bottom)) << node;
+  return {static_cast<int>(left), static_cast<int>(top), static_cast<int>(right), static_cast<int>(bottom)};
+}
+
+// The white pixels of an area once two looks a moment apart agree.
+int SteadyWhitePixels(const test::WindowGeometry& area) {
+  int count = -1;
+  WaitUntil([&] {
+    const int before = test::WhitePixels(test::Shoot(area));
+    std::this_thread::sleep_for(200ms);
+    count = test::WhitePixels(test::Shoot(area));
+    return count == before && count > 0;
+  });
+  return count;
+}
+
+class TolvanePointer : public ::testing::Test {
+ protected:
+  // Starts the program on a moving clip and waits until the window manager has placed its
+  // main window and left it there.
+  void Start(const fs::path& media = MovingClip()) {
+    run_ = test::StartWithMainWindow(home_, {"--media", media.string()}, window_);
+    ASSERT_FALSE(window_.empty());
+    test::WindowGeometry last = Geometry();
+    int still = 0;
+    ASSERT_TRUE(WaitUntil([&] {
+      const test::WindowGeometry now = Geometry();
+      still = Same(now, last) ? still + 1 : 0;
+      last = now;
+      return still >= 3;
+    }));
+  }
+  test::WindowGeometry Geometry() const { return test::GeometryOf(window_); }
+  static bool Same(const test::WindowGeometry& a, const test::WindowGeometry& b) {
+    return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+  }
+  bool FullScreen() const { return Geometry().width == 1920 && Geometry().height == 1080; }
+  void Quit() {
+    run_->Terminate();
+    EXPECT_EQ(run_->WaitExit(), 0);
+  }
+
+  test::PrivateXvfb x_{1920, 1080};
+  test::WindowManager wm_;
+  test::TolvaneHome home_;
+  std::string window_;
+  std::unique_ptr<test::TolvaneRun> run_;
+};
+
+TEST_F(TolvanePointer, AQuickClickOnTheVideoLeavesTheWindowWhereItWas) {
+  Start();
+  const test::WindowGeometry before = Geometry();
+  const int x = before.x + before.width / 2, y = before.y + before.height / 2;
+  for (int click = 0; click < 3; ++click) {
+    Xdotool({"mousemove", Text(x), Text(y), "sleep", "0.3", "mousedown", "1", "sleep", "0.01", "mouseup", "1"});
+    // The pointer wanders for a while, as a hand moves on after a click.
+    for (int step = 1; step <= 8; ++step) {
+      Xdotool({"mousemove", Text(x + 25 * step), Text(y + 15 * step), "sleep", "0.1"});
+    }
+    ASSERT_FALSE(WaitUntil([&] { return !Same(Geometry(), before); }, 2s))
+        << "click " << click + 1 << ": the window followed the pointer with no button held";
+  }
+  // And the next press is an ordinary one again: a drag still moves the window.
+  Xdotool({"mousemove", Text(x), Text(y), "mousedown", "1"});
+  for (int step = 1; step <= 4; ++step) {
+    Xdotool({"sleep", "0.1", "mousemove", Text(x + 30 * step), Text(y + 20 * step)});
+  }
+  Xdotool({"sleep", "0.1", "mouseup", "1"});
+  EXPECT_TRUE(WaitUntil([&] { return Geometry().x == before.x + 120 && Geometry().y == before.y + 80; }))
+      << Geometry().x << "," << Geometry().y;
+  Quit();
+}
+
+TEST_F(TolvanePointer, AQuickDoubleClickSwitchesFullScreenAndADragMovesTheWindow) {
+  Start();
+  const test::WindowGeometry windowed = Geometry();
+  const auto double_click = [](int x, int y) {
+    Xdotool({"mousemove", Text(x), Text(y), "sleep", "0.3", "click", "--repeat", "2", "--delay", "70", "1"});
+  };
+  double_click(windowed.x + windowed.width / 2, windowed.y + windowed.height / 2);
+  ASSERT_TRUE(WaitUntil([&] { return FullScreen(); })) << "a double click switches to full screen";
+  double_click(960, 540);
+  ASSERT_TRUE(WaitUntil([&] { return Same(Geometry(), windowed); })) << "and back";
+
+  const int x = windowed.x + windowed.width / 2, y = windowed.y + windowed.height / 2;
+  Xdotool({"mousemove", Text(x), Text(y), "sleep", "0.3", "mousedown", "1"});
+  for (int step = 1; step <= 4; ++step) {
+    Xdotool({"sleep", "0.1", "mousemove", Text(x - 40 * step), Text(y + 25 * step)});
+  }
+  Xdotool({"sleep", "0.1", "mouseup", "1"});
+  EXPECT_TRUE(WaitUntil([&] { return Geometry().x == windowed.x - 160 && Geometry().y == windowed.y + 100; }))
+      << "a drag moves the window: " << Geometry().x << "," << Geometry().y;
+  EXPECT_EQ(Geometry().width, windowed.width);
+  Quit();
+}
+
+// Everything drawn twice as big as its interface units; each control takes the pointer where
+// it is drawn.
+class TolvanePointerAtScaleTwo : public TolvanePointer {
+ protected:
+  TolvanePointerAtScaleTwo() { setenv("TOLVANE_DISPLAY_SCALE", "2", 1); }
+  ~TolvanePointerAtScaleTwo() override { unsetenv("TOLVANE_DISPLAY_SCALE"); }
+  static constexpr int kScale = 2;
+
+  // A point of the window given in interface units, on the screen.
+  Point OnScreen(Point units) const {
+    const test::WindowGeometry g = Geometry();
+    return {g.x + units.x * kScale, g.y + units.y * kScale};
+  }
+  // The window's size in interface units.
+  int UnitsWide() const { return Geometry().width / kScale; }
+  int UnitsHigh() const { return Geometry().height / kScale; }
+};
+
+TEST_F(TolvanePointerAtScaleTwo, APopupMenusThirdRowIsPickedByAClickOnIt) {
+  Start();
+  const Point open = OnScreen(FormBounds("PanelBottomMenu", "BtOpen", UnitsWide(), UnitsHigh()).centre());
+  // The pointer wakes the bottom bar; the open button's menu comes once the bar is there.
+  const std::vector<std::string> before = test::FindWindows(".*", 0ms);
+  std::optional<test::WindowGeometry> menu;
+  const auto opened = [&] {
+    for (const std::string& window : test::FindWindows(".*", 0ms)) {
+      if (std::find(before.begin(), before.end(), window) == before.end()) menu = test::GeometryOf(window);
+    }
+    return menu.has_value();
+  };
+  ASSERT_TRUE(WaitUntil([&] {
+    Xdotool({"mousemove", Text(open.x), Text(open.y - 100), "sleep", "0.2", "mousemove", Text(open.x), Text(open.y),
+             "sleep", "0.3", "click", "1"});
+    return WaitUntil(opened, 2s);
+  }));
+  // Open a film, an audio file, an address: the third row opens the address dialog.
+  const int row_y = menu->y + (test::kMenuPadding + 2 * test::kMenuRowHeight + test::kMenuRowHeight / 2) * kScale;
+  Xdotool({"mousemove", Text(menu->x + menu->width / 2), Text(row_y), "sleep", "0.2", "click", "1"});
+  EXPECT_FALSE(test::FindWindows("^Tolvane .+URL$").empty()) << "the address dialog";
+  Quit();
+}
+
+TEST_F(TolvanePointerAtScaleTwo, TheWheelSizesTheOnScreenTextUnderThePointer) {
+  Start(GreyClip());
+  const Bounds text = FormBounds("PanelOSDText", "PanelOSDText", UnitsWide(), UnitsHigh());
+  // Resting over the hidden on-screen text shows it faintly; a click opens its setup, where
+  // the wheel sizes its font.
+  const Point centre = OnScreen(text.centre());
+  Xdotool({"mousemove", Text(centre.x), Text(centre.y), "sleep", "0.5", "click", "1"});
+  const test::WindowGeometry g = Geometry();
+  const test::WindowGeometry area{g.x, g.y + text.top * kScale - 8, g.width / 2, (text.bottom - text.top) * 4};
+  const int before = SteadyWhitePixels(area);
+  // Low in the panel: a position read in window pixels as units would fall below it.
+  const Point low = OnScreen({text.left + 24, text.bottom - 5});
+  Xdotool({"mousemove", Text(low.x), Text(low.y), "sleep", "0.2", "click", "4", "sleep", "0.1", "click", "4", "sleep",
+           "0.1", "click", "4"});
+  EXPECT_TRUE(WaitUntil([&] { return test::WhitePixels(test::Shoot(area)) > before + before / 4; }))
+      << "three steps up make the text bigger: " << before << " white pixels before";
+  Quit();
+}
+
+TEST_F(TolvanePointerAtScaleTwo, AClickOnTheDrawnCloseButtonClosesTheWindow) {
+  Start();
+  // The root places the close button at (17, 13 + 2 / scale) units of the shown top bar; a
+  // click near its drawn rim, outside where a button of scale 1 would reach.
+  const Point centre = OnScreen({17, 14});
+  const Point rim{centre.x + 10, centre.y};
+  const test::WindowGeometry g = Geometry();
+  Xdotool({"mousemove", Text(g.x + g.width / 2), Text(g.y + 40 * kScale)});
+  ASSERT_TRUE(WaitUntil([&] { return test::Shoot({rim.x, rim.y, 1, 1}).at(0, 0) == 0xFF5F57; }))
+      << "the close button is drawn twice as big";
+  Xdotool({"mousemove", Text(rim.x), Text(rim.y), "sleep", "0.2", "click", "1"});
+  EXPECT_EQ(run_->WaitExit(), 0);
+}
+
+}  // namespace
