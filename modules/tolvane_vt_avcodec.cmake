@@ -1,12 +1,16 @@
-# The AV1/VP9 decoder plug-in: libtolvane_vt_avcodec_plugin.so.
+# The decoder plug-in, libtolvane_vt_avcodec_plugin.so: AV1/VP9, and the text subtitles with the
+# cue a seek lands in.
 tl_add_library(tl_vt_avcodec
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/color_description.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/frame_buffer.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/subtitle_carry.cpp
   LINKS tl_pixel_buffer
   PKG vlc-plugin libavcodec libavutil)
 target_compile_definitions(tl_vt_avcodec PRIVATE MODULE_STRING="tolvane_vt_avcodec")
 tl_add_vlc_plugin(tolvane_vt_avcodec
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/vt_avcodec.cpp
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/vt_avcodec.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/subtitle_carry_decoder.cpp
   LINKS tl_vt_avcodec tl_vlc_plugin_support tl_pixel_buffer
   PKG libavcodec libavutil)

@@ -27,6 +27,7 @@ extern "C" {
 #include "modules/shared/buffer_picture_context.h"
 #include "modules/tolvane_vt_avcodec/color_description.h"
 #include "modules/tolvane_vt_avcodec/frame_buffer.h"
+#include "modules/tolvane_vt_avcodec/subtitle_carry_decoder.h"
 
 namespace {
 
@@ -315,4 +316,12 @@ vlc_module_begin()
     change_private()
   add_integer(kFailAtPacket, 0, "Fail at this packet (tests only)", nullptr, true)
     change_private()
+  // Used only where the decoder list names it.
+  add_submodule()
+    set_shortname("tolvane_subs")
+    set_description("Text subtitles with the cue a seek lands in")
+    set_subcategory(SUBCAT_INPUT_SCODEC)
+    set_capability("spu decoder", 0)
+    set_callbacks(OpenSubtitleCarry, CloseSubtitleCarry)
+    add_shortcut("tolvane_subs")
 vlc_module_end()

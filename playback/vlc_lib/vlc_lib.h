@@ -178,6 +178,8 @@ enum AudioMixMode : int32_t {
 bool Play(libvlc_media_player_t* player);
 // Returns at once; the state is 5 (stopping) until the library has stopped, then 4.
 void StopAsync(libvlc_media_player_t* player);
+// A pause asked for before the video output exists holds for that output too (the player
+// reports paused from the request on).
 void SetPause(libvlc_media_player_t* player, bool pause);
 bool IsPlaying(libvlc_media_player_t* player);
 // 0..6 as above.
@@ -205,7 +207,8 @@ void SetRate(libvlc_media_player_t* player, float rate);
 int64_t GetTime(libvlc_media_player_t* player);
 int64_t GetLength(libvlc_media_player_t* player);
 // Seeks (precisely: this library has no per-call fast seek). A paused player with video
-// then shows the picture at the new time (this library draws it without a frame step).
+// then shows the picture at the new time (this library draws it without a frame step). A
+// time at or past the end goes to the last frame.
 void SetTime(libvlc_media_player_t* player, int64_t time_ms, bool fast);
 float GetPosition(libvlc_media_player_t* player);
 void SetPosition(libvlc_media_player_t* player, float position, bool fast);

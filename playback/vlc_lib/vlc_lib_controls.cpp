@@ -4,6 +4,8 @@
 #include <vlc/vlc.h>
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 #include "playback/vlc_lib/vlc3_core_objects.h"
 #include "playback/vlc_lib/vlc_lib_private.h"
@@ -16,6 +18,25 @@ namespace {
 // a second picture (and make the library lose its time), so the step is left out.
 void StepIfPausedWithVideo(libvlc_media_player_t*) {}
 
+// Tells our subtitle decoder (the player's descendant, reading these by inheritance) where
+// a seek goes, so that it hands the cue shown there over again: this library reads a
+// Matroska file again only from the video key frame before that time.
+void AnnounceSeek(libvlc_media_player_t* player, int64_t target_ms) {
+  int64_t serial = 0;
+  core::GetPlayerInteger(player, "tl-seek-serial", &serial);
+  core::SetPlayerInteger(player, "tl-seek-time", target_ms * 1000);
+  core::SetPlayerInteger(player, "tl-seek-serial", serial + 1);
+}
+
+double SelectedFrameRate(libvlc_media_player_t* player) {
+  std::vector<TrackInfo> tracks;
+  GetVideoTracks(player, &tracks);
+  for (const TrackInfo& track : tracks) {
+    if (track.selected) return track.frame_rate;
+  }
+  return 0.0;
+}
+
 // The last volume and mute asked of the player, kept on it: an output that cannot apply
 // them (the silent one) answers with them instead of the library's 0 and "not muted".
 constexpr const char* kKeptVolume = "tolvane-kept-volume";
@@ -27,6 +48,13 @@ void SetVolumeKept(libvlc_media_player_t* player, int percent) {
 }
 
 }  // namespace
+
+int64_t SeekTargetBeforeEnd(int64_t target_ms, int64_t length_ms, double frame_rate) {
+  if (length_ms <= 0) return target_ms;
+  const double frame_ms = frame_rate > 0.0 ? 1000.0 / frame_rate : 40.0;
+  const auto last_ms = static_cast<int64_t>(std::floor(static_cast<double>(length_ms) - 1.5 * frame_ms));
+  return target_ms < last_ms ? target_ms : std::max<int64_t>(0, last_ms);
+}
 
 int StateFromVlc3(int vlc3_state) {
   switch (vlc3_state) {
@@ -67,17 +95,21 @@ void StopAsync(libvlc_media_player_t* player) {
 }
 
 void SetPause(libvlc_media_player_t* player, bool pause) {
-  if (player != nullptr) libvlc_media_player_set_pause(player, pause ? 1 : 0);
+  if (player == nullptr) return;
+  if (!pause) CancelDeferredPause(player);
+  if (pause && DeferPauseUntilVideoOutput(player)) return;
+  libvlc_media_player_set_pause(player, pause ? 1 : 0);
 }
 
 bool IsPlaying(libvlc_media_player_t* player) {
-  return player != nullptr && libvlc_media_player_is_playing(player) != 0;
+  return player != nullptr && libvlc_media_player_is_playing(player) != 0 && !IsPauseDeferred(player);
 }
 
 int GetState(libvlc_media_player_t* player) {
   if (player == nullptr) return 0;
   if (IsStopping(player)) return 5;
   const int vlc3 = libvlc_media_player_get_state(player);
+  if ((vlc3 == libvlc_Playing || vlc3 == libvlc_Buffering) && IsPauseDeferred(player)) return 3;
   // This library ends a failed media as if it had played to the end.
   if ((vlc3 == libvlc_Ended || vlc3 == libvlc_Error) && HasCurrentError(player)) return 6;
   return StateFromVlc3(vlc3);
@@ -157,9 +189,11 @@ int64_t GetLength(libvlc_media_player_t* player) {
 void SetTime(libvlc_media_player_t* player, int64_t time_ms, bool) {
   if (player == nullptr) return;
   // No per-call fast seek here: every seek is precise.
-  const int64_t target_ms = time_ms < 0 ? -1 : time_ms;
-  libvlc_media_player_set_time(player, target_ms);
   const int64_t length_ms = libvlc_media_player_get_length(player);
+  const int64_t target_ms =
+      time_ms < 0 ? -1 : SeekTargetBeforeEnd(time_ms, length_ms, length_ms > 0 ? SelectedFrameRate(player) : 0.0);
+  if (target_ms >= 0) AnnounceSeek(player, target_ms);
+  libvlc_media_player_set_time(player, target_ms);
   const double position = length_ms > 0 && target_ms >= 0 ? static_cast<double>(target_ms) / length_ms : 0.0;
   NotifySeek(player, target_ms < 0 ? -1 : target_ms * 1000, position);
   StepIfPausedWithVideo(player);
@@ -171,8 +205,9 @@ float GetPosition(libvlc_media_player_t* player) {
 
 void SetPosition(libvlc_media_player_t* player, float position, bool) {
   if (player == nullptr) return;
-  libvlc_media_player_set_position(player, position);
   const int64_t length_ms = libvlc_media_player_get_length(player);
+  if (length_ms > 0) AnnounceSeek(player, static_cast<int64_t>(static_cast<double>(position) * length_ms));
+  libvlc_media_player_set_position(player, position);
   const int64_t target_us = length_ms > 0 ? static_cast<int64_t>(static_cast<double>(position) * length_ms * 1000.0) : 0;
   NotifySeek(player, target_us, static_cast<double>(position));
   StepIfPausedWithVideo(player);

@@ -1,8 +1,8 @@
 // Player event state: one uniform event record per library event, delivered only for the
 // media the application waits for; the display time between the library's time reports;
 // and what libvlc 3 lacks and the layer emulates per player: the seek event, the
-// "stopping" state of an asynchronous stop, the A-B loop, and the ids of tracks that
-// come from subtitle files.
+// "stopping" state of an asynchronous stop, the A-B loop, a pause that holds for a video
+// output made after it, and the ids of tracks that come from subtitle files.
 #include <vlc/vlc.h>
 
 #include <algorithm>
@@ -14,6 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #include "libvlc-additions/tolvane_player_hooks.h"
 #include "playback/vlc_lib/vlc3_core_objects.h"
@@ -32,7 +33,7 @@ constexpr libvlc_event_type_t kEvents[] = {
     libvlc_MediaPlayerPlaying,      libvlc_MediaPlayerPaused,        libvlc_MediaPlayerStopped,
     libvlc_MediaPlayerEndReached,   libvlc_MediaPlayerEncounteredError, libvlc_MediaPlayerTimeChanged,
     libvlc_MediaPlayerLengthChanged, libvlc_MediaPlayerESAdded,      libvlc_MediaPlayerESDeleted,
-    libvlc_MediaPlayerESSelected,
+    libvlc_MediaPlayerESSelected,   libvlc_MediaPlayerVout,
 };
 
 std::atomic<uint64_t> g_next_player_id{1};
@@ -60,6 +61,9 @@ struct State {
   int last_state = -1;  // last StateChanged delivered, to drop repeats
   bool error = false;   // the current media failed; the library then reports a plain end
   bool opening = false; // between Opening and Playing: track additions of the start
+  bool pause_deferred = false;  // a pause waits for the video output
+  bool video_es_seen = false;   // the media has a video track
+  bool started = false;         // the input went to playing (its tracks are known)
   std::vector<int> opening_subtitle_es;
   std::vector<std::string> added_subtitle_uris;  // by AddSubtitleFile, for the current media
   std::deque<std::string> live_subtitle_uris;  // added to the running input, not yet seen
@@ -76,6 +80,13 @@ struct State {
   int64_t repeat_a_ms = 0;
   int64_t repeat_b_ms = 0;
   std::thread repeat_thread;
+  // Library calls asked for from library callbacks, which must not make them: its own
+  // mutex, as the A-B loop's.
+  std::mutex control_mutex;  // guards the control fields below
+  std::condition_variable control_cv;
+  bool control_quit = false;
+  bool pause_due = false;
+  std::thread control_thread;
 };
 
 std::mutex g_registry_mutex;  // guards g_registry; never held together with a state mutex
@@ -119,6 +130,9 @@ void ResetMediaEmulation(State& s) {
   s.last_state = -1;
   s.error = false;
   s.opening = false;
+  s.pause_deferred = false;
+  s.video_es_seen = false;
+  s.started = false;
   s.opening_subtitle_es.clear();
   s.live_subtitle_uris.clear();
   s.external_prefix.clear();
@@ -176,6 +190,14 @@ void ThawTime(State& s) {
   s.time_point.system_date_us = libvlc_clock();
 }
 
+// Hands a held-back pause to the layer's thread. With the state mutex held.
+void CarryOutDeferredPause(State& s) {
+  if (!std::exchange(s.pause_deferred, false)) return;
+  std::lock_guard control(s.control_mutex);
+  s.pause_due = true;
+  s.control_cv.notify_all();
+}
+
 void OnLibraryEvent(const libvlc_event_t* raw, void* opaque) {
   auto& s = *static_cast<State*>(opaque);
   // Read before the state mutex: the rate lives in the player's own variables.
@@ -209,6 +231,9 @@ void OnLibraryEvent(const libvlc_event_t* raw, void* opaque) {
       if (s.opening) AttributeStartSubtitles(s);
       s.opening = false;
       s.paused = false;
+      s.started = true;
+      // The tracks are known now: without video no output will come to wait for.
+      if (!s.video_es_seen) CarryOutDeferredPause(s);
       ThawTime(s);
       DeliverState(s, 2);
       break;
@@ -219,6 +244,7 @@ void OnLibraryEvent(const libvlc_event_t* raw, void* opaque) {
       break;
     case libvlc_MediaPlayerStopped:
       s.opening = false;
+      s.pause_deferred = false;
       FreezeTime(s);
       if (!s.error || s.stopping) DeliverState(s, 4);
       break;
@@ -226,6 +252,7 @@ void OnLibraryEvent(const libvlc_event_t* raw, void* opaque) {
       // The end of stream; after an error this library reports the end too, which the
       // newer library does not.
       s.opening = false;
+      s.pause_deferred = false;
       FreezeTime(s);
       if (s.error) break;
       event.kind = EndReached;
@@ -234,6 +261,7 @@ void OnLibraryEvent(const libvlc_event_t* raw, void* opaque) {
       break;
     case libvlc_MediaPlayerEncounteredError:
       s.error = true;
+      s.pause_deferred = false;
       event.kind = Error;  // this library keeps no error text
       Deliver(s, event);
       DeliverState(s, 6);
@@ -254,6 +282,7 @@ void OnLibraryEvent(const libvlc_event_t* raw, void* opaque) {
       break;
     }
     case libvlc_MediaPlayerESAdded:
+      if (raw->u.media_player_es_changed.i_type == libvlc_track_video) s.video_es_seen = true;
       if (raw->u.media_player_es_changed.i_type == libvlc_track_text) {
         const int id = raw->u.media_player_es_changed.i_id;
         if (!s.live_subtitle_uris.empty()) {
@@ -270,6 +299,11 @@ void OnLibraryEvent(const libvlc_event_t* raw, void* opaque) {
     case libvlc_MediaPlayerESSelected:
       event.kind = TracksChanged;
       Deliver(s, event);
+      break;
+    case libvlc_MediaPlayerVout:
+      // The decoder has handed the new output over before it announces it, so a pause
+      // from now on reaches it.
+      if (raw->u.media_player_vout.new_count > 0) CarryOutDeferredPause(s);
       break;
     default:
       break;
@@ -313,6 +347,19 @@ void RepeatLoop(State* s) {
   }
 }
 
+void ControlLoop(State* s) {
+  std::unique_lock lock(s->control_mutex);
+  while (!s->control_quit) {
+    if (!std::exchange(s->pause_due, false)) {
+      s->control_cv.wait(lock);
+      continue;
+    }
+    lock.unlock();
+    libvlc_media_player_set_pause(s->player, 1);
+    lock.lock();
+  }
+}
+
 }  // namespace
 
 libvlc_media_player_t* NewPlayer(libvlc_instance_t* instance) {
@@ -348,6 +395,12 @@ void DeletePlayer(libvlc_media_player_t* player) {
       s->repeat_cv.notify_all();
     }
     if (s->repeat_thread.joinable()) s->repeat_thread.join();
+    {
+      std::lock_guard lock(s->control_mutex);
+      s->control_quit = true;
+      s->control_cv.notify_all();
+    }
+    if (s->control_thread.joinable()) s->control_thread.join();
     if (s->stop_thread.joinable()) s->stop_thread.join();
     AttachEvents(*s, false);  // waits for a callback that is running
   }
@@ -578,6 +631,44 @@ bool IsStopping(libvlc_media_player_t* player) {
   if (!s) return false;
   std::lock_guard lock(s->mutex);
   return s->stopping;
+}
+
+bool DeferPauseUntilVideoOutput(libvlc_media_player_t* player) {
+  const auto s = Find(player);
+  if (!s || !libvlc_media_player_will_play(player) || libvlc_media_player_has_vout(player) > 0) return false;
+  {
+    std::lock_guard lock(s->control_mutex);
+    if (s->control_quit) return false;
+    if (!s->control_thread.joinable()) s->control_thread = std::thread(ControlLoop, s.get());
+  }
+  {
+    std::lock_guard lock(s->mutex);
+    if (!Deliverable(*s) || (s->started && !s->video_es_seen)) return false;
+    s->pause_deferred = true;
+  }
+  // An output made meanwhile was announced before the pause was held back: take the pause
+  // back unless that announcement took it.
+  if (libvlc_media_player_has_vout(player) == 0) return true;
+  std::lock_guard lock(s->mutex);
+  return !std::exchange(s->pause_deferred, false);
+}
+
+void CancelDeferredPause(libvlc_media_player_t* player) {
+  const auto s = Find(player);
+  if (!s) return;
+  {
+    std::lock_guard lock(s->mutex);
+    s->pause_deferred = false;
+  }
+  std::lock_guard control(s->control_mutex);
+  s->pause_due = false;
+}
+
+bool IsPauseDeferred(libvlc_media_player_t* player) {
+  const auto s = Find(player);
+  if (!s) return false;
+  std::lock_guard lock(s->mutex);
+  return s->pause_deferred;
 }
 
 bool HasCurrentError(libvlc_media_player_t* player) {

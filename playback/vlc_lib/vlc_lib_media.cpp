@@ -59,7 +59,10 @@ libvlc_instance_t* NewFromArgs(const std::vector<std::string>& args) {
 // FFmpeg 5.1's dav1d wrapper dates its pictures by the packet's presentation time only, and
 // VLC 3's MP4 reader leaves AV1 samples undated but for their decoding time: behind
 // "avcodec" every such picture comes out undated and is dropped. VLC's own AV1 decoder dates
-// by either, so it goes ahead of "avcodec" (it takes nothing but AV1).
+// by either, so it goes ahead of "avcodec" (it takes nothing but AV1). And VLC 3 reads a
+// Matroska file again from the video key frame before a seek's time, which loses a text cue
+// begun before that key frame: our "tolvane_subs" (VLC's own "subsdec" inside, with that cue
+// handed over again) goes ahead of "subsdec".
 std::string MapDecoderList(const std::string& option) {
   constexpr std::string_view kPrefix = "--codec=";
   std::vector<std::string> names;
@@ -70,10 +73,13 @@ std::string MapDecoderList(const std::string& option) {
     if (comma == std::string_view::npos) break;
     rest.remove_prefix(comma + 1);
   }
-  if (std::find(names.begin(), names.end(), "dav1d") != names.end()) return option;
-  const auto avcodec = std::find(names.begin(), names.end(), "avcodec");
-  if (avcodec == names.end()) return option;
-  names.insert(avcodec, "dav1d");
+  const auto insertBefore = [&names](const std::string& name, const std::string& before) {
+    if (std::find(names.begin(), names.end(), name) != names.end()) return;
+    const auto at = std::find(names.begin(), names.end(), before);
+    if (at != names.end()) names.insert(at, name);
+  };
+  insertBefore("dav1d", "avcodec");
+  insertBefore("tolvane_subs", "subsdec");
   std::string mapped(kPrefix);
   for (size_t i = 0; i < names.size(); ++i) mapped += (i == 0 ? "" : ",") + names[i];
   return mapped;

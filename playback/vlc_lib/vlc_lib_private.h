@@ -77,6 +77,16 @@ constexpr int64_t kJitterUs = 1000000;
 TimePoint AdvanceTimePoint(const TimePoint& previous, bool previous_valid, int64_t reported_us,
                            int64_t length_us, double rate, int64_t now_us);
 
+// ---- Seeks (pure) ----
+
+// The time a seek to `target_ms` is given to this library. A seek at or past the end of a
+// media `length_ms` long (0 or less: unknown) fails there after the decoders were flushed,
+// and the picture goes on from wherever the demuxer stood, broken until the next key
+// frame; so such a target becomes the start of the last frame, with `frame_rate` frames per
+// second (0 or less: unknown, taken as 25). Half a frame more is kept off the end, so that
+// a length rounded up still lands on that frame.
+int64_t SeekTargetBeforeEnd(int64_t target_ms, int64_t length_ms, double frame_rate);
+
 // ---- Video filter chain (pure) ----
 
 std::string BuildVideoFilterChain(std::string_view current, std::string_view transform);
@@ -139,6 +149,16 @@ bool DeferPlayWhileStopping(libvlc_media_player_t* player);
 bool IsStopping(libvlc_media_player_t* player);
 // True after an error of the current media (the library then reports plain end).
 bool HasCurrentError(libvlc_media_player_t* player);
+// This library pauses only the video output that exists when the pause comes: one made
+// later plays on, and after a seek drops every picture as too late. So a pause of a player
+// whose video track has no output yet is held back until that output exists, and then
+// carried out (on a thread of the layer's own, never inside a library callback). True when
+// the pause was held back; the caller pauses at once otherwise.
+bool DeferPauseUntilVideoOutput(libvlc_media_player_t* player);
+// A resume drops a held-back pause.
+void CancelDeferredPause(libvlc_media_player_t* player);
+// A held-back pause counts as paused.
+bool IsPauseDeferred(libvlc_media_player_t* player);
 // Whether the player's input is running (a slave then goes to the running input).
 bool HasRunningInput(libvlc_media_player_t* player);
 

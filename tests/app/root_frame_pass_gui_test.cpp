@@ -17,11 +17,10 @@
 #include "form/node_access.h"
 #include "platform/sdl_compat.h"
 #include "playback/vlc_lib/vlc_lib.h"
+#include "tests/app/root_pass_fixture.h"
 #include "tests/libvlc-additions/ebml_builder.h"
 #include "tests/support/fake_server.h"
 #include "tests/support/generated_media.h"
-#include "tests/support/private_xvfb.h"
-#include "tests/support/temp_dir.h"
 #include "tests/support/wait.h"
 
 namespace {
@@ -29,47 +28,8 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-class RootFramePass : public ::testing::Test {
+class RootFramePass : public test::RootPassTest {
  protected:
-  RootFramePass() : x_(1280, 800) {
-    for (const char* variable : {"HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME"}) {
-      setenv(variable, home_.path().c_str(), 1);
-    }
-    setenv("VLC_PLUGIN_PATH", TL_APP_PLUGINS_DIR, 1);
-    setenv("PULSE_SERVER", "unix:/nonexistent/tolvane-test-pulse", 1);
-    setenv("SDL_VIDEODRIVER", "x11", 1);
-  }
-
-  tl::app::CommandLine Arguments(const fs::path& media) const {
-    const std::string assets = TL_APP_ASSETS_DIR, config = (home_.path() / "cfg").string(), file = media.string();
-    const char* argv[] = {"TolvaneX", "--assets", assets.c_str(), "--config-dir", config.c_str(), "--media",
-                          file.c_str()};
-    return tl::app::ParseCommandLine(7, argv);
-  }
-
-  // Passes until the condition holds; the bound is only for a hang.
-  static bool PassUntil(tl::app::Root& root, const std::function<bool()>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + 120s;
-    while (!condition()) {
-      if (std::chrono::steady_clock::now() > deadline || !root.running()) return false;
-      root.FramePass();
-      SDL_Delay(8);
-    }
-    return true;
-  }
-
-  static void PushKey(const tl::app::Root& root, SDL_Keycode key) {
-    for (const uint32_t type : {SDL_KEYDOWN, SDL_KEYUP}) {
-      SDL_Event event{};
-      event.type = type;
-      event.key.windowID = SDL_GetWindowID(root.mainWindow());
-      event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-      event.key.keysym.sym = key;
-      event.key.keysym.scancode = SDL_GetScancodeFromKey(key);
-      SDL_PushEvent(&event);
-    }
-  }
-
   // A location dropped on the main window, as the window system delivers it.
   static void PushDrop(const tl::app::Root& root, const std::string& location) {
     const Uint32 window = SDL_GetWindowID(root.mainWindow());
@@ -87,9 +47,6 @@ class RootFramePass : public ::testing::Test {
     ui::fmx::get_node_text(scene, name, &text);
     return text;
   }
-
-  test::PrivateXvfb x_;
-  test::TempDir home_;
 };
 
 TEST_F(RootFramePass, PlaysTheStartupMediaSpacePausesAndResumesAndQuitEndsTheLoop) {

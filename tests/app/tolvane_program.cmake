@@ -33,11 +33,13 @@ add_dependencies(tl_tolvane_names_gui_tests TolvaneX)
 
 # The root in this process: driven pass by pass, and fed events only the window system sends
 # from outside.
+pkg_check_modules(tl_in_process_x11_PKG REQUIRED IMPORTED_TARGET x11)
 tl_add_test(tl_tolvane_in_process_gui_tests LABEL gui
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_in_process_gui_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/root_frame_pass_gui_test.cpp
-  LINKS tl_app_root)
+    ${CMAKE_CURRENT_LIST_DIR}/root_seek_gui_test.cpp
+  LINKS tl_app_root PkgConfig::tl_in_process_x11_PKG)
 target_compile_definitions(tl_tolvane_in_process_gui_tests PRIVATE
   TL_APP_PLUGINS_DIR="${TL_APP_PLUGINS_DIR}" TL_APP_ASSETS_DIR="${TL_APP_ASSETS_DIR}")
 add_dependencies(tl_tolvane_in_process_gui_tests TolvaneX)

@@ -95,18 +95,19 @@ TEST(VlcLibOptions, NewerLibraryOptionsAreMappedOrDropped) {
   EXPECT_EQ(platform::MapMediaOption(":file-caching=300"), ":file-caching=300");
 }
 
-TEST(VlcLibOptions, VlcsOwnAv1DecoderGoesAheadOfFfmpegs) {
+TEST(VlcLibOptions, VlcsOwnAv1DecoderGoesAheadOfFfmpegsAndOurSubtitleDecoderAheadOfVlcs) {
   const struct {
     const char* option;
     const char* mapped;
   } cases[] = {
       {"--codec=videotoolbox,tolvane_vt_avcodec,avcodec,libass,subsdec,any",
-       "--codec=videotoolbox,tolvane_vt_avcodec,dav1d,avcodec,libass,subsdec,any"},
-      {"--codec=avcodec,libass,subsdec,any", "--codec=dav1d,avcodec,libass,subsdec,any"},
+       "--codec=videotoolbox,tolvane_vt_avcodec,dav1d,avcodec,libass,tolvane_subs,subsdec,any"},
+      {"--codec=avcodec,libass,subsdec,any", "--codec=dav1d,avcodec,libass,tolvane_subs,subsdec,any"},
       {"--codec=avcodec", "--codec=dav1d,avcodec"},
       {"--codec=dav1d,avcodec,any", "--codec=dav1d,avcodec,any"},
       {"--codec=avcodec,dav1d", "--codec=avcodec,dav1d"},
       {"--codec=libass,any", "--codec=libass,any"},
+      {"--codec=subsdec,tolvane_subs", "--codec=subsdec,tolvane_subs"},
   };
   for (const auto& c : cases) {
     const auto mapped = MapInstanceOptions({"--ignore-config", c.option});
