@@ -1,6 +1,7 @@
 # The real program: its command line without a display, and whole starts under a private X
 # server (labelled gui).
-add_library(tl_tolvane_program_support STATIC ${CMAKE_CURRENT_LIST_DIR}/tolvane_program.cpp)
+add_library(tl_tolvane_program_support STATIC ${CMAKE_CURRENT_LIST_DIR}/tolvane_program.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/form_probe.cpp)
 target_compile_options(tl_tolvane_program_support PRIVATE ${TL_WARNINGS})
 target_link_libraries(tl_tolvane_program_support PUBLIC tl_test_support)
 

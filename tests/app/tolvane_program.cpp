@@ -41,6 +41,8 @@ std::vector<std::string> TolvaneHome::Environment() const {
       {"XDG_CACHE_HOME", (path() / "cache").string()},
       {"XDG_RUNTIME_DIR", (path() / "runtime").string()},
       {"PULSE_SERVER", "unix:" + (path() / "no-sound-server").string()},
+      // Where the program lists its controls for the tests (form_probe.h).
+      {"TOLVANE_TEST_PROBE", (path() / "probe.txt").string()},
   };
   std::vector<std::string> out;
   for (char** e = environ; *e != nullptr; ++e) {

@@ -24,7 +24,8 @@ namespace test {
 std::filesystem::path TolvaneProgram();
 
 // A private home for one test: HOME, XDG_CONFIG_HOME, XDG_DATA_HOME, XDG_CACHE_HOME and
-// XDG_RUNTIME_DIR inside it, PulseAudio pointed at a socket that does not exist.
+// XDG_RUNTIME_DIR inside it, PulseAudio pointed at a socket that does not exist, and the
+// program's test probe writing into it.
 class TolvaneHome {
  public:
   TolvaneHome();
