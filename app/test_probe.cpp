@@ -14,8 +14,10 @@ namespace {
 using ui::fmx::detail::Node;
 using ui::fmx::detail::NodeKind;
 
-void ListNode(TestProbe& probe, uint64_t window, const Node& node, const TestProbe::Placement& at, bool shown) {
-  if (!node.visible) return;
+void ListNode(TestProbe& probe, uint64_t window, const Node& node, const TestProbe::Placement& at, bool shown,
+              bool root = false) {
+  // A scene not shown yet lists what it will show: its root is hidden until then.
+  if (!node.visible && !(root && !shown)) return;
   if (!node.name.empty()) {
     const auto x = [&](float v) { return (at.x + v * at.scale) * at.windowScale; };
     const auto y = [&](float v) { return (at.y + v * at.scale) * at.windowScale; };
@@ -44,7 +46,7 @@ void TestProbe::AddWindow(uint64_t window, const char* title) {
 }
 
 void TestProbe::AddScene(uint64_t window, const ui::fmx::Scene& scene, const Placement& at, bool shown) {
-  if (scene.root != nullptr) ListNode(*this, window, *scene.root, at, shown);
+  if (scene.root != nullptr) ListNode(*this, window, *scene.root, at, shown, true);
 }
 
 void TestProbe::AddNode(uint64_t window, const std::string& name, float left, float top, float right, float bottom,

@@ -43,7 +43,8 @@ class TestProbe {
   void Begin();
   void AddWindow(uint64_t window, const char* title);
   // The named nodes of the scene that are drawn: visible together with every node above them,
-  // and of a tab control only the selected page.
+  // and of a tab control only the selected page. A scene not `shown` is listed as it will be
+  // once its root shows.
   void AddScene(uint64_t window, const ui::fmx::Scene& scene, const Placement& at, bool shown);
   // One control, in window coordinates.
   void AddNode(uint64_t window, const std::string& name, float left, float top, float right, float bottom,

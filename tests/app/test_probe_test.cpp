@@ -52,15 +52,16 @@ ui::fmx::Scene PanelScene() {
 }
 
 TEST(TestProbe, ListsTheDrawnNamedNodesOfAScenePlacedInTheirWindow) {
-  const ui::fmx::Scene scene = PanelScene();
+  ui::fmx::Scene scene = PanelScene();
   struct Case {
     const char* what;
+    bool rootVisible;
     TestProbe::Placement at;
     bool shown;
     const char* listing;
   };
   const Case cases[] = {
-      {"at the window's origin", {0, 0, 1, 1}, true,
+      {"at the window's origin", true, {0, 0, 1, 1}, true,
        "node 7 1 0 0 200 100 Panel\n"
        "node 7 1 10 20 30 30 Button\n"
        "node 7 1 100 0 50 20 Label\n"
@@ -68,8 +69,8 @@ TEST(TestProbe, ListsTheDrawnNamedNodesOfAScenePlacedInTheirWindow) {
        "node 7 1 0 60 50 10 FirstTab\n"
        "node 7 1 50 60 50 10 SecondTab\n"
        "node 7 1 20 70 20 10 OnSecondPage\n"},
-      // A message box: moved, shrunk to a half, in a window of twice the units.
-      {"moved, scaled and in a scaled window", {10, 4, 0.5f, 2}, false,
+      // Moved, shrunk to a half, in a window of twice the units; and hidden until it slides in.
+      {"moved, scaled, in a scaled window, still to come", false, {10, 4, 0.5f, 2}, false,
        "node 7 0 20 8 200 100 Panel\n"
        "node 7 0 30 28 30 30 Button\n"
        "node 7 0 120 8 50 20 Label\n"
@@ -77,8 +78,10 @@ TEST(TestProbe, ListsTheDrawnNamedNodesOfAScenePlacedInTheirWindow) {
        "node 7 0 20 68 50 10 FirstTab\n"
        "node 7 0 70 68 50 10 SecondTab\n"
        "node 7 0 40 78 20 10 OnSecondPage\n"},
+      {"hidden", false, {0, 0, 1, 1}, true, ""},
   };
   for (const Case& c : cases) {
+    scene.root->visible = c.rootVisible;
     TestProbe probe("unused");
     probe.Begin();
     probe.AddScene(7, scene, c.at, c.shown);
