@@ -1,11 +1,13 @@
 #include "app/test_probe.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <system_error>
 #include <utility>
 
+#include "form/control_geometry.h"
 #include "form/scene.h"
 
 namespace tl::app {
@@ -18,11 +20,20 @@ void ListNode(TestProbe& probe, uint64_t window, const Node& node, const TestPro
               bool root = false) {
   // A scene not shown yet lists what it will show: its root is hidden until then.
   if (!node.visible && !(root && !shown)) return;
-  if (!node.name.empty()) {
+  const auto add = [&](const std::string& name, const ui::fmx::detail::RectF& r) {
     const auto x = [&](float v) { return (at.x + v * at.scale) * at.windowScale; };
     const auto y = [&](float v) { return (at.y + v * at.scale) * at.windowScale; };
-    probe.AddNode(window, node.name, x(node.rect.left), y(node.rect.top), x(node.rect.right), y(node.rect.bottom),
-                  shown);
+    probe.AddNode(window, name, x(r.left), y(r.top), x(r.right), y(r.bottom), shown);
+  };
+  if (!node.name.empty()) add(node.name, node.rect);
+  // The rows of a string grid on the screen, by their index: "<grid>#<row>".
+  if (node.kind == NodeKind::StringGrid && !node.name.empty()) {
+    const auto g = ui::fmx::detail::string_grid_geometry(node);
+    const int first = ui::fmx::detail::string_grid_first_row(node);
+    for (int row = first; row < std::min(first + g.visible_rows, g.total_rows); ++row) {
+      const float top = g.body_top + static_cast<float>(row - first) * g.row_height;
+      add(node.name + "#" + std::to_string(row), {g.inner.left, top, g.data_right, top + g.row_height});
+    }
   }
   // The pages a tab control does not show keep the places of their last layout.
   if (node.kind == NodeKind::TabItem && !node.is_selected) return;

@@ -6,7 +6,9 @@
 //   window <window id> <title>
 //   node <window id> <shown: 1 or 0> <x> <y> <width> <height> <node name>
 //
-// Window ids are the window system's (X11), in decimal. A node listed with 0 is not on the
+// Window ids are the window system's (X11), in decimal. The rows of a string grid that are on
+// the screen are listed as nodes named "<grid>#<row>", rows counted from 0; the rows of a
+// popup menu are the nodes named after their menu items. A node listed with 0 is not on the
 // screen yet: a panel that slides in under the pointer is listed where it comes to rest while
 // it is away or still moving. Made only when the environment variable TOLVANE_TEST_PROBE names
 // the file. Main thread.

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 #include "tests/support/process.h"
@@ -28,23 +29,31 @@ std::filesystem::path ProbeFileOf(const std::string& window) {
   return {};
 }
 
-std::optional<ProbedNode> FindIn(const std::filesystem::path& file, const std::string& name) {
-  std::optional<ProbedNode> found;
+// Every node line of the probe file, with its name.
+std::vector<std::pair<std::string, ProbedNode>> Listing(const std::filesystem::path& file) {
+  std::vector<std::pair<std::string, ProbedNode>> nodes;
   std::istringstream lines(ReadAll(file));
   for (std::string line; std::getline(lines, line);) {
     std::istringstream fields(line);
-    std::string kind, window, listed;
+    std::string kind, name;
     int shown = 0;
     ProbedNode node;
-    if (!(fields >> kind >> window >> shown >> node.area.x >> node.area.y >> node.area.width >> node.area.height) ||
+    if (!(fields >> kind >> node.window >> shown >> node.area.x >> node.area.y >> node.area.width >>
+          node.area.height) ||
         kind != "node") {
       continue;
     }
-    std::getline(fields >> std::ws, listed);
-    if (listed != name || (found && found->shown && shown == 0)) continue;
-    node.window = window;
+    std::getline(fields >> std::ws, name);
     node.shown = shown != 0;
-    found = node;
+    nodes.emplace_back(name, node);
+  }
+  return nodes;
+}
+
+std::optional<ProbedNode> FindIn(const std::filesystem::path& file, const std::string& name) {
+  std::optional<ProbedNode> found;
+  for (const auto& [listed, node] : Listing(file)) {
+    if (listed == name && !(found && found->shown && !node.shown)) found = node;
   }
   return found;
 }
@@ -77,6 +86,16 @@ std::optional<ProbedNode> FindNode(const std::string& window, const std::string&
   const std::filesystem::path file = ProbeFileOf(window);
   if (file.empty()) return std::nullopt;
   return FindIn(file, node);
+}
+
+std::vector<std::string> ShownNodesNamed(const std::string& window, const std::string& prefix) {
+  std::vector<std::string> names;
+  const std::filesystem::path file = ProbeFileOf(window);
+  if (file.empty()) return names;
+  for (const auto& [name, node] : Listing(file)) {
+    if (node.shown && name.rfind(prefix, 0) == 0) names.push_back(name);
+  }
+  return names;
 }
 
 bool NodeShown(const std::string& window, const std::string& node) {

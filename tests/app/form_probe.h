@@ -14,6 +14,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "tests/app/tolvane_program.h"
 
@@ -30,6 +31,9 @@ struct ProbedNode {
 std::optional<ProbedNode> FindNode(const std::string& window, const std::string& node);
 // True when the node is listed and shown now.
 bool NodeShown(const std::string& window, const std::string& node);
+// The names of the nodes shown now that begin with `prefix`, in the order listed (a menu's rows
+// from the top).
+std::vector<std::string> ShownNodesNamed(const std::string& window, const std::string& prefix);
 // Waits until the node is shown.
 std::optional<ProbedNode> WaitForNode(const std::string& window, const std::string& node);
 

@@ -89,6 +89,24 @@ TEST(TestProbe, ListsTheDrawnNamedNodesOfAScenePlacedInTheirWindow) {
   }
 }
 
+TEST(TestProbe, ListsTheRowsOfAStringGridThatAreOnTheScreen) {
+  // Room for two rows of 24 under the header; five rows scrolled down by one.
+  ui::fmx::Scene scene;
+  scene.root = std::make_unique<Node>();
+  scene.root->name = "Grid";
+  scene.root->kind = NodeKind::StringGrid;
+  scene.root->rect = {0, 0, 100, 73};
+  scene.root->grid_rows.resize(5);
+  scene.root->top_row = 1;
+  TestProbe probe("unused");
+  probe.Begin();
+  probe.AddScene(7, scene, {}, true);
+  EXPECT_EQ(probe.listing(),
+            "node 7 1 0 0 100 73 Grid\n"
+            "node 7 1 2 23 80 24 Grid#1\n"
+            "node 7 1 2 47 80 24 Grid#2\n");
+}
+
 TEST(TestProbe, TheFileHoldsTheLastChangedListingWholeAndOnlyTheVariableMakesAProbe) {
   test::TempDir folder;
   const fs::path file = folder.path() / "probe.txt";

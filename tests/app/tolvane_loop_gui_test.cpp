@@ -296,12 +296,13 @@ TEST_F(TolvaneLoop, F12WritesASnapshotBesideTheMediaWhenSetSo) {
   const auto geometry = Geometry();
   ASSERT_TRUE(PictureMoves({geometry.x + 200, geometry.y + 130, 300, 120})) << "the clip plays";
   Key("F12");
+  // Written whole before the status line tells it is ready.
   fs::path written;
   ASSERT_TRUE(WaitUntil([&] {
     for (const auto& entry : fs::directory_iterator(media.path())) {
       if (entry.path().filename().string().rfind("clip.mkv_snapshot", 0) == 0) written = entry.path();
     }
-    return !written.empty();
+    return !written.empty() && test::NodeShown(window_, "PanelOSDText");
   })) << "a snapshot beside the clip";
   EXPECT_EQ(written.extension(), ".jpg");
   EXPECT_EQ(test::RunProcess({"identify", "-format", "%m %w %h", written.string()}).output, "JPEG 320 180");
