@@ -22,4 +22,9 @@ if [ -n "${CI:-}" ] || [ -n "${TL_SANITIZE:-}" ]; then
 fi
 cd "$root/build"
 # Media fixtures are made once per build tree; a fresh clone makes them on first use.
-ctest --output-on-failure -j "$(nproc)" --timeout 600 "$@"
+# The tests labelled quiet still need time to spare (each says why): they run after the rest,
+# one at a time. A failure in either run fails the command.
+status=0
+ctest --output-on-failure -j "$(nproc)" --timeout 600 -LE quiet "$@" || status=1
+ctest --output-on-failure -j 1 --timeout 600 -L quiet "$@" || status=1
+exit $status

@@ -154,27 +154,6 @@ TEST_F(TolvaneLoop, AClipWithNothingToPlayNextStopsOnItsFirstFrame) {
   EXPECT_EQ(run->WaitExit(), 0);
 }
 
-TEST_F(TolvaneLoop, ADoubleClickOnTheVideoSwitchesFullScreenOnAndOff) {
-  auto run = Start({"--media", MovingClip().string()});
-  ASSERT_FALSE(window_.empty());
-  const auto windowed = Geometry();
-  // A hand's double click: each press held a moment, in the middle of the picture. One xdotool
-  // run sends it all, so a slow start of the tool cannot pull the presses apart.
-  const auto double_click = [&] {
-    const auto g = Geometry();
-    test::RunProcess({"xdotool", "mousemove", std::to_string(g.x + g.width / 2), std::to_string(g.y + g.height / 3),
-                      "sleep", "0.3", "mousedown", "1", "sleep", "0.1", "mouseup", "1", "sleep", "0.08", "mousedown",
-                      "1", "sleep", "0.1", "mouseup", "1"});
-  };
-  double_click();
-  ASSERT_TRUE(WaitUntil([&] { return Geometry().width == 1280 && Geometry().height == 800; })) << "full screen";
-  double_click();
-  EXPECT_TRUE(WaitUntil([&] { return Geometry().width == windowed.width && Geometry().height == windowed.height; }))
-      << "the window again";
-  run->Terminate();
-  EXPECT_EQ(run->WaitExit(), 0);
-}
-
 TEST_F(TolvaneLoop, TheSubtitleSizeChosenInTheSubtitleLookPanelIsSaved) {
   auto run = Start({"--media", MovingClip().string()});
   ASSERT_FALSE(window_.empty());

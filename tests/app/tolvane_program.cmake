@@ -20,6 +20,13 @@ tl_add_test(tl_tolvane_loop_gui_tests LABEL gui
   LINKS tl_tolvane_program_support)
 add_dependencies(tl_tolvane_loop_gui_tests TolvaneX)
 
+# A double click the window system hands over as two window-drag presses: timed as the program
+# reads them, so it needs a machine with time to spare (the source says more).
+tl_add_test(tl_tolvane_double_click_gui_tests LABEL gui QUIET
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tolvane_double_click_gui_test.cpp
+  LINKS tl_tolvane_program_support)
+add_dependencies(tl_tolvane_double_click_gui_tests TolvaneX)
+
 # The root in this process: driven pass by pass, and fed events only the window system sends
 # from outside.
 tl_add_test(tl_tolvane_in_process_gui_tests LABEL gui
