@@ -15,8 +15,9 @@ namespace {
 namespace presentation = player::core::playback_presentation;
 }  // namespace
 
+// Steps that can open or stop media (the probe, the end of a media, the events) replace the
+// playback object; every later step asks for the current one rather than keeping a pointer.
 void Root::FramePass() {
-  tl::platform::MetalPlayback* const playback = currentPlayback();
   ExpireStatusText();             // 1. status text
   UpdateScreenSaverInhibition();  // 2. screen-saver inhibition
   PollMenuBar();                  // 3. native menu bar: queued commands, titles after a language change
@@ -32,14 +33,14 @@ void Root::FramePass() {
   PollSubtitleServices();   // 12. subtitle services
   PollVoiceOver();          // 13. the voice-over
   SyncNarrator();           // 14. the narrator's sync timer
-  RefreshOpenMedia(playback);  // 15 to 20. the open media
+  RefreshOpenMedia();       // 15 to 20. the open media
   const bool hadEvents = HandleEvents();  // 21, 22. events; a cleared running flag ends the pass
   if (!running_) return;
   for (FormWindow* form : formWindows_) form->sync();  // 23. form windows
   SyncLayout();             // 24. scale and layout
   KeepPanelsAwake();        // 25. panels stay awake under modals, the settings and the popup panels
   ui_.updateOsdHover(state_.osd, statusExpiryMs_ != 0, Text(tl::text_keys::kOsdSetting));  // 26. OSD hover
-  if (!playback) ShowClockWithoutMedia();  // 27. the clock without media
+  if (!currentPlayback()) ShowClockWithoutMedia();  // 27. the clock without media
   AnimateOverlayPanels();   // 28. overlay panels
   preview_.Poll(loop_.previewRequest, mainHost_.backend());  // 29. timeline preview
   UpdateSeekHint();         //     and seek hint
@@ -109,12 +110,15 @@ void Root::SyncNarrator() {
   }
 }
 
-void Root::RefreshOpenMedia(tl::platform::MetalPlayback* playback) {
+void Root::RefreshOpenMedia() {
+  tl::platform::MetalPlayback* const playback = currentPlayback();
   if (!playback) return;
   RefreshTracks();
   player_core::ApplyPendingResumeSeek(&state_, [this](int64_t ms) { SeekNarrator(ms); });
   RefreshPlaybackUi();
   HandleEndOfMedia();
+  // The end may have opened the next file or failed to: the rest belongs to the next pass.
+  if (currentPlayback() != playback) return;
   LockAspect();
   CheckDecoder();
 }

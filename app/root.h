@@ -118,6 +118,7 @@ class Root : private RootFeedback,
   const player_core::PlayerState& state() const { return state_; }
   SDL_Window* mainWindow() const { return mainWindow_; }
   tl::platform::MetalPlayback* currentPlayback() const;
+  const tl::SharedFmxUi& ui() const { return ui_; }
   uint64_t drawnPasses() const { return drawnPasses_; }
 
  private:
@@ -229,7 +230,7 @@ class Root : private RootFeedback,
   void PollSubtitleServices();
   void PollVoiceOver();
   void SyncNarrator();
-  void RefreshOpenMedia(tl::platform::MetalPlayback* playback);
+  void RefreshOpenMedia();
   bool HandleEvents();
   void SyncLayout();
   void KeepPanelsAwake();

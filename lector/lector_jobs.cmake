@@ -12,6 +12,7 @@ tl_add_library(tl_lector_jobs
     ${CMAKE_CURRENT_LIST_DIR}/voice_insertion_rules.cpp
     ${CMAKE_CURRENT_LIST_DIR}/voice_insertion.cpp
     ${CMAKE_CURRENT_LIST_DIR}/voice_delivery.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/voice_level.cpp
     ${CMAKE_CURRENT_LIST_DIR}/rozozi_zi_get_worker.cpp
     ${CMAKE_CURRENT_LIST_DIR}/rozozi_zi_owned_movie_worker.cpp
     ${CMAKE_CURRENT_LIST_DIR}/rozozi_zi_reachability.cpp

@@ -8,6 +8,7 @@
 #include "lector/rozozi_zi_worker_platform.h"
 #include "lector/temporary_files_guard.h"
 #include "lector/text_keys.h"
+#include "lector/voice_level.h"
 #include "platform/path_primitives.h"
 #include "playback/vlc_lib/vlc_lib_media_tools.h"
 #include "settings/setup_form_names.h"
@@ -44,13 +45,17 @@ void QueueDownloadedVoice(const RozoziZIRequest& request, const std::vector<uint
   update.track_index = request.voice_track_index;
   if (request.level_matching) {
     vlc_lib::AudioLevel level;
+    const VoiceLoudness loudness = MeasureVoiceLevel(file, &level, nullptr, nullptr);
     vlc_lib::AudioInfo info;
-    if (!vlc_lib::AnalyzeAudioLevel(file, 0, 0, 12, &level, nullptr, nullptr) ||
-        !vlc_lib::GetAudioInfo(file, 0, &info) || info.channels <= 0 || !std::isfinite(level.level_db)) {
+    if (loudness == VoiceLoudness::kUnreadable ||
+        (loudness == VoiceLoudness::kMeasured && (!vlc_lib::GetAudioInfo(file, 0, &info) || info.channels <= 0))) {
       Fail(request, keys::kAiVoiceAnalysisError);
     }
-    update.level_measured = true;
-    update.level_db = level.level_db - 10.0 * std::log10(static_cast<double>(info.channels));
+    // A silent voice has no level to match: it plays as it is.
+    if (loudness == VoiceLoudness::kMeasured) {
+      update.level_measured = true;
+      update.level_db = level.level_db - 10.0 * std::log10(static_cast<double>(info.channels));
+    }
   }
   platform.QueueUpdate(request, std::move(update));
   guard.Release(file);

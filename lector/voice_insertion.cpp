@@ -12,6 +12,7 @@
 #include "lector/rozozi_zi_worker_platform.h"
 #include "lector/temporary_files_guard.h"
 #include "lector/text_keys.h"
+#include "lector/voice_level.h"
 #include "platform/path_primitives.h"
 #include "platform/posix_unique_file.h"
 #include "settings/setup_form_names.h"
@@ -271,11 +272,13 @@ bool InsertVoiceIntoMovieCopy(const RozoziZIRequest& request, const std::vector<
   Step(request, keys::kAiAnalyzeVoice);
   vlc_lib::AudioLevel quick;
   AudioAnalysis voice_analysis;
-  if (!vlc_lib::AnalyzeAudioLevel(voice_path, 0, 0, 12, &quick, MixProgressCallback, &context) ||
+  const VoiceLoudness loudness = MeasureVoiceLevel(voice_path, &quick, MixProgressCallback, &context);
+  if (loudness == VoiceLoudness::kUnreadable ||
       !AnalyzeAudioFullyParallel(request, voice_path, &voice_analysis, target.hardware_threads)) {
     Fail(request, keys::kAiVoiceAnalysisError);
   }
-  voice_analysis.level = quick;
+  // A silent voice has no level of its own: it is mixed as if it matched the movie's.
+  voice_analysis.level = loudness == VoiceLoudness::kMeasured ? quick : movie.level;
   if (Cancelled(request)) return false;
 
   // 6. Mix.

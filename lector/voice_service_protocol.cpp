@@ -214,6 +214,8 @@ HttpResponse HttpPostMultipart(const RozoziZIRequest& request, const char* scrip
   player::platform::HttpProfile profile = kVoiceServiceProfile;
   profile.maxBodyBytes = limits.max_reply_bytes;
   profile.cancelAfterMs = limits.total_ms;
+  // The exchange's own limit bounds it; the client's general one would cut a long voice first.
+  profile.totalTimeoutMs = 0;
   player::platform::HttpRequest http = player::platform::MakeHttpRequest(profile, url, "POST");
   http.headers.push_back({"Content-Type", form.contentType()});
   player::platform::AttachBody(http, form.body());

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -13,6 +14,7 @@
 #include "app/command_line.h"
 #include "app/root.h"
 #include "playback/vlc_lib/vlc_lib.h"
+#include "tests/libvlc-additions/ebml_builder.h"
 #include "tests/support/generated_media.h"
 #include "tests/support/private_xvfb.h"
 #include "tests/support/temp_dir.h"
@@ -122,3 +124,29 @@ TEST_F(RootFramePass, AMediaNameThatIsNoUtf8DoesNotEndTheStart) {
 }
 
 }  // namespace
+
+// A clip that ends hands over to the next file of its folder; when the player refuses that
+// file, the rest of the pass must not use the playback object the open replaced.
+TEST_F(RootFramePass, ARefusedNextFileShowsItsFailureAndTheProgramLives) {
+  using namespace test::ebml;
+  const auto made = test::GeneratedMedia("root_pass_short.mkv", {"-f", "lavfi", "-i", "testsrc2=s=320x180:r=25:d=1",
+                                                                "-c:v", "libx264", "-pix_fmt", "yuv420p"});
+  const fs::path folder = home_.path() / "films";
+  fs::create_directories(folder);
+  fs::copy_file(made, folder / "a.mkv");
+  // Chapters nested thousands deep: the player refuses the file before the library reads it.
+  std::string chapters = Uint(kChapterUid, 7);
+  for (int depth = 0; depth < 5000; ++depth) chapters = Element(kChapterAtom, chapters);
+  std::ofstream(folder / "b.mkv", std::ios::binary)
+      << Header() + Master(kSegment, {Info(), Element(kChapters, Element(kEditionEntry, chapters))});
+  fs::create_directories(home_.path() / "cfg" / "Tolvane");
+  std::ofstream(home_.path() / "cfg" / "Tolvane" / "SettingsX.ini") << "[General]\r\nAutoStartNextFile=true\r\n";
+
+  tl::app::Root root(Arguments(folder / "a.mkv"));
+  ASSERT_TRUE(PassUntil(root, [&] { return root.currentPlayback() != nullptr && root.state().playback_time_ms > 0; }));
+  const auto failureShown = [&] { return root.ui().messageVisible() || !root.ui().statusText().empty(); };
+  ASSERT_NO_THROW(EXPECT_TRUE(PassUntil(root, failureShown)) << "the refused file said nothing");
+  EXPECT_NO_THROW(for (int pass = 0; pass < 50; ++pass) root.FramePass());
+  EXPECT_TRUE(root.running());
+  root.Shutdown();
+}

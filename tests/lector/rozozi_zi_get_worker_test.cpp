@@ -376,6 +376,18 @@ TEST_F(DownloadedVoiceTest, EachVoiceGetsAFileOfItsOwnAndAnUnmeasurableOneIsRemo
   ASSERT_EQ(measured.size(), 1u);
   EXPECT_TRUE(measured[0].level_measured);
   EXPECT_LT(measured[0].level_db, -3.0) << "the level less 10·log10 of two channels";
+
+  // Ten seconds of silence is a voice all the same: delivered, with no level to match.
+  const auto silence = test::GeneratedMedia("lector_silence.mp3", {"-f", "lavfi", "-i",
+                                                                   "anullsrc=r=48000:cl=stereo", "-t", "10", "-c:a",
+                                                                   "libmp3lame"});
+  const std::string quiet = test::ReadAll(silence);
+  EXPECT_NO_THROW(player_core::QueueDownloadedVoice(request_, std::vector<uint8_t>(quiet.begin(), quiet.end())));
+  const auto silent = Updates();
+  ASSERT_EQ(silent.size(), 1u);
+  EXPECT_EQ(silent[0].kind, player_core::kRozoziZIAddAiVoice);
+  EXPECT_FALSE(silent[0].level_measured);
+  EXPECT_EQ(test::ReadAll(Utf8(silent[0].text)), quiet);
 }
 
 }  // namespace

@@ -225,7 +225,17 @@ TEST_F(VoiceServiceProtocolTest, TheExchangeIsOnePostWithTheServicesSettings) {
   EXPECT_EQ(seen.sendTimeoutMs, 120000);
   EXPECT_EQ(seen.idleTimeoutMs, 60000);
   EXPECT_EQ(seen.maxBodyBytes, 64u * 1024);
+  EXPECT_EQ(seen.cancelAfterMs, 60000);
+  EXPECT_EQ(seen.totalTimeoutMs, 0) << "only the exchange's own limit ends it";
   EXPECT_TRUE(static_cast<bool>(seen.cancel));
+
+  // A two-hour movie's voice may take longer than the client's general 120 s.
+  request_.length_ms = 2 * 3600 * 1000;
+  MultipartFormData voice_form = NewForm();
+  HttpPostMultipart(request_, kCheckScript, voice_form, ReplyKind::Voice);
+  EXPECT_EQ(seen.cancelAfterMs, LimitsFor(ReplyKind::Voice, request_.length_ms).total_ms);
+  EXPECT_GT(seen.cancelAfterMs, 120000);
+  EXPECT_EQ(seen.totalTimeoutMs, 0);
 }
 
 TEST_F(VoiceServiceProtocolTest, TransportFailuresMapToTheirTextsAndCancelsToStatusZero) {
