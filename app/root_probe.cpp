@@ -41,7 +41,9 @@ void Root::RecordProbe() {
     }
     probe.AddScene(mainId, layer, inMain, true);
   });
-  if (loop_.timelineHover && ui_.seekHintScene() != nullptr) probe.AddScene(mainId, *ui_.seekHintScene(), inMain, true);
+  if (loop_.timelineHover && ui_.seekHintScene() != nullptr) {
+    probe.AddScene(mainId, *ui_.seekHintScene(), inMain, true);
+  }
   // The window host draws the top panel's close and minimise buttons in place of the form's,
   // which stay hidden: listed under the form buttons' names.
   const auto [close, minimize] = WindowButtonCentres(0, mainScale);
