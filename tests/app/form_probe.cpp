@@ -144,6 +144,14 @@ bool ClickNode(const std::string& window, const std::string& node, int button) {
   return true;
 }
 
+bool ClickNodeNow(const std::string& window, const std::string& node, int button) {
+  const auto found = FindNode(window, node);
+  if (!found || !found->shown || !ClientOf(found->window).viewable) return false;
+  RunProcess({"xdotool", "mousemove", "--window", found->window, std::to_string(found->area.x + found->area.width / 2),
+              std::to_string(found->area.y + found->area.height / 2), "click", std::to_string(button)});
+  return true;
+}
+
 WindowGeometry ClientArea(const std::string& window) { return ClientOf(window).area; }
 
 std::optional<WindowGeometry> NodeOnScreen(const std::string& window, const std::string& node) {

@@ -42,6 +42,10 @@ std::optional<ProbedNode> WaitForNode(const std::string& window, const std::stri
 std::optional<ProbedNode> PointAtNode(const std::string& window, const std::string& node);
 // PointAtNode, then a click of that mouse button there.
 bool ClickNode(const std::string& window, const std::string& node, int button = 1);
+// One try without waiting, for a node that may go again before a busy machine clicks it (a
+// status line): clicks its middle when it is shown now in a window shown now; false, with
+// nothing done, otherwise.
+bool ClickNodeNow(const std::string& window, const std::string& node, int button = 1);
 
 // Where the node lies on the screen while it is shown; nullopt when it is not shown now.
 std::optional<WindowGeometry> NodeOnScreen(const std::string& window, const std::string& node);

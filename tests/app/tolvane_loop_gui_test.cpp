@@ -227,12 +227,21 @@ TEST_F(TolvaneLoop, TheStatusTextGoesAfter2500Milliseconds) {
   // The program took the key after it was pressed, so the text is there 2500 ms after that.
   EXPECT_TRUE(test::HoldsUntil([&] { return StatusInk() > 100; }, pressed + 2500ms)) << "shown for 2500 ms";
   EXPECT_TRUE(WaitUntil([&] { return StatusInk() == 0; })) << "then gone";
-  // A click on the status line opens the OSD text settings: the text then stays.
-  const auto again = std::chrono::steady_clock::now();
-  test::RunProcess({"xdotool", "key", "a"});
-  ASSERT_TRUE(WaitUntil([&] { return StatusInk() > 100; }));
-  ASSERT_TRUE(test::ClickNode(window_, "PanelOSDText"));
-  ASSERT_TRUE(test::WaitForNode(window_, "PanelOSDTextSet")) << "the OSD text settings open";
+  // A click on the status line opens the OSD text settings: the text then stays. A busy
+  // machine may take longer to click it than the line lasts: then A shows it again.
+  const auto open = [&] { return test::NodeShown(window_, "PanelOSDTextSet"); };
+  auto again = std::chrono::steady_clock::now();
+  ASSERT_TRUE(WaitUntil([&] {
+    if (open()) return true;
+    if (test::ClickNodeNow(window_, "PanelOSDText")) {
+      // Clicked again only once the line went: a second click would close the settings.
+      WaitUntil([&] { return open() || !test::FindNode(window_, "PanelOSDText"); });
+    } else {
+      again = std::chrono::steady_clock::now();
+      test::RunProcess({"xdotool", "key", "a"});
+    }
+    return false;
+  })) << "the OSD text settings open";
   EXPECT_TRUE(test::HoldsUntil([&] { return StatusInk() > 100; }, again + 3500ms))
       << "kept while the OSD text settings are open";
   run->Terminate();
