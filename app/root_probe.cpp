@@ -17,7 +17,7 @@ void Root::RecordProbe() {
 
   const uint64_t mainId = sdlcompat::X11WindowId(mainWindow_);
   const tl::DisplayScale mainScale = tl::DisplayScale::ForWindow(mainWindow_);
-  probe.AddWindow(mainId, SDL_GetWindowTitle(mainWindow_));
+  probe.AddWindow(mainId, SDL_GetWindowTitle(mainWindow_), ui_.textInputWindow() == mainWindow_);
   const TestProbe::Placement inMain{0, 0, 1, mainScale.windowScale};
   if (ui::fmx::Scene* logo = ui_.playbackBackground(state_)) probe.AddScene(mainId, *logo, inMain, true);
 
@@ -57,7 +57,7 @@ void Root::RecordProbe() {
   for (FormWindow* form : formWindows_) {
     if (!form->shown() || ui_.formScene(form->panel()) == nullptr) continue;
     const uint64_t id = sdlcompat::X11WindowId(form->window());
-    probe.AddWindow(id, SDL_GetWindowTitle(form->window()));
+    probe.AddWindow(id, SDL_GetWindowTitle(form->window()), ui_.textInputWindow() == form->window());
     probe.AddScene(id, *ui_.formScene(form->panel()),
                    {0, 0, 1, tl::DisplayScale::ForWindow(form->window()).windowScale}, true);
   }
@@ -75,7 +75,7 @@ void Root::RecordProbe() {
   for (size_t i = 0; i < popups.size() && i < layers.size(); ++i) {
     SDL_Window* window = popups[i].window.get();
     const uint64_t id = sdlcompat::X11WindowId(window);
-    probe.AddWindow(id, SDL_GetWindowTitle(window));
+    probe.AddWindow(id, SDL_GetWindowTitle(window), false);
     if (layers[i].scene != nullptr) {
       probe.AddScene(id, *layers[i].scene, {0, 0, 1, tl::DisplayScale::ForWindow(window).windowScale}, true);
     }

@@ -52,8 +52,9 @@ TestProbe::TestProbe(std::filesystem::path file) : file_(std::move(file)) {}
 
 void TestProbe::Begin() { building_.clear(); }
 
-void TestProbe::AddWindow(uint64_t window, const char* title) {
-  building_ += "window " + std::to_string(window) + " " + (title != nullptr ? title : "") + "\n";
+void TestProbe::AddWindow(uint64_t window, const char* title, bool takesText) {
+  building_ += "window " + std::to_string(window) + (takesText ? " 1 " : " 0 ") + (title != nullptr ? title : "") +
+               "\n";
 }
 
 void TestProbe::AddScene(uint64_t window, const ui::fmx::Scene& scene, const Placement& at, bool shown) {

@@ -3,10 +3,12 @@
 // own coordinates (the pointer's, as the window system reports them). One text file, replaced
 // whole whenever the listing changes, so a reader never sees half of one:
 //
-//   window <window id> <title>
+//   window <window id> <takes text: 1 or 0> <title>
 //   node <window id> <shown: 1 or 0> <x> <y> <width> <height> <node name>
 //
-// Window ids are the window system's (X11), in decimal. The rows of a string grid that are on
+// Window ids are the window system's (X11), in decimal. A window takes text once the program
+// has turned the keys typed there into text for its focused edit field: keys typed before
+// that are lost to it. The rows of a string grid that are on
 // the screen are listed as nodes named "<grid>#<row>", rows counted from 0; the rows of a
 // popup menu are the nodes named after their menu items. A node listed with 0 is not on the
 // screen yet: a panel that slides in under the pointer is listed where it comes to rest while
@@ -43,7 +45,7 @@ class TestProbe {
 
   // Starts a new listing.
   void Begin();
-  void AddWindow(uint64_t window, const char* title);
+  void AddWindow(uint64_t window, const char* title, bool takesText);
   // The named nodes of the scene that are drawn: visible together with every node above them,
   // and of a tab control only the selected page. A scene not `shown` is listed as it will be
   // once its root shows.

@@ -138,6 +138,12 @@ std::optional<ProbedNode> PointAtNode(const std::string& window, const std::stri
   return found;
 }
 
+bool WaitForTyping(const std::string& window) {
+  std::filesystem::path file;
+  if (!WaitUntil([&] { return !(file = ProbeFileOf(window)).empty(); })) return false;
+  return WaitUntil([&] { return ReadAll(file).find("window " + window + " 1 ") != std::string::npos; });
+}
+
 bool ClickNode(const std::string& window, const std::string& node, int button) {
   if (!PointAtNode(window, node)) return false;
   RunProcess({"xdotool", "click", std::to_string(button)});

@@ -47,6 +47,10 @@ bool ClickNode(const std::string& window, const std::string& node, int button = 
 // nothing done, otherwise.
 bool ClickNodeNow(const std::string& window, const std::string& node, int button = 1);
 
+// Waits until the program turns the keys typed in that window into text for its focused edit
+// field: keys typed before that are lost, as a user's are.
+bool WaitForTyping(const std::string& window);
+
 // Where the node lies on the screen while it is shown; nullopt when it is not shown now.
 std::optional<WindowGeometry> NodeOnScreen(const std::string& window, const std::string& node);
 // A screenshot of the node's area while it is shown; nullopt when it is not shown now.

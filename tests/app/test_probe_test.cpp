@@ -121,18 +121,18 @@ TEST(TestProbe, TheFileHoldsTheLastChangedListingWholeAndOnlyTheVariableMakesAPr
 
   const auto list = [&](const char* title) {
     probe->Begin();
-    probe->AddWindow(42, title);
+    probe->AddWindow(42, title, false);
     probe->AddNode(42, "BtOpen", 1.4f, 2.6f, 11.5f, 12.4f, true);
     probe->Finish();
   };
   list("Tolvane");
-  EXPECT_EQ(test::ReadAll(file), "window 42 Tolvane\nnode 42 1 1 3 11 9 BtOpen\n");
+  EXPECT_EQ(test::ReadAll(file), "window 42 0 Tolvane\nnode 42 1 1 3 11 9 BtOpen\n");
   // The same listing again is not written: a file removed meanwhile stays away.
   fs::remove(file);
   list("Tolvane");
   EXPECT_FALSE(fs::exists(file));
   list("Tolvane — URL");
-  EXPECT_EQ(test::ReadAll(file), "window 42 Tolvane — URL\nnode 42 1 1 3 11 9 BtOpen\n");
+  EXPECT_EQ(test::ReadAll(file), "window 42 0 Tolvane — URL\nnode 42 1 1 3 11 9 BtOpen\n");
   EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 1)
       << "nothing but the probe's file is left beside it";
 }
@@ -142,14 +142,14 @@ TEST(TestProbe, AFailedWriteIsTriedAgainAtTheNextFinish) {
   const fs::path file = folder.path() / "later" / "probe.txt";
   TestProbe probe(file);
   probe.Begin();
-  probe.AddWindow(1, "Tolvane");
+  probe.AddWindow(1, "Tolvane", true);
   probe.Finish();
   EXPECT_FALSE(fs::exists(file)) << "its folder does not exist yet";
   fs::create_directories(file.parent_path());
   probe.Begin();
-  probe.AddWindow(1, "Tolvane");
+  probe.AddWindow(1, "Tolvane", true);
   probe.Finish();
-  EXPECT_EQ(test::ReadAll(file), "window 1 Tolvane\n");
+  EXPECT_EQ(test::ReadAll(file), "window 1 1 Tolvane\n");
 }
 
 }  // namespace

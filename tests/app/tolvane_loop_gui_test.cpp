@@ -330,6 +330,7 @@ TEST_F(TolvaneLoop, AStreamIsReplacedByALocalFileAndItsPlayerLetGo) {
   ASSERT_TRUE(WaitUntil([&] { return !(dialogs = test::FindWindows("^Tolvane .+URL$", 0ms)).empty(); }))
       << "F3 opens the address dialog";
   test::RunProcess({"xdotool", "windowactivate", "--sync", dialogs.front()});
+  ASSERT_TRUE(test::WaitForTyping(dialogs.front()));
   test::RunProcess({"xdotool", "type", "--delay", "20", local.string()});
   Key("Return");
   EXPECT_TRUE(WaitUntil([&] {

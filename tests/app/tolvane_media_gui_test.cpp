@@ -113,6 +113,7 @@ class TolvaneMedia : public ::testing::Test {
     std::vector<std::string> dialogs;
     ASSERT_TRUE(WaitUntil([&] { return !(dialogs = test::FindWindows("^Tolvane .+URL$", 0ms)).empty(); }));
     test::RunProcess({"xdotool", "windowactivate", "--sync", dialogs.front()});
+    ASSERT_TRUE(test::WaitForTyping(dialogs.front()));
     // The field still holds the last address.
     test::RunProcess({"xdotool", "key", "End"});
     test::RunProcess({"xdotool", "key", "--repeat", "120", "--delay", "5", "BackSpace"});

@@ -205,6 +205,7 @@ TEST_F(EndToEnd, TheUrlDialogOpensALoopbackStream) {
   const std::string dialog = s_.NewWindow({}, "URL$");
   ASSERT_FALSE(dialog.empty()) << "F3 opens the URL dialog";
   s_.Activate(dialog);
+  ASSERT_TRUE(test::WaitForTyping(dialog));
   s_.Key("End");
   test::RunProcess({"xdotool", "key", "--repeat", "120", "--delay", "5", "BackSpace"});
   s_.Type(url);
