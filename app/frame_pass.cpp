@@ -47,6 +47,7 @@ void Root::FramePass() {
   AdvanceCountdown();       // 30. after-playback countdown
   ui_.updatePlaybackCursor(state_.osd, false);  // 31. cursor
   DrawWhenChanged(hadEvents);  // 32, 33. drawing
+  if (probe_) RecordProbe();
 }
 
 void Root::ExpireStatusText() {

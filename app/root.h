@@ -14,6 +14,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/after_playback_countdown.h"
@@ -36,6 +37,7 @@
 #include "app/root_feedback.h"
 #include "app/snapshot.h"
 #include "app/stopping_remote_players.h"
+#include "app/test_probe.h"
 #include "app/ui_language_command.h"
 #include "core/fmx_action_controller.h"
 #include "core/open_url_controller.h"
@@ -43,6 +45,7 @@
 #include "core/playback_commands.h"
 #include "core/playback_feedback.h"
 #include "core/player_state.h"
+#include "host/display_scale.h"
 #include "host/filesystem_radio_services.h"
 #include "host/filesystem_url_host.h"
 #include "host/lector_question_box.h"
@@ -295,6 +298,14 @@ class Root : private RootFeedback,
   void DrawMessageIn(SDL_Window* window);
   void UpdateSeekHint();
   void RequestHoverFrame(int64_t target, int64_t duration);
+  // The centres of the window's close and minimise buttons, window coordinates, for the top
+  // panel at that slide offset.
+  static std::pair<tl::platform::ContentPoint, tl::platform::ContentPoint> WindowButtonCentres(
+      float topOffset, const tl::DisplayScale& scale);
+
+  // ---- Test probe (root_probe.cpp) ----
+  // The controls of every window as this pass left them, for the probe.
+  void RecordProbe();
 
   // ---- What the wired routines ask of the program (root_ports.cpp) ----
   // RootFeedback
@@ -470,6 +481,9 @@ class Root : private RootFeedback,
   std::wstring menuBarLanguage_;
   RedrawGate redrawGate_;
   uint64_t drawnPasses_ = 0;
+  // Only when a test asks for it; the sliding panels' offsets at its last listing.
+  const std::unique_ptr<TestProbe> probe_ = TestProbe::FromEnvironment();
+  float probedOffsets_[3] = {};
 };
 
 }  // namespace tl::app

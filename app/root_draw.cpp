@@ -39,10 +39,10 @@ void Root::DrawMainWindow(tl::platform::MetalPlayback* playback) {
   const tl::DisplayScale scale = tl::DisplayScale::ForWindow(mainWindow_);
   int width = 0, height = 0;
   SDL_GetWindowSize(mainWindow_, &width, &height);
-  const float topOffset = player_core::OsdController::GetTopPanelDrawOffsetY(state_.osd);
-  const float buttonY = (topOffset + 13 + 2 / scale.pixelScale) * scale.windowScale;
-  mainHost_.setWindowControls(ui_.visible(SharedUiPanel::PanelTopMenu) && !ui_.blocksMainInput(),
-                              {17 * scale.windowScale, buttonY}, {41 * scale.windowScale, buttonY});
+  const auto [closeCentre, minimizeCentre] =
+      WindowButtonCentres(player_core::OsdController::GetTopPanelDrawOffsetY(state_.osd), scale);
+  mainHost_.setWindowControls(ui_.visible(SharedUiPanel::PanelTopMenu) && !ui_.blocksMainInput(), closeCentre,
+                              minimizeCentre);
   state_.video_composition.fullscreen = sdlcompat::IsFullscreen(mainWindow_);
   state_.video_composition.window_width = static_cast<float>(width) / scale.windowScale;
   state_.video_composition.window_height = static_cast<float>(height) / scale.windowScale;
@@ -68,6 +68,12 @@ void Root::DrawMainWindow(tl::platform::MetalPlayback* playback) {
         }
         DrawMessageIn(mainWindow_);
       });
+}
+
+std::pair<tl::platform::ContentPoint, tl::platform::ContentPoint> Root::WindowButtonCentres(
+    float topOffset, const tl::DisplayScale& scale) {
+  const float y = (topOffset + 13 + 2 / scale.pixelScale) * scale.windowScale;
+  return {{17 * scale.windowScale, y}, {41 * scale.windowScale, y}};
 }
 
 void Root::DrawPopupWindows() {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/run.h"
+#include "tests/app/tolvane_program.h"
 #include "tests/support/generated_media.h"
 #include "tests/support/private_xvfb.h"
 #include "tests/support/temp_dir.h"
@@ -47,15 +48,27 @@ TEST(TolvaneInProcess, ADroppedPlaylistFillsThePlaylistAndAHandedOverFilePlays) 
                                                   second.string() + "\nTitle2=Drugi\nNumberOfEntries=2\nVersion=2\n");
   const fs::path config = home.path() / "cfg";
 
+  const fs::path saved = config / "Tolvane" / "PlayList.pls";
   std::thread pusher([&] {
-    std::this_thread::sleep_for(3s);  // the main window (SDL's window 1) is up by then
+    // The main window is SDL's window 1.
+    const auto windows = test::FindWindows("^Tolvane$");
+    EXPECT_FALSE(windows.empty()) << "no main window";
     PushDrop(SDL_DROPBEGIN, 1);
     PushDrop(SDL_DROPFILE, 1, list.string());
     PushDrop(SDL_DROPCOMPLETE, 1);
-    std::this_thread::sleep_for(1s);
-    // A file the desktop hands to the running program belongs to no window: it opens.
+    // The playlist is saved once the dropped one is in.
+    EXPECT_TRUE(test::WaitUntil([&] {
+      const std::string text = test::ReadAll(saved);
+      return text.find(first.string()) != std::string::npos && text.find(second.string()) != std::string::npos;
+    }));
+    // A file the desktop hands to the running program belongs to no window: it opens, and its
+    // blue fills the picture.
     PushDrop(SDL_DROPFILE, 0, second.string());
-    std::this_thread::sleep_for(3s);
+    EXPECT_TRUE(!windows.empty() && test::WaitUntil([&] {
+      const test::WindowGeometry g = test::GeometryOf(windows.front());
+      const uint32_t rgb = test::Shoot({g.x + g.width / 2, g.y + g.height / 2, 1, 1}).at(0, 0);
+      return (rgb & 0xFF) > 180 && (rgb >> 16 & 0xFF) < 80;
+    })) << "the handed-over file plays";
     SDL_Event quit{};
     quit.type = SDL_QUIT;
     SDL_PushEvent(&quit);
@@ -66,9 +79,9 @@ TEST(TolvaneInProcess, ADroppedPlaylistFillsThePlaylistAndAHandedOverFilePlays) 
   EXPECT_NO_THROW(tl::app::run(5, const_cast<char**>(argv)));
   pusher.join();
 
-  const std::string saved = test::ReadAll(config / "Tolvane" / "PlayList.pls");
-  EXPECT_NE(saved.find(first.string()), std::string::npos) << saved;
-  EXPECT_NE(saved.find(second.string()), std::string::npos) << saved;
+  const std::string playlist = test::ReadAll(saved);
+  EXPECT_NE(playlist.find(first.string()), std::string::npos) << playlist;
+  EXPECT_NE(playlist.find(second.string()), std::string::npos) << playlist;
   const std::string settings = test::ReadAll(config / "Tolvane" / "SettingsX.ini");
   EXPECT_NE(settings.find("AutoResumeFile=" + second.string() + "\r\n"), std::string::npos)
       << "the handed-over file was playing at the end";

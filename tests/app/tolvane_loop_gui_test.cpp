@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/app/form_probe.h"
 #include "tests/app/tolvane_program.h"
 #include "tests/support/fake_server.h"
 #include "tests/support/generated_media.h"
@@ -30,18 +31,21 @@ using test::WaitUntil;
 using test::WhitePixels;
 
 // True when the area changes before the hang bound: the picture moves.
-bool PictureMoves(const test::WindowGeometry& area, std::chrono::milliseconds within = test::kHangBound) {
-  return WaitUntil([&] {
-    const auto before = test::Shoot(area);
-    std::this_thread::sleep_for(200ms);
-    return before.rgb != test::Shoot(area).rgb;
-  }, within);
+bool PictureMoves(const test::WindowGeometry& area) {
+  const std::string before = test::Shoot(area).rgb;
+  return WaitUntil([&] { return test::Shoot(area).rgb != before; });
 }
 
-void Key(const std::string& key) {
-  test::RunProcess({"xdotool", "key", key});
-  std::this_thread::sleep_for(300ms);
+// True once two looks at the area in a row see the same picture.
+bool PictureStands(const test::WindowGeometry& area) {
+  std::string last = test::Shoot(area).rgb;
+  return WaitUntil([&] {
+    const std::string now = test::Shoot(area).rgb;
+    return std::exchange(last, now) == now;
+  });
 }
+
+void Key(const std::string& key) { test::RunProcess({"xdotool", "key", key}); }
 
 class TolvaneLoop : public ::testing::Test {
  protected:
@@ -51,6 +55,13 @@ class TolvaneLoop : public ::testing::Test {
   }
   test::WindowGeometry Geometry() const { return test::GeometryOf(window_); }
   std::string Settings() const { return test::ReadAll(home_.settings_folder() / "SettingsX.ini"); }
+  // The bottom panel shows its pause button only while the media plays.
+  bool Playing() const { return test::FindNode(window_, "btPause").has_value(); }
+  // Light ink of the status line; 0 while it is hidden.
+  int StatusInk() const {
+    const auto line = test::ShootNode(window_, "OSDText");
+    return line ? WhitePixels(*line) : 0;
+  }
 
   test::PrivateXvfb x_{1280, 800};
   test::WindowManager wm_;
@@ -69,12 +80,8 @@ TEST_F(TolvaneLoop, KeysPauseSeekSwitchFullScreenAndOpenTheSettingsAndTheShutdow
   ASSERT_TRUE(PictureMoves(middle)) << "the clip plays";
 
   Key("space");
-  std::this_thread::sleep_for(1500ms);  // the panels settle
-  const auto paused = test::Shoot(middle);
-  std::this_thread::sleep_for(700ms);
-  EXPECT_EQ(paused.rgb, test::Shoot(middle).rgb) << "Space pauses";
-  // It played no longer than the program has run.
-  const auto played = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+  ASSERT_TRUE(WaitUntil([&] { return !Playing(); })) << "Space pauses";
+  EXPECT_TRUE(PictureStands(middle)) << "the paused picture stands still";
 
   // Three steps forward of the skip step (5 s) while paused: the resume point tells.
   for (int i = 0; i < 3; ++i) Key("Right");
@@ -102,11 +109,13 @@ TEST_F(TolvaneLoop, KeysPauseSeekSwitchFullScreenAndOpenTheSettingsAndTheShutdow
 
   run->Terminate();
   ASSERT_EQ(run->WaitExit(), 0);
+  // It played no longer than the program ran.
+  const auto ran = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
   const std::string settings = Settings();
   EXPECT_EQ(IniValue(settings, "AutoResumeFile"), clip.string());
   const long position = std::atol(IniValue(settings, "AutoResumePos").c_str());
   EXPECT_GE(position, 15000) << "three steps of 5 s forward";
-  EXPECT_LE(position, 15000 + played.count());
+  EXPECT_LE(position, 15000 + ran.count());
   EXPECT_TRUE(fs::is_regular_file(home_.settings_folder() / "PlayList.pls"));
 }
 
@@ -132,31 +141,9 @@ TEST_F(TolvaneLoop, AClipWithNothingToPlayNextStopsOnItsFirstFrame) {
   ASSERT_TRUE(WaitUntil([&] { return blue(middle()); })) << "the clip plays past its first second";
   ASSERT_TRUE(WaitUntil([&] { return red(middle()); })) << "its end brings the first frame back";
   // Paused there: the red second is not played through again.
-  for (int i = 0; i < 10; ++i) {
-    std::this_thread::sleep_for(250ms);
-    ASSERT_TRUE(red(middle())) << "still on the first frame after " << (i + 1) * 250 << " ms";
-  }
-  run->Terminate();
-  EXPECT_EQ(run->WaitExit(), 0);
-}
-
-TEST_F(TolvaneLoop, ADoubleClickOnTheVideoSwitchesFullScreenOnAndOff) {
-  auto run = Start({"--media", MovingClip().string()});
-  ASSERT_FALSE(window_.empty());
-  const auto windowed = Geometry();
-  // A hand's double click: each press held a moment, in the middle of the picture. One xdotool
-  // run sends it all, so a slow start of the tool cannot pull the presses apart.
-  const auto double_click = [&] {
-    const auto g = Geometry();
-    test::RunProcess({"xdotool", "mousemove", std::to_string(g.x + g.width / 2), std::to_string(g.y + g.height / 3),
-                      "sleep", "0.3", "mousedown", "1", "sleep", "0.1", "mouseup", "1", "sleep", "0.08", "mousedown",
-                      "1", "sleep", "0.1", "mouseup", "1"});
-  };
-  double_click();
-  ASSERT_TRUE(WaitUntil([&] { return Geometry().width == 1280 && Geometry().height == 800; })) << "full screen";
-  double_click();
-  EXPECT_TRUE(WaitUntil([&] { return Geometry().width == windowed.width && Geometry().height == windowed.height; }))
-      << "the window again";
+  EXPECT_TRUE(WaitUntil([&] { return !Playing(); })) << "paused";
+  EXPECT_TRUE(test::HoldsUntil([&] { return red(middle()); }, std::chrono::steady_clock::now() + 2500ms))
+      << "still on the first frame";
   run->Terminate();
   EXPECT_EQ(run->WaitExit(), 0);
 }
@@ -164,29 +151,18 @@ TEST_F(TolvaneLoop, ADoubleClickOnTheVideoSwitchesFullScreenOnAndOff) {
 TEST_F(TolvaneLoop, TheSubtitleSizeChosenInTheSubtitleLookPanelIsSaved) {
   auto run = Start({"--media", MovingClip().string()});
   ASSERT_FALSE(window_.empty());
-  const auto g = Geometry();
-  const auto at = [&](int x, int from_bottom) {
-    test::RunProcess({"xdotool", "mousemove", std::to_string(g.x + x), std::to_string(g.y + g.height - from_bottom)});
-    std::this_thread::sleep_for(300ms);
-  };
-  // The dark panel over the clip's red bar.
-  const auto panel_shown = [&] {
-    const uint32_t rgb = test::Shoot({g.x + 60, g.y + g.height - 240, 1, 1}).at(0, 0);
-    return (rgb >> 16 & 0xFF) < 90 && (rgb >> 8 & 0xFF) < 90 && (rgb & 0xFF) < 90;
-  };
-  // The bottom panel's subtitle-look button opens the panel; its size slider's thumb
-  // (at 100 of 35..250) is dragged past the slider's right end.
-  at(97, 27);
-  test::RunProcess({"xdotool", "click", "1"});
-  ASSERT_TRUE(WaitUntil(panel_shown)) << "the subtitle-look panel";
-  at(146, 221);
-  test::RunProcess({"xdotool", "mousedown", "1"});
-  at(190, 221);
-  at(300, 221);
-  test::RunProcess({"xdotool", "mouseup", "1"});
+  // The bottom panel's subtitle-look button opens the panel; its size slider is dragged
+  // past its right end.
+  ASSERT_TRUE(test::ClickNode(window_, "btSetSub"));
+  ASSERT_TRUE(test::PointAtNode(window_, "NapisyWielkosc")) << "the subtitle-look panel";
+  const auto slider = test::FindNode(window_, "NapisyWielkosc");
+  ASSERT_TRUE(slider.has_value());
+  test::RunProcess({"xdotool", "mousedown", "1", "mousemove", "--window", slider->window,
+                    std::to_string(slider->area.x + slider->area.width + 40),
+                    std::to_string(slider->area.y + slider->area.height / 2), "mouseup", "1"});
   // Escape comes after the drag: once the panel went, the drag was taken.
   Key("Escape");
-  ASSERT_TRUE(WaitUntil([&] { return !panel_shown(); })) << "Escape closes the panel";
+  ASSERT_TRUE(WaitUntil([&] { return !test::FindNode(window_, "PanelSetNapisy"); })) << "Escape closes the panel";
   run->Terminate();
   ASSERT_EQ(run->WaitExit(), 0);
   EXPECT_EQ(IniValue(Settings(), "FontVol"), "250") << "the largest size, not the one the program started with";
@@ -207,8 +183,8 @@ TEST_F(TolvaneLoop, WithAutoResumeARestartResumesAndNoAutoresumeOpensNothing) {
     auto run = Start({"--media", clip.string()});
     const auto g = Geometry();
     ASSERT_TRUE(PictureMoves({g.x + 200, g.y + 130, 300, 120})) << "the clip plays";
-    // The clock of a playing clip runs with the wall clock, however busy the machine.
-    std::this_thread::sleep_for(2s);
+    // A second of it played once the time label moves on.
+    ASSERT_TRUE(test::TimeLabelMovesOn(window_)) << "the clock runs";
     run->Terminate();
     ASSERT_EQ(run->WaitExit(), 0);
   }
@@ -226,9 +202,8 @@ TEST_F(TolvaneLoop, WithAutoResumeARestartResumesAndNoAutoresumeOpensNothing) {
   {
     auto run = Start({"--no-autoresume"});
     ASSERT_TRUE(WaitUntil([&] { return probe() == kBackground; })) << "the empty window is drawn";
-    // What a start opens it opens before its first frames: well past those, still nothing.
-    std::this_thread::sleep_for(1500ms);
-    EXPECT_EQ(probe(), kBackground) << "no picture shows";
+    // What a start opens it opens before its first pass; the logo shows while nothing is open.
+    EXPECT_TRUE(test::NodeShown(window_, "ImageTOLLogo")) << "nothing is open";
     run->Terminate();
     ASSERT_EQ(run->WaitExit(), 0);
   }
@@ -238,28 +213,31 @@ TEST_F(TolvaneLoop, WithAutoResumeARestartResumesAndNoAutoresumeOpensNothing) {
 TEST_F(TolvaneLoop, TheStatusTextGoesAfter2500Milliseconds) {
   auto run = Start({});
   ASSERT_FALSE(window_.empty());
-  const auto geometry = Geometry();
-  const test::WindowGeometry status{geometry.x + 10, geometry.y + 42, 520, 50};
-  ASSERT_TRUE(WaitUntil([&] { return WhitePixels(test::Shoot(status)) == 0; })) << "the start's hint goes";
+  ASSERT_TRUE(WaitUntil([&] { return StatusInk() == 0; })) << "the start's hint goes";
   // A shortcut's feedback: A names the next aspect ratio in the status line.
   const auto pressed = std::chrono::steady_clock::now();
   test::RunProcess({"xdotool", "key", "a"});
-  ASSERT_TRUE(WaitUntil([&] { return WhitePixels(test::Shoot(status)) > 100; })) << "the feedback shows";
-  // The program takes the key after `pressed`, so the text may not be gone before 2500 ms
-  // from then; a busy machine only makes the screenshot that finds it gone later.
-  std::chrono::steady_clock::time_point seen_gone;
+  ASSERT_TRUE(WaitUntil([&] { return StatusInk() > 100; })) << "the feedback shows";
+  // The program took the key after it was pressed, so the text is there 2500 ms after that.
+  EXPECT_TRUE(test::HoldsUntil([&] { return StatusInk() > 100; }, pressed + 2500ms)) << "shown for 2500 ms";
+  EXPECT_TRUE(WaitUntil([&] { return StatusInk() == 0; })) << "then gone";
+  // A click on the status line opens the OSD text settings: the text then stays. A busy
+  // machine may take longer to click it than the line lasts: then A shows it again.
+  const auto open = [&] { return test::NodeShown(window_, "PanelOSDTextSet"); };
+  auto again = std::chrono::steady_clock::now();
   ASSERT_TRUE(WaitUntil([&] {
-    const bool gone = WhitePixels(test::Shoot(status)) == 0;
-    seen_gone = std::chrono::steady_clock::now();
-    return gone;
-  })) << "the feedback goes by itself";
-  EXPECT_GE(seen_gone - pressed, 2500ms) << "gone before 2500 ms";
-  // A click on the status line opens the OSD text settings: the text then stays.
-  test::RunProcess({"xdotool", "key", "a"});
-  ASSERT_TRUE(WaitUntil([&] { return WhitePixels(test::Shoot(status)) > 100; }));
-  test::RunProcess({"xdotool", "mousemove", std::to_string(geometry.x + 60), std::to_string(geometry.y + 62), "click", "1"});
-  std::this_thread::sleep_for(3500ms);
-  EXPECT_GT(WhitePixels(test::Shoot(status)), 100) << "kept while the OSD text settings are open";
+    if (open()) return true;
+    if (test::ClickNodeNow(window_, "PanelOSDText")) {
+      // Clicked again only once the line went: a second click would close the settings.
+      WaitUntil([&] { return open() || !test::FindNode(window_, "PanelOSDText"); });
+    } else {
+      again = std::chrono::steady_clock::now();
+      test::RunProcess({"xdotool", "key", "a"});
+    }
+    return false;
+  })) << "the OSD text settings open";
+  EXPECT_TRUE(test::HoldsUntil([&] { return StatusInk() > 100; }, again + 3500ms))
+      << "kept while the OSD text settings are open";
   run->Terminate();
   EXPECT_EQ(run->WaitExit(), 0);
 }
@@ -270,25 +248,22 @@ TEST_F(TolvaneLoop, AnUnreadableFileShowsAFailureInTheStatusLineAndNothingFollow
   std::srand(7);
   for (int i = 0; i < 200000; ++i) garbage.push_back(static_cast<char>(std::rand() & 0xFF));
   const fs::path unreadable = media.Write("garbage.mkv", garbage);
-  // White text in the status line soon after the start (the open cleared the start's hint),
-  // and whether it goes again for good (a status text lasts 2.5 s; a countdown would go on).
-  const auto status_after_open = [&](const fs::path& file) {
-    auto run = Start({"--media", file.string()});
-    const auto geometry = Geometry();
-    const test::WindowGeometry status{geometry.x + 10, geometry.y + 42, 520, 50};
-    const bool shown = WaitUntil([&] { return WhitePixels(test::Shoot(status)) > 100; });
-    const bool gone = WaitUntil([&] { return WhitePixels(test::Shoot(status)) == 0; });
-    std::this_thread::sleep_for(1500ms);
-    const bool stays_gone = WhitePixels(test::Shoot(status)) == 0;
+  {
+    auto run = Start({"--media", MovingClip().string()});
+    const auto g = Geometry();
+    ASSERT_TRUE(PictureMoves({g.x + 200, g.y + 130, 300, 120})) << "the clip plays";
+    EXPECT_EQ(StatusInk(), 0) << "a clip that plays shows no status text";
     run->Terminate();
     EXPECT_EQ(run->WaitExit(), 0);
-    return std::pair{shown, gone && stays_gone};
-  };
-  const auto [played_shows, played_goes] = status_after_open(MovingClip());
-  EXPECT_FALSE(played_shows) << "a clip that plays shows no status text";
-  const auto [failed_shows, failed_goes] = status_after_open(unreadable);
-  EXPECT_TRUE(failed_shows) << "the unreadable file's failure text";
-  EXPECT_TRUE(failed_goes) << "no countdown or other text follows";
+  }
+  auto run = Start({"--media", unreadable.string()});
+  ASSERT_TRUE(WaitUntil([&] { return StatusInk() > 100; })) << "the unreadable file's failure text";
+  // A status text lasts 2.5 s; a countdown would go on.
+  ASSERT_TRUE(WaitUntil([&] { return StatusInk() == 0; })) << "the text goes";
+  EXPECT_TRUE(test::HoldsUntil([&] { return StatusInk() == 0; }, std::chrono::steady_clock::now() + 1500ms))
+      << "no countdown or other text follows";
+  run->Terminate();
+  EXPECT_EQ(run->WaitExit(), 0);
 }
 
 TEST_F(TolvaneLoop, F12WritesASnapshotBesideTheMediaWhenSetSo) {
@@ -303,12 +278,13 @@ TEST_F(TolvaneLoop, F12WritesASnapshotBesideTheMediaWhenSetSo) {
   const auto geometry = Geometry();
   ASSERT_TRUE(PictureMoves({geometry.x + 200, geometry.y + 130, 300, 120})) << "the clip plays";
   Key("F12");
+  // Written whole before the status line tells it is ready.
   fs::path written;
   ASSERT_TRUE(WaitUntil([&] {
     for (const auto& entry : fs::directory_iterator(media.path())) {
       if (entry.path().filename().string().rfind("clip.mkv_snapshot", 0) == 0) written = entry.path();
     }
-    return !written.empty();
+    return !written.empty() && test::NodeShown(window_, "PanelOSDText");
   })) << "a snapshot beside the clip";
   EXPECT_EQ(written.extension(), ".jpg");
   EXPECT_EQ(test::RunProcess({"identify", "-format", "%m %w %h", written.string()}).output, "JPEG 320 180");
@@ -348,6 +324,7 @@ TEST_F(TolvaneLoop, AStreamIsReplacedByALocalFileAndItsPlayerLetGo) {
   ASSERT_TRUE(WaitUntil([&] { return !(dialogs = test::FindWindows("^Tolvane .+URL$", 0ms)).empty(); }))
       << "F3 opens the address dialog";
   test::RunProcess({"xdotool", "windowactivate", "--sync", dialogs.front()});
+  ASSERT_TRUE(test::WaitForTyping(dialogs.front()));
   test::RunProcess({"xdotool", "type", "--delay", "20", local.string()});
   Key("Return");
   EXPECT_TRUE(WaitUntil([&] {

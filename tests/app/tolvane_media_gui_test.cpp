@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/app/form_probe.h"
 #include "tests/app/tolvane_program.h"
 #include "tests/support/fake_server.h"
 #include "tests/support/generated_media.h"
@@ -96,10 +97,7 @@ class TolvaneMedia : public ::testing::Test {
     return test::StartWithMainWindow(home_, std::move(arguments), window_);
   }
   void Activate() const { test::RunProcess({"xdotool", "windowactivate", "--sync", window_}); }
-  void Key(const std::string& key) const {
-    test::RunProcess({"xdotool", "key", key});
-    std::this_thread::sleep_for(300ms);
-  }
+  void Key(const std::string& key) const { test::RunProcess({"xdotool", "key", key}); }
   // F3 in the main window; the URL dialog comes and gets the keys.
   void ShowUrlDialog() {
     Activate();
@@ -107,6 +105,7 @@ class TolvaneMedia : public ::testing::Test {
     std::vector<std::string> dialogs;
     ASSERT_TRUE(WaitUntil([&] { return !(dialogs = test::FindWindows("^Tolvane .+URL$", 0ms)).empty(); }));
     test::RunProcess({"xdotool", "windowactivate", "--sync", dialogs.front()});
+    ASSERT_TRUE(test::WaitForTyping(dialogs.front()));
   }
   static bool UrlDialogGone() { return test::FindWindows("^Tolvane .+URL$", 0ms).empty(); }
   // Opens a location from the URL dialog: F3, the text typed over the last address (which
@@ -117,12 +116,9 @@ class TolvaneMedia : public ::testing::Test {
     Key("Return");
     ASSERT_TRUE(WaitUntil(UrlDialogGone)) << location;
   }
-  // Clicks the row of a popup menu (0 the first; separators count).
-  static void ClickRow(const test::WindowGeometry& popup, int row) {
-    test::RunProcess({"xdotool", "mousemove", std::to_string(popup.x + popup.width / 2),
-                      std::to_string(popup.y + kMenuPadding + row * kMenuRowHeight + kMenuRowHeight / 2), "click",
-                      "1"});
-    std::this_thread::sleep_for(500ms);
+  // A row of an open menu is chosen: the menus close once the program has taken the click.
+  bool ChooseRow(const std::string& row) const {
+    return test::ClickNode(window_, row) && WaitUntil([&] { return !test::FindNode(window_, row); });
   }
   void WritePolishSettings(const std::string& more = {}) const {
     fs::create_directories(home_.settings_folder());
@@ -361,20 +357,13 @@ TEST_F(TolvaneMedia, TheMediaMenuClearsTheRecentFiles) {
   ASSERT_FALSE(window_.empty());
   ASSERT_TRUE(CentreBecomes(Reddish));
 
-  // The open button at the left of the bottom panel, once the panel is awake.
-  const auto popup = PopupOpenedBy([&] {
-    test::RunProcess({"xdotool", "mousemove", "--window", window_, "300", "200"});
-    std::this_thread::sleep_for(300ms);
-    test::RunProcess({"xdotool", "mousemove", "--window", window_, "24", "367"});
-    std::this_thread::sleep_for(500ms);
-    test::RunProcess({"xdotool", "click", "1"});
-  });
-  ASSERT_TRUE(popup.has_value()) << "the open menu";
-  // Open a film, an audio file, an address, an audio CD, a separator, the recent files.
-  const auto recent = PopupOpenedBy([&] { ClickRow(*popup, 5); });
+  // The open button at the left of the bottom panel opens the open menu.
+  ASSERT_TRUE(test::ClickNode(window_, "BtOpen"));
+  const auto recent = PopupOpenedBy([&] { ASSERT_TRUE(test::ClickNode(window_, "MLastOpen")) << "the open menu"; });
   ASSERT_TRUE(recent.has_value()) << "the recent files";
   EXPECT_EQ(recent->height, 2 * kMenuPadding + 4 * kMenuRowHeight) << "two files, a separator and the clearing";
-  ClickRow(*recent, 3);
+  EXPECT_TRUE(test::FindNode(window_, "__recent:file:1")) << "the second file";
+  ASSERT_TRUE(ChooseRow("__recent:clear"));
 
   run->Terminate();
   ASSERT_EQ(run->WaitExit(), 0);
@@ -397,29 +386,25 @@ TEST_F(TolvaneMedia, TheClosePlayerActionEndsTheProgramAfterItsCountdownWithTheS
   // before the action is chosen.
   Activate();
   Key("space");
-  const std::vector<std::string> without_menus = test::FindWindows(".*", 0ms);
+  ASSERT_TRUE(WaitUntil([&] { return !test::FindNode(window_, "btPause"); })) << "paused";
 
-  const auto popup = PopupOpenedBy([&] {
-    const auto geometry = test::GeometryOf(window_);
-    test::RunProcess({"xdotool", "mousemove", "--window", window_, std::to_string(geometry.width / 2),
-                      std::to_string(geometry.height / 2), "click", "3"});
-  });
-  ASSERT_TRUE(popup.has_value()) << "the media menu";
-  // Playlist, resume, a separator, picture, sound, full screen, a separator, after playback.
-  const auto after = PopupOpenedBy([&] { ClickRow(*popup, 7); });
-  ASSERT_TRUE(after.has_value()) << "the after-playback actions";
-  ClickRow(*after, 2);  // the computer, the display, close the player
+  // The media menu of the picture's middle, its after-playback actions, close the player.
+  const auto geometry = test::GeometryOf(window_);
+  test::RunProcess({"xdotool", "mousemove", "--window", window_, std::to_string(geometry.width / 2),
+                    std::to_string(geometry.height / 2), "click", "3"});
+  ASSERT_TRUE(test::ClickNode(window_, "MAfterPlayback")) << "the media menu";
   // The menus close before Space goes to the main window.
-  ASSERT_TRUE(WaitUntil([&] { return test::FindWindows(".*", 0ms).size() <= without_menus.size(); }));
+  ASSERT_TRUE(ChooseRow("MCloseTolvane")) << "the after-playback actions";
+  const auto resumed = std::chrono::steady_clock::now();
   Activate();
   Key("space");
 
-  EXPECT_EQ(run->WaitExit(20s), std::nullopt) << "the clip ends, then 30 seconds are counted down";
+  // At the end of the clip the countdown shows in the status line; the settings are saved.
+  ASSERT_TRUE(WaitUntil([&] { return test::NodeShown(window_, "PanelOSDText"); })) << "the countdown";
   const fs::path settings = home_.settings_folder() / "SettingsX.ini";
-  ASSERT_TRUE(fs::exists(settings)) << "saved at the end of the clip";
   const auto atTheEnd = fs::last_write_time(settings);
-  std::this_thread::sleep_for(100ms);
   EXPECT_EQ(run->WaitExit(), 0) << "the countdown closes the player normally";
+  EXPECT_GE(std::chrono::steady_clock::now() - resumed, 30s) << "the clip ends, then 30 seconds are counted down";
   EXPECT_GT(fs::last_write_time(settings), atTheEnd) << "and the shutdown saves the settings";
 }
 

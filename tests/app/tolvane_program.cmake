@@ -1,6 +1,7 @@
 # The real program: its command line without a display, and whole starts under a private X
 # server (labelled gui).
-add_library(tl_tolvane_program_support STATIC ${CMAKE_CURRENT_LIST_DIR}/tolvane_program.cpp)
+add_library(tl_tolvane_program_support STATIC ${CMAKE_CURRENT_LIST_DIR}/tolvane_program.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/form_probe.cpp)
 target_compile_options(tl_tolvane_program_support PRIVATE ${TL_WARNINGS})
 target_link_libraries(tl_tolvane_program_support PUBLIC tl_test_support)
 
@@ -39,7 +40,7 @@ tl_add_test(tl_tolvane_in_process_gui_tests LABEL gui
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_in_process_gui_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/root_frame_pass_gui_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/root_seek_gui_test.cpp
-  LINKS tl_app_root PkgConfig::tl_in_process_x11_PKG)
+  LINKS tl_app_root PkgConfig::tl_in_process_x11_PKG tl_tolvane_program_support)
 target_compile_definitions(tl_tolvane_in_process_gui_tests PRIVATE
   TL_APP_PLUGINS_DIR="${TL_APP_PLUGINS_DIR}" TL_APP_ASSETS_DIR="${TL_APP_ASSETS_DIR}")
 add_dependencies(tl_tolvane_in_process_gui_tests TolvaneX)

@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <sstream>
 #include <stdexcept>
-#include <thread>
 
 #include "tests/support/generated_media.h"
 #include "tests/support/process.h"
@@ -49,6 +48,8 @@ std::vector<std::string> TolvaneHome::Environment() const {
       {"XDG_CACHE_HOME", (path() / "cache").string()},
       {"XDG_RUNTIME_DIR", (path() / "runtime").string()},
       {"PULSE_SERVER", "unix:" + (path() / "no-sound-server").string()},
+      // Where the program lists its controls for the tests (form_probe.h).
+      {"TOLVANE_TEST_PROBE", (path() / "probe.txt").string()},
   };
   const auto replaces = [&](const std::string& entry) {
     for (const auto& [name, value] : own) {
@@ -103,32 +104,35 @@ void TolvaneRun::Terminate() {
 }
 
 std::optional<int> TolvaneRun::WaitExit(std::chrono::milliseconds timeout) {
-  const auto end = std::chrono::steady_clock::now() + timeout;
-  while (!status_) {
-    int status = 0;
-    const pid_t done = waitpid(pid_, &status, WNOHANG);
-    if (done == pid_) {
-      status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
-      break;
-    }
-    if (std::chrono::steady_clock::now() > end) return std::nullopt;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
+  WaitUntil(
+      [&] {
+        int status = 0;
+        if (!status_ && waitpid(pid_, &status, WNOHANG) == pid_) {
+          status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+        }
+        return status_.has_value();
+      },
+      timeout);
   return status_;
 }
 
 std::vector<std::string> FindWindows(const std::string& name_pattern, std::chrono::milliseconds timeout) {
-  const auto end = std::chrono::steady_clock::now() + timeout;
-  for (;;) {
+  std::vector<std::string> ids;
+  const auto search = [&] {
     const auto found = RunProcess({"xdotool", "search", "--onlyvisible", "--name", name_pattern});
-    std::vector<std::string> ids;
+    ids.clear();
     std::istringstream lines(found.output);
     for (std::string id; std::getline(lines, id);) {
       if (!id.empty()) ids.push_back(id);
     }
-    if (!ids.empty() || std::chrono::steady_clock::now() > end) return ids;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    return !ids.empty();
+  };
+  if (timeout.count() == 0) {
+    search();
+  } else {
+    WaitUntil(search, timeout, std::chrono::milliseconds(100));
   }
+  return ids;
 }
 
 std::unique_ptr<TolvaneRun> StartWithMainWindow(const TolvaneHome& home, std::vector<std::string> arguments,

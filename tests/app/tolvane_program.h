@@ -28,7 +28,8 @@ std::filesystem::path TolvaneProgram();
 std::filesystem::path MovingClip();
 
 // A private home for one test: HOME, XDG_CONFIG_HOME, XDG_DATA_HOME, XDG_CACHE_HOME and
-// XDG_RUNTIME_DIR inside it, PulseAudio pointed at a socket that does not exist.
+// XDG_RUNTIME_DIR inside it, PulseAudio pointed at a socket that does not exist, and the
+// program's test probe writing into it.
 class TolvaneHome {
  public:
   TolvaneHome();

@@ -4,14 +4,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <string>
-#include <thread>
 
+#include "tests/app/form_probe.h"
 #include "tests/app/tolvane_program.h"
 #include "tests/support/generated_media.h"
 #include "tests/support/private_xvfb.h"
@@ -103,20 +101,8 @@ TEST_F(TolvaneStart, ShowsTheBorderlessMainWindowWithItsLogoAndKeepsItsSettingsP
   const auto hints = test::RunProcess({"xprop", "-id", windows.front(), "_MOTIF_WM_HINTS"}).output;
   EXPECT_NE(hints.find("0x2, 0x0, 0x0"), std::string::npos) << hints;
   // The close button the window draws at the top left ends the program normally.
-  const auto geometry = test::GeometryOf(windows.front());
-  ShotOnceDrawn(geometry);
-  // The top panel with the button wakes under the pointer: click once it has come and settled.
-  const test::WindowGeometry corner{geometry.x, geometry.y, 40, 30};
-  const std::string asleep = test::Shoot(corner).rgb;
-  test::RunProcess({"xdotool", "mousemove", std::to_string(geometry.x + 17), std::to_string(geometry.y + 14)});
-  std::string last = asleep;
-  EXPECT_TRUE(test::WaitUntil([&] {
-    const std::string now = test::Shoot(corner).rgb;
-    const bool settled = now != asleep && now == last;
-    last = now;
-    return settled;
-  }, test::kHangBound, std::chrono::milliseconds(100))) << "the panel with the close button shows";
-  test::RunProcess({"xdotool", "click", "1"});
+  ShotOnceDrawn(test::GeometryOf(windows.front()));
+  ASSERT_TRUE(test::ClickNode(windows.front(), "BtClose")) << "the top panel with the close button shows";
   EXPECT_EQ(run.WaitExit(), 0);
 }
 
@@ -135,18 +121,8 @@ TEST_F(TolvaneStart, PlaysAGeneratedClipWithoutSoundServerOrCardAndRemembersWher
   shot.SavePng(ShotFile("tolvane_start_playing.png"));
   EXPECT_TRUE(coloured) << "the clip's colour fills the middle of the window";
   // The bottom panel wakes under the pointer; its time label moves on with the clip.
-  const auto time_label = [&] {
-    test::RunProcess({"xdotool", "mousemove", std::to_string(geometry.x + 350 + (std::rand() % 8)),
-                      std::to_string(geometry.y + geometry.height - 20)});
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
-    const test::Screenshot shot = test::Shoot({geometry.x + 140, geometry.y + geometry.height - 45, 100, 40});
-    return shot.rgb;
-  };
-  const std::string before = time_label();
-  std::this_thread::sleep_for(std::chrono::milliseconds(1200));
-  const std::string after = time_label();
+  EXPECT_TRUE(test::TimeLabelMovesOn(windows.front())) << "the time label advances";
   test::Shoot(geometry).SavePng(ShotFile("tolvane_start_playing_panel.png"));
-  EXPECT_NE(before, after) << "the time label advances";
   run.Terminate();
   ASSERT_EQ(run.WaitExit(), 0);
   const std::string settings = test::ReadAll(home_.settings_folder() / "SettingsX.ini");

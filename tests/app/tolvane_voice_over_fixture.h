@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/app/form_probe.h"
 #include "tests/app/tolvane_program.h"
 #include "tests/lector/fake_voice_service.h"
 #include "tests/support/generated_media.h"
@@ -75,6 +76,12 @@ inline int NoticeTextPixels(const test::Screenshot& shot) {
     }
   }
   return n;
+}
+
+// The notice's text pixels while the program shows it; 0 otherwise.
+inline int NoticeInk(const std::string& window, const std::string& notice) {
+  const auto shot = test::ShootNode(window, notice);
+  return shot ? NoticeTextPixels(*shot) : 0;
 }
 
 inline constexpr char kAccountSettings[] =

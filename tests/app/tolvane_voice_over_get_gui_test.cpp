@@ -14,15 +14,12 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
-#include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tests/app/tolvane_program.h"
@@ -54,29 +51,23 @@ fs::path GreyMinute() {
        "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-c:a", "aac"});
 }
 
-// A part of a window in the units of its form.
-struct Area {
-  int x, y, width, height;
-};
-
-// Places in the settings form (640 x 480 units): the voice-over tab, its get
-// button, its progress bar, percentage and status line; and in the message box
-// centred over it, the text and the "Nie" button (hidden for a plain message).
+// The settings form (640 x 480 units): the voice-over tab and its page with the get and test
+// buttons, the progress bar, percentage and status line, the movie's name and the insert
+// box; and the message box over it with its text and its "Tak" and "Nie" buttons ("Nie"
+// hidden for a plain message).
 constexpr int kSetupWidth = 640;
-// The bottom panel's open and subtitle buttons, in units from the window's left edge.
-constexpr int kOpenButtonX = 25;
-constexpr int kSubtitleButtonX = 61;
-constexpr Area kVoiceOverTab{354, 44, 104, 26};
-constexpr Area kGetButton{208, 374, 190, 30};
-constexpr Area kTestButton{28, 374, 170, 30};
-constexpr Area kProgressEnd{500, 418, 46, 10};
-constexpr Area kProgressText{556, 414, 56, 18};
-constexpr Area kStatus{28, 433, 584, 19};
-constexpr Area kMovieName{90, 184, 522, 20};
-constexpr Area kInsertBox{28, 282, 24, 24};
-constexpr Area kMessageText{68, 134, 504, 164};
-constexpr Area kNoButton{372, 316, 96, 32};
-constexpr Area kYesButton{476, 316, 96, 32};
+constexpr char kVoiceOverTab[] = "TabRozoziZI";
+constexpr char kVoiceOverPage[] = "PageRozoziZI";
+constexpr char kGetButton[] = "btnRozoziZIGet";
+constexpr char kTestButton[] = "btnRozoziZITest";
+constexpr char kProgressBar[] = "ProgressBarRozoziZI";
+constexpr char kProgressText[] = "LProgressAI";
+constexpr char kStatus[] = "LRozoziZIStatus";
+constexpr char kMovieName[] = "LRozoziZIMovieName";
+constexpr char kInsertBox[] = "chkLectorInsertAudioTrack";
+constexpr char kMessageText[] = "MessageText";
+constexpr char kNoButton[] = "ConfirmCancel";
+constexpr char kYesButton[] = "ConfirmAccept";
 constexpr int kMessagePoints = 15;
 constexpr int kLabelPoints = 12;
 
@@ -118,20 +109,6 @@ int RenderedWidth(const std::string& text, double points) {
   return std::atoi(out.output.c_str());
 }
 
-// Where the window's inside lies on the screen (xdotool counts the frame
-// twice).
-test::WindowGeometry Inside(const std::string& window) {
-  test::WindowGeometry g;
-  std::istringstream lines(test::RunProcess({"xwininfo", "-id", window}).output);
-  for (std::string line; std::getline(lines, line);) {
-    std::sscanf(line.c_str(), " Absolute upper-left X: %d", &g.x);
-    std::sscanf(line.c_str(), " Absolute upper-left Y: %d", &g.y);
-    std::sscanf(line.c_str(), " Width: %d", &g.width);
-    std::sscanf(line.c_str(), " Height: %d", &g.height);
-  }
-  return g;
-}
-
 // Files of the voice-over's private folders under `temp`.
 std::vector<std::string> PrivateFiles(const fs::path& temp) {
   std::vector<std::string> names;
@@ -166,48 +143,19 @@ class TolvaneVoiceOverGet : public voice_over_test::Fixture {
     Choose(media_.Write("napisy.srt", kSubRip));
     run = Start({"--media", movie.string()});
     if (window_.empty()) return movie;
-    // The subtitle button's menu: its second row loads a file.
-    FileFromMenu(kSubtitleButtonX, 1);
+    // The subtitle button's menu: its row that loads a file.
+    FileFromMenu("BtOpenTXT", "MTXTSearch");
     return movie;
   }
-  // A panel button (that many units from the left, 27 above the bottom edge) opens a menu
-  // whose row (rows of 28 units below a margin of 4) shows the file dialog; tried again when
-  // the menu did not open or its row was clicked before it could take the click.
-  // Each try looks a few seconds for its effect; the tries go on until the hang bound.
-  bool FileFromMenu(int button_x, int row) const {
+  // A bottom panel button opens a menu whose row shows the file dialog.
+  bool FileFromMenu(const char* button, const char* row) const {
     const size_t asked = DialogsAsked();
-    const auto end = std::chrono::steady_clock::now() + test::kHangBound;
-    while (DialogsAsked() == asked && std::chrono::steady_clock::now() < end) {
-      const test::WindowGeometry main = Inside(window_);
-      Activate(window_);
-      MoveTo(main.x + main.width / 2, main.y + main.height - 27);
-      std::this_thread::sleep_for(500ms);  // the bottom panel wakes under the pointer
-      const auto before = test::FindWindows(".*", 0ms);
-      Click(main.x + button_x, main.y + main.height - 27);
-      std::string menu;
-      WaitUntil(
-          [&] {
-            for (const auto& window : test::FindWindows(".*", 0ms)) {
-              if (std::find(before.begin(), before.end(), window) == before.end()) menu = window;
-            }
-            return !menu.empty();
-          },
-          5s);
-      if (menu.empty()) continue;
-      const test::WindowGeometry rows = Inside(menu);
-      MoveTo(rows.x + rows.width / 3, rows.y + 18 + 28 * row);
-      std::this_thread::sleep_for(300ms);  // the row lights up under the pointer first
-      Click(rows.x + rows.width / 3, rows.y + 18 + 28 * row);
-      WaitUntil([&] { return DialogsAsked() > asked; }, 5s);
-    }
-    return DialogsAsked() > asked;
+    Activate(window_);
+    return test::ClickNode(window_, button) && test::ClickNode(window_, row) &&
+           WaitUntil([&] { return DialogsAsked() > asked; });
   }
 
   void Activate(const std::string& window) const { test::RunProcess({"xdotool", "windowactivate", "--sync", window}); }
-  void Click(int x, int y) const {
-    test::RunProcess({"xdotool", "mousemove", std::to_string(x), std::to_string(y), "click", "1"});
-  }
-  void MoveTo(int x, int y) const { test::RunProcess({"xdotool", "mousemove", std::to_string(x), std::to_string(y)}); }
   void PointerAway() const { test::RunProcess({"xdotool", "mousemove", "2", "2"}); }
   // How often a file dialog was shown.
   size_t DialogsAsked() const {
@@ -217,39 +165,31 @@ class TolvaneVoiceOverGet : public voice_over_test::Fixture {
   bool DialogAsked() const { return DialogsAsked() > 0; }
   void Choose(const fs::path& file) const { std::ofstream(tools_.path() / "chosen") << file.string() << "\n"; }
 
-  // F2 opens the settings form; its voice-over tab is chosen, which shows the
-  // get button. The form may still choose its first tab during its first
-  // passes: the tab is clicked again (a click on the shown tab changes nothing)
-  // until it stays, up to the hang bound.
+  // F2 opens the settings form; its voice-over tab is chosen, which shows the get button. A
+  // click before the window takes input is lost: the tab is clicked again (a click on the
+  // shown tab changes nothing) until its page shows.
   bool OpenVoiceOverTab() {
     Activate(window_);
     Key("F2");
     const auto windows = test::FindWindows("^Tolvane - Ustawienia$");
     if (windows.empty()) return false;
-    const auto end = std::chrono::steady_clock::now() + test::kHangBound;
-    while (std::chrono::steady_clock::now() < end) {
-      Activate(windows.front());
-      settings_ = Inside(windows.front());
-      scale_ = static_cast<double>(settings_.width) / kSetupWidth;
-      ClickForm(kVoiceOverTab);
-      const auto shown = [&] {
-        return Shows(kGetButton, "Pobierz lektora", kLabelPoints) &&
-               Shows(kTestButton, "Posłuchaj lektora", kLabelPoints);
-      };
-      if (!WaitUntil(shown, 5s)) continue;
-      std::this_thread::sleep_for(1s);
-      if (shown()) return true;
-    }
-    return false;
+    settings_ = windows.front();
+    Activate(settings_);
+    scale_ = static_cast<double>(test::ClientArea(settings_).width) / kSetupWidth;
+    return WaitUntil([&] {
+             if (test::NodeShown(settings_, kVoiceOverPage)) return true;
+             test::ClickNode(settings_, kVoiceOverTab);
+             return false;
+           }) &&
+           WaitUntil([&] {
+             return Shows(kGetButton, "Pobierz lektora", kLabelPoints) &&
+                    Shows(kTestButton, "Posłuchaj lektora", kLabelPoints);
+           });
   }
-  void ClickForm(const Area& area) const {
-    Click(settings_.x + static_cast<int>((area.x + area.width / 2.0) * scale_),
-          settings_.y + static_cast<int>((area.y + area.height / 2.0) * scale_));
-  }
-  test::Screenshot ShootForm(const Area& area) const {
-    return test::Shoot({settings_.x + static_cast<int>(area.x * scale_),
-                        settings_.y + static_cast<int>(area.y * scale_), static_cast<int>(area.width * scale_),
-                        static_cast<int>(area.height * scale_)});
+  void ClickForm(const char* node) const { test::ClickNode(settings_, node); }
+  // The node as the program shows it now; an empty picture while it is not shown.
+  test::Screenshot ShootForm(const char* node) const {
+    return test::ShootNode(settings_, node).value_or(test::Screenshot{});
   }
   // Clicks the get button until `started` holds: a click while the account
   // check that the form's opening started is still running is refused and gives
@@ -268,8 +208,8 @@ class TolvaneVoiceOverGet : public voice_over_test::Fixture {
   }
   // The area shows exactly `lines` lines of ink, the widest as wide as `text`
   // (within 2 % and 2 pixels: the two renderers kern a little differently).
-  bool Shows(const Area& area, const std::string& text, int points, size_t lines = 1) const {
-    auto found = InkLines(ShootForm(area));
+  bool Shows(const char* node, const std::string& text, int points, size_t lines = 1) const {
+    auto found = InkLines(ShootForm(node));
     if (lines == 1 && found.size() > 1) {  // an underscore may stand apart below its line
       for (const auto& line : found) {
         found.front().left = std::min(found.front().left, line.left);
@@ -290,27 +230,26 @@ class TolvaneVoiceOverGet : public voice_over_test::Fixture {
   bool GetButtonEnabled() const { return !InkLines(ShootForm(kGetButton), 200).empty(); }
   // The progress bar is filled to its end.
   bool ProgressFull() const {
-    const auto shot = ShootForm(kProgressEnd);
-    const uint32_t rgb = shot.at(shot.width / 2, shot.height / 2);
+    const auto shot = ShootForm(kProgressBar);
+    const uint32_t rgb = shot.at(shot.width - 24, shot.height / 2);
     return (rgb & 0xFF) > 150 && (rgb >> 16 & 0xFF) < 120;
   }
-  // The playing time that the bottom panel's seek knob shows, in seconds of the grey minute
-  // (its track runs from 14 units after the left edge to 14 before the right, 56 units above
-  // the bottom edge); negative when no knob is seen.
+  // The playing time that the bottom panel's seek knob shows, in seconds of the grey minute:
+  // where along the seek bar's track the knob's blue lies, on the knob's middle row; negative
+  // when no knob is seen. The bottom panel wakes under the pointer at its time label.
   double KnobSeconds() const {
-    const test::WindowGeometry main = Inside(window_);
-    // A pointer that stays put moves nothing: each look moves it a little, or a panel that
-    // went to sleep between two looks would never wake again.
-    MoveTo(main.x + main.width / 2 + std::rand() % 8, main.y + main.height / 2);
-    std::this_thread::sleep_for(500ms);  // the bottom panel wakes under the pointer
-    const auto row = test::Shoot({main.x, main.y + main.height - 56, main.width, 1});
+    if (!test::PointAtNode(window_, "LabelTime")) return -1;
+    const auto track = test::NodeOnScreen(window_, "SliderPos");
+    const auto knob = test::NodeOnScreen(window_, "Thumb");
+    if (!track || !knob) return -1;
+    const auto row = test::Shoot({track->x, knob->y + knob->height / 2, track->width, 1});
     int sum = 0, n = 0;
     for (int x = 0; x < row.width; ++x) {
       const uint32_t rgb = row.at(x, 0);
       if ((rgb & 0xFF) > 150 && (rgb >> 16 & 0xFF) < 160) sum += x, ++n;
     }
     if (n == 0) return -1;
-    return 60.0 * (static_cast<double>(sum) / n - 14) / (main.width - 28);
+    return 60.0 * (static_cast<double>(sum) / n) / track->width;
   }
   // The program holds the file open.
   bool Holds(const fs::path& file) const {
@@ -323,7 +262,7 @@ class TolvaneVoiceOverGet : public voice_over_test::Fixture {
   // Pixels of light subtitle text over the grey picture in its lower middle
   // (the bottom panel hidden).
   int SubtitleInk() const {
-    const test::WindowGeometry main = Inside(window_);
+    const test::WindowGeometry main = test::ClientArea(window_);
     const auto shot =
         test::Shoot({main.x + main.width / 5, main.y + main.height * 3 / 5, main.width * 3 / 5, main.height * 3 / 10});
     int n = 0;
@@ -335,7 +274,7 @@ class TolvaneVoiceOverGet : public voice_over_test::Fixture {
   test::TempDir media_;
   test::TempDir tools_;
   test::ScopedEnvironment env_;
-  test::WindowGeometry settings_;
+  std::string settings_;
   pid_t run_pid_ = -1;
   double scale_ = 1;
 };
@@ -421,7 +360,7 @@ TEST_F(TolvaneVoiceOverGet, AnotherClipDuringASlowReplyResetsTheTabAndLeavesNoth
   Choose(other);
   Key("Escape");
   ASSERT_TRUE(WaitUntil([&] { return test::FindWindows("^Tolvane - Ustawienia$", 0ms).empty(); }));
-  ASSERT_TRUE(FileFromMenu(kOpenButtonX, 0));
+  ASSERT_TRUE(FileFromMenu("BtOpen", "MOpenVideo"));
   EXPECT_TRUE(WaitUntil([&] { return PrivateFiles(temp_.path()).empty(); }));
 
   // The tab belongs to the new clip: no progress and no status of the old job.
@@ -444,15 +383,9 @@ TEST_F(TolvaneVoiceOverGet, InsertModeOpensTheNewMovieAtTheSavedTime) {
   ASSERT_TRUE(WaitUntil([&] { return KnobSeconds() > 3; }));
   Activate(window_);
   Key("space");
+  ASSERT_TRUE(WaitUntil([&] { return !test::FindNode(window_, "btPause"); })) << "the movie pauses";
   double paused = -1;
-  ASSERT_TRUE(WaitUntil(
-      [&] {
-        const double before = KnobSeconds();
-        std::this_thread::sleep_for(1s);
-        paused = KnobSeconds();
-        return before > 0 && std::abs(paused - before) < 0.2;
-      }))
-      << "the movie pauses";
+  ASSERT_TRUE(WaitUntil([&] { return (paused = KnobSeconds()) > 0; }));
 
   ASSERT_TRUE(OpenVoiceOverTab());
   ClickForm(kInsertBox);

@@ -41,14 +41,11 @@ class TolvaneVoiceOver : public Fixture {
     });
   }
 
-  // Presses the owned-voice notice's button, 156 units above the main window's bottom edge,
-  // once the next passes have applied the fake's answer and shown the notice.
+  // Presses the owned-voice notice's button once the next passes have applied the fake's
+  // answer and shown the notice.
   void PressTheNotice() const {
-    const test::WindowGeometry window = test::GeometryOf(window_);
-    const test::WindowGeometry notice{window.x + 8, window.y + window.height - 156, 320, 30};
-    ASSERT_TRUE(WaitUntil([&] { return NoticeTextPixels(test::Shoot(notice)) > 50; })) << "the owned-voice notice";
-    test::RunProcess({"xdotool", "mousemove", std::to_string(window.x + 40),
-                      std::to_string(window.y + window.height - 156 + 15), "click", "1"});
+    ASSERT_TRUE(WaitUntil([&] { return NoticeInk(window_, "PanelJestLektor") > 50; })) << "the owned-voice notice";
+    ASSERT_TRUE(test::ClickNode(window_, "btnNarratorDown"));
   }
 };
 
@@ -134,10 +131,6 @@ class SoundCapture {
   std::streamoff read_ = 0;
 };
 
-void ClickAt(int x, int y) {
-  test::RunProcess({"xdotool", "mousemove", std::to_string(x), std::to_string(y), "click", "1"});
-}
-
 TEST_F(TolvaneVoiceOver, TheMediaMenusEntryMutesAndUnmutesThePlayingNarrator) {
   SoundCapture sound(home_.path());
   ScopedVariable output{"TOLVANE_AUDIO_OUTPUT", "alsa"};
@@ -155,22 +148,11 @@ TEST_F(TolvaneVoiceOver, TheMediaMenusEntryMutesAndUnmutesThePlayingNarrator) {
   ASSERT_TRUE(Logs(kOwnedDownload));
   ASSERT_TRUE(WaitUntil([&] { return sound.Heard().value_or(false); })) << "the narrator speaks";
 
-  // The sound button of the bottom panel, 105 units left of the window's right edge and 27
-  // above its bottom, opens the sound menu with the voice-over entry last; the panel wakes up
-  // as the pointer moves over the picture.
+  // The sound button of the bottom panel opens the sound menu with the voice-over entry.
   const auto narrator_entry = [&] {
-    const test::WindowGeometry main = test::GeometryOf(window_);
-    const auto menu = test::PopupOpenedBy([&] {
-      test::RunProcess({"xdotool", "mousemove", std::to_string(main.x + main.width / 2),
-                        std::to_string(main.y + main.height / 2)});
-      std::this_thread::sleep_for(300ms);
-      test::RunProcess({"xdotool", "mousemove", std::to_string(main.x + main.width - 105),
-                        std::to_string(main.y + main.height - 27)});
-      std::this_thread::sleep_for(500ms);
-      test::RunProcess({"xdotool", "click", "1"});
-    });
-    ASSERT_TRUE(menu.has_value()) << "the sound menu";
-    ClickAt(menu->x + menu->width / 2, menu->y + menu->height - test::kMenuPadding - test::kMenuRowHeight / 2);
+    ASSERT_TRUE(test::ClickNode(window_, "btSetSound"));
+    ASSERT_TRUE(test::ClickNode(window_, "MNarrator")) << "the sound menu";
+    ASSERT_TRUE(WaitUntil([&] { return !test::FindNode(window_, "MNarrator"); })) << "the menu closes";
   };
   narrator_entry();
   EXPECT_TRUE(sound.FallsSilent()) << "the entry mutes the narrator";
@@ -187,8 +169,9 @@ TEST_F(TolvaneVoiceOver, AMovieOf19MinutesIsNotAsked) {
   fs::copy_file(LongClip("tolvane_voice_over_19min.mkv", 19 * 60), movie);
   auto run = Start({"--media", movie.string()});
   ASSERT_FALSE(window_.empty());
-  // The settings' own account check marks a moment well after the movie's tracks were read.
-  std::this_thread::sleep_for(3s);
+  // The settings' own account check marks a moment well after the movie's tracks were read:
+  // two seconds of play leave the passes that read them (every 500 ms) and the one after behind.
+  ASSERT_TRUE(test::TimeLabelMovesOn(window_, 2));
   Key("F2");
   ASSERT_TRUE(Logs(kAccountCheck));
   EXPECT_EQ(Logged(kOwnedCheck), 0u);

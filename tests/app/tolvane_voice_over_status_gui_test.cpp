@@ -9,14 +9,11 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <ostream>
-#include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tests/app/tolvane_voice_over_fixture.h"
@@ -28,25 +25,21 @@ using namespace std::chrono_literals;
 using namespace voice_over_test;
 using test::WaitUntil;
 
-// Places on the settings form, in its window's client area: the form's tab row and the
-// voice-over page's controls (the page starts 16 units inside the tab control, below its
-// 26-unit tab row).
-constexpr test::WindowGeometry kVoiceOverTab{406, 57, 1, 1};
-// The blue line along the top of the selected tab.
-constexpr test::WindowGeometry kVoiceOverTabTop{406, 46, 1, 1};
-constexpr test::WindowGeometry kOnlineButton{488, 86, 124, 26};
-// The account's figures: the total ("LRozoziZIMyTotal2") and the row up to the available count.
-constexpr test::WindowGeometry kTotalLabel{162, 158, 40, 20};
-constexpr test::WindowGeometry kFigures{162, 158, 306, 20};
-constexpr test::WindowGeometry kCheckButton{484, 121, 128, 28};
-constexpr test::WindowGeometry kEmailField{90, 122, 214, 26};
-constexpr test::WindowGeometry kCodeField{362, 122, 110, 26};
-constexpr test::WindowGeometry kSampleBox{30, 340, 12, 20};
-constexpr test::WindowGeometry kSampleName{228, 337, 248, 26};
-constexpr test::WindowGeometry kSampleButton{484, 336, 128, 28};
-// The message box over the form: its text and its OK button.
-constexpr test::WindowGeometry kMessageText{140, 200, 360, 30};
-constexpr test::WindowGeometry kMessageOk{478, 318, 92, 28};
+// The controls of the settings form's voice-over tab, and the message box over the form.
+constexpr char kVoiceOverTab[] = "TabRozoziZI";
+constexpr char kVoiceOverPage[] = "PageRozoziZI";
+constexpr char kOnlineButton[] = "btnOnline";
+// The account's figures: the total, and the row of them up to the available count.
+constexpr char kTotalLabel[] = "LRozoziZIMyTotal2";
+constexpr char kAvailableLabel[] = "LRozoziZIMyAvailable2";
+constexpr char kCheckButton[] = "btnRozoziZICheck";
+constexpr char kEmailField[] = "eRozoziZIUserEmail";
+constexpr char kCodeField[] = "eRozoziZIUserCode";
+constexpr char kSampleBox[] = "chkLectorVoiceSample";
+constexpr char kSampleName[] = "eLectorVoiceSample";
+constexpr char kSampleButton[] = "btnRozoziZIMyVoice";
+constexpr char kMessageText[] = "MessageText";
+constexpr char kMessageOk[] = "ConfirmAccept";
 
 // The two states of the status button differ in the image of its list: a green lamp when
 // online, a red one when offline; its text colour is the same in both.
@@ -121,29 +114,22 @@ class TolvaneVoiceOverTab : public Fixture {
   // none of it. Read so, it needs no picture of the label taken before the answer, which a
   // busy machine may take after the answer came.
   bool TotalUnknown() const { return GlyphsIn(ShootOf(kTotalLabel)) == 1; }
-  bool OnVoiceOverTab() const {
-    const uint32_t top = ShootOf(kVoiceOverTabTop).at(0, 0);
-    return (top & 0xFF) > 180 && (top & 0xFF) > (top >> 16) + 100;
+  // The form shows the page of the chosen tab only.
+  bool OnVoiceOverTab() const { return test::NodeShown(settings_, kVoiceOverPage); }
+  // The node as the form shows it now (empty when it is not shown).
+  test::Screenshot ShootOf(const char* node) const {
+    return test::ShootNode(settings_, node).value_or(test::Screenshot{});
   }
-  // The client area's place on the screen (xdotool counts the frame twice under openbox).
-  test::WindowGeometry Client() const {
-    test::WindowGeometry g;
-    std::istringstream lines(test::RunProcess({"xwininfo", "-id", settings_}).output);
-    for (std::string line; std::getline(lines, line);) {
-      std::sscanf(line.c_str(), " Absolute upper-left X: %d", &g.x);
-      std::sscanf(line.c_str(), " Absolute upper-left Y: %d", &g.y);
-    }
-    return g;
+  // The row of the account's figures.
+  test::Screenshot ShootFigures() const {
+    const auto total = test::NodeOnScreen(settings_, kTotalLabel);
+    const auto available = test::NodeOnScreen(settings_, kAvailableLabel);
+    if (!total || !available) return {};
+    return test::Shoot({total->x, total->y, available->x + available->width - total->x, total->height});
   }
-  test::Screenshot ShootOf(const test::WindowGeometry& part) const {
-    const test::WindowGeometry client = Client();
-    return test::Shoot({client.x + part.x, client.y + part.y, part.width, part.height});
-  }
-  void Click(const test::WindowGeometry& part) const {
-    const test::WindowGeometry client = Client();
-    test::RunProcess({"xdotool", "mousemove", std::to_string(client.x + part.x + part.width / 2),
-                      std::to_string(client.y + part.y + part.height / 2), "click", "1"});
-  }
+  bool Click(const char* node) const { return test::ClickNode(settings_, node); }
+  // The message box is up over the form.
+  bool MessageShown() const { return test::FindNode(settings_, kMessageText).has_value(); }
   bool ShowsOnline() const {
     const Lamp lamp = LampOf(ShootOf(kOnlineButton));
     return lamp.green >= kLampPixels && lamp.red == 0;
@@ -218,14 +204,14 @@ TEST_F(TolvaneVoiceOverTab, TheAccountsFiguresComeWithTheFormAndAgainAfterAMedia
   ASSERT_TRUE(Logs(kAccountCheck)) << "the account check starts as the form opens";
   ASSERT_EQ(Logged(kAccountCheck), 1u);
   EXPECT_TRUE(WaitUntil([&] { return !TotalUnknown(); })) << "the fake's figures show";
-  const std::string figures = ShootOf(kFigures).rgb;
+  const std::string figures = ShootFigures().rgb;
   ASSERT_EQ(Logged(kAccountCheck), 1u);
 
   // The media change makes the total "?" again: the open form asks again.
   ASSERT_TRUE(WaitUntil([&] { return Logged(kAccountCheck) > 1 || TotalUnknown(); }))
       << "the total is unknown after the media change";
   EXPECT_TRUE(WaitUntil([&] { return Logged(kAccountCheck) > 1; })) << "a new check after the \"?\"";
-  EXPECT_TRUE(WaitUntil([&] { return !TotalUnknown() && ShootOf(kFigures).rgb != figures; })) << "the new figures show";
+  EXPECT_TRUE(WaitUntil([&] { return !TotalUnknown() && ShootFigures().rgb != figures; })) << "the new figures show";
   EXPECT_EQ(Logged(kAccountCheck), 2u);
   const auto log = fake_.Log();
   ASSERT_GE(log.size(), 2u);
@@ -241,7 +227,7 @@ TEST_F(TolvaneVoiceOverTab, WhileTheCodeFieldHasTheFocusTheUnknownTotalWaitsForI
   std::unique_ptr<test::TolvaneRun> run;
   ASSERT_TRUE(StartOnTwoClips(media, run)) << "the first clip plays with the voice-over tab open";
   ASSERT_TRUE(Logs(kAccountCheck)) << "the account check starts as the form opens";
-  Click(kCodeField);
+  ASSERT_TRUE(Click(kCodeField));
   ASSERT_TRUE(WaitUntil([&] { return !TotalUnknown(); })) << "the first figures show";
 
   ASSERT_TRUE(WaitUntil([&] { return Logged(kAccountCheck) > 1 || TotalUnknown(); }))
@@ -254,7 +240,7 @@ TEST_F(TolvaneVoiceOverTab, WhileTheCodeFieldHasTheFocusTheUnknownTotalWaitsForI
   EXPECT_TRUE(TotalUnknown()) << "the total stays unknown";
 
   // The 2-second look, and the request's way to the fake.
-  Click(kEmailField);
+  ASSERT_TRUE(Click(kEmailField));
   EXPECT_TRUE(WaitUntil([&] { return Logged(kAccountCheck) > 1; })) << "asked once the focus leaves the code";
   EXPECT_TRUE(WaitUntil([&] { return !TotalUnknown(); })) << "the new figures show";
   EXPECT_EQ(Logged(kAccountCheck), 2u);
@@ -329,8 +315,9 @@ TEST_P(TolvaneVoiceOverUnasked, NoOwnedVoiceCheck) {
     // known, asks the link service.
     EXPECT_TRUE(Logs(kLinks)) << "the tracks were read";
   }
-  // An owned-voice check would start in the pass after the tracks are known.
-  std::this_thread::sleep_for(3s);
+  // An owned-voice check would start in the pass after the tracks are known: two seconds of
+  // play leave the passes that read them (every 500 ms) and the one after behind.
+  ASSERT_TRUE(test::TimeLabelMovesOn(window_, 2));
   Key("F2");
   ASSERT_FALSE(test::FindWindows("Ustawienia").empty());
   if (c.account) {
@@ -397,30 +384,30 @@ TEST_F(TolvaneVoiceOverTab, AVoiceSampleIsTakenUpTo1500000Bytes) {
   ASSERT_TRUE(OpenVoiceOverTab());
   ASSERT_TRUE(Logs(kAccountCheck));
   const std::string no_name = ShootOf(kSampleName).rgb;
-  const std::string no_message = ShootOf(kMessageText).rgb;
+  ASSERT_FALSE(no_name.empty());
   ASSERT_EQ(BluePixels(ShootOf(kSampleBox)), 0) << "no sample is used at first";
 
   // 1,500,001 bytes, chosen by ticking the box: refused with a message, the box cleared.
   chooser.Answer(too_big);
-  Click(kSampleBox);
+  ASSERT_TRUE(Click(kSampleBox));
   ASSERT_TRUE(WaitUntil([&] { return chooser.Runs() == 1; })) << "ticking the box with no sample opens the chooser";
-  ASSERT_TRUE(WaitUntil([&] { return ShootOf(kMessageText).rgb != no_message; })) << "the refusal shows";
-  Click(kMessageOk);
-  ASSERT_TRUE(WaitUntil([&] { return ShootOf(kMessageText).rgb == no_message; })) << "the message closes";
+  ASSERT_TRUE(WaitUntil([&] { return MessageShown(); })) << "the refusal shows";
+  ASSERT_TRUE(Click(kMessageOk));
+  ASSERT_TRUE(WaitUntil([&] { return !MessageShown(); })) << "the message closes";
   EXPECT_EQ(BluePixels(ShootOf(kSampleBox)), 0) << "the box is cleared";
   EXPECT_EQ(ShootOf(kSampleName).rgb, no_name) << "no file name is shown";
-  Click(kCheckButton);
+  ASSERT_TRUE(Click(kCheckButton));
   ASSERT_TRUE(WaitUntil([&] { return Logged(kAccountCheck) == 2; }));
   EXPECT_EQ(CheckField(fake_.Log(), 1, "hashVoice"), "") << "the refused sample is not used";
 
   // 1,500,000 bytes through the button: its name shows, the box is ticked, the check carries it.
   chooser.Answer(fits);
-  Click(kSampleButton);
+  ASSERT_TRUE(Click(kSampleButton));
   ASSERT_TRUE(WaitUntil([&] { return chooser.Runs() == 2; }));
   EXPECT_TRUE(WaitUntil([&] { return ShootOf(kSampleName).rgb != no_name; })) << "the file name shows";
   EXPECT_TRUE(WaitUntil([&] { return BluePixels(ShootOf(kSampleBox)) > 10; })) << "the box is ticked";
-  EXPECT_EQ(ShootOf(kMessageText).rgb, no_message) << "no refusal";
-  Click(kCheckButton);
+  EXPECT_FALSE(MessageShown()) << "no refusal";
+  ASSERT_TRUE(Click(kCheckButton));
   ASSERT_TRUE(WaitUntil([&] { return Logged(kAccountCheck) == 3; }));
   EXPECT_FALSE(CheckField(fake_.Log(), 2, "hashVoice").empty()) << "the accepted sample is used";
   run->Terminate();
@@ -442,18 +429,11 @@ TEST_F(TolvaneVoiceOverTab, TheSubtitleNoticeBringsTheVoiceOverNoticeWhoseButton
 
   auto run = Start({"--media", movie.string()});
   ASSERT_FALSE(window_.empty());
-  // Both notices sit at the main window's left edge: the voice-over one 156 units above its
-  // bottom, the subtitle one 36 units lower.
-  const test::WindowGeometry main = test::GeometryOf(window_);
-  const test::WindowGeometry voice_notice{main.x + 8, main.y + main.height - 156, 320, 30};
-  const test::WindowGeometry subtitle_notice{main.x + 8, main.y + main.height - 120, 320, 30};
-  ASSERT_TRUE(WaitUntil([&] { return NoticeTextPixels(test::Shoot(subtitle_notice)) > 50; }))
-      << "the subtitle notice comes up";
-  EXPECT_TRUE(WaitUntil([&] { return NoticeTextPixels(test::Shoot(voice_notice)) > 50; }))
+  ASSERT_TRUE(WaitUntil([&] { return NoticeInk(window_, "PanelJestNapi") > 50; })) << "the subtitle notice comes up";
+  EXPECT_TRUE(WaitUntil([&] { return NoticeInk(window_, "PanelJestLektor") > 50; }))
       << "the voice-over notice shows with it, without an account";
 
-  test::RunProcess({"xdotool", "mousemove", std::to_string(voice_notice.x + 40),
-                    std::to_string(voice_notice.y + voice_notice.height / 2), "click", "1"});
+  ASSERT_TRUE(test::ClickNode(window_, "btnNarratorDown"));
   const auto windows = test::FindWindows("Ustawienia");
   ASSERT_FALSE(windows.empty()) << "the notice's button opens the settings";
   settings_ = windows.front();

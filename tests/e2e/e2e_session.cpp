@@ -11,6 +11,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
 namespace e2e {
 
@@ -73,7 +74,7 @@ bool Session::Start(std::vector<std::string> arguments) {
   arguments.insert(arguments.begin(), {"--config-dir", home_.config_dir().string()});
   run_.reset();
   run_ = std::make_unique<test::TolvaneRun>(home_, arguments);
-  const auto windows = test::FindWindows("^Tolvane$", 20000);
+  const auto windows = test::FindWindows("^Tolvane$");
   if (windows.empty()) return false;
   window_ = windows.front();
   Activate(window_);
@@ -82,7 +83,7 @@ bool Session::Start(std::vector<std::string> arguments) {
 
 std::optional<int> Session::Quit() {
   run_->Terminate();
-  return run_->WaitExit(15000);
+  return run_->WaitExit();
 }
 
 test::WindowGeometry Session::Geometry() const { return test::GeometryOf(window_); }
@@ -91,27 +92,17 @@ void Session::Activate(const std::string& window) const {
   test::RunProcess({"xdotool", "windowactivate", "--sync", window});
 }
 
-void Session::Key(const std::string& key) const {
-  test::RunProcess({"xdotool", "key", key});
-  std::this_thread::sleep_for(300ms);
-}
+void Session::Key(const std::string& key) const { test::RunProcess({"xdotool", "key", key}); }
 
 void Session::Type(const std::string& text) const { test::RunProcess({"xdotool", "type", "--delay", "20", text}); }
 
 void Session::MoveTo(Point screen) const {
   test::RunProcess({"xdotool", "mousemove", std::to_string(screen.x), std::to_string(screen.y)});
-  std::this_thread::sleep_for(300ms);
 }
 
 void Session::Click(Point screen, int button) const {
   MoveTo(screen);
   test::RunProcess({"xdotool", "click", std::to_string(button)});
-  std::this_thread::sleep_for(500ms);
-}
-
-Point Session::InWindow(int x, int y) const {
-  const auto g = Geometry();
-  return {g.x + x, g.y + y};
 }
 
 std::vector<std::string> Session::OtherWindows(const std::string& named) const {
@@ -128,12 +119,12 @@ std::vector<std::string> Session::OtherWindows(const std::string& named) const {
 
 std::string Session::NewWindow(const std::vector<std::string>& before, const std::string& named) const {
   std::string found;
-  Until([&] {
+  test::WaitUntil([&] {
     for (const auto& id : OtherWindows(named)) {
       if (std::find(before.begin(), before.end(), id) == before.end()) found = id;
     }
     return !found.empty();
-  }, 5s);
+  });
   return found;
 }
 
@@ -143,12 +134,17 @@ std::string Session::Picture() const {
   return test::Shoot({g.x + g.width / 4, g.y + g.height / 4, g.width / 2, g.height / 3}).rgb;
 }
 
-bool Session::PictureMoves(std::chrono::milliseconds within) const {
-  return Until([&] {
-    const std::string before = Picture();
-    std::this_thread::sleep_for(200ms);
-    return before != Picture();
-  }, within);
+bool Session::PictureMoves() const {
+  const std::string before = Picture();
+  return test::WaitUntil([&] { return Picture() != before; });
+}
+
+bool Session::PictureStands() const {
+  std::string last = Picture();
+  return test::WaitUntil([&] {
+    const std::string now = Picture();
+    return std::exchange(last, now) == now;
+  });
 }
 
 void Session::Snap(const std::string& step) const {

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/app/form_probe.h"
 #include "tests/app/tolvane_program.h"
 #include "tests/support/private_xvfb.h"
 #include "tests/support/process.h"
@@ -25,7 +26,6 @@ namespace e2e {
 std::filesystem::path SampleClip();
 
 using test::IniValue;
-using test::Until;
 
 // Points this process's HOME and XDG folders at a private home while it lives, so that the
 // helpers it starts (openbox, ImageMagick, xdotool) touch nothing of the user's.
@@ -68,17 +68,17 @@ class Session {
   void Type(const std::string& text) const;
   void MoveTo(Point screen) const;
   void Click(Point screen, int button = 1) const;
-  // A point of the main window in screen coordinates.
-  Point InWindow(int x, int y) const;
 
   // The program's visible windows other than the main window, in stacking order (popup
   // menus have no names); `named` keeps only windows whose name matches the pattern.
   std::vector<std::string> OtherWindows(const std::string& named = "") const;
-  // The window that appears next (not among `before`), waiting up to 5 s; empty when none.
+  // The window that appears next (not among `before`); empty when none comes.
   std::string NewWindow(const std::vector<std::string>& before, const std::string& named = "") const;
 
-  // True when the middle of the picture changes within the time (the video moves).
-  bool PictureMoves(std::chrono::milliseconds within) const;
+  // True once the middle of the picture changes (the video moves).
+  bool PictureMoves() const;
+  // True once two looks in a row see the same middle of the picture.
+  bool PictureStands() const;
   std::string Picture() const;  // the middle of the picture, as RGB bytes
 
   // Saves the whole screen as <step>.png for the artifacts.

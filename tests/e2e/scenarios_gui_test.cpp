@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -20,20 +21,18 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-using e2e::Point;
-using e2e::Until;
+using test::WaitUntil;
 
-// Popup menus: rows 28 px high under a 4 px border; a separator takes a row's height.
-Point MenuRow(const test::WindowGeometry& menu, int slot) { return {menu.x + menu.width / 3, menu.y + 18 + 28 * slot}; }
+// The media menu's rows that lead to the clip's sound tracks, each named after its track id.
+constexpr char kSoundRow[] = "MSoundMode";
+constexpr char kSoundTrackRow[] = "MstrAudio";
+constexpr char kTrackRowPrefix[] = "__track:audio:";
 
-// The media menu's rows (separators counted) and the sound menu's.
-constexpr int kPlaylistRow = 0;
-constexpr int kSoundRow = 4;
-constexpr int kSoundTrackRow = 0;
-
-// Bright pixels of a menu row's check column: the check mark.
-bool Checked(const test::WindowGeometry& menu, int slot) {
-  const auto shot = test::Shoot({menu.x + 8, menu.y + 10 + 28 * slot, 24, 16});
+// Bright pixels of a menu row's check column, at the row's left: the check mark.
+bool Checked(const std::string& window, const std::string& row) {
+  const auto area = test::NodeOnScreen(window, row);
+  if (!area) return false;
+  const auto shot = test::Shoot({area->x + 4, area->y + 6, 24, 16});
   int bright = 0;
   for (size_t i = 0; i + 2 < shot.rgb.size(); i += 3) {
     bright += static_cast<uint8_t>(shot.rgb[i]) > 180 && static_cast<uint8_t>(shot.rgb[i + 1]) > 180 &&
@@ -53,14 +52,6 @@ class EndToEnd : public ::testing::Test {
  protected:
   void SetUp() override { clip_ = e2e::SampleClip(); }
 
-  // The bottom panel wakes under the pointer; its time label, as RGB bytes.
-  std::string TimeLabel() const {
-    const auto g = s_.Geometry();
-    test::RunProcess({"xdotool", "mousemove", std::to_string(g.x + 350 + std::rand() % 8),
-                      std::to_string(g.y + g.height - 20)});
-    std::this_thread::sleep_for(400ms);
-    return test::Shoot({g.x + 140, g.y + g.height - 45, 100, 40}).rgb;
-  }
   // Opens the media menu with the right button in the middle of the picture.
   std::string OpenMediaMenu() const {
     const auto g = s_.Geometry();
@@ -68,14 +59,13 @@ class EndToEnd : public ::testing::Test {
     s_.Click({g.x + g.width / 2, g.y + g.height / 2}, 3);
     return s_.NewWindow({});
   }
-  // The sound-track menu, through the media menu and its sound menu.
+  // The sound-track menu, through the media menu and its sound menu: each row opens the next
+  // menu under the pointer.
   std::string OpenSoundTracks() const {
     const std::string menu = OpenMediaMenu();
-    if (menu.empty()) return {};
-    s_.MoveTo(MenuRow(test::GeometryOf(menu), kSoundRow));
+    if (menu.empty() || !test::PointAtNode(s_.window(), kSoundRow)) return {};
     const std::string sound = s_.NewWindow({menu});
-    if (sound.empty()) return {};
-    s_.MoveTo(MenuRow(test::GeometryOf(sound), kSoundTrackRow));
+    if (sound.empty() || !test::PointAtNode(s_.window(), kSoundTrackRow)) return {};
     return s_.NewWindow({menu, sound});
   }
   void CloseMenus() const {
@@ -88,94 +78,95 @@ class EndToEnd : public ::testing::Test {
 
 TEST_F(EndToEnd, TheSampleClipPlaysWithItsSubtitlesUnderTheFinishedInterface) {
   ASSERT_TRUE(s_.Start({"--media", clip_.string()}));
-  EXPECT_TRUE(s_.PictureMoves(15s)) << "frames change";
+  EXPECT_TRUE(s_.PictureMoves()) << "frames change";
   // With the pointer away the panels sleep and the clip's subtitles show above its bottom edge.
   s_.MoveTo({5, 5});
   const auto subtitles = [&] {
     const auto g = s_.Geometry();
     return test::WhitePixels(test::Shoot({g.x + g.width / 4, g.y + g.height - 75, g.width / 2, 35}));
   };
-  EXPECT_TRUE(Until([&] { return subtitles() > 150; }, 15s)) << "the subtitles show";
+  EXPECT_TRUE(WaitUntil([&] { return subtitles() > 150; })) << "the subtitles show";
   s_.Snap("subtitles");
-  const std::string before = TimeLabel();
-  std::this_thread::sleep_for(1200ms);
-  EXPECT_NE(before, TimeLabel()) << "the time label moves on";
+  EXPECT_TRUE(test::TimeLabelMovesOn(s_.window())) << "the time label moves on";
   s_.Snap("playing");
   EXPECT_EQ(s_.Quit(), 0);
 }
 
 TEST_F(EndToEnd, SpacePausesAndTheArrowsSeek) {
+  const auto started = std::chrono::steady_clock::now();
   ASSERT_TRUE(s_.Start({"--media", clip_.string()}));
-  ASSERT_TRUE(s_.PictureMoves(15s));
+  ASSERT_TRUE(s_.PictureMoves());
   s_.Key("space");
-  std::this_thread::sleep_for(1500ms);  // the last frames before the pause settle
+  // The bottom panel shows its pause button only while the clip plays.
+  ASSERT_TRUE(WaitUntil([&] { return !test::FindNode(s_.window(), "btPause"); })) << "Space pauses";
+  // It played no longer than the program has run.
+  const auto played = std::chrono::steady_clock::now() - started;
+  ASSERT_TRUE(s_.PictureStands()) << "the last frames before the pause settle";
   const std::string paused = s_.Picture();
-  std::this_thread::sleep_for(700ms);
-  EXPECT_EQ(paused, s_.Picture()) << "Space pauses";
-  const std::string label = TimeLabel();
+  const std::string label = test::TimeLabelPicture(s_.window());
   s_.Activate(s_.window());
   s_.Key("Right");
   s_.Key("Right");
-  EXPECT_TRUE(Until([&] { return s_.Picture() != paused; }, 5s)) << "a paused seek shows the new picture";
-  EXPECT_TRUE(Until([&] { return TimeLabel() != label; }, 5s)) << "and the new time";
+  EXPECT_TRUE(WaitUntil([&] { return s_.Picture() != paused; })) << "a paused seek shows the new picture";
+  EXPECT_TRUE(WaitUntil([&] { return test::TimeLabelPicture(s_.window()) != label; })) << "and the new time";
+  ASSERT_TRUE(s_.PictureStands());
+  const std::string second = s_.Picture();
   s_.Snap("paused-after-seek");
   s_.Activate(s_.window());
   s_.Key("Right");
-  std::string ahead;
-  ASSERT_TRUE(Until([&] {
-    ahead = s_.Picture();
-    std::this_thread::sleep_for(500ms);
-    return ahead == s_.Picture();
-  }, 5s)) << "the third step's picture settles";
+  ASSERT_TRUE(WaitUntil([&] { return s_.Picture() != second; })) << "the third step shows its picture";
+  ASSERT_TRUE(s_.PictureStands()) << "which settles";
+  const std::string ahead = s_.Picture();
   s_.Key("Left");
-  EXPECT_TRUE(Until([&] { return s_.Picture() != ahead; }, 5s)) << "Left steps back";
+  EXPECT_TRUE(WaitUntil([&] { return s_.Picture() != ahead; })) << "Left steps back";
   ASSERT_EQ(s_.Quit(), 0);
   const long position = std::atol(e2e::IniValue(s_.Settings(), "AutoResumePos").c_str());
   EXPECT_GE(position, 10000) << "three steps of 5 s forward and one back";
-  EXPECT_LE(position, 20000);
+  EXPECT_LE(position, 10000 + std::chrono::duration_cast<std::chrono::milliseconds>(played).count());
 }
 
 TEST_F(EndToEnd, TheContextMenuChoosesASoundTrack) {
   ASSERT_TRUE(s_.Start({"--media", clip_.string()}));
-  ASSERT_TRUE(s_.PictureMoves(15s));
+  ASSERT_TRUE(s_.PictureMoves());
   std::string tracks = OpenSoundTracks();
   ASSERT_FALSE(tracks.empty()) << "media menu, Sound, Sound track";
   s_.Snap("sound-tracks");
-  auto rows = test::GeometryOf(tracks);
-  EXPECT_EQ(rows.height, 4 + 2 * 28 + 4) << "the clip's two sound tracks";
-  EXPECT_TRUE(Checked(rows, 0)) << "Polish plays";
-  EXPECT_FALSE(Checked(rows, 1));
-  s_.Click(MenuRow(rows, 1));
-  EXPECT_TRUE(Until([&] { return s_.OtherWindows().empty(); }, 5s)) << "choosing closes the menus";
+  // The rows themselves, not the parts inside them ("<row>.text").
+  std::vector<std::string> rows = test::ShownNodesNamed(s_.window(), kTrackRowPrefix);
+  const auto part = [](const std::string& name) { return name.find('.') != std::string::npos; };
+  rows.erase(std::remove_if(rows.begin(), rows.end(), part), rows.end());
+  ASSERT_EQ(rows.size(), 2u) << "the clip's two sound tracks";
+  EXPECT_TRUE(Checked(s_.window(), rows[0])) << "Polish plays";
+  EXPECT_FALSE(Checked(s_.window(), rows[1]));
+  ASSERT_TRUE(test::ClickNode(s_.window(), rows[1]));
+  EXPECT_TRUE(WaitUntil([&] { return s_.OtherWindows().empty(); })) << "choosing closes the menus";
 
   tracks = OpenSoundTracks();
   ASSERT_FALSE(tracks.empty());
-  rows = test::GeometryOf(tracks);
   s_.Snap("sound-tracks-after");
-  EXPECT_FALSE(Checked(rows, 0));
-  EXPECT_TRUE(Checked(rows, 1)) << "English plays";
+  EXPECT_FALSE(Checked(s_.window(), rows[0]));
+  EXPECT_TRUE(Checked(s_.window(), rows[1])) << "English plays";
   CloseMenus();
   EXPECT_EQ(s_.Quit(), 0);
 }
 
 TEST_F(EndToEnd, ASettingChangedInTheSettingsWindowSurvivesARestart) {
-  // "Save snapshots beside the playing file", in the settings form's own coordinates.
-  const auto beside = [&](const std::string& form) {
-    const auto g = test::GeometryOf(form);
-    return Point{g.x + 49, g.y + 353};
-  };
+  // "Save snapshots beside the playing file".
+  constexpr char kBeside[] = "SnapShotDest2";
   const auto open_settings = [&] {
     s_.Activate(s_.window());
     s_.Key("F2");
     const std::string form = s_.NewWindow({}, "^Tolvane .+");
     if (!form.empty()) s_.Activate(form);
-    std::this_thread::sleep_for(500ms);
     return form;
   };
   const auto chosen = [&](const std::string& form) {
-    // A chosen radio button is a blue ring around a white dot.
-    const Point p = beside(form);
-    const auto shot = test::Shoot({p.x - 7, p.y - 7, 14, 14});
+    // A chosen radio button is a blue ring around a white dot, at the button's left.
+    const auto button = test::WaitForNode(form, kBeside);
+    if (!button) return false;
+    const test::WindowGeometry client = test::ClientArea(button->window);
+    const auto shot = test::Shoot({client.x + button->area.x, client.y + button->area.y, button->area.height,
+                                   button->area.height});
     int blue = 0;
     for (int y = 0; y < shot.height; ++y) {
       for (int x = 0; x < shot.width; ++x) blue += Blue(shot.at(x, y)) ? 1 : 0;
@@ -186,11 +177,11 @@ TEST_F(EndToEnd, ASettingChangedInTheSettingsWindowSurvivesARestart) {
   std::string form = open_settings();
   ASSERT_FALSE(form.empty()) << "F2 opens the settings window";
   EXPECT_FALSE(chosen(form));
-  s_.Click(beside(form));
-  EXPECT_TRUE(Until([&] { return chosen(form); }, 3s));
+  ASSERT_TRUE(test::ClickNode(form, kBeside));
+  EXPECT_TRUE(WaitUntil([&] { return chosen(form); }));
   s_.Snap("settings-changed");
   s_.Key("Escape");
-  EXPECT_TRUE(Until([&] { return s_.OtherWindows().empty(); }, 5s)) << "Escape closes it";
+  EXPECT_TRUE(WaitUntil([&] { return s_.OtherWindows().empty(); })) << "Escape closes it";
   ASSERT_EQ(s_.Quit(), 0);
   EXPECT_EQ(e2e::IniValue(s_.Settings(), "SnapShotDest"), "true");
 
@@ -207,19 +198,21 @@ TEST_F(EndToEnd, TheUrlDialogOpensALoopbackStream) {
   test::FakeServer server("tests/playback/stalling_media_service.py", {"--file", clip_.string()});
   const std::string url = server.base_url() + "/whole/sample.mkv";
   ASSERT_TRUE(s_.Start({}));
-  // Once the window has settled, nothing moves until the stream plays.
-  ASSERT_TRUE(Until([&] { return !s_.PictureMoves(1s); }, 15s)) << "nothing plays yet";
+  // The logo shows while nothing is open; nothing moves until the stream plays.
+  ASSERT_TRUE(test::WaitForNode(s_.window(), "ImageTOLLogo")) << "nothing plays yet";
+  ASSERT_TRUE(s_.PictureStands());
   s_.Key("F3");
   const std::string dialog = s_.NewWindow({}, "URL$");
   ASSERT_FALSE(dialog.empty()) << "F3 opens the URL dialog";
   s_.Activate(dialog);
+  ASSERT_TRUE(test::WaitForTyping(dialog));
   s_.Key("End");
   test::RunProcess({"xdotool", "key", "--repeat", "120", "--delay", "5", "BackSpace"});
   s_.Type(url);
   s_.Snap("url-typed");
   s_.Key("Return");
-  EXPECT_TRUE(Until([&] { return s_.OtherWindows().empty(); }, 5s)) << "the dialog closes";
-  EXPECT_TRUE(s_.PictureMoves(20s)) << "the stream plays";
+  EXPECT_TRUE(WaitUntil([&] { return s_.OtherWindows().empty(); })) << "the dialog closes";
+  EXPECT_TRUE(s_.PictureMoves()) << "the stream plays";
   s_.Snap("stream-playing");
   ASSERT_EQ(s_.Quit(), 0);
   EXPECT_NE(s_.Settings().find(url), std::string::npos) << "remembered among the addresses\n" << s_.Settings();
@@ -239,23 +232,21 @@ TEST_F(EndToEnd, APlaylistDocumentIsAddedThroughThePlaylistsFileDialog) {
   const bool started = s_.Start({"--media", clip_.string()});
   setenv("PATH", path.c_str(), 1);
   ASSERT_TRUE(started);
-  ASSERT_TRUE(s_.PictureMoves(15s));
+  ASSERT_TRUE(s_.PictureMoves());
 
   const std::string menu = OpenMediaMenu();
   ASSERT_FALSE(menu.empty());
-  s_.Click(MenuRow(test::GeometryOf(menu), kPlaylistRow));
-  EXPECT_TRUE(Until([&] { return s_.OtherWindows().empty(); }, 5s));
-  std::this_thread::sleep_for(500ms);  // the panel slides in
-  s_.Snap("playlist-open");
+  ASSERT_TRUE(test::ClickNode(s_.window(), "MPlayList"));
+  EXPECT_TRUE(WaitUntil([&] { return s_.OtherWindows().empty(); }));
   // The panel's add button, then "Add a playlist..." of its menu.
-  s_.Click(s_.InWindow(417, 275));
-  const std::string add = s_.NewWindow({});
-  ASSERT_FALSE(add.empty()) << "the add button's menu";
-  s_.Click(MenuRow(test::GeometryOf(add), 1));
-  ASSERT_TRUE(Until([&] { return zenity.arguments().find("--file-selection") != std::string::npos; }, 5s))
+  ASSERT_TRUE(test::ClickNode(s_.window(), "PlaylistAdd")) << "the playlist panel";
+  s_.Snap("playlist-open");
+  ASSERT_TRUE(test::ClickNode(s_.window(), "PlaylistAddList")) << "the add button's menu";
+  ASSERT_TRUE(WaitUntil([&] { return zenity.arguments().find("--file-selection") != std::string::npos; }))
       << "the file dialog was asked";
   EXPECT_NE(zenity.arguments().find("*.pls"), std::string::npos) << zenity.arguments();
-  std::this_thread::sleep_for(1500ms);  // the document is read in the background
+  // The document is read in the background: its two entries come into the panel's list.
+  EXPECT_TRUE(test::WaitForNode(s_.window(), "PlayListOSD#1")) << "two rows";
   s_.Snap("playlist-added");
   ASSERT_EQ(s_.Quit(), 0);
   const std::string saved = test::ReadAll(s_.home().settings_folder() / "PlayList.pls");
@@ -266,14 +257,14 @@ TEST_F(EndToEnd, APlaylistDocumentIsAddedThroughThePlaylistsFileDialog) {
 TEST_F(EndToEnd, WithAutoResumeARestartResumesWhereItStopped) {
   WriteSettings(s_.home(), "AutoResume=true\r\n");
   ASSERT_TRUE(s_.Start({"--media", clip_.string()}));
-  ASSERT_TRUE(s_.PictureMoves(15s));
-  std::this_thread::sleep_for(2s);
+  ASSERT_TRUE(s_.PictureMoves());
+  ASSERT_TRUE(test::TimeLabelMovesOn(s_.window())) << "a second of it plays";
   ASSERT_EQ(s_.Quit(), 0);
   const long stopped = std::atol(e2e::IniValue(s_.Settings(), "AutoResumePos").c_str());
   ASSERT_GT(stopped, 1000);
 
   ASSERT_TRUE(s_.Start({}));
-  EXPECT_TRUE(s_.PictureMoves(15s)) << "the remembered clip plays without being given";
+  EXPECT_TRUE(s_.PictureMoves()) << "the remembered clip plays without being given";
   s_.Snap("resumed");
   ASSERT_EQ(s_.Quit(), 0);
   EXPECT_EQ(e2e::IniValue(s_.Settings(), "AutoResumeFile"), clip_.string());
@@ -287,17 +278,17 @@ TEST_F(EndToEnd, F12WritesASnapshotBesideTheClip) {
   fs::copy_file(clip_, clip);
   ASSERT_TRUE(s_.Start({"--media", clip.string()}));
   // The picture moves once a frame came: before one, F12 has nothing to take.
-  ASSERT_TRUE(s_.PictureMoves(15s));
+  ASSERT_TRUE(s_.PictureMoves());
   s_.Key("F12");
+  // Written whole before the status line tells it is ready.
   fs::path written;
-  ASSERT_TRUE(Until([&] {
+  ASSERT_TRUE(WaitUntil([&] {
     for (const auto& entry : fs::directory_iterator(media.path())) {
       if (entry.path().filename().string().rfind("sample.mkv_snapshot", 0) == 0) written = entry.path();
     }
-    return !written.empty() && fs::file_size(written) > 0;
-  }, 10s)) << "a snapshot beside the clip";
+    return !written.empty() && test::NodeShown(s_.window(), "PanelOSDText");
+  })) << "a snapshot beside the clip";
   s_.Snap("snapshot-taken");
-  std::this_thread::sleep_for(500ms);  // written whole
   const auto size = test::RunProcess({"identify", "-format", "%m %wx%h", written.string()});
   EXPECT_EQ(size.output, "JPEG 640x360") << written;
   // The test picture's colour bars, not a black or empty frame.
@@ -308,13 +299,12 @@ TEST_F(EndToEnd, F12WritesASnapshotBesideTheClip) {
 
 TEST_F(EndToEnd, TheCloseButtonEndsTheProgramWithItsSettingsSaved) {
   ASSERT_TRUE(s_.Start({"--media", clip_.string()}));
-  ASSERT_TRUE(s_.PictureMoves(15s));
-  std::this_thread::sleep_for(1s);
+  ASSERT_TRUE(s_.PictureMoves());
   // The top panel wakes under the pointer; its close button is the leftmost.
-  s_.MoveTo(s_.InWindow(350, 15));
+  ASSERT_TRUE(test::PointAtNode(s_.window(), "BtClose")) << "the top panel";
   s_.Snap("top-panel");
-  s_.Click(s_.InWindow(17, 15));
-  ASSERT_EQ(s_.run().WaitExit(15000), 0) << "closed";
+  ASSERT_TRUE(test::ClickNode(s_.window(), "BtClose"));
+  ASSERT_EQ(s_.run().WaitExit(), 0) << "closed";
   const std::string settings = s_.Settings();
   EXPECT_EQ(e2e::IniValue(settings, "AutoResumeFile"), clip_.string()) << settings;
   EXPECT_GT(std::atol(e2e::IniValue(settings, "AutoResumePos").c_str()), 1000);

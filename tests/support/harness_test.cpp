@@ -2,14 +2,17 @@
 // and a fake service on 127.0.0.1.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 #include "tests/support/fake_server.h"
 #include "tests/support/generated_media.h"
 #include "tests/support/private_xvfb.h"
 #include "tests/support/process.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/wait.h"
 
 TEST(GeneratedMedia, IsMadeOnceAndReused) {
   const auto a = test::GeneratedMedia("tone.wav", {"-f", "lavfi", "-i", "sine=f=440:d=1"});
@@ -53,4 +56,22 @@ TEST(FakeServer, AnswersOnLoopbackAndLogsRequests) {
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_EQ(r.output, "GET /hello?x=1\n");
   EXPECT_NE(test::ReadAll(log).find("\"path\": \"/hello?x=1\""), std::string::npos);
+}
+
+TEST(HoldsUntil, FailsOnlyForAFalseAnswerCompleteBeforeTheDeadline) {
+  using namespace std::chrono_literals;
+  const auto soon = [] { return std::chrono::steady_clock::now() + 300ms; };
+  EXPECT_TRUE(test::HoldsUntil([] { return true; }, soon())) << "held throughout";
+  int asked = 0;
+  EXPECT_FALSE(test::HoldsUntil([&] { return ++asked < 3; }, soon())) << "the third answer was false";
+  EXPECT_EQ(asked, 3) << "no more asking after a false answer";
+  // A look that is still going on at the deadline saw a moment the deadline does not promise.
+  const auto deadline = soon();
+  EXPECT_TRUE(test::HoldsUntil(
+      [&] {
+        if (std::chrono::steady_clock::now() + 100ms < deadline) return true;
+        std::this_thread::sleep_until(deadline + 50ms);
+        return false;
+      },
+      deadline));
 }

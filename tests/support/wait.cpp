@@ -13,4 +13,14 @@ bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds boun
   return true;
 }
 
+bool HoldsUntil(const std::function<bool()>& holds, std::chrono::steady_clock::time_point deadline,
+                std::chrono::milliseconds poll) {
+  while (std::chrono::steady_clock::now() < deadline) {
+    const bool held = holds();
+    if (!held && std::chrono::steady_clock::now() <= deadline) return false;
+    std::this_thread::sleep_for(poll);
+  }
+  return true;
+}
+
 }  // namespace test

@@ -14,4 +14,12 @@ inline constexpr std::chrono::milliseconds kHangBound{std::chrono::seconds(90)};
 bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds bound = kHangBound,
                std::chrono::milliseconds poll = std::chrono::milliseconds(20));
 
+// For what must go on holding until a moment the behaviour guarantees (a text shown for at
+// least 2.5 s, a picture that must not change): asks `holds` every `poll` until `deadline`
+// and is false when an answer that was complete before the deadline was false. Answers that
+// end later do not count, so a busy machine that looks late can make it see less, never
+// fail a behaviour that holds.
+bool HoldsUntil(const std::function<bool()>& holds, std::chrono::steady_clock::time_point deadline,
+                std::chrono::milliseconds poll = std::chrono::milliseconds(20));
+
 }  // namespace test

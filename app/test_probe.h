@@ -1,0 +1,69 @@
+// What a test of the whole program reads to find the controls on the screen: for each window
+// the program shows, the named form nodes drawn in it with their rectangles in the window's
+// own coordinates (the pointer's, as the window system reports them). One text file, replaced
+// whole whenever the listing changes, so a reader never sees half of one:
+//
+//   window <window id> <takes text: 1 or 0> <title>
+//   node <window id> <shown: 1 or 0> <x> <y> <width> <height> <node name>
+//
+// Window ids are the window system's (X11), in decimal. A window takes text once the program
+// has turned the keys typed there into text for its focused edit field: keys typed before
+// that are lost to it. The rows of a string grid that are on
+// the screen are listed as nodes named "<grid>#<row>", rows counted from 0; the rows of a
+// popup menu are the nodes named after their menu items. A node listed with 0 is not on the
+// screen yet: a panel that slides in under the pointer is listed where it comes to rest while
+// it is away or still moving. Made only when the environment variable TOLVANE_TEST_PROBE names
+// the file. Main thread.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace ui::fmx {
+struct Scene;
+}
+
+namespace tl::app {
+
+class TestProbe {
+ public:
+  // Where a scene is drawn in its window: window coordinates are (x + scene units × scale) ×
+  // windowScale, x and y in the window's design units.
+  struct Placement {
+    float x = 0;
+    float y = 0;
+    float scale = 1;
+    float windowScale = 1;
+  };
+
+  // The probe writing the file TOLVANE_TEST_PROBE names; null when the variable is unset or
+  // empty, which is all the program asks about it.
+  static std::unique_ptr<TestProbe> FromEnvironment();
+  explicit TestProbe(std::filesystem::path file);
+
+  // Starts a new listing.
+  void Begin();
+  void AddWindow(uint64_t window, const char* title, bool takesText);
+  // The named nodes of the scene that are drawn: visible together with every node above them,
+  // and of a tab control only the selected page. A scene not `shown` is listed as it will be
+  // once its root shows.
+  void AddScene(uint64_t window, const ui::fmx::Scene& scene, const Placement& at, bool shown);
+  // One control, in window coordinates.
+  void AddNode(uint64_t window, const std::string& name, float left, float top, float right, float bottom,
+               bool shown);
+  // Writes the listing unless it is the one written last: into a file beside the probe's,
+  // renamed over it. A write that fails is tried again at the next Finish.
+  void Finish();
+
+  // The listing built since Begin.
+  const std::string& listing() const { return building_; }
+
+ private:
+  std::filesystem::path file_;
+  std::string building_;
+  std::string written_;
+};
+
+}  // namespace tl::app

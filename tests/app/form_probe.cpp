@@ -1,0 +1,190 @@
+#include "tests/app/form_probe.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
+#include <utility>
+#include <vector>
+
+#include "tests/support/process.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/wait.h"
+
+namespace test {
+namespace {
+
+constexpr char kProbeVariable[] = "TOLVANE_TEST_PROBE=";
+
+// The probe file of the program that shows the window: named in that program's environment.
+std::filesystem::path ProbeFileOf(const std::string& window) {
+  const std::string pid = RunProcess({"xdotool", "getwindowpid", window}).output;
+  if (pid.empty()) return {};
+  const std::string environment = ReadAll("/proc/" + pid.substr(0, pid.find('\n')) + "/environ");
+  for (size_t at = 0; at < environment.size();) {
+    const size_t end = environment.find('\0', at);
+    const std::string entry = environment.substr(at, end - at);
+    if (entry.rfind(kProbeVariable, 0) == 0) return entry.substr(sizeof kProbeVariable - 1);
+    at = end == std::string::npos ? environment.size() : end + 1;
+  }
+  return {};
+}
+
+// Every node line of the probe file, with its name.
+std::vector<std::pair<std::string, ProbedNode>> Listing(const std::filesystem::path& file) {
+  std::vector<std::pair<std::string, ProbedNode>> nodes;
+  std::istringstream lines(ReadAll(file));
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream fields(line);
+    std::string kind, name;
+    int shown = 0;
+    ProbedNode node;
+    if (!(fields >> kind >> node.window >> shown >> node.area.x >> node.area.y >> node.area.width >>
+          node.area.height) ||
+        kind != "node") {
+      continue;
+    }
+    std::getline(fields >> std::ws, name);
+    node.shown = shown != 0;
+    nodes.emplace_back(name, node);
+  }
+  return nodes;
+}
+
+std::optional<ProbedNode> FindIn(const std::filesystem::path& file, const std::string& name) {
+  std::optional<ProbedNode> found;
+  for (const auto& [listed, node] : Listing(file)) {
+    if (listed == name && !(found && found->shown && !node.shown)) found = node;
+  }
+  return found;
+}
+
+bool SameArea(const WindowGeometry& a, const WindowGeometry& b) {
+  return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+}
+
+// The window's inside on the screen, and whether the window system shows it yet.
+struct Client {
+  WindowGeometry area;
+  bool viewable = false;
+};
+Client ClientOf(const std::string& window) {
+  Client c;
+  std::istringstream lines(RunProcess({"xwininfo", "-id", window}).output);
+  for (std::string line; std::getline(lines, line);) {
+    std::sscanf(line.c_str(), " Absolute upper-left X: %d", &c.area.x);
+    std::sscanf(line.c_str(), " Absolute upper-left Y: %d", &c.area.y);
+    std::sscanf(line.c_str(), " Width: %d", &c.area.width);
+    std::sscanf(line.c_str(), " Height: %d", &c.area.height);
+    c.viewable = c.viewable || line.find("IsViewable") != std::string::npos;
+  }
+  return c;
+}
+
+}  // namespace
+
+std::optional<ProbedNode> FindNode(const std::string& window, const std::string& node) {
+  const std::filesystem::path file = ProbeFileOf(window);
+  if (file.empty()) return std::nullopt;
+  return FindIn(file, node);
+}
+
+std::vector<std::string> ShownNodesNamed(const std::string& window, const std::string& prefix) {
+  std::vector<std::string> names;
+  const std::filesystem::path file = ProbeFileOf(window);
+  if (file.empty()) return names;
+  for (const auto& [name, node] : Listing(file)) {
+    if (node.shown && name.rfind(prefix, 0) == 0) names.push_back(name);
+  }
+  return names;
+}
+
+bool NodeShown(const std::string& window, const std::string& node) {
+  const auto found = FindNode(window, node);
+  return found && found->shown;
+}
+
+std::optional<ProbedNode> WaitForNode(const std::string& window, const std::string& node) {
+  std::filesystem::path file;
+  if (!WaitUntil([&] { return !(file = ProbeFileOf(window)).empty(); })) return std::nullopt;
+  std::optional<ProbedNode> found;
+  if (!WaitUntil([&] { return (found = FindIn(file, node)) && found->shown; })) return std::nullopt;
+  return found;
+}
+
+std::optional<ProbedNode> PointAtNode(const std::string& window, const std::string& node) {
+  std::filesystem::path file;
+  if (!WaitUntil([&] { return !(file = ProbeFileOf(window)).empty(); })) return std::nullopt;
+  // Where the pointer was sent: the node's place in its window and the window's on the screen.
+  std::optional<ProbedNode> pointed;
+  WindowGeometry pointedClient;
+  std::optional<ProbedNode> found;
+  const bool there = WaitUntil([&] {
+    found = FindIn(file, node);
+    if (!found) return false;
+    // A window just made (a menu, a form) takes the pointer once the window system shows it.
+    const Client client = ClientOf(found->window);
+    if (!client.viewable) return false;
+    const bool same = pointed && pointed->window == found->window && SameArea(pointed->area, found->area) &&
+                      SameArea(pointedClient, client.area);
+    if (same) return found->shown;
+    RunProcess({"xdotool", "mousemove", "--window", found->window,
+                std::to_string(found->area.x + found->area.width / 2),
+                std::to_string(found->area.y + found->area.height / 2)});
+    pointed = found;
+    pointedClient = client.area;
+    return false;
+  });
+  if (!there) return std::nullopt;
+  return found;
+}
+
+bool WaitForTyping(const std::string& window) {
+  std::filesystem::path file;
+  if (!WaitUntil([&] { return !(file = ProbeFileOf(window)).empty(); })) return false;
+  return WaitUntil([&] { return ReadAll(file).find("window " + window + " 1 ") != std::string::npos; });
+}
+
+bool ClickNode(const std::string& window, const std::string& node, int button) {
+  if (!PointAtNode(window, node)) return false;
+  RunProcess({"xdotool", "click", std::to_string(button)});
+  return true;
+}
+
+bool ClickNodeNow(const std::string& window, const std::string& node, int button) {
+  const auto found = FindNode(window, node);
+  if (!found || !found->shown || !ClientOf(found->window).viewable) return false;
+  RunProcess({"xdotool", "mousemove", "--window", found->window, std::to_string(found->area.x + found->area.width / 2),
+              std::to_string(found->area.y + found->area.height / 2), "click", std::to_string(button)});
+  return true;
+}
+
+WindowGeometry ClientArea(const std::string& window) { return ClientOf(window).area; }
+
+std::optional<WindowGeometry> NodeOnScreen(const std::string& window, const std::string& node) {
+  const auto found = FindNode(window, node);
+  if (!found || !found->shown) return std::nullopt;
+  const WindowGeometry client = ClientArea(found->window);
+  return WindowGeometry{client.x + found->area.x, client.y + found->area.y, found->area.width, found->area.height};
+}
+
+std::optional<Screenshot> ShootNode(const std::string& window, const std::string& node) {
+  const auto area = NodeOnScreen(window, node);
+  if (!area) return std::nullopt;
+  return Shoot(*area);
+}
+
+std::string TimeLabelPicture(const std::string& window) {
+  if (!PointAtNode(window, "LabelTime")) return {};
+  const auto label = ShootNode(window, "LabelTime");
+  return label ? label->rgb : std::string();
+}
+
+bool TimeLabelMovesOn(const std::string& window, int times) {
+  for (int i = 0; i < times; ++i) {
+    const std::string before = TimeLabelPicture(window);
+    if (before.empty() || !WaitUntil([&] { return TimeLabelPicture(window) != before; })) return false;
+  }
+  return true;
+}
+
+}  // namespace test

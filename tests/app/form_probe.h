@@ -1,0 +1,68 @@
+// The program's controls found by their form node names, as its test probe lists them: every
+// program a TolvaneHome starts writes the probe file into that home, and the functions below
+// find it through any window of the program. A node is searched in all the program's windows
+// (the main window, the form windows, the message box, the popup menus, whose rows are named
+// after their menu items), so `window` only says which program is meant.
+//
+//   test::ClickNode(window, "BtOpen");              // the bottom panel's open button
+//   test::ClickNode(window, "MLastOpen");           // a row of the menu that opened
+//   const auto shot = test::ShootNode(settings, "LRozoziZIStatus");
+//
+// Every wait is bounded only against a hang; a function that gives up answers false or
+// nullopt.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/app/tolvane_program.h"
+
+namespace test {
+
+struct ProbedNode {
+  std::string window;   // the X window that shows it, as xdotool names windows
+  WindowGeometry area;  // in that window's coordinates
+  bool shown = false;   // false: not on the screen yet (a sliding panel away or on its way)
+};
+
+// The node of that name as the program lists it now: the last shown listing of that name, else
+// the last one; nullopt when it is not listed (hidden, or on a tab page not chosen).
+std::optional<ProbedNode> FindNode(const std::string& window, const std::string& node);
+// True when the node is listed and shown now.
+bool NodeShown(const std::string& window, const std::string& node);
+// The names of the nodes shown now that begin with `prefix`, in the order listed (a menu's rows
+// from the top).
+std::vector<std::string> ShownNodesNamed(const std::string& window, const std::string& prefix);
+// Waits until the node is shown.
+std::optional<ProbedNode> WaitForNode(const std::string& window, const std::string& node);
+
+// Moves the pointer to the node's middle (a panel that slides in under the pointer wakes, as a
+// user's pointer wakes it) and waits until the node is shown there, still.
+std::optional<ProbedNode> PointAtNode(const std::string& window, const std::string& node);
+// PointAtNode, then a click of that mouse button there.
+bool ClickNode(const std::string& window, const std::string& node, int button = 1);
+// One try without waiting, for a node that may go again before a busy machine clicks it (a
+// status line): clicks its middle when it is shown now in a window shown now; false, with
+// nothing done, otherwise.
+bool ClickNodeNow(const std::string& window, const std::string& node, int button = 1);
+
+// Waits until the program turns the keys typed in that window into text for its focused edit
+// field: keys typed before that are lost, as a user's are.
+bool WaitForTyping(const std::string& window);
+
+// Where the node lies on the screen while it is shown; nullopt when it is not shown now.
+std::optional<WindowGeometry> NodeOnScreen(const std::string& window, const std::string& node);
+// A screenshot of the node's area while it is shown; nullopt when it is not shown now.
+std::optional<Screenshot> ShootNode(const std::string& window, const std::string& node);
+// The window's inside (the area the program draws) on the screen.
+WindowGeometry ClientArea(const std::string& window);
+
+// The bottom panel's time label, woken under the pointer, as RGB bytes; empty when it never
+// shows.
+std::string TimeLabelPicture(const std::string& window);
+// True once the time label has changed that many times: as many seconds of the media have
+// played, with the program's passes running meanwhile.
+bool TimeLabelMovesOn(const std::string& window, int times = 1);
+
+}  // namespace test

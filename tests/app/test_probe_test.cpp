@@ -1,0 +1,155 @@
+// The probe's listing of a scene's drawn nodes and the file a reader finds it in.
+#include "app/test_probe.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "form/scene.h"
+#include "tests/platform/scoped_environment.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using tl::app::TestProbe;
+using ui::fmx::detail::Node;
+using ui::fmx::detail::NodeKind;
+
+Node& Add(Node& parent, const std::string& name, ui::fmx::detail::RectF rect, NodeKind kind = NodeKind::Rectangle) {
+  auto node = std::make_unique<Node>();
+  node->name = name;
+  node->kind = kind;
+  node->rect = rect;
+  node->parent = &parent;
+  parent.children.push_back(std::move(node));
+  return *parent.children.back();
+}
+
+// A panel with a button, a hidden group holding a button, an unnamed layout holding a
+// label, and a tab control whose second page is selected.
+ui::fmx::Scene PanelScene() {
+  ui::fmx::Scene scene;
+  scene.root = std::make_unique<Node>();
+  Node& panel = *scene.root;
+  panel.name = "Panel";
+  panel.rect = {0, 0, 200, 100};
+  Add(panel, "Button", {10, 20, 40, 50});
+  Node& hidden = Add(panel, "HiddenGroup", {0, 0, 50, 50});
+  hidden.visible = false;
+  Add(hidden, "HiddenButton", {0, 0, 10, 10});
+  Node& unnamed = Add(panel, "", {100, 0, 200, 20}, NodeKind::Layout);
+  Add(unnamed, "Label", {100, 0, 150, 20});
+  Node& tabs = Add(panel, "Tabs", {0, 60, 200, 100}, NodeKind::TabControl);
+  Node& first = Add(tabs, "FirstTab", {0, 60, 50, 70}, NodeKind::TabItem);
+  Add(first, "OnFirstPage", {0, 70, 20, 80});
+  Node& second = Add(tabs, "SecondTab", {50, 60, 100, 70}, NodeKind::TabItem);
+  second.is_selected = true;
+  Add(second, "OnSecondPage", {20, 70, 40, 80});
+  return scene;
+}
+
+TEST(TestProbe, ListsTheDrawnNamedNodesOfAScenePlacedInTheirWindow) {
+  ui::fmx::Scene scene = PanelScene();
+  struct Case {
+    const char* what;
+    bool rootVisible;
+    TestProbe::Placement at;
+    bool shown;
+    const char* listing;
+  };
+  const Case cases[] = {
+      {"at the window's origin", true, {0, 0, 1, 1}, true,
+       "node 7 1 0 0 200 100 Panel\n"
+       "node 7 1 10 20 30 30 Button\n"
+       "node 7 1 100 0 50 20 Label\n"
+       "node 7 1 0 60 200 40 Tabs\n"
+       "node 7 1 0 60 50 10 FirstTab\n"
+       "node 7 1 50 60 50 10 SecondTab\n"
+       "node 7 1 20 70 20 10 OnSecondPage\n"},
+      // Moved, shrunk to a half, in a window of twice the units; and hidden until it slides in.
+      {"moved, scaled, in a scaled window, still to come", false, {10, 4, 0.5f, 2}, false,
+       "node 7 0 20 8 200 100 Panel\n"
+       "node 7 0 30 28 30 30 Button\n"
+       "node 7 0 120 8 50 20 Label\n"
+       "node 7 0 20 68 200 40 Tabs\n"
+       "node 7 0 20 68 50 10 FirstTab\n"
+       "node 7 0 70 68 50 10 SecondTab\n"
+       "node 7 0 40 78 20 10 OnSecondPage\n"},
+      {"hidden", false, {0, 0, 1, 1}, true, ""},
+  };
+  for (const Case& c : cases) {
+    scene.root->visible = c.rootVisible;
+    TestProbe probe("unused");
+    probe.Begin();
+    probe.AddScene(7, scene, c.at, c.shown);
+    EXPECT_EQ(probe.listing(), c.listing) << c.what;
+  }
+}
+
+TEST(TestProbe, ListsTheRowsOfAStringGridThatAreOnTheScreen) {
+  // Room for two rows of 24 under the header; five rows scrolled down by one.
+  ui::fmx::Scene scene;
+  scene.root = std::make_unique<Node>();
+  scene.root->name = "Grid";
+  scene.root->kind = NodeKind::StringGrid;
+  scene.root->rect = {0, 0, 100, 73};
+  scene.root->grid_rows.resize(5);
+  scene.root->top_row = 1;
+  TestProbe probe("unused");
+  probe.Begin();
+  probe.AddScene(7, scene, {}, true);
+  EXPECT_EQ(probe.listing(),
+            "node 7 1 0 0 100 73 Grid\n"
+            "node 7 1 2 23 80 24 Grid#1\n"
+            "node 7 1 2 47 80 24 Grid#2\n");
+}
+
+TEST(TestProbe, TheFileHoldsTheLastChangedListingWholeAndOnlyTheVariableMakesAProbe) {
+  test::TempDir folder;
+  const fs::path file = folder.path() / "probe.txt";
+  test::ScopedEnvironment environment;
+  environment.Set("TOLVANE_TEST_PROBE", nullptr);
+  EXPECT_EQ(TestProbe::FromEnvironment(), nullptr) << "unset";
+  environment.Set("TOLVANE_TEST_PROBE", "");
+  EXPECT_EQ(TestProbe::FromEnvironment(), nullptr) << "empty";
+  environment.Set("TOLVANE_TEST_PROBE", file.c_str());
+  const std::unique_ptr<TestProbe> probe = TestProbe::FromEnvironment();
+  ASSERT_NE(probe, nullptr);
+
+  const auto list = [&](const char* title) {
+    probe->Begin();
+    probe->AddWindow(42, title, false);
+    probe->AddNode(42, "BtOpen", 1.4f, 2.6f, 11.5f, 12.4f, true);
+    probe->Finish();
+  };
+  list("Tolvane");
+  EXPECT_EQ(test::ReadAll(file), "window 42 0 Tolvane\nnode 42 1 1 3 11 9 BtOpen\n");
+  // The same listing again is not written: a file removed meanwhile stays away.
+  fs::remove(file);
+  list("Tolvane");
+  EXPECT_FALSE(fs::exists(file));
+  list("Tolvane — URL");
+  EXPECT_EQ(test::ReadAll(file), "window 42 0 Tolvane — URL\nnode 42 1 1 3 11 9 BtOpen\n");
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 1)
+      << "nothing but the probe's file is left beside it";
+}
+
+TEST(TestProbe, AFailedWriteIsTriedAgainAtTheNextFinish) {
+  test::TempDir folder;
+  const fs::path file = folder.path() / "later" / "probe.txt";
+  TestProbe probe(file);
+  probe.Begin();
+  probe.AddWindow(1, "Tolvane", true);
+  probe.Finish();
+  EXPECT_FALSE(fs::exists(file)) << "its folder does not exist yet";
+  fs::create_directories(file.parent_path());
+  probe.Begin();
+  probe.AddWindow(1, "Tolvane", true);
+  probe.Finish();
+  EXPECT_EQ(test::ReadAll(file), "window 1 1 Tolvane\n");
+}
+
+}  // namespace
