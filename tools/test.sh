@@ -22,4 +22,23 @@ if [ -n "${CI:-}" ] || [ -n "${TL_SANITIZE:-}" ]; then
 fi
 cd "$root/build"
 # Media fixtures are made once per build tree; a fresh clone makes them on first use.
-ctest --output-on-failure -j "$(nproc)" --timeout 600 "$@"
+status=0
+SECONDS=0
+ctest --output-on-failure -j "$(nproc)" --timeout 600 "$@" || status=1
+echo "tools/test.sh: the suite took ${SECONDS} s"
+# CI (or TL_BUSY=1) runs the suite once more with every core kept busy twice over, as a user's
+# machine is while it builds or plays: a test that only passes on an idle machine fails here.
+if [ -n "${CI:-}" ] || [ -n "${TL_BUSY:-}" ]; then
+  hogs=()
+  stop_hogs() { if [ ${#hogs[@]} -gt 0 ]; then kill "${hogs[@]}" 2>/dev/null || true; fi; hogs=(); }
+  trap stop_hogs EXIT
+  for _ in $(seq $((2 * $(nproc)))); do
+    bash -c 'while :; do :; done' &
+    hogs+=($!)
+  done
+  SECONDS=0
+  ctest --output-on-failure -j "$(nproc)" --timeout 600 "$@" || status=1
+  stop_hogs
+  echo "tools/test.sh: the suite on the busy machine took ${SECONDS} s"
+fi
+exit $status
