@@ -9,6 +9,7 @@
 
 #include "tests/app/tolvane_program.h"
 #include "tests/support/process.h"
+#include "tests/support/wait.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ TEST(TolvaneCommandLine, EachRefusalIsNamedInOneLineOnStandardError) {
     EXPECT_EQ(result.exit_code, c.exit_code) << c.arguments.front();
     EXPECT_EQ(result.errors, c.errors) << c.arguments.front();
     EXPECT_EQ(result.output, "") << c.arguments.front();
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5)) << c.arguments.front();
+    EXPECT_LT(std::chrono::steady_clock::now() - started, test::kHangBound) << c.arguments.front();
   }
 }
 

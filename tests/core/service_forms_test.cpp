@@ -24,7 +24,7 @@ TEST(FieldScramble, PinnedVectorAndTheFakesInverse) {
   const std::string script = std::string("import sys; sys.path.insert(0, '") + TL_TEST_SUPPORT_DIR +
                              "'); from fake_http import unscramble_field; "
                              "sys.stdout.buffer.write(unscramble_field(sys.argv[1]))";
-  const test::ProcessResult back = test::RunProcess({"python3", "-c", script, kScrambled});
+  const test::ProcessResult back = test::RunProcess({test::Python3(), "-c", script, kScrambled});
   ASSERT_EQ(back.exit_code, 0);
   EXPECT_EQ(back.output, kPlain);
 }

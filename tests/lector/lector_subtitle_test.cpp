@@ -12,6 +12,7 @@
 #include "lector/sub_hash.h"
 #include "tests/lector/lector_job_fixture.h"
 #include "tests/support/generated_media.h"
+#include "tests/support/wait.h"
 
 namespace {
 
@@ -164,7 +165,7 @@ TEST_F(LectorSubtitleTest, WhatNeitherPassesNorExtractsIsRefusedWithTheRightText
     request_.subtitle_codec = c.codec;
     const auto start = std::chrono::steady_clock::now();
     const Outcome out = Prepare();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << "never a hang";
+    EXPECT_LT(std::chrono::steady_clock::now() - start, test::kHangBound) << "never a hang";
     EXPECT_FALSE(out.ok);
     EXPECT_TRUE(out.hash.empty());
     EXPECT_EQ(LastStatus(out), c.status);

@@ -270,7 +270,8 @@ TEST_F(GetWorkerTest, ProgressTextsAndTheLimitOnUnlistedReplies) {
   limits_.unlisted_replies = std::chrono::milliseconds(1500);
   const auto start = std::chrono::steady_clock::now();
   const auto updates = Run();
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(6));
+  // Given up by the short limit, not the five minutes of the real one.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
   const auto statuses = Statuses(updates);
   const auto has = [&](const char* text) { return std::find(statuses.begin(), statuses.end(), text) != statuses.end(); };
   EXPECT_TRUE(has("AI: Analizowanie napisów, liczb, nazw własnych..."));

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tests/support/temp_dir.h"
+#include "tests/support/wait.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ TEST(ApplicationInstance, TheNewProcessGetsExactlyTheArgumentsAndIsReapedWhenItE
     EXPECT_EQ(test::ReadAll(ProcFolder(pid) / "cmdline"), want);
     EXPECT_EQ(getsid(pid), pid) << "a session of its own";
     EXPECT_EQ(kill(pid, SIGTERM), 0);
-    EXPECT_TRUE(GoneWithin(pid, std::chrono::seconds(5))) << "no zombie of " << pid;
+    EXPECT_TRUE(GoneWithin(pid, test::kHangBound)) << "no zombie of " << pid;
   }
 }
 

@@ -11,6 +11,7 @@
 
 #include "tests/support/process.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/wait.h"
 
 namespace test {
 
@@ -27,7 +28,7 @@ class PrivateSessionBus {
         "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n");
     daemon_ = std::make_unique<ChildProcess>(std::vector<std::string>{
         "dbus-daemon", "--config-file=" + config.string(), "--print-address", "--nofork", "--nopidfile"});
-    address_ = daemon_->ReadLine(5000);
+    address_ = daemon_->ReadLine(static_cast<int>(test::kHangBound.count()));
     if (address_.empty()) throw std::runtime_error("the private session bus did not start");
     if (const char* previous = std::getenv("DBUS_SESSION_BUS_ADDRESS")) previous_ = previous;
     setenv("DBUS_SESSION_BUS_ADDRESS", address_.c_str(), 1);
@@ -59,7 +60,9 @@ class FakeFilePortal {
     std::vector<std::string> argv{TL_FAKE_FILE_PORTAL, log_.string(), mode};
     argv.insert(argv.end(), paths.begin(), paths.end());
     process_ = std::make_unique<ChildProcess>(argv);
-    if (process_->ReadLine(5000) != "ready") throw std::runtime_error("the fake portal did not start");
+    if (process_->ReadLine(static_cast<int>(test::kHangBound.count())) != "ready") {
+      throw std::runtime_error("the fake portal did not start");
+    }
   }
   std::string log() const { return ReadAll(log_); }
   bool running() { return process_->Running(); }

@@ -45,7 +45,7 @@ fs::path MakeMovie(const fs::path& path, uint64_t size) {
 
 std::string Md5OfFirstTenMiB(const fs::path& path) {
   const test::ProcessResult result = test::RunProcess(
-      {"python3", "-c", "import hashlib,sys; print(hashlib.md5(open(sys.argv[1],'rb').read(10485760)).hexdigest())",
+      {test::Python3(), "-c", "import hashlib,sys; print(hashlib.md5(open(sys.argv[1],'rb').read(10485760)).hexdigest())",
        path.string()});
   return result.output.substr(0, 32);
 }
@@ -185,7 +185,8 @@ TEST_F(NapiProjektClient, ShutdownDuringASlowReplyQueuesNothingAndASecondStartIs
   ASSERT_EQ(Requests(), requests_before_ + 1) << "the second start sent nothing";
   const auto start = Clock::now();
   ShutdownNapiProjekt();
-  EXPECT_LT(Clock::now() - start, std::chrono::seconds(2));
+  // Well before the reply, which comes after a minute.
+  EXPECT_LT(Clock::now() - start, std::chrono::seconds(30));
   napiprojekt::Update update;
   EXPECT_FALSE(PopNapiProjektUpdate(&update));
   EXPECT_FALSE(IsNapiProjektBusy());

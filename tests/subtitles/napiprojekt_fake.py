@@ -4,7 +4,7 @@ The first path segment picks the reply: /<case>/api/api-napiprojekt3.php. A body
 is not multipart/form-data split exactly by its boundary gets 400.
 
 Cases: found (the --subtitle file in Base64), nocdata, loose (CDATA that is not strict
-Base64), html, binary, 404, slow (found after 5 s), trickle (a long answer, a byte every
+Base64), html, binary, 404, slow (found after 60 s), trickle (a long answer, a byte every
 0.1 s), endless (a body that never ends), big (32 MiB of CDATA)."""
 import base64
 import os
@@ -44,7 +44,7 @@ class Handler(FakeHandler):
         elif case == "404":
             self.reply(404, found, "text/xml")
         elif case == "slow":
-            time.sleep(5)
+            time.sleep(60)
             self.reply(200, found, "text/xml")
         elif case == "trickle":
             self.reply_trickle(200, found * 100)

@@ -6,7 +6,7 @@ bytes. Hits link to this server's own /zip/ route.
 
 Scenarios: empty (no hits), auto (an English and a Polish hit, both matched by hash),
 nopl (English only), nohash (Polish, matched by name), unauthorized (LogIn refused),
-slow (the search answers after 5 s), many (500 hits), badlink (a Polish hash-matched
+slow (the search answers after 60 s), many (500 hits), badlink (a Polish hash-matched
 hit whose link is not a web address), hostile (32 MiB of nested structs and stray
 markers)."""
 import os
@@ -84,7 +84,7 @@ class Handler(FakeHandler):
 
     def search(self, scenario):
         if scenario == "slow":
-            time.sleep(5)
+            time.sleep(60)
         if scenario == "auto":
             return hits_reply([hit(1, "en", "moviehash", self.zip_link("last_wins.zip")),
                                hit(2, "pl", "moviehash", self.zip_link("upper_srt.zip"))])

@@ -12,7 +12,7 @@ namespace {
 struct FixtureFolderHolder {
   FixtureFolderHolder() {
     const ProcessResult result = RunProcess(
-        {"python3", std::string(TL_SOURCE_DIR) + "/tests/subtitles/subtitle_archives.py", dir.path().string()});
+        {test::Python3(), std::string(TL_SOURCE_DIR) + "/tests/subtitles/subtitle_archives.py", dir.path().string()});
     if (result.exit_code != 0) throw std::runtime_error("subtitle_archives.py failed");
   }
   TempDir dir;

@@ -50,7 +50,7 @@ TEST(FakeServer, AnswersOnLoopbackAndLogsRequests) {
   test::FakeServer server("tests/support/echo_service.py", {"--log", log.string()});
   EXPECT_GT(server.port(), 0);
   const auto r = test::RunProcess(
-      {"python3", "-c",
+      {test::Python3(), "-c",
        "import urllib.request,sys; print(urllib.request.urlopen(sys.argv[1]).read().decode())",
        server.base_url() + "/hello?x=1"});
   EXPECT_EQ(r.exit_code, 0);

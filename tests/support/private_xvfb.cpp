@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "tests/support/process.h"
+#include "tests/support/wait.h"
 
 namespace test {
 
@@ -13,7 +14,7 @@ PrivateXvfb::PrivateXvfb(int width, int height) {
   server_ = std::make_unique<ChildProcess>(std::vector<std::string>{
       "Xvfb", "-displayfd", "1", "-screen", "0", screen, "-nolisten", "tcp", "-noreset"});
   if (!server_->started()) throw std::runtime_error("Xvfb could not be started");
-  const std::string number = server_->ReadLine(20000);
+  const std::string number = server_->ReadLine(static_cast<int>(test::kHangBound.count()));
   if (number.empty()) throw std::runtime_error("Xvfb did not report its display");
   display_ = ":" + number;
   if (const char* old = std::getenv("DISPLAY")) {

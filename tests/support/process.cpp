@@ -16,6 +16,11 @@
 extern char** environ;
 
 namespace test {
+
+const std::string& Python3() {
+  static const std::string python = access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3";
+  return python;
+}
 namespace {
 
 std::vector<char*> ArgvPointers(const std::vector<std::string>& argv) {

@@ -14,6 +14,10 @@ struct ProcessResult {
   std::string errors;  // standard error, only from RunProcessApart
 };
 
+// The system's Python for the fakes and fixture scripts: a version manager's shim in PATH
+// costs a second or more of processor time per start, which a busy machine stretches to tens.
+const std::string& Python3();
+
 // Runs argv[0] (searched in PATH) to completion. Blocks the caller.
 ProcessResult RunProcess(const std::vector<std::string>& argv, bool merge_stderr = false);
 // The same with standard error kept apart in `errors`.

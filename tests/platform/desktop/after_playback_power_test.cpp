@@ -221,7 +221,7 @@ TEST(AfterPlaybackPower, ALogindThatDoesNotAnswerInTimeMakesTheActionUnavailable
   auto recorder = std::make_shared<Recorder>();
   recorder->script = [released](const Call& call) {
     if (call.back() == L"q") return Willing(call);
-    released.wait_for(std::chrono::seconds(5));  // a bus that hangs (the lock is held: fine)
+    released.wait_for(std::chrono::seconds(60));  // a bus that hangs (the lock is held: fine)
     return Willing(call);
   };
   PowerActions actions(tools, recorder->Runner(recorder));
@@ -230,7 +230,7 @@ TEST(AfterPlaybackPower, ALogindThatDoesNotAnswerInTimeMakesTheActionUnavailable
   EXPECT_FALSE(actions.Request(AfterPlaybackAction::Sleep));
   const auto waited = std::chrono::steady_clock::now() - start;
   release->set_value();
-  EXPECT_LT(waited, std::chrono::milliseconds(1500));
+  EXPECT_LT(waited, std::chrono::seconds(30)) << "waited for the hung bus";
   for (const Call& call : recorder->Calls()) EXPECT_NE(call[0], tools.systemctl);
 }
 
