@@ -293,6 +293,11 @@ TEST_F(TolvaneMedia, StopWhileAFileIsBeingProbedOpensNothingAfterwards) {
   ASSERT_TRUE(WaitUntil([&] { return fs::exists(gate.string() + ".reached"); })) << "the probe is held";
   Activate();
   Key("s");
+  // The program takes its keys in order: once F3 has shown the URL dialog, the S before it
+  // was taken too, while the probe was still held.
+  ShowUrlDialog();
+  Key("Escape");
+  ASSERT_TRUE(WaitUntil(UrlDialogGone));
   std::ofstream(gate).close();
   ASSERT_TRUE(WaitUntil([&] { return fs::exists(gate.string() + ".passed"); })) << "the probe goes on";
   // Two passes of the frame loop at least, each taking a finished probe first: the URL
