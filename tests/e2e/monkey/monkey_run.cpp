@@ -84,23 +84,6 @@ long RssKiB(pid_t pid) {
   return 0;
 }
 
-bool Viewable(const std::string& window) {
-  return test::RunProcess({"xwininfo", "-id", window}).output.find("IsViewable") != std::string::npos;
-}
-
-struct Pointer {
-  int x = 0, y = 0;
-};
-Pointer PointerNow() {
-  Pointer p;
-  std::istringstream lines(test::RunProcess({"xdotool", "getmouselocation", "--shell"}).output);
-  for (std::string line; std::getline(lines, line);) {
-    std::sscanf(line.c_str(), "X=%d", &p.x);
-    std::sscanf(line.c_str(), "Y=%d", &p.y);
-  }
-  return p;
-}
-
 // The program's probe: the windows it lists and the nodes shown in them.
 struct ShownNode {
   std::string window, name;
@@ -117,6 +100,12 @@ std::vector<ShownNode> ShownNodes(const fs::path& probe) {
     if (w > 0 && h > 0) nodes.push_back({window, name});
   }
   return nodes;
+}
+
+// Controls that end the program, which the run keeps for its end: the close button, and the
+// after-playback action that closes the player once the media ends.
+bool EndsTheProgram(const std::string& name) {
+  return name.rfind("BtClose", 0) == 0 || name.rfind("MCloseTolvane", 0) == 0;
 }
 
 class Monkey {
@@ -200,16 +189,19 @@ class Monkey {
     if (!Failed()) CloseByButton();
   }
 
-  test::WindowGeometry Window() const { return test::GeometryOf(window_); }
-  Pointer At(const test::WindowGeometry& g, int x, int y) const {
+  test::WindowGeometry Window() const {
+    const auto state = StateOf(window_);
+    return state ? state->area : test::WindowGeometry{};
+  }
+  ScreenPoint At(const test::WindowGeometry& g, int x, int y) const {
     return {g.x + g.width * x / 1000, g.y + g.height * y / 1000};
   }
 
   void PlayEvent(const Event& e) {
     // A user brings a minimised or hidden player back before going on with it.
-    if (!Viewable(window_)) Xdotool({"windowactivate", window_});
+    if (const auto state = StateOf(window_); state && !state->viewable) Xdotool({"windowactivate", window_});
     const test::WindowGeometry g = Window();
-    const Pointer p = At(g, e.x, e.y);
+    const ScreenPoint p = At(g, e.x, e.y);
     switch (e.kind) {
       case EventKind::Key: Xdotool({"key", e.key}); break;
       case EventKind::HeldKey:
@@ -268,8 +260,7 @@ class Monkey {
   void ClickControl(uint32_t pick) {
     std::vector<std::string> names;
     for (const ShownNode& node : ShownNodes(Probe())) {
-      // The close button ends the run; it is pressed at the end.
-      if (node.name == "BtClose") continue;
+      if (EndsTheProgram(node.name)) continue;
       if (std::find(names.begin(), names.end(), node.name) == names.end()) names.push_back(node.name);
     }
     if (names.empty()) return;
@@ -278,7 +269,7 @@ class Monkey {
     Log("  control " + name + (clicked ? "" : " (gone)"));
   }
 
-  void ContextMenu(Pointer p, uint32_t pick) {
+  void ContextMenu(ScreenPoint p, uint32_t pick) {
     std::set<std::string> before;
     for (const ShownNode& node : ShownNodes(Probe())) before.insert(node.window);
     Xdotool({"mousemove", Text(p.x), Text(p.y), "click", "3"});
@@ -289,7 +280,7 @@ class Monkey {
         [&] {
           rows.clear();
           for (const ShownNode& node : ShownNodes(Probe())) {
-            if (before.count(node.window) == 0) rows.push_back(node.name);
+            if (before.count(node.window) == 0 && !EndsTheProgram(node.name)) rows.push_back(node.name);
           }
           return !rows.empty();
         },
@@ -348,17 +339,22 @@ class Monkey {
   // moves along with it is dragged by a press that has ended.
   void CheckWindowStaysPut() {
     const test::WindowGeometry before = Window();
-    const Pointer from = PointerNow();
+    const ScreenPoint from = PointerNow();
     const int dx = from.x < kScreenWidth / 2 ? 60 : -60, dy = from.y < kScreenHeight / 2 ? 40 : -40;
+    std::vector<std::string> wander;
     for (int step = 1; step <= 3; ++step) {
-      Xdotool({"mousemove", Text(from.x + dx * step / 3), Text(from.y + dy * step / 3), "sleep", "0.1"});
+      wander.insert(wander.end(), {"mousemove", Text(from.x + dx * step / 3), Text(from.y + dy * step / 3), "sleep",
+                                   "0.1"});
     }
+    Xdotool(wander);
+    // The window manager moves a window it drags as soon as the pointer moves: a window that
+    // has not followed within a second is no longer watched.
     const bool followed = test::WaitUntil(
         [&] {
           const test::WindowGeometry now = Window();
           return std::abs(now.x - before.x - dx) <= 3 && std::abs(now.y - before.y - dy) <= 3;
         },
-        2s, 100ms);
+        1s, 50ms);
     if (followed) Fail("the window followed the pointer with no button held");
   }
 
@@ -370,6 +366,7 @@ class Monkey {
     } else if (*status != 0) {
       Fail("SIGTERM ended the program with status " + std::to_string(*status));
     } else {
+      CheckFiles(true);
       CheckSettingsReadBack();
     }
   }
@@ -412,20 +409,21 @@ class Monkey {
     }
   }
 
-  void Log(const std::string& line) {
+  void Log(const std::string& text) {
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started_).count();
+    char stamp[32];
+    std::snprintf(stamp, sizeof stamp, "%7.1f s  ", static_cast<double>(ms) / 1000.0);
+    const std::string line = stamp + text;
     log_.push_back(line);
     if (getenv("TL_MONKEY_VERBOSE") != nullptr) std::fprintf(stderr, "monkey: %s\n", line.c_str());
   }
 
+  // Kept in memory, and written as pictures only when the run fails.
   void Shoot(int batch) {
-    const fs::path shot = shots_.path() / ("batch-" + std::to_string(100000 + batch).substr(1) + ".png");
-    test::RunProcess({"import", "-window", "root", shot.string()});
-    ring_.push_back(shot);
-    while (ring_.size() > kShotsKept) {
-      std::error_code ignored;
-      fs::remove(ring_.front(), ignored);
-      ring_.pop_front();
-    }
+    ring_.emplace_back("batch-" + std::to_string(100000 + batch).substr(1) + "-event-" +
+                           std::to_string(stream_.index()) + ".png",
+                       ShootScreen());
+    while (ring_.size() > kShotsKept) ring_.pop_front();
   }
 
   std::string Report(const std::string& replay) {
@@ -438,8 +436,8 @@ class Monkey {
       std::error_code ignored;
       fs::remove_all(kept, ignored);
       fs::create_directories(kept);
-      Shoot(999999);  // the screen as the failure left it
-      for (const fs::path& shot : ring_) fs::copy_file(shot, kept / shot.filename(), ignored);
+      Shoot(99999);  // the screen as the failure left it
+      for (const auto& [name, shot] : ring_) shot.SavePng(kept / name);
       std::ofstream events(kept / "events.txt");
       for (const std::string& line : log_) events << line << "\n";
       fs::copy_file(home_.settings_folder() / "SettingsX.ini", kept / "SettingsX.ini", ignored);
@@ -451,7 +449,6 @@ class Monkey {
   const RunOptions options_;
   EventStream stream_;
   test::TempDir media_folder_;
-  test::TempDir shots_;
   test::TolvaneHome home_;
   e2e::PrivateEnvironment environment_{home_};
   test::PrivateXvfb x_{kScreenWidth, kScreenHeight};
@@ -461,8 +458,9 @@ class Monkey {
   std::vector<fs::path> media_;
   std::set<std::string> before_home_, before_media_;
   std::vector<std::string> log_;
-  std::deque<fs::path> ring_;
+  std::deque<std::pair<std::string, test::Screenshot>> ring_;
   std::string failure_;
+  const Clock::time_point started_ = Clock::now();
 };
 
 }  // namespace

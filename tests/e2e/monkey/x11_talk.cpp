@@ -2,6 +2,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <sys/select.h>
 
 #include <cstdio>
@@ -81,6 +82,62 @@ bool AnswersPing(const std::string& id, std::chrono::milliseconds bound) {
                static_cast<Atom>(e.xclient.data.l[0]) == ping && e.xclient.data.l[1] == mine;
       },
       bound);
+}
+
+std::optional<WindowState> StateOf(const std::string& id) {
+  Connection x;
+  if (x.get() == nullptr) return std::nullopt;
+  // A window that is gone answers with an error, which must not end the test program.
+  XErrorHandler previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+  XWindowAttributes attributes;
+  Window child = 0;
+  WindowState state;
+  const bool known = XGetWindowAttributes(x.get(), WindowOf(id), &attributes) != 0 &&
+                     XTranslateCoordinates(x.get(), WindowOf(id), DefaultRootWindow(x.get()), 0, 0, &state.area.x,
+                                           &state.area.y, &child) != 0;
+  XSync(x.get(), False);
+  XSetErrorHandler(previous);
+  if (!known) return std::nullopt;
+  state.area.width = attributes.width;
+  state.area.height = attributes.height;
+  state.viewable = attributes.map_state == IsViewable;
+  return state;
+}
+
+ScreenPoint PointerNow() {
+  Connection x;
+  ScreenPoint p;
+  if (x.get() == nullptr) return p;
+  Window root = 0, child = 0;
+  int wx = 0, wy = 0;
+  unsigned int mask = 0;
+  XQueryPointer(x.get(), DefaultRootWindow(x.get()), &root, &child, &p.x, &p.y, &wx, &wy, &mask);
+  return p;
+}
+
+test::Screenshot ShootScreen() {
+  Connection x;
+  test::Screenshot shot;
+  if (x.get() == nullptr) return shot;
+  const Window root = DefaultRootWindow(x.get());
+  XWindowAttributes attributes;
+  XGetWindowAttributes(x.get(), root, &attributes);
+  XImage* image = XGetImage(x.get(), root, 0, 0, static_cast<unsigned>(attributes.width),
+                            static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+  if (image == nullptr) return shot;
+  shot.width = attributes.width;
+  shot.height = attributes.height;
+  shot.rgb.reserve(static_cast<size_t>(shot.width) * shot.height * 3);
+  for (int y = 0; y < shot.height; ++y) {
+    for (int x_at = 0; x_at < shot.width; ++x_at) {
+      const unsigned long pixel = XGetPixel(image, x_at, y);
+      shot.rgb += static_cast<char>((pixel >> 16) & 0xFF);
+      shot.rgb += static_cast<char>((pixel >> 8) & 0xFF);
+      shot.rgb += static_cast<char>(pixel & 0xFF);
+    }
+  }
+  XDestroyImage(image);
+  return shot;
 }
 
 std::string FileUri(const std::string& path) {
