@@ -26,7 +26,7 @@ class Monkey : public ::testing::TestWithParam<uint64_t> {};
 TEST_P(Monkey, EveryCheckHoldsAfterEveryBatch) {
   if (std::getenv("TL_MONKEY_SEED") != nullptr) GTEST_SKIP() << "tools/monkey.sh runs its own seed";
   const monkey::RunResult result = monkey::Run(Options(GetParam(), 45s));
-  EXPECT_EQ(result.failure, "");
+  if (!result.failure.empty()) ADD_FAILURE() << result.failure;
   std::printf("monkey seed %llu: %d events\n", static_cast<unsigned long long>(GetParam()), result.events);
 }
 
@@ -41,7 +41,7 @@ TEST(MonkeyOfTheCommandLine, RunsTheSeedItIsGiven) {
       Options(std::strtoull(seed, nullptr, 10), std::chrono::seconds(seconds ? std::atoi(seconds) : 60));
   if (events != nullptr) options.max_events = std::atoi(events);
   const monkey::RunResult result = monkey::Run(options);
-  EXPECT_EQ(result.failure, "");
+  if (!result.failure.empty()) ADD_FAILURE() << result.failure;
   std::printf("monkey seed %s: %d events\n", seed, result.events);
 }
 

@@ -102,10 +102,12 @@ std::vector<ShownNode> ShownNodes(const fs::path& probe) {
   return nodes;
 }
 
-// Controls that end the program, which the run keeps for its end: the close button, and the
-// after-playback action that closes the player once the media ends.
+// Controls that end the program, which the run keeps for its end: the close button, the menu's
+// close row, and the after-playback action that closes the player once the media ends. A row
+// lists its parts as "<row>.<part>".
 bool EndsTheProgram(const std::string& name) {
-  return name.rfind("BtClose", 0) == 0 || name.rfind("MCloseTolvane", 0) == 0;
+  const std::string control = name.substr(0, name.find('.'));
+  return control == "BtClose" || control == "MClose" || control == "MCloseTolvane";
 }
 
 class Monkey {
@@ -371,20 +373,30 @@ class Monkey {
     }
   }
 
-  // The end: the top panel's close button, with the form windows and menus closed first by
-  // Escape as a user closes them; the program exits 0 with its settings written.
+  // The end: the top panel's close button, with the form windows closed first by Escape as a
+  // user closes them (a modal one keeps the main window from waking its panels); the program
+  // exits 0 with its settings written.
   void CloseByButton() {
     std::optional<int> status;
-    for (int attempt = 0; attempt < 4 && !status; ++attempt) {
-      Xdotool({"mousemove", "0", "0"});
+    for (int attempt = 1; attempt <= 5 && !status; ++attempt) {
+      Log("close button, attempt " + std::to_string(attempt));
+      CloseFormWindows();
       Xdotool({"windowactivate", window_});
-      for (const ShownNode& node : ShownNodes(Probe())) {
-        if (node.window != window_) Xdotool({"key", "--window", node.window, "Escape"});
-      }
-      Xdotool({"key", "--window", window_, "Escape"});
-      Log("close button, attempt " + std::to_string(attempt + 1));
-      if (test::PointAtNode(window_, "BtClose")) Xdotool({"click", "1"});
-      status = run_->WaitExit(attempt == 3 ? test::kHangBound : 10000ms);
+      // The top panel wakes under a moving pointer; the button is pressed once it shows.
+      int jiggle = 0;
+      const bool shown = test::WaitUntil(
+          [&] {
+            const auto node = test::FindNode(window_, "BtClose");
+            if (!node) return false;
+            if (node->shown) return true;
+            jiggle = 1 - jiggle;
+            Xdotool({"mousemove", "--window", window_, Text(node->area.x + node->area.width / 2 + jiggle),
+                     Text(node->area.y + node->area.height / 2)});
+            return false;
+          },
+          20s, 200ms);
+      if (shown) test::ClickNodeNow(window_, "BtClose");
+      status = run_->WaitExit(attempt == 5 ? test::kHangBound : 15000ms);
     }
     if (!status) {
       Fail("the close button did not end the program");
@@ -393,6 +405,22 @@ class Monkey {
     } else {
       CheckFiles(true);
       CheckSettingsReadBack();
+    }
+  }
+
+  // Every other window the probe lists that is on the screen gets an Escape of its own.
+  void CloseFormWindows() {
+    std::istringstream lines(test::ReadAll(Probe()));
+    for (std::string line; std::getline(lines, line);) {
+      std::istringstream fields(line);
+      std::string kind, window;
+      if (!(fields >> kind >> window) || kind != "window" || window == window_) continue;
+      const auto state = StateOf(window);
+      if (!state || !state->viewable) continue;
+      Xdotool({"windowactivate", window});
+      const bool active = test::WaitUntil(
+          [&] { return test::RunProcess({"xdotool", "getactivewindow"}).output == window + "\n"; }, 5s, 100ms);
+      if (active) Xdotool({"key", "Escape"});
     }
   }
 
