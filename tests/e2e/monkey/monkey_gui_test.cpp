@@ -27,7 +27,8 @@ TEST_P(Monkey, EveryCheckHoldsAfterEveryBatch) {
   if (std::getenv("TL_MONKEY_SEED") != nullptr) GTEST_SKIP() << "tools/monkey.sh runs its own seed";
   const monkey::RunResult result = monkey::Run(Options(GetParam(), 45s));
   if (!result.failure.empty()) ADD_FAILURE() << result.failure;
-  std::printf("monkey seed %llu: %d events\n", static_cast<unsigned long long>(GetParam()), result.events);
+  std::printf("monkey seed %llu (%s): %d events\n", static_cast<unsigned long long>(GetParam()), result.plan.c_str(),
+              result.events);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, Monkey, ::testing::Values(1, 2, 3, 4, 5));
@@ -42,7 +43,7 @@ TEST(MonkeyOfTheCommandLine, RunsTheSeedItIsGiven) {
   if (events != nullptr) options.max_events = std::atoi(events);
   const monkey::RunResult result = monkey::Run(options);
   if (!result.failure.empty()) ADD_FAILURE() << result.failure;
-  std::printf("monkey seed %s: %d events\n", seed, result.events);
+  std::printf("monkey seed %s (%s): %d events\n", seed, result.plan.c_str(), result.events);
 }
 
 }  // namespace

@@ -125,6 +125,7 @@ class Monkey {
       Fail(std::string("the run stopped: ") + e.what());
     }
     result.events = stream_.index();
+    result.plan = plan_;
     if (!failure_.empty()) {
       result.replay += " " + std::to_string(result.events);
       result.failure = Report(result.replay);
@@ -162,8 +163,9 @@ class Monkey {
     before_home_ = FilesUnder(home_.path());
     before_media_ = FilesUnder(media_folder_.path());
     const fs::path start = media_[plan.start_media % media_.size()];
-    Log("start at scale " + std::to_string(plan.scale) + " on " + start.filename().string() +
-        (plan.terminate_at >= 0 ? ", SIGTERM at event " + std::to_string(plan.terminate_at) : ""));
+    plan_ = "scale " + std::to_string(plan.scale) + ", starting on " + start.filename().string() +
+            (plan.terminate_at >= 0 ? ", SIGTERM at event " + std::to_string(plan.terminate_at) : "");
+    Log(plan_);
     run_ = test::StartWithMainWindow(home_, {"--media", start.string()}, window_);
     if (window_.empty()) throw std::runtime_error("no main window came");
   }
@@ -488,6 +490,7 @@ class Monkey {
   std::vector<std::string> log_;
   std::deque<std::pair<std::string, test::Screenshot>> ring_;
   std::string failure_;
+  std::string plan_;
   const Clock::time_point started_ = Clock::now();
 };
 

@@ -25,6 +25,7 @@ struct RunOptions {
 
 struct RunResult {
   std::string failure;  // empty when every check held
+  std::string plan;     // the scale, the first media and whether SIGTERM ends the run
   int events = 0;       // events played
   std::string replay;   // the command that replays the run
 };
