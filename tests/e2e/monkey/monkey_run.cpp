@@ -384,6 +384,11 @@ class Monkey {
       Log("close button, attempt " + std::to_string(attempt));
       CloseFormWindows();
       Xdotool({"windowactivate", window_});
+      // Drags may have left the top panel above the screen's edge: a user drags the window
+      // back before reaching for its close button.
+      if (const auto state = StateOf(window_); state && state->area.y < 0) {
+        Xdotool({"windowmove", window_, Text(std::max(state->area.x, 0)), "40"});
+      }
       // The top panel wakes under a moving pointer; the button is pressed once it shows.
       int jiggle = 0;
       const bool shown = test::WaitUntil(
