@@ -1,6 +1,5 @@
 #include "tests/e2e/monkey/monkey_run.h"
 
-#include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 
