@@ -294,10 +294,11 @@ void SharedFmxUi::applyInputEffects() {
   }
   const bool capture = hasPointerCapture();
   if (capture != mouseCaptured_) {
-    if (inputPolicy_.captureMouse && !sdlcompat::CaptureMouse(capture)) {
-      throw std::runtime_error(std::string("SDL: przechwycenie myszy FMX: ") + SDL_GetError());
-    }
-    mouseCaptured_ = capture;
+    // The capture only keeps a drag going outside the window. The X server refuses it while
+    // another program holds the pointer (the window manager moving a window, a screen grab) or
+    // no window of ours has the keyboard: the press goes on without it, and the next call asks
+    // again.
+    if (!inputPolicy_.captureMouse || sdlcompat::CaptureMouse(capture)) mouseCaptured_ = capture;
   }
 }
 

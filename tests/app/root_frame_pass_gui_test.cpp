@@ -15,8 +15,10 @@
 #include "app/root.h"
 #include "form/main_form_names.h"
 #include "form/node_access.h"
+#include "host/url_form_names.h"
 #include "platform/sdl_compat.h"
 #include "playback/vlc_lib/vlc_lib.h"
+#include "tests/app/pointer_grab.h"
 #include "tests/app/root_pass_fixture.h"
 #include "tests/libvlc-additions/ebml_builder.h"
 #include "tests/support/fake_server.h"
@@ -284,6 +286,51 @@ TEST_F(RootFramePass, PastingTextThatIsNoUtf8IntoTheAddressFieldDoesNotEndThePro
   paste.key.keysym.mod = KMOD_LCTRL;
   SDL_PushEvent(&paste);
   EXPECT_NO_THROW(for (int pass = 0; pass < 20; ++pass) root.FramePass());
+  EXPECT_TRUE(root.running());
+  root.Shutdown();
+}
+
+// While another program holds the pointer (the window manager moving a window, a screen grab)
+// the X server refuses the capture a pressed control asks for: the press goes on without it
+// and the program lives.
+TEST_F(RootFramePass, APressWhileAnotherProgramHoldsThePointerDoesNotEndTheProgram) {
+  const auto clip = test::GeneratedMedia("root_pass_clip.mkv", {"-f", "lavfi", "-i", "testsrc2=s=320x180:r=25:d=20",
+                                                               "-c:v", "libx264", "-pix_fmt", "yuv420p"});
+  tl::app::Root root(Arguments(clip));
+  SDL_Window* url = nullptr;
+  PushKey(root, SDLK_F3);
+  ASSERT_TRUE(PassUntil(root, [&] {
+    for (uint32_t id = 1; id < 64 && url == nullptr; ++id) {
+      SDL_Window* window = SDL_GetWindowFromID(id);
+      if (window != nullptr && std::string(SDL_GetWindowTitle(window)).ends_with("URL") &&
+          (SDL_GetWindowFlags(window) & SDL_WINDOW_SHOWN) != 0) {
+        url = window;
+      }
+    }
+    return url != nullptr;
+  })) << "the address dialog opens";
+  float left = 0, top = 0, right = 0, bottom = 0;
+  ASSERT_TRUE(ui::fmx::get_node_bounds(root.ui().urlScene(), tl::url_form::kBtClearHistory, &left, &top, &right,
+                                       &bottom));
+  auto grab = std::make_unique<test::PointerGrab>();
+  ASSERT_TRUE(grab->held());
+  SDL_Event press{};
+  press.type = SDL_MOUSEBUTTONDOWN;
+  press.button.windowID = SDL_GetWindowID(url);
+  press.button.button = SDL_BUTTON_LEFT;
+  press.button.state = SDL_PRESSED;
+  press.button.clicks = 1;
+  press.button.x = static_cast<int>((left + right) / 2);
+  press.button.y = static_cast<int>((top + bottom) / 2);
+  SDL_PushEvent(&press);
+  EXPECT_NO_THROW(for (int pass = 0; pass < 20; ++pass) root.FramePass());
+  EXPECT_TRUE(root.running());
+  grab.reset();
+  SDL_Event release = press;
+  release.type = SDL_MOUSEBUTTONUP;
+  release.button.state = SDL_RELEASED;
+  SDL_PushEvent(&release);
+  EXPECT_NO_THROW(for (int pass = 0; pass < 5; ++pass) root.FramePass());
   EXPECT_TRUE(root.running());
   root.Shutdown();
 }
