@@ -16,7 +16,8 @@
 // the launch; launch = from starting the process to the band on the screen's middle row
 // (the first picture, wherever the window is); resident memory at 11 s. A run whose screen
 // showed fewer than 95% of the frames of its steady seconds fails instead of giving a
-// figure. The decoding floor is `ffmpeg -i clip -map 0:v -f null -`, CPU per media second.
+// figure; a figure is the median of the runs that gave one (starred when some failed). The
+// decoding floor is `ffmpeg -i clip -map 0:v -f null -`, CPU per media second.
 // Idle: ours with nothing open; paused: ours full screen, paused on the 1080p H.264 clip;
 // both as CPU % of a core over 20 s.
 //
@@ -296,11 +297,12 @@ std::vector<std::string> PeerCommand(Player player, const std::string& clip, int
 
 // ---- Figures ----
 
+// A failed run gives no figure; the median is of the runs that gave one.
 struct Figures {
   std::vector<double> values;
-  std::string failure;  // the first failed run's problem
+  std::vector<std::string> failures;  // each failed run's problem
   std::optional<double> median() const {
-    if (!failure.empty() || values.empty()) return std::nullopt;
+    if (values.empty()) return std::nullopt;
     std::vector<double> sorted = values;
     std::sort(sorted.begin(), sorted.end());
     return sorted[sorted.size() / 2];
@@ -314,9 +316,7 @@ Figures& Of(const std::string& what, const std::string& clip, Player player) {
 }
 
 void Fail(benchmark::State& state, std::initializer_list<Figures*> figures, const std::string& problem) {
-  for (Figures* f : figures) {
-    if (f->failure.empty()) f->failure = problem;
-  }
+  for (Figures* f : figures) f->failures.push_back(problem);
   state.SkipWithError(problem.c_str());
 }
 
@@ -485,12 +485,12 @@ void BM_Paused(benchmark::State& state, Player player) {
 std::string Cell(const std::string& what, const std::string& clip, Player player, const char* format) {
   const auto it = g_figures.find(what + "/" + clip + "/" + kPlayerNames[static_cast<int>(player)]);
   if (it == g_figures.end()) return "-";
-  if (!it->second.failure.empty()) return "FAIL";
   const std::optional<double> median = it->second.median();
-  if (!median) return "-";
+  if (!median) return it->second.failures.empty() ? "-" : "FAIL";
   char text[32];
   std::snprintf(text, sizeof text, format, *median);
-  return text;
+  // A star: some runs failed and the figure stands on the others (listed below the table).
+  return std::string(text) + (it->second.failures.empty() ? "" : "*");
 }
 
 std::optional<double> Median(const std::string& what, const std::string& clip, Player player) {
@@ -567,6 +567,9 @@ bool PrintTable() {
   PrintFigures("CPU s per s", "cpu", "%.3f", true);
   PrintFigures("first picture, s", "launch", "%.3f", false);
   PrintFigures("resident MB", "rss", "%.0f", false);
+  for (const auto& [name, figures] : g_figures) {
+    for (const auto& problem : figures.failures) std::printf("%s: a run failed: %s\n", name.c_str(), problem.c_str());
+  }
   std::printf("\n%-20s %8s %8s\n", "% of a core", "ours", "base");
   for (const char* what : {"idle", "paused"}) {
     std::printf("%-20s %8s %8s\n", what, Cell(what, "-", Player::Ours, "%.2f").c_str(),
