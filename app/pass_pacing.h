@@ -14,8 +14,8 @@ struct PassDue {
   // the window follows the pointer, a media is on its way to its first picture.
   bool moving = false;
   // A media plays: its pictures wake the loop, but that wake-up goes through the X server,
-  // which a busy machine may hold back past the next picture; the rest stays short enough
-  // that a picture is taken before the next replaces it.
+  // which a busy machine may hold back past the next picture; the loop then passes as
+  // briskly as when something moves, so no picture waits on the wake-up.
   bool playing = false;
   uint64_t nextDueMs = 0;  // the earliest timer after now; 0 for none
 };
@@ -23,7 +23,6 @@ struct PassDue {
 class PassPacing {
  public:
   static constexpr uint32_t kMovingMs = 8;
-  static constexpr uint32_t kPlayingMs = 16;  // half a picture's time at 30 frames a second
   // The longest rest. What other threads finish without waking the loop (a download, a
   // station list, a closed file dialog) is taken within it, and a timer the loop does not
   // know of is at most this late. A resting pass costs about half a millisecond (the layout
