@@ -12,6 +12,7 @@ tl_add_library(tl_app_startup
     ${CMAKE_CURRENT_LIST_DIR}/end_of_media.cpp
     ${CMAKE_CURRENT_LIST_DIR}/drag_double_click.cpp
     ${CMAKE_CURRENT_LIST_DIR}/redraw_gate.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/pass_pacing.cpp
   LINKS tl_core_shared tl_core_playback tl_core_playlists tl_host_window_helpers tl_text_primitives
   PKG sdl2)
 
@@ -27,6 +28,7 @@ tl_add_library(tl_app_root
     ${CMAKE_CURRENT_LIST_DIR}/root_wiring.cpp
     ${CMAKE_CURRENT_LIST_DIR}/root_ports.cpp
     ${CMAKE_CURRENT_LIST_DIR}/frame_pass.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/interface_look.cpp
     ${CMAKE_CURRENT_LIST_DIR}/root_playback.cpp
     ${CMAKE_CURRENT_LIST_DIR}/root_events.cpp
     ${CMAKE_CURRENT_LIST_DIR}/root_commands.cpp

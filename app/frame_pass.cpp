@@ -1,5 +1,6 @@
 // The frame loop's pass: a fixed list of steps, each a member of the root.
 #include "host/display_scale.h"
+#include "app/interface_look.h"
 #include "app/root.h"
 #include "app/root_text.h"
 #include "app/text_keys.h"
@@ -128,6 +129,8 @@ bool Root::HandleEvents() {
   SDL_Event event;
   bool hadEvents = false;
   while (SDL_PollEvent(&event)) {
+    // The video output's wake-up only ends the rest; what it brought is seen below.
+    if (event.type == wakeEvent_) continue;
     hadEvents = true;
     HandleEvent(event);
   }
@@ -194,6 +197,12 @@ void Root::DrawWhenChanged(bool hadEvents) {
   view.bottomPanel = player_core::OsdController::GetBottomPanelDrawOffsetY(state_.osd);
   view.sidePanel = player_core::OsdController::GetSpeedSizePanelDrawOffsetX(state_.osd);
   SDL_GetWindowSize(mainWindow_, &view.width, &view.height);
+  view.look = InterfaceLook(ui_);
+  view.ticking = ui_.focusedEditScene() != nullptr || mediaMenu_.popupWindows.owner() != nullptr;
+  for (const FormWindow* form : formWindows_) view.ticking = view.ticking || form->shown();
+  passMoving_ = view.animating || view.topPanel != passView_.topPanel || view.bottomPanel != passView_.bottomPanel ||
+                view.sidePanel != passView_.sidePanel;
+  passView_ = view;
   if (!redrawGate_.ShouldDraw(sdlcompat::TicksMs(), view)) return;
   DrawAllWindows();
   ++drawnPasses_;

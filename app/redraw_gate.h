@@ -1,10 +1,11 @@
-// When the main loop's pass draws its windows. A pass runs every few milliseconds, but
-// redrawing a picture that cannot have changed costs a whole window of pixels each time
-// (about a third of a processor for an idle window the screen's size), so a pass draws
-// when something may have changed: an event, a new video frame or subtitle, a sliding
-// panel, a continuous animation (visualization, timeline preview), a new window size, and
-// otherwise at the heartbeat, which keeps clocks, timers, carets and anything else that
-// changes with time current within its period.
+// When the main loop's pass draws its windows. Redrawing a picture that cannot have
+// changed costs a whole window of pixels each time (about a third of a processor for an
+// idle window the screen's size drawn every pass), so a pass draws when something may have
+// changed: an event, a new video frame or subtitle, a sliding panel, a continuous animation
+// (visualization, timeline preview), a new window size or a new look of the forms (a text,
+// a clock, a control's state). While something shows that changes with time in a way the
+// look does not catch (a caret, a form window, a popup menu), the heartbeat keeps it
+// current within its period; a still window is not redrawn at all.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +20,8 @@ struct PassView {
   uint64_t subtitles = 0;    // subtitle updates so far
   float topPanel = 0, bottomPanel = 0, sidePanel = 0;  // slide offsets
   int width = 0, height = 0;  // the main window's size
+  uint64_t look = 0;          // the main window's forms (InterfaceLook)
+  bool ticking = false;       // something shown changes with time: the heartbeat applies
 };
 
 class RedrawGate {

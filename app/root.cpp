@@ -8,6 +8,7 @@
 #include "app/root.h"
 
 #include <algorithm>
+#include <chrono>
 #include <ctime>
 #include <stdexcept>
 #include <string>
@@ -44,7 +45,6 @@ namespace settings_keys = player_setup::core::text_keys;
 namespace main_form = ui::fmx::main_form;
 
 constexpr uint64_t kStatusTextMs = 2500;
-constexpr uint32_t kPassSleepMs = 8;
 
 // The program's folder as SDL reports it, with its trailing separator; empty when unknown.
 std::filesystem::path BaseFolder() {
@@ -126,6 +126,14 @@ Root::SubtitleServicesStop::~SubtitleServicesStop() { host.Shutdown(); }
 // that is no UTF-8.
 std::wstring Root::WidePath(const std::filesystem::path& path) {
   return tl::platform::NameToWide(player_core::PathToUtf8(path));
+}
+
+// The clock without media shows whole seconds of the wall clock, which SDL's ticks do not
+// follow.
+uint64_t Root::MsToNextWallSecond() {
+  const auto now = std::chrono::system_clock::now().time_since_epoch();
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now).count() % 1000;
+  return static_cast<uint64_t>(1000 - ms);
 }
 
 std::wstring Root::ClockText() {
@@ -227,7 +235,7 @@ void Root::RunLoop() {
   try {
     while (running_) {
       FramePass();
-      if (running_) SDL_Delay(kPassSleepMs);
+      if (running_) RestUntilWork();
     }
   } catch (const std::exception&) {
     // An exception ends the program without the shutdown's saves; what was loaded is saved
@@ -238,6 +246,27 @@ void Root::RunLoop() {
     }
     throw;
   }
+}
+
+void Root::RestUntilWork() {
+  const uint64_t now = sdlcompat::TicksMs();
+  SDL_WaitEventTimeout(nullptr, static_cast<int>(PassPacing::WaitMs(now, Due(now))));
+}
+
+// A deadline is due once the clock passed it, so the pass after it comes a millisecond later.
+PassDue Root::Due(uint64_t nowMs) const {
+  PassDue due;
+  tl::platform::MetalPlayback* const playback = currentPlayback();
+  due.moving = passMoving_ || windowBehavior_.moving() || opener_.probing() || (playback && !loop_.playbackStarted);
+  due.playing = playback && !state_.playback_ended && vlc_lib::IsPlaying(state_.player);
+  const auto after = [](uint64_t deadline) { return deadline == 0 ? 0 : deadline + 1; };
+  const player_core::OsdState& osd = state_.osd;
+  due.nextDueMs = EarliestAfter(
+      nowMs, {after(statusExpiryMs_), after(osd.top_wake_until_ms), after(osd.bottom_wake_until_ms),
+              after(osd.speed_size_wake_until_ms),
+              playback ? loop_.trackRefreshDeadlineMs : 0, lectorHost_.sync_interval_ms != 0 ? lectorSyncDueMs_ : 0,
+              !playback && ui_.visible(SharedUiPanel::PanelOSDTime) ? nowMs + MsToNextWallSecond() : 0});
+  return due;
 }
 
 void Root::Shutdown() {

@@ -31,6 +31,7 @@
 #include "app/menu_bar_sections.h"
 #include "app/new_instance.h"
 #include "app/open_media.h"
+#include "app/pass_pacing.h"
 #include "app/password_cleanup.h"
 #include "app/redraw_gate.h"
 #include "app/root_callbacks.h"
@@ -239,6 +240,10 @@ class Root : private RootFeedback,
   void AnimateOverlayPanels();
   void AdvanceCountdown();
   void DrawWhenChanged(bool hadEvents);
+  // Between passes: waits for an event or the next thing due (pass_pacing.h).
+  void RestUntilWork();
+  PassDue Due(uint64_t nowMs) const;
+  static uint64_t MsToNextWallSecond();
 
   // ---- The open media, once per pass (root_playback.cpp) ----
   void ReportPlaybackFailure();
@@ -401,6 +406,9 @@ class Root : private RootFeedback,
   const std::filesystem::path configDir_;
 
   SdlVideo sdlVideo_;
+  // The event a playback's new picture, subtitle, end or failure pushes from the library's
+  // thread to end the loop's rest; (uint32_t)-1 when SDL had none left to give.
+  const uint32_t wakeEvent_ = SDL_RegisterEvents(1);
   // The playback library's plug-ins load while the windows and forms are made (after SDL's
   // own libraries, which would otherwise wait for the library loader behind them).
   const vlc_lib::PluginWarmUp pluginWarmUp_;
@@ -481,6 +489,8 @@ class Root : private RootFeedback,
   std::wstring menuBarLanguage_;
   RedrawGate redrawGate_;
   uint64_t drawnPasses_ = 0;
+  PassView passView_;        // the last pass's, drawn or not
+  bool passMoving_ = false;  // the last pass saw something move by itself
   // Only when a test asks for it; the sliding panels' offsets at its last listing.
   const std::unique_ptr<TestProbe> probe_ = TestProbe::FromEnvironment();
   float probedOffsets_[3] = {};

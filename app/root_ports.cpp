@@ -53,9 +53,20 @@ bool Root::audioOutputAvailable(const std::string& deviceId) { return vlc_lib::H
 bool Root::headphoneMixAvailable() { return HeadphoneMixSupported(); }
 std::unique_ptr<tl::platform::MetalPlayback> Root::createPlayer(const std::string& location,
                                                                 const std::string& deviceId) {
-  return std::make_unique<tl::platform::MetalPlayback>(mainHost_.metalDevice(), location, commandLine_.edr_output,
-                                                       deviceId, commandLine_.software_decode,
-                                                       commandLine_.require_hardware, state_.level_meter);
+  auto playback = std::make_unique<tl::platform::MetalPlayback>(mainHost_.metalDevice(), location,
+                                                                commandLine_.edr_output, deviceId,
+                                                                commandLine_.software_decode,
+                                                                commandLine_.require_hardware, state_.level_meter);
+  // What the library's threads bring wakes the loop from its rest (an event SDL queues from
+  // any thread).
+  if (wakeEvent_ != static_cast<uint32_t>(-1)) {
+    playback->setWakeup([type = wakeEvent_] {
+      SDL_Event event{};
+      event.type = type;
+      SDL_PushEvent(&event);
+    });
+  }
+  return playback;
 }
 void Root::queueRestoredSubtitle(const std::string& path) {
   mediaMenu_.OpenSubtitle(path, tl::SubtitleFileSource::kRestored);

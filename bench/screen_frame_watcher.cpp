@@ -23,6 +23,30 @@ std::string FrameCodeFilter(int width, int height, int fps, int seconds) {
          ":flags=neighbor,format=yuv420p[bar]";
 }
 
+std::string MiddleMarkerFilter(int width, int height) {
+  const int band = height / 16;
+  return "color=c=0xFF00FF:s=" + std::to_string(width) + "x" + std::to_string(band) + "[band];[main][band]overlay=0:" +
+         std::to_string((height - band) / 2) + ":shortest=1[marked]";
+}
+
+bool ShowsMiddleMarker(const std::vector<uint32_t>& row) {
+  // Long enough that no interface drawing is taken for it: a picture at least 128 pixels wide.
+  constexpr int kLeast = 96;
+  int run = 0;
+  for (const uint32_t pixel : row) {
+    const int red = (pixel >> 16) & 0xFF, green = (pixel >> 8) & 0xFF, blue = pixel & 0xFF;
+    run = red > 180 && blue > 180 && green < 90 ? run + 1 : 0;
+    if (run >= kLeast) return true;
+  }
+  return false;
+}
+
+int ScreenFrameWatcher::Seen::FramesSeenBetween(double from, double to) const {
+  int count = 0;
+  for (const double at : frameSeconds) count += at >= from && at <= to ? 1 : 0;
+  return count;
+}
+
 int ReadFrameCode(const std::vector<uint32_t>& row) {
   if (row.size() < static_cast<size_t>(kBands)) return -1;
   const auto light = [&](int band) -> int {
@@ -43,7 +67,7 @@ int ReadFrameCode(const std::vector<uint32_t>& row) {
 }
 
 ScreenFrameWatcher::ScreenFrameWatcher(std::chrono::steady_clock::time_point launch, int frames, int rowY)
-    : launch_(launch), rowY_(rowY), seen_(static_cast<size_t>(frames), false) {
+    : launch_(launch), rowY_(rowY), seen_(static_cast<size_t>(frames), -1.0) {
   thread_ = std::thread([this] { Poll(); });
 }
 
@@ -56,8 +80,10 @@ ScreenFrameWatcher::Seen ScreenFrameWatcher::Stop() {
   stop_ = true;
   if (thread_.joinable()) thread_.join();
   Seen seen;
-  for (bool s : seen_) seen.distinctFrames += s ? 1 : 0;
+  for (const double at : seen_) seen.distinctFrames += at >= 0 ? 1 : 0;
   seen.firstFrameSeconds = firstFrameSeconds_;
+  seen.firstPictureSeconds = firstPictureSeconds_;
+  seen.frameSeconds = seen_;
   return seen;
 }
 
@@ -69,20 +95,26 @@ void ScreenFrameWatcher::Poll() {
   }
   const Window root = DefaultRootWindow(display);
   const int width = DisplayWidth(display, DefaultScreen(display));
+  const int middle = DisplayHeight(display, DefaultScreen(display)) / 2;
   std::vector<uint32_t> row(static_cast<size_t>(width));
+  const auto read = [&](int y) {
+    XImage* image = XGetImage(display, root, 0, y, static_cast<unsigned>(width), 1, AllPlanes, ZPixmap);
+    if (image == nullptr) return false;
+    for (int x = 0; x < width; ++x) row[static_cast<size_t>(x)] = static_cast<uint32_t>(XGetPixel(image, x, 0));
+    XDestroyImage(image);
+    return true;
+  };
+  const auto since = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - launch_).count(); };
   while (!stop_) {
-    XImage* image = XGetImage(display, root, 0, rowY_, static_cast<unsigned>(width), 1, AllPlanes, ZPixmap);
-    if (image != nullptr) {
-      for (int x = 0; x < width; ++x) row[static_cast<size_t>(x)] = static_cast<uint32_t>(XGetPixel(image, x, 0));
-      XDestroyImage(image);
+    if (read(rowY_)) {
       const int number = ReadFrameCode(row);
       if (number >= 0 && static_cast<size_t>(number) < seen_.size()) {
-        if (firstFrameSeconds_ < 0) {
-          firstFrameSeconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - launch_).count();
-        }
-        seen_[static_cast<size_t>(number)] = true;
+        const double at = since();
+        if (firstFrameSeconds_ < 0) firstFrameSeconds_ = at;
+        if (seen_[static_cast<size_t>(number)] < 0) seen_[static_cast<size_t>(number)] = at;
       }
     }
+    if (firstPictureSeconds_ < 0 && read(middle) && ShowsMiddleMarker(row)) firstPictureSeconds_ = since();
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   XCloseDisplay(display);

@@ -1,28 +1,37 @@
-// The video path on screen beside VLC 3's own player and mpv, like for like: one private X
-// server, every player in a 1920 x 1080 window at its top left (2160p scaled down by every
-// player), software decoding, audio to a silent output, the same clips made by ffmpeg:
-// H.264, VP9, AV1 in MP4 and in Matroska, H.264 at 2160p and HEVC 10-bit HDR10 (only ours
-// tone-maps it), eight seconds at 30 frames a second each.
+// The real program on screen beside VLC 3's own player and mpv, the way a user runs them:
+// one private X server of 1920 x 1080 under openbox, software decoding, audio to a silent
+// output, the same clips made by ffmpeg (H.264, VP9, AV1 in MP4 and in Matroska, H.264 at
+// 2160p and HEVC 10-bit HDR10, which only ours tone-maps), fourteen seconds at 30 frames a
+// second each.
 //
-// Every clip carries a frame code in its top rows, and a watcher reads it off the screen:
-// a run whose player showed fewer than 95% of the clip's frames fails the benchmark instead
-// of giving a figure, and launch to first frame is the time from starting the process to
-// the first code on the screen, measured alike for all.
+// Ours starts from a returning user's settings folder (one run made beforehand, copied
+// for every run), in its window, and goes full screen with F11 once the window is there;
+// its panels hide by themselves. VLC (`cvlc --vout=xcb_x11`, zoomed to the screen's
+// height) and mpv (`--vo=x11`) play in a borderless 1920 x 1080 window at the top left.
+// The video demo (the video path alone, no forms) plays as player "demo": the breakdown of
+// where ours spends its time.
 //
-// Reported per clip and player: process CPU seconds per second of media, the median of
-// the rounds (one run per player each round, players interleaved), and ours against VLC's
-// and mpv's. Goals against VLC: 1.00 at 1080p and 2160p, 1.30 for HDR10 (ours tone-maps),
-// 1.00 for launch to first frame. TL_BENCH_ROUNDS sets the rounds (5); the library's
-// --benchmark_filter picks clips or players ("BM_Play/<clip>/<player>/round<n>").
-// TL_BENCH_BASE_DEMO names another build's video demo, run as player "base" in the same
-// rounds, to measure a change before and after under the same machine state.
+// Every clip carries a frame code in its top rows and a magenta band across its middle.
+// Per run: CPU = process CPU seconds per second of steady playback, from 3 s to 11 s after
+// the launch; launch = from starting the process to the band on the screen's middle row
+// (the first picture, wherever the window is); resident memory at 11 s. A run whose screen
+// showed fewer than 95% of the frames of its steady seconds fails instead of giving a
+// figure; a figure is the median of the runs that gave one (starred when some failed). The
+// decoding floor is `ffmpeg -i clip -map 0:v -f null -`, CPU per media second.
+// Idle: ours with nothing open; paused: ours full screen, paused on the 1080p H.264 clip;
+// both as CPU % of a core over 20 s.
+//
+// Medians over the rounds (TL_BENCH_ROUNDS, 3), every player once per clip and round,
+// interleaved, so that a drift of the machine's speed weighs on all alike. The table ends
+// with the goals, each a ratio. TL_BENCH_BASE_PROGRAM names another build's TolvaneX, run
+// as player "base" in the same rounds, to measure a change before and after under the same
+// machine state. The library's --benchmark_filter picks runs
+// ("BM_Play/<clip>/<player>/round<n>", "BM_Floor/<clip>/round<n>", "BM_Idle/<player>/round<n>",
+// "BM_Paused/<player>/round<n>").
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <grp.h>
-#include <signal.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -30,26 +39,44 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <memory>
+#include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "bench/player_process.h"
 #include "bench/screen_frame_watcher.h"
+#include "tests/app/tolvane_program.h"
 #include "tests/support/generated_media.h"
 #include "tests/support/private_xvfb.h"
+#include "tests/support/process.h"
+#include "tests/support/temp_dir.h"
+
+extern char** environ;
 
 namespace {
 
-constexpr int kSeconds = 8;
+using bench_video::PlayerProcess;
+using bench_video::ScreenFrameWatcher;
+using bench_video::SleepUntil;
+
+constexpr int kSeconds = 14;
 constexpr int kFps = 30;
 constexpr int kFrames = kSeconds * kFps;
+constexpr double kSteadyFrom = 3;
+constexpr double kSteadyTo = 11;
 constexpr double kLeastShown = 0.95;
-constexpr int kTimeoutSeconds = 90;
+constexpr double kQuietFrom = 3;  // idle and paused: after the window (or the pause)
+constexpr double kQuietSeconds = 20;
+constexpr auto kWindowBound = std::chrono::seconds(30);
+constexpr auto kStopGrace = std::chrono::seconds(10);
+constexpr int kCodeRow = 32;
+constexpr double kMegabyte = 1024.0 * 1024.0;
 
 struct ClipKind {
   const char* name;
   int height;
-  double goal;  // ours / VLC at most
+  bool hdr;
   const char* container;
   std::vector<std::string> codec;  // video and audio encoding arguments
 };
@@ -58,33 +85,33 @@ const std::vector<ClipKind>& Clips() {
   static const std::vector<ClipKind> clips = {
       {"h264_1080p",
        1080,
-       1.0,
+       false,
        "mkv",
        {"-c:v", "libx264", "-preset", "veryfast", "-crf", "20", "-pix_fmt", "yuv420p", "-c:a", "aac"}},
       {"vp9_1080p",
        1080,
-       1.0,
+       false,
        "webm",
        {"-c:v", "libvpx-vp9", "-deadline", "realtime", "-cpu-used", "8", "-row-mt", "1", "-b:v", "4M", "-pix_fmt",
         "yuv420p", "-c:a", "libopus"}},
       {"av1_1080p_mp4",
        1080,
-       1.0,
+       false,
        "mp4",
        {"-c:v", "libsvtav1", "-preset", "12", "-crf", "35", "-pix_fmt", "yuv420p", "-c:a", "aac"}},
       {"av1_1080p_mkv",
        1080,
-       1.0,
+       false,
        "mkv",
        {"-c:v", "libsvtav1", "-preset", "12", "-crf", "35", "-pix_fmt", "yuv420p", "-c:a", "aac"}},
       {"h264_2160p",
        2160,
-       1.0,
+       false,
        "mkv",
        {"-c:v", "libx264", "-preset", "veryfast", "-crf", "20", "-pix_fmt", "yuv420p", "-c:a", "aac"}},
       {"hevc10_hdr10_1080p",
        1080,
-       1.3,
+       true,
        "mkv",
        {"-c:v", "libx265", "-preset", "ultrafast", "-pix_fmt", "yuv420p10le", "-x265-params",
         "log-level=error:hdr10=1:colorprim=bt2020:transfer=smpte2084:colormatrix=bt2020nc:"
@@ -94,14 +121,22 @@ const std::vector<ClipKind>& Clips() {
   return clips;
 }
 
+const ClipKind& Find(const std::string& name) {
+  for (const auto& kind : Clips()) {
+    if (name == kind.name) return kind;
+  }
+  return Clips().front();
+}
+
 std::filesystem::path Clip(const ClipKind& kind) {
   const int height = kind.height;
   const int width = height * 16 / 9;
   const std::string size = std::to_string(width) + "x" + std::to_string(height);
   std::vector<std::string> args = {"-filter_complex",
                                    bench_video::FrameCodeFilter(width, height, kFps, kSeconds) + ";testsrc2=s=" + size +
-                                       ":r=" + std::to_string(kFps) + ":d=" + std::to_string(kSeconds) +
-                                       "[main];[main][bar]overlay=0:0[v]",
+                                       ":r=" + std::to_string(kFps) + ":d=" + std::to_string(kSeconds) + "[main];" +
+                                       bench_video::MiddleMarkerFilter(width, height) +
+                                       ";[marked][bar]overlay=0:0[v]",
                                    "-f",
                                    "lavfi",
                                    "-i",
@@ -111,108 +146,110 @@ std::filesystem::path Clip(const ClipKind& kind) {
                                    "-map",
                                    "0:a"};
   args.insert(args.end(), kind.codec.begin(), kind.codec.end());
-  return test::GeneratedMedia(std::string("bench_playback_") + kind.name + "." + kind.container, args);
+  return test::GeneratedMedia(std::string("bench_program_") + kind.name + "." + kind.container, args);
 }
 
-// The X server every player draws on, up for the whole run.
-test::PrivateXvfb& Screen() {
+// The X server and window manager every player runs under, up for the whole run.
+void Screen() {
   static test::PrivateXvfb screen(1920, 1080);
-  return screen;
+  static test::WindowManager manager;
 }
 
-struct Run {
-  bool ok = false;
-  std::string problem;
-  double cpuSeconds = 0;
-  bench_video::ScreenFrameWatcher::Seen seen;
-  std::string output;  // standard output
+enum class Player { Ours, Vlc, Mpv, Demo, Base };
+constexpr const char* kPlayerNames[] = {"ours", "vlc", "mpv", "demo", "base"};
+constexpr int kPlayers = 5;
+
+const char* BaseProgram() { return std::getenv("TL_BENCH_BASE_PROGRAM"); }
+
+bool IsProgram(Player player) { return player == Player::Ours || player == Player::Base; }
+
+// ---- Our program ----
+
+// A home of its own for one run of ours: the XDG folders, no sound server, the silent
+// output, the services on a dead loopback port; `settings` (when given) copied in as the
+// settings folder.
+class ProgramHome {
+ public:
+  explicit ProgramHome(const std::filesystem::path* settings) {
+    for (const char* folder : {"config", "data", "cache", "runtime"}) {
+      std::filesystem::create_directories(dir_.path() / folder);
+    }
+    std::filesystem::permissions(dir_.path() / "runtime", std::filesystem::perms::owner_all);
+    if (settings != nullptr) {
+      std::filesystem::copy(*settings, configDir(), std::filesystem::copy_options::recursive);
+    } else {
+      std::filesystem::create_directories(configDir());
+    }
+  }
+
+  std::filesystem::path configDir() const { return dir_.path() / "cfg"; }
+
+  std::vector<std::string> Environment() const {
+    const std::vector<std::pair<std::string, std::string>> own = {
+        {"HOME", dir_.path().string()},
+        {"XDG_CONFIG_HOME", (dir_.path() / "config").string()},
+        {"XDG_DATA_HOME", (dir_.path() / "data").string()},
+        {"XDG_CACHE_HOME", (dir_.path() / "cache").string()},
+        {"XDG_RUNTIME_DIR", (dir_.path() / "runtime").string()},
+        {"PULSE_SERVER", "unix:" + (dir_.path() / "no-sound-server").string()},
+        {"TOLVANE_AUDIO_OUTPUT", "adummy"},
+        {"TOLVANE_LINKS_BASE", "http://127.0.0.1:9"},
+        {"TOLVANE_VOICE_SERVICE_BASE", "http://127.0.0.1:9"},
+    };
+    std::vector<std::string> out;
+    for (char** e = environ; *e != nullptr; ++e) {
+      const std::string entry = *e;
+      bool replaced = entry.rfind("VLC_PLUGIN_PATH=", 0) == 0 || entry.rfind("TOLVANE_TEST_PROBE=", 0) == 0;
+      for (const auto& [name, value] : own) replaced = replaced || entry.rfind(name + "=", 0) == 0;
+      if (!replaced) out.push_back(entry);
+    }
+    for (const auto& [name, value] : own) out.push_back(name + "=" + value);
+    return out;
+  }
+
+ private:
+  test::TempDir dir_;
 };
 
-// Runs argv to completion with standard error discarded, measuring the child's CPU and
-// watching the screen from just before the launch. VLC refuses to run as root, so
-// `unprivileged` children drop to nobody first.
-Run Execute(const std::vector<std::string>& argv, bool unprivileged) {
-  Run run;
-  int out[2];
-  if (pipe(out) != 0) return run;
-  bench_video::ScreenFrameWatcher watcher(std::chrono::steady_clock::now(), kFrames, 32);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    dup2(out[1], STDOUT_FILENO);
-    const int null = open("/dev/null", O_WRONLY);
-    if (null >= 0) dup2(null, STDERR_FILENO);
-    close(out[0]);
-    close(out[1]);
-    if (unprivileged && getuid() == 0) {
-      setenv("HOME", "/tmp", 1);
-      if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(126);
-    }
-    std::vector<char*> args;
-    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    execvp(args[0], args.data());
-    _exit(127);
-  }
-  close(out[1]);
-  if (pid < 0) {
-    close(out[0]);
-    run.problem = "cannot start " + argv[0];
-    return run;
-  }
-  // The pipe is read on a thread so a player that hangs can be stopped by the clock here.
-  std::thread reader([&] {
-    char buffer[4096];
-    ssize_t n;
-    while ((n = read(out[0], buffer, sizeof buffer)) > 0) run.output.append(buffer, static_cast<size_t>(n));
-  });
-  int status = 0;
-  rusage usage{};
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kTimeoutSeconds);
-  bool timedOut = false;
-  while (wait4(pid, &status, WNOHANG, &usage) == 0) {
-    if (std::chrono::steady_clock::now() > deadline && !timedOut) {
-      kill(pid, SIGKILL);
-      timedOut = true;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  run.seen = watcher.Stop();
-  reader.join();
-  close(out[0]);
-  run.cpuSeconds =
-      usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-  if (timedOut) {
-    run.problem = "no end within " + std::to_string(kTimeoutSeconds) + " s";
-  } else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    run.problem = "the player failed";
-  } else if (run.seen.distinctFrames < kLeastShown * kFrames) {
-    run.problem = "showed " + std::to_string(run.seen.distinctFrames) + " of " + std::to_string(kFrames) + " frames";
-  } else {
-    run.ok = true;
-  }
-  return run;
+std::string ProgramPath(Player player) {
+  return player == Player::Base ? BaseProgram() : test::TolvaneProgram().string();
 }
 
-enum class Player { Ours, Vlc, Mpv, Base };
-constexpr const char* kPlayerNames[] = {"ours", "vlc", "mpv", "base"};
+std::unique_ptr<PlayerProcess> StartProgram(Player player, const ProgramHome& home, const std::string& clip) {
+  std::vector<std::string> argv = {ProgramPath(player), "--config-dir", home.configDir().string()};
+  if (!clip.empty()) argv.insert(argv.end(), {"--media", clip});
+  return std::make_unique<PlayerProcess>(argv, home.Environment(), false);
+}
 
-const char* BaseDemo() { return std::getenv("TL_BENCH_BASE_DEMO"); }
+// The main window once it is on the screen, activated; empty when none came.
+std::string MainWindow() {
+  const auto windows = test::FindWindows("^Tolvane", std::chrono::milliseconds(kWindowBound));
+  if (windows.empty()) return {};
+  test::RunProcess({"xdotool", "windowactivate", "--sync", windows.front()});
+  return windows.front();
+}
 
-std::vector<std::string> Command(Player player, const std::string& clip, int height) {
+void PressKey(const std::string& key) { test::RunProcess({"xdotool", "key", "--clearmodifiers", key}); }
+
+// The settings folder of a user who ran the program once before (nothing opened), made on
+// the first call with the program under test.
+const std::filesystem::path& ReturningUserSettings() {
+  static test::TempDir folder;
+  static const std::filesystem::path settings = [] {
+    ProgramHome home(nullptr);
+    auto program = StartProgram(Player::Ours, home, "");
+    if (!MainWindow().empty()) SleepUntil(program->launched(), 3);
+    program->Stop(kStopGrace);
+    std::filesystem::copy(home.configDir(), folder.path() / "cfg", std::filesystem::copy_options::recursive);
+    return folder.path() / "cfg";
+  }();
+  return settings;
+}
+
+// ---- The peers ----
+
+std::vector<std::string> PeerCommand(Player player, const std::string& clip, int height) {
   switch (player) {
-    case Player::Ours:
-    case Player::Base:
-      return {player == Player::Base ? BaseDemo() : TL_BINARY_DIR "/tolvane-video-demo",
-              clip,
-              "--size",
-              "1920x1080",
-              "--position",
-              "0,0",
-              "--sdr",
-              "--exit-at-end",
-              "--timing",
-              "--aout",
-              "adummy"};
     case Player::Vlc:
       // VLC sizes its window by the picture: zoomed to the screen's height, the window is the
       // screen's size and the picture is scaled down into it. No title over it.
@@ -221,8 +258,8 @@ std::vector<std::string> Command(Player player, const std::string& clip, int hei
               "--vout=xcb_x11",
               "--avcodec-hw=none",
               "--aout=adummy",
-              "--play-and-exit",
               "--no-video-title-show",
+              "--no-video-deco",
               "--no-osd",
               "--zoom=" + std::to_string(1080.0 / height),
               "--video-x=0",
@@ -240,130 +277,318 @@ std::vector<std::string> Command(Player player, const std::string& clip, int hei
               "--no-osc",
               "--osd-level=0",
               clip};
+    case Player::Demo:
+      return {TL_BINARY_DIR "/tolvane-video-demo",
+              clip,
+              "--size",
+              "1920x1080",
+              "--position",
+              "0,0",
+              "--sdr",
+              "--timing",
+              "--aout",
+              "adummy"};
+    case Player::Ours:
+    case Player::Base:
+      break;
   }
   return {};
 }
 
-struct Figures {
-  std::vector<double> cpuPerMediaSecond;
-  std::vector<double> firstFrameSeconds;
-  std::vector<double> frameMeanMs;  // ours: main-thread cost per new frame
-  std::string failure;              // the first failed run's problem
-};
-std::map<std::string, Figures> g_figures;  // "<clip>/<player>"
+// ---- Figures ----
 
-template <typename T>
-T Median(std::vector<T> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
+// A failed run gives no figure; the median is of the runs that gave one.
+struct Figures {
+  std::vector<double> values;
+  std::vector<std::string> failures;  // each failed run's problem
+  std::optional<double> median() const {
+    if (values.empty()) return std::nullopt;
+    std::vector<double> sorted = values;
+    std::sort(sorted.begin(), sorted.end());
+    return sorted[sorted.size() / 2];
+  }
+};
+// "<what>/<clip>/<player>": what is cpu, launch, rss, floor, idle, paused, frame_ms.
+std::map<std::string, Figures> g_figures;
+
+Figures& Of(const std::string& what, const std::string& clip, Player player) {
+  return g_figures[what + "/" + clip + "/" + kPlayerNames[static_cast<int>(player)]];
 }
+
+void Fail(benchmark::State& state, std::initializer_list<Figures*> figures, const std::string& problem) {
+  for (Figures* f : figures) f->failures.push_back(problem);
+  state.SkipWithError(problem.c_str());
+}
+
+// ---- Runs ----
 
 void BM_Play(benchmark::State& state, const ClipKind* kind, Player player) {
   Screen();
   const std::string clip = Clip(*kind).string();
-  Figures& figures = g_figures[std::string(kind->name) + "/" + kPlayerNames[static_cast<int>(player)]];
+  const std::string name = kind->name;
+  Figures& cpu = Of("cpu", name, player);
+  Figures& launch = Of("launch", name, player);
+  Figures& rss = Of("rss", name, player);
   for (auto _ : state) {
-    const Run run = Execute(Command(player, clip, kind->height), player == Player::Vlc);
-    if (!run.ok) {
-      if (figures.failure.empty()) figures.failure = run.problem;
-      state.SkipWithError(run.problem.c_str());
+    std::optional<ProgramHome> home;
+    if (IsProgram(player)) home.emplace(&ReturningUserSettings());
+    ScreenFrameWatcher watcher(std::chrono::steady_clock::now(), kFrames, kCodeRow);
+    auto process = IsProgram(player) ? StartProgram(player, *home, clip)
+                                     : std::make_unique<PlayerProcess>(PeerCommand(player, clip, kind->height),
+                                                                       std::vector<std::string>{},
+                                                                       player == Player::Vlc);
+    if (IsProgram(player)) {
+      if (MainWindow().empty()) {
+        Fail(state, {&cpu, &launch, &rss}, "no window");
+        return;
+      }
+      PressKey("F11");
+    }
+    SleepUntil(process->launched(), kSteadyFrom);
+    const double cpuFrom = process->CpuSeconds();
+    SleepUntil(process->launched(), kSteadyTo);
+    const double cpuTo = process->CpuSeconds();
+    const uint64_t resident = process->ResidentBytes();
+    const bool running = process->Running();
+    process->Stop(kStopGrace);
+    const ScreenFrameWatcher::Seen seen = watcher.Stop();
+    const int shown = seen.FramesSeenBetween(kSteadyFrom, kSteadyTo);
+    const int expected = static_cast<int>((kSteadyTo - kSteadyFrom) * kFps);
+    if (!running || cpuFrom < 0 || cpuTo < 0) {
+      Fail(state, {&cpu, &launch, &rss}, "ended before " + std::to_string(static_cast<int>(kSteadyTo)) + " s");
       return;
     }
-    figures.cpuPerMediaSecond.push_back(run.cpuSeconds / kSeconds);
-    figures.firstFrameSeconds.push_back(run.seen.firstFrameSeconds);
-    state.counters["cpu_s_per_media_s"] = run.cpuSeconds / kSeconds;
-    state.counters["first_frame_s"] = run.seen.firstFrameSeconds;
-    state.counters["frames_shown"] = run.seen.distinctFrames;
-    if (player == Player::Ours || player == Player::Base) {
-      double mean = 0, p95 = 0;
-      const auto at = run.output.find("timing ");
+    if (shown < kLeastShown * expected) {
+      Fail(state, {&cpu, &rss}, "showed " + std::to_string(shown) + " of " + std::to_string(expected) + " frames");
+      return;
+    }
+    if (seen.firstPictureSeconds < 0) {
+      Fail(state, {&launch}, "no first picture seen");
+      return;
+    }
+    const double perSecond = (cpuTo - cpuFrom) / (kSteadyTo - kSteadyFrom);
+    cpu.values.push_back(perSecond);
+    launch.values.push_back(seen.firstPictureSeconds);
+    rss.values.push_back(static_cast<double>(resident) / kMegabyte);
+    state.counters["cpu_s_per_s"] = perSecond;
+    state.counters["first_picture_s"] = seen.firstPictureSeconds;
+    state.counters["rss_mb"] = static_cast<double>(resident) / kMegabyte;
+    state.counters["frames_shown"] = shown;
+    if (player == Player::Demo) {
+      double mean = 0;
+      const auto at = process->output().find("timing ");
       if (at != std::string::npos &&
-          std::sscanf(run.output.c_str() + at, "timing frames=%*u mean_ms=%lf median_ms=%*f p95_ms=%lf", &mean, &p95) ==
-              2) {
-        figures.frameMeanMs.push_back(mean);
-        state.counters["frame_mean_ms"] = mean;
-        state.counters["frame_p95_ms"] = p95;
+          std::sscanf(process->output().c_str() + at, "timing frames=%*u mean_ms=%lf", &mean) == 1) {
+        Of("frame_ms", name, player).values.push_back(mean);
       }
     }
   }
 }
 
-// One line per clip: the players' medians and ours against each peer. False when a figure
-// is missing because a run failed.
-bool PrintTable() {
+// CPU seconds of a command run to its end (its children included); -1 when it failed.
+double CommandCpuSeconds(const std::vector<std::string>& argv) {
+  std::vector<char*> args;
+  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) return -1;
+  int status = 0;
+  rusage usage{};
+  if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+void BM_Floor(benchmark::State& state, const ClipKind* kind) {
+  const std::string clip = Clip(*kind).string();
+  Figures& floor = Of("floor", kind->name, Player::Ours);
+  for (auto _ : state) {
+    const double seconds = CommandCpuSeconds(
+        {"ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-i", clip, "-map", "0:v", "-f", "null", "-"});
+    if (seconds < 0) {
+      Fail(state, {&floor}, "ffmpeg failed");
+      return;
+    }
+    floor.values.push_back(seconds / kSeconds);
+    state.counters["cpu_s_per_media_s"] = seconds / kSeconds;
+  }
+}
+
+// CPU % of a core from `from` seconds after `start` for kQuietSeconds; -1 when it ended.
+double QuietPercent(PlayerProcess& process, std::chrono::steady_clock::time_point start) {
+  SleepUntil(start, kQuietFrom);
+  const double before = process.CpuSeconds();
+  SleepUntil(start, kQuietFrom + kQuietSeconds);
+  const double after = process.CpuSeconds();
+  if (before < 0 || after < 0 || !process.Running()) return -1;
+  return 100.0 * (after - before) / kQuietSeconds;
+}
+
+void BM_Idle(benchmark::State& state, Player player) {
+  Screen();
+  Figures& idle = Of("idle", "-", player);
+  for (auto _ : state) {
+    ProgramHome home(&ReturningUserSettings());
+    auto process = StartProgram(player, home, "");
+    if (MainWindow().empty()) {
+      Fail(state, {&idle}, "no window");
+      return;
+    }
+    const double percent = QuietPercent(*process, std::chrono::steady_clock::now());
+    process->Stop(kStopGrace);
+    if (percent < 0) {
+      Fail(state, {&idle}, "ended early");
+      return;
+    }
+    idle.values.push_back(percent);
+    state.counters["cpu_percent"] = percent;
+  }
+}
+
+void BM_Paused(benchmark::State& state, Player player) {
+  Screen();
+  const ClipKind& kind = Find("h264_1080p");
+  const std::string clip = Clip(kind).string();
+  Figures& paused = Of("paused", "-", player);
+  for (auto _ : state) {
+    ProgramHome home(&ReturningUserSettings());
+    ScreenFrameWatcher watcher(std::chrono::steady_clock::now(), kFrames, kCodeRow);
+    auto process = StartProgram(player, home, clip);
+    if (MainWindow().empty()) {
+      Fail(state, {&paused}, "no window");
+      return;
+    }
+    PressKey("F11");
+    SleepUntil(process->launched(), kSteadyFrom);
+    PressKey("space");
+    const auto pausedAt = std::chrono::steady_clock::now();
+    const double percent = QuietPercent(*process, pausedAt);
+    process->Stop(kStopGrace);
+    const ScreenFrameWatcher::Seen seen = watcher.Stop();
+    const double since = std::chrono::duration<double>(pausedAt - process->launched()).count() + 1;
+    if (percent < 0) {
+      Fail(state, {&paused}, "ended early");
+      return;
+    }
+    // A picture that went on moving after the pause measured playback, not a pause.
+    if (const int moved = seen.FramesSeenBetween(since, 1e9); moved > 1) {
+      Fail(state, {&paused}, "still playing: " + std::to_string(moved) + " frames after the pause");
+      return;
+    }
+    paused.values.push_back(percent);
+    state.counters["cpu_percent"] = percent;
+  }
+}
+
+// ---- The table ----
+
+std::string Cell(const std::string& what, const std::string& clip, Player player, const char* format) {
+  const auto it = g_figures.find(what + "/" + clip + "/" + kPlayerNames[static_cast<int>(player)]);
+  if (it == g_figures.end()) return "-";
+  const std::optional<double> median = it->second.median();
+  if (!median) return it->second.failures.empty() ? "-" : "FAIL";
+  char text[32];
+  std::snprintf(text, sizeof text, format, *median);
+  // A star: some runs failed and the figure stands on the others (listed below the table).
+  return std::string(text) + (it->second.failures.empty() ? "" : "*");
+}
+
+std::optional<double> Median(const std::string& what, const std::string& clip, Player player) {
+  const auto it = g_figures.find(what + "/" + clip + "/" + kPlayerNames[static_cast<int>(player)]);
+  return it == g_figures.end() ? std::nullopt : it->second.median();
+}
+
+void PrintFigures(const char* title, const std::string& what, const char* format, bool withFloor) {
+  std::printf("\n%-20s %8s %8s %8s %8s %8s%s\n", title, "ours", "vlc", "mpv", "demo", "base", withFloor ? "    floor" : "");
+  for (const auto& kind : Clips()) {
+    std::printf("%-20s", kind.name);
+    for (int p = 0; p < kPlayers; ++p) {
+      std::printf(" %8s", Cell(what, kind.name, static_cast<Player>(p), format).c_str());
+    }
+    if (withFloor) std::printf(" %8s", Cell("floor", kind.name, Player::Ours, format).c_str());
+    std::printf("\n");
+  }
+}
+
+struct Goal {
+  std::string text;
+  std::optional<double> ours, reference;
+  double limit;  // ours / reference at most (or ours below, without a reference)
+  bool strictlyBelow = false;
+};
+
+// True when every goal could be judged.
+bool PrintGoals(const std::vector<Goal>& goals) {
   bool complete = true;
-  std::printf("\n%-20s %8s %8s %8s %9s %9s %6s\n", "CPU s per media s", "ours", "vlc", "mpv", "ours/vlc", "ours/mpv",
-              "goal");
-  std::vector<std::string> baseLines;
-  const auto cell = [](const Figures* f) -> std::string {
-    if (f == nullptr) return "-";
-    if (!f->failure.empty()) return "FAIL";
-    char text[32];
-    std::snprintf(text, sizeof text, "%.3f", Median(f->cpuPerMediaSecond));
-    return text;
-  };
-  for (const auto& kind : Clips()) {
-    const Figures* by[4] = {};
-    for (int p = 0; p < 4; ++p) {
-      const auto it = g_figures.find(std::string(kind.name) + "/" + kPlayerNames[p]);
-      if (it != g_figures.end()) by[p] = &it->second;
+  std::printf("\n%-44s %9s %9s %7s %7s\n", "goal", "ours", "against", "ratio", "limit");
+  for (const auto& g : goals) {
+    if (!g.ours || (g.strictlyBelow ? false : !g.reference)) {
+      std::printf("%-44s %9s %9s %7s %7.2f  not measured\n", g.text.c_str(), "-", "-", "-", g.limit);
+      complete = false;
+      continue;
     }
-    if (by[0] == nullptr && by[1] == nullptr && by[2] == nullptr) continue;
-    const auto ratio = [&](int peer) -> std::string {
-      if (by[0] == nullptr || by[peer] == nullptr || !by[0]->failure.empty() || !by[peer]->failure.empty()) return "-";
-      char text[32];
-      std::snprintf(text, sizeof text, "%.2f", Median(by[0]->cpuPerMediaSecond) / Median(by[peer]->cpuPerMediaSecond));
-      return text;
-    };
-    const std::string vsVlc = ratio(1);
-    std::printf("%-20s %8s %8s %8s %9s %9s %6.2f %s\n", kind.name, cell(by[0]).c_str(), cell(by[1]).c_str(),
-                cell(by[2]).c_str(), vsVlc.c_str(), ratio(2).c_str(), kind.goal,
-                vsVlc == "-" ? "" : (std::stod(vsVlc) <= kind.goal ? "met" : "NOT met"));
-    if (by[3] != nullptr) {
-      baseLines.push_back(std::string(kind.name) + ": base " + cell(by[3]) + ", ours/base " + ratio(3));
+    if (g.strictlyBelow) {
+      std::printf("%-44s %9.3f %9s %7s %7.2f  %s\n", g.text.c_str(), *g.ours, "", "", g.limit,
+                  *g.ours < g.limit ? "met" : "NOT met");
+      continue;
     }
-    for (int p = 0; p < 4; ++p) {
-      if (by[p] != nullptr && !by[p]->failure.empty()) {
-        std::printf("  %s on %s gives no figure: %s\n", kPlayerNames[p], kind.name, by[p]->failure.c_str());
-        complete = false;
-      }
-    }
+    const double ratio = *g.ours / *g.reference;
+    std::printf("%-44s %9.3f %9.3f %7.2f %7.2f  %s\n", g.text.c_str(), *g.ours, *g.reference, ratio, g.limit,
+                ratio <= g.limit ? "met" : "NOT met");
   }
-  for (const auto& line : baseLines) std::printf("%s\n", line.c_str());
-  std::printf("\n%-20s %8s %8s %8s %9s %9s %6s\n", "first frame, s", "ours", "vlc", "mpv", "ours/vlc", "ours/mpv",
-              "goal");
+  return complete;
+}
+
+std::vector<Goal> Goals(Player player) {
+  std::vector<Goal> goals;
   for (const auto& kind : Clips()) {
-    double median[4] = {-1, -1, -1, -1};
-    bool any = false;
-    for (int p = 0; p < 4; ++p) {
-      const auto it = g_figures.find(std::string(kind.name) + "/" + kPlayerNames[p]);
-      if (it != g_figures.end() && it->second.failure.empty() && !it->second.firstFrameSeconds.empty()) {
-        median[p] = Median(it->second.firstFrameSeconds);
-        any = true;
-      }
-    }
-    if (!any) continue;
-    const auto text = [](double v) { return v < 0 ? std::string("-") : std::to_string(v).substr(0, 5); };
-    const auto ratio = [&](int peer) {
-      return median[0] < 0 || median[peer] <= 0 ? std::string("-")
-                                                : std::to_string(median[0] / median[peer]).substr(0, 4);
-    };
-    std::printf("%-20s %8s %8s %8s %9s %9s %6.2f %s\n", kind.name, text(median[0]).c_str(), text(median[1]).c_str(),
-                text(median[2]).c_str(), ratio(1).c_str(), ratio(2).c_str(), 1.0,
-                median[0] < 0 || median[1] <= 0 ? "" : (median[0] <= median[1] ? "met" : "NOT met"));
-    if (median[3] > 0) std::printf("  base %s, ours/base %s\n", text(median[3]).c_str(), ratio(3).c_str());
+    goals.push_back({std::string("CPU ") + kind.name + (kind.hdr ? " <= 1.15 VLC" : " <= VLC"),
+                     Median("cpu", kind.name, player), Median("cpu", kind.name, Player::Vlc), kind.hdr ? 1.15 : 1.0});
   }
   for (const auto& kind : Clips()) {
-    for (const char* player : {"ours", "base"}) {
-      const auto it = g_figures.find(std::string(kind.name) + "/" + player);
-      if (it != g_figures.end() && !it->second.frameMeanMs.empty()) {
-        std::printf("%s on %s: main thread per new frame %.2f ms mean (median of runs)\n", player, kind.name,
-                    Median(it->second.frameMeanMs));
-      }
+    if (kind.height != 1080 || kind.hdr) continue;
+    goals.push_back({std::string("CPU ") + kind.name + " <= 1.10 floor", Median("cpu", kind.name, player),
+                     Median("floor", kind.name, Player::Ours), 1.10});
+  }
+  for (const char* name : {"h264_1080p", "h264_2160p", "hevc10_hdr10_1080p"}) {
+    goals.push_back({std::string("launch ") + name + " <= VLC", Median("launch", name, player),
+                     Median("launch", name, Player::Vlc), 1.0});
+  }
+  for (const auto& kind : Clips()) {
+    goals.push_back({std::string("RSS ") + kind.name + " <= VLC + 15 %", Median("rss", kind.name, player),
+                     Median("rss", kind.name, Player::Vlc), 1.15});
+  }
+  goals.push_back({"idle, % of a core, < 0.5", Median("idle", "-", player), std::nullopt, 0.5, true});
+  goals.push_back({"paused on 1080p, % of a core, < 0.5", Median("paused", "-", player), std::nullopt, 0.5, true});
+  return goals;
+}
+
+bool PrintTable() {
+  PrintFigures("CPU s per s", "cpu", "%.3f", true);
+  PrintFigures("first picture, s", "launch", "%.3f", false);
+  PrintFigures("resident MB", "rss", "%.0f", false);
+  for (const auto& [name, figures] : g_figures) {
+    for (const auto& problem : figures.failures) std::printf("%s: a run failed: %s\n", name.c_str(), problem.c_str());
+  }
+  std::printf("\n%-20s %8s %8s\n", "% of a core", "ours", "base");
+  for (const char* what : {"idle", "paused"}) {
+    std::printf("%-20s %8s %8s\n", what, Cell(what, "-", Player::Ours, "%.2f").c_str(),
+                Cell(what, "-", Player::Base, "%.2f").c_str());
+  }
+  for (const auto& kind : Clips()) {
+    if (const auto ms = Median("frame_ms", kind.name, Player::Demo)) {
+      std::printf("demo on %s: main thread per new frame %.2f ms mean (median of runs)\n", kind.name, *ms);
     }
+  }
+  std::printf("\nGoals of ours:");
+  bool complete = PrintGoals(Goals(Player::Ours));
+  if (BaseProgram() != nullptr) {
+    std::printf("\nThe same goals of base (%s):", BaseProgram());
+    PrintGoals(Goals(Player::Base));
   }
   double load[3] = {};
-  if (getloadavg(load, 3) == 3) std::printf("load average at the end: %.2f %.2f %.2f\n", load[0], load[1], load[2]);
+  if (getloadavg(load, 3) == 3) std::printf("\nload average at the end: %.2f %.2f %.2f\n", load[0], load[1], load[2]);
+  std::fflush(stdout);
   return complete;
 }
 
@@ -371,20 +596,26 @@ bool PrintTable() {
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  int rounds = 5;
+  int rounds = 3;
   if (const char* r = std::getenv("TL_BENCH_ROUNDS"); r != nullptr && std::atoi(r) > 0) rounds = std::atoi(r);
-  // Rounds of one run per player, so that a drift of the machine's speed over the minutes
-  // of the run weighs on every player alike.
-  for (const auto& kind : Clips()) {
-    for (int round = 1; round <= rounds; ++round) {
-      for (Player player : {Player::Ours, Player::Vlc, Player::Mpv, Player::Base}) {
-        if (player == Player::Base && BaseDemo() == nullptr) continue;
-        const std::string title = std::string("BM_Play/") + kind.name + "/" + kPlayerNames[static_cast<int>(player)] +
-                                  "/round" + std::to_string(round);
-        benchmark::RegisterBenchmark(title.c_str(), BM_Play, &kind, player)
-            ->Iterations(1)
-            ->Unit(benchmark::kMillisecond);
+  std::vector<Player> programs = {Player::Ours};
+  if (BaseProgram() != nullptr) programs.push_back(Player::Base);
+  const auto add = [](const std::string& title, auto&&... args) {
+    benchmark::RegisterBenchmark(title.c_str(), args...)->Iterations(1)->Unit(benchmark::kMillisecond);
+  };
+  for (int round = 1; round <= rounds; ++round) {
+    const std::string suffix = "/round" + std::to_string(round);
+    for (const auto& kind : Clips()) {
+      for (Player player : {Player::Ours, Player::Vlc, Player::Mpv, Player::Demo, Player::Base}) {
+        if (player == Player::Base && BaseProgram() == nullptr) continue;
+        add(std::string("BM_Play/") + kind.name + "/" + kPlayerNames[static_cast<int>(player)] + suffix, BM_Play,
+            &kind, player);
       }
+      add(std::string("BM_Floor/") + kind.name + suffix, BM_Floor, &kind);
+    }
+    for (Player player : programs) {
+      add(std::string("BM_Idle/") + kPlayerNames[static_cast<int>(player)] + suffix, BM_Idle, player);
+      add(std::string("BM_Paused/") + kPlayerNames[static_cast<int>(player)] + suffix, BM_Paused, player);
     }
   }
   benchmark::RunSpecifiedBenchmarks();

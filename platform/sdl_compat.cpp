@@ -13,6 +13,7 @@
 
 // Last: it brings Xlib, whose macros (None, Bool, Status) nothing above should see.
 #include <SDL_syswm.h>
+#include <X11/Xresource.h>
 
 namespace tl::sdlcompat {
 
@@ -212,7 +213,20 @@ float WindowDisplayScale(SDL_Window* window) {
   if (const float forced = PositiveNumber(std::getenv("TOLVANE_DISPLAY_SCALE")); forced > 0) return forced;
   _XDisplay* display = X11DisplayOf(window);
   if (display == nullptr) return 1;
-  const float dpi = PositiveNumber(XGetDefault(display, "Xft", "dpi"));
+  // The resources the server held when the connection opened, as SDL reads them itself.
+  // XGetDefault would ask the server and read the home's resource files again on every call
+  // when the server has no resources, and the frame loop asks in every pass.
+  const char* resources = XResourceManagerString(display);
+  if (resources == nullptr) return 1;
+  XrmInitialize();
+  XrmDatabase database = XrmGetStringDatabase(resources);
+  char* type = nullptr;
+  XrmValue value{};
+  float dpi = 0;
+  if (database != nullptr && XrmGetResource(database, "Xft.dpi", "Xft.Dpi", &type, &value) && value.addr != nullptr) {
+    dpi = PositiveNumber(value.addr);
+  }
+  if (database != nullptr) XrmDestroyDatabase(database);
   return dpi > 0 ? dpi / 96.0f : 1.0f;
 }
 

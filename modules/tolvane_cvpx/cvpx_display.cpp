@@ -65,6 +65,7 @@ struct vout_display_sys_t {
   std::vector<MemoryRange> pool_memory;
   std::unique_ptr<MemoryPrefault> prefault;  // stopped before the pool goes
   std::unique_ptr<PixelBufferPool> buffers;
+  mtime_t shown_date = VLC_TS_INVALID;  // of the last picture handed on
 };
 
 namespace {
@@ -229,6 +230,15 @@ PixelBufferRef LendPicture(vout_display_t* vd, picture_t& picture, const video_f
 
 void Display(vout_display_t* vd, picture_t* picture, subpicture_t* subpicture) {
   vout_display_sys_t* sys = vd->sys;
+  // The core shows the last picture again every 80 ms while paused, for the on-screen texts
+  // it would blend in (ours come apart, through Prepare): handing it on again would have
+  // the application redraw an unchanged window a dozen times a second.
+  if (picture->date > VLC_TS_INVALID && picture->date == sys->shown_date) {
+    picture_Release(picture);
+    if (subpicture != nullptr) subpicture_Delete(subpicture);
+    return;
+  }
+  sys->shown_date = picture->date;
   const video_format_t upright = UprightSource(vd);
   PixelBufferRef buffer;
   if (sys->opaque_surfaces) {

@@ -34,6 +34,7 @@ TEST(RedrawGate, APassDrawsOnlyWhenThePictureMayHaveChanged) {
       {"the side panel sliding", [](PassView& v) { v.sidePanel = 12; }, true},
       {"a new width", [](PassView& v) { v.width = 705; }, true},
       {"a new height", [](PassView& v) { v.height = 397; }, true},
+      {"a new look of the forms", [](PassView& v) { v.look = 7; }, true},
   };
   for (const auto& c : cases) {
     RedrawGate gate;
@@ -46,13 +47,21 @@ TEST(RedrawGate, APassDrawsOnlyWhenThePictureMayHaveChanged) {
   }
 }
 
-TEST(RedrawGate, TheHeartbeatKeepsTimeDrivenContentCurrent) {
+TEST(RedrawGate, TheHeartbeatKeepsTimeDrivenContentCurrentOnlyWhileSomethingTicks) {
+  PassView ticking = Still();
+  ticking.ticking = true;
   RedrawGate gate;
-  ASSERT_TRUE(gate.ShouldDraw(1000, Still()));
-  EXPECT_FALSE(gate.ShouldDraw(1000 + RedrawGate::kHeartbeatMs - 1, Still()));
-  EXPECT_TRUE(gate.ShouldDraw(1000 + RedrawGate::kHeartbeatMs, Still()));
-  EXPECT_FALSE(gate.ShouldDraw(1000 + RedrawGate::kHeartbeatMs + 8, Still())) << "counted from the last draw";
-  EXPECT_TRUE(gate.ShouldDraw(500, Still())) << "a clock that went back draws rather than waiting";
+  ASSERT_TRUE(gate.ShouldDraw(1000, ticking));
+  EXPECT_FALSE(gate.ShouldDraw(1000 + RedrawGate::kHeartbeatMs - 1, ticking));
+  EXPECT_TRUE(gate.ShouldDraw(1000 + RedrawGate::kHeartbeatMs, ticking));
+  EXPECT_FALSE(gate.ShouldDraw(1000 + RedrawGate::kHeartbeatMs + 8, ticking)) << "counted from the last draw";
+  EXPECT_TRUE(gate.ShouldDraw(500, ticking)) << "a clock that went back draws rather than waiting";
+
+  RedrawGate still;
+  ASSERT_TRUE(still.ShouldDraw(1000, Still()));
+  for (const uint64_t later : {1000 + RedrawGate::kHeartbeatMs, uint64_t{61000}, uint64_t{500}}) {
+    EXPECT_FALSE(still.ShouldDraw(later, Still())) << "a still window at " << later << " ms";
+  }
 }
 
 }  // namespace

@@ -77,6 +77,51 @@ TEST_F(RootFramePass, PlaysTheStartupMediaSpacePausesAndResumesAndQuitEndsTheLoo
   EXPECT_NE(settings.find("AutoResumeFile=" + clip.string() + "\r\n"), std::string::npos) << settings;
 }
 
+// A paused picture is drawn again only when what the window shows changes: the pass that
+// takes the status text away draws, and then nothing does, however long the window waits.
+TEST_F(RootFramePass, APausedPictureIsRedrawnOnlyWhenWhatItShowsChanges) {
+  const auto clip = test::GeneratedMedia("root_pass_clip.mkv", {"-f", "lavfi", "-i", "testsrc2=s=320x180:r=25:d=20",
+                                                               "-c:v", "libx264", "-pix_fmt", "yuv420p"});
+  tl::app::Root root(Arguments(clip));
+  const auto playing = [&] { return vlc_lib::IsPlaying(root.state().player); };
+  ASSERT_TRUE(PassUntil(root, [&] {
+    return root.currentPlayback() != nullptr && root.currentPlayback()->imported() > 0 && playing();
+  }));
+  PushKey(root, SDLK_SPACE);
+  ASSERT_TRUE(PassUntil(root, [&] { return !playing(); }));
+  const auto statusShown = [&] { return root.ui().visible(tl::SharedUiPanel::PanelOSDText); };
+  PushKey(root, SDLK_i);
+  ASSERT_TRUE(PassUntil(root, statusShown));
+  uint64_t drawnWhileShown = root.drawnPasses();
+  ASSERT_TRUE(PassUntil(root, [&] { return !statusShown(); }, [&] {
+    if (statusShown()) drawnWhileShown = root.drawnPasses();
+  }));
+  EXPECT_GT(root.drawnPasses(), drawnWhileShown) << "the status text went without a drawing";
+
+  for (int pass = 0; pass < 10; ++pass) root.FramePass();
+  const uint64_t settled = root.drawnPasses();
+  for (int pass = 0; pass < 60; ++pass) {
+    root.FramePass();
+    SDL_Delay(8);
+  }
+  EXPECT_EQ(root.drawnPasses(), settled) << "a still window was drawn again";
+  root.Shutdown();
+}
+
+// The loop rests until something happens: a picture the video output brings is such a thing.
+TEST_F(RootFramePass, ANewPictureEndsTheLoopsRest) {
+  const auto clip = test::GeneratedMedia("root_pass_clip.mkv", {"-f", "lavfi", "-i", "testsrc2=s=320x180:r=25:d=20",
+                                                               "-c:v", "libx264", "-pix_fmt", "yuv420p"});
+  tl::app::Root root(Arguments(clip));
+  ASSERT_TRUE(PassUntil(root, [&] {
+    return root.currentPlayback() != nullptr && root.currentPlayback()->imported() > 0 &&
+           vlc_lib::IsPlaying(root.state().player);
+  }));
+  root.FramePass();  // takes what is queued
+  EXPECT_EQ(SDL_WaitEventTimeout(nullptr, static_cast<int>(test::kHangBound.count())), 1);
+  root.Shutdown();
+}
+
 // The information key names the file; a name with Polish letters must not end the program.
 TEST_F(RootFramePass, TheInformationKeyShowsAFileWithPolishLettersInItsName) {
   const auto made = test::GeneratedMedia("root_pass_info.mkv", {"-f", "lavfi", "-i", "testsrc2=s=320x180:r=25:d=20",
