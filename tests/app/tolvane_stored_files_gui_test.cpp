@@ -22,8 +22,6 @@
 
 #include "tests/app/form_probe.h"
 #include "tests/app/tolvane_program.h"
-#include "tests/platform/scoped_environment.h"
-#include "tests/support/generated_media.h"
 #include "tests/support/private_xvfb.h"
 #include "tests/support/process.h"
 #include "tests/support/temp_dir.h"
@@ -33,11 +31,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using test::WaitUntil;
-
-fs::path BlueClip() {
-  return test::GeneratedMedia("tolvane_blue_30s.mkv", {"-f", "lavfi", "-i", "color=c=blue:s=320x180:r=25:d=30", "-c:v",
-                                                       "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p"});
-}
 
 bool Bluish(uint32_t rgb) { return (rgb >> 16 & 0xFF) < 80 && (rgb >> 8 & 0xFF) < 80 && (rgb & 0xFF) > 180; }
 
@@ -72,15 +65,7 @@ std::vector<fs::path> KeptLists(const fs::path& settings) {
 
 class TolvaneStoredFiles : public ::testing::Test {
  protected:
-  TolvaneStoredFiles() {
-    // The file dialogs are a zenity that names the folder this test chose; never a portal.
-    const fs::path zenity = tools_.Write("zenity", "#!/bin/sh\ncat '" + (tools_.path() / "chosen").string() + "'\n");
-    fs::permissions(zenity, fs::perms::owner_all);
-    const char* path = std::getenv("PATH");
-    env_.Set("PATH", (tools_.path().string() + ":" + (path ? path : "/usr/bin:/bin")).c_str());
-    env_.Set("DBUS_SESSION_BUS_ADDRESS", nullptr);
-    fs::create_directories(home_.settings_folder());
-  }
+  TolvaneStoredFiles() { fs::create_directories(home_.settings_folder()); }
 
   void WriteSettings(const std::string& more = {}) const {
     std::ofstream(home_.settings_folder() / "SettingsX.ini") << "[General]\r\nSelLang=Polski\r\n" << more;
@@ -107,8 +92,7 @@ class TolvaneStoredFiles : public ::testing::Test {
   test::WindowManager wm_;
   test::TolvaneHome home_;
   test::TempDir media_;
-  test::TempDir tools_;
-  test::ScopedEnvironment env_;
+  test::ZenityOnPath dialogs_;  // the file dialogs
   std::string window_;
 };
 
@@ -116,7 +100,7 @@ class TolvaneStoredFiles : public ::testing::Test {
 // is told, the program starts with an empty list, and no later start or save touches it.
 TEST_F(TolvaneStoredFiles, AWorkingPlaylistThatDidNotLoadStaysOnDiskByteForByte) {
   WriteSettings();
-  const std::string clip = BlueClip().string();
+  const std::string clip = test::BlueClip().string();
   const std::string list = "[playlist]\r\nFile1=" + clip + "\r\nTitle1=Film\r\nNumberOfEntries=1\r\nVersion=2\r\n";
   std::string utf16 = "\xFF\xFE";
   for (const char c : list) utf16 += std::string{c, '\0'};
@@ -166,7 +150,7 @@ TEST_F(TolvaneStoredFiles, AWorkingPlaylistThatDidNotLoadStaysOnDiskByteForByte)
 TEST_F(TolvaneStoredFiles, ListsEndedByCrAloneOrEmptyAreReadAsLists) {
   WriteSettings();
   const fs::path film = media_.path() / "film.mkv";
-  fs::copy_file(BlueClip(), film);
+  fs::copy_file(test::BlueClip(), film);
   struct Case {
     const char* what;
     std::string bytes;
@@ -197,11 +181,11 @@ TEST_F(TolvaneStoredFiles, NamesWithLineBreaksKeepTheirRowsAndTheirPlaceInTheRec
   fs::create_directories(folder);
   const fs::path twoLines = folder / "dwie\nlinie.mkv";
   const fs::path byteAndCr = folder / "bajt\xff\r.mkv";
-  fs::copy_file(BlueClip(), twoLines);
-  fs::copy_file(BlueClip(), byteAndCr);
+  fs::copy_file(test::BlueClip(), twoLines);
+  fs::copy_file(test::BlueClip(), byteAndCr);
   const std::string twoLinesUrl = "file://" + folder.string() + "/dwie%0Alinie.mkv";
   const std::string byteAndCrUrl = "file://" + folder.string() + "/bajt%FF%0D.mkv";
-  std::ofstream(tools_.path() / "chosen") << folder.string() << "\n";
+  dialogs_.Choose(folder);
 
   auto run = Start({"--media", twoLines.string()});
   ASSERT_FALSE(window_.empty());
