@@ -8,6 +8,7 @@ tl_add_library(tl_app_startup
     ${CMAKE_CURRENT_LIST_DIR}/root_text.cpp
     ${CMAKE_CURRENT_LIST_DIR}/last_word.cpp
     ${CMAKE_CURRENT_LIST_DIR}/startup_media.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/stored_startup_media.cpp
     ${CMAKE_CURRENT_LIST_DIR}/keyboard_map.cpp
     ${CMAKE_CURRENT_LIST_DIR}/end_of_media.cpp
     ${CMAKE_CURRENT_LIST_DIR}/drag_double_click.cpp
@@ -49,7 +50,7 @@ tl_add_library(tl_app_root
 
 add_executable(TolvaneX ${CMAKE_CURRENT_LIST_DIR}/main.cpp)
 target_compile_options(TolvaneX PRIVATE ${TL_WARNINGS})
-target_link_libraries(TolvaneX PRIVATE tl_app_root)
+target_link_libraries(TolvaneX PRIVATE tl_app_root tl_sdl_compat_desktop)
 set_target_properties(TolvaneX PROPERTIES
   RUNTIME_OUTPUT_DIRECTORY ${TL_APP_MACOS_DIR}
   BUILD_RPATH "\$ORIGIN/../Frameworks"

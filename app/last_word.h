@@ -17,6 +17,15 @@ class DisplayUnavailable : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The settings cannot be loaded: their folder or file is unusable (a file where the folder
+// should be, a folder where the file should be, no right to write). The program ends without
+// writing anything; since it is started from the desktop as often as from a terminal, the
+// text is shown in a message box too.
+class SettingsUnusable : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 // "Tolvane: cannot open the display" for DisplayUnavailable, else "Tolvane: " and the
 // failure's text with its line breaks turned into spaces; ends with one line feed.
 std::string FailureLine(const std::exception& failure);

@@ -11,10 +11,22 @@
 
 #include "app/last_word.h"
 #include "app/run.h"
+#include "platform/sdl_compat_desktop.h"
 
 namespace {
 
 void DiscardLog(void*, int, SDL_LogPriority, const char*) {}
+
+// The program's windows are gone by now; SDL's own box needs none and waits for the user.
+// Without a display nothing shows, and the line on standard error is all there is.
+void ShowFailure(const char* text) {
+  tl::sdlcompat::MessageBoxRequest request;
+  request.title = "Tolvane";
+  request.message = text;
+  request.buttons = {{0, "OK", true, true}};
+  int chosen = -1;
+  (void)tl::sdlcompat::ShowInformationMessageBox(request, &chosen);
+}
 
 }  // namespace
 
@@ -29,6 +41,10 @@ int main(int argc, char** argv) {
   SDL_LogSetOutputFunction(DiscardLog, nullptr);
   try {
     tl::app::run(argc, argv);
+  } catch (const tl::app::SettingsUnusable& failure) {
+    lastWord.Say(tl::app::FailureLine(failure));
+    ShowFailure(failure.what());
+    return 1;
   } catch (const std::exception& failure) {
     lastWord.Say(tl::app::FailureLine(failure));
     return 1;

@@ -213,7 +213,7 @@ std::string Root::LoadSettings() {
   if (!player_setup::core::Load(settingsServices_, &state_.settings, ui_.topMenuScene(),
                                 ui_.bottomMenuScene(), ui_.settingsScene(), ui_.colorScene(),
                                 ui_.playlistScene(), ui_.subtitleNoticeScene())) {
-    throw std::runtime_error("Nie można wczytać ustawień macOS");
+    throw SettingsUnusable("Nie można wczytać ustawień macOS");
   }
   std::string folder;
   if (player::platform::WidePathToUtf8(state_.settings.settings_dir, folder)) {

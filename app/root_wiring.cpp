@@ -11,6 +11,7 @@
 #include "app/root.h"
 #include "app/root_text.h"
 #include "app/startup_media.h"
+#include "app/stored_startup_media.h"
 #include "core/panel_presentation.h"
 #include "core/playback_flow_controller.h"
 #include "core/utf8_path.h"
@@ -205,12 +206,14 @@ void Root::OpenStartupMedia() {
     }
   }
   // "--media" reaches the open as its own bytes, a name that is no UTF-8 included; only the
-  // remembered media comes from the settings' text.
-  const std::string media =
-      !commandLine_.media.empty()
-          ? commandLine_.media
-          : tl::platform::WideToName(player_core::PlaybackFlowController::SelectStartupMedia(
-                state_.settings, std::wstring(), commandLine_.auto_resume_allowed));
+  // remembered media comes from the settings' text. What the user names is opened as named;
+  // a remembered path only when it is still a media it can be.
+  std::string media = commandLine_.media;
+  if (media.empty()) {
+    media = tl::platform::WideToName(player_core::PlaybackFlowController::SelectStartupMedia(
+        state_.settings, std::wstring(), commandLine_.auto_resume_allowed));
+    if (!IsStoredMediaOpenable(media)) media.clear();
+  }
   const StartupOpen startup = ChooseStartupOpen(handedOver, media, commandLine_.subtitle);
   switch (startup.kind) {
     case StartupOpenKind::kHandedOverFile:

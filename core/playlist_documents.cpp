@@ -1,5 +1,6 @@
 #include "core/playlist_documents.h"
 
+#include <optional>
 #include <string_view>
 
 #include "core/network_address.h"
@@ -54,19 +55,17 @@ std::string_view WithoutByteOrderMark(std::string_view text) {
   return text;
 }
 
-// Calls `visit` with every line split at LF (the last piece too, also when empty),
-// trimmed and without one trailing CR.
+// Calls `visit` with every line (the last piece too, also when empty), trimmed. Lines end
+// at LF, CR LF, or a CR alone, as lists saved on old Macs have them.
 template <class Visit>
 void ForEachLine(std::string_view text, Visit&& visit) {
   size_t start = 0;
   for (;;) {
-    const size_t end = text.find('\n', start);
-    std::string_view line = TrimAscii(text.substr(start, end == std::string_view::npos ? std::string_view::npos
-                                                                                       : end - start));
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    visit(line);
+    const size_t end = text.find_first_of("\r\n", start);
+    visit(TrimAscii(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start)));
     if (end == std::string_view::npos) return;
     start = end + 1;
+    if (text[end] == '\r' && start < text.size() && text[start] == '\n') ++start;
   }
 }
 
@@ -124,26 +123,34 @@ bool IsLocalMediaFile(const PlaylistServices& services, const std::wstring& path
   return services.IsLocalFile(path) && IsSupportedPlaylistMediaPath(path);
 }
 
-// A "file:" URL (any case) naming a local media file that exists.
-bool IsLocalMediaFileUrl(const PlaylistServices& services, const std::wstring& location) {
-  constexpr std::wstring_view kScheme = L"file:";
-  if (location.size() < kScheme.size()) return false;
-  for (size_t i = 0; i < kScheme.size(); ++i)
-    if (AsciiLower(location[i]) != kScheme[i]) return false;
-  const std::string url = services.EncodeText(location);
-  const std::string path = player::platform::PathFromLocalFileURL(url);
-  if (url.empty() || path == url) return false;
-  return IsLocalMediaFile(services, services.DecodeText(path.c_str()));
+// The file a local "file:" URL (any case) names, when it is an existing local media file.
+std::optional<std::wstring> LocalMediaFileOfUrl(const PlaylistServices& services, const std::wstring& location) {
+  const std::optional<std::wstring> path = player::platform::NameOfLocalFileUrl(location);
+  if (!path || !IsLocalMediaFile(services, *path)) return std::nullopt;
+  return path;
+}
+
+// A name the writer had to give as a URL: one holding a line break, or bytes that are no
+// UTF-8. Read back, such a row is the file itself again.
+bool NeedsUrlForm(const PlaylistServices& services, const std::wstring& path) {
+  return path.find_first_of(L"\r\n") != std::wstring::npos || services.EncodeText(path).empty();
 }
 
 // Entry test. Network documents yield network addresses only; local documents also
 // existing local media files, as paths or "file:" URLs. Any other URI (devices, the
-// screen, the playback library's control addresses, scripts) is never handed on.
-bool AcceptsEntry(const PlaylistServices& services, bool network_document, const std::wstring& location) {
-  if (IsNetworkMediaAddress(location)) return true;
-  if (network_document) return false;
-  if (services.IsRemote(location)) return IsLocalMediaFileUrl(services, location);
-  return IsLocalMediaFile(services, location);
+// screen, the playback library's control addresses, scripts) is never handed on. The
+// accepted location, or none.
+std::optional<std::wstring> AcceptedEntry(const PlaylistServices& services, bool network_document,
+                                          const std::wstring& location) {
+  if (IsNetworkMediaAddress(location)) return location;
+  if (network_document) return std::nullopt;
+  if (services.IsRemote(location)) {
+    const std::optional<std::wstring> path = LocalMediaFileOfUrl(services, location);
+    if (!path) return std::nullopt;
+    return NeedsUrlForm(services, *path) ? *path : location;
+  }
+  if (IsLocalMediaFile(services, location)) return location;
+  return std::nullopt;
 }
 
 // A value that fits on its own line and comes back as the same text: a line break would
@@ -152,6 +159,23 @@ bool IsWritableValue(const std::string& encoded, const std::wstring& text) {
   if (encoded.empty() && !text.empty()) return false;
   return text.find_first_of(std::wstring_view(L"\r\n\0", 3)) == std::wstring::npos &&
          encoded.find_first_of(std::string_view("\r\n\0", 3)) == std::string::npos;
+}
+
+// The location as written: itself when it fits on a line, else a local file as its "file:"
+// URL, which this reader and other players read as the same file; empty when neither.
+std::string WrittenLocation(const PlaylistServices& services, const std::wstring& location) {
+  const std::string encoded = services.EncodeText(location);
+  if (IsWritableValue(encoded, location)) return encoded;
+  if (services.IsRemote(location) || !services.IsAbsoluteLocal(location)) return {};
+  return services.EncodeText(player::platform::FileUrlOfName(location));
+}
+
+// The title as written: what is shown of it, without the line breaks and NULs that cannot
+// stand in a value.
+std::string WrittenTitle(const PlaylistServices& services, const std::wstring& title) {
+  std::wstring shown = tl::platform::ShownText(title);
+  std::erase_if(shown, [](wchar_t c) { return c == L'\r' || c == L'\n' || c == L'\0'; });
+  return services.EncodeText(shown);
 }
 
 void AppendRow(std::vector<PlaylistItem>& out, const std::wstring& title, const std::wstring& location) {
@@ -167,7 +191,11 @@ bool ParsePls(const PlaylistServices& services, const std::wstring& playlistLoca
   if (entries.empty()) return IsExplicitlyEmptyPls(bytes);
   for (const RadioPlsEntry& entry : entries) {
     const std::wstring location = ResolvePlaylistLocation(services, playlistLocation, entry.file);
-    if (AcceptsEntry(services, network_document, location)) AppendRow(out, entry.title, location);
+    const std::optional<std::wstring> accepted = AcceptedEntry(services, network_document, location);
+    if (!accepted) continue;
+    // An untitled file given as a URL is titled by its name, not by the URL.
+    const bool untitled_url = *accepted != location && entry.title == entry.file;
+    AppendRow(out, untitled_url ? std::wstring() : entry.title, *accepted);
   }
   return !out.empty();
 }
@@ -187,7 +215,8 @@ bool ParseM3u(const PlaylistServices& services, const std::wstring& playlistLoca
     if (line.front() == '#') return;
     const std::wstring entry = services.DecodeText(std::string(line).c_str());
     const std::wstring location = ResolvePlaylistLocation(services, playlistLocation, entry);
-    if (AcceptsEntry(services, network_document, location)) AppendRow(out, pending_title, location);
+    if (const auto accepted = AcceptedEntry(services, network_document, location))
+      AppendRow(out, pending_title, *accepted);
     pending_title.clear();
   });
   return !out.empty();
@@ -249,9 +278,9 @@ std::vector<uint8_t> SerializePlaylist(const PlaylistServices& services, const s
   std::string text = "[playlist]\r\n";
   size_t written = 0;
   for (const PlaylistItem& item : items) {
-    const std::string location = services.EncodeText(item.location);
-    const std::string title = services.EncodeText(item.title);
-    if (!IsWritableValue(location, item.location) || !IsWritableValue(title, item.title)) continue;
+    const std::string location = WrittenLocation(services, item.location);
+    if (location.empty() && !item.location.empty()) continue;
+    const std::string title = WrittenTitle(services, item.title);
     const std::string n = std::to_string(++written);
     text += "File" + n + "=" + location + "\r\n";
     text += "Title" + n + "=" + title + "\r\n";

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <ctime>
 #include <optional>
 #include <utility>
 
@@ -11,6 +12,7 @@
 #include "host/playlist_folder_listing.h"
 #include "host/web_playlist_download.h"
 #include "platform/posix_atomic_file.h"
+#include "platform/posix_set_aside.h"
 #include "platform/strict_path.h"
 #include "platform/strict_utf8.h"
 #include "platform/utf8_codec.h"
@@ -153,6 +155,14 @@ bool FilesystemPlaylistServices::LoadWorkingPlaylist(const std::wstring& path,
   if (!ReadWholeListFile(path, &bytes) || !player_core::ParsePlaylistBytes(*this, path, bytes, &parsed)) return false;
   *rows = std::move(parsed);
   return true;
+}
+
+std::optional<std::wstring> FilesystemPlaylistServices::KeepUnloadedPlaylist(const std::wstring& path) const {
+  const std::optional<std::string> file = PathOf(path);
+  struct stat st {};
+  if (!file || stat(file->c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size == 0) return std::nullopt;
+  const std::optional<std::string> moved = player::platform::MoveAside(*file, std::time(nullptr));
+  return moved ? tl::platform::NameToWide(*moved) : path;
 }
 
 bool FilesystemPlaylistServices::SaveWorkingPlaylist(const std::wstring& path,

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,12 @@ class FilesystemPlaylistServices : public player_core::PlaylistServices, public 
   // Replaces `rows` by the PLS or M3U document at `path` (1 byte to 16 MiB); false, with
   // `rows` as they were, on any failure or for a null `rows`.
   bool LoadWorkingPlaylist(const std::wstring& path, std::vector<player_core::PlaylistItem>* rows) const;
+  // After a failed LoadWorkingPlaylist: a regular file at `path` that holds bytes gave no
+  // list (another format, too large, unreadable, no row left), and a save would replace
+  // it, so it is moved aside (platform/posix_set_aside.h). Its new name; `path` itself
+  // when it could not be moved; none when nothing there needs keeping (no file, an empty
+  // one, a folder).
+  std::optional<std::wstring> KeepUnloadedPlaylist(const std::wstring& path) const;
   // Writes `rows` as PLS in one step: a reader or a crash sees the old list or the new
   // one whole; a symbolic link is written through and the file's mode kept.
   bool SaveWorkingPlaylist(const std::wstring& path, const std::vector<player_core::PlaylistItem>& rows) const;

@@ -1,5 +1,6 @@
 #include "host/sdl_playlist.h"
 
+#include <optional>
 #include <utility>
 
 #include "core/fmx_action_plan.h"
@@ -84,7 +85,7 @@ bool SdlPlaylist::Effect(const player_core::FmxActionEffect& effect) {
       return true;
     case Effect::SaveWorkingPlaylist:
       // A failure here is not reported; the shutdown save tries again.
-      (void)services.SaveWorkingPlaylist(state.settings.playlist_file, state.file_playlist);
+      (void)Save(state.settings.playlist_file);
       return true;
     default:
       return false;
@@ -112,10 +113,18 @@ bool SdlPlaylist::Carry(player_core::MenuCommandKind command) {
   }
 }
 
-bool SdlPlaylist::Save(const std::wstring& path) { return services.SaveWorkingPlaylist(path, state.file_playlist); }
+bool SdlPlaylist::Save(const std::wstring& path) {
+  if (!unreadKept.empty() && path == unreadKept) return false;
+  return services.SaveWorkingPlaylist(path, state.file_playlist);
+}
 
 void SdlPlaylist::Load(const std::wstring& path) {
-  services.LoadWorkingPlaylist(path, &state.file_playlist);
+  if (!services.LoadWorkingPlaylist(path, &state.file_playlist)) {
+    if (const std::optional<std::wstring> kept = services.KeepUnloadedPlaylist(path)) {
+      if (*kept == path) unreadKept = path;
+      ui.showMessage(ui.Text(text_keys::kPlaylistKeptAside) + L"\n" + tl::platform::ShownText(*kept), false);
+    }
+  }
   Refresh();
 }
 

@@ -52,7 +52,9 @@ class SdlPlaylist {
   bool Carry(player_core::MenuCommandKind command);
   // Writes the file playlist to `path`; false on failure, nothing shown.
   bool Save(const std::wstring& path);
-  // Reads the file playlist from `path` and refreshes; a failed read keeps the rows.
+  // Reads the file playlist from `path` and refreshes; a failed read keeps the rows. A file
+  // that held something but gave no list is kept: moved aside, or, when it cannot be moved,
+  // never written by this object; the message box names where it is.
   void Load(const std::wstring& path);
 
   PlaybackServices& Playback() { return playback; }
@@ -63,6 +65,7 @@ class SdlPlaylist {
   FilesystemPlaylistServices services;
   PlaylistImportWorker importWorker;
   PlaybackServices playback;
+  std::wstring unreadKept;  // a working playlist that could neither be read nor moved aside
 };
 
 }  // namespace tl

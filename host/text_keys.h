@@ -38,6 +38,8 @@ inline constexpr KeyedText kPlaylistImportBusy{"PlaylistImportBusy", L"Import pl
 inline constexpr KeyedText kPlaylistLoadError{"PlaylistLoadError", L"Nie udało się wczytać playlisty"};
 inline constexpr KeyedText kPlaylistPartialReadError{
     "PlaylistPartialReadError", L"Nie udało się odczytać części playlisty."};
+inline constexpr KeyedText kPlaylistKeptAside{"PlaylistKeptAside",
+                                              L"Nie udało się wczytać playlisty. Zachowano ją jako:"};
 inline constexpr KeyedText kPlaylistLoading{"PlaylistLoading", L"Wczytywanie listy…"};
 inline constexpr KeyedText kRadioDownloadError{"RadioDownloadError", L"Nie udało się pobrać listy radia"};
 inline constexpr KeyedText kRadioLoadError{"RadioLoadError", L"Nie udało się wczytać listy radia"};
@@ -49,7 +51,7 @@ inline constexpr KeyedText kHostTexts[] = {
     subtitle_keys::kPlayVideoFirst, subtitle_keys::kNoMediaFile, kSubtitleChecking,
     lector_keys::kSubtitleSelectError, subtitle_keys::kSubtitleLoadError, kAudioOutputUnavailable,
     kPlaylistFileFilter, kPlaylistSaveFilter, kPlaylistImportBusy, kPlaylistLoadError,
-    kPlaylistPartialReadError, kPlaylistLoading, kRadioDownloadError, kRadioLoadError,
+    kPlaylistPartialReadError, kPlaylistKeptAside, kPlaylistLoading, kRadioDownloadError, kRadioLoadError,
 };
 
 }  // namespace tl::text_keys

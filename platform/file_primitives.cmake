@@ -6,4 +6,5 @@ tl_add_library(tl_file_primitives
     ${CMAKE_CURRENT_LIST_DIR}/read_file.cpp
     ${CMAKE_CURRENT_LIST_DIR}/path_primitives.cpp
     ${CMAKE_CURRENT_LIST_DIR}/posix_atomic_file.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/posix_set_aside.cpp
   LINKS tl_text_primitives OpenSSL::Crypto)

@@ -1,5 +1,7 @@
 #include "platform/file_url.h"
 
+#include "platform/utf8_codec.h"
+
 namespace player::platform {
 
 namespace {
@@ -87,6 +89,20 @@ std::string PathFromLocalFileURL(const std::string& text) {
   if (!path || path->find('\0') != std::string::npos) return text;
   while (path->size() > 1 && path->back() == '/') path->pop_back();
   return *path;
+}
+
+std::wstring FileUrlOfName(std::wstring_view path) {
+  const std::string bytes = tl::platform::WideToName(path);
+  if (bytes.empty() || bytes.front() != '/' || bytes.find('\0') != std::string::npos) return {};
+  return tl::platform::NameToWide(FileUrlFromPath(bytes));
+}
+
+std::optional<std::wstring> NameOfLocalFileUrl(std::wstring_view url) {
+  const std::string text = tl::platform::WideToName(url);
+  if (text.empty() || !StartsWithFolded(text, "file:")) return std::nullopt;
+  const std::string path = PathFromLocalFileURL(text);
+  if (path == text) return std::nullopt;
+  return tl::platform::NameToWide(path);
 }
 
 }  // namespace player::platform

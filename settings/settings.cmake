@@ -16,4 +16,4 @@ tl_add_library(tl_settings
     ${CMAKE_CURRENT_LIST_DIR}/ui_language.cpp
     ${CMAKE_CURRENT_LIST_DIR}/setup_form_binding.cpp
     ${CMAKE_CURRENT_LIST_DIR}/settings_store.cpp
-  LINKS tl_language_codes tl_polish_language tl_text_primitives tl_form)
+  LINKS tl_language_codes tl_polish_language tl_text_primitives tl_desktop_services tl_form)

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cwchar>
+#include <optional>
 
+#include "platform/file_url.h"
 #include "platform/locale_free_number.h"
 #include "platform/settings_services.h"
 #include "settings/ini_text.h"
@@ -193,23 +195,40 @@ constexpr int kListLimit = 10;
 
 std::string Number(int n) { return std::to_string(n); }
 
-// The list sections hold at most ten entries under the keys "1" to "n". An entry holding
-// a line break cannot be stored, so it is left out instead of ending the list early.
-void WriteList(IniDocument& document, const char* section, const std::vector<std::wstring>& list) {
+// The list sections hold at most ten entries under the keys "1" to "n". A value cannot hold
+// a line break: a file path with one is stored as its "file:" URL and read back as the path
+// (ReadListEntry); any other entry with one is left out instead of ending the list early.
+enum class ListOf { Paths, Texts };
+
+void WriteList(IniDocument& document, const char* section, const std::vector<std::wstring>& list, ListOf kind) {
   document.clear_section(section);
   int written = 0;
   for (const auto& entry : list) {
     if (written == kListLimit) break;
-    if (entry.find_first_of(L"\r\n") != std::wstring::npos) continue;
-    document.write_string(section, Number(++written).c_str(), entry);
+    std::wstring value = entry;
+    if (value.find_first_of(L"\r\n") != std::wstring::npos) {
+      if (kind == ListOf::Texts) continue;
+      value = player::platform::FileUrlOfName(entry);
+      if (value.empty()) continue;
+    }
+    document.write_string(section, Number(++written).c_str(), value);
   }
+}
+
+// A path list's entry as stored: a "file:" URL stands for the path with a line break that
+// WriteList gave in that form; every other entry is itself.
+std::wstring ReadListEntry(const IniDocument& document, const char* section, int k) {
+  std::wstring entry = document.read_string(section, Number(k).c_str(), L"");
+  const std::optional<std::wstring> path = player::platform::NameOfLocalFileUrl(entry);
+  if (path && path->find_first_of(L"\r\n") != std::wstring::npos) return *path;
+  return entry;
 }
 
 void ReadRecentFiles(const player::platform::SettingsServices& services, const IniDocument& document,
                      State& state) {
   state.recent_files.clear();
   for (int k = 1; k <= 99 && state.recent_files.size() < kListLimit; ++k) {
-    std::wstring entry = document.read_string("LastOpenList", Number(k).c_str(), L"");
+    std::wstring entry = ReadListEntry(document, "LastOpenList", k);
     if (entry.empty()) break;
     if (FileExistsWide(services, entry.c_str())) state.recent_files.push_back(std::move(entry));
   }
@@ -252,7 +271,7 @@ double ParseReal(const std::wstring& text) {
 }
 
 void WritePlaybackHistory(IniDocument& document, const State& state) {
-  WriteList(document, "PlaybackHistory", state.playback_history);
+  WriteList(document, "PlaybackHistory", state.playback_history, ListOf::Paths);
 }
 
 void ReadSettingsKeys(const player::platform::SettingsServices& services, const IniDocument& document,
@@ -284,7 +303,7 @@ void ReadSettingsKeys(const player::platform::SettingsServices& services, const 
   ReadRecentFiles(services, document, state);
   state.playback_history.clear();
   for (int k = 1; k <= kListLimit; ++k) {
-    std::wstring entry = document.read_string("PlaybackHistory", Number(k).c_str(), L"");
+    std::wstring entry = ReadListEntry(document, "PlaybackHistory", k);
     if (!entry.empty()) state.playback_history.push_back(std::move(entry));
   }
   state.url_history.clear();
@@ -304,8 +323,8 @@ void WriteSettingsKeys(const State& state, IniDocument& document) {
   if (state.font_family.empty()) document.write_string("Subtitle", "FontFamily", L"Arial");
   document.write_string("Subtitle", "FontColor", FormatFontColor(state.font_color));
 
-  WriteList(document, "LastOpenList", state.recent_files);
-  WriteList(document, "OpenURL", state.url_history);
+  WriteList(document, "LastOpenList", state.recent_files, ListOf::Paths);
+  WriteList(document, "OpenURL", state.url_history, ListOf::Texts);
   WritePlaybackHistory(document, state);
 
   if (state.bright) {

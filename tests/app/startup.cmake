@@ -5,6 +5,7 @@ tl_add_test(tl_app_startup_tests LABEL unit
     ${CMAKE_CURRENT_LIST_DIR}/root_text_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/last_word_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/startup_media_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/stored_startup_media_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/keyboard_map_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/end_of_media_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/drag_double_click_test.cpp

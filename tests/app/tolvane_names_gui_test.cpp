@@ -26,12 +26,6 @@ using namespace std::chrono_literals;
 using test::WaitUntil;
 using test::WhitePixels;
 
-fs::path BlueClip() {
-  return test::GeneratedMedia("tolvane_blue_30s.mkv", {"-f", "lavfi", "-i", "color=c=blue:s=320x180:r=25:d=30",
-                                                       "-c:v", "libx264", "-preset", "veryfast", "-pix_fmt",
-                                                       "yuv420p"});
-}
-
 bool Bluish(uint32_t rgb) { return (rgb >> 16 & 0xFF) < 80 && (rgb >> 8 & 0xFF) < 80 && (rgb & 0xFF) > 180; }
 
 class TolvaneNames : public ::testing::Test {
@@ -82,7 +76,7 @@ class TolvaneNames : public ::testing::Test {
   }
   static void MakeFile(const fs::path& path) {
     fs::create_directories(path.parent_path());
-    fs::copy_file(BlueClip(), path);
+    fs::copy_file(test::BlueClip(), path);
   }
 
   test::PrivateXvfb x_{1280, 800};

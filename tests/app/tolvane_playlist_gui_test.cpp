@@ -21,7 +21,6 @@
 #include <vector>
 
 #include "tests/app/tolvane_program.h"
-#include "tests/platform/scoped_environment.h"
 #include "tests/support/generated_media.h"
 #include "tests/support/private_xvfb.h"
 #include "tests/support/process.h"
@@ -33,15 +32,11 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using test::WaitUntil;
 
-// A picture that moves all the time, and one of plain blue.
+// A picture that moves all the time.
 fs::path MovingClip() {
   return test::GeneratedMedia("tolvane_playlist_moving_60s.mkv", {"-f", "lavfi", "-i", "testsrc2=s=320x180:r=25:d=60",
                                                                   "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt",
                                                                   "yuv420p"});
-}
-fs::path BlueClip() {
-  return test::GeneratedMedia("tolvane_blue_30s.mkv", {"-f", "lavfi", "-i", "color=c=blue:s=320x180:r=25:d=30", "-c:v",
-                                                       "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p"});
 }
 fs::path ShortRedClip() {
   return test::GeneratedMedia("tolvane_playlist_red_2s.mkv", {"-f", "lavfi", "-i", "color=c=red:s=320x180:r=25:d=2",
@@ -95,17 +90,7 @@ int RenderedWidth(const std::string& text, int points) {
 
 class TolvanePlaylist : public ::testing::Test {
  protected:
-  TolvanePlaylist() {
-    // The file dialogs are a zenity that counts its questions and names the chosen file;
-    // never a desktop portal.
-    const fs::path zenity = tools_.Write("zenity", "#!/bin/sh\necho asked >> '" + (tools_.path() / "asked").string() +
-                                                       "'\ncat '" + (tools_.path() / "chosen").string() + "'\n");
-    fs::permissions(zenity, fs::perms::owner_all);
-    const char* path = std::getenv("PATH");
-    env_.Set("PATH", (tools_.path().string() + ":" + (path ? path : "/usr/bin:/bin")).c_str());
-    env_.Set("DBUS_SESSION_BUS_ADDRESS", nullptr);
-    fs::create_directories(home_.settings_folder());
-  }
+  TolvanePlaylist() { fs::create_directories(home_.settings_folder()); }
 
   void WriteSettings(const std::string& more = {}) const {
     std::ofstream(home_.settings_folder() / "SettingsX.ini") << "[General]\r\nSelLang=Polski\r\n" << more;
@@ -140,11 +125,8 @@ class TolvanePlaylist : public ::testing::Test {
   // The top panel wakes under the pointer near the top edge.
   void WakeTop() const { MoveTo(300 + std::rand() % 50, 8 + std::rand() % 4); }
 
-  void Choose(const fs::path& file) const { std::ofstream(tools_.path() / "chosen") << file.string() << "\n"; }
-  size_t DialogsAsked() const {
-    const std::string log = test::ReadAll(tools_.path() / "asked");
-    return static_cast<size_t>(std::count(log.begin(), log.end(), '\n'));
-  }
+  void Choose(const fs::path& file) const { dialogs_.Choose(file); }
+  size_t DialogsAsked() const { return dialogs_.Asked(); }
   // Runs `click` until a file dialog is asked: a click the program was not ready for is
   // repeated; each try waits a few seconds for the dialog.
   bool DialogAskedAfter(const std::function<void()>& click) const {
@@ -186,8 +168,7 @@ class TolvanePlaylist : public ::testing::Test {
   test::WindowManager wm_;
   test::TolvaneHome home_;
   test::TempDir media_;
-  test::TempDir tools_;
-  test::ScopedEnvironment env_;
+  test::ZenityOnPath dialogs_;  // the file dialogs
   std::string window_;
 };
 
@@ -197,7 +178,7 @@ TEST_F(TolvanePlaylist, APlaylistAsTheStartupMediaPlaysItsFirstRow) {
   const fs::path first = media_.path() / "filmy" / "Zażółć gęślą.mkv";
   const fs::path second = media_.path() / "niebieski.mkv";
   fs::copy_file(MovingClip(), first);
-  fs::copy_file(BlueClip(), second);
+  fs::copy_file(test::BlueClip(), second);
   // The first row relative to the list's folder, the second absolute.
   const fs::path list = media_.Write("lista.m3u", "#EXTM3U\nfilmy/Zażółć gęślą.mkv\n" + second.string() + "\n");
 
@@ -232,7 +213,7 @@ TEST_F(TolvanePlaylist, TheNextFileOfTheFolderStepsOverAPlaylist) {
   media_.Write("lista.m3u", "ostatni.mkv\n");
   const fs::path after = media_.path() / "ostatni.mkv";
   fs::copy_file(ShortRedClip(), before);
-  fs::copy_file(BlueClip(), after);
+  fs::copy_file(test::BlueClip(), after);
 
   auto run = Start({"--media", before.string()});
   ASSERT_FALSE(window_.empty());
@@ -249,8 +230,8 @@ TEST_F(TolvanePlaylist, AListSavedUnderABareNameComesBackThroughAddAPlaylist) {
   WriteSettings();
   const fs::path first = media_.path() / "pierwszy ż.mkv";
   const fs::path second = media_.path() / "drugi.mkv";
-  fs::copy_file(BlueClip(), first);
-  fs::copy_file(BlueClip(), second);
+  fs::copy_file(test::BlueClip(), first);
+  fs::copy_file(test::BlueClip(), second);
   std::ofstream(home_.settings_folder() / "PlayList.pls")
       << "[playlist]\r\nFile1=" << first.string() << "\r\nTitle1=Pierwszy\r\nFile2=" << second.string()
       << "\r\nTitle2=Drugi\r\nNumberOfEntries=2\r\nVersion=2\r\n";
@@ -289,7 +270,7 @@ TEST_F(TolvanePlaylist, AListThatCannotBeReadSaysSo) {
   for (int i = 0; i < 300; ++i) garbage += static_cast<char>((i * 37 + 11) & 0xFF);
   const fs::path broken = media_.Write("zepsuta.pls", garbage);
   // A list saved without its extension, chosen through the "every file" filter.
-  const fs::path bare = media_.Write("bez rozszerzenia", "[playlist]\r\nFile1=" + BlueClip().string() +
+  const fs::path bare = media_.Write("bez rozszerzenia", "[playlist]\r\nFile1=" + test::BlueClip().string() +
                                                           "\r\nNumberOfEntries=1\r\nVersion=2\r\n");
 
   auto run = Start({});

@@ -50,3 +50,10 @@ add_dependencies(tl_tolvane_in_process_gui_tests TolvaneX)
 tl_add_test(tl_app_command_table_tests LABEL unit
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/command_table_test.cpp
   LINKS tl_app_root)
+
+# What the program finds stored from earlier runs: the working playlist, names with line
+# breaks, the settings folder, the remembered start-up media.
+tl_add_test(tl_tolvane_stored_files_gui_tests LABEL gui
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tolvane_stored_files_gui_test.cpp
+  LINKS tl_tolvane_program_support)
+add_dependencies(tl_tolvane_stored_files_gui_tests TolvaneX)

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <sstream>
 #include <stdexcept>
 
@@ -29,6 +30,30 @@ std::filesystem::path MovingClip() {
                         {"-f", "lavfi", "-i", "testsrc2=s=320x180:r=25:d=30", "-f", "lavfi", "-i",
                          "sine=frequency=440:sample_rate=48000:duration=30", "-af", "volume=0.1", "-c:v", "libx264",
                          "-preset", "veryfast", "-pix_fmt", "yuv420p", "-c:a", "aac"});
+}
+
+std::filesystem::path BlueClip() {
+  return GeneratedMedia("tolvane_blue_30s.mkv", {"-f", "lavfi", "-i", "color=c=blue:s=320x180:r=25:d=30", "-c:v",
+                                                 "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p"});
+}
+
+ZenityOnPath::ZenityOnPath() {
+  const std::filesystem::path zenity = tools_.Write(
+      "zenity", "#!/bin/sh\necho asked >> '" + (tools_.path() / "asked").string() + "'\ncat '" +
+                    (tools_.path() / "chosen").string() + "'\n");
+  std::filesystem::permissions(zenity, std::filesystem::perms::owner_all);
+  const char* path = std::getenv("PATH");
+  env_.Set("PATH", (tools_.path().string() + ":" + (path ? path : "/usr/bin:/bin")).c_str());
+  env_.Set("DBUS_SESSION_BUS_ADDRESS", nullptr);
+}
+
+void ZenityOnPath::Choose(const std::filesystem::path& file) const {
+  std::ofstream(tools_.path() / "chosen") << file.string() << "\n";
+}
+
+size_t ZenityOnPath::Asked() const {
+  const std::string log = ReadAll(tools_.path() / "asked");
+  return static_cast<size_t>(std::count(log.begin(), log.end(), '\n'));
 }
 
 TolvaneHome::TolvaneHome() {

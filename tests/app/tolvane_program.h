@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/platform/scoped_environment.h"
 #include "tests/support/process.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/wait.h"
@@ -26,6 +27,23 @@ std::filesystem::path TolvaneProgram();
 
 // A 30-second test picture that moves, with a quiet tone, made once for every test.
 std::filesystem::path MovingClip();
+// A 30-second picture of plain blue, made once for every test.
+std::filesystem::path BlueClip();
+
+// The program's file dialogs answered by a zenity first on PATH that names the file this test
+// chose; never a desktop portal (no session bus). PATH and the bus come back with the object.
+class ZenityOnPath {
+ public:
+  ZenityOnPath();
+  // What every dialog from now on answers.
+  void Choose(const std::filesystem::path& file) const;
+  // How many dialogs were asked so far.
+  size_t Asked() const;
+
+ private:
+  TempDir tools_;
+  ScopedEnvironment env_;
+};
 
 // A private home for one test: HOME, XDG_CONFIG_HOME, XDG_DATA_HOME, XDG_CACHE_HOME and
 // XDG_RUNTIME_DIR inside it, PulseAudio pointed at a socket that does not exist, and the

@@ -34,7 +34,7 @@ class PlaylistDocuments : public ::testing::Test {
  protected:
   PlaylistDocuments() {
     services.files = {L"/m/a.mp3", L"/m/b.mp3", L"/m/sub/c.mkv", L"/m/film.srt", L"/m/song.mp3",
-                      L"/other/x.avi", L"/m/Zażółć.flac"};
+                      L"/other/x.avi", L"/m/Zażółć.flac", L"/m/two\nlines.mp3", L"/m/byte\xDCFF.mp3"};
   }
   Rows Parse(const std::wstring& location, const std::string& text, bool* ok = nullptr) {
     std::vector<PlaylistItem> items;
@@ -85,6 +85,12 @@ TEST_F(PlaylistDocuments, LineEndingsAndByteOrderMarks) {
   EXPECT_EQ(Parse(L"/m/list.pls", "[playlist]\nFile1=a.mp3\nTitle1=Alpha\nFile2=b.mp3\n"), want);
   EXPECT_EQ(Parse(L"/m/list.pls", "\xEF\xBB\xBF[playlist]\r\nFile1=a.mp3\r\nTitle1=Alpha\r\nFile2=b.mp3\r\n"), want);
   EXPECT_EQ(Parse(L"/m/list.m3u", "\xEF\xBB\xBF#EXTM3U\r\n#EXTINF:1,Alpha\r\na.mp3\r\nb.mp3\r\n"), want);
+  // Lines ended by a CR alone, as lists saved on old Macs have them.
+  EXPECT_EQ(Parse(L"/m/list.pls", "[playlist]\rFile1=a.mp3\rTitle1=Alpha\rFile2=b.mp3\r"), want);
+  EXPECT_EQ(Parse(L"/m/list.m3u", "#EXTM3U\r#EXTINF:1,Alpha\ra.mp3\rb.mp3"), want);
+  bool emptied = false;
+  EXPECT_TRUE(Parse(L"/m/list.pls", "[playlist]\rNumberOfEntries=0\rVersion=2\r", &emptied).empty());
+  EXPECT_TRUE(emptied);
 
   // UTF-16 (with either byte-order mark) is not read.
   auto utf16 = [](const std::string& ascii, bool big_endian) {
@@ -193,6 +199,9 @@ TEST_F(PlaylistDocuments, LocalDocumentsNeverHandOnDevicesOrControlAddresses) {
       {"file:///m/a.mp3", L"file:///m/a.mp3"},
       {"FILE://localhost/m/b.mp3", L"FILE://localhost/m/b.mp3"},
       {"file:///m/Za%C5%BC%C3%B3%C5%82%C4%87.flac", L"file:///m/Za%C5%BC%C3%B3%C5%82%C4%87.flac"},
+      // Names that only a URL can carry on a line come back as the files themselves.
+      {"file:///m/two%0Alines.mp3", L"/m/two\nlines.mp3"},
+      {"file:///m/byte%FF.mp3", L"/m/byte\xDCFF.mp3"},
       {"/m/a.mp3", L"/m/a.mp3"},
       {"udp://@239.0.0.1:1234", L"udp://@239.0.0.1:1234"},
   };
@@ -344,24 +353,42 @@ TEST_F(PlaylistDocuments, AWrittenPlaylistReadsBackWithItsLocationsAndTitles) {
   }
 }
 
-TEST_F(PlaylistDocuments, NamesWithLineBreaksNeverForgeOrDropOtherRows) {
-  // A file name or title holding a line break or NUL would end its line and start a
-  // forged one: that row is left out, the others are written and numbered on.
+TEST_F(PlaylistDocuments, NamesWithLineBreaksOrForeignBytesAreKeptAndNeverForgeRows) {
+  // A local name that cannot stand on a line (a line break, bytes that are no UTF-8) is
+  // written as its "file:" URL and reads back as itself; a title loses only its line
+  // breaks. Only what no line can carry (a NUL, a line break in a network address) is left
+  // out, and nothing starts a forged line.
+  const std::wstring forged = L"/m/evil.mp3\r\nFile1=http://evil.example/\r\nNumberOfEntries=1";
   const std::vector<PlaylistItem> written = {
       {L"", L"A", L"/m/a.mp3"},
-      {L"", L"x", L"/m/evil.mp3\r\nFile1=http://evil.example/\r\nNumberOfEntries=1"},
+      {L"", L"Two", L"/m/two\nlines.mp3"},
       {L"", L"Title\nFile3=http://evil.example/", L"/m/b.mp3"},
       {L"", L"cut", std::wstring(L"/m/a.mp3\0http://evil.example/", 29)},
       {L"", L"lone\r", L"/other/x.avi"},
+      {L"", L"Byte \xDCFF", L"/m/byte\xDCFF.mp3"},
+      {L"", L"Forged", forged},
+      {L"", L"Web", L"http://r.example/a\nFile9=http://evil.example/"},
+      {L"", L"", L"/m/two\nlines.mp3"},
       {L"", L"B", L"/m/sub/c.mkv"},
   };
   const auto bytes = player_core::SerializePlaylist(services, written);
   const std::string text(bytes.begin(), bytes.end());
-  EXPECT_EQ(text.find("evil"), std::string::npos) << text;
-  EXPECT_NE(text.find("NumberOfEntries=2\r\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("NumberOfEntries=8\r\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("File2=file:///m/two%0Alines.mp3\r\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("File5=file:///m/byte%FF.mp3\r\nTitle5=Byte \xEF\xBF\xBD\r\n"), std::string::npos) << text;
+  const std::vector<std::wstring> files = Files(player_core::ParsePlsEntries(services, bytes));
+  ASSERT_EQ(files.size(), 8u) << text;
+  EXPECT_EQ(files[5], L"file:///m/evil.mp3%0D%0AFile1%3Dhttp%3A//evil.example/%0D%0ANumberOfEntries%3D1");
+
   std::vector<PlaylistItem> read;
   ASSERT_TRUE(player_core::ParsePlaylistBytes(services, L"/settings/PlayList.pls", bytes, &read));
-  EXPECT_EQ(RowsOf(read), (Rows{{L"A", L"/m/a.mp3"}, {L"B", L"/m/sub/c.mkv"}}));
+  EXPECT_EQ(RowsOf(read), (Rows{{L"A", L"/m/a.mp3"},
+                                {L"Two", L"/m/two\nlines.mp3"},
+                                {L"TitleFile3=http://evil.example/", L"/m/b.mp3"},
+                                {L"lone", L"/other/x.avi"},
+                                {L"Byte \xFFFD", L"/m/byte\xDCFF.mp3"},
+                                {L"two\nlines.mp3", L"/m/two\nlines.mp3"},
+                                {L"B", L"/m/sub/c.mkv"}}));  // the forged name is no file here
 }
 
 TEST_F(PlaylistDocuments, HostileBytesNeverCrashOrOverflow) {

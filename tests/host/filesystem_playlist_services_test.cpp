@@ -10,6 +10,8 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -307,6 +309,51 @@ TEST(FilesystemPlaylistServices, SavedThenLoadedListKeepsLocationsAndTitles) {
   for (const auto& entry : fs::directory_iterator(dir.path())) names.push_back(entry.path().filename());
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"PlayList.pls", "Zażółć gęślą.mp3"}));
+}
+
+// Names that cannot stand on a line of the document come back as the same files.
+TEST(FilesystemPlaylistServices, NamesWithLineBreaksOrForeignBytesComeBackAsThemselves) {
+  test::TempDir dir;
+  const FilesystemPlaylistServices services;
+  std::vector<PlaylistItem> rows;
+  for (const char* name : {"two\nlines.mp3", "cr\r.mkv", "byte\xff.mp3", "both\xfe\n.mkv"}) {
+    const fs::path file = dir.Write(name, "a");
+    rows.push_back({L"", L"Title", tl::platform::NameToWide(file.string())});
+  }
+  const std::wstring path = Wide(dir.path() / "PlayList.pls");
+  ASSERT_TRUE(services.SaveWorkingPlaylist(path, rows));
+  std::vector<PlaylistItem> loaded;
+  ASSERT_TRUE(services.LoadWorkingPlaylist(path, &loaded));
+  EXPECT_EQ(loaded, rows);
+}
+
+// A working playlist that held bytes but gave no list is moved beside itself whole; a file
+// with nothing in it, a folder or no file at all is left as it is.
+TEST(FilesystemPlaylistServices, AnUnloadedWorkingPlaylistIsMovedAsideWhenItHeldSomething) {
+  test::TempDir dir;
+  const FilesystemPlaylistServices services;
+  const fs::path list = dir.path() / "PlayList.pls";
+  const std::string utf16("\xFF\xFE[\0p\0l\0a\0y\0l\0i\0s\0t\0]\0", 22);
+  for (const std::string& bytes : {utf16, std::string("#EXTM3U\n/m/a.mp3\n"), std::string("\x01\x02garbage")}) {
+    std::ofstream(list, std::ios::binary) << bytes;
+    std::vector<PlaylistItem> rows;
+    ASSERT_FALSE(services.LoadWorkingPlaylist(Wide(list), &rows));
+    const std::optional<std::wstring> kept = services.KeepUnloadedPlaylist(Wide(list));
+    ASSERT_TRUE(kept.has_value());
+    EXPECT_EQ(kept->rfind(Wide(dir.path() / "PlayList."), 0), 0u) << "beside it, named with the time";
+    EXPECT_TRUE(kept->ends_with(L".pls"));
+    EXPECT_FALSE(fs::exists(list));
+    EXPECT_EQ(test::ReadAll(tl::platform::WideToName(*kept)), bytes);
+    fs::remove(tl::platform::WideToName(*kept));
+  }
+  EXPECT_FALSE(services.KeepUnloadedPlaylist(Wide(list)).has_value()) << "no file";
+  dir.Write("PlayList.pls", "");
+  EXPECT_FALSE(services.KeepUnloadedPlaylist(Wide(list)).has_value()) << "an empty file";
+  EXPECT_TRUE(fs::exists(list));
+  fs::remove(list);
+  fs::create_directory(list);
+  EXPECT_FALSE(services.KeepUnloadedPlaylist(Wide(list)).has_value()) << "a folder";
+  EXPECT_TRUE(fs::is_directory(list));
 }
 
 TEST(FilesystemPlaylistServices, AKilledSaveLeavesTheOldOrTheNewListWhole) {

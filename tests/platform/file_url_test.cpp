@@ -44,4 +44,28 @@ TEST(FileUrl, PathsArePercentEncodedByteForByteAndComeBack) {
   EXPECT_EQ(PathFromLocalFileURL(url), path);
 }
 
+// Names that cannot stand on a line of their own: line breaks, and bytes that are no UTF-8
+// (kept as U+DC80 + byte), written as a URL that names the same bytes.
+TEST(FileUrl, NamesWithLineBreaksOrKeptBytesComeBackAsThemselves) {
+  using player::platform::FileUrlOfName;
+  using player::platform::NameOfLocalFileUrl;
+  struct Case {
+    std::wstring name;
+    std::wstring url;
+  } cases[] = {
+      {L"/m/two\nlines.mkv", L"file:///m/two%0Alines.mkv"},
+      {L"/m/cr\r.mkv", L"file:///m/cr%0D.mkv"},
+      {L"/m/byte\xDCFF.mkv", L"file:///m/byte%FF.mkv"},
+      {L"/m/Zażółć\n.mkv", L"file:///m/Za%C5%BC%C3%B3%C5%82%C4%87%0A.mkv"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FileUrlOfName(c.name), c.url);
+    EXPECT_EQ(NameOfLocalFileUrl(c.url), c.name);
+  }
+  for (const std::wstring& no : {std::wstring(L"relative\n.mkv"), std::wstring(L"/m/a\0b", 6), std::wstring()})
+    EXPECT_EQ(FileUrlOfName(no), L"");
+  for (const wchar_t* no : {L"/m/a.mkv", L"http://h/a.mkv", L"file://server/a.mkv", L"file:///m/a%00b", L""})
+    EXPECT_FALSE(NameOfLocalFileUrl(no).has_value()) << no;
+}
+
 }  // namespace

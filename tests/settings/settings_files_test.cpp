@@ -124,7 +124,8 @@ TEST_F(SettingsFilesTest, AFileNameWithLineBreaksCannotInjectSettings) {
   ASSERT_TRUE(Load(services, &loaded, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr));
   EXPECT_EQ(loaded.sel_lang, L"english");
   EXPECT_FALSE(loaded.auto_resume);
-  EXPECT_EQ(loaded.recent_files, std::vector<std::wstring>{plain.wstring()});
+  // The film itself stays a recent file: stored as its file URL, read back as its name.
+  EXPECT_EQ(loaded.recent_files, (std::vector<std::wstring>{media.wstring(), plain.wstring()}));
   EXPECT_TRUE(loaded.url_history.empty());
   EXPECT_EQ(loaded.lector_user_email, L"");
   EXPECT_EQ(test::ReadAll(SettingsFile()).find("\n[General]\nSelLang"), std::string::npos);

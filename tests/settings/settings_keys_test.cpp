@@ -263,20 +263,32 @@ TEST(SettingsKeys, SavingKeepsUnknownEntriesAndRewritesTheLists) {
   EXPECT_EQ(doc.read_string("PlaybackHistory", "10", L""), L"/h/10");
 }
 
-TEST(SettingsKeys, AListEntryWithALineBreakIsLeftOutWithoutEndingTheList) {
+TEST(SettingsKeys, AFileWithALineBreakStaysInTheListsWithoutForgingEntries) {
+  // Stored as its "file:" URL, such a path reads back as itself; the line break never ends
+  // the value, so no forged key follows it. A typed address with one is left out.
   test::FakeSettingsServices services;
   State state;
-  state.recent_files = {L"/m/a.mkv", L"/m/evil\n[General]\nSelLang=../x\n.mkv", L"/m/b.mkv"};
+  const std::wstring evil = L"/m/evil\n[General]\nSelLang=../x\n.mkv";
+  const std::wstring byte = L"/m/cr\r\xDCFF.mkv";
+  state.recent_files = {L"/m/a.mkv", evil, byte, L"/m/b.mkv"};
+  state.playback_history = {evil, L"/m/a.mkv", byte};
+  state.url_history = {L"http://a.example/", L"http://b.example/\n[General]\nAutoResume=true", L"http://c.example/"};
   state.auto_resume_file = L"/m/evil\n[General]\nAutoResume=true";
   state.sel_lang = L"english";
-  for (const auto& f : {L"/m/a.mkv", L"/m/b.mkv"}) services.files[f] = "x";
+  for (const auto& f : {L"/m/a.mkv", L"/m/b.mkv", evil.c_str(), byte.c_str()}) services.files[f] = "x";
   IniDocument doc;
   WriteSettingsKeys(state, doc);
+  EXPECT_EQ(doc.read_string("LastOpenList", "2", L""), L"file:///m/evil%0A%5BGeneral%5D%0ASelLang%3D../x%0A.mkv");
   const State loaded = Read(detail::FormatIniText(doc), &services);
-  EXPECT_EQ(loaded.recent_files, (std::vector<std::wstring>{L"/m/a.mkv", L"/m/b.mkv"}));
+  EXPECT_EQ(loaded.recent_files, state.recent_files);
+  EXPECT_EQ(loaded.playback_history, state.playback_history);
+  EXPECT_EQ(loaded.url_history, (std::vector<std::wstring>{L"http://a.example/", L"http://c.example/"}));
   EXPECT_EQ(loaded.sel_lang, L"english");
   EXPECT_EQ(loaded.auto_resume_file, L"");
   EXPECT_FALSE(loaded.auto_resume);
+  // A file URL someone stored for a plain path stays the text it was.
+  EXPECT_EQ(Read("[PlaybackHistory]\n1=file:///m/a.mkv\n").playback_history,
+            (std::vector<std::wstring>{L"file:///m/a.mkv"}));
 }
 
 TEST(SettingsKeys, ColorControlLivesOnlyWhileBrightIsOn) {
