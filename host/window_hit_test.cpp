@@ -69,7 +69,9 @@ player_core::PresentationSize FittedWindowSize(int32_t currentWidth, double aspe
 
 double WindowAspectFor(double videoAspect, double scale, int32_t usableWidth) {
   if (videoAspect < 1) return kPortraitAspect;
-  const double fits = usableWidth / static_cast<double>(Ceil(kMinimumHeight * scale));
+  // Half a pixel short, so that the aspect held as a float still gives a minimum width that
+  // rounds up to no more than the usable width.
+  const double fits = (usableWidth - 0.5) / static_cast<double>(Ceil(kMinimumHeight * scale));
   return std::max(1.0, std::min({videoAspect, kWidestWindowAspect, fits}));
 }
 

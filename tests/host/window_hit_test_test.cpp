@@ -77,11 +77,18 @@ TEST(WindowSizes, TheWindowAspectStaysInARangeThatFitsTheDisplay) {
       {"portrait takes 16:9", 0.75, 1, 1600, 1.7777778},
       {"a hair-thin portrait takes 16:9", 0.0001, 1, 1600, 1.7777778},
       {"a sample aspect of 100:1 stops at the widest aspect", 133.3, 1, 4000, kWidestWindowAspect},
-      {"a narrow display stops it earlier", 133.3, 1, 1280, 1280.0 / 330},
-      {"and so does a large scale", 3.5, 2, 1600, 1600.0 / 660},
+      {"a narrow display stops it earlier", 133.3, 1, 1280, 1279.5 / 330},
+      {"and so does a large scale", 3.5, 2, 1600, 1599.5 / 660},
       {"never below square on a tiny display", 3, 1, 200, 1},
   };
-  for (const auto& c : cases) EXPECT_NEAR(WindowAspectFor(c.video, c.scale, c.usableWidth), c.want, 1e-6) << c.what;
+  for (const auto& c : cases) {
+    const double aspect = WindowAspectFor(c.video, c.scale, c.usableWidth);
+    EXPECT_NEAR(aspect, c.want, 1e-6) << c.what;
+    // The window holds it as a float; its minimum size must still fit the display.
+    if (c.usableWidth >= 450 * c.scale) {
+      EXPECT_LE(MinimumWindowSize(static_cast<float>(aspect), c.scale).width, c.usableWidth) << c.what;
+    }
+  }
 }
 
 TEST(WindowSizes, AFittedWindowStaysInsideTheUsableArea) {
