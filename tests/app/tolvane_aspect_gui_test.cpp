@@ -77,16 +77,16 @@ TEST_F(TolvaneAspect, HostilePictureShapesPlayInAWindowOnTheScreen) {
     std::string window;
     auto run = test::StartWithMainWindow(home, {"--media", clip.string()}, window);
     ASSERT_FALSE(window.empty()) << c.what;
+    // The window takes its shape and stays on the screen (its move may come a moment after
+    // its resize).
     test::WindowGeometry g;
     const bool settled = WaitUntil([&] {
       g = test::GeometryOf(window);
-      return g.height > 0 && std::fabs(static_cast<double>(g.width) / g.height - c.windowAspect) < 0.02;
+      return g.height > 0 && std::fabs(static_cast<double>(g.width) / g.height - c.windowAspect) < 0.02 &&
+             g.x >= 0 && g.y >= 0 && g.x + g.width <= kScreenWidth && g.y + g.height <= kScreenHeight;
     });
-    EXPECT_TRUE(settled) << c.what << ": the window is " << g.width << " x " << g.height;
-    EXPECT_GE(g.x, 0) << c.what;
-    EXPECT_GE(g.y, 0) << c.what;
-    EXPECT_LE(g.x + g.width, kScreenWidth) << c.what;
-    EXPECT_LE(g.y + g.height, kScreenHeight) << c.what;
+    EXPECT_TRUE(settled) << c.what << ": the window is " << g.width << " x " << g.height << " at " << g.x << ", "
+                         << g.y;
     // The picture across the window's middle, not a sliver of it.
     const bool shown = WaitUntil([&] {
       g = test::GeometryOf(window);
