@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -107,9 +108,12 @@ void SharedSdlWindowBehavior::refreshScale() {
 void SharedSdlWindowBehavior::setVideoAspect(float videoAspect) {
   if (!PositiveFinite(videoAspect)) throw std::runtime_error("Niepoprawne proporcje okna");
   // A picture of a hostile aspect (128:1) asked for a window 40000 pixels wide, wider than
-  // anything can draw into.
+  // anything can draw into. This runs every pass: the display is asked only when the
+  // aspect may change.
+  const double s = PositiveFinite(scale) ? scale : 1;
+  if (std::fabs(static_cast<float>(WindowAspectFor(videoAspect, s, INT32_MAX)) - aspect) < kSame) return;
   const SDL_Rect usable = UsableBounds(window);
-  const float wanted = static_cast<float>(WindowAspectFor(videoAspect, PositiveFinite(scale) ? scale : 1, usable.w));
+  const float wanted = static_cast<float>(WindowAspectFor(videoAspect, s, usable.w));
   if (std::fabs(wanted - aspect) < kSame) return;
   aspect = wanted;
   if (!PositiveFinite(scale)) throw std::runtime_error("Niepoprawne parametry rozmiaru okna");
