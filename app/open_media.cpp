@@ -257,6 +257,7 @@ bool MediaOpener::OpenProbedMedia(const std::string& path, const std::string& lo
   loop_.trackRefreshDeadlineMs = 0;
   loop_.endOfMediaHandled = false;
   loop_.playbackStarted = false;
+  loop_.sourceAspect = {};
 
   currentIsLocal_ = !HasScheme(wideLocation);
   // A file opened by its file URL counts as network media: it may stall like one.

@@ -19,6 +19,7 @@
 
 #include "app/headphone_mix.h"
 #include "app/root_feedback.h"
+#include "app/steady_aspect.h"
 #include "app/stopping_remote_players.h"
 #include "core/password_controller.h"
 #include "platform/sandbox_access.h"
@@ -40,6 +41,7 @@ struct OpenLoopState {
   uint64_t trackRefreshDeadlineMs = 0;  // 0: refresh the track lists on the next pass
   bool endOfMediaHandled = false;
   bool playbackStarted = false;
+  SteadyAspect sourceAspect;    // the media's own aspect the window follows
   uint32_t previewRequest = 0;  // a new number makes older hover frames stale
   int64_t lastHoverMs = -1;     // -1: none requested
   bool timelineHover = false;

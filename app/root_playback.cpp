@@ -96,10 +96,12 @@ void Root::HandleEndOfMedia() {
 void Root::LockAspect() {
   tl::platform::MetalPlayback* const playback = currentPlayback();
   if (playback->imported() == 0) return;
+  // The chosen aspect applies at once; the media's own only once its frames keep it.
+  const float source = loop_.sourceAspect.Next(playback->imported(), playback->sourceAspect(), sdlcompat::TicksMs());
   float aspect = static_cast<float>(player_core::AspectRatioValue(state_.aspect_ratio));
-  if (!(aspect > 0)) aspect = playback->sourceAspect();
-  if (state_.rotate_90) aspect = 1.0f / aspect;
-  windowBehavior_.setVideoAspect(aspect);
+  if (!(aspect > 0)) aspect = source;
+  if (state_.rotate_90 && aspect > 0) aspect = 1.0f / aspect;
+  if (aspect > 0) windowBehavior_.setVideoAspect(aspect);
   if (state_.fullscreen_on_first_frame) {
     if (!sdlcompat::IsFullscreen(mainWindow_)) ToggleMainFullscreen();
     state_.fullscreen_on_first_frame = false;

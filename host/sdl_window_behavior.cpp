@@ -2,7 +2,9 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -17,7 +19,6 @@
 namespace tl {
 namespace {
 
-constexpr float kPortraitAspect = 1.7777778f;  // 16:9 for videos narrower than square
 constexpr float kSame = 0.0001f;
 
 void Require(bool ok, const char* step) {
@@ -36,6 +37,25 @@ bool FullscreenOrMaximized(SDL_Window* window) {
 bool LeftHeld(SDL_Window* window, ScreenPoint* pointer) {
   bool held = false;
   return sdlcompat::X11PointerState(window, &pointer->x, &pointer->y, &held) && held;
+}
+
+// The usable area of the display that holds the window (without panels and docks).
+SDL_Rect UsableBounds(SDL_Window* window) {
+  const int display = SDL_GetWindowDisplayIndex(window);
+  Require(display >= 0, "Obszar roboczy monitora");
+  SDL_Rect usable{};
+  Require(SDL_GetDisplayUsableBounds(display, &usable) == 0, "Obszar roboczy monitora");
+  return usable;
+}
+
+bool MovesWindows() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver == nullptr || std::strcmp(driver, "wayland") != 0;
+}
+
+// A corner at which a window of that size lies inside the area, as far as it fits.
+int32_t Inside(int32_t at, int32_t size, int32_t areaStart, int32_t areaSize) {
+  return std::max(areaStart, std::min(at, areaStart + areaSize - size));
 }
 
 void SetMinimumSize(SDL_Window* window, player_core::PresentationSize size) {
@@ -87,7 +107,13 @@ void SharedSdlWindowBehavior::refreshScale() {
 
 void SharedSdlWindowBehavior::setVideoAspect(float videoAspect) {
   if (!PositiveFinite(videoAspect)) throw std::runtime_error("Niepoprawne proporcje okna");
-  const float wanted = videoAspect < 1 ? kPortraitAspect : videoAspect;
+  // A picture of a hostile aspect (128:1) asked for a window 40000 pixels wide, wider than
+  // anything can draw into. This runs every pass: the display is asked only when the
+  // aspect may change.
+  const double s = PositiveFinite(scale) ? scale : 1;
+  if (std::fabs(static_cast<float>(WindowAspectFor(videoAspect, s, INT32_MAX)) - aspect) < kSame) return;
+  const SDL_Rect usable = UsableBounds(window);
+  const float wanted = static_cast<float>(WindowAspectFor(videoAspect, s, usable.w));
   if (std::fabs(wanted - aspect) < kSame) return;
   aspect = wanted;
   if (!PositiveFinite(scale)) throw std::runtime_error("Niepoprawne parametry rozmiaru okna");
@@ -99,9 +125,15 @@ void SharedSdlWindowBehavior::setVideoAspect(float videoAspect) {
   if (FullscreenOrMaximized(window)) return;
   int width = 0, height = 0;
   SDL_GetWindowSize(window, &width, &height);
-  const player_core::PresentationSize fitted = FittedWindowSize(width, aspect, scale);
+  const player_core::PresentationSize fitted = FittedWindowSize(width, aspect, scale, {usable.w, usable.h});
   SDL_SetWindowSize(window, fitted.width, fitted.height);
   applyAspectLock("Dopasowanie okna do filmu");
+  // Kept on the display when the new size reaches past its edge.
+  int x = 0, y = 0;
+  SDL_GetWindowPosition(window, &x, &y);
+  const int32_t insideX = Inside(x, fitted.width, usable.x, usable.w);
+  const int32_t insideY = Inside(y, fitted.height, usable.y, usable.h);
+  if ((insideX != x || insideY != y) && MovesWindows()) SDL_SetWindowPosition(window, insideX, insideY);
 }
 
 bool SharedSdlWindowBehavior::scaleStep(bool bigger) {
@@ -109,10 +141,7 @@ bool SharedSdlWindowBehavior::scaleStep(bool bigger) {
   SDL_GetWindowPosition(window, &x, &y);
   SDL_GetWindowSize(window, &width, &height);
   SDL_GetWindowMinimumSize(window, &minWidth, &minHeight);
-  const int display = SDL_GetWindowDisplayIndex(window);
-  Require(display >= 0, "Obszar roboczy monitora");
-  SDL_Rect usable{};
-  Require(SDL_GetDisplayUsableBounds(display, &usable) == 0, "Obszar roboczy monitora");
+  const SDL_Rect usable = UsableBounds(window);
   player_core::WindowRect planned;
   if (!player_core::PlanWindowScaleStep({x, y, x + width, y + height}, {width, height}, {minWidth, minHeight}, aspect,
                                         bigger, {usable.x, usable.y, usable.x + usable.w, usable.y + usable.h},
@@ -122,8 +151,7 @@ bool SharedSdlWindowBehavior::scaleStep(bool bigger) {
   SDL_SetWindowSize(window, planned.right - planned.left, planned.bottom - planned.top);
   applyAspectLock("Zmiana rozmiaru okna");
   sdlcompat::SyncWindow(window);
-  const char* driver = SDL_GetCurrentVideoDriver();
-  if (driver == nullptr || std::strcmp(driver, "wayland") != 0) {
+  if (MovesWindows()) {
     SDL_SetWindowPosition(window, planned.left, planned.top);
     sdlcompat::SyncWindow(window);
   }

@@ -41,10 +41,11 @@ class SharedSdlWindowBehavior {
   // "SDL nie udostępnia poprawnej skali okna" and "Niepoprawne parametry rozmiaru okna", and a
   // failed step's name with SDL's error text.
   void refreshScale();
-  // Locks the window to the video's aspect (width ÷ height; portrait videos get 16:9) and
-  // resizes it, keeping its width where it can, unless full screen or maximised. Changes
-  // under 0.0001 do nothing. Throws "Niepoprawne proporcje okna" for an aspect that is not
-  // positive and finite.
+  // Locks the window to the video's aspect (width ÷ height; portrait videos get 16:9, very
+  // wide ones the widest aspect that fits the display, WindowAspectFor) and resizes it,
+  // keeping its width where it can and the window inside the display's usable area, unless
+  // full screen or maximised. Changes under 0.0001 do nothing. Throws "Niepoprawne
+  // proporcje okna" for an aspect that is not positive and finite.
   void setVideoAspect(float videoAspect);
   // One step bigger or smaller around the window's centre inside the display's usable area;
   // false when no step fits.

@@ -10,6 +10,7 @@ enum Zone { kLeft, kRight, kTop, kBottom, kTopLeft, kTopRight, kBottomLeft, kBot
 
 constexpr double kMinimumWidth = 450;
 constexpr double kMinimumHeight = 330;
+constexpr double kPortraitAspect = 1.7777778;  // 16:9 for videos narrower than square
 
 int32_t Ceil(double value) { return static_cast<int32_t>(std::ceil(value)); }
 
@@ -48,6 +49,30 @@ player_core::PresentationSize FittedWindowSize(int32_t currentWidth, double aspe
   const int32_t width = std::max({currentWidth, Ceil(kMinimumWidth * scale), Ceil(h0 * aspect)});
   const auto height = std::max<int32_t>(h0, static_cast<int32_t>(std::lround(width / aspect)));
   return {width, height};
+}
+
+player_core::PresentationSize FittedWindowSize(int32_t currentWidth, double aspect, double scale,
+                                               player_core::PresentationSize usable) {
+  player_core::PresentationSize size = FittedWindowSize(currentWidth, aspect, scale);
+  if (size.width > usable.width) {
+    size.width = usable.width;
+    size.height = static_cast<int32_t>(std::lround(size.width / aspect));
+  }
+  if (size.height > usable.height) {
+    size.height = usable.height;
+    size.width = static_cast<int32_t>(std::lround(size.height * aspect));
+  }
+  const player_core::PresentationSize minimum = MinimumWindowSize(aspect, scale);
+  if (size.width < minimum.width || size.height < minimum.height) return minimum;
+  return size;
+}
+
+double WindowAspectFor(double videoAspect, double scale, int32_t usableWidth) {
+  if (videoAspect < 1) return kPortraitAspect;
+  // Half a pixel short, so that the aspect held as a float still gives a minimum width that
+  // rounds up to no more than the usable width.
+  const double fits = (usableWidth - 0.5) / static_cast<double>(Ceil(kMinimumHeight * scale));
+  return std::max(1.0, std::min({videoAspect, kWidestWindowAspect, fits}));
 }
 
 }  // namespace tl

@@ -51,5 +51,18 @@ WindowHit HitWindow(const WindowHitQuery& query);
 player_core::PresentationSize MinimumWindowSize(double aspect, double scale);
 // The size a window `currentWidth` wide takes for a new aspect: its width where it can.
 player_core::PresentationSize FittedWindowSize(int32_t currentWidth, double aspect, double scale);
+// The same inside the usable area of its display (width × height), the aspect kept: a
+// window wider or taller than the area shrinks to it, never below the minimum size.
+player_core::PresentationSize FittedWindowSize(int32_t currentWidth, double aspect, double scale,
+                                               player_core::PresentationSize usable);
+
+// The widest aspect the window takes: wider than any film format (the widest, Ultra
+// Panavision, is 2.76) and than 32:9 screens; a wider picture is shown letterboxed.
+inline constexpr double kWidestWindowAspect = 4;
+// The aspect the window is locked to for a video's aspect (a positive finite number):
+// portrait videos get 16:9; a wider one at most kWidestWindowAspect, and at most what a
+// window of the minimum height shows across the usable width, so that the window fits the
+// display. Never below 1.
+double WindowAspectFor(double videoAspect, double scale, int32_t usableWidth);
 
 }  // namespace tl

@@ -47,6 +47,11 @@ const vlc_fourcc_t kSubpictureChromas[] = {VLC_CODEC_RGBA, 0};
 // frame, and one to spare): the pool has that many more than the core counts on, so the
 // decoder never waits for a picture the screen holds.
 constexpr unsigned kLentPictures = 4;
+// Pool memory brought in ahead of the decoder: a 1080p pool whole, of an 8K one only the
+// pictures the decoder takes first. The core asks for as many pictures at 8K as at 1080p
+// (42 of 50 MB each), and brought in whole they held 2.5 GB at once, where the decoder
+// itself, left to fault them in, came to about half of that.
+constexpr size_t kPrefaultBytes = size_t{256} << 20;
 
 }  // namespace
 
@@ -113,7 +118,8 @@ picture_pool_t* Pool(vout_display_t* vd, unsigned count) {
     ReleaseAll(pictures);
     return nullptr;
   }
-  sys->pool_memory = std::move(ranges);
+  // The pool hands out its lowest free picture first: those are the ones worth bringing in.
+  sys->pool_memory = tl::vlc_plugins::LeadingWithin(ranges, kPrefaultBytes);
   return sys->pool;
 }
 

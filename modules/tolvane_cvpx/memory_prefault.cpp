@@ -34,6 +34,17 @@ MemoryRange PictureMemory(const picture_t& picture) {
   return {reinterpret_cast<void*>(begin), stop - begin};
 }
 
+std::vector<MemoryRange> LeadingWithin(const std::vector<MemoryRange>& ranges, size_t bytes) {
+  std::vector<MemoryRange> leading;
+  size_t total = 0;
+  for (const MemoryRange& range : ranges) {
+    if (range.size > bytes - total) break;
+    total += range.size;
+    leading.push_back(range);
+  }
+  return leading;
+}
+
 MemoryPrefault::MemoryPrefault(std::vector<MemoryRange> ranges)
     : ranges_(std::move(ranges)), worker_([this] { Run(); }) {}
 

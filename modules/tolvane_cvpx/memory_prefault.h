@@ -21,6 +21,9 @@ struct MemoryRange {
 // The pages holding every plane of a picture allocated in one block.
 MemoryRange PictureMemory(const picture_t& picture);
 
+// The leading ranges, in their order, as long as together they stay within `bytes`.
+std::vector<MemoryRange> LeadingWithin(const std::vector<MemoryRange>& ranges, size_t bytes);
+
 // Populates the ranges on a worker thread, the last range first: the pool hands out its
 // lowest free picture first, so the decoder and the worker meet only at the end. A range
 // the kernel cannot populate is left to ordinary faults.

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "playback/video/display_aspect.h"
 #include "render/gpu_backend.h"
 
 namespace tl::platform {
@@ -128,8 +129,7 @@ void MetalVideoSurface::prepare(skia::GpuBackend&, std::unique_ptr<MetalVideoFra
   const skia::VideoPlanes planes{color.tenBit,  luma->data,   luma->stride, chroma->data,
                                  chroma->stride, visibleWidth, visibleHeight, cr->data,
                                  cr->stride};
-  const float aspect = (static_cast<float>(visibleWidth) * static_cast<float>(frame->sarNum())) /
-                       (static_cast<float>(visibleHeight) * static_cast<float>(frame->sarDen()));
+  const float aspect = DisplayAspect(visibleWidth, visibleHeight, frame->sarNum(), frame->sarDen());
   // From here the image owns the frame and releases it when it goes.
   auto image = std::make_shared<const skia::VideoImage>(planes, ReleaseFrame, frame.get());
   frame.release();

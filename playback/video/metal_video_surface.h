@@ -95,7 +95,7 @@ class MetalVideoSurface {
   const skia::VideoPaint& paint() const { return paint_; }
   // (0, 0, visible width, visible height) of the current frame.
   const skia::Rect& sourceRect() const { return sourceRect_; }
-  // Display aspect of the current frame; 1.0 before any.
+  // Display aspect of the current frame (DisplayAspect); 1.0 before any.
   float aspect() const { return aspect_; }
   uint64_t imported() const { return imported_; }
   bool edrOutput() const { return edrOutput_; }

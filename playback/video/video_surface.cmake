@@ -5,5 +5,6 @@ tl_add_library(tl_video_surface
     ${CMAKE_CURRENT_LIST_DIR}/video_shader.cpp
     ${CMAKE_CURRENT_LIST_DIR}/cairo_video_renderer.cpp
     ${CMAKE_CURRENT_LIST_DIR}/metal_video_surface.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/display_aspect.cpp
   LINKS tl_video_color tl_pixel_buffer
   PKG cairo)

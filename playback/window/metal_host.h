@@ -65,7 +65,8 @@ class MetalHost {
 
   // Clears to clearColor (ARGB), runs `draw` (not empty) and, when given, `overlay`, draws
   // the window buttons last and presents. False, with nothing drawn, for a hidden,
-  // minimised or empty window or when no frame memory can be had.
+  // minimised or empty window, for one wider or taller than 32767 pixels (reported once per
+  // size in SDL's log), or when no frame memory can be had.
   bool drawFrame(const DrawFunction& draw, uint32_t clearColor, const DrawFunction& overlay);
   // Returns once every presentation of the family completed; throws the first presentation
   // failure ever seen, at this and every later call.

@@ -26,6 +26,9 @@
 namespace tl::platform {
 namespace {
 
+// Cairo makes no image wider or taller than this; a window beyond it is not drawn until it
+// is smaller again (as a Metal texture beyond the device's limit is not).
+constexpr int kMaxDrawableSide = 32767;
 constexpr char kWrongThread[] = "Operacje MetalHost muszą działać na wątku tworzącym okno";
 constexpr char kEmptyShare[] = "Nie można współdzielić kontekstu z pustym MetalHost";
 
@@ -172,6 +175,8 @@ struct MetalHost::Impl {
   std::shared_ptr<SharedMetalContext> context;
   pthread_t thread{};
   bool ownsWindow = true;
+  int skippedWidth = 0;  // the last window size too large to draw, once reported
+  int skippedHeight = 0;
 };
 
 MetalHost::Impl::Impl(const Options& options, std::shared_ptr<SharedMetalContext> shared,
@@ -272,6 +277,15 @@ bool MetalHost::Impl::drawFrame(const DrawFunction& draw, uint32_t clearColor,
   int width = 0, height = 0;
   SDL_GetWindowSizeInPixels(window, &width, &height);
   if (width < 1 || height < 1) return false;
+  if (width > kMaxDrawableSide || height > kMaxDrawableSide) {
+    // Said once per size: the frame loop asks again every few milliseconds.
+    if (width != skippedWidth || height != skippedHeight) {
+      SDL_LogWarn(SDL_LOG_CATEGORY_RENDER, "window of %d x %d pixels is too large to draw; frame skipped", width, height);
+    }
+    skippedWidth = width;
+    skippedHeight = height;
+    return false;
+  }
 
   // The layer's drawable follows the window's pixel size.
   SDL_Surface* direct = directSurface(width, height);

@@ -32,6 +32,12 @@ tl_add_test(tl_tolvane_names_gui_tests LABEL gui
   LINKS tl_tolvane_program_support)
 add_dependencies(tl_tolvane_names_gui_tests TolvaneX)
 
+# Pictures of hostile shapes and sizes: the window, the picture and the memory they take.
+tl_add_test(tl_tolvane_aspect_gui_tests LABEL gui
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tolvane_aspect_gui_test.cpp
+  LINKS tl_tolvane_program_support)
+add_dependencies(tl_tolvane_aspect_gui_tests TolvaneX)
+
 # The root in this process: driven pass by pass, and fed events only the window system sends
 # from outside.
 pkg_check_modules(tl_in_process_x11_PKG REQUIRED IMPORTED_TARGET x11)

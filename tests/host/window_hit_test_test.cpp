@@ -64,5 +64,51 @@ TEST(WindowSizes, MinimumAndFittedSizesKeepTheAspect) {
   EXPECT_EQ(FittedWindowSize(800, 1.7777778f, 1.5), (player_core::PresentationSize{881, 496}));
 }
 
+TEST(WindowSizes, TheWindowAspectStaysInARangeThatFitsTheDisplay) {
+  struct Case {
+    const char* what;
+    double video, scale;
+    int32_t usableWidth;
+    double want;
+  };
+  const Case cases[] = {
+      {"a film keeps its aspect", 2.35, 1, 1600, 2.35},
+      {"square stays square", 1, 1, 1600, 1},
+      {"portrait takes 16:9", 0.75, 1, 1600, 1.7777778},
+      {"a hair-thin portrait takes 16:9", 0.0001, 1, 1600, 1.7777778},
+      {"a sample aspect of 100:1 stops at the widest aspect", 133.3, 1, 4000, kWidestWindowAspect},
+      {"a narrow display stops it earlier", 133.3, 1, 1280, 1279.5 / 330},
+      {"and so does a large scale", 3.5, 2, 1600, 1599.5 / 660},
+      {"never below square on a tiny display", 3, 1, 200, 1},
+  };
+  for (const auto& c : cases) {
+    const double aspect = WindowAspectFor(c.video, c.scale, c.usableWidth);
+    EXPECT_NEAR(aspect, c.want, 1e-6) << c.what;
+    // The window holds it as a float; its minimum size must still fit the display.
+    if (c.usableWidth >= 450 * c.scale) {
+      EXPECT_LE(MinimumWindowSize(static_cast<float>(aspect), c.scale).width, c.usableWidth) << c.what;
+    }
+  }
+}
+
+TEST(WindowSizes, AFittedWindowStaysInsideTheUsableArea) {
+  struct Case {
+    const char* what;
+    int32_t currentWidth;
+    double aspect, scale;
+    player_core::PresentationSize usable, want;
+  };
+  const Case cases[] = {
+      {"room enough: as without the area", 800, 2.35, 1, {1600, 1000}, {800, 340}},
+      {"never below the minimum size, which the aspect range keeps inside", 400, 4, 1, {1200, 1000}, {1320, 330}},
+      {"too wide: as wide as the area", 1900, 2, 1, {1600, 1000}, {1600, 800}},
+      {"too tall: as high as the area", 1500, 1, 1, {1600, 1000}, {1000, 1000}},
+      {"a widest aspect at the minimum height fits", 700, 1600.0 / 330, 1, {1600, 1000}, {1600, 330}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FittedWindowSize(c.currentWidth, c.aspect, c.scale, c.usable), c.want) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace tl

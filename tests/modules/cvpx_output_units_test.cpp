@@ -378,6 +378,30 @@ TEST(MemoryPrefault, BringsEveryPageInAndKeepsWhatWasWritten) {
   munmap(map, pages * page);
 }
 
+TEST(MemoryPrefault, OnlyTheLeadingPicturesWithinTheBudgetAreBroughtIn) {
+  struct Case {
+    const char* what;
+    std::vector<size_t> sizes;
+    size_t budget;
+    size_t kept;
+  };
+  constexpr size_t kMiB = size_t{1} << 20;
+  const Case cases[] = {
+      {"a 1080p pool whole", std::vector<size_t>(42, 3 * kMiB + 4096), 256 * kMiB, 42},
+      {"of an 8K pool the first five", std::vector<size_t>(42, 50 * kMiB), 256 * kMiB, 5},
+      {"exactly the budget", {128 * kMiB, 128 * kMiB, 1}, 256 * kMiB, 2},
+      {"a first picture past the budget: none", {300 * kMiB, 1}, 256 * kMiB, 0},
+      {"none given", {}, 256 * kMiB, 0},
+  };
+  for (const Case& c : cases) {
+    std::vector<MemoryRange> ranges;
+    for (size_t i = 0; i < c.sizes.size(); ++i) ranges.push_back({reinterpret_cast<void*>(i * 4096), c.sizes[i]});
+    const std::vector<MemoryRange> kept = LeadingWithin(ranges, c.budget);
+    ASSERT_EQ(kept.size(), c.kept) << c.what;
+    for (size_t i = 0; i < kept.size(); ++i) EXPECT_EQ(kept[i].begin, ranges[i].begin) << c.what << " " << i;
+  }
+}
+
 TEST(MemoryPrefault, APictureSpansWholePagesOverAllItsPlanes) {
   video_format_t format;
   video_format_Init(&format, VLC_CODEC_I420);

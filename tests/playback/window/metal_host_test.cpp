@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "playback/window/metal_host_testing.h"
 #include "render/gpu_backend.h"
@@ -117,6 +118,22 @@ TEST(MetalHost, FramesFollowTheWindowSize) {
   ASSERT_TRUE(host.drawFrame(draw, 0, nullptr));
   EXPECT_EQ(seenW, 100);
   EXPECT_EQ(seenH, 30);
+}
+
+TEST(MetalHost, AWindowTooLargeToDrawIsSkippedUntilItIsSmallerAgain) {
+  MetalHost host(Window(64, 48));
+  bool called = false;
+  const auto draw = [&](GpuBackend&, int, int) { called = true; };
+  // Cairo makes no image wider or taller than 32767 pixels.
+  const std::pair<int, int> sizes[] = {{40000, 20}, {20, 40000}, {32768, 32768}};
+  for (const auto& [w, h] : sizes) {
+    SDL_SetWindowSize(host.window(), w, h);
+    EXPECT_FALSE(host.drawFrame(draw, 0, nullptr)) << w << " x " << h;
+    EXPECT_FALSE(called) << w << " x " << h;
+  }
+  SDL_SetWindowSize(host.window(), 100, 30);
+  EXPECT_TRUE(host.drawFrame(draw, 0, nullptr));
+  EXPECT_TRUE(called);
 }
 
 TEST(MetalHost, AFailedDrawSettlesTheBackendAndPresentsNothing) {
