@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string_view>
 
@@ -207,13 +209,36 @@ float PositiveNumber(const char* text) {
 
 }  // namespace
 
+namespace {
+
+// Where a window keeps the scale its desktop's resources gave (see WindowDisplayScale).
+constexpr char kResourceScaleKey[] = "tl-resource-scale";
+static_assert(sizeof(uintptr_t) > sizeof(uint32_t), "the kept scale needs a bit beside the float's");
+
+}  // namespace
+
 float WindowDisplayScale(SDL_Window* window) {
   if (window == nullptr) return 0;
   if (const float forced = PositiveNumber(std::getenv("TOLVANE_DISPLAY_SCALE")); forced > 0) return forced;
+  // Xlib reads the resources once per connection, except where the server holds none: then
+  // every lookup reads the resource files again. The scale is asked several times a frame,
+  // so each window keeps the first answer (the bits of the float, beside a bit that marks
+  // it known).
+  if (const auto kept = reinterpret_cast<uintptr_t>(SDL_GetWindowData(window, kResourceScaleKey)); kept != 0) {
+    const auto bits = static_cast<uint32_t>(kept);
+    float scale = 0;
+    std::memcpy(&scale, &bits, sizeof scale);
+    return scale;
+  }
   _XDisplay* display = X11DisplayOf(window);
   if (display == nullptr) return 1;
   const float dpi = PositiveNumber(XGetDefault(display, "Xft", "dpi"));
-  return dpi > 0 ? dpi / 96.0f : 1.0f;
+  const float scale = dpi > 0 ? dpi / 96.0f : 1.0f;
+  uint32_t bits = 0;
+  std::memcpy(&bits, &scale, sizeof bits);
+  SDL_SetWindowData(window, kResourceScaleKey,
+                    reinterpret_cast<void*>((uintptr_t{1} << 32) | static_cast<uintptr_t>(bits)));
+  return scale;
 }
 
 bool SyncWindow(SDL_Window* window) {
