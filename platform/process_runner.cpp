@@ -5,7 +5,6 @@
 #include <exception>
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <stdexcept>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -15,8 +14,6 @@
 #include <utility>
 
 #include "platform/utf8_codec.h"
-
-extern char** environ;
 
 namespace player::platform {
 namespace {
@@ -153,24 +150,53 @@ int RunProcessCapture(const std::wstring& program, const std::vector<std::wstrin
 
   Pipe out = CreatePipe();
   Pipe err = CreatePipe();
+  Pipe start = CreatePipe();
 
-  // Spawned rather than forked: a fork copies the whole program's page tables and holds its
-  // memory map while it does, which for a player with its pictures mapped takes tens of
-  // milliseconds and stalls every thread that touches new memory meanwhile (the decoder).
-  // The child's standard output and error are the write ends; every other descriptor of
-  // ours is close-on-exec. An exec that fails comes back as the spawn's error.
-  posix_spawn_file_actions_t actions;
-  int error = posix_spawn_file_actions_init(&actions);
-  if (error != 0) ThrowSystemError("posix_spawn_file_actions_init", error);
-  error = posix_spawn_file_actions_adddup2(&actions, out.write_end.get(), STDOUT_FILENO);
-  if (error == 0) error = posix_spawn_file_actions_adddup2(&actions, err.write_end.get(), STDERR_FILENO);
-  pid_t pid = -1;
-  if (error == 0) error = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (error != 0) ThrowSystemError("execv", error);
+  const pid_t pid = fork();
+  if (pid < 0) ThrowSystemError("fork", errno);
+  if (pid == 0) {
+    // Only async-signal-safe calls from here: the parent may run other threads.
+    close(out.read_end.get());
+    close(err.read_end.get());
+    close(start.read_end.get());
+    int failure = 0;
+    if (dup2(out.write_end.get(), STDOUT_FILENO) < 0 || dup2(err.write_end.get(), STDERR_FILENO) < 0) {
+      failure = errno;
+    } else {
+      close(out.write_end.get());
+      close(err.write_end.get());
+      execv(argv[0], argv.data());
+      failure = errno;
+    }
+    ssize_t ignored = write(start.write_end.get(), &failure, sizeof failure);
+    (void)ignored;
+    _exit(127);
+  }
 
   out.write_end.Close();
   err.write_end.Close();
+  start.write_end.Close();
+
+  int child_errno = 0;
+  size_t received = 0;
+  while (received < sizeof child_errno) {
+    const ssize_t n = read(start.read_end.get(), reinterpret_cast<char*>(&child_errno) + received,
+                           sizeof child_errno - received);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      const int error = errno;
+      KillAndReap(pid);
+      ThrowSystemError("read(exec status)", error);
+    }
+    received += static_cast<size_t>(n);
+  }
+  start.read_end.Close();
+  if (received > 0) {
+    int status = 0;
+    WaitForChild(pid, status);
+    ThrowSystemError("execv", received == sizeof child_errno ? child_errno : EIO);
+  }
 
   std::exception_ptr output_failure;
   std::exception_ptr error_failure;
