@@ -1,5 +1,8 @@
 #include "app/host_capabilities.h"
 
+#include <system_error>
+#include <utility>
+
 #include "app/host_menu_commands.h"
 
 namespace tl::app {
@@ -21,6 +24,19 @@ std::vector<MenuCommandKind> HostCapabilities(
     if (supported) commands.push_back(kind);
   }
   return commands;
+}
+
+std::future<std::vector<MenuCommandKind>> StartHostCapabilities(
+    std::span<const MenuCommandKind> hostMenuCommands,
+    std::function<bool(player_core::AfterPlaybackAction action)> supports) {
+  std::vector<MenuCommandKind> kinds(hostMenuCommands.begin(), hostMenuCommands.end());
+  try {
+    return std::async(std::launch::async, [kinds, supports] { return HostCapabilities(kinds, supports); });
+  } catch (const std::system_error&) {
+    std::promise<std::vector<MenuCommandKind>> here;
+    here.set_value(HostCapabilities(kinds, supports));
+    return here.get_future();
+  }
 }
 
 }  // namespace tl::app

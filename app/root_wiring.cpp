@@ -234,7 +234,9 @@ void Root::OpenStartupMedia() {
 }
 
 void Root::WireDialogsAndSnapshots() {
-  mediaMenu_.hostCommands = HostCapabilities(HostMenuCommandKinds(), tl::platform::SupportsAfterPlaybackAction);
+  // The power tools it asks answer in their own time, off the way to the first picture.
+  mediaMenu_.pendingHostCommands =
+      StartHostCapabilities(HostMenuCommandKinds(), tl::platform::SupportsAfterPlaybackAction);
 }
 
 // Every menu command goes through the command table, which hands the menu's own back.

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <future>
 #include <optional>
 #include <string>
 #include <vector>
@@ -106,6 +107,9 @@ class SdlMediaMenu {
   player_core::SubtitleHost* subtitleHost = nullptr;  // not owned
   // Commands the root carries out; menu items of no supported command are disabled.
   std::vector<player_core::MenuCommandKind> hostCommands;
+  // The same list while it is still being worked out; when valid, the next menu waits for it
+  // and it replaces `hostCommands`.
+  std::future<std::vector<player_core::MenuCommandKind>> pendingHostCommands;
 
   // ---- Owned parts (the root draws the popup windows and opens dialogs on the file dialog) ----
 

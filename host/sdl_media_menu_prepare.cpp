@@ -105,6 +105,7 @@ void SdlMediaMenu::Prepare(ui::fmx::PopupMenu& menu) {
                                               settings.visual_plugin_off, text(text_keys::kNoVisualEffects));
   }
 
+  if (pendingHostCommands.valid()) hostCommands = pendingHostCommands.get();
   std::vector<Kind> supported = hostCommands;
   if (subtitleHost != nullptr) {
     supported.insert(supported.end(), {Kind::SubtitleNapisy24, Kind::SubtitleNapiProjekt,

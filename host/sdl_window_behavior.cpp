@@ -95,8 +95,10 @@ void SharedSdlWindowBehavior::refreshScale() {
   const float s = display / density;
   if (std::fabs(s - scale) < kSame) {
     // SDL2 rewrites the window manager's size hints on some size changes of its own; the
-    // lock is put back within a pass (a query of the X server when it still holds).
-    applyAspectLock("Proporcje okna");
+    // lock is put back within a pass (a query of the X server when it still holds). A full
+    // screen window has no size of its own for the hints to shape, so the query waits for
+    // the first pass after it.
+    if (!sdlcompat::IsFullscreen(window)) applyAspectLock("Proporcje okna");
     return;
   }
   scale = s;

@@ -1,7 +1,6 @@
 # The surface video output plug-in: libtolvane_cvpx_plugin.so.
 tl_add_library(tl_cvpx_output
   SOURCES
-    ${CMAKE_CURRENT_LIST_DIR}/tolvane_cvpx/memory_prefault.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_cvpx/overlay_tracker.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_cvpx/picture_copy.cpp
   LINKS tl_vlc_plugin_support

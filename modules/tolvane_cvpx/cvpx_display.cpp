@@ -10,7 +10,6 @@
 #include <cstring>
 #include <memory>
 #include <new>
-#include <system_error>
 #include <vector>
 
 #include <vlc_common.h>
@@ -23,7 +22,6 @@
 #include "modules/shared/buffer_picture_context.h"
 #include "modules/shared/plugin_pin.h"
 #include "modules/shared/vlc_color_attachments.h"
-#include "modules/tolvane_cvpx/memory_prefault.h"
 #include "modules/tolvane_cvpx/overlay_tracker.h"
 #include "modules/tolvane_cvpx/picture_copy.h"
 #include "platform/pixel_buffer_pool.h"
@@ -33,8 +31,6 @@ namespace {
 using tl::platform::PixelBuffer;
 using tl::platform::PixelBufferPool;
 using tl::platform::PixelBufferRef;
-using tl::vlc_plugins::MemoryPrefault;
-using tl::vlc_plugins::MemoryRange;
 using tl::vlc_plugins::OverlayRegionView;
 using tl::vlc_plugins::OverlayTracker;
 
@@ -47,11 +43,6 @@ const vlc_fourcc_t kSubpictureChromas[] = {VLC_CODEC_RGBA, 0};
 // frame, and one to spare): the pool has that many more than the core counts on, so the
 // decoder never waits for a picture the screen holds.
 constexpr unsigned kLentPictures = 4;
-// Pool memory brought in ahead of the decoder: a 1080p pool whole, of an 8K one only the
-// pictures the decoder takes first. The core asks for as many pictures at 8K as at 1080p
-// (42 of 50 MB each), and brought in whole they held 2.5 GB at once, where the decoder
-// itself, left to fault them in, came to about half of that.
-constexpr size_t kPrefaultBytes = size_t{256} << 20;
 
 }  // namespace
 
@@ -64,11 +55,9 @@ struct vout_display_sys_t {
   // Pictures carry our buffers (from our decoder); otherwise they are CPU pictures that
   // are copied.
   bool opaque_surfaces = false;
+  // Its pictures come into memory as the decoder first writes them: the core sizes the pool
+  // for the deepest stream, and a picture no frame ever reaches costs no memory.
   picture_pool_t* pool = nullptr;
-  // The pool's pictures, brought into memory once the first one is shown: started with
-  // the pool, the work held a 2160p picture back by 0.2 s.
-  std::vector<MemoryRange> pool_memory;
-  std::unique_ptr<MemoryPrefault> prefault;  // stopped before the pool goes
   std::unique_ptr<PixelBufferPool> buffers;
   mtime_t shown_date = VLC_TS_INVALID;  // of the last picture handed on
 };
@@ -86,54 +75,10 @@ video_format_t UprightSource(const vout_display_t* vd) {
   return upright;
 }
 
-void ReleaseAll(const std::vector<picture_t*>& pictures) {
-  for (picture_t* p : pictures) picture_Release(p);
-}
-
 picture_pool_t* Pool(vout_display_t* vd, unsigned count) {
   vout_display_sys_t* sys = vd->sys;
-  if (sys->pool != nullptr) return sys->pool;
-  // Ordinary pages: a request for huge pages makes the kernel compact memory on the spot
-  // while the first pictures are decoded, which cost more than it saved.
-  const unsigned total = count + kLentPictures;
-  std::vector<picture_t*> pictures;
-  std::vector<MemoryRange> ranges;
-  try {
-    pictures.reserve(total);
-    ranges.reserve(total);
-  } catch (const std::bad_alloc&) {
-    return nullptr;
-  }
-  for (unsigned i = 0; i < total; ++i) {
-    picture_t* picture = picture_NewFromFormat(&vd->fmt);
-    if (picture == nullptr) {
-      ReleaseAll(pictures);
-      return nullptr;
-    }
-    pictures.push_back(picture);
-    ranges.push_back(tl::vlc_plugins::PictureMemory(*picture));
-  }
-  sys->pool = picture_pool_New(total, pictures.data());
-  if (sys->pool == nullptr) {
-    ReleaseAll(pictures);
-    return nullptr;
-  }
-  // The pool hands out its lowest free picture first: those are the ones worth bringing in.
-  sys->pool_memory = tl::vlc_plugins::LeadingWithin(ranges, kPrefaultBytes);
+  if (sys->pool == nullptr) sys->pool = picture_pool_NewFromFormat(&vd->fmt, count + kLentPictures);
   return sys->pool;
-}
-
-void StartPrefault(vout_display_t* vd) {
-  vout_display_sys_t* sys = vd->sys;
-  if (sys->pool_memory.empty()) return;
-  try {
-    sys->prefault = std::make_unique<MemoryPrefault>(std::move(sys->pool_memory));
-  } catch (const std::system_error& e) {
-    msg_Dbg(vd, "pictures left to fault in as decoded: %s", e.what());
-  } catch (const std::bad_alloc&) {
-    msg_Dbg(vd, "pictures left to fault in as decoded: out of memory");
-  }
-  sys->pool_memory.clear();
 }
 
 void Prepare(vout_display_t* vd, picture_t*, subpicture_t* subpicture) {
@@ -267,7 +212,6 @@ void Display(vout_display_t* vd, picture_t* picture, subpicture_t* subpicture) {
   }
   picture_Release(picture);
   if (subpicture != nullptr) subpicture_Delete(subpicture);
-  StartPrefault(vd);
 }
 
 int Control(vout_display_t*, int query, va_list) {
@@ -340,7 +284,6 @@ int Open(vlc_object_t* object) {
 
 void Close(vlc_object_t* object) {
   auto* vd = reinterpret_cast<vout_display_t*>(object);
-  vd->sys->prefault.reset();
   if (vd->sys->pool != nullptr) picture_pool_Release(vd->sys->pool);
   delete vd->sys;
 }

@@ -159,6 +159,10 @@ bool CairoVideoRenderer::drawRect(cairo_t* canvas, const VideoShader& shader, co
     if (!converter_.convert(image.planes(), shader.color, shader.adjustments, target)) return false;
     cairo_surface_mark_dirty_rectangle(surface, directX, directY, width, height);
     ++conversions_;
+    // Pictures are drawn once each again: a picture kept from before (the screen's size
+    // while panels moved over a frame) would only hold its memory.
+    picture_.reset();
+    valid_ = false;
     return true;
   }
 

@@ -35,6 +35,8 @@ class CairoVideoRenderer {
 
   // Conversions done (a draw that found its picture cached does none). For tests.
   uint64_t conversions() const { return conversions_; }
+  // Whether a converted picture is kept. For tests.
+  bool keepsPicture() const { return picture_ != nullptr; }
 
  private:
   struct Key {

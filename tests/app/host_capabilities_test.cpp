@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace {
 
 using player_core::AfterPlaybackAction;
 using player_core::MenuCommandKind;
 using tl::app::HostCapabilities;
+using tl::app::StartHostCapabilities;
 
 // A part of the root's menu commands, in the command table's order.
 constexpr MenuCommandKind kRootCommands[] = {
@@ -33,6 +36,22 @@ TEST(HostCapabilities, TheRootsCommandsInOrderLessHeadphoneAndTheUnsupportedAfte
        {MenuCommandKind::Snapshot, MenuCommandKind::RecentFile, MenuCommandKind::OsdTimeRemaining}},
   };
   for (const Case& c : cases) EXPECT_EQ(HostCapabilities(kRootCommands, c.supports), c.want) << c.what;
+}
+
+// The tools behind `supports` may take their waits: the start-up does not stand still for
+// them.
+TEST(HostCapabilities, StartedTheListIsWorkedOutOnAThreadOfItsOwn) {
+  const std::thread::id caller = std::this_thread::get_id();
+  std::thread::id asked;
+  auto future = StartHostCapabilities(kRootCommands, [&asked](AfterPlaybackAction a) {
+    asked = std::this_thread::get_id();
+    return a == AfterPlaybackAction::ClosePlayer;
+  });
+  EXPECT_EQ(future.get(), (std::vector<MenuCommandKind>{MenuCommandKind::Snapshot, MenuCommandKind::RecentFile,
+                                                         MenuCommandKind::OsdTimeRemaining,
+                                                         MenuCommandKind::ClosePlayer}));
+  EXPECT_NE(asked, std::thread::id());
+  EXPECT_NE(asked, caller);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <cwchar>
+#include <future>
 
 #include "core/popup_menu_model.h"
 #include "form/node_access.h"
@@ -58,6 +59,17 @@ TEST_F(SdlMediaMenuTest, EveryPreparedMenuDisablesWhatThisPlatformCannotDo) {
   // Without a player the track lists show their empty entries.
   EXPECT_EQ(ChildNames(Find(main, "MstrAudio")), std::vector<std::string>{"__track:audio:empty"});
   EXPECT_FALSE(Find(main, "MstrAudio").enabled);
+}
+
+TEST_F(SdlMediaMenuTest, AListStillWorkedOutIsWaitedForByTheNextMenuAndReplacesTheOldOne) {
+  menu->hostCommands = {Kind::ColorControl};
+  std::promise<std::vector<Kind>> worked;
+  menu->pendingHostCommands = worked.get_future();
+  worked.set_value({Kind::Snapshot});
+  ui::fmx::PopupMenu main = Prepared("PopupMenu");
+  EXPECT_TRUE(Find(main, "MFSnapShot").enabled);
+  EXPECT_EQ(menu->hostCommands, std::vector<Kind>{Kind::Snapshot});
+  EXPECT_FALSE(menu->pendingHostCommands.valid());
 }
 
 TEST_F(SdlMediaMenuTest, SettingsAndInstalledHooksFillTheAudioAndRecentItems) {

@@ -122,6 +122,18 @@ TEST_F(WindowBehaviorTest, SizeHintsCarryTheMinimumAndTheAspectAfterStartAndAfte
   EXPECT_NE(Hints().find("program specified minimum aspect ratio: 23499/10000"), std::string::npos) << Hints();
 }
 
+TEST_F(WindowBehaviorTest, HintsRewrittenInFullScreenGetTheLockBackAtTheFirstPassAfterIt) {
+  behavior = std::make_unique<SharedSdlWindowBehavior>(main, *ui, osd);
+  ASSERT_EQ(SDL_SetWindowFullscreen(main, SDL_WINDOW_FULLSCREEN_DESKTOP), 0) << SDL_GetError();
+  Settle();
+  ASSERT_TRUE(sdlcompat::SetX11AspectRatio(main, 0, 0));
+  behavior->refreshScale();
+  ASSERT_EQ(SDL_SetWindowFullscreen(main, 0), 0) << SDL_GetError();
+  Settle();
+  behavior->refreshScale();
+  EXPECT_NE(Hints().find("program specified minimum aspect ratio: 17777/10000"), std::string::npos) << Hints();
+}
+
 TEST_F(WindowBehaviorTest, AWindowManagerLeavesAWindowSizedExactlyToTheAspectWhole) {
   // 704 x 396 is 16:9 exactly; a hint rounded to one side of the ratio made openbox trim it
   // to 704 x 395.

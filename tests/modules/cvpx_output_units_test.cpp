@@ -5,15 +5,11 @@
 #include <string>
 #include <vector>
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <vlc_common.h>
 #include <vlc_picture.h>
 
 #include "modules/shared/buffer_picture_context.h"
 #include "modules/shared/vlc_color_attachments.h"
-#include "modules/tolvane_cvpx/memory_prefault.h"
 #include "modules/tolvane_cvpx/overlay_tracker.h"
 #include "modules/tolvane_cvpx/picture_copy.h"
 #include "platform/pixel_buffer.h"
@@ -348,85 +344,6 @@ TEST(BufferPictureContext, PicturesKeepTheirBufferUntilTheLastCopyIsReleased) {
                                              tl::platform::kPixelFormat420v, 32, 16)));
   EXPECT_EQ(buffer->reference_count(), 1u);
   picture_Release(picture);
-}
-
-// Pages a range maps that the kernel has in memory.
-size_t ResidentPages(void* begin, size_t size) {
-  const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-  std::vector<unsigned char> in((size + page - 1) / page);
-  if (mincore(begin, size, in.data()) != 0) return 0;
-  size_t n = 0;
-  for (unsigned char c : in) n += c & 1;
-  return n;
-}
-
-TEST(MemoryPrefault, BringsEveryPageInAndKeepsWhatWasWritten) {
-  const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-  const size_t pages = 48;
-  void* map = mmap(nullptr, pages * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  ASSERT_NE(map, MAP_FAILED);
-  auto* bytes = static_cast<unsigned char*>(map);
-  std::memset(bytes + 5 * page, 0x5A, page);  // a page the decoder already wrote
-  ASSERT_EQ(ResidentPages(map, pages * page), 1u);
-
-  // Two pictures' worth, given out of order as a pool's pictures may be.
-  MemoryPrefault prefault({{bytes + 24 * page, 24 * page}, {bytes, 24 * page}});
-  prefault.Wait();
-  EXPECT_EQ(ResidentPages(map, pages * page), pages);
-  for (size_t i = 0; i < page; ++i) ASSERT_EQ(bytes[5 * page + i], 0x5A) << i;
-  EXPECT_EQ(bytes[30 * page], 0);
-  munmap(map, pages * page);
-}
-
-TEST(MemoryPrefault, OnlyTheLeadingPicturesWithinTheBudgetAreBroughtIn) {
-  struct Case {
-    const char* what;
-    std::vector<size_t> sizes;
-    size_t budget;
-    size_t kept;
-  };
-  constexpr size_t kMiB = size_t{1} << 20;
-  const Case cases[] = {
-      {"a 1080p pool whole", std::vector<size_t>(42, 3 * kMiB + 4096), 256 * kMiB, 42},
-      {"of an 8K pool the first five", std::vector<size_t>(42, 50 * kMiB), 256 * kMiB, 5},
-      {"exactly the budget", {128 * kMiB, 128 * kMiB, 1}, 256 * kMiB, 2},
-      {"a first picture past the budget: none", {300 * kMiB, 1}, 256 * kMiB, 0},
-      {"none given", {}, 256 * kMiB, 0},
-  };
-  for (const Case& c : cases) {
-    std::vector<MemoryRange> ranges;
-    for (size_t i = 0; i < c.sizes.size(); ++i) ranges.push_back({reinterpret_cast<void*>(i * 4096), c.sizes[i]});
-    const std::vector<MemoryRange> kept = LeadingWithin(ranges, c.budget);
-    ASSERT_EQ(kept.size(), c.kept) << c.what;
-    for (size_t i = 0; i < kept.size(); ++i) EXPECT_EQ(kept[i].begin, ranges[i].begin) << c.what << " " << i;
-  }
-}
-
-TEST(MemoryPrefault, APictureSpansWholePagesOverAllItsPlanes) {
-  video_format_t format;
-  video_format_Init(&format, VLC_CODEC_I420);
-  video_format_Setup(&format, VLC_CODEC_I420, 1920, 1080, 1920, 1080, 1, 1);
-  picture_t* picture = picture_NewFromFormat(&format);
-  ASSERT_NE(picture, nullptr);
-  const MemoryRange range = PictureMemory(*picture);
-  const auto begin = reinterpret_cast<uintptr_t>(range.begin);
-  const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-  EXPECT_EQ(begin % page, 0u);
-  EXPECT_EQ(range.size % page, 0u);
-  for (int i = 0; i < picture->i_planes; ++i) {
-    const plane_t& plane = picture->p[i];
-    const auto first = reinterpret_cast<uintptr_t>(plane.p_pixels);
-    EXPECT_GE(first, begin) << i;
-    EXPECT_LE(first + size_t(plane.i_pitch) * size_t(plane.i_lines), begin + range.size) << i;
-  }
-  EXPECT_LT(range.size, 1920u * 1088u * 3u / 2u + 64u * page);  // one block, not more
-
-  // Populating it gives the decoder a picture it never faults on.
-  MemoryPrefault prefault({range});
-  prefault.Wait();
-  EXPECT_EQ(ResidentPages(range.begin, range.size), range.size / page);
-  picture_Release(picture);
-  video_format_Clean(&format);
 }
 
 }  // namespace

@@ -181,6 +181,29 @@ TEST(CairoVideoRenderer, FramesDrawnOnceEachLookAsKeptPicturesDo) {
   }
 }
 
+// Once frames are drawn once each again, straight onto the canvas, the picture kept while
+// one was drawn repeatedly is let go.
+TEST(CairoVideoRenderer, AKeptPictureGoesWhenFramesGoStraightOntoTheCanvasAgain) {
+  Canvas canvas(48, 48);
+  CairoVideoRenderer renderer;
+  const Video frames[3];
+  const auto draw = [&](const Video& video) {
+    return renderer.drawRect(canvas.get(), video.shader(), {0, 0, 16, 16}, {8, 8, 40, 40});
+  };
+  ASSERT_TRUE(draw(frames[0]));
+  ASSERT_TRUE(draw(frames[0]));
+  EXPECT_TRUE(renderer.keepsPicture()) << "a frame drawn again is kept";
+  ASSERT_TRUE(draw(frames[1]));
+  EXPECT_TRUE(renderer.keepsPicture()) << "the frame after a redrawn one is kept too";
+  ASSERT_TRUE(draw(frames[2]));
+  EXPECT_FALSE(renderer.keepsPicture());
+  EXPECT_EQ(Red(canvas.at(14, 14)), kTopLeft);
+  EXPECT_EQ(Red(canvas.at(34, 34)), kBottomRight);
+  ASSERT_TRUE(draw(frames[2]));
+  EXPECT_TRUE(renderer.keepsPicture()) << "drawn again, it is kept anew";
+  EXPECT_EQ(Red(canvas.at(34, 14)), kTopRight);
+}
+
 // A kept picture of several megabytes draws and goes like any other.
 TEST(CairoVideoRenderer, LargeKeptPicturesDrawAndAreReplaced) {
   Canvas canvas(1100, 1100);
