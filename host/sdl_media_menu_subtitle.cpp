@@ -9,6 +9,7 @@
 #include "lector/text_keys.h"
 #include "platform/strict_utf8.h"
 #include "platform/utf8_codec.h"
+#include "subtitles/subtitle_code_page.h"
 #include "subtitles/subtitle_coordination.h"
 #include "subtitles/text_keys.h"
 
@@ -22,6 +23,12 @@ constexpr int kStatePlaying = 2;
 constexpr int kStatePaused = 3;
 
 }  // namespace
+
+void SdlMediaMenu::NameSubtitleCodePage(libvlc_media_player_t* player, const std::wstring& path) const {
+  namespace subtitle_services = player::core::subtitle_services;
+  vlc_lib::SetSubtitleCodePage(player, subtitle_services::SubtitleFileCodePage(
+                                           path, subtitle_services::UiLanguageCodePage(state.settings.sel_lang)));
+}
 
 bool SdlMediaMenu::OpenSubtitle(const std::string& path, SubtitleFileSource source) {
   pendingSubtitle.reset();
@@ -68,6 +75,7 @@ void SdlMediaMenu::attachPendingSubtitle() {
   if (match == nullptr) {
     if (pending.added) return;  // the library has not listed the added file yet
     pending.added = true;
+    NameSubtitleCodePage(pending.player, path);
     if (!vlc_lib::AddSubtitleFile(pending.player, path, false)) {
       pendingSubtitle.reset();
       showMessage(subtitle_keys::kSubtitleLoadError);
@@ -75,6 +83,8 @@ void SdlMediaMenu::attachPendingSubtitle() {
     return;
   }
   if (!match->selected) {
+    // The track's decoder starts now, and reads the page last named.
+    NameSubtitleCodePage(pending.player, path);
     vlc_lib::SelectSubtitleTrack(pending.player, match->id);
     return;
   }

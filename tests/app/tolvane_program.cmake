@@ -49,3 +49,9 @@ add_dependencies(tl_tolvane_in_process_gui_tests TolvaneX)
 tl_add_test(tl_app_command_table_tests LABEL unit
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/command_table_test.cpp
   LINKS tl_app_root)
+
+# Old Polish subtitle files drawn readable.
+tl_add_test(tl_tolvane_subtitle_code_page_gui_tests LABEL gui
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tolvane_subtitle_code_page_gui_test.cpp
+  LINKS tl_tolvane_program_support)
+add_dependencies(tl_tolvane_subtitle_code_page_gui_tests TolvaneX)
