@@ -1,9 +1,11 @@
 // A subtitle file queued for the current player is attached step by step, one step per frame
 // pass: added once the player plays or is paused, selected once the library lists it, and
 // done once its track is the selected one. Then the finished file dialog is handed on.
+#include <cstdio>
 #include <vector>
 
 #include "core/player_state.h"
+#include "core/text_keys.h"
 #include "host/sdl_media_menu.h"
 #include "host/shared_fmx_ui.h"
 #include "lector/text_keys.h"
@@ -101,7 +103,9 @@ void SdlMediaMenu::takeDialogResult() {
   std::optional<FileSelection> selection = fileDialog.Poll();
   if (!selection) return;
   if (!selection->error.empty()) {
-    ui.showMessage(platform::Utf8ToWide(selection->error, platform::Utf8Policy::Replace()), false);
+    // The dialog tool's own words (English) stay in the log.
+    std::fprintf(stderr, "Tolvane: file dialog failed: %s\n", selection->error.c_str());
+    showMessage(player_core::text_keys::kActionError);
   } else if (selection->purpose == FileSelectionPurpose::kVoiceSample ||
              selection->purpose == FileSelectionPurpose::kSaveSnapshot) {
     shell.SpecialFileChosen(*selection);
