@@ -1,4 +1,6 @@
 // The frame loop's pass: a fixed list of steps, each a member of the root.
+#include <cstdio>
+
 #include "host/display_scale.h"
 #include "app/interface_look.h"
 #include "app/root.h"
@@ -78,7 +80,10 @@ void Root::PollMenuBar() {
 
 void Root::ShowLaunchError() {
   const std::string launchError = tl::app::TakeLaunchError(*instanceResult_);
-  if (!launchError.empty()) ui_.showMessage(wide(launchError), false);
+  if (launchError.empty()) return;
+  // The system's words stay in the log.
+  std::fprintf(stderr, "Tolvane: cannot start a new instance: %s\n", launchError.c_str());
+  ui_.showMessage(Text(text_keys::core_keys::kActionError), false);
 }
 
 void Root::PollPlaylistImport() {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <exception>
 #include <stdexcept>
 #include <thread>
@@ -182,7 +183,12 @@ bool MediaOpener::OpenCatchingFailure(const std::string& path, const std::string
   try {
     return OpenProbedMedia(path, location, skipResume_, rememberHistory_);
   } catch (const std::exception& failure) {
-    feedback_.status(Shown(failure.what()));
+    // The failing step's words (the playback library's, in English) stay in the log; the
+    // user reads the program's own text.
+    std::fprintf(stderr, "Tolvane: cannot open %s: %s\n", location.c_str(), failure.what());
+    const bool streaming = player::core::playback_presentation::IsStreamingLocation(WidePath(location));
+    feedback_.status(player_setup::core::Text(&state_.settings, streaming ? player_core::text_keys::kUrlOpenError
+                                                                          : player_core::text_keys::kPasswordReadError));
     return false;
   }
 }

@@ -10,7 +10,9 @@
 #include "platform/desktop/settings_form_helpers.h"
 #include "platform/sandbox_access.h"
 #include "platform/sdl_compat.h"
+#include "platform/utf8_codec.h"
 #include "settings/resume_store.h"
+#include "subtitles/subtitle_code_page.h"
 #include "subtitles/subtitle_coordination.h"
 
 namespace tl::app {
@@ -53,10 +55,16 @@ bool Root::audioOutputAvailable(const std::string& deviceId) { return vlc_lib::H
 bool Root::headphoneMixAvailable() { return HeadphoneMixSupported(); }
 std::unique_ptr<tl::platform::MetalPlayback> Root::createPlayer(const std::string& location,
                                                                 const std::string& deviceId) {
-  auto playback = std::make_unique<tl::platform::MetalPlayback>(mainHost_.metalDevice(), location,
-                                                                commandLine_.edr_output, deviceId,
-                                                                commandLine_.software_decode,
-                                                                commandLine_.require_hardware, state_.level_meter);
+  namespace subtitle_services = player::core::subtitle_services;
+  // The library shows the subtitle named as a local media by itself: it must know its code page.
+  const std::string uiCodePage = subtitle_services::UiLanguageCodePage(state_.settings.sel_lang);
+  const std::string codePage = location.find("://") == std::string::npos
+                                   ? subtitle_services::SubtitleBesideMediaCodePage(tl::platform::NameToWide(location),
+                                                                                    uiCodePage)
+                                   : uiCodePage;
+  auto playback = std::make_unique<tl::platform::MetalPlayback>(
+      mainHost_.metalDevice(), location, commandLine_.edr_output, deviceId, commandLine_.software_decode,
+      commandLine_.require_hardware, state_.level_meter, codePage);
   // What the library's threads bring wakes the loop from its rest (an event SDL queues from
   // any thread).
   if (wakeEvent_ != static_cast<uint32_t>(-1)) {

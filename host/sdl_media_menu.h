@@ -129,6 +129,8 @@ class SdlMediaMenu {
   void toggleSubtitles();
   void chooseAudioOutput(const std::string& id);
   void attachPendingSubtitle();
+  // Tells the player the code page of the subtitle file about to be added or selected.
+  void NameSubtitleCodePage(libvlc_media_player_t* player, const std::wstring& path) const;
   void takeDialogResult();
   void showMessage(const player::platform::KeyedText& text);
   void syncExternalModal();

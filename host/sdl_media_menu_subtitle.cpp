@@ -1,14 +1,17 @@
 // A subtitle file queued for the current player is attached step by step, one step per frame
 // pass: added once the player plays or is paused, selected once the library lists it, and
 // done once its track is the selected one. Then the finished file dialog is handed on.
+#include <cstdio>
 #include <vector>
 
 #include "core/player_state.h"
+#include "core/text_keys.h"
 #include "host/sdl_media_menu.h"
 #include "host/shared_fmx_ui.h"
 #include "lector/text_keys.h"
 #include "platform/strict_utf8.h"
 #include "platform/utf8_codec.h"
+#include "subtitles/subtitle_code_page.h"
 #include "subtitles/subtitle_coordination.h"
 #include "subtitles/text_keys.h"
 
@@ -22,6 +25,12 @@ constexpr int kStatePlaying = 2;
 constexpr int kStatePaused = 3;
 
 }  // namespace
+
+void SdlMediaMenu::NameSubtitleCodePage(libvlc_media_player_t* player, const std::wstring& path) const {
+  namespace subtitle_services = player::core::subtitle_services;
+  vlc_lib::SetSubtitleCodePage(player, subtitle_services::SubtitleFileCodePage(
+                                           path, subtitle_services::UiLanguageCodePage(state.settings.sel_lang)));
+}
 
 bool SdlMediaMenu::OpenSubtitle(const std::string& path, SubtitleFileSource source) {
   pendingSubtitle.reset();
@@ -68,6 +77,7 @@ void SdlMediaMenu::attachPendingSubtitle() {
   if (match == nullptr) {
     if (pending.added) return;  // the library has not listed the added file yet
     pending.added = true;
+    NameSubtitleCodePage(pending.player, path);
     if (!vlc_lib::AddSubtitleFile(pending.player, path, false)) {
       pendingSubtitle.reset();
       showMessage(subtitle_keys::kSubtitleLoadError);
@@ -75,6 +85,8 @@ void SdlMediaMenu::attachPendingSubtitle() {
     return;
   }
   if (!match->selected) {
+    // The track's decoder starts now, and reads the page last named.
+    NameSubtitleCodePage(pending.player, path);
     vlc_lib::SelectSubtitleTrack(pending.player, match->id);
     return;
   }
@@ -91,7 +103,9 @@ void SdlMediaMenu::takeDialogResult() {
   std::optional<FileSelection> selection = fileDialog.Poll();
   if (!selection) return;
   if (!selection->error.empty()) {
-    ui.showMessage(platform::Utf8ToWide(selection->error, platform::Utf8Policy::Replace()), false);
+    // The dialog tool's own words (English) stay in the log.
+    std::fprintf(stderr, "Tolvane: file dialog failed: %s\n", selection->error.c_str());
+    showMessage(player_core::text_keys::kActionError);
   } else if (selection->purpose == FileSelectionPurpose::kVoiceSample ||
              selection->purpose == FileSelectionPurpose::kSaveSnapshot) {
     shell.SpecialFileChosen(*selection);

@@ -1,9 +1,11 @@
 #include "lector/rozozi_zi_get_worker.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <exception>
 #include <optional>
 #include <stdexcept>
+#include <system_error>
 
 #include "lector/lector_subtitle.h"
 #include "lector/movie_export_folder.h"
@@ -305,7 +307,13 @@ void RunRozoziZIGetWorker(RozoziZIRequest request, RozoziZIWorkerPlatform& platf
     QueueSetEnabled(request, names::kBtnRozoziZIMyVoice, true);
   } catch (const std::exception& error) {
     if (platform.IsCancelled(request.media_generation)) return;
-    const std::wstring text = std::wstring(Text(request, keys::kErrorPrefix)) + L" " + platform.Utf8ToWide(error.what());
+    // The job's own failures carry its texts; the system's and the library's words (a
+    // thread or memory refused) stay in the log.
+    const bool own = dynamic_cast<const std::runtime_error*>(&error) != nullptr &&
+                     dynamic_cast<const std::system_error*>(&error) == nullptr;
+    if (!own) std::fprintf(stderr, "Tolvane: voice-over job failed: %s\n", error.what());
+    const std::wstring text = std::wstring(Text(request, keys::kErrorPrefix)) + L" " +
+                              (own ? platform.Utf8ToWide(error.what()) : std::wstring(Text(request, keys::kUnknownError)));
     QueueStatus(request, text, kStatusRed);
     QueueSetEnabled(request, names::kBtnRozoziZIGet, true);
     QueueSetEnabled(request, names::kBtnRozoziZIMyVoice, true);

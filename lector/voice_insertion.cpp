@@ -180,10 +180,10 @@ bool ReplaceFileWhole(const std::wstring& path, const std::vector<uint8_t>& byte
 
 void CheckRemuxResult(const RozoziZIRequest& request, int result) {
   if (result != -1) return;
-  std::string text = WorkerPlatform().WideToUtf8(Text(request, keys::kAiRemuxError));
+  // The library's own words (FFmpeg's, in English) stay in the log.
   const std::string detail = vlc_lib::LastErrorText();
-  if (!detail.empty()) text += ": " + detail;
-  throw std::runtime_error(text);
+  if (!detail.empty()) std::fprintf(stderr, "Tolvane: %s\n", detail.c_str());
+  throw std::runtime_error(WorkerPlatform().WideToUtf8(Text(request, keys::kAiRemuxError)));
 }
 
 std::string MixSegmentErrorText(const RozoziZIRequest& request, unsigned failed, unsigned parts) {

@@ -238,7 +238,8 @@ void MetalPlayback::setWakeup(std::function<void()> wakeup) {
 
 MetalPlayback::MetalPlayback(void* metalDevice, const std::string& mediaUtf8, bool edrOutput,
                              const std::string& audioDeviceId, bool softwareDecode,
-                             bool requireHardware, std::shared_ptr<player_core::PcmLevelMeter> meter)
+                             bool requireHardware, std::shared_ptr<player_core::PcmLevelMeter> meter,
+                             const std::string& subtitleCodePage)
     : impl_(std::make_unique<Impl>(metalDevice, edrOutput)) {
   // A step that throws leaves the rest to the destruction of impl_ (Impl's teardown).
   Impl& impl = *impl_;
@@ -263,6 +264,8 @@ MetalPlayback::MetalPlayback(void* metalDevice, const std::string& mediaUtf8, bo
   }
   vlc_lib::SetSurfaceDisplayCallback(impl.player, Impl::frame, &impl);
   vlc_lib::SetSurfaceOverlayCallback(impl.player, Impl::subtitles, &impl);
+  // Before the media starts, so that the subtitle decoders of its found files read it.
+  if (!subtitleCodePage.empty()) vlc_lib::SetSubtitleCodePage(impl.player, subtitleCodePage);
   libvlc_media_t* media = vlc_lib::CreateMediaForPlayback(impl.instance, mediaUtf8);
   if (media == nullptr) throw std::runtime_error("VLC cannot open media");
   vlc_lib::SetPlayerMedia(impl.player, media);

@@ -147,6 +147,11 @@ void DisableSubtitles(libvlc_media_player_t* player);
 // Adds a file to the current media; true when the library accepts it.
 bool AddSubtitleFile(libvlc_media_player_t* player, const std::wstring& path, bool select);
 bool AddAudioFile(libvlc_media_player_t* player, const std::wstring& path, bool select);
+// The code page ("CP1250", "ISO-8859-2", ...) the text subtitle decoder reads bytes that are no
+// UTF-8 in, for every decoder the player starts from now on: a subtitle track decodes with the
+// page set when it was last selected (UTF-8 lines stay UTF-8 whatever the page). An empty page
+// leaves the library's own (Windows-1252). False without a player or when it refuses.
+bool SetSubtitleCodePage(libvlc_media_player_t* player, const std::string& code_page);
 // The local file behind a track of an added subtitle file; empty otherwise.
 std::wstring GetExternalSubtitleFile(libvlc_media_player_t* player, const std::string& id);
 bool SubtitleTrackMatchesFile(const std::string& id, const std::wstring& path);

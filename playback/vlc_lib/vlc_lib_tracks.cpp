@@ -228,6 +228,10 @@ bool AddAudioFile(libvlc_media_player_t* player, const std::wstring& path, bool 
   return AddSlave(player, path, select, libvlc_media_slave_type_audio);
 }
 
+bool SetSubtitleCodePage(libvlc_media_player_t* player, const std::string& code_page) {
+  return core::SetPlayerString(player, "subsdec-encoding", code_page);
+}
+
 std::wstring GetExternalSubtitleFile(libvlc_media_player_t* player, const std::string& id) {
   if (player == nullptr || !IsExternalTrackId(id)) return {};
   libvlc_media_t* media = libvlc_media_player_get_media(player);

@@ -26,6 +26,18 @@ using namespace std::chrono_literals;
 using test::WaitUntil;
 using test::WhitePixels;
 
+// Pixels of the light grey a cue is drawn in, antialiased at the picture's small size.
+int LightPixels(const test::Screenshot& shot) {
+  int n = 0;
+  for (int y = 0; y < shot.height; ++y) {
+    for (int x = 0; x < shot.width; ++x) {
+      const uint32_t rgb = shot.at(x, y);
+      n += (rgb >> 16 & 0xFF) > 150 && (rgb >> 8 & 0xFF) > 150 && (rgb & 0xFF) > 150;
+    }
+  }
+  return n;
+}
+
 bool Bluish(uint32_t rgb) { return (rgb >> 16 & 0xFF) < 80 && (rgb >> 8 & 0xFF) < 80 && (rgb & 0xFF) > 180; }
 
 class TolvaneNames : public ::testing::Test {
@@ -39,6 +51,11 @@ class TolvaneNames : public ::testing::Test {
   test::WindowGeometry StatusLine() const {
     const auto g = Geometry();
     return {g.x + 10, g.y + 42, 520, 50};
+  }
+  // Where a cue is drawn over the picture, above the bottom panel.
+  test::WindowGeometry CueArea() const {
+    const auto g = Geometry();
+    return {g.x + g.width / 5, g.y + g.height * 3 / 5, g.width * 3 / 5, g.height * 3 / 10};
   }
   bool PictureIsBlue() const {
     return WaitUntil([&] {
@@ -160,6 +177,39 @@ TEST_F(TolvaneNames, TheNextEpisodeInAFolderNamedWithTheByteFFFollows) {
                 first);
   MakeFile(first.parent_path() / "Show\xff S01E02.mkv");
   ExpectBluePictureThenEnd(home_, {"--media", first.string()}, "the second episode plays after the first");
+}
+
+// The names a file system holds that are no UTF-8, each as a movie's name and as the name of a
+// subtitle added beside an ordinary movie: the program starts, plays the picture, shows the
+// cue and ends when asked.
+TEST_F(TolvaneNames, NamesThatAreNoUtf8PlayAndShowTheirSubtitle) {
+  const struct {
+    const char* what;
+    std::string stem;
+  } names[] = {
+      {"the bytes FF FE", "\xff\xfe"},
+      {"Windows-1250 (\"\xc5\x81\xc3\xb3" "d\xc5\xba\")", "\xa3\xf3" "d\x9f"},
+      {"an overlong \"/\"", "a\xc0\xaf" "b"},
+      {"an encoded surrogate", "s\xed\xa0\x80"},
+  };
+  test::TempDir media;
+  const fs::path ordinary = media.path() / "film.mkv";
+  MakeFile(ordinary);
+  for (const auto& name : names) {
+    const fs::path movie = media.path() / (name.stem + ".mkv");
+    MakeFile(movie);
+    ExpectBluePictureThenEnd(home_, {"--media", movie.string()}, name.what);
+
+    const fs::path subtitle = media.path() / (name.stem + ".srt");
+    std::ofstream(subtitle) << "1\n00:00:00,000 --> 00:00:30,000\nNapis z nazwy\n\n";
+    auto run = Start(home_, {"--media", ordinary.string(), "--subtitle", subtitle.string()});
+    ASSERT_FALSE(window_.empty()) << name.what;
+    EXPECT_TRUE(PictureIsBlue()) << name.what;
+    EXPECT_TRUE(WaitUntil([&] { return LightPixels(test::Shoot(CueArea())) > 50; }))
+        << name.what << ": the subtitle shows";
+    run->Terminate();
+    EXPECT_EQ(run->WaitExit(), 0) << name.what;
+  }
 }
 
 // A settings folder named with a byte that is no UTF-8 ("--config-dir") holds the settings.

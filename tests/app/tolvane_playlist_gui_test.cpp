@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/app/screen_text.h"
 #include "tests/app/tolvane_program.h"
 #include "tests/support/generated_media.h"
 #include "tests/support/private_xvfb.h"
@@ -66,27 +67,7 @@ constexpr int kSaveX = 501;
 constexpr int kTitlePoints = 13;
 constexpr int kMessagePoints = 15;
 
-// The width of the pixels brighter than `threshold` in every channel; 0 when none.
-int InkWidth(const test::Screenshot& shot, uint32_t threshold = 200) {
-  int left = shot.width, right = -1;
-  for (int y = 0; y < shot.height; ++y) {
-    for (int x = 0; x < shot.width; ++x) {
-      const uint32_t rgb = shot.at(x, y);
-      if ((rgb >> 16 & 0xFF) > threshold && (rgb >> 8 & 0xFF) > threshold && (rgb & 0xFF) > threshold) {
-        left = std::min(left, x);
-        right = std::max(right, x);
-      }
-    }
-  }
-  return right < 0 ? 0 : right - left + 1;
-}
-
-// The width of the ink of `text` in the forms' font at that size.
-int RenderedWidth(const std::string& text, int points) {
-  const auto out = test::RunProcess({"convert", "-font", "DejaVu-Sans", "-pointsize", std::to_string(points),
-                                     "label:" + text, "-trim", "-format", "%w", "info:"});
-  return std::atoi(out.output.c_str());
-}
+using test::InkWidth;
 
 class TolvanePlaylist : public ::testing::Test {
  protected:
@@ -114,8 +95,7 @@ class TolvanePlaylist : public ::testing::Test {
   }
   // Ink as wide as `text` at that size (within a few pixels).
   bool Shows(const Area& area, const std::string& text, int points) const {
-    const int expected = RenderedWidth(text, points);
-    return std::abs(InkWidth(Shoot(area)) - expected) <= 2 + expected / 25;
+    return test::InkAsWideAs(Shoot(area), text, points);
   }
   uint32_t Centre() const {
     const test::WindowGeometry window = test::GeometryOf(window_);

@@ -1,7 +1,7 @@
 # The real program: its command line without a display, and whole starts under a private X
 # server (labelled gui).
 add_library(tl_tolvane_program_support STATIC ${CMAKE_CURRENT_LIST_DIR}/tolvane_program.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/form_probe.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/form_probe.cpp ${CMAKE_CURRENT_LIST_DIR}/screen_text.cpp)
 target_compile_options(tl_tolvane_program_support PRIVATE ${TL_WARNINGS})
 target_link_libraries(tl_tolvane_program_support PUBLIC tl_test_support)
 
@@ -63,3 +63,15 @@ tl_add_test(tl_tolvane_stored_files_gui_tests LABEL gui
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tolvane_stored_files_gui_test.cpp
   LINKS tl_tolvane_program_support)
 add_dependencies(tl_tolvane_stored_files_gui_tests TolvaneX)
+
+# Failures told in the program's own words, in the interface language.
+tl_add_test(tl_tolvane_failure_texts_gui_tests LABEL gui
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tolvane_failure_texts_gui_test.cpp
+  LINKS tl_tolvane_program_support)
+add_dependencies(tl_tolvane_failure_texts_gui_tests TolvaneX)
+
+# Old Polish subtitle files drawn readable.
+tl_add_test(tl_tolvane_subtitle_code_page_gui_tests LABEL gui
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tolvane_subtitle_code_page_gui_test.cpp
+  LINKS tl_tolvane_program_support)
+add_dependencies(tl_tolvane_subtitle_code_page_gui_tests TolvaneX)

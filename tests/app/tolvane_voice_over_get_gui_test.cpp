@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/app/screen_text.h"
 #include "tests/app/tolvane_program.h"
 #include "tests/app/tolvane_voice_over_fixture.h"
 #include "tests/lector/fake_voice_service.h"
@@ -102,12 +103,7 @@ std::vector<InkLine> InkLines(const test::Screenshot& shot, int threshold = 100)
   return lines;
 }
 
-// The width of the ink of `text` in the forms' font at that size.
-int RenderedWidth(const std::string& text, double points) {
-  const auto out = test::RunProcess({"convert", "-font", "DejaVu-Sans", "-pointsize", std::to_string(points),
-                                     "label:" + text, "-trim", "-format", "%w", "info:"});
-  return std::atoi(out.output.c_str());
-}
+using test::RenderedWidth;
 
 // Files of the voice-over's private folders under `temp`.
 std::vector<std::string> PrivateFiles(const fs::path& temp) {

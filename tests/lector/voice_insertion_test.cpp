@@ -181,7 +181,12 @@ TEST_F(VoiceInsertionTest, ACancelOrAFailingStepLeavesNoWorkFile) {
     worker_.cancel_on_status = c.cancel_on;
     request_.audio_track_index = c.audio_track;
     const auto updates = Run(1);
-    EXPECT_TRUE(LastStatus(updates).starts_with(c.status)) << LastStatus(updates);
+    // A failure is told in the program's own words alone, without the library's.
+    if (*c.cancel_on == L'\0') {
+      EXPECT_EQ(LastStatus(updates), c.status);
+    } else {
+      EXPECT_TRUE(LastStatus(updates).starts_with(c.status)) << LastStatus(updates);
+    }
     EXPECT_EQ(FilesIn(dir_.path()), kept) << "only the whole voice stays beside the movie";
     EXPECT_TRUE(fs::is_empty(scope_.path()));
   }

@@ -1,0 +1,35 @@
+// The code page of a subtitle file's text, named for the playback library's text subtitle
+// decoder: told nothing, it reads every byte that is no UTF-8 as Windows-1252, and old Polish
+// subtitles ("Łódź" in Windows-1250 or ISO-8859-2) come out as "£ódŸ".
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace player::core::subtitle_services {
+
+// How much of a file decides its code page.
+inline constexpr size_t kSubtitleCodePageProbeBytes = 256 * 1024;
+
+// The Windows code page that old subtitles for the UI language (by its name: "Polski",
+// "russian", ...; ASCII case ignored) are written in; "CP1252" for a name not known.
+std::string UiLanguageCodePage(std::wstring_view ui_name);
+
+// The code page of these bytes, the start of a subtitle file (cut at most
+// kSubtitleCodePageProbeBytes in): "UTF-8" for a byte-order mark or UTF-8 text; else, when
+// `fallback` is Windows-1250, "ISO-8859-2" for text that uses that code page's own bytes
+// for "ą", "ś", "ź" and their capitals and none of the bytes 80 to 9F, which it leaves to
+// control characters; else `fallback`.
+std::string SubtitleCodePage(std::string_view bytes, std::string_view fallback);
+
+// SubtitleCodePage of the file's first bytes; `fallback` when it cannot be read. Reads the
+// disk; any thread.
+std::string SubtitleFileCodePage(const std::wstring& path, std::string_view fallback);
+
+// The code page of the subtitle named as the local media (the first of the subtitle
+// extensions that names a file; the one the playback library finds and shows by itself);
+// `fallback` when there is none. Reads the disk; any thread.
+std::string SubtitleBesideMediaCodePage(const std::wstring& media_path, std::string_view fallback);
+
+}  // namespace player::core::subtitle_services

@@ -1,0 +1,123 @@
+// The real program, under a private X server with a window manager, shows old Polish subtitle
+// files readable: a Windows-1250 or ISO-8859-2 subtitle, found beside the movie by the playback
+// library or added by the program, is drawn exactly as the same text in UTF-8 is, where the
+// library left to itself draws "£ódŸ" for "Łódź".
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/app/form_probe.h"
+#include "tests/app/tolvane_program.h"
+#include "tests/support/generated_media.h"
+#include "tests/support/private_xvfb.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using test::WaitUntil;
+
+// One cue over the whole clip, in each encoding.
+constexpr char kUtf8Text[] = "Łódź, Kraków, Gdańsk, Świętość";
+constexpr char kWindows1250Text[] = "\xA3\xF3" "d\x9F, Krak\xF3w, Gda\xF1sk, \x8Cwi\xEAto\x9C\xE6";
+constexpr char kIso88592Text[] = "\xA3\xF3" "d\xBC, Krak\xF3w, Gda\xF1sk, \xA6wi\xEAto\xB6\xE6";
+
+std::string SubRip(const std::string& text) { return "1\r\n00:00:00,000 --> 00:00:30,000\r\n" + text + "\r\n\r\n"; }
+
+fs::path GreyClip() {
+  return test::GeneratedMedia("tolvane_grey_30s.mkv", {"-f", "lavfi", "-i", "color=c=0x303030:s=320x180:r=25:d=30",
+                                                       "-c:v", "libx264", "-preset", "veryfast", "-pix_fmt",
+                                                       "yuv420p"});
+}
+
+// How the subtitle reaches the playback.
+enum class Way { kBesideTheMovie, kAdded };
+
+class TolvaneSubtitleCodePage : public ::testing::Test {
+ protected:
+  // The lower part of the picture, where the cue is drawn, once it shows and stands still.
+  std::optional<test::Screenshot> Cue(Way way, const std::string& text, const std::string& what) {
+    const fs::path folder = media_.path() / what;
+    fs::create_directories(folder / "napisy");
+    const fs::path movie = folder / "film.mkv";
+    fs::copy_file(GreyClip(), movie);
+    std::vector<std::string> arguments = {"--media", movie.string()};
+    if (way == Way::kBesideTheMovie) {
+      std::ofstream(folder / "film.srt", std::ios::binary) << SubRip(text);
+    } else {
+      const fs::path subtitle = folder / "napisy" / "napisy.srt";
+      std::ofstream(subtitle, std::ios::binary) << SubRip(text);
+      arguments.insert(arguments.end(), {"--subtitle", subtitle.string()});
+    }
+    fs::create_directories(home_.settings_folder());
+    std::ofstream(home_.settings_folder() / "SettingsX.ini") << "[General]\r\nSelLang=Polski\r\n";
+    std::string window;
+    auto run = test::StartWithMainWindow(home_, arguments, window);
+    if (window.empty()) return std::nullopt;
+    std::optional<test::Screenshot> steady;
+    WaitUntil([&] {
+      const test::WindowGeometry client = test::ClientArea(window);
+      const test::WindowGeometry lower{client.x, client.y + client.height / 2, client.width, client.height / 2};
+      const test::Screenshot first = test::Shoot(lower);
+      std::this_thread::sleep_for(300ms);
+      const test::Screenshot second = test::Shoot(lower);
+      if (test::WhitePixels(second) < 100 || first.rgb != second.rgb) return false;
+      steady = second;
+      return true;
+    });
+    run->Terminate();
+    EXPECT_EQ(run->WaitExit(), 0) << what;
+    return steady;
+  }
+
+  // The share of pixels that differ, in thousandths.
+  static int Difference(const test::Screenshot& a, const test::Screenshot& b) {
+    if (a.width != b.width || a.height != b.height) return 1000;
+    int differing = 0;
+    for (int y = 0; y < a.height; ++y) {
+      for (int x = 0; x < a.width; ++x) differing += a.at(x, y) != b.at(x, y);
+    }
+    return static_cast<int>(static_cast<int64_t>(differing) * 1000 / (static_cast<int64_t>(a.width) * a.height));
+  }
+
+  test::PrivateXvfb x_{1280, 800};
+  test::WindowManager wm_;
+  test::TolvaneHome home_;
+  test::TempDir media_;
+};
+
+TEST_F(TolvaneSubtitleCodePage, OldPolishSubtitlesAreDrawnAsTheirUtf8Text) {
+  const struct {
+    Way way;
+    const char* what;
+  } ways[] = {{Way::kBesideTheMovie, "beside"}, {Way::kAdded, "added"}};
+  const struct {
+    const char* what;
+    const char* text;
+  } encodings[] = {{"windows-1250", kWindows1250Text}, {"iso-8859-2", kIso88592Text}};
+  for (const auto& way : ways) {
+    const auto reference = Cue(way.way, kUtf8Text, std::string(way.what) + "-utf-8");
+    ASSERT_TRUE(reference.has_value()) << way.what << ": the UTF-8 cue shows";
+    for (const auto& encoding : encodings) {
+      const std::string what = std::string(way.what) + "-" + encoding.what;
+      const auto shown = Cue(way.way, encoding.text, what);
+      ASSERT_TRUE(shown.has_value()) << what << ": a cue shows";
+      const int difference = Difference(*shown, *reference);
+      if (difference > 2) {
+        const fs::path folder = fs::temp_directory_path();
+        shown->SavePng(folder / ("tolvane_cue_" + what + ".png"));
+        reference->SavePng(folder / ("tolvane_cue_" + std::string(way.what) + "-utf-8.png"));
+        ADD_FAILURE() << what << ": the cue differs from its UTF-8 text in " << difference
+                      << "/1000 of its pixels; see tolvane_cue_*.png in " << folder;
+      }
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,86 @@
+#include "subtitles/subtitle_code_page.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/utf8_codec.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using player::core::subtitle_services::kSubtitleCodePageProbeBytes;
+using player::core::subtitle_services::SubtitleBesideMediaCodePage;
+using player::core::subtitle_services::SubtitleCodePage;
+using player::core::subtitle_services::SubtitleFileCodePage;
+using player::core::subtitle_services::UiLanguageCodePage;
+
+constexpr char kCue[] = "1\r\n00:00:01,000 --> 00:00:02,000\r\n";
+
+TEST(SubtitleCodePage, TellsTheOldPolishPagesApartAndKeepsUtf8) {
+  const struct {
+    const char* what;
+    std::string text;
+    const char* fallback;
+    const char* page;
+  } cases[] = {
+      {"UTF-8", "Łódź, Kraków, Gdańsk, Świętość", "CP1250", "UTF-8"},
+      {"plain ASCII", "Lodz", "CP1250", "UTF-8"},
+      {"UTF-8 with a byte-order mark", "\xEF\xBB\xBF" + std::string(kCue) + "\xC5\x81\xC3\xB3""d\xC5\xBA", "CP1250",
+       "UTF-8"},
+      {"UTF-16 with a byte-order mark", std::string("\xFF\xFE\x41\x01", 4), "CP1250", "UTF-8"},
+      {"Windows-1250", "\xA3\xF3""d\x9F, Krak\xF3w, Gda\xF1sk", "CP1250", "CP1250"},
+      {"Windows-1250 without \xC5\x9B or \xC5\xBA", "\xA3\xF3""d\xEA, b\xB9""d\xBC", "CP1250", "CP1250"},
+      {"ISO-8859-2", "\xA3\xF3""d\xBC, Krak\xF3w, Gda\xF1sk, \xA6wi\xEAto\xB6\xE6 \xB1", "CP1250", "ISO-8859-2"},
+      {"ISO-8859-2 under a western language", "\xA3\xF3""d\xBC", "CP1252", "CP1252"},
+      {"Windows-1251 under Russian", "\xCF\xF0\xE8\xE2\xE5\xF2", "CP1251", "CP1251"},
+      {"an overlong form is no UTF-8", "a\xC0\xAF", "CP1250", "CP1250"},
+      {"an encoded surrogate is no UTF-8", "a\xED\xA0\x80", "CP1250", "CP1250"},
+  };
+  for (const auto& c : cases) {
+    // A byte-order mark stands first; any other text follows a cue's number and times.
+    const bool marked = c.text.starts_with("\xEF\xBB\xBF") || c.text.starts_with("\xFF\xFE");
+    EXPECT_EQ(SubtitleCodePage(marked ? c.text : kCue + c.text, c.fallback), c.page) << c.what;
+  }
+}
+
+// Only the probe's length decides: a UTF-8 letter cut by its end is still UTF-8, and bytes
+// past it are not read.
+TEST(SubtitleCodePage, ALongFileIsJudgedByItsStart) {
+  std::string text(kSubtitleCodePageProbeBytes - 1, 'a');
+  text += "\xC5\x81";
+  EXPECT_EQ(SubtitleCodePage(text, "CP1250"), "UTF-8");
+  EXPECT_EQ(SubtitleCodePage(text + "\xA3", "CP1250"), "UTF-8");
+  text[10] = '\x9F';
+  EXPECT_EQ(SubtitleCodePage(text, "CP1250"), "CP1250");
+}
+
+TEST(SubtitleCodePage, TheUiLanguageNamesItsPage) {
+  const struct {
+    const wchar_t* ui_name;
+    const char* page;
+  } cases[] = {
+      {L"Polski", "CP1250"},   {L"polski", "CP1250"},  {L"cesky", "CP1250"},  {L"russian", "CP1251"},
+      {L"greek", "CP1253"},    {L"english", "CP1252"}, {L"german", "CP1252"}, {L"chinese-traditional", "CP950"},
+      {L"klingon", "CP1252"},  {L"", "CP1252"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(UiLanguageCodePage(c.ui_name), c.page) << std::wstring(c.ui_name).size();
+}
+
+std::wstring Wide(const std::filesystem::path& path) { return tl::platform::NameToWide(path.string()); }
+
+TEST(SubtitleCodePage, FilesAreReadByTheirBytes) {
+  test::TempDir dir;
+  const auto iso = dir.Write("film\xFF.srt", std::string(kCue) + "\xA3\xF3""d\xBC \xB6\xB1");
+  EXPECT_EQ(SubtitleFileCodePage(Wide(iso), "CP1250"), "ISO-8859-2");
+  EXPECT_EQ(SubtitleFileCodePage(Wide(dir.path() / "missing.srt"), "CP1250"), "CP1250");
+
+  // The subtitle named as the movie, which the playback library finds by itself.
+  dir.Write("film\xFF.mkv", "");
+  EXPECT_EQ(SubtitleBesideMediaCodePage(Wide(dir.path() / "film\xFF.mkv"), "CP1250"), "ISO-8859-2");
+  dir.Write("other.mkv", "");
+  EXPECT_EQ(SubtitleBesideMediaCodePage(Wide(dir.path() / "other.mkv"), "CP1251"), "CP1251");
+}
+
+}  // namespace
