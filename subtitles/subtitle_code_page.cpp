@@ -69,6 +69,23 @@ bool LooksLikeIso88592(std::string_view bytes) {
   return iso_letters > windows_letters;
 }
 
+// Old Central European text read under a western language: bytes that are Polish letters in
+// Windows-1250 or ISO-8859-2 ("ą", "ł", "ź", "Ą", "Ź", "ś") but in Windows-1252 only signs
+// no subtitle uses ("¹", "³", "Ÿ", "¥", "±", "¶", "¼") or nothing. Two of them decide; "£",
+// "ê", "¿" and "œ" are left out, being western text's own.
+bool LooksCentralEuropean(std::string_view bytes) {
+  size_t letters = 0;
+  for (const char c : bytes) {
+    switch (static_cast<unsigned char>(c)) {
+      case 0x8F: case 0x9F: case 0xA5: case 0xB1: case 0xB3: case 0xB6: case 0xB9: case 0xBC:
+        if (++letters == 2) return true;
+        break;
+      default: break;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 std::string UiLanguageCodePage(std::wstring_view ui_name) {
@@ -86,6 +103,7 @@ std::string SubtitleCodePage(std::string_view bytes, std::string_view fallback) 
   const bool cut = bytes.size() >= kSubtitleCodePageProbeBytes;
   if (cut) bytes = bytes.substr(0, kSubtitleCodePageProbeBytes);
   if (StartsWithByteOrderMark(bytes) || IsUtf8(bytes, cut)) return "UTF-8";
+  if (fallback == kWestern && LooksCentralEuropean(bytes)) fallback = kCentralEuropean;
   if (fallback == kCentralEuropean && LooksLikeIso88592(bytes)) return "ISO-8859-2";
   return std::string(fallback);
 }

@@ -17,10 +17,12 @@ inline constexpr size_t kSubtitleCodePageProbeBytes = 256 * 1024;
 std::string UiLanguageCodePage(std::wstring_view ui_name);
 
 // The code page of these bytes, the start of a subtitle file (cut at most
-// kSubtitleCodePageProbeBytes in): "UTF-8" for a byte-order mark or UTF-8 text; else, when
-// `fallback` is Windows-1250, "ISO-8859-2" for text that uses that code page's own bytes
-// for "ą", "ś", "ź" and their capitals and none of the bytes 80 to 9F, which it leaves to
-// control characters; else `fallback`.
+// kSubtitleCodePageProbeBytes in): "UTF-8" for a byte-order mark or UTF-8 text. Else, when
+// `fallback` is Windows-1252 but the text holds Polish letters that page has only signs for
+// ("¹", "³", "Ÿ", ...), Windows-1250 stands for it. Then, when `fallback` is Windows-1250,
+// "ISO-8859-2" for text that uses that code page's own bytes for "ą", "ś", "ź" and their
+// capitals and none of the bytes 80 to 9F, which it leaves to control characters; else
+// `fallback`.
 std::string SubtitleCodePage(std::string_view bytes, std::string_view fallback);
 
 // SubtitleCodePage of the file's first bytes; `fallback` when it cannot be read. Reads the
