@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "platform/file_url.h"
 #include "platform/iconv_ini_value.h"
 #include "settings/ini_file.h"
 #include "settings/settings_keys.h"
@@ -51,6 +52,15 @@ std::vector<std::wstring> Savable(const std::vector<std::wstring>& list) {
   std::vector<std::wstring> kept;
   for (const auto& entry : list) {
     if (!HasLineBreak(entry)) kept.push_back(entry);
+  }
+  return kept;
+}
+
+// A path with a line break is kept as its "file:" URL, when it has one.
+std::vector<std::wstring> SavablePaths(const std::vector<std::wstring>& list) {
+  std::vector<std::wstring> kept;
+  for (const auto& entry : list) {
+    if (!HasLineBreak(entry) || !player::platform::FileUrlOfName(entry).empty()) kept.push_back(entry);
   }
   return kept;
 }
@@ -110,9 +120,10 @@ void RunIniFuzzInput(const uint8_t* data, size_t size) {
   player_setup::core::detail::ParseIniBytes(services, text, reread);
   player_setup::State second;
   player_setup::core::ReadSettingsKeys(services, reread, second);
-  // Values holding a line break are not saved, by design; everything else comes back.
+  // Values holding a line break are not saved, by design, except paths, which are stored as
+  // their "file:" URLs; everything else comes back.
   Require(second.sel_lang == Savable(state.sel_lang) &&
-              second.recent_files == Savable(state.recent_files) &&
+              second.recent_files == SavablePaths(state.recent_files) &&
               second.url_history == Savable(state.url_history) &&
               second.sub_os_pass == Savable(state.sub_os_pass),
           "a saved record reads back differently");
