@@ -362,7 +362,8 @@ TEST_F(SdlMediaMenuTest, DialogResultsGoWhereTheirPurposeSays) {
   menu->Execute("MOpenAudio");
   CompleteDialog({}, "No file dialog is available");
   menu->Poll();
-  EXPECT_EQ(MessageText(), L"No file dialog is available");
+  // The program's own text; the dialog's reason goes only to the log.
+  EXPECT_EQ(MessageText(), L"Nie udało się wykonać wybranej akcji");
   EXPECT_EQ(opened.size(), 1u);
   ui->closeMessage();
 
