@@ -60,6 +60,7 @@ struct vout_display_sys_t {
   picture_pool_t* pool = nullptr;
   std::unique_ptr<PixelBufferPool> buffers;
   mtime_t shown_date = VLC_TS_INVALID;  // of the last picture handed on
+  const picture_t* shown_picture = nullptr;  // compared only, never used
 };
 
 namespace {
@@ -183,12 +184,15 @@ void Display(vout_display_t* vd, picture_t* picture, subpicture_t* subpicture) {
   vout_display_sys_t* sys = vd->sys;
   // The core shows the last picture again every 80 ms while paused, for the on-screen texts
   // it would blend in (ours come apart, through Prepare): handing it on again would have
-  // the application redraw an unchanged window a dozen times a second.
-  if (picture->date > VLC_TS_INVALID && picture->date == sys->shown_date) {
+  // the application redraw an unchanged window a dozen times a second. Only the very picture
+  // shown last is the same: a paused seek brings another picture, which may carry the same
+  // date.
+  if (picture == sys->shown_picture && picture->date > VLC_TS_INVALID && picture->date == sys->shown_date) {
     picture_Release(picture);
     if (subpicture != nullptr) subpicture_Delete(subpicture);
     return;
   }
+  sys->shown_picture = picture;
   sys->shown_date = picture->date;
   const video_format_t upright = UprightSource(vd);
   PixelBufferRef buffer;
