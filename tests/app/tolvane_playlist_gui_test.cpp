@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "tests/app/screen_text.h"
+#include "tests/app/form_probe.h"
 #include "tests/app/tolvane_program.h"
 #include "tests/support/generated_media.h"
 #include "tests/support/private_xvfb.h"
@@ -134,13 +135,14 @@ class TolvanePlaylist : public ::testing::Test {
   // The add button's menu, then "Dodaj listę odtwarzania…", which asks for the file.
   bool AddPlaylistThroughTheDialog(const fs::path& file) const {
     Choose(file);
-    return DialogAskedAfter([&] {
-      const auto menu = test::PopupOpenedBy([&] { Click(kAddX, kToolbarY); });
-      if (!menu) return;
-      test::RunProcess({"xdotool", "mousemove", std::to_string(menu->x + menu->width / 3),
-                        std::to_string(menu->y + test::kMenuPadding + test::kMenuRowHeight + test::kMenuRowHeight / 2),
-                        "click", "1"});
+    const size_t asked = DialogsAsked();
+    // The add button's menu, found by its nodes; pressed again only when a busy machine lost
+    // the click and no menu came for half a minute.
+    const bool menu = WaitUntil([&] {
+      return test::ClickNode(window_, "PlaylistAdd") &&
+             WaitUntil([&] { return test::NodeShown(window_, "PlaylistAddList"); }, 30s);
     });
+    return menu && test::ClickNode(window_, "PlaylistAddList") && WaitUntil([&] { return DialogsAsked() > asked; });
   }
   int RowInk() const { return test::WhitePixels(Shoot(kPlaylistRows)); }
 
