@@ -94,6 +94,9 @@ std::string PathFromLocalFileURL(const std::string& text) {
 std::wstring FileUrlOfName(std::wstring_view path) {
   const std::string bytes = tl::platform::WideToName(path);
   if (bytes.empty() || bytes.front() != '/' || bytes.find('\0') != std::string::npos) return {};
+  // A file's name never ends in "/", and the URL's reading drops such an end: that location
+  // would not come back as itself.
+  if (bytes.size() > 1 && bytes.back() == '/') return {};
   return tl::platform::NameToWide(FileUrlFromPath(bytes));
 }
 

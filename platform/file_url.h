@@ -29,7 +29,7 @@ std::string PathFromLocalFileURL(const std::string& text);
 // The same two for a name held as wide text, whose kept bytes (U+DC80 to U+DCFF,
 // platform/utf8_codec.h) stand for bytes that are no UTF-8: a path written where a line
 // ends the value reads back as itself this way, line breaks and such bytes included.
-// Empty for a path that is not absolute, holds a NUL or does not convert.
+// Empty for a path that is not absolute, holds a NUL, ends in "/" or does not convert.
 std::wstring FileUrlOfName(std::wstring_view path);
 // The name of the file a local "file:" URL stands for; none for any other text.
 std::optional<std::wstring> NameOfLocalFileUrl(std::wstring_view url);

@@ -62,7 +62,9 @@ TEST(FileUrl, NamesWithLineBreaksOrKeptBytesComeBackAsThemselves) {
     EXPECT_EQ(FileUrlOfName(c.name), c.url);
     EXPECT_EQ(NameOfLocalFileUrl(c.url), c.name);
   }
-  for (const std::wstring& no : {std::wstring(L"relative\n.mkv"), std::wstring(L"/m/a\0b", 6), std::wstring()})
+  // A name ending in "/" would come back without it.
+  for (const std::wstring& no :
+       {std::wstring(L"relative\n.mkv"), std::wstring(L"/m/a\0b", 6), std::wstring(), std::wstring(L"/m/a\nb/")})
     EXPECT_EQ(FileUrlOfName(no), L"");
   for (const wchar_t* no : {L"/m/a.mkv", L"http://h/a.mkv", L"file://server/a.mkv", L"file:///m/a%00b", L""})
     EXPECT_FALSE(NameOfLocalFileUrl(no).has_value()) << no;
