@@ -27,6 +27,7 @@
 #include "host/startup_window_size.h"
 #include "platform/desktop/application_icon.h"
 #include "platform/desktop/system_fonts.h"
+#include "platform/sdl_compat_x11.h"
 #include "platform/sandbox_access.h"
 #include "platform/sdl_compat.h"
 #include "platform/utf8_codec.h"
@@ -113,6 +114,7 @@ Root::SdlVideo::SdlVideo() {
     SDL_Quit();
     throw DisplayUnavailable(text);
   }
+  tl::sdlcompat::KeepRunningOnX11Errors();
 }
 Root::SdlVideo::~SdlVideo() { SDL_Quit(); }
 

@@ -20,7 +20,20 @@ bool X11Info(SDL_Window* window, SDL_SysWMinfo& info) {
 // window behaviour compares ratios with.
 constexpr long kAspectDenominator = 10000;
 
+int NoteX11Error(Display* display, XErrorEvent* error) {
+  char text[128] = "";
+  XGetErrorText(display, error->error_code, text, sizeof text);
+  SDL_LogWarn(SDL_LOG_CATEGORY_VIDEO, "X error: %s (request %d.%d, resource 0x%lx)", text, error->request_code,
+              error->minor_code, error->resourceid);
+  return 0;
+}
+
 }  // namespace
+
+void KeepRunningOnX11Errors() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver != nullptr && SDL_strcmp(driver, "x11") == 0) XSetErrorHandler(NoteX11Error);
+}
 
 uint64_t X11WindowId(SDL_Window* window) {
   SDL_SysWMinfo info;

@@ -1,7 +1,8 @@
 // What SDL3 does for a window through the X server that SDL2 leaves to us: the window's X11
 // id, the size hints (minimum size and aspect ratio) that SDL3's SDL_SetWindowAspectRatio
-// sets, the pointer's state as the server has it now, and the end of a window manager's drag. The only place besides sdl_compat.cpp that speaks Xlib to
-// SDL's windows. Main thread.
+// sets, the pointer's state as the server has it now, the end of a window manager's drag, and
+// X errors that do not end the program. The only place besides sdl_compat.cpp that speaks
+// Xlib to SDL's windows. Main thread.
 #pragma once
 
 #include <cstdint>
@@ -35,5 +36,11 @@ bool X11PointerState(SDL_Window* window, int32_t* x, int32_t* y, bool* left_held
 // a release that came before the manager took the pointer never reaches it. A manager with
 // no such move running ignores it. False for a null window or one of another video driver.
 bool X11CancelWindowManagerDrag(SDL_Window* window);
+
+// Once SDL's video runs on X11: an X protocol error is noted in the log and the program goes
+// on. Xlib's own handler, which SDL2 chains to, ends the process on any error, and errors
+// come back late for requests on windows that went meanwhile (a drop's source, a menu just
+// closed), so a user's quick hands could end the player. Nothing for another video driver.
+void KeepRunningOnX11Errors();
 
 }  // namespace tl::sdlcompat

@@ -90,7 +90,9 @@ struct State {
 };
 
 std::mutex g_registry_mutex;  // guards g_registry; never held together with a state mutex
-std::map<libvlc_media_player_t*, std::shared_ptr<State>> g_registry;
+// Never destroyed: when the process ends by exit() on a thread of its own (Xlib does so when
+// the display is lost), the players' threads still run, and destroying them aborts.
+auto& g_registry = *new std::map<libvlc_media_player_t*, std::shared_ptr<State>>();
 
 std::shared_ptr<State> Find(libvlc_media_player_t* player) {
   if (player == nullptr) return nullptr;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/sdl_compat.h"
+#include "platform/sdl_compat_x11.h"
 #include "tests/support/x11_sdl_video.h"
 
 // Last: it brings Xlib's macros (None, Bool, Status), which nothing above should see.
@@ -71,6 +72,25 @@ TEST(SdlCompatX11, ATitleBeyondAsciiReachesTheWindowManagerAsUtf8) {
     EXPECT_EQ(property.bytes, title) << name;
   }
   EXPECT_FALSE(tl::sdlcompat::SetWindowTitle(nullptr, title));
+  SDL_DestroyWindow(window);
+}
+
+// A request on a window that is gone comes back as an error after the request was made, as
+// when a drop's source or a closed menu went meanwhile: Xlib's own handler ends the process.
+TEST(SdlCompatX11, AnErrorFromTheServerDoesNotEndTheProgram) {
+  SDL_Window* window = SDL_CreateWindow("compat", 0, 0, 32, 24, SDL_WINDOW_HIDDEN);
+  ASSERT_NE(window, nullptr) << SDL_GetError();
+  Display* display = tl::sdlcompat::X11DisplayOf(window);
+  ASSERT_NE(display, nullptr);
+  tl::sdlcompat::KeepRunningOnX11Errors();
+  const Window gone = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 8, 8, 0, 0, 0);
+  XDestroyWindow(display, gone);
+  XMapWindow(display, gone);
+  XSync(display, False);
+  // The connection still serves the program's windows.
+  ASSERT_TRUE(tl::sdlcompat::SetWindowTitle(window, "after"));
+  XSync(display, False);
+  EXPECT_EQ(ReadProperty(display, static_cast<Window>(tl::sdlcompat::X11WindowId(window)), "WM_NAME").bytes, "after");
   SDL_DestroyWindow(window);
 }
 

@@ -382,6 +382,7 @@ class Monkey {
     for (int attempt = 1; attempt <= 5 && !status; ++attempt) {
       Log("close button, attempt " + std::to_string(attempt));
       CloseFormWindows();
+      DismissMessages();
       Xdotool({"windowactivate", window_});
       // Drags may have left the top panel above the screen's edge: a user drags the window
       // back before reaching for its close button.
@@ -411,6 +412,20 @@ class Monkey {
     } else {
       CheckFiles(true);
       CheckSettingsReadBack();
+    }
+  }
+
+  // A message box drawn in a window keeps its panels from waking: a user answers it first,
+  // with its cancel button where it asks, else its OK. One message may follow another.
+  void DismissMessages() {
+    for (int answered = 0; answered < 5; ++answered) {
+      const char* button = test::NodeShown(window_, "ConfirmCancel")   ? "ConfirmCancel"
+                           : test::NodeShown(window_, "ConfirmAccept") ? "ConfirmAccept"
+                                                                       : nullptr;
+      if (button == nullptr) return;
+      Log(std::string("  message answered by ") + button);
+      test::ClickNodeNow(window_, button);
+      test::WaitUntil([&] { return !test::NodeShown(window_, button); }, 5s, 100ms);
     }
   }
 
