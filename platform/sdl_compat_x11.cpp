@@ -23,7 +23,7 @@ constexpr long kAspectDenominator = 10000;
 int NoteX11Error(Display* display, XErrorEvent* error) {
   char text[128] = "";
   XGetErrorText(display, error->error_code, text, sizeof text);
-  SDL_LogWarn(SDL_LOG_CATEGORY_VIDEO, "X error: %s (request %d.%d, resource 0x%lx)", text, error->request_code,
+  SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "X error: %s (request %d.%d, resource 0x%lx)", text, error->request_code,
               error->minor_code, error->resourceid);
   return 0;
 }
