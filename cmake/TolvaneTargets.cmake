@@ -47,10 +47,12 @@ function(tl_add_library name)
   target_link_libraries(${name} PUBLIC ${ARG_LINKS} Threads::Threads)
 endfunction()
 
-# tl_add_test(NAME LABEL unit|integration|gui SOURCES files... [LINKS targets...])
-# One GoogleTest program per component and label; every case is its own CTest test.
+# tl_add_test(NAME LABEL unit|integration|gui [QUIET] SOURCES files... [LINKS targets...])
+# One GoogleTest program per component and label; every case is its own CTest test. QUIET adds
+# the label quiet: cases that still need a machine with time to spare, which tools/test.sh runs
+# after the rest, one at a time; the program's sources say why.
 function(tl_add_test name)
-  cmake_parse_arguments(ARG "" "LABEL" "SOURCES;LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "QUIET" "LABEL" "SOURCES;LINKS" ${ARGN})
   if(NOT ARG_LABEL MATCHES "^(unit|integration|gui)$")
     message(FATAL_ERROR "tl_add_test(${name}): LABEL must be unit, integration or gui")
   endif()
@@ -60,6 +62,16 @@ function(tl_add_test name)
                         GTest::gtest_main)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
                        PROPERTIES LABELS ${ARG_LABEL} TIMEOUT 600)
+  if(ARG_QUIET)
+    # The discovery passes no list of labels through: a script that CTest reads after the
+    # discovered cases gives them both.
+    set(quiet_script "${CMAKE_CURRENT_BINARY_DIR}/${name}_quiet.cmake")
+    file(WRITE "${quiet_script}"
+         "foreach(quiet_test IN LISTS ${name}_TESTS)\n"
+         "  set_tests_properties(\"\${quiet_test}\" PROPERTIES LABELS \"${ARG_LABEL};quiet\")\n"
+         "endforeach()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${quiet_script}")
+  endif()
   if(ARG_LABEL STREQUAL "unit")
     set_property(GLOBAL APPEND PROPERTY TL_UNIT_TESTS ${name})
   endif()

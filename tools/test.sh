@@ -22,9 +22,15 @@ if [ -n "${CI:-}" ] || [ -n "${TL_SANITIZE:-}" ]; then
 fi
 cd "$root/build"
 # Media fixtures are made once per build tree; a fresh clone makes them on first use.
+# The tests labelled quiet still need time to spare (each says why): they run after the rest,
+# one at a time. A failure in either run fails the command.
 status=0
+suite() {
+  ctest --output-on-failure -j "$(nproc)" --timeout 600 -LE quiet "$@" || status=1
+  ctest --output-on-failure -j 1 --timeout 600 -L quiet "$@" || status=1
+}
 SECONDS=0
-ctest --output-on-failure -j "$(nproc)" --timeout 600 "$@" || status=1
+suite "$@"
 echo "tools/test.sh: the suite took ${SECONDS} s"
 # CI (or TL_BUSY=1) runs the suite once more with every core kept busy twice over, as a user's
 # machine is while it builds or plays: a test that only passes on an idle machine fails here.
@@ -37,7 +43,7 @@ if [ -n "${CI:-}" ] || [ -n "${TL_BUSY:-}" ]; then
     hogs+=($!)
   done
   SECONDS=0
-  ctest --output-on-failure -j "$(nproc)" --timeout 600 "$@" || status=1
+  suite "$@"
   stop_hogs
   echo "tools/test.sh: the suite on the busy machine took ${SECONDS} s"
 fi

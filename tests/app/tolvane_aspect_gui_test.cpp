@@ -5,9 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -97,40 +95,6 @@ TEST_F(TolvaneAspect, HostilePictureShapesPlayInAWindowOnTheScreen) {
     run->Terminate();
     EXPECT_EQ(run->WaitExit(), 0) << c.what << ": the program lived until it was asked to end";
   }
-}
-
-// The largest resident set the process had, in kB, from /proc; 0 when unknown.
-long PeakResidentKb(pid_t pid) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  for (std::string line; std::getline(status, line);) {
-    long kb = 0;
-    if (std::sscanf(line.c_str(), "VmHWM: %ld kB", &kb) == 1) return kb;
-  }
-  return 0;
-}
-
-// An 8K picture plays and the program ends normally. Its resident memory depends on how far
-// the decoder gets ahead of the screen, so on the machine's load: it is reported, not bounded.
-TEST_F(TolvaneAspect, An8KPicturePlays) {
-  const fs::path source = test::GeneratedMedia(
-      "tolvane_aspect_8k.mkv", {"-f", "lavfi", "-i", "color=c=blue:s=7680x4320:r=10:d=3", "-c:v", "libx264", "-preset",
-                                "ultrafast", "-pix_fmt", "yuv420p"});
-  const test::TempDir media;
-  const fs::path clip = media.path() / source.filename();
-  fs::copy_file(source, clip);
-  const test::TolvaneHome home;
-  std::string window;
-  auto run = test::StartWithMainWindow(home, {"--media", clip.string()}, window);
-  ASSERT_FALSE(window.empty());
-  EXPECT_TRUE(WaitUntil([&] {
-    const test::WindowGeometry g = test::GeometryOf(window);
-    return Bluish(test::Shoot({g.x + g.width / 2, g.y + g.height / 2, 1, 1}).at(0, 0));
-  }));
-  const long peakKb = PeakResidentKb(run->pid());
-  std::printf("8K clip: peak resident memory %ld MB\n", peakKb / 1024);
-  RecordProperty("peak_resident_mb", std::to_string(peakKb / 1024));
-  run->Terminate();
-  EXPECT_EQ(run->WaitExit(), 0) << "the program lived until it was asked to end";
 }
 
 }  // namespace

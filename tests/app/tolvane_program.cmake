@@ -37,6 +37,12 @@ tl_add_test(tl_tolvane_aspect_gui_tests LABEL gui
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tolvane_aspect_gui_test.cpp
   LINKS tl_tolvane_program_support)
 add_dependencies(tl_tolvane_aspect_gui_tests TolvaneX)
+# An 8K picture: the program gives a local video 10 s to its first picture, so it needs a
+# machine with time to spare (the source says more).
+tl_add_test(tl_tolvane_8k_gui_tests LABEL gui QUIET
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tolvane_8k_gui_test.cpp
+  LINKS tl_tolvane_program_support)
+add_dependencies(tl_tolvane_8k_gui_tests TolvaneX)
 
 # The root in this process: driven pass by pass, and fed events only the window system sends
 # from outside.

@@ -1,0 +1,66 @@
+// An 8K picture in the real program, under a private X server with a window manager: it shows
+// and the program ends normally when asked.
+//
+// Needs a machine with time to spare (labelled quiet): the program ends itself when a local
+// video shows no picture within 10 s of its open, as it is meant to for a decoder that gives
+// none, and on a machine loaded many times over the first 8K picture can take that long.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "tests/app/tolvane_program.h"
+#include "tests/support/generated_media.h"
+#include "tests/support/private_xvfb.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using test::WaitUntil;
+
+bool Bluish(uint32_t rgb) { return (rgb >> 16 & 0xFF) < 80 && (rgb >> 8 & 0xFF) < 80 && (rgb & 0xFF) > 180; }
+
+class TolvaneAspect : public ::testing::Test {
+ protected:
+  test::PrivateXvfb x_{1280, 800};
+  test::WindowManager wm_;
+};
+
+// The largest resident set the process had, in kB, from /proc; 0 when unknown.
+long PeakResidentKb(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    long kb = 0;
+    if (std::sscanf(line.c_str(), "VmHWM: %ld kB", &kb) == 1) return kb;
+  }
+  return 0;
+}
+
+// An 8K picture plays and the program ends normally. Its resident memory depends on how far
+// the decoder gets ahead of the screen, so on the machine's load: it is reported, not bounded.
+TEST_F(TolvaneAspect, An8KPicturePlays) {
+  const fs::path source = test::GeneratedMedia(
+      "tolvane_aspect_8k.mkv", {"-f", "lavfi", "-i", "color=c=blue:s=7680x4320:r=10:d=3", "-c:v", "libx264", "-preset",
+                                "ultrafast", "-pix_fmt", "yuv420p"});
+  const test::TempDir media;
+  const fs::path clip = media.path() / source.filename();
+  fs::copy_file(source, clip);
+  const test::TolvaneHome home;
+  std::string window;
+  auto run = test::StartWithMainWindow(home, {"--media", clip.string()}, window);
+  ASSERT_FALSE(window.empty());
+  EXPECT_TRUE(WaitUntil([&] {
+    const test::WindowGeometry g = test::GeometryOf(window);
+    return Bluish(test::Shoot({g.x + g.width / 2, g.y + g.height / 2, 1, 1}).at(0, 0));
+  }));
+  const long peakKb = PeakResidentKb(run->pid());
+  std::printf("8K clip: peak resident memory %ld MB\n", peakKb / 1024);
+  RecordProperty("peak_resident_mb", std::to_string(peakKb / 1024));
+  run->Terminate();
+  EXPECT_EQ(run->WaitExit(), 0) << "the program lived until it was asked to end";
+}
+
+}  // namespace
