@@ -1,9 +1,7 @@
-// The monkey's fixed seeds, each for a bounded time: they run when TL_MONKEY_SEEDS is set
-// (`TL_MONKEY_SEEDS=1 tools/test.sh -R Monkey`), and not yet in the default test command: they
-// found a program abort that is not mended yet, which would fail every run at random.
-// `tools/monkey.sh SEED
-// [SECONDS [EVENTS]]` runs one seed instead (TL_MONKEY_SEED, TL_MONKEY_SECONDS, TL_MONKEY_EVENTS),
-// as long as wanted, and replays a failed run by its seed and event count.
+// The monkey's fixed seeds, each for a bounded time, in every run of the test command.
+// `tools/monkey.sh SEED [SECONDS [EVENTS]]` runs one seed instead (TL_MONKEY_SEED,
+// TL_MONKEY_SECONDS, TL_MONKEY_EVENTS), as long as wanted, and replays a failed run by its seed
+// and event count.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -28,7 +26,6 @@ class Monkey : public ::testing::TestWithParam<uint64_t> {};
 
 TEST_P(Monkey, EveryCheckHoldsAfterEveryBatch) {
   if (std::getenv("TL_MONKEY_SEED") != nullptr) GTEST_SKIP() << "tools/monkey.sh runs its own seed";
-  if (std::getenv("TL_MONKEY_SEEDS") == nullptr) GTEST_SKIP() << "TL_MONKEY_SEEDS runs the fixed seeds";
   const monkey::RunResult result = monkey::Run(Options(GetParam(), 45s));
   if (!result.failure.empty()) ADD_FAILURE() << result.failure;
   std::printf("monkey seed %llu (%s): %d events\n", static_cast<unsigned long long>(GetParam()), result.plan.c_str(),
