@@ -439,9 +439,10 @@ class Monkey {
       const auto state = StateOf(window);
       if (!state || !state->viewable) continue;
       Xdotool({"windowactivate", window});
-      const bool active = test::WaitUntil(
+      // A popup menu is never the active window: it holds the keyboard itself while it shows.
+      test::WaitUntil(
           [&] { return test::RunProcess({"xdotool", "getactivewindow"}).output == window + "\n"; }, 5s, 100ms);
-      if (active) Xdotool({"key", "Escape"});
+      Xdotool({"key", "Escape"});
     }
   }
 
