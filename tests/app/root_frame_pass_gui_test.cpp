@@ -20,6 +20,7 @@
 #include "playback/vlc_lib/vlc_lib.h"
 #include "tests/app/pointer_grab.h"
 #include "tests/app/root_pass_fixture.h"
+#include "tests/app/x11_error.h"
 #include "tests/libvlc-additions/ebml_builder.h"
 #include "tests/support/fake_server.h"
 #include "tests/support/generated_media.h"
@@ -338,6 +339,21 @@ TEST_F(RootFramePass, PastingTextThatIsNoUtf8IntoTheAddressFieldDoesNotEndThePro
 // While another program holds the pointer (the window manager moving a window, a screen grab)
 // the X server refuses the capture a pressed control asks for: the press goes on without it
 // and the program lives.
+// An error the X server sends back for a window that went meanwhile (a drop's source, a menu
+// just closed) used to reach Xlib's own handler, which ends the process.
+TEST_F(RootFramePass, AnErrorFromTheXServerDoesNotEndTheProgram) {
+  const auto clip = test::GeneratedMedia("root_pass_clip.mkv", {"-f", "lavfi", "-i", "testsrc2=s=320x180:r=25:d=20",
+                                                               "-c:v", "libx264", "-pix_fmt", "yuv420p"});
+  tl::app::Root root(Arguments(clip));
+  ASSERT_TRUE(PassUntil(root, [&] { return root.currentPlayback() != nullptr && root.currentPlayback()->imported() > 0; }))
+      << "the first picture";
+  test::MeetAnX11Error(root.mainWindow());
+  const uint64_t shown = root.currentPlayback()->imported();
+  ASSERT_TRUE(PassUntil(root, [&] { return root.currentPlayback()->imported() > shown; })) << "the pictures go on";
+  EXPECT_TRUE(root.running());
+  root.Shutdown();
+}
+
 TEST_F(RootFramePass, APressWhileAnotherProgramHoldsThePointerDoesNotEndTheProgram) {
   const auto clip = test::GeneratedMedia("root_pass_clip.mkv", {"-f", "lavfi", "-i", "testsrc2=s=320x180:r=25:d=20",
                                                                "-c:v", "libx264", "-pix_fmt", "yuv420p"});
