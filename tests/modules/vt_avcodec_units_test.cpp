@@ -13,11 +13,26 @@ extern "C" {
 
 #include "modules/tolvane_vt_avcodec/color_description.h"
 #include "modules/tolvane_vt_avcodec/frame_buffer.h"
+#include "modules/tolvane_vt_avcodec/large_picture_threads.h"
 
 namespace tl::vlc_plugins {
 namespace {
 
 using tl::platform::DataAttachment;
+
+TEST(LargePictureThreads, OnlyPicturesBeyondFourKGetFewerDecodingThreads) {
+  const struct {
+    unsigned width, height;
+    unsigned want;  // 0: the library's own choice
+  } cases[] = {
+      {1920, 1080, 0}, {3840, 2160, 0}, {4096, 2160, 0}, {2160, 3840, 0}, {0, 0, 0},
+      {5120, 2880, 4}, {6144, 3456, 3}, {7680, 4320, 2}, {4320, 7680, 2}, {15360, 8640, 1},
+      {65535, 65535, 1},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(LargePictureDecodingThreads(c.width, c.height), c.want) << c.width << "x" << c.height;
+  }
+}
 
 TEST(VtColorDescription, MapsEveryPropertyAsTheDecoderTableSays) {
   struct Case {
