@@ -59,76 +59,71 @@ TEST(BoundedPicturePool, LetsOneInOnlyWhenEveryPictureIsOutAndNoneCameBack) {
   }
 }
 
-video_format_t Picture1080p() {
-  video_format_t format;
-  video_format_Init(&format, VLC_CODEC_I420);
-  video_format_Setup(&format, VLC_CODEC_I420, 1920, 1080, 1920, 1080, 1, 1);
-  return format;
-}
+// A pool of twenty 1080p pictures (about 3 MB each) with every picture it hands out taken.
+struct TakenPool {
+  TakenPool(size_t bound, std::chrono::milliseconds checkPeriod) {
+    video_format_Init(&format, VLC_CODEC_I420);
+    video_format_Setup(&format, VLC_CODEC_I420, 1920, 1080, 1920, 1080, 1, 1);
+    bounded = BoundedPicturePool::Create(format, kTotal, bound, 3, checkPeriod);
+    if (bounded == nullptr) return;
+    while (picture_t* picture = picture_pool_Get(bounded->pool())) taken.push_back(picture);
+  }
+  ~TakenPool() {
+    for (picture_t* picture : taken) picture_Release(picture);
+    bounded.reset();
+    video_format_Clean(&format);
+  }
 
-// Takes pictures until the pool has none at hand.
-std::vector<picture_t*> TakeAll(picture_pool_t* pool) {
+  static constexpr unsigned kTotal = 20;
+  video_format_t format;
+  std::unique_ptr<BoundedPicturePool> bounded;
   std::vector<picture_t*> taken;
-  while (picture_t* picture = picture_pool_Get(pool)) taken.push_back(picture);
-  return taken;
-}
+};
 
 TEST(BoundedPicturePool, HandsOutOnlyThePicturesWithinTheBoundAndTheirMemoryOutlivesThePool) {
-  video_format_t format = Picture1080p();
-  // About 3 MB each: a bound of 7 MB makes two available besides the core's four, and the
-  // least of three makes it three.
-  auto bounded = BoundedPicturePool::Create(format, 20, 7 * kMegabyte, 3, std::chrono::hours(1));
-  ASSERT_NE(bounded, nullptr);
-  std::vector<picture_t*> taken = TakeAll(bounded->pool());
-  EXPECT_EQ(taken.size(), kCoreSetAsidePictures + 3);
-  EXPECT_EQ(bounded->held(), 20 - kCoreSetAsidePictures - 3);
+  // A bound of 7 MB makes two available besides the core's four, and the least of three, three.
+  TakenPool pool(7 * kMegabyte, std::chrono::hours(1));
+  ASSERT_NE(pool.bounded, nullptr);
+  EXPECT_EQ(pool.taken.size(), kCoreSetAsidePictures + 3);
+  EXPECT_EQ(pool.bounded->held(), TakenPool::kTotal - kCoreSetAsidePictures - 3);
 
   // A picture still out when the output closes stays usable until its last release.
-  bounded.reset();
-  for (picture_t* picture : taken) {
+  pool.bounded.reset();
+  for (picture_t* picture : pool.taken) {
     std::memset(picture->p[0].p_pixels, 0x40, static_cast<size_t>(picture->p[0].i_pitch));
-    picture_Release(picture);
   }
-  video_format_Clean(&format);
 }
 
 TEST(BoundedPicturePool, ALargePoolWithinTheBoundIsHandedOutWhole) {
-  video_format_t format = Picture1080p();
-  auto bounded = BoundedPicturePool::Create(format, 20, 256 * kMegabyte, 3, std::chrono::hours(1));
-  ASSERT_NE(bounded, nullptr);
-  std::vector<picture_t*> taken = TakeAll(bounded->pool());
-  EXPECT_EQ(taken.size(), 20u);
-  EXPECT_EQ(bounded->held(), 0u);
-  for (picture_t* picture : taken) picture_Release(picture);
-  video_format_Clean(&format);
+  TakenPool pool(256 * kMegabyte, std::chrono::hours(1));
+  ASSERT_NE(pool.bounded, nullptr);
+  EXPECT_EQ(pool.taken.size(), TakenPool::kTotal);
+  EXPECT_EQ(pool.bounded->held(), 0u);
 }
 
 // A decoder that holds every available picture as references and waits for one more would
 // wait for ever: a held picture comes to it instead.
 TEST(BoundedPicturePool, ADecoderWaitingForAPictureNobodyReturnsGetsAHeldOne) {
-  video_format_t format = Picture1080p();
-  auto bounded = BoundedPicturePool::Create(format, 20, 7 * kMegabyte, 3, std::chrono::milliseconds(10));
-  ASSERT_NE(bounded, nullptr);
-  std::vector<picture_t*> taken = TakeAll(bounded->pool());
-  ASSERT_EQ(taken.size(), kCoreSetAsidePictures + 3);
+  TakenPool pool(7 * kMegabyte, std::chrono::milliseconds(10));
+  ASSERT_NE(pool.bounded, nullptr);
+  ASSERT_EQ(pool.taken.size(), kCoreSetAsidePictures + 3);
 
   std::atomic<picture_t*> more{nullptr};
-  std::thread decoder([&] { more = picture_pool_Wait(bounded->pool()); });
-  EXPECT_TRUE(test::WaitUntil([&] { return more.load() != nullptr; }));
+  std::thread decoder([&] { more = picture_pool_Wait(pool.bounded->pool()); });
+  const bool served = test::WaitUntil([&] { return more.load() != nullptr; });
+  EXPECT_TRUE(served) << "the decoder still waits";
+  if (!served) {  // a picture of ours lets it go
+    picture_Release(pool.taken.back());
+    pool.taken.pop_back();
+  }
   decoder.join();
-  EXPECT_LE(bounded->held(), 20 - kCoreSetAsidePictures - 4);
-  taken.push_back(more.load());
+  EXPECT_LE(pool.bounded->held(), TakenPool::kTotal - kCoreSetAsidePictures - 4);
 
   // With a picture back in the pool nobody is starved: nothing more comes in.
-  picture_Release(taken.back());
-  taken.pop_back();
-  const unsigned held = bounded->held();
-  EXPECT_TRUE(test::HoldsUntil([&] { return bounded->held() == held; },
+  picture_Release(more.load());
+  const unsigned held = pool.bounded->held();
+  EXPECT_TRUE(test::HoldsUntil([&] { return pool.bounded->held() == held; },
                                std::chrono::steady_clock::now() + std::chrono::milliseconds(300)));
-
-  for (picture_t* picture : taken) picture_Release(picture);
-  bounded.reset();
-  video_format_Clean(&format);
 }
 
 }  // namespace
