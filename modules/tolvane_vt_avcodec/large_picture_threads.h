@@ -1,13 +1,13 @@
-// How many threads the playback core's software decoders may use for a stream of very large
-// pictures. Each frame thread writes a picture of its own and keeps a decoding state as
-// large, so at 8K the library's own choice (up to six threads for H.264) holds about a
-// gigabyte; fewer threads keep such a stream within a few hundred megabytes.
+// How the playback core's software decoders use their threads for a stream of very large
+// pictures. A frame thread writes a picture of its own and keeps a decoding state as large,
+// so at 8K the library's own choice (up to six frame threads for H.264) held about a
+// gigabyte. Beyond 4K the decoders work on one picture at a time and share it out among their
+// threads by slices (rows of HEVC, tiles of AV1) where the stream allows.
 #pragma once
 
 namespace tl::vlc_plugins {
 
-// The decoding threads for pictures of width x height, or 0 to leave the library's own
-// choice (pictures up to DCI 4K and any of unknown size).
-unsigned LargePictureDecodingThreads(unsigned width, unsigned height);
+// True for pictures beyond DCI 4K; false for smaller ones and any of unknown size.
+bool DecodesOnePictureAtATime(unsigned width, unsigned height);
 
 }  // namespace tl::vlc_plugins

@@ -10,9 +10,9 @@
 // "tl-vt-avcodec-software-test" puts FFmpeg's software decoders ("vp9", "libdav1d") in the
 // device's place; that mode never writes the hardware confirmation line.
 //
-// The plug-in also carries "tolvane_subs" (text subtitles) and "tolvane_threads" (the thread
-// count of the core's software decoders for very large pictures), each used only where the
-// decoder list names it.
+// The plug-in also carries "tolvane_subs" (text subtitles) and "tolvane_threads" (how the
+// core's software decoders thread very large pictures), each used only where the decoder list
+// names it.
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -308,17 +308,21 @@ void Close(vlc_object_t* object) {
 }
 
 // Named in the decoder list just before the core's software decoders: decodes nothing, but
-// leaves on the decoder object the thread count they read for a stream of very large
-// pictures (their own settings otherwise).
+// leaves on the decoder object how they thread a stream of very large pictures (their own
+// settings otherwise): one picture at a time, its slices among the threads.
 int OpenLargePictureThreads(vlc_object_t* object) {
   auto* dec = reinterpret_cast<decoder_t*>(object);
   if (dec->fmt_in.i_cat != VIDEO_ES) return VLC_EGENERIC;
   const video_format_t& video = dec->fmt_in.video;
-  const unsigned threads = tl::vlc_plugins::LargePictureDecodingThreads(
-      std::max(video.i_width, video.i_visible_width), std::max(video.i_height, video.i_visible_height));
-  if (threads == 0) return VLC_EGENERIC;
-  for (const char* name : {"avcodec-threads", "dav1d-thread-frames"}) {
-    if (var_Create(dec, name, VLC_VAR_INTEGER) == VLC_SUCCESS) var_SetInteger(dec, name, threads);
+  if (!tl::vlc_plugins::DecodesOnePictureAtATime(std::max(video.i_width, video.i_visible_width),
+                                                 std::max(video.i_height, video.i_visible_height))) {
+    return VLC_EGENERIC;
+  }
+  if (var_Create(dec, "avcodec-options", VLC_VAR_STRING) == VLC_SUCCESS) {
+    var_SetString(dec, "avcodec-options", "{thread_type=slice}");
+  }
+  if (var_Create(dec, "dav1d-thread-frames", VLC_VAR_INTEGER) == VLC_SUCCESS) {
+    var_SetInteger(dec, "dav1d-thread-frames", 1);
   }
   return VLC_EGENERIC;
 }

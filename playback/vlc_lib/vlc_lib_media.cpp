@@ -63,8 +63,8 @@ libvlc_instance_t* NewFromArgs(const std::vector<std::string>& args) {
 // Matroska file again from the video key frame before a seek's time, which loses a text cue
 // begun before that key frame: our "tolvane_subs" (VLC's own "subsdec" inside, with that cue
 // handed over again) goes ahead of "subsdec". Our "tolvane_threads" goes ahead of the core's
-// software decoders: it decodes nothing, but gives them fewer threads for very large
-// pictures, each of which holds a picture and a decoding state of its own.
+// software decoders: it decodes nothing, but has them decode very large pictures one at a
+// time (a frame thread holds a picture and a decoding state of its own).
 std::string MapDecoderList(const std::string& option) {
   constexpr std::string_view kPrefix = "--codec=";
   std::vector<std::string> names;

@@ -20,17 +20,16 @@ namespace {
 
 using tl::platform::DataAttachment;
 
-TEST(LargePictureThreads, OnlyPicturesBeyondFourKGetFewerDecodingThreads) {
+TEST(LargePictureThreads, OnlyPicturesBeyondFourKAreDecodedOneAtATime) {
   const struct {
     unsigned width, height;
-    unsigned want;  // 0: the library's own choice
+    bool want;
   } cases[] = {
-      {1920, 1080, 0}, {3840, 2160, 0}, {4096, 2160, 0}, {2160, 3840, 0}, {0, 0, 0},
-      {5120, 2880, 4}, {6144, 3456, 3}, {7680, 4320, 2}, {4320, 7680, 2}, {15360, 8640, 1},
-      {65535, 65535, 1},
+      {1920, 1080, false}, {3840, 2160, false}, {4096, 2160, false}, {2160, 3840, false}, {4096, 2304, false},
+      {0, 0, false},       {5120, 2880, true},  {7680, 4320, true},  {4320, 7680, true},  {65535, 65535, true},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(LargePictureDecodingThreads(c.width, c.height), c.want) << c.width << "x" << c.height;
+    EXPECT_EQ(DecodesOnePictureAtATime(c.width, c.height), c.want) << c.width << "x" << c.height;
   }
 }
 

@@ -95,8 +95,8 @@ TEST(VlcLibOptions, NewerLibraryOptionsAreMappedOrDropped) {
   EXPECT_EQ(platform::MapMediaOption(":file-caching=300"), ":file-caching=300");
 }
 
-// Our thread count for very large pictures goes ahead of the first software decoder, which
-// reads it when it opens.
+// Our threading of very large pictures goes ahead of the first software decoder, which reads
+// it when it opens.
 TEST(VlcLibOptions, VlcsOwnAv1DecoderGoesAheadOfFfmpegsAndOurSubtitleDecoderAheadOfVlcs) {
   const struct {
     const char* option;
