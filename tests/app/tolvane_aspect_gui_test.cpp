@@ -113,9 +113,10 @@ long PeakResidentKb(pid_t pid) {
 // An 8K picture plays within a few hundred megabytes and the program ends normally. The
 // decoder of a plain picture runs ahead of the screen as far as the pictures it is given
 // allow; each 8K picture is 50 MB, and the full pool with six frame threads held 0.85 to 2 GB.
-// Bounded it stays near 400 MB; the bound below lies well between.
+// Bounded, and one picture decoded at a time, it stays within 350 to 550 MB (the timeline's
+// preview decodes beside it when the pointer passes); the bound below lies well between.
 TEST_F(TolvaneAspect, An8KPicturePlaysWithinAFewHundredMegabytes) {
-  constexpr long kPeakBoundMb = 700;
+  constexpr long kPeakBoundMb = 800;
   const fs::path source = test::GeneratedMedia(
       "tolvane_aspect_8k_6s.mkv", {"-f", "lavfi", "-i", "color=c=blue:s=7680x4320:r=10:d=6", "-c:v", "libx264",
                                    "-preset", "ultrafast", "-pix_fmt", "yuv420p"});
