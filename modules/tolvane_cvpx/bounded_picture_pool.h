@@ -9,7 +9,6 @@
 // is let in, so such a stream plays after a short wait instead of freezing.
 #pragma once
 
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
