@@ -1,6 +1,7 @@
 # The surface video output plug-in: libtolvane_cvpx_plugin.so.
 tl_add_library(tl_cvpx_output
   SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/tolvane_cvpx/bounded_picture_pool.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_cvpx/overlay_tracker.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_cvpx/picture_copy.cpp
   LINKS tl_vlc_plugin_support

@@ -1,9 +1,10 @@
-# The decoder plug-in, libtolvane_vt_avcodec_plugin.so: AV1/VP9, and the text subtitles with the
-# cue a seek lands in.
+# The decoder plug-in, libtolvane_vt_avcodec_plugin.so: AV1/VP9, the text subtitles with the
+# cue a seek lands in, and the decoding threads for very large pictures.
 tl_add_library(tl_vt_avcodec
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/color_description.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/frame_buffer.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/large_picture_threads.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/subtitle_carry.cpp
   LINKS tl_pixel_buffer
   PKG vlc-plugin libavcodec libavutil)

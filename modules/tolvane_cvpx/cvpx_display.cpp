@@ -7,6 +7,7 @@
 // pixel buffer ("CVPN"/"CVPP" pictures) and pass without a copy, and so do 8-bit planar
 // pictures of the software decoders, lent as three-plane buffers; every other picture is
 // converted by the core to NV12 or P010 and copied into a buffer from a reusable pool.
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -22,6 +23,7 @@
 #include "modules/shared/buffer_picture_context.h"
 #include "modules/shared/plugin_pin.h"
 #include "modules/shared/vlc_color_attachments.h"
+#include "modules/tolvane_cvpx/bounded_picture_pool.h"
 #include "modules/tolvane_cvpx/overlay_tracker.h"
 #include "modules/tolvane_cvpx/picture_copy.h"
 #include "platform/pixel_buffer_pool.h"
@@ -43,6 +45,11 @@ const vlc_fourcc_t kSubpictureChromas[] = {VLC_CODEC_RGBA, 0};
 // frame, and one to spare): the pool has that many more than the core counts on, so the
 // decoder never waits for a picture the screen holds.
 constexpr unsigned kLentPictures = 4;
+// The pool's pictures available at once stay within this many bytes besides the ones the core
+// sets aside (an 8K picture is 50 MB; all of a 1080p pool fits); more come in only for a
+// decoder that cannot go on without them.
+constexpr size_t kPoolBoundBytes = size_t{256} << 20;
+constexpr std::chrono::milliseconds kPoolCheckPeriod{250};
 
 }  // namespace
 
@@ -57,7 +64,7 @@ struct vout_display_sys_t {
   bool opaque_surfaces = false;
   // Its pictures come into memory as the decoder first writes them: the core sizes the pool
   // for the deepest stream, and a picture no frame ever reaches costs no memory.
-  picture_pool_t* pool = nullptr;
+  std::unique_ptr<tl::vlc_plugins::BoundedPicturePool> pool;
   std::unique_ptr<PixelBufferPool> buffers;
   mtime_t shown_date = VLC_TS_INVALID;  // of the last picture handed on
   const picture_t* shown_picture = nullptr;  // compared only, never used
@@ -78,8 +85,11 @@ video_format_t UprightSource(const vout_display_t* vd) {
 
 picture_pool_t* Pool(vout_display_t* vd, unsigned count) {
   vout_display_sys_t* sys = vd->sys;
-  if (sys->pool == nullptr) sys->pool = picture_pool_NewFromFormat(&vd->fmt, count + kLentPictures);
-  return sys->pool;
+  if (sys->pool == nullptr) {
+    sys->pool = tl::vlc_plugins::BoundedPicturePool::Create(vd->fmt, count + kLentPictures, kPoolBoundBytes,
+                                                            kLentPictures, kPoolCheckPeriod);
+  }
+  return sys->pool ? sys->pool->pool() : nullptr;
 }
 
 void Prepare(vout_display_t* vd, picture_t*, subpicture_t* subpicture) {
@@ -288,7 +298,6 @@ int Open(vlc_object_t* object) {
 
 void Close(vlc_object_t* object) {
   auto* vd = reinterpret_cast<vout_display_t*>(object);
-  if (vd->sys->pool != nullptr) picture_pool_Release(vd->sys->pool);
   delete vd->sys;
 }
 

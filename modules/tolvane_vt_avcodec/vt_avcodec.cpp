@@ -9,6 +9,11 @@
 // module declines and VLC's own decoders take over. For tests, the private option
 // "tl-vt-avcodec-software-test" puts FFmpeg's software decoders ("vp9", "libdav1d") in the
 // device's place; that mode never writes the hardware confirmation line.
+//
+// The plug-in also carries "tolvane_subs" (text subtitles) and "tolvane_threads" (how the
+// core's software decoders thread very large pictures), each used only where the decoder list
+// names it.
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -27,6 +32,7 @@ extern "C" {
 #include "modules/shared/buffer_picture_context.h"
 #include "modules/tolvane_vt_avcodec/color_description.h"
 #include "modules/tolvane_vt_avcodec/frame_buffer.h"
+#include "modules/tolvane_vt_avcodec/large_picture_threads.h"
 #include "modules/tolvane_vt_avcodec/subtitle_carry_decoder.h"
 
 namespace {
@@ -301,6 +307,26 @@ void Close(vlc_object_t* object) {
   FreeState(dec->p_sys);
 }
 
+// Named in the decoder list just before the core's software decoders: decodes nothing, but
+// leaves on the decoder object how they thread a stream of very large pictures (their own
+// settings otherwise): one picture at a time, its slices among the threads.
+int OpenLargePictureThreads(vlc_object_t* object) {
+  auto* dec = reinterpret_cast<decoder_t*>(object);
+  if (dec->fmt_in.i_cat != VIDEO_ES) return VLC_EGENERIC;
+  const video_format_t& video = dec->fmt_in.video;
+  if (!tl::vlc_plugins::DecodesOnePictureAtATime(std::max(video.i_width, video.i_visible_width),
+                                                 std::max(video.i_height, video.i_visible_height))) {
+    return VLC_EGENERIC;
+  }
+  if (var_Create(dec, "avcodec-options", VLC_VAR_STRING) == VLC_SUCCESS) {
+    var_SetString(dec, "avcodec-options", "{thread_type=slice}");
+  }
+  if (var_Create(dec, "dav1d-thread-frames", VLC_VAR_INTEGER) == VLC_SUCCESS) {
+    var_SetInteger(dec, "dav1d-thread-frames", 1);
+  }
+  return VLC_EGENERIC;
+}
+
 }  // namespace
 
 vlc_module_begin()
@@ -324,4 +350,11 @@ vlc_module_begin()
     set_capability("spu decoder", 0)
     set_callbacks(OpenSubtitleCarry, CloseSubtitleCarry)
     add_shortcut("tolvane_subs")
+  add_submodule()
+    set_shortname("tolvane_threads")
+    set_description("Decoding threads for very large pictures")
+    set_subcategory(SUBCAT_INPUT_VCODEC)
+    set_capability("video decoder", 0)
+    set_callbacks(OpenLargePictureThreads, nullptr)
+    add_shortcut("tolvane_threads")
 vlc_module_end()

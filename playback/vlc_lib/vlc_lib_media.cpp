@@ -62,7 +62,9 @@ libvlc_instance_t* NewFromArgs(const std::vector<std::string>& args) {
 // by either, so it goes ahead of "avcodec" (it takes nothing but AV1). And VLC 3 reads a
 // Matroska file again from the video key frame before a seek's time, which loses a text cue
 // begun before that key frame: our "tolvane_subs" (VLC's own "subsdec" inside, with that cue
-// handed over again) goes ahead of "subsdec".
+// handed over again) goes ahead of "subsdec". Our "tolvane_threads" goes ahead of the core's
+// software decoders: it decodes nothing, but has them decode very large pictures one at a
+// time (a frame thread holds a picture and a decoding state of its own).
 std::string MapDecoderList(const std::string& option) {
   constexpr std::string_view kPrefix = "--codec=";
   std::vector<std::string> names;
@@ -79,6 +81,11 @@ std::string MapDecoderList(const std::string& option) {
     if (at != names.end()) names.insert(at, name);
   };
   insertBefore("dav1d", "avcodec");
+  const auto software = std::find_if(names.begin(), names.end(),
+                                     [](const std::string& name) { return name == "dav1d" || name == "avcodec"; });
+  if (software != names.end() && std::find(names.begin(), names.end(), "tolvane_threads") == names.end()) {
+    names.insert(software, "tolvane_threads");
+  }
   insertBefore("tolvane_subs", "subsdec");
   std::string mapped(kPrefix);
   for (size_t i = 0; i < names.size(); ++i) mapped += (i == 0 ? "" : ",") + names[i];

@@ -1,5 +1,5 @@
 // An 8K picture in the real program, under a private X server with a window manager: it shows
-// and the program ends normally when asked.
+// within a few hundred megabytes, and the program ends normally when asked.
 //
 // Needs a machine with time to spare (labelled quiet): the program ends itself when a local
 // video shows no picture within 10 s of its open, as it is meant to for a decoder that gives
@@ -11,6 +11,7 @@
 #include <fstream>
 #include <string>
 
+#include "tests/app/form_probe.h"
 #include "tests/app/tolvane_program.h"
 #include "tests/support/generated_media.h"
 #include "tests/support/private_xvfb.h"
@@ -39,12 +40,16 @@ long PeakResidentKb(pid_t pid) {
   return 0;
 }
 
-// An 8K picture plays and the program ends normally. Its resident memory depends on how far
-// the decoder gets ahead of the screen, so on the machine's load: it is reported, not bounded.
-TEST_F(TolvaneAspect, An8KPicturePlays) {
+// An 8K picture plays within a few hundred megabytes and the program ends normally. The
+// decoder of a plain picture runs ahead of the screen as far as the pictures it is given
+// allow; each 8K picture is 50 MB, and the full pool with six frame threads held 0.85 to 2 GB.
+// Bounded, and one picture decoded at a time, it stays within 350 to 550 MB (the timeline's
+// preview decodes beside it when the pointer passes); the bound below lies well between.
+TEST_F(TolvaneAspect, An8KPicturePlaysWithinAFewHundredMegabytes) {
+  constexpr long kPeakBoundMb = 800;
   const fs::path source = test::GeneratedMedia(
-      "tolvane_aspect_8k.mkv", {"-f", "lavfi", "-i", "color=c=blue:s=7680x4320:r=10:d=3", "-c:v", "libx264", "-preset",
-                                "ultrafast", "-pix_fmt", "yuv420p"});
+      "tolvane_aspect_8k_6s.mkv", {"-f", "lavfi", "-i", "color=c=blue:s=7680x4320:r=10:d=6", "-c:v", "libx264",
+                                   "-preset", "ultrafast", "-pix_fmt", "yuv420p"});
   const test::TempDir media;
   const fs::path clip = media.path() / source.filename();
   fs::copy_file(source, clip);
@@ -56,9 +61,13 @@ TEST_F(TolvaneAspect, An8KPicturePlays) {
     const test::WindowGeometry g = test::GeometryOf(window);
     return Bluish(test::Shoot({g.x + g.width / 2, g.y + g.height / 2, 1, 1}).at(0, 0));
   }));
+  // Two seconds on, the decoder has run as far ahead as it can.
+  EXPECT_TRUE(test::TimeLabelMovesOn(window, 2));
   const long peakKb = PeakResidentKb(run->pid());
   std::printf("8K clip: peak resident memory %ld MB\n", peakKb / 1024);
   RecordProperty("peak_resident_mb", std::to_string(peakKb / 1024));
+  EXPECT_GT(peakKb, 0);
+  EXPECT_LT(peakKb / 1024, kPeakBoundMb);
   run->Terminate();
   EXPECT_EQ(run->WaitExit(), 0) << "the program lived until it was asked to end";
 }

@@ -13,11 +13,25 @@ extern "C" {
 
 #include "modules/tolvane_vt_avcodec/color_description.h"
 #include "modules/tolvane_vt_avcodec/frame_buffer.h"
+#include "modules/tolvane_vt_avcodec/large_picture_threads.h"
 
 namespace tl::vlc_plugins {
 namespace {
 
 using tl::platform::DataAttachment;
+
+TEST(LargePictureThreads, OnlyPicturesBeyondFourKAreDecodedOneAtATime) {
+  const struct {
+    unsigned width, height;
+    bool want;
+  } cases[] = {
+      {1920, 1080, false}, {3840, 2160, false}, {4096, 2160, false}, {2160, 3840, false}, {4096, 2304, false},
+      {0, 0, false},       {5120, 2880, true},  {7680, 4320, true},  {4320, 7680, true},  {65535, 65535, true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(DecodesOnePictureAtATime(c.width, c.height), c.want) << c.width << "x" << c.height;
+  }
+}
 
 TEST(VtColorDescription, MapsEveryPropertyAsTheDecoderTableSays) {
   struct Case {

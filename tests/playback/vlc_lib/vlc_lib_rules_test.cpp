@@ -95,17 +95,20 @@ TEST(VlcLibOptions, NewerLibraryOptionsAreMappedOrDropped) {
   EXPECT_EQ(platform::MapMediaOption(":file-caching=300"), ":file-caching=300");
 }
 
+// Our threading of very large pictures goes ahead of the first software decoder, which reads
+// it when it opens.
 TEST(VlcLibOptions, VlcsOwnAv1DecoderGoesAheadOfFfmpegsAndOurSubtitleDecoderAheadOfVlcs) {
   const struct {
     const char* option;
     const char* mapped;
   } cases[] = {
       {"--codec=videotoolbox,tolvane_vt_avcodec,avcodec,libass,subsdec,any",
-       "--codec=videotoolbox,tolvane_vt_avcodec,dav1d,avcodec,libass,tolvane_subs,subsdec,any"},
-      {"--codec=avcodec,libass,subsdec,any", "--codec=dav1d,avcodec,libass,tolvane_subs,subsdec,any"},
-      {"--codec=avcodec", "--codec=dav1d,avcodec"},
-      {"--codec=dav1d,avcodec,any", "--codec=dav1d,avcodec,any"},
-      {"--codec=avcodec,dav1d", "--codec=avcodec,dav1d"},
+       "--codec=videotoolbox,tolvane_vt_avcodec,tolvane_threads,dav1d,avcodec,libass,tolvane_subs,subsdec,any"},
+      {"--codec=avcodec,libass,subsdec,any", "--codec=tolvane_threads,dav1d,avcodec,libass,tolvane_subs,subsdec,any"},
+      {"--codec=avcodec", "--codec=tolvane_threads,dav1d,avcodec"},
+      {"--codec=dav1d,avcodec,any", "--codec=tolvane_threads,dav1d,avcodec,any"},
+      {"--codec=avcodec,dav1d", "--codec=tolvane_threads,avcodec,dav1d"},
+      {"--codec=tolvane_threads,avcodec", "--codec=tolvane_threads,dav1d,avcodec"},
       {"--codec=libass,any", "--codec=libass,any"},
       {"--codec=subsdec,tolvane_subs", "--codec=subsdec,tolvane_subs"},
   };
