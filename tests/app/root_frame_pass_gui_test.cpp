@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +14,7 @@
 
 #include "app/command_line.h"
 #include "app/root.h"
+#include "host/display_scale.h"
 #include "form/main_form_names.h"
 #include "form/node_access.h"
 #include "host/url_form_names.h"
@@ -105,6 +107,44 @@ TEST_F(RootFramePass, APausedPictureIsRedrawnOnlyWhenWhatItShowsChanges) {
     SDL_Delay(8);
   }
   EXPECT_EQ(root.drawnPasses(), settled) << "a still window was drawn again";
+  root.Shutdown();
+}
+
+// A still window is not laid out at every pass, so a paused window must still follow what
+// its layout reads: a new window size (which comes with events) and a text a worker changed
+// (which comes with none).
+TEST_F(RootFramePass, APausedWindowIsLaidOutAnewForANewSizeAndForATextChangedWithoutAnEvent) {
+  const auto clip = test::GeneratedMedia("root_pass_clip.mkv", {"-f", "lavfi", "-i", "testsrc2=s=320x180:r=25:d=20",
+                                                               "-c:v", "libx264", "-pix_fmt", "yuv420p"});
+  tl::app::Root root(Arguments(clip));
+  const auto playing = [&] { return vlc_lib::IsPlaying(root.state().player); };
+  ASSERT_TRUE(PassUntil(root, [&] {
+    return root.currentPlayback() != nullptr && root.currentPlayback()->imported() > 0 && playing();
+  }));
+  PushKey(root, SDLK_SPACE);
+  ASSERT_TRUE(PassUntil(root, [&] { return !playing(); }));
+  for (int pass = 0; pass < 10; ++pass) root.FramePass();
+
+  const auto bounds = [](ui::fmx::Scene* scene, const char* node) {
+    std::array<float, 4> r{};
+    EXPECT_TRUE(ui::fmx::get_node_bounds(scene, node, &r[0], &r[1], &r[2], &r[3])) << node;
+    return r;
+  };
+  const float scale = tl::DisplayScale::ForWindow(root.mainWindow()).windowScale;
+  SDL_SetWindowSize(root.mainWindow(), 900, 506);
+  EXPECT_TRUE(PassUntil(root, [&] {
+    const std::array<float, 4> bar = bounds(root.ui().bottomMenuScene(), ui::fmx::main_form::kBottomPanel);
+    return root.ui().layoutWidth() == 900 / scale && bar[2] - bar[0] == root.ui().layoutWidth();
+  })) << "the control bar did not follow the new width";
+
+  ui::fmx::Scene* notice = root.ui().subtitleNoticeScene();
+  const std::wstring text = L"Znaleziono napisy w języku polskim dla tego filmu";
+  ui::fmx::set_node_text(notice, ui::fmx::main_form::kBtnSubDown, text.c_str());
+  float textWidth = 0;
+  ASSERT_TRUE(ui::fmx::get_node_natural_text_size(notice, ui::fmx::main_form::kBtnSubDown, &textWidth, nullptr));
+  root.FramePass();
+  const std::array<float, 4> panel = bounds(notice, ui::fmx::main_form::kSubtitleNotice);
+  EXPECT_GE(panel[2] - panel[0], textWidth) << "the notice was not sized for its new text";
   root.Shutdown();
 }
 
