@@ -46,6 +46,23 @@ class RootFramePass : public test::RootPassTest {
     }
   }
 
+  static std::filesystem::path Clip() {
+    return test::GeneratedMedia("root_pass_clip.mkv", {"-f", "lavfi", "-i", "testsrc2=s=320x180:r=25:d=20", "-c:v",
+                                                       "libx264", "-pix_fmt", "yuv420p"});
+  }
+
+  // Passes until the start-up media shows a picture, then pauses it with the space key.
+  static bool PausedOnAPicture(tl::app::Root& root) {
+    const auto playing = [&] { return vlc_lib::IsPlaying(root.state().player); };
+    if (!PassUntil(root, [&] {
+          return root.currentPlayback() != nullptr && root.currentPlayback()->imported() > 0 && playing();
+        })) {
+      return false;
+    }
+    PushKey(root, SDLK_SPACE);
+    return PassUntil(root, [&] { return !playing(); });
+  }
+
   static std::wstring NodeText(ui::fmx::Scene* scene, const char* name) {
     std::wstring text;
     ui::fmx::get_node_text(scene, name, &text);
@@ -82,15 +99,8 @@ TEST_F(RootFramePass, PlaysTheStartupMediaSpacePausesAndResumesAndQuitEndsTheLoo
 // A paused picture is drawn again only when what the window shows changes: the pass that
 // takes the status text away draws, and then nothing does, however long the window waits.
 TEST_F(RootFramePass, APausedPictureIsRedrawnOnlyWhenWhatItShowsChanges) {
-  const auto clip = test::GeneratedMedia("root_pass_clip.mkv", {"-f", "lavfi", "-i", "testsrc2=s=320x180:r=25:d=20",
-                                                               "-c:v", "libx264", "-pix_fmt", "yuv420p"});
-  tl::app::Root root(Arguments(clip));
-  const auto playing = [&] { return vlc_lib::IsPlaying(root.state().player); };
-  ASSERT_TRUE(PassUntil(root, [&] {
-    return root.currentPlayback() != nullptr && root.currentPlayback()->imported() > 0 && playing();
-  }));
-  PushKey(root, SDLK_SPACE);
-  ASSERT_TRUE(PassUntil(root, [&] { return !playing(); }));
+  tl::app::Root root(Arguments(Clip()));
+  ASSERT_TRUE(PausedOnAPicture(root));
   const auto statusShown = [&] { return root.ui().visible(tl::SharedUiPanel::PanelOSDText); };
   PushKey(root, SDLK_i);
   ASSERT_TRUE(PassUntil(root, statusShown));
@@ -114,15 +124,8 @@ TEST_F(RootFramePass, APausedPictureIsRedrawnOnlyWhenWhatItShowsChanges) {
 // its layout reads: a new window size (which comes with events) and a text a worker changed
 // (which comes with none).
 TEST_F(RootFramePass, APausedWindowIsLaidOutAnewForANewSizeAndForATextChangedWithoutAnEvent) {
-  const auto clip = test::GeneratedMedia("root_pass_clip.mkv", {"-f", "lavfi", "-i", "testsrc2=s=320x180:r=25:d=20",
-                                                               "-c:v", "libx264", "-pix_fmt", "yuv420p"});
-  tl::app::Root root(Arguments(clip));
-  const auto playing = [&] { return vlc_lib::IsPlaying(root.state().player); };
-  ASSERT_TRUE(PassUntil(root, [&] {
-    return root.currentPlayback() != nullptr && root.currentPlayback()->imported() > 0 && playing();
-  }));
-  PushKey(root, SDLK_SPACE);
-  ASSERT_TRUE(PassUntil(root, [&] { return !playing(); }));
+  tl::app::Root root(Arguments(Clip()));
+  ASSERT_TRUE(PausedOnAPicture(root));
   for (int pass = 0; pass < 10; ++pass) root.FramePass();
 
   const auto bounds = [](ui::fmx::Scene* scene, const char* node) {
@@ -138,7 +141,7 @@ TEST_F(RootFramePass, APausedWindowIsLaidOutAnewForANewSizeAndForATextChangedWit
   })) << "the control bar did not follow the new width";
 
   ui::fmx::Scene* notice = root.ui().subtitleNoticeScene();
-  const std::wstring text = L"Znaleziono napisy w języku polskim dla tego filmu";
+  const std::wstring text = L"Znaleziono napisy w języku polskim do tego filmu i do dwóch innych — kliknij, aby je pobrać";
   ui::fmx::set_node_text(notice, ui::fmx::main_form::kBtnSubDown, text.c_str());
   float textWidth = 0;
   ASSERT_TRUE(ui::fmx::get_node_natural_text_size(notice, ui::fmx::main_form::kBtnSubDown, &textWidth, nullptr));
