@@ -1,42 +1,39 @@
 #include "form/layout_state.h"
 
+#include <cstdint>
+#include <cstring>
 #include <utility>
 
 namespace ui::fmx {
 namespace {
 
+// Two floats as one value: half the steps of hashing them one by one.
+uint64_t pair(float a, float b) {
+  uint32_t x = 0, y = 0;
+  std::memcpy(&x, &a, sizeof x);
+  std::memcpy(&y, &b, sizeof y);
+  return static_cast<uint64_t>(x) << 32 | y;
+}
+
 void add_node(Fingerprint& print, const detail::Node& node) {
   print.add(&node);
-  print.add(node.kind);
-  print.add(node.align);
-  print.add(node.anchors);
-  print.add(node.visible);
-  print.add(node.is_selected);  // the tab page laid out
-  print.add(node.auto_size);
-  print.add(node.position_x);
-  print.add(node.position_y);
-  print.add(node.width);
-  print.add(node.height);
-  print.add(node.design_parent_width);
-  print.add(node.design_parent_height);
-  print.add(node.design_left);
-  print.add(node.design_top);
-  print.add(node.design_right);
-  print.add(node.design_bottom);
-  print.add(node.margin_left);
-  print.add(node.margin_top);
-  print.add(node.margin_right);
-  print.add(node.margin_bottom);
-  print.add(node.runtime_scale);
-  print.add(node.rect.left);
-  print.add(node.rect.top);
-  print.add(node.rect.right);
-  print.add(node.rect.bottom);
+  print.add(static_cast<uint64_t>(static_cast<uint32_t>(node.kind)) << 32 | static_cast<uint32_t>(node.align));
+  print.add(static_cast<uint64_t>(node.anchors) << 32 | static_cast<uint64_t>(node.visible) |
+            static_cast<uint64_t>(node.is_selected) << 1 |  // the tab page laid out
+            static_cast<uint64_t>(node.auto_size) << 2 | static_cast<uint64_t>(node.bold) << 3 |
+            static_cast<uint64_t>(node.word_wrap) << 4);
+  print.add(pair(node.position_x, node.position_y));
+  print.add(pair(node.width, node.height));
+  print.add(pair(node.design_parent_width, node.design_parent_height));
+  print.add(pair(node.design_left, node.design_top));
+  print.add(pair(node.design_right, node.design_bottom));
+  print.add(pair(node.margin_left, node.margin_top));
+  print.add(pair(node.margin_right, node.margin_bottom));
+  print.add(pair(node.runtime_scale, node.font_size));
+  print.add(pair(node.rect.left, node.rect.top));
+  print.add(pair(node.rect.right, node.rect.bottom));
   // Texts are measured for the sizes of the panels around them.
-  print.add(node.font_size);
   print.add(node.font_family);
-  print.add(node.bold);
-  print.add(node.word_wrap);
   print.add(node.text);
   print.add(node.children.size());
   for (const auto& child : node.children) add_node(print, *child);
