@@ -40,7 +40,7 @@ void Root::FramePass() {
   const bool hadEvents = HandleEvents();  // 21, 22. events; a cleared running flag ends the pass
   if (!running_) return;
   for (FormWindow* form : formWindows_) form->sync();  // 23. form windows
-  SyncLayout();             // 24. scale and layout
+  SyncLayout(hadEvents);    // 24. scale and layout
   KeepPanelsAwake();        // 25. panels stay awake under modals, the settings and the popup panels
   ui_.updateOsdHover(state_.osd, statusExpiryMs_ != 0, Text(tl::text_keys::kOsdSetting));  // 26. OSD hover
   if (!currentPlayback()) ShowClockWithoutMedia();  // 27. the clock without media
@@ -145,14 +145,16 @@ bool Root::HandleEvents() {
   return hadEvents;
 }
 
-void Root::SyncLayout() {
-  windowBehavior_.refreshScale();
+// A still window is not laid out anew: the forms are laid out when what the layout reads
+// changed since it last found nothing to change.
+void Root::SyncLayout(bool hadEvents) {
+  windowBehavior_.refreshScale(hadEvents);
   const tl::DisplayScale scale = tl::DisplayScale::ForWindow(mainWindow_);
   int width = 0, height = 0;
   SDL_GetWindowSize(mainWindow_, &width, &height);
   if (width >= 1 && height >= 1) {
-    ui_.layout(static_cast<float>(width) / scale.windowScale, static_cast<float>(height) / scale.windowScale,
-               scale.pixelScale);
+    ui_.layoutWhenChanged(static_cast<float>(width) / scale.windowScale,
+                          static_cast<float>(height) / scale.windowScale, scale.pixelScale);
   }
 }
 

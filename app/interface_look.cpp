@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "form/fingerprint.h"
 #include "form/node.h"
 #include "form/scene.h"
 #include "host/shared_fmx_ui.h"
@@ -11,27 +12,7 @@
 namespace tl::app {
 namespace {
 
-// FNV-1a over the bytes of each value.
-class Fingerprint {
- public:
-  template <typename T>
-  void add(const T& value) {
-    const auto* bytes = reinterpret_cast<const unsigned char*>(&value);
-    for (size_t i = 0; i < sizeof value; ++i) mix(bytes[i]);
-  }
-  void add(const std::wstring& text) {
-    add(text.size());
-    for (const wchar_t c : text) add(c);
-  }
-  uint64_t value() const { return hash_; }
-
- private:
-  void mix(unsigned char byte) {
-    hash_ ^= byte;
-    hash_ *= 1099511628211ULL;
-  }
-  uint64_t hash_ = 14695981039346656037ULL;
-};
+using ui::fmx::Fingerprint;
 
 // The rows a grid can show at once; rows further down change the look only through the
 // row count or a scroll.

@@ -256,6 +256,8 @@ void Root::RestUntilWork() {
 }
 
 // A deadline is due once the clock passed it, so the pass after it comes a millisecond later.
+// The tracks' half-second look wakes nothing: a playing media passes briskly anyway, and a
+// paused one's tracks are looked at by the next pass, which comes within the longest rest.
 PassDue Root::Due(uint64_t nowMs) const {
   PassDue due;
   tl::platform::MetalPlayback* const playback = currentPlayback();
@@ -266,7 +268,7 @@ PassDue Root::Due(uint64_t nowMs) const {
   due.nextDueMs = EarliestAfter(
       nowMs, {after(statusExpiryMs_), after(osd.top_wake_until_ms), after(osd.bottom_wake_until_ms),
               after(osd.speed_size_wake_until_ms),
-              playback ? loop_.trackRefreshDeadlineMs : 0, lectorHost_.sync_interval_ms != 0 ? lectorSyncDueMs_ : 0,
+              lectorHost_.sync_interval_ms != 0 ? lectorSyncDueMs_ : 0,
               !playback && ui_.visible(SharedUiPanel::PanelOSDTime) ? nowMs + MsToNextWallSecond() : 0});
   return due;
 }

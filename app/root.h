@@ -234,7 +234,7 @@ class Root : private RootFeedback,
   void SyncNarrator();
   void RefreshOpenMedia();
   bool HandleEvents();
-  void SyncLayout();
+  void SyncLayout(bool hadEvents);
   void KeepPanelsAwake();
   void ShowClockWithoutMedia();
   void AnimateOverlayPanels();

@@ -43,7 +43,7 @@ Stage& TheStage() {
 
 void BM_RefreshScalePerPass(benchmark::State& state) {
   Stage& stage = TheStage();
-  for (auto _ : state) stage.behavior->refreshScale();
+  for (auto _ : state) stage.behavior->refreshScale(true);
 }
 BENCHMARK(BM_RefreshScalePerPass)->Unit(benchmark::kMicrosecond);
 

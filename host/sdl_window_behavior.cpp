@@ -20,6 +20,9 @@ namespace tl {
 namespace {
 
 constexpr float kSame = 0.0001f;
+// The window states that change how the window manager treats the size hints.
+constexpr uint32_t kWindowStates = SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MAXIMIZED |
+                                   SDL_WINDOW_MINIMIZED | SDL_WINDOW_SHOWN | SDL_WINDOW_HIDDEN;
 
 void Require(bool ok, const char* step) {
   if (!ok) throw std::runtime_error(std::string(step) + ": " + SDL_GetError());
@@ -73,7 +76,7 @@ SharedSdlWindowBehavior::SharedSdlWindowBehavior(SDL_Window* window, SharedFmxUi
   SDL_GetWindowSize(window, &width, &height);
   if (width <= 0 || height <= 0) throw std::runtime_error("SDL zwrócił pusty rozmiar okna");
   aspect = static_cast<float>(width) / static_cast<float>(height);
-  refreshScale();
+  refreshScale(true);
   const char* driver = SDL_GetCurrentVideoDriver();
   movesItself_ = driver != nullptr && std::strcmp(driver, "x11") == 0;
   // The press that gives the window the focus is a press like any other, so that the video
@@ -88,7 +91,7 @@ void SharedSdlWindowBehavior::applyAspectLock(const char* step) const {
   Require(sdlcompat::SetX11AspectRatio(window, aspect, aspect), step);
 }
 
-void SharedSdlWindowBehavior::refreshScale() {
+void SharedSdlWindowBehavior::refreshScale(bool events) {
   const float density = sdlcompat::WindowPixelDensity(window);
   const float display = sdlcompat::WindowDisplayScale(window);
   if (!(density > 0) || !(display > 0)) throw std::runtime_error("SDL nie udostępnia poprawnej skali okna");
@@ -97,7 +100,14 @@ void SharedSdlWindowBehavior::refreshScale() {
     // SDL2 rewrites the window manager's size hints on some size changes of its own; the
     // lock is put back within a pass (a query of the X server when it still holds). A full
     // screen window has no size of its own for the hints to shape, so the query waits for
-    // the first pass after it.
+    // the first pass after it. A pass without events on a window as it was asks nothing.
+    int width = 0, height = 0;
+    SDL_GetWindowSize(window, &width, &height);
+    const uint32_t flags = SDL_GetWindowFlags(window) & kWindowStates;
+    if (!events && width == lockedWidth_ && height == lockedHeight_ && flags == lockedFlags_) return;
+    lockedWidth_ = width;
+    lockedHeight_ = height;
+    lockedFlags_ = flags;
     if (!sdlcompat::IsFullscreen(window)) applyAspectLock("Proporcje okna");
     return;
   }

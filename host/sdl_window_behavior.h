@@ -37,10 +37,13 @@ class SharedSdlWindowBehavior {
   SharedSdlWindowBehavior(const SharedSdlWindowBehavior&) = delete;
   SharedSdlWindowBehavior& operator=(const SharedSdlWindowBehavior&) = delete;
 
-  // Every pass: follows the display scale with the minimum size and the aspect lock. Throws
-  // "SDL nie udostępnia poprawnej skali okna" and "Niepoprawne parametry rozmiaru okna", and a
-  // failed step's name with SDL's error text.
-  void refreshScale();
+  // Every pass: follows the display scale with the minimum size and the aspect lock. The
+  // lock is looked up in the X server (a round trip) only when `events` says the pass
+  // handled events or the window's size or state changed since the last look: SDL rewrites
+  // the hints only along with changes of the window, which bring events. Throws "SDL nie
+  // udostępnia poprawnej skali okna" and "Niepoprawne parametry rozmiaru okna", and a failed
+  // step's name with SDL's error text.
+  void refreshScale(bool events);
   // Locks the window to the video's aspect (width ÷ height; portrait videos get 16:9, very
   // wide ones the widest aspect that fits the display, WindowAspectFor) and resizes it,
   // keeping its width where it can and the window inside the display's usable area, unless
@@ -81,6 +84,9 @@ class SharedSdlWindowBehavior {
   bool movesItself_ = false;  // X11: the video's moves are the program's own
   WindowMove move_;
   bool handedOver_ = false;  // a press went to the window manager; its button not yet seen up
+  // The window as the aspect lock was last looked up for: its size and state flags.
+  int lockedWidth_ = 0, lockedHeight_ = 0;
+  uint32_t lockedFlags_ = 0;
 };
 
 }  // namespace tl

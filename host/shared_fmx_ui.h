@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "core/osd_host.h"
 #include "core/osd_state.h"
 #include "form/action.h"
+#include "form/layout_state.h"
 #include "form/popup_menu.h"
 #include "host/shared_ui_panel.h"
 #include "host/ui_devices.h"
@@ -136,6 +138,10 @@ class SharedFmxUi : public player_core::OsdHost {
   // width and height: the main window's size divided by its window scale. Any argument not
   // above 0 throws std::runtime_error "SDL nie zwrócił poprawnego rozmiaru powierzchni FMX".
   void layout(float width, float height, float scale);
+  // Lays out as layout does when anything layout reads differs from what the last layout
+  // here started from; otherwise puts back what that layout changed, which is what laying
+  // the same state out again would give, without the work. True when it laid out.
+  bool layoutWhenChanged(float width, float height, float scale);
   void layoutMessage();
   void layoutPlaylistPanel();
   void layoutSubtitleNotice();
@@ -285,6 +291,10 @@ class SharedFmxUi : public player_core::OsdHost {
   SDL_Window* messageHostWindow() const;
   SharedUiPanel panelOfScene(const ui::fmx::Scene* scene) const;
   float bottomLimit() const;
+  // The scenes layout lays out.
+  std::vector<ui::fmx::Scene*> layoutScenes() const;
+  // Everything layout reads, hashed, for a layout at this size and scale.
+  uint64_t layoutState(float width, float height, float scale) const;
   void relayoutPlaylistColumns();
   void closeMessageInWindow();
   std::vector<SharedUiAction> dispatchEvent(const SDL_Event& event, float topOffset, float bottomOffset,
@@ -334,6 +344,9 @@ class SharedFmxUi : public player_core::OsdHost {
   SharedUiPanel osdDragPanel_ = SharedUiPanel::PanelOSDTime;
   float osdDragOffsetX_ = 0, osdDragOffsetY_ = 0;
   float layoutWidth_ = 0, layoutHeight_ = 0;  // design units; 0 before the first layout
+  // The last layoutWhenChanged that laid out: the state it started from, what it changed.
+  std::optional<uint64_t> laidOutState_;
+  ui::fmx::LayoutRecord laidOut_;
   float messageOffsetX_ = 0, messageOffsetY_ = 0;
   float messageScale_ = 1;
   float speedSizeOffsetX_ = 0;  // written by the root every pass

@@ -62,6 +62,50 @@ void SharedFmxUi::layout(float width, float height, float scale) {
   if (!statusText_.empty()) layoutStatusText();
 }
 
+std::vector<Scene*> SharedFmxUi::layoutScenes() const {
+  return {logoScene_.get(),         topMenuScene_.get(),        bottomMenuScene_.get(),    volumeScene_.get(),
+          urlScene_.get(),          messageScene_.get(),        settingsScene_.get(),      colorScene_.get(),
+          subtitleSettingsScene_.get(), seekHintScene_.get(),   playlistScene_.get(),      lectorNoticeScene_.get(),
+          subtitleNoticeScene_.get(), osdTextScene_.get(),      osdTimeScene_.get(),       speedSizeScene_.get(),
+          osdTextColorScene_.get(), passwordScene_.get()};
+}
+
+uint64_t SharedFmxUi::layoutState(float width, float height, float scale) const {
+  ui::fmx::Fingerprint print;
+  print.add(width);
+  print.add(height);
+  print.add(scale);
+  print.add(messageHostWindow());
+  print.add(settingsWindow_);
+  print.add(urlWindow_);
+  print.add(passwordWindow_);
+  print.add(playlistResizing_);
+  print.add(playlistWidthRatio_);
+  print.add(playlistHeightRatio_);
+  print.add(statusText_);
+  for (const Scene* scene : layoutScenes()) ui::fmx::add_layout_state(print, scene);
+  return print.value();
+}
+
+bool SharedFmxUi::layoutWhenChanged(float width, float height, float scale) {
+  const uint64_t state = layoutState(width, height, scale);
+  if (laidOutState_ == state) {
+    // What the forms show (a clock, a time label) may be placed anew after every layout and
+    // rounded by the next: the state repeats, and so does what its layout changes.
+    laidOut_.replay();
+    layoutWidth_ = width;
+    layoutHeight_ = height;
+    layoutMessage();
+    return false;
+  }
+  const std::vector<Scene*> scenes = layoutScenes();
+  laidOut_.before(scenes);
+  layout(width, height, scale);
+  laidOut_.after(scenes);
+  laidOutState_ = state;
+  return true;
+}
+
 void SharedFmxUi::relayoutPlaylistColumns() {
   const bool narrow = NodeVisible(playlistScene_.get(), main_form::kPlaylistGlyphColumn) &&
                       NodeVisible(playlistScene_.get(), main_form::kPlaylistCheckColumn);

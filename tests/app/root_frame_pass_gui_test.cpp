@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +14,7 @@
 
 #include "app/command_line.h"
 #include "app/root.h"
+#include "host/display_scale.h"
 #include "form/main_form_names.h"
 #include "form/node_access.h"
 #include "host/url_form_names.h"
@@ -43,6 +45,23 @@ class RootFramePass : public test::RootPassTest {
       if (type == SDL_DROPFILE) event.drop.file = SDL_strdup(location.c_str());
       SDL_PushEvent(&event);
     }
+  }
+
+  static std::filesystem::path Clip() {
+    return test::GeneratedMedia("root_pass_clip.mkv", {"-f", "lavfi", "-i", "testsrc2=s=320x180:r=25:d=20", "-c:v",
+                                                       "libx264", "-pix_fmt", "yuv420p"});
+  }
+
+  // Passes until the start-up media shows a picture, then pauses it with the space key.
+  static bool PausedOnAPicture(tl::app::Root& root) {
+    const auto playing = [&] { return vlc_lib::IsPlaying(root.state().player); };
+    if (!PassUntil(root, [&] {
+          return root.currentPlayback() != nullptr && root.currentPlayback()->imported() > 0 && playing();
+        })) {
+      return false;
+    }
+    PushKey(root, SDLK_SPACE);
+    return PassUntil(root, [&] { return !playing(); });
   }
 
   static std::wstring NodeText(ui::fmx::Scene* scene, const char* name) {
@@ -81,15 +100,8 @@ TEST_F(RootFramePass, PlaysTheStartupMediaSpacePausesAndResumesAndQuitEndsTheLoo
 // A paused picture is drawn again only when what the window shows changes: the pass that
 // takes the status text away draws, and then nothing does, however long the window waits.
 TEST_F(RootFramePass, APausedPictureIsRedrawnOnlyWhenWhatItShowsChanges) {
-  const auto clip = test::GeneratedMedia("root_pass_clip.mkv", {"-f", "lavfi", "-i", "testsrc2=s=320x180:r=25:d=20",
-                                                               "-c:v", "libx264", "-pix_fmt", "yuv420p"});
-  tl::app::Root root(Arguments(clip));
-  const auto playing = [&] { return vlc_lib::IsPlaying(root.state().player); };
-  ASSERT_TRUE(PassUntil(root, [&] {
-    return root.currentPlayback() != nullptr && root.currentPlayback()->imported() > 0 && playing();
-  }));
-  PushKey(root, SDLK_SPACE);
-  ASSERT_TRUE(PassUntil(root, [&] { return !playing(); }));
+  tl::app::Root root(Arguments(Clip()));
+  ASSERT_TRUE(PausedOnAPicture(root));
   const auto statusShown = [&] { return root.ui().visible(tl::SharedUiPanel::PanelOSDText); };
   PushKey(root, SDLK_i);
   ASSERT_TRUE(PassUntil(root, statusShown));
@@ -106,6 +118,37 @@ TEST_F(RootFramePass, APausedPictureIsRedrawnOnlyWhenWhatItShowsChanges) {
     SDL_Delay(8);
   }
   EXPECT_EQ(root.drawnPasses(), settled) << "a still window was drawn again";
+  root.Shutdown();
+}
+
+// A still window is not laid out at every pass, so a paused window must still follow what
+// its layout reads: a new window size (which comes with events) and a text a worker changed
+// (which comes with none).
+TEST_F(RootFramePass, APausedWindowIsLaidOutAnewForANewSizeAndForATextChangedWithoutAnEvent) {
+  tl::app::Root root(Arguments(Clip()));
+  ASSERT_TRUE(PausedOnAPicture(root));
+  for (int pass = 0; pass < 10; ++pass) root.FramePass();
+
+  const auto bounds = [](ui::fmx::Scene* scene, const char* node) {
+    std::array<float, 4> r{};
+    EXPECT_TRUE(ui::fmx::get_node_bounds(scene, node, &r[0], &r[1], &r[2], &r[3])) << node;
+    return r;
+  };
+  const float scale = tl::DisplayScale::ForWindow(root.mainWindow()).windowScale;
+  SDL_SetWindowSize(root.mainWindow(), 900, 506);
+  EXPECT_TRUE(PassUntil(root, [&] {
+    const std::array<float, 4> bar = bounds(root.ui().bottomMenuScene(), ui::fmx::main_form::kBottomPanel);
+    return root.ui().layoutWidth() == 900 / scale && bar[2] - bar[0] == root.ui().layoutWidth();
+  })) << "the control bar did not follow the new width";
+
+  ui::fmx::Scene* notice = root.ui().subtitleNoticeScene();
+  const std::wstring text = L"Znaleziono napisy w języku polskim do tego filmu i do dwóch innych — kliknij, aby je pobrać";
+  ui::fmx::set_node_text(notice, ui::fmx::main_form::kBtnSubDown, text.c_str());
+  float textWidth = 0;
+  ASSERT_TRUE(ui::fmx::get_node_natural_text_size(notice, ui::fmx::main_form::kBtnSubDown, &textWidth, nullptr));
+  root.FramePass();
+  const std::array<float, 4> panel = bounds(notice, ui::fmx::main_form::kSubtitleNotice);
+  EXPECT_GE(panel[2] - panel[0], textWidth) << "the notice was not sized for its new text";
   root.Shutdown();
 }
 

@@ -118,8 +118,40 @@ TEST_F(WindowBehaviorTest, SizeHintsCarryTheMinimumAndTheAspectAfterStartAndAfte
   // next pass.
   ASSERT_TRUE(sdlcompat::SetX11AspectRatio(main, 0, 0));
   ASSERT_EQ(Hints().find("aspect ratio"), std::string::npos) << Hints();
-  behavior->refreshScale();
+  behavior->refreshScale(true);
   EXPECT_NE(Hints().find("program specified minimum aspect ratio: 23499/10000"), std::string::npos) << Hints();
+}
+
+// SDL rewrites the hints only along with a change of the window, which brings events: a pass
+// that handled events, or that finds the window's size or state changed, puts the lock back;
+// a pass without either asks the X server nothing.
+TEST_F(WindowBehaviorTest, TheLockIsPutBackAfterEventsOrAChangedWindowAndNotLookedUpOtherwise) {
+  const struct {
+    const char* what;
+    std::function<void()> change;
+    bool events;
+    bool lockedAfter;
+  } cases[] = {
+      {"a pass with events", [] {}, true, true},
+      {"a resize the pass saw no event of",
+       [this] {
+         SDL_SetWindowSize(main, 960, 540);
+         Settle();
+       },
+       false, true},
+      {"a quiet pass on an unchanged window", [] {}, false, false},
+  };
+  behavior = std::make_unique<SharedSdlWindowBehavior>(main, *ui, osd);
+  for (const auto& c : cases) {
+    behavior->refreshScale(true);  // the window as it is now has been looked at
+    c.change();
+    ASSERT_TRUE(sdlcompat::SetX11AspectRatio(main, 0, 0));
+    behavior->refreshScale(c.events);
+    EXPECT_EQ(Hints().find("program specified minimum aspect ratio: 17777/10000") != std::string::npos,
+              c.lockedAfter)
+        << c.what << "\n"
+        << Hints();
+  }
 }
 
 TEST_F(WindowBehaviorTest, HintsRewrittenInFullScreenGetTheLockBackAtTheFirstPassAfterIt) {
@@ -127,10 +159,10 @@ TEST_F(WindowBehaviorTest, HintsRewrittenInFullScreenGetTheLockBackAtTheFirstPas
   ASSERT_EQ(SDL_SetWindowFullscreen(main, SDL_WINDOW_FULLSCREEN_DESKTOP), 0) << SDL_GetError();
   Settle();
   ASSERT_TRUE(sdlcompat::SetX11AspectRatio(main, 0, 0));
-  behavior->refreshScale();
+  behavior->refreshScale(true);
   ASSERT_EQ(SDL_SetWindowFullscreen(main, 0), 0) << SDL_GetError();
   Settle();
-  behavior->refreshScale();
+  behavior->refreshScale(true);
   EXPECT_NE(Hints().find("program specified minimum aspect ratio: 17777/10000"), std::string::npos) << Hints();
 }
 

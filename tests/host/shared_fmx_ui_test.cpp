@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdio>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +18,7 @@
 
 #include "core/osd_state.h"
 #include "form/fmx.h"
+#include "form/node.h"
 #include "form/node_lookup.h"
 #include "host/form_names.h"
 #include "host/shared_fmx_ui.h"
@@ -432,6 +434,86 @@ TEST_F(SharedFmxUiTest, TheNoticesAndTheStatusLineAreSizedAfterTheirTexts) {
   EXPECT_NEAR(b - t, 30, 0.5f);
   EXPECT_NEAR(l, 8, 0.5f);
   EXPECT_NEAR(t, 180, 0.5f);
+}
+
+// Every node's place in every scene the forms lay out, with the message box's place: what a
+// pass leaves for drawing and hit tests.
+std::vector<std::string> Places(const tl::SharedFmxUi& ui) {
+  std::vector<std::string> places;
+  std::function<void(const ui::fmx::detail::Node&)> add = [&](const ui::fmx::detail::Node& node) {
+    char line[256];
+    std::snprintf(line, sizeof line, "%s %g,%g %gx%g [%g %g %g %g]", node.name.c_str(), node.position_x,
+                  node.position_y, node.width, node.height, node.rect.left, node.rect.top, node.rect.right,
+                  node.rect.bottom);
+    places.push_back(line);
+    for (const auto& child : node.children) add(*child);
+  };
+  std::vector<ui::fmx::Scene*> scenes = ui.scenes();
+  scenes.push_back(ui.logoScene());
+  for (const ui::fmx::Scene* scene : scenes) {
+    if (scene != nullptr && scene->root) add(*scene->root);
+  }
+  places.push_back("message " + std::to_string(ui.messageScale()) + " " + std::to_string(ui.messageOffsetX()) + " " +
+                   std::to_string(ui.messageOffsetY()));
+  return places;
+}
+
+// A pass lays a still window out only when something the layout reads changed; else it puts
+// back what the last layout changed (a time label is placed anew after every layout and
+// rounded by the next). Either way the forms must stand as a full layout leaves them: a change
+// the pass missed shows as a stale control. Each change is made twice, as the frame pass
+// makes it, with a pass after each.
+TEST_F(SharedFmxUiTest, APassLaysOutWhatChangedAndLeavesTheFormsAsAFullLayoutWould) {
+  struct Size {
+    float width = 1280, height = 720;
+  };
+  using ui::fmx::Scene;
+  const struct {
+    const char* what;
+    std::function<void(tl::SharedFmxUi&, Size&)> change;
+  } cases[] = {
+      {"nothing", [](tl::SharedFmxUi&, Size&) {}},
+      {"the window resized", [](tl::SharedFmxUi&, Size& size) { size = {900, 506}; }},
+      {"a notice's text",
+       [](tl::SharedFmxUi& ui, Size&) {
+         ui::fmx::set_node_text(ui.subtitleNoticeScene(), main_form::kBtnSubDown, std::wstring(40, L'x').c_str());
+       }},
+      {"a notice's font",
+       [](tl::SharedFmxUi& ui, Size&) { ui::fmx::set_node_font_size(ui.subtitleNoticeScene(), main_form::kBtnSubDown, 30); }},
+      {"the playlist shown", [](tl::SharedFmxUi& ui, Size&) { ui.setVisible(SharedUiPanel::PanelList, true); }},
+      {"a playlist column hidden",
+       [](tl::SharedFmxUi& ui, Size&) {
+         ui::fmx::set_node_visible(ui.playlistScene(), main_form::kPlaylistCheckColumn, false);
+       }},
+      {"the position slider moved", [](tl::SharedFmxUi& ui, Size&) { ui.bottomMenuScene()->slider_ratio = 0.75; }},
+      {"a control moved between passes",
+       [](tl::SharedFmxUi& ui, Size&) {
+         ui::fmx::set_node_runtime_position(ui.bottomMenuScene(), main_form::kBtPlay, 3, 3);
+       }},
+      {"the time label placed between layouts",
+       [](tl::SharedFmxUi& ui, Size&) {
+         ui::fmx::set_node_text(ui.bottomMenuScene(), main_form::kLabelTime, L"12:34");
+         ui::fmx::set_node_position(ui.bottomMenuScene(), main_form::kLabelTime, 100.3f, 10.6f);
+       }},
+  };
+  Size size;
+  for (const auto& c : cases) {
+    for (int pass = 0; pass < 3; ++pass) ui->layoutWhenChanged(size.width, size.height, 1);
+    EXPECT_FALSE(ui->layoutWhenChanged(size.width, size.height, 1)) << c.what << ": a still window laid out again";
+    for (int twice = 0; twice < 2; ++twice) {
+      c.change(*ui, size);
+      ui->layoutWhenChanged(size.width, size.height, 1);
+    }
+    const std::vector<std::string> passed = Places(*ui);
+    ui->layout(size.width, size.height, 1);
+    const std::vector<std::string> full = Places(*ui);
+    ASSERT_EQ(passed.size(), full.size()) << c.what;
+    std::vector<std::string> stale;
+    for (size_t i = 0; i < full.size(); ++i) {
+      if (passed[i] != full[i]) stale.push_back(passed[i] + " instead of " + full[i]);
+    }
+    EXPECT_THAT(stale, IsEmpty()) << c.what;
+  }
 }
 
 // ---- Message box, status line, URL dialog ----
