@@ -223,8 +223,15 @@ TEST_F(TolvanePointerAtScaleTwo, AClickOnTheDrawnCloseButtonClosesTheWindow) {
   Xdotool({"mousemove", Text(g.x + g.width / 2), Text(g.y + 40 * kScale)});
   ASSERT_TRUE(WaitUntil([&] { return test::Shoot({rim.x, rim.y, 1, 1}).at(0, 0) == 0xFF5F57; }))
       << "the close button is drawn twice as big";
-  Xdotool({"mousemove", Text(rim.x), Text(rim.y), "sleep", "0.2", "click", "1"});
-  EXPECT_EQ(run_->WaitExit(), 0);
+  // A busy machine may take the click while the bar slides away after its rest; a user then
+  // clicks again, and a button hit only where a scale 1 button would be never closes it.
+  std::optional<int> status;
+  EXPECT_TRUE(WaitUntil([&] {
+    Xdotool({"mousemove", Text(rim.x), Text(rim.y), "sleep", "0.2", "click", "1"});
+    status = run_->WaitExit(5s);
+    return status.has_value();
+  }));
+  EXPECT_EQ(status, 0);
 }
 
 }  // namespace
