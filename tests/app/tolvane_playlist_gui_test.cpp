@@ -136,13 +136,14 @@ class TolvanePlaylist : public ::testing::Test {
   bool AddPlaylistThroughTheDialog(const fs::path& file) const {
     Choose(file);
     const size_t asked = DialogsAsked();
-    // The add button's menu, found by its nodes; pressed again only when a busy machine lost
-    // the click and no menu came for half a minute.
-    const bool menu = WaitUntil([&] {
-      return test::ClickNode(window_, "PlaylistAdd") &&
-             WaitUntil([&] { return test::NodeShown(window_, "PlaylistAddList"); }, 30s);
+    // The add button's menu and its row, found by their nodes; gone through again only when a
+    // busy machine lost a click and no menu or no dialog came for half a minute.
+    return WaitUntil([&] {
+      const bool menu = test::ClickNode(window_, "PlaylistAdd") &&
+                        WaitUntil([&] { return test::NodeShown(window_, "PlaylistAddList"); }, 30s);
+      return menu && test::ClickNode(window_, "PlaylistAddList") &&
+             WaitUntil([&] { return DialogsAsked() > asked; }, 30s);
     });
-    return menu && test::ClickNode(window_, "PlaylistAddList") && WaitUntil([&] { return DialogsAsked() > asked; });
   }
   int RowInk() const { return test::WhitePixels(Shoot(kPlaylistRows)); }
 
