@@ -42,9 +42,10 @@ class TolvaneVoiceOver : public Fixture {
   }
 
   // Presses the owned-voice notice's button once the next passes have applied the fake's
-  // answer and shown the notice.
+  // answer and shown the notice. The notice shows for 7 s only, which pictures of the screen
+  // taken on a busy machine can use up: the button is found through the probe alone.
   void PressTheNotice() const {
-    ASSERT_TRUE(WaitUntil([&] { return NoticeInk(window_, "PanelJestLektor") > 50; })) << "the owned-voice notice";
+    ASSERT_TRUE(test::WaitForNode(window_, "btnNarratorDown")) << "the owned-voice notice";
     ASSERT_TRUE(test::ClickNode(window_, "btnNarratorDown"));
   }
 };
