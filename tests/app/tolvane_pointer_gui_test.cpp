@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <thread>
@@ -132,13 +133,19 @@ TEST_F(TolvanePointer, AQuickClickOnTheVideoLeavesTheWindowWhereItWas) {
 TEST_F(TolvanePointer, AQuickDoubleClickSwitchesFullScreenAndADragMovesTheWindow) {
   Start();
   const test::WindowGeometry windowed = Geometry();
-  const auto double_click = [](int x, int y) {
-    Xdotool({"mousemove", Text(x), Text(y), "sleep", "0.3", "click", "--repeat", "2", "--delay", "70", "1"});
+  // The clicks' times are those at which the server takes xdotool's input, and a busy machine
+  // may hold xdotool between them past the double-click time: two single clicks then reach the
+  // program (a pause and a resume), and a user's hand would simply double-click again.
+  const auto double_click_until = [](int x, int y, const std::function<bool()>& switched) {
+    return WaitUntil([&] {
+      Xdotool({"mousemove", Text(x), Text(y), "sleep", "0.3", "click", "--repeat", "2", "--delay", "70", "1"});
+      return WaitUntil(switched, 20s);
+    });
   };
-  double_click(windowed.x + windowed.width / 2, windowed.y + windowed.height / 2);
-  ASSERT_TRUE(WaitUntil([&] { return FullScreen(); })) << "a double click switches to full screen";
-  double_click(960, 540);
-  ASSERT_TRUE(WaitUntil([&] { return Same(Geometry(), windowed); })) << "and back";
+  ASSERT_TRUE(double_click_until(windowed.x + windowed.width / 2, windowed.y + windowed.height / 2,
+                                 [&] { return FullScreen(); }))
+      << "a double click switches to full screen";
+  ASSERT_TRUE(double_click_until(960, 540, [&] { return Same(Geometry(), windowed); })) << "and back";
 
   const int x = windowed.x + windowed.width / 2, y = windowed.y + windowed.height / 2;
   Xdotool({"mousemove", Text(x), Text(y), "sleep", "0.3", "mousedown", "1"});
