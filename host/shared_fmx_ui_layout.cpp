@@ -63,11 +63,9 @@ void SharedFmxUi::layout(float width, float height, float scale) {
 }
 
 std::vector<Scene*> SharedFmxUi::layoutScenes() const {
-  return {logoScene_.get(),         topMenuScene_.get(),        bottomMenuScene_.get(),    volumeScene_.get(),
-          urlScene_.get(),          messageScene_.get(),        settingsScene_.get(),      colorScene_.get(),
-          subtitleSettingsScene_.get(), seekHintScene_.get(),   playlistScene_.get(),      lectorNoticeScene_.get(),
-          subtitleNoticeScene_.get(), osdTextScene_.get(),      osdTimeScene_.get(),       speedSizeScene_.get(),
-          osdTextColorScene_.get(), passwordScene_.get()};
+  std::vector<Scene*> result = scenes();
+  result.push_back(logoScene_.get());  // laid out too, though no panel of its own
+  return result;
 }
 
 uint64_t SharedFmxUi::layoutState(float width, float height, float scale) const {
