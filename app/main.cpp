@@ -2,6 +2,7 @@
 // "--help" alone) and SDL's log, then runs the program. The program keeps no log; a failure
 // that ends it is named in one line on the standard error it was started with.
 #include <SDL.h>
+#include <malloc.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -31,6 +32,10 @@ void ShowFailure(const char* text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Pictures and decoder buffers are mapped each on its own and go back to the system when
+  // freed. glibc's own threshold rises to the size of the first such block freed, after which
+  // the next ones stay in its heaps: about 15 MB more resident memory at 1080p.
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
   const bool help_only = argc == 2 && std::strcmp(argv[1], "--help") == 0;
   const tl::app::LastWord lastWord;
   if (std::freopen("/dev/null", "w", stderr) == nullptr ||

@@ -5,9 +5,10 @@
 namespace tl::app {
 
 uint32_t PassPacing::WaitMs(uint64_t nowMs, const PassDue& due) {
-  if (due.moving || due.playing) return kMovingMs;
-  if (due.nextDueMs <= nowMs) return kRestMs;
-  return static_cast<uint32_t>(std::min<uint64_t>(due.nextDueMs - nowMs, kRestMs));
+  if (due.moving) return kMovingMs;
+  const uint32_t longest = due.playing ? kPlayingMs : kRestMs;
+  if (due.nextDueMs <= nowMs) return longest;
+  return static_cast<uint32_t>(std::min<uint64_t>(due.nextDueMs - nowMs, longest));
 }
 
 uint64_t EarliestAfter(uint64_t nowMs, std::initializer_list<uint64_t> deadlines) {

@@ -13,9 +13,8 @@ struct PassDue {
   // Something changes from pass to pass without an event: a panel slides, an animation runs,
   // the window follows the pointer, a media is on its way to its first picture.
   bool moving = false;
-  // A media plays: its pictures wake the loop, but that wake-up goes through the X server,
-  // which a busy machine may hold back past the next picture; the loop then passes as
-  // briskly as when something moves, so no picture waits on the wake-up.
+  // A media plays: each new picture wakes the loop. That wake-up goes through the X server,
+  // which a busy machine may hold back, so the rest is shorter than with nothing playing.
   bool playing = false;
   uint64_t nextDueMs = 0;  // the earliest timer after now; 0 for none
 };
@@ -29,6 +28,10 @@ class PassPacing {
   // and a round trip to the X server for the aspect lock): five a second stay well below
   // half a per cent of a core.
   static constexpr uint32_t kRestMs = 200;
+  // The longest rest while a media plays: a picture whose wake-up the X server holds back is
+  // shown at most this late. Passing every 8 ms instead cost a quarter of the program's CPU at
+  // 1080p for passes that found nothing new.
+  static constexpr uint32_t kPlayingMs = 50;
 
   // Milliseconds to wait for an event before the next pass; never 0.
   static uint32_t WaitMs(uint64_t nowMs, const PassDue& due);

@@ -10,6 +10,7 @@ tl_add_test(tl_app_startup_tests LABEL unit
     ${CMAKE_CURRENT_LIST_DIR}/end_of_media_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/drag_double_click_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/redraw_gate_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/pass_pacing_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/steady_aspect_test.cpp
   LINKS tl_app_startup)
 
