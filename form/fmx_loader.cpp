@@ -85,7 +85,7 @@ void read_image_lists(Services& services, const FormLines& lines, Scene& scene) 
         in_destination = true;
       } else if (in_source && line.find("PNG = {") != std::string_view::npos) {
         const std::string_view after_equals = line.substr(line.find('=') + 1);
-        pending = detail::decode_png_hex(services, detail::collect_hex_block(lines, i, after_equals));
+        pending = services.list_picture(detail::collect_hex_block(lines, i, after_equals));
         if (i >= lines.size()) break;
       } else if ((in_source || in_destination) && line.starts_with("Name = ")) {
         std::wstring name = detail::decode_form_string(detail::trim_view(line.substr(7)));

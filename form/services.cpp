@@ -2,9 +2,22 @@
 
 #include <algorithm>
 
+#include "form/form_values.h"
+
 namespace ui::fmx {
 
 void Services::release_bitmap(uint64_t) {}
+
+detail::Bitmap Services::list_picture(const std::string& png_hex) {
+  auto known = list_pictures_.find(png_hex);
+  if (known == list_pictures_.end()) {
+    known = list_pictures_.emplace(png_hex, detail::decode_png_hex(*this, png_hex)).first;
+    return known->second;
+  }
+  detail::Bitmap copy = known->second;
+  if (!copy.pixels.empty()) copy.identity = allocate_bitmap_identity();
+  return copy;
+}
 
 float Services::text_caret_x(const TextStyle& style, const std::wstring& text,
                              TextPosition position) {

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 
 #include "form/bitmap.h"
 
@@ -75,6 +76,14 @@ class Services {
   virtual uint64_t tick_count_ms() = 0;
   virtual bool read_clipboard_text(std::wstring& out) = 0;
   virtual bool write_clipboard_text(const std::wstring& text) = 0;
+
+  // A picture of a form file's image lists, from its PNG text: decoded at its first use only,
+  // since every scene loaded from a file reads all of the file's lists. Each use has an
+  // identity of its own, as each scene releases its own. No usable picture: an empty bitmap.
+  detail::Bitmap list_picture(const std::string& png_hex);
+
+ private:
+  std::unordered_map<std::string, detail::Bitmap> list_pictures_;
 };
 
 }  // namespace ui::fmx

@@ -406,6 +406,29 @@ TEST(FmxLoader, ImageListsFollowTheDestinationOrder) {
   EXPECT_EQ(deep->image_lists.at("Flags").size(), 2u);
 }
 
+// Every scene of a file reads the file's image lists: a picture is decoded once, and each
+// scene's copy has an identity of its own, since each scene releases its own.
+TEST(FmxLoader, AListPictureIsDecodedOnceForAllScenesOfAFile) {
+  const std::string a = test::HexDigits(test::FakePictureBytes(3, 2, 0xAA));
+  const std::string form =
+      "object F: TForm\n  object R: TLayout\n  end\n  object S: TLayout\n  end\n"
+      "  object Form1.Flags: TImageList\n    Source = <\n      item\n        MultiResBitmap = <\n"
+      "          item\n            PNG = {" + a + "}\n          end>\n        Name = 'a'\n      end>\n  end\nend\n";
+  test::FakeFormServices services;
+  auto first = LoadForm(services, form, "R");
+  auto second = LoadForm(services, form, "S");
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(services.decode_calls, 1);
+  const auto& one = first->image_lists.at("Flags").at(0).bitmap;
+  const auto& two = second->image_lists.at("Flags").at(0).bitmap;
+  EXPECT_EQ(one.width, 3u);
+  EXPECT_EQ(one.pixels, two.pixels);
+  EXPECT_NE(one.identity, 0u);
+  EXPECT_NE(two.identity, 0u);
+  EXPECT_NE(one.identity, two.identity);
+}
+
 TEST(FmxLoader, StringListWithItemIndexReadEarlier) {
   test::FakeFormServices services;
   auto scene = LoadForm(services,

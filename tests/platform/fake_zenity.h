@@ -13,10 +13,11 @@ namespace test {
 
 class FakeZenity {
  public:
+  // A run's arguments are appended in one write, so a reader never sees half of them.
   FakeZenity(const std::string& output, int exit_code, const std::string& error_output = "") {
     script_ = folder_.Write(
-        "zenity", "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '" + (folder_.path() / "args").string() +
-                      "'; done\nprintf '%s' '" + output + "'\nprintf '%s' '" + error_output + "' >&2\nexit " +
+        "zenity", "#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" + (folder_.path() / "args").string() +
+                      "'\nprintf '%s' '" + output + "'\nprintf '%s' '" + error_output + "' >&2\nexit " +
                       std::to_string(exit_code) + "\n");
     chmod(script_.c_str(), 0755);
   }
