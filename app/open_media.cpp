@@ -146,6 +146,11 @@ std::future<MediaOpener::FileProbe> MediaOpener::StartFileProbe(const std::strin
   });
 }
 
+void MediaOpener::TakeProbeResultWithin(std::chrono::milliseconds bound) {
+  if (pending_ && pending_->probe.valid()) pending_->probe.wait_for(bound);
+  TakeProbeResult();
+}
+
 void MediaOpener::TakeProbeResult() {
   if (!pending_ || !Ready(pending_->probe)) return;
   FileProbe probe = pending_->probe.get();

@@ -9,6 +9,7 @@
 // subtitle scan.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <future>
@@ -128,6 +129,10 @@ class MediaOpener {
   // A finished probe: the folder question, the password check, the open by file URL, or the
   // unreadable-file message. Rethrows what the probe threw.
   void TakeProbeResult();
+  // The same after waiting at most `bound` for the probe: at start-up the media then begins
+  // to open before the first window is drawn, and a probe held up by a slow file system
+  // still cannot hold the start.
+  void TakeProbeResultWithin(std::chrono::milliseconds bound);
   // A finished subtitle scan: new files appended to the local subtitle list in scan order.
   void TakeScanResult();
 

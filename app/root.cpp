@@ -154,7 +154,7 @@ Root::Root(const CommandLine& commandLine)
                                                 : std::filesystem::absolute(commandLine.config_dir)),
       mainHost_(MainWindowOptions(commandLine)),
       mainWindow_(WindowWithIcon(mainHost_, assets_)),
-      fontManager_(tl::platform::makeSystemFontManager(assets_)),
+      fontManager_(fontsLoading_.get()),
       typeface_(tl::platform::makeSystemTypeface(fontManager_)),
       renderer_(mainHost_.backend(), assets_, typeface_, fontManager_, HostCallbacks()),
       ui_(renderer_, mainWindow_, WidePath(assets_ / "fmx" / "UnitMain.fmx"),

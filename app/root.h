@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <span>
@@ -65,6 +66,7 @@
 #include "lector/rozozi_zi_presenter.h"
 #include "platform/desktop/mac_menu_bar.h"
 #include "platform/desktop/sdl_playback_inhibition.h"
+#include "platform/desktop/system_fonts.h"
 #include "platform/posix_next_file_services.h"
 #include "platform/posix_password_file_services.h"
 #include "platform/posix_settings_services.h"
@@ -405,6 +407,10 @@ class Root : private RootFeedback,
   const std::filesystem::path& assets_ = folders_.assets;
   const std::filesystem::path configDir_;
 
+  // Fontconfig reads its configuration and scans the fonts while SDL and the main window
+  // start: the slowest step before the forms.
+  std::future<std::shared_ptr<tl::skia::FontManager>> fontsLoading_ =
+      std::async(std::launch::async, [assets = folders_.assets] { return tl::platform::makeSystemFontManager(assets); });
   SdlVideo sdlVideo_;
   // The event a playback's new picture, subtitle, end or failure pushes from the library's
   // thread to end the loop's rest; (uint32_t)-1 when SDL had none left to give.

@@ -32,6 +32,11 @@
 
 namespace tl::app {
 namespace {
+
+// How long the start waits for the start-up media's file probe, which takes a millisecond on
+// a local disk: the player then starts while the first window is drawn, not after it.
+constexpr std::chrono::milliseconds kStartupProbeWait{100};
+
 namespace presentation = player::core::playback_presentation;
 }  // namespace
 
@@ -224,6 +229,7 @@ void Root::OpenStartupMedia() {
       RequestOpenMedia(startup.path, false, true, [this](bool opened) {
         LoadStartupSubtitle(opened, commandLine_.subtitle, opener_, userSubtitles_);
       });
+      opener_.TakeProbeResultWithin(kStartupProbeWait);
       break;
     case StartupOpenKind::kSubtitleWithoutMedia:
       QueueSubtitle(startup.path);

@@ -5,6 +5,7 @@
 #include <exception>
 #include <fcntl.h>
 #include <signal.h>
+#include <spawn.h>
 #include <stdexcept>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -15,7 +16,10 @@
 
 #include "platform/utf8_codec.h"
 
+extern char** environ;
+
 namespace player::platform {
+
 namespace {
 
 [[noreturn]] void ThrowSystemError(const char* what, int error_number) {
@@ -150,53 +154,22 @@ int RunProcessCapture(const std::wstring& program, const std::vector<std::wstrin
 
   Pipe out = CreatePipe();
   Pipe err = CreatePipe();
-  Pipe start = CreatePipe();
 
-  const pid_t pid = fork();
-  if (pid < 0) ThrowSystemError("fork", errno);
-  if (pid == 0) {
-    // Only async-signal-safe calls from here: the parent may run other threads.
-    close(out.read_end.get());
-    close(err.read_end.get());
-    close(start.read_end.get());
-    int failure = 0;
-    if (dup2(out.write_end.get(), STDOUT_FILENO) < 0 || dup2(err.write_end.get(), STDERR_FILENO) < 0) {
-      failure = errno;
-    } else {
-      close(out.write_end.get());
-      close(err.write_end.get());
-      execv(argv[0], argv.data());
-      failure = errno;
-    }
-    ssize_t ignored = write(start.write_end.get(), &failure, sizeof failure);
-    (void)ignored;
-    _exit(127);
-  }
+  // posix_spawn starts the program without copying the parent's page tables as fork would:
+  // for a player with hundreds of megabytes mapped that copy stalls its other threads, the
+  // decoders among them. An exec failure comes back as its result.
+  posix_spawn_file_actions_t actions;
+  int result = posix_spawn_file_actions_init(&actions);
+  if (result != 0) ThrowSystemError("posix_spawn_file_actions_init", result);
+  result = posix_spawn_file_actions_adddup2(&actions, out.write_end.get(), STDOUT_FILENO);
+  if (result == 0) result = posix_spawn_file_actions_adddup2(&actions, err.write_end.get(), STDERR_FILENO);
+  pid_t pid = -1;
+  if (result == 0) result = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (result != 0) ThrowSystemError("execv", result);
 
   out.write_end.Close();
   err.write_end.Close();
-  start.write_end.Close();
-
-  int child_errno = 0;
-  size_t received = 0;
-  while (received < sizeof child_errno) {
-    const ssize_t n = read(start.read_end.get(), reinterpret_cast<char*>(&child_errno) + received,
-                           sizeof child_errno - received);
-    if (n == 0) break;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      const int error = errno;
-      KillAndReap(pid);
-      ThrowSystemError("read(exec status)", error);
-    }
-    received += static_cast<size_t>(n);
-  }
-  start.read_end.Close();
-  if (received > 0) {
-    int status = 0;
-    WaitForChild(pid, status);
-    ThrowSystemError("execv", received == sizeof child_errno ? child_errno : EIO);
-  }
 
   std::exception_ptr output_failure;
   std::exception_ptr error_failure;

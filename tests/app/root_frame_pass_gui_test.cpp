@@ -166,6 +166,17 @@ TEST_F(RootFramePass, ANewPictureEndsTheLoopsRest) {
   root.Shutdown();
 }
 
+// The start-up media's player is made by the start itself, before the first pass draws the
+// window: the picture then comes while the window is drawn, not after.
+TEST_F(RootFramePass, TheStartUpMediaBeginsToOpenBeforeTheFirstPass) {
+  const auto clip = test::GeneratedMedia("root_pass_clip.mkv", {"-f", "lavfi", "-i", "testsrc2=s=320x180:r=25:d=20",
+                                                               "-c:v", "libx264", "-pix_fmt", "yuv420p"});
+  tl::app::Root root(Arguments(clip));
+  EXPECT_NE(root.currentPlayback(), nullptr);
+  ASSERT_TRUE(PassUntil(root, [&] { return root.currentPlayback() != nullptr && root.currentPlayback()->imported() > 0; }));
+  root.Shutdown();
+}
+
 // The information key names the file; a name with Polish letters must not end the program.
 TEST_F(RootFramePass, TheInformationKeyShowsAFileWithPolishLettersInItsName) {
   const auto made = test::GeneratedMedia("root_pass_info.mkv", {"-f", "lavfi", "-i", "testsrc2=s=320x180:r=25:d=20",
