@@ -3,10 +3,12 @@
 // them lives. A warm-up makes an instance and a text renderer on a thread of its own while
 // the program starts up, so the first player finds both loaded instead of loading them on
 // the way to its first picture (each video output the decoder tries would load the fonts
-// anew), and a player replaced by the next one does not unload and reload them.
+// anew), and a player replaced by the next one does not unload and reload them. It also
+// loads the plug-ins an open loads one by one on the way to its first picture.
 #pragma once
 
 #include <thread>
+#include <vector>
 
 struct libvlc_instance_t;
 struct libvlc_media_player_t;
@@ -30,6 +32,7 @@ class PluginWarmUp {
   libvlc_instance_t* instance_ = nullptr;
   libvlc_media_player_t* player_ = nullptr;  // the text renderer's parent
   void* textRenderer_ = nullptr;
+  std::vector<void*> plugins_;  // handles of the plug-ins loaded ahead
   std::thread thread_;
 };
 

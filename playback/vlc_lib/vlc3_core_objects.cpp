@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include <vlc_common.h>
+#include <vlc_configuration.h>
 #include <vlc_aout.h>
 #include <vlc_es.h>
 #include <vlc_filter.h>
@@ -159,6 +160,14 @@ std::string UriToPath(const std::string& uri) {
   std::string out = path != nullptr ? path : "";
   free(path);
   return out;
+}
+
+std::string PluginFolder() {
+  char* lib = config_GetLibDir();
+  if (lib == nullptr) return {};
+  std::string folder = std::string(lib) + "/plugins";
+  std::free(lib);
+  return folder;
 }
 
 }  // namespace vlc_lib::core

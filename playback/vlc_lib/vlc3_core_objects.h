@@ -53,4 +53,7 @@ void ReleaseTextRenderer(void* renderer);
 std::string FixupUri(const std::string& uri);
 std::string UriToPath(const std::string& uri);
 
+// The folder of the playback library's own plug-ins; empty when the library does not say.
+std::string PluginFolder();
+
 }  // namespace vlc_lib::core
