@@ -24,9 +24,8 @@ class PassPacing {
   static constexpr uint32_t kMovingMs = 8;
   // The longest rest. What other threads finish without waking the loop (a download, a
   // station list, a closed file dialog) is taken within it, and a timer the loop does not
-  // know of is at most this late. A resting pass costs about half a millisecond (the layout
-  // and a round trip to the X server for the aspect lock): five a second stay well below
-  // half a per cent of a core.
+  // know of is at most this late. A resting pass that finds nothing changed lays nothing out
+  // and asks the X server nothing: five a second stay well below half a per cent of a core.
   static constexpr uint32_t kRestMs = 200;
   // The longest rest while a media plays: a picture whose wake-up the X server holds back is
   // shown at most this late. Passing every 8 ms instead cost a quarter of the program's CPU at

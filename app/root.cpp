@@ -256,8 +256,9 @@ void Root::RestUntilWork() {
 }
 
 // A deadline is due once the clock passed it, so the pass after it comes a millisecond later.
-// The tracks' half-second look wakes nothing: a playing media passes briskly anyway, and a
-// paused one's tracks are looked at by the next pass, which comes within the longest rest.
+// The tracks' half-second look wakes nothing: a playing media passes at least every
+// PassPacing::kPlayingMs anyway, and a paused one's tracks are looked at by the next pass,
+// which comes within the longest rest.
 PassDue Root::Due(uint64_t nowMs) const {
   PassDue due;
   tl::platform::MetalPlayback* const playback = currentPlayback();

@@ -19,7 +19,6 @@
 extern char** environ;
 
 namespace player::platform {
-
 namespace {
 
 [[noreturn]] void ThrowSystemError(const char* what, int error_number) {

@@ -22,7 +22,7 @@
 #include "playback/vlc_lib/vlc_lib.h"
 #include "tests/app/pointer_grab.h"
 #include "tests/app/root_pass_fixture.h"
-#include "tests/app/x11_error.h"
+#include "tests/support/x11_error.h"
 #include "tests/libvlc-additions/ebml_builder.h"
 #include "tests/support/fake_server.h"
 #include "tests/support/generated_media.h"
@@ -169,9 +169,7 @@ TEST_F(RootFramePass, ANewPictureEndsTheLoopsRest) {
 // The start-up media's player is made by the start itself, before the first pass draws the
 // window: the picture then comes while the window is drawn, not after.
 TEST_F(RootFramePass, TheStartUpMediaBeginsToOpenBeforeTheFirstPass) {
-  const auto clip = test::GeneratedMedia("root_pass_clip.mkv", {"-f", "lavfi", "-i", "testsrc2=s=320x180:r=25:d=20",
-                                                               "-c:v", "libx264", "-pix_fmt", "yuv420p"});
-  tl::app::Root root(Arguments(clip));
+  tl::app::Root root(Arguments(Clip()));
   EXPECT_NE(root.currentPlayback(), nullptr);
   ASSERT_TRUE(PassUntil(root, [&] { return root.currentPlayback() != nullptr && root.currentPlayback()->imported() > 0; }));
   root.Shutdown();
@@ -390,15 +388,10 @@ TEST_F(RootFramePass, PastingTextThatIsNoUtf8IntoTheAddressFieldDoesNotEndThePro
   root.Shutdown();
 }
 
-// While another program holds the pointer (the window manager moving a window, a screen grab)
-// the X server refuses the capture a pressed control asks for: the press goes on without it
-// and the program lives.
 // An error the X server sends back for a window that went meanwhile (a drop's source, a menu
 // just closed) used to reach Xlib's own handler, which ends the process.
 TEST_F(RootFramePass, AnErrorFromTheXServerDoesNotEndTheProgram) {
-  const auto clip = test::GeneratedMedia("root_pass_clip.mkv", {"-f", "lavfi", "-i", "testsrc2=s=320x180:r=25:d=20",
-                                                               "-c:v", "libx264", "-pix_fmt", "yuv420p"});
-  tl::app::Root root(Arguments(clip));
+  tl::app::Root root(Arguments(Clip()));
   ASSERT_TRUE(PassUntil(root, [&] { return root.currentPlayback() != nullptr && root.currentPlayback()->imported() > 0; }))
       << "the first picture";
   test::MeetAnX11Error(root.mainWindow());
@@ -408,6 +401,9 @@ TEST_F(RootFramePass, AnErrorFromTheXServerDoesNotEndTheProgram) {
   root.Shutdown();
 }
 
+// While another program holds the pointer (the window manager moving a window, a screen grab)
+// the X server refuses the capture a pressed control asks for: the press goes on without it
+// and the program lives.
 TEST_F(RootFramePass, APressWhileAnotherProgramHoldsThePointerDoesNotEndTheProgram) {
   const auto clip = test::GeneratedMedia("root_pass_clip.mkv", {"-f", "lavfi", "-i", "testsrc2=s=320x180:r=25:d=20",
                                                                "-c:v", "libx264", "-pix_fmt", "yuv420p"});

@@ -8,7 +8,9 @@ tl_add_test(tl_sdl_compat_tests LABEL unit
 
 pkg_check_modules(tl_sdl_compat_x11_tests_PKG REQUIRED IMPORTED_TARGET x11)
 tl_add_test(tl_sdl_compat_x11_tests LABEL gui
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/sdl_compat_x11_test.cpp
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/sdl_compat_x11_test.cpp
+    ${CMAKE_SOURCE_DIR}/tests/support/x11_error.cpp
   LINKS tl_sdl_compat tl_sdl_compat_x11 PkgConfig::tl_sdl_compat_x11_tests_PKG)
 
 # The window, input, scale and folder stand-ins, on a private X server asking for scale 2.

@@ -8,6 +8,7 @@
 
 #include "platform/sdl_compat.h"
 #include "platform/sdl_compat_x11.h"
+#include "tests/support/x11_error.h"
 #include "tests/support/x11_sdl_video.h"
 
 // Last: it brings Xlib's macros (None, Bool, Status), which nothing above should see.
@@ -83,10 +84,7 @@ TEST(SdlCompatX11, AnErrorFromTheServerDoesNotEndTheProgram) {
   Display* display = tl::sdlcompat::X11DisplayOf(window);
   ASSERT_NE(display, nullptr);
   tl::sdlcompat::KeepRunningOnX11Errors();
-  const Window gone = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 8, 8, 0, 0, 0);
-  XDestroyWindow(display, gone);
-  XMapWindow(display, gone);
-  XSync(display, False);
+  test::MeetAnX11Error(window);
   // The connection still serves the program's windows.
   ASSERT_TRUE(tl::sdlcompat::SetWindowTitle(window, "after"));
   XSync(display, False);

@@ -31,17 +31,20 @@ TEST(GeneratedMedia, AFailedRecipeThrows) {
                std::runtime_error);
 }
 
+// Once it is gone, another test's server may already have taken its display number: the
+// screen of a size no other test asks for tells ours apart.
 TEST(PrivateXvfb, ServesADisplayUntilDestroyed) {
   std::string display;
   {
-    test::PrivateXvfb x(320, 200);
+    test::PrivateXvfb x(321, 203);
     display = x.display();
     EXPECT_EQ(std::getenv("DISPLAY"), display);
     const auto info = test::RunProcess({"xdpyinfo", "-display", display});
     EXPECT_EQ(info.exit_code, 0);
-    EXPECT_NE(info.output.find("320x200"), std::string::npos);
+    EXPECT_NE(info.output.find("321x203"), std::string::npos);
   }
-  EXPECT_NE(test::RunProcess({"xdpyinfo", "-display", display}).exit_code, 0);
+  const auto after = test::RunProcess({"xdpyinfo", "-display", display});
+  EXPECT_TRUE(after.exit_code != 0 || after.output.find("321x203") == std::string::npos) << after.output;
 }
 
 TEST(FakeServer, AnswersOnLoopbackAndLogsRequests) {

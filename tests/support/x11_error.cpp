@@ -1,4 +1,4 @@
-#include "tests/app/x11_error.h"
+#include "tests/support/x11_error.h"
 
 #include "platform/sdl_compat.h"
 
