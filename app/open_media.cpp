@@ -268,6 +268,7 @@ bool MediaOpener::OpenProbedMedia(const std::string& path, const std::string& lo
   loop_.trackRefreshDeadlineMs = 0;
   loop_.endOfMediaHandled = false;
   loop_.playbackStarted = false;
+  loop_.videoFailureTold = false;
   loop_.sourceAspect = {};
 
   currentIsLocal_ = !HasScheme(wideLocation);

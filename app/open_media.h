@@ -42,6 +42,7 @@ struct OpenLoopState {
   uint64_t trackRefreshDeadlineMs = 0;  // 0: refresh the track lists on the next pass
   bool endOfMediaHandled = false;
   bool playbackStarted = false;
+  bool videoFailureTold = false;  // the decoder check told why no picture shows
   SteadyAspect sourceAspect;    // the media's own aspect the window follows
   uint32_t previewRequest = 0;  // a new number makes older hover frames stale
   int64_t lastHoverMs = -1;     // -1: none requested

@@ -249,6 +249,8 @@ class Root : private RootFeedback,
 
   // ---- The open media, once per pass (root_playback.cpp) ----
   void ReportPlaybackFailure();
+  // Marks the current media failed and shows `text`.
+  void EndMediaWithFailure(const std::wstring& text);
   // The bottom panel's pause button, time label and position, and the on-screen time.
   void ShowPlaybackTimes(int64_t timeMs, int64_t durationMs, bool playing);
   void RefreshPlaybackUi();

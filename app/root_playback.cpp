@@ -1,12 +1,13 @@
 // The open media, once per pass: the panels' times, the track lists, the end of the media,
 // the window's aspect lock, the decoder check; and the information text of the I key.
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
-#include <stdexcept>
 
 #include "app/root_text.h"
 #include "app/end_of_media.h"
 #include "app/root.h"
+#include "app/text_keys.h"
 #include "core/aspect_ratios.h"
 #include "core/panel_presentation.h"
 #include "core/playback_flow_controller.h"
@@ -27,14 +28,19 @@ namespace core_keys = player_core::text_keys;
 }  // namespace
 
 void Root::ReportPlaybackFailure() {
+  EndMediaWithFailure(presentation::PlaybackFailureText(state_.opened_from_radio, loop_.playbackStarted,
+                                                        presentation::IsStreamingLocation(state_.media_path),
+                                                        TextLookup()));
+}
+
+void Root::EndMediaWithFailure(const std::wstring& text) {
   ui_.updateBufferingNotice(false, true);
   state_.playback_ended = true;
   ui_.setPlaybackPausedOrStopped(true);
   // A media that fails before its first refresh would otherwise leave the previous media's
   // time and length on the panels.
   ShowPlaybackTimes(state_.playback_time_ms, state_.media_length_ms, false);
-  ShowStatus(presentation::PlaybackFailureText(state_.opened_from_radio, loop_.playbackStarted,
-                                               presentation::IsStreamingLocation(state_.media_path), TextLookup()));
+  ShowStatus(text);
 }
 
 void Root::ShowPlaybackTimes(int64_t timeMs, int64_t durationMs, bool playing) {
@@ -66,7 +72,8 @@ void Root::RefreshPlaybackUi() {
   const int64_t durationMs = playback->durationMs();
   state_.playback_time_ms = timeMs;
   state_.media_length_ms = durationMs;
-  ShowPlaybackTimes(timeMs, durationMs, !playback->paused());
+  // A media that failed or ended plays no more, whatever state the library is left in.
+  ShowPlaybackTimes(timeMs, durationMs, !state_.playback_ended && !playback->paused());
   presentation::ApplyVolumePlaybackState(ui_.volumeScene(), vlc_lib::GetAudioVolume(state_.player));
   ui_.setPlaybackPausedOrStopped(state_.playback_ended || !vlc_lib::IsPlaying(state_.player));
 }
@@ -108,15 +115,33 @@ void Root::LockAspect() {
   }
 }
 
+// A late first picture (a busy machine, a video that begins after its sound) is waited for
+// as long as it takes. What is told, once, 10 s after the open of a local video: a video the
+// library said it has no decoder for, while no picture came, and a picture that no hardware
+// decoder confirmed when hardware decoding was asked for. The sound plays on; a media with
+// neither picture nor sound stops. A media never ends the program.
 void Root::CheckDecoder() {
   tl::platform::MetalPlayback* const playback = currentPlayback();
-  if (!opener_.currentIsLocal() || state_.playback_ended || sdlcompat::TicksMs() - loop_.openTimeMs < 10001 ||
-      state_.video_tracks.empty()) {
+  if (loop_.videoFailureTold || !opener_.currentIsLocal() || state_.playback_ended ||
+      sdlcompat::TicksMs() - loop_.openTimeMs < 10001 || state_.video_tracks.empty()) {
     return;
   }
-  if ((commandLine_.require_hardware && !playback->hardwareVerified()) || playback->imported() == 0) {
-    throw std::runtime_error("Brak obrazu zgodnego z wybranym trybem dekodera w 10 s");
+  const bool pictureless = playback->imported() == 0;
+  const bool undecodable =
+      pictureless && std::any_of(state_.video_tracks.begin(), state_.video_tracks.end(),
+                                 [playback](const auto& track) { return playback->undecodable(track.codec); });
+  const bool unconfirmed = commandLine_.require_hardware && !playback->hardwareVerified();
+  if (!undecodable && !unconfirmed) return;
+  loop_.videoFailureTold = true;
+  std::fprintf(stderr, "Tolvane: %s\n",
+               undecodable ? "no decoder for the video" : "no hardware decoder confirmed the video");
+  const std::wstring text = Text(text_keys::kDecoderNoPicture);
+  if (pictureless && state_.audio_tracks.empty()) {
+    vlc_lib::StopAsync(state_.player);
+    EndMediaWithFailure(text);
+    return;
   }
+  ShowStatus(text);
 }
 
 void Root::RefreshTracks() {

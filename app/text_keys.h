@@ -24,6 +24,7 @@ inline constexpr KeyedText kOpenMediaHint{"OpenMediaHint", L"Otwórz plik z menu
 inline constexpr KeyedText kSnapshotReady{"SnapshotReady", L"Zrzut ekranu zapisany"};
 inline constexpr KeyedText kSnapshotSaveError{"SnapshotSaveError", L"Nie udało się zapisać zdjęcia"};
 inline constexpr KeyedText kMenuFile{"MenuFile", L"Plik"};
+inline constexpr KeyedText kDecoderNoPicture{"DecoderNoPicture", L"Brak obrazu zgodnego z wybranym trybem dekodera w 10 s"};
 
 inline constexpr KeyedText kAppTexts[] = {
     kOpenMediaHint, host_keys::kOsdSetting, settings_keys::kSettingsSaveError,
@@ -37,7 +38,7 @@ inline constexpr KeyedText kAppTexts[] = {
     host_keys::kPasswordTitle, subtitle_keys::kPlayVideoFirst, core_keys::kRadioStationUnavailable,
     core_keys::kPlaybackInterrupted, core_keys::kUrlOpenError, core_keys::kUrlInvalid,
     platform_keys::kPlaylistFolderTitle, subtitle_keys::kFileWriteError, core_keys::kFullScreen,
-    core_keys::kWindowed,
+    core_keys::kWindowed, kDecoderNoPicture,
 };
 
 }  // namespace tl::app::text_keys

@@ -200,13 +200,25 @@ bool ParsePls(const PlaylistServices& services, const std::wstring& playlistLoca
   return !out.empty();
 }
 
+// The comma that ends an "#EXTINF:" row's duration and attributes: the first one outside
+// double quotes, since attribute values (tvg-logo="a,b") may hold commas. A row whose quotes
+// never close keeps its first comma.
+size_t ExtinfTitleComma(std::string_view line) {
+  bool quoted = false;
+  for (size_t i = 0; i < line.size(); ++i) {
+    if (line[i] == '"') quoted = !quoted;
+    if (line[i] == ',' && !quoted) return i;
+  }
+  return line.find(',');
+}
+
 bool ParseM3u(const PlaylistServices& services, const std::wstring& playlistLocation, bool network_document,
               const std::vector<uint8_t>& bytes, std::vector<PlaylistItem>& out) {
   std::wstring pending_title;
   ForEachLine(WithoutByteOrderMark(BytesAsText(bytes)), [&](std::string_view line) {
     if (line.empty()) return;
     if (AsciiLowerCopy(line.substr(0, 8)) == "#extinf:") {
-      const size_t comma = line.find(',');
+      const size_t comma = ExtinfTitleComma(line);
       pending_title = comma == std::string_view::npos
                           ? std::wstring()
                           : services.DecodeText(std::string(line.substr(comma + 1)).c_str());

@@ -1,6 +1,7 @@
 #include "playback/metal_playback.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <functional>
@@ -95,7 +96,7 @@ struct MetalPlayback::Impl {
   // that plug-in, which the library unloads with its last instance, so this runs first.
   void releaseFrames();
 
-  static void log(void* data, const char* module, const char* format);
+  static void log(void* data, const char* module, const char* format, uint32_t undecodableCodec);
   static void onEvent(void* user, const vlc_lib::PlayerEvent& event);
   static void frame(void* data, PixelBuffer* buffer, unsigned visibleWidth, unsigned visibleHeight,
                     unsigned sarNum, unsigned sarDen);
@@ -141,6 +142,12 @@ struct MetalPlayback::Impl {
   std::atomic<bool> playbackError{false};
   std::atomic<bool> codecRejected{false};
   std::atomic<bool> retainError{false};
+
+  // The codes of the streams no decoder took, each once; a media has a few streams, and a
+  // hostile one with thousands of odd ones has no more kept.
+  std::mutex undecodableMutex;  // guards the two below: written on the library's threads
+  std::array<uint32_t, 16> undecodable{};
+  size_t undecodableCount = 0;
 };
 
 MetalPlayback::Impl::~Impl() {
@@ -161,10 +168,18 @@ void MetalPlayback::Impl::releaseFrames() {
   surface.reset();
 }
 
-void MetalPlayback::Impl::log(void* data, const char* module, const char* format) {
+void MetalPlayback::Impl::log(void* data, const char* module, const char* format, uint32_t undecodableCodec) {
   if (format == nullptr) return;
-  const PlaybackLogEffect effect = ScanPlaybackLogLine(module != nullptr ? module : "", format);
   auto* impl = static_cast<Impl*>(data);
+  if (undecodableCodec != 0) {
+    std::lock_guard lock(impl->undecodableMutex);
+    const auto kept = impl->undecodable.begin() + impl->undecodableCount;
+    if (impl->undecodableCount < impl->undecodable.size() &&
+        std::find(impl->undecodable.begin(), kept, undecodableCodec) == kept) {
+      impl->undecodable[impl->undecodableCount++] = undecodableCodec;
+    }
+  }
+  const PlaybackLogEffect effect = ScanPlaybackLogLine(module != nullptr ? module : "", format);
   if (effect.hardwareVerified) {
     impl->hardwareVerified = true;
     impl->softwareVerified = false;
@@ -302,6 +317,12 @@ void MetalPlayback::togglePause() {
 }
 
 bool MetalPlayback::hardwareVerified() const { return impl_->hardwareVerified; }
+
+bool MetalPlayback::undecodable(uint32_t codec) const {
+  std::lock_guard lock(impl_->undecodableMutex);
+  const auto kept = impl_->undecodable.begin() + impl_->undecodableCount;
+  return codec != 0 && std::find(impl_->undecodable.begin(), kept, codec) != kept;
+}
 bool MetalPlayback::softwareVerified() const { return impl_->softwareVerified; }
 uint64_t MetalPlayback::received() const { return impl_->received; }
 uint64_t MetalPlayback::imported() const { return impl_->surface->imported(); }
@@ -327,8 +348,22 @@ bool MetalPlayback::prepare(tl::skia::GpuBackend& backend) {
     }
     return false;
   }
+  if (!impl.failure.empty()) return false;
   if (impl.playbackError || vlc_lib::GetState(impl.player) == kErrorState) return false;
+  try {
+    importPending(backend);
+  } catch (const std::runtime_error& failure) {
+    // A frame or overlay the screen cannot take (a pixel format or colour matrix it does not
+    // know) comes again with every frame: the media stops with the import's text.
+    impl.failure = failure.what();
+    vlc_lib::StopAsync(impl.player);
+    return false;
+  }
+  return true;
+}
 
+void MetalPlayback::importPending(tl::skia::GpuBackend& backend) {
+  Impl& impl = *impl_;
   std::unique_ptr<MetalVideoFrame> frame;
   {
     std::lock_guard lock(impl.mutex);
@@ -357,7 +392,6 @@ bool MetalPlayback::prepare(tl::skia::GpuBackend& backend) {
     impl.overlays = std::move(shown);
   }
   impl.surface->prepare(backend, std::move(frame));
-  return true;
 }
 
 void MetalPlayback::draw(tl::skia::GpuBackend& backend, int width, int height,

@@ -70,6 +70,8 @@ class MetalPlayback {
 
   bool hardwareVerified() const;
   bool softwareVerified() const;
+  // True once the library said it has no decoder for a stream of this four-character code.
+  bool undecodable(uint32_t codec) const;
   uint64_t received() const;
   uint64_t imported() const;
   uint64_t subtitleUpdates() const;
@@ -80,9 +82,8 @@ class MetalPlayback {
   float sourceAspect() const;
 
   // Takes the newest frame and overlay set. False while the player is in error, and once a
-  // frame or overlay set could not be kept or the codec was refused: the media is then
-  // stopped and failureText() says why (this never ends the program). Frame import
-  // failures throw std::runtime_error with the import's texts.
+  // frame or overlay set could not be kept or imported or the codec was refused: the media
+  // is then stopped and failureText() says why (this never ends the program).
   bool prepare(tl::skia::GpuBackend& backend);
   // The video layer, on the backend's canvas of width x height pixels, placed as the
   // frame's placement says (player_core::BuildVideoPlacement); null: as without a player
@@ -96,12 +97,16 @@ class MetalPlayback {
   bool saveSnapshotJpeg(tl::skia::GpuBackend& backend, const std::string& pathUtf8);
 
   // Why the media was stopped ("Video codec rejected: ...", "Cannot retain decoded GPU
-  // surface"); empty while it plays on.
+  // surface", an import's text); empty while it plays on.
   std::string failureText() const;
 
   struct Impl;
 
  private:
+  // The pending frame and overlay set to the screen; throws std::runtime_error with the
+  // import's text.
+  void importPending(tl::skia::GpuBackend& backend);
+
   friend struct MetalPlaybackInspector;  // tests (metal_playback_testing.h)
   std::unique_ptr<Impl> impl_;
 };

@@ -29,7 +29,7 @@ struct MetalPreview::Impl {
         requireHardware(hardware_only) {}
 
   void Initialize();
-  static void Log(void* data, const char* module, const char* format);
+  static void Log(void* data, const char* module, const char* format, uint32_t undecodableCodec);
   void OnLogLine(const char* module, const char* format);
   static void Ready(void* data, player_core::PreviewFrameResult&& result);
 
@@ -71,7 +71,7 @@ void MetalPreview::Impl::Initialize() {
   worker->SetMediaPath(mediaPath);
 }
 
-void MetalPreview::Impl::Log(void* data, const char* module, const char* format) {
+void MetalPreview::Impl::Log(void* data, const char* module, const char* format, uint32_t) {
   auto* self = static_cast<Impl*>(data);
   if (player_core::VlcDecoderBarrier::IsPrerollEnd(module, format)) self->barrier->Passed();
   self->OnLogLine(module, format);
@@ -181,11 +181,16 @@ std::optional<player_core::PreviewFrameResult> MetalPreview::Poll(uint32_t reque
     frame = std::move(s.resultFrame);
   }
   if (!had || taken.requestId != requestId) return std::nullopt;
-  if (taken.hasFrame && frame) {
-    s.surface->prepare(backend, std::move(frame));
-    taken.hasFrame = true;
-  } else {
-    taken.hasFrame = false;
+  taken.hasFrame = taken.hasFrame && frame;
+  if (taken.hasFrame) {
+    try {
+      s.surface->prepare(backend, std::move(frame));
+    } catch (const std::runtime_error&) {
+      // A picture the screen cannot take (its pixel format or colour matrix) comes again
+      // with every frame of the media: as above, the time only.
+      taken.hasFrame = false;
+      if (s.worker) s.worker->FallBackToTimeOnly();
+    }
   }
   return taken;
 }

@@ -279,9 +279,11 @@ namespace vlc_lib {
 // ---- Instance log ------------------------------------------------------------------
 
 // One line of an instance's log: the module that wrote it and the message's format text
-// before its arguments are put in (either null when the library gives none). Runs on the
-// library's threads: it must only look and store, never call into the library.
-using LogCallback = void (*)(void* user, const char* module, const char* format);
+// before its arguments are put in (either null when the library gives none), and for the
+// line by which the library says it found no decoder for a stream, that stream's
+// four-character code (0 for every other line). Runs on the library's threads: it must
+// only look and store, never call into the library.
+using LogCallback = void (*)(void* user, const char* module, const char* format, uint32_t undecodableCodec);
 
 // Sends every line the instance logs from now on, whatever its level, to the callback,
 // in place of the one set before (a null callback clears). Not from inside a callback.

@@ -4,9 +4,12 @@
 #include <vlc/vlc.h>
 
 #include <cstdarg>
+#include <cstdint>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string_view>
 #include <utility>
 
 #include "playback/vlc_lib/vlc_lib.h"
@@ -24,11 +27,26 @@ std::mutex g_log_mutex;  // guards g_log_targets: set and cleared on any thread
 // replaced when that instance's log is set.
 std::map<libvlc_instance_t*, std::unique_ptr<LogTarget>> g_log_targets;
 
-void Forward(void* data, int, const libvlc_log_t* context, const char* format, va_list) {
+// The core's words when no decoder module takes a stream; the first argument points at the
+// stream's four-character code.
+constexpr std::string_view kUnsupportedCodec = "Codec `%4.4s' (%s) is not supported.";
+
+uint32_t UndecodableCodec(const char* format, va_list args) {
+  if (format == nullptr || format != kUnsupportedCodec) return 0;
+  va_list copy;
+  va_copy(copy, args);
+  const char* code = va_arg(copy, const char*);
+  va_end(copy);
+  uint32_t codec = 0;
+  if (code != nullptr) std::memcpy(&codec, code, sizeof codec);
+  return codec;
+}
+
+void Forward(void* data, int, const libvlc_log_t* context, const char* format, va_list args) {
   const char* module = nullptr;
   if (context != nullptr) libvlc_log_get_context(context, &module, nullptr, nullptr);
   const auto* target = static_cast<const LogTarget*>(data);
-  target->callback(target->user, module, format);
+  target->callback(target->user, module, format, UndecodableCodec(format, args));
 }
 
 // Takes the record the instance's log pointed at; the caller lets it go once the library

@@ -6,10 +6,12 @@
 #include <array>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "app/command_line.h"
@@ -386,6 +388,32 @@ TEST_F(RootFramePass, PastingTextThatIsNoUtf8IntoTheAddressFieldDoesNotEndThePro
   EXPECT_NO_THROW(for (int pass = 0; pass < 20; ++pass) root.FramePass());
   EXPECT_TRUE(root.running());
   root.Shutdown();
+}
+
+// An exception that ends the frame loop (here typed text that is no UTF-8, which no window
+// system sends) leaves the loop only after the settings, with the resume point, and the
+// playlist were saved; the program then exits with status 1.
+TEST_F(RootFramePass, AnExceptionThatEndsTheFrameLoopStillSavesTheSettingsAndThePlaylist) {
+  const fs::path settings = home_.path() / "cfg" / "Tolvane";
+  fs::create_directories(settings);
+  std::ofstream(settings / "SettingsX.ini") << "[General]\nVolume=77\n";
+  const fs::path clip = Clip();
+  {
+    tl::app::Root root(Arguments(clip));
+    ASSERT_TRUE(PassUntil(root, [&] { return root.currentPlayback() != nullptr && root.state().playback_time_ms > 0; }));
+    PushKey(root, SDLK_F3);
+    ASSERT_TRUE(PassUntil(root, [&] { return root.ui().focusedEditScene() != nullptr; })) << "the address field";
+    SDL_Event text{};
+    text.type = SDL_TEXTINPUT;
+    text.text.windowID = SDL_GetWindowID(root.mainWindow());
+    std::strcpy(text.text.text, "\xff");
+    SDL_PushEvent(&text);
+    EXPECT_THROW(root.RunLoop(), std::runtime_error);
+  }
+  const std::string ini = test::ReadAll(settings / "SettingsX.ini");
+  EXPECT_NE(ini.find("Volume=77\r\n"), std::string::npos) << ini;
+  EXPECT_NE(ini.find("AutoResumeFile=" + clip.string() + "\r\n"), std::string::npos) << "written on the way out";
+  EXPECT_TRUE(fs::is_regular_file(settings / "PlayList.pls")) << "the playlist too";
 }
 
 // An error the X server sends back for a window that went meanwhile (a drop's source, a menu

@@ -1,9 +1,9 @@
 // An 8K picture in the real program, under a private X server with a window manager: it shows
 // within a few hundred megabytes, and the program ends normally when asked.
 //
-// Needs a machine with time to spare (labelled quiet): the program ends itself when a local
-// video shows no picture within 10 s of its open, as it is meant to for a decoder that gives
-// none, and on a machine loaded many times over the first 8K picture can take that long.
+// Needs a machine with time to spare (labelled quiet): the memory it measures is that of one
+// program decoding 8K, and on a machine loaded many times over the first 8K picture can take
+// long.
 #include <gtest/gtest.h>
 
 #include <cstdio>

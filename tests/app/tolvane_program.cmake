@@ -37,8 +37,7 @@ tl_add_test(tl_tolvane_aspect_gui_tests LABEL gui
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tolvane_aspect_gui_test.cpp
   LINKS tl_tolvane_program_support)
 add_dependencies(tl_tolvane_aspect_gui_tests TolvaneX)
-# An 8K picture: the program gives a local video 10 s to its first picture, so it needs a
-# machine with time to spare (the source says more).
+# An 8K picture: a few hundred megabytes, measured on a machine with time to spare.
 tl_add_test(tl_tolvane_8k_gui_tests LABEL gui QUIET
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tolvane_8k_gui_test.cpp
   LINKS tl_tolvane_program_support)
@@ -82,3 +81,20 @@ tl_add_test(tl_tolvane_subtitle_code_page_gui_tests LABEL gui
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tolvane_subtitle_code_page_gui_test.cpp
   LINKS tl_tolvane_program_support)
 add_dependencies(tl_tolvane_subtitle_code_page_gui_tests TolvaneX)
+
+# A local video whose picture comes late or never: waited for, or told while the sound plays.
+tl_add_test(tl_tolvane_decoder_check_gui_tests LABEL gui
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tolvane_decoder_check_gui_test.cpp
+  LINKS tl_tolvane_program_support)
+add_dependencies(tl_tolvane_decoder_check_gui_tests TolvaneX)
+# Ten starts beside busy loops on every core: the machine to itself.
+tl_add_test(tl_tolvane_busy_start_gui_tests LABEL gui QUIET
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tolvane_busy_start_gui_test.cpp
+  LINKS tl_tolvane_program_support)
+add_dependencies(tl_tolvane_busy_start_gui_tests TolvaneX)
+
+# Media that are no media (playlists of other formats, a stream without segments): told.
+tl_add_test(tl_tolvane_unplayable_gui_tests LABEL gui
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tolvane_unplayable_gui_test.cpp
+  LINKS tl_tolvane_program_support)
+add_dependencies(tl_tolvane_unplayable_gui_tests TolvaneX)

@@ -130,19 +130,4 @@ TEST_F(TolvaneStart, PlaysAGeneratedClipWithoutSoundServerOrCardAndRemembersWher
   EXPECT_GT(std::atol(IniValue(settings, "AutoResumePos").c_str()), 1000) << "the clock ran while it played";
 }
 
-TEST_F(TolvaneStart, AnExceptionThatEndsTheFrameLoopStillSavesTheSettingsAndExitsWithOne) {
-  fs::create_directories(home_.settings_folder());
-  std::ofstream(home_.settings_folder() / "SettingsX.ini") << "[General]\nVolume=77\n";
-  const fs::path clip = ColourClip();
-  // A hardware decoder is required and none confirms the picture: the decoder check ends the
-  // loop 10 s after the open.
-  test::TolvaneRun run(home_, {"--config-dir", home_.config_dir().string(), "--video-decode", "hardware", "--media",
-                               clip.string()});
-  ASSERT_EQ(run.WaitExit(), 1);
-  const std::string settings = test::ReadAll(home_.settings_folder() / "SettingsX.ini");
-  EXPECT_EQ(IniValue(settings, "Volume"), "77") << settings;
-  EXPECT_EQ(IniValue(settings, "AutoResumeFile"), clip.string()) << "written on the way out";
-  EXPECT_TRUE(fs::is_regular_file(home_.settings_folder() / "PlayList.pls")) << "the playlist too";
-}
-
 }  // namespace

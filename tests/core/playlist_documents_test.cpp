@@ -231,6 +231,12 @@ TEST_F(PlaylistDocuments, M3uTitles) {
       {"#EXTINF:5,Gone\nmissing.mp3\nb.mp3\n", {{L"b.mp3", L"/m/b.mp3"}}},  // consumed by the rejected entry
       {"#EXTM3U\n#EXTINF:1,One,Two\na.mp3\n", {{L"One,Two", L"/m/a.mp3"}}},
       {"#EXTINF:1,Zażółć\n/other/x.avi\n", {{L"Zażółć", L"/other/x.avi"}}},
+      // Attribute values may hold commas: the title follows the first comma outside quotes.
+      {"#EXTINF:-1 tvg-logo=\"a,b\" group-title=\"x\",Name\na.mp3\n", {{L"Name", L"/m/a.mp3"}}},
+      {"#EXTINF:-1 tvg-name=\"\" group-title=\"A, B, C\",Kanał, pierwszy\na.mp3\n",
+       {{L"Kanał, pierwszy", L"/m/a.mp3"}}},
+      {"#EXTINF:3,Say \"hi, there\"\na.mp3\n", {{L"Say \"hi, there\"", L"/m/a.mp3"}}},
+      {"#EXTINF:-1 tvg-logo=\"a,b\na.mp3\n", {{L"b", L"/m/a.mp3"}}},  // quotes never closed: the first comma
   };
   for (const auto& c : cases) EXPECT_EQ(Parse(L"/m/list.m3u", c.text), c.rows) << c.text;
   bool ok = true;

@@ -429,11 +429,17 @@ TEST(MetalPlayback, OddAndExtremeFramesDrawAndSnapshot) {
     EXPECT_EQ(jpeg.width, static_cast<int>(s.w));
     EXPECT_EQ(jpeg.height, static_cast<int>(s.h));
   }
-  // A refused frame keeps the picture and ends nothing but this import.
+  // A refused frame keeps the picture on the screen and stops the media with the import's
+  // text: the program goes on.
   const PixelBufferRef packed = tl::platform::PixelBuffer::Create(
       tl::platform::FourCharCode("BGRA"), 8, 8, std::vector<tl::platform::PlaneLayout>{{8, 8, 4}});
   Deliver(*playback, packed, 8, 8);
-  EXPECT_THROW(playback->prepare(backend), std::runtime_error);
+  EXPECT_FALSE(playback->prepare(backend));
+  EXPECT_EQ(playback->failureText(), "Expected IOSurface NV12/P010; CPU conversion forbidden");
+  EXPECT_EQ(playback->sourceAspect(), 720.0f / 576.0f);
+  const PixelBufferRef fine = video_test::QuadrantFrame(kPixelFormat420f, 16, 16);
+  Deliver(*playback, fine, 16, 16);
+  EXPECT_FALSE(playback->prepare(backend)) << "the media stays stopped";
   EXPECT_EQ(playback->sourceAspect(), 720.0f / 576.0f);
 }
 

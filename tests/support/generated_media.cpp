@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <fcntl.h>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <sys/file.h>
 #include <unistd.h>
@@ -61,6 +63,31 @@ std::filesystem::path GeneratedMedia(const std::string& file_name,
     std::filesystem::remove(partial);
     throw std::runtime_error("ffmpeg could not make " + file_name + ": " + result.output);
   }
+  std::filesystem::rename(partial, target);
+  return target;
+}
+
+std::filesystem::path UndecodableVideoClip() {
+  const std::filesystem::path source = GeneratedMedia(
+      "undecodable_source.avi", {"-f", "lavfi", "-i", "testsrc=s=160x120:r=10:d=30", "-f", "lavfi", "-i",
+                                 "sine=f=440:d=30", "-c:v", "mpeg4", "-vtag", "FMP4", "-c:a", "mp2", "-shortest"});
+  const auto target = source.parent_path() / "undecodable.avi";
+  if (std::filesystem::exists(target)) return target;
+  FileLock lock(source.parent_path() / ".lock");
+  if (std::filesystem::exists(target)) return target;
+  std::ifstream in(source, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // The tag is named twice in the header, in the stream header and in the picture format,
+  // both before the first frame.
+  const size_t frames = bytes.find("movi");
+  int renamed = 0;
+  for (size_t at = bytes.find("FMP4"); at < frames; at = bytes.find("FMP4", at + 4)) {
+    bytes.replace(at, 4, "ZQXW");
+    ++renamed;
+  }
+  if (frames == std::string::npos || renamed != 2) throw std::runtime_error("unexpected AVI header in " + source.string());
+  const auto partial = source.parent_path() / ".partial-undecodable.avi";
+  std::ofstream(partial, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   std::filesystem::rename(partial, target);
   return target;
 }

@@ -16,4 +16,8 @@ namespace test {
 std::filesystem::path GeneratedMedia(const std::string& file_name,
                                      const std::vector<std::string>& ffmpeg_args);
 
+// A 30-second AVI: a 160x120 test picture whose codec tag reads "ZQXW", which no decoder
+// knows (an MPEG-4 picture with its tag changed), and a tone. Made once per build tree.
+std::filesystem::path UndecodableVideoClip();
+
 }  // namespace test

@@ -2,6 +2,8 @@
 // and unformatted text, to the callback set last, until cleared.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -9,6 +11,8 @@
 
 #include "playback/vlc_lib/vlc_lib.h"
 #include "tests/playback/vlc_lib/vlc_lib_test_player.h"
+#include "tests/support/generated_media.h"
+#include "tests/support/wait.h"
 
 namespace {
 
@@ -16,10 +20,15 @@ using namespace vlc_lib;
 
 class LogLines {
  public:
-  static void Add(void* user, const char* module, const char* format) {
+  static void Add(void* user, const char* module, const char* format, uint32_t undecodableCodec) {
     auto* self = static_cast<LogLines*>(user);
     std::lock_guard lock(self->mutex_);
     self->lines_.emplace_back(module != nullptr ? module : "", format != nullptr ? format : "");
+    if (undecodableCodec != 0) self->undecodable_.push_back(undecodableCodec);
+  }
+  std::vector<uint32_t> Undecodable() {
+    std::lock_guard lock(mutex_);
+    return undecodable_;
   }
   size_t Count() {
     std::lock_guard lock(mutex_);
@@ -36,6 +45,7 @@ class LogLines {
  private:
   std::mutex mutex_;  // guards lines_: written on the library's threads
   std::vector<std::pair<std::string, std::string>> lines_;
+  std::vector<uint32_t> undecodable_;
 };
 
 // Plays a one-second clip to its end on a new player of the instance.
@@ -71,6 +81,31 @@ TEST(VlcLibLog, LinesGoToTheCallbackSetLastUntilItIsCleared) {
   const size_t again = replaced.Count();
   PlayToEnd(instance);
   EXPECT_GT(replaced.Count(), again) << "a callback can be set again after clearing";
+  ClearLogCallback(instance);
+  ReleaseInstance(instance);
+}
+
+// The line by which the library gives up a stream for want of a decoder names that stream's
+// code; no other line of a playback names one.
+TEST(VlcLibLog, AStreamWithoutDecoderIsNamedByItsCode) {
+  libvlc_instance_t* instance = vlc_test::NewTestInstance();
+  ASSERT_NE(instance, nullptr);
+  LogLines lines;
+  SetLogCallback(instance, &LogLines::Add, &lines);
+  libvlc_media_player_t* player = CreateMediaPlayer(instance);
+  ASSERT_NE(player, nullptr);
+  SetPlayerMedia(player, CreateMediaForPlayback(instance, test::UndecodableVideoClip().string()));
+  ASSERT_TRUE(Play(player));
+  uint32_t zqxw = 0;
+  std::memcpy(&zqxw, "ZQXW", 4);
+  EXPECT_TRUE(test::WaitUntil([&] { return !lines.Undecodable().empty(); }));
+  EXPECT_EQ(lines.Undecodable(), std::vector<uint32_t>{zqxw});
+  ReleaseMediaPlayer(player);
+
+  LogLines clean;
+  SetLogCallback(instance, &LogLines::Add, &clean);
+  PlayToEnd(instance);
+  EXPECT_TRUE(clean.Undecodable().empty());
   ClearLogCallback(instance);
   ReleaseInstance(instance);
 }

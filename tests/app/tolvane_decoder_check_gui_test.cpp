@@ -1,0 +1,105 @@
+// The real program, under a private X server with a window manager, with a local video whose
+// picture comes late or never: a first picture that comes 12 s after the sound is waited for
+// and plays on; a video no decoder takes, and a picture no hardware decoder confirms when
+// hardware decoding was asked for, are told in the status line while the sound plays on. The
+// program lives through all of them.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/app/form_probe.h"
+#include "tests/app/screen_text.h"
+#include "tests/app/tolvane_program.h"
+#include "tests/support/generated_media.h"
+#include "tests/support/private_xvfb.h"
+#include "tests/support/process.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using test::WaitUntil;
+
+constexpr int kStatusPoints = 18;
+constexpr char kNoPicture[] = "Brak obrazu zgodnego z wybranym trybem dekodera w 10 s";
+
+bool Bluish(uint32_t rgb) { return (rgb >> 16 & 0xFF) < 80 && (rgb >> 8 & 0xFF) < 80 && (rgb & 0xFF) > 180; }
+
+class TolvaneDecoderCheck : public ::testing::Test {
+ protected:
+  // In Polish, the texts below.
+  std::unique_ptr<test::TolvaneRun> Start(std::vector<std::string> arguments) {
+    fs::create_directories(home_.settings_folder());
+    std::ofstream(home_.settings_folder() / "SettingsX.ini") << "[General]\r\nSelLang=Polski\r\n";
+    window_.clear();
+    return test::StartWithMainWindow(home_, std::move(arguments), window_);
+  }
+  bool CentreIsBlue() const {
+    const test::WindowGeometry g = test::GeometryOf(window_);
+    return Bluish(test::Shoot({g.x + g.width / 2, g.y + g.height / 2, 1, 1}).at(0, 0));
+  }
+  bool StatusSays(const std::string& text) const {
+    const auto shot = test::ShootNode(window_, "OSDText");
+    return shot && test::ShowsText(*shot, text, kStatusPoints);
+  }
+  static bool Running(test::TolvaneRun& run) { return !run.WaitExit(0ms).has_value(); }
+
+  test::PrivateXvfb x_{1280, 800};
+  test::WindowManager wm_;
+  test::TolvaneHome home_;
+  std::string window_;
+};
+
+// Sound from the start, its picture (plain blue) only from 12 s on: longer than the program
+// once gave a picture before it ended itself.
+TEST_F(TolvaneDecoderCheck, APictureThatBeginsAt12sIsWaitedForAndPlaysOn) {
+  const fs::path late = test::GeneratedMedia(
+      "tolvane_picture_from_12s.mkv",
+      {"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000:duration=30", "-itsoffset", "12", "-f", "lavfi",
+       "-i", "color=c=blue:s=320x180:r=10:d=18", "-map", "0:a", "-map", "1:v", "-af", "volume=0.1", "-c:v",
+       "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p", "-c:a", "aac"});
+  auto run = Start({"--media", late.string()});
+  ASSERT_FALSE(window_.empty());
+  EXPECT_TRUE(WaitUntil([&] { return CentreIsBlue() || !Running(*run); })) << "the picture comes";
+  ASSERT_TRUE(Running(*run)) << "the program lives";
+  EXPECT_TRUE(CentreIsBlue());
+  // Three seconds of the picture on: past 15 s of the film.
+  EXPECT_TRUE(test::TimeLabelMovesOn(window_, 3));
+  ASSERT_TRUE(Running(*run));
+  run->Terminate();
+  ASSERT_EQ(run->WaitExit(), 0);
+  const std::string settings = test::ReadAll(home_.settings_folder() / "SettingsX.ini");
+  EXPECT_GT(std::atol(test::IniValue(settings, "AutoResumePos").c_str()), 15000) << settings;
+}
+
+// No picture the program may show: told once 10 s after the open; the sound plays on.
+TEST_F(TolvaneDecoderCheck, AVideoWithoutAPictureToShowIsToldAndItsSoundPlaysOn) {
+  const struct {
+    const char* what;
+    std::vector<std::string> arguments;
+  } cases[] = {
+      {"a video codec no decoder takes", {"--media", test::UndecodableVideoClip().string()}},
+      {"hardware decoding asked for, none confirms the picture",
+       {"--video-decode", "hardware", "--media", test::MovingClip().string()}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto run = Start(c.arguments);
+    ASSERT_FALSE(window_.empty());
+    // The status line holds a text for 2.5 s: asked often enough to see it.
+    EXPECT_TRUE(WaitUntil([&] { return StatusSays(kNoPicture) || !Running(*run); })) << "the status line tells why";
+    ASSERT_TRUE(Running(*run)) << "the program lives";
+    EXPECT_TRUE(test::TimeLabelMovesOn(window_)) << "the sound plays on";
+    ASSERT_TRUE(Running(*run));
+    run->Terminate();
+    EXPECT_EQ(run->WaitExit(), 0);
+  }
+}
+
+}  // namespace
