@@ -230,4 +230,11 @@ bool MetalPreviewInspector::HasWaitingResult(const MetalPreview& preview) {
   return preview.impl_->hasResult;
 }
 
+void MetalPreviewInspector::ReplaceWaitingPicture(MetalPreview& preview, PixelBuffer* buffer, unsigned width,
+                                                  unsigned height) {
+  std::unique_ptr<MetalVideoFrame> frame = MetalVideoFrame::Retain(buffer, width, height, 1, 1);
+  std::lock_guard lock(preview.impl_->resultMutex);
+  std::swap(preview.impl_->resultFrame, frame);
+}
+
 }  // namespace tl::platform

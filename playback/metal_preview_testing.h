@@ -6,6 +6,10 @@
 struct libvlc_instance_t;
 
 namespace tl::platform {
+class PixelBuffer;
+}
+
+namespace tl::platform {
 
 struct MetalPreviewInspector {
   // Null before the first request with a media.
@@ -16,6 +20,8 @@ struct MetalPreviewInspector {
   static void FailOutput(MetalPreview& preview);
   // An answer waits for Poll.
   static bool HasWaitingResult(const MetalPreview& preview);
+  // The waiting answer's picture becomes this buffer's.
+  static void ReplaceWaitingPicture(MetalPreview& preview, PixelBuffer* buffer, unsigned width, unsigned height);
 };
 
 }  // namespace tl::platform

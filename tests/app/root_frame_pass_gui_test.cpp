@@ -401,13 +401,27 @@ TEST_F(RootFramePass, AnExceptionThatEndsTheFrameLoopStillSavesTheSettingsAndThe
   {
     tl::app::Root root(Arguments(clip));
     ASSERT_TRUE(PassUntil(root, [&] { return root.currentPlayback() != nullptr && root.state().playback_time_ms > 0; }));
+    SDL_Window* url = nullptr;
     PushKey(root, SDLK_F3);
-    ASSERT_TRUE(PassUntil(root, [&] { return root.ui().focusedEditScene() != nullptr; })) << "the address field";
+    ASSERT_TRUE(PassUntil(root, [&] {
+      for (uint32_t id = 1; id < 64 && url == nullptr; ++id) {
+        SDL_Window* window = SDL_GetWindowFromID(id);
+        if (window != nullptr && std::string(SDL_GetWindowTitle(window)).ends_with("URL") &&
+            (SDL_GetWindowFlags(window) & SDL_WINDOW_SHOWN) != 0) {
+          url = window;
+        }
+      }
+      return url != nullptr && root.ui().focusedEditScene() != nullptr;
+    })) << "the address dialog opens with its field";
     SDL_Event text{};
     text.type = SDL_TEXTINPUT;
-    text.text.windowID = SDL_GetWindowID(root.mainWindow());
+    text.text.windowID = SDL_GetWindowID(url);
     std::strcpy(text.text.text, "\xff");
     SDL_PushEvent(&text);
+    // Should the text pass, the loop ends here instead of running on.
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
     EXPECT_THROW(root.RunLoop(), std::runtime_error);
   }
   const std::string ini = test::ReadAll(settings / "SettingsX.ini");

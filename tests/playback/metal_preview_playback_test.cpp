@@ -13,8 +13,10 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "playback/metal_preview_testing.h"
+#include "platform/pixel_buffer.h"
 #include "render/metal_backend.h"
 #include "tests/playback/frame_number_clip.h"
 #include "tests/support/temp_dir.h"
@@ -210,6 +212,25 @@ TEST_F(MetalPreviewPlayback, AFailedOutputOrAStrictRefusalTurnsTheMediaTimeOnlyA
   ASSERT_TRUE(again.has_value());
   EXPECT_TRUE(again->hasFrame);
   EXPECT_FALSE(again->degraded);
+}
+
+// A picture the screen cannot take (here packed BGRA) comes again with every frame of the
+// media: the media's preview turns time only, and the program goes on.
+TEST_F(MetalPreviewPlayback, APictureTheScreenCannotTakeTurnsTheMediaTimeOnlyAndPollNeverThrows) {
+  preview_.SetMedia(clip_.wstring());
+  preview_.RequestHoverFrame(3000, kClipLengthMs, 1, 160, 120);
+  ASSERT_TRUE(WaitForWaitingResult());
+  const PixelBufferRef packed =
+      PixelBuffer::Create(FourCharCode("BGRA"), 8, 8, std::vector<PlaneLayout>{{8, 8, 4}});
+  MetalPreviewInspector::ReplaceWaitingPicture(preview_, packed.get(), 8, 8);
+  std::optional<PreviewFrameResult> refused;
+  ASSERT_NO_THROW(refused = preview_.Poll(1, target_.backend()));
+  ASSERT_TRUE(refused.has_value());
+  EXPECT_FALSE(refused->hasFrame);
+  std::optional<PreviewFrameResult> after;
+  ASSERT_NO_THROW(after = Hover(6000, 2));
+  ASSERT_TRUE(after.has_value());
+  EXPECT_EQ(*after, (PreviewFrameResult{2, 6000, false, true, 0, 0}));
 }
 
 TEST_F(MetalPreviewPlayback, LogLinesQuotingAMediaNameFakeNeitherAConfirmationNorARefusal) {
