@@ -102,7 +102,9 @@ void Root::LeaveFullScreenOrPanels(const player_core::DecodedMenuCommand&) {
 }
 
 void Root::BeginSetPassword(const player_core::DecodedMenuCommand&) {
-  if (currentPlayback() == nullptr || !urlHost_.IsMediaLocationUri(state_.media_path)) {
+  // Where the media was opened from decides, not its path: a file on a network volume is
+  // opened by its file URL, which never asks for a password, so a lock would shut it out.
+  if (currentPlayback() == nullptr || opener_.currentIsLocal()) {
     passwordPresenter_.beginSet(state_.media_path, state_.audio_only);
   } else {
     ui_.showMessage(Text(core_keys::kPasswordLocalOnly), false);
