@@ -238,7 +238,9 @@ TEST_F(SettingsStoreTest, TwoPlayersSharingAFolderKeepEachOthersRecentFiles) {
   const auto recent = [&] {
     std::vector<std::wstring> list;
     const detail::IniDocument written = Written();
-    for (const auto& [key, value] : *written.find_section("LastOpenList")) list.push_back(value);
+    if (const auto* section = written.find_section("LastOpenList")) {
+      for (const auto& [key, value] : *section) list.push_back(value);
+    }
     return list;
   };
   EXPECT_EQ(recent(), (std::vector<std::wstring>{L"/m/b.mkv", L"/m/a.mkv", L"/m/x.mkv"}));
