@@ -45,10 +45,8 @@ StoredFile ReadSettingsDocument(const player::platform::SettingsServices& servic
 // A resume file that cannot be read is set aside at start, before any save could replace it
 // with the few entries of this run.
 void KeepUnreadResumeFile(const player::platform::SettingsServices& services, State& state) {
-  detail::IniDocument document;
   std::wstring path;
-  if (ReadStoredFile(services, state.resume_file, state.alt_resume_file, document, &path) ==
-      StoredFile::Unreadable) {
+  if (CheckStoredFile(services, state.resume_file, state.alt_resume_file, &path) == StoredFile::Unreadable) {
     (void)KeepUnreadFile(services, state, path);
   }
 }

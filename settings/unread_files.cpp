@@ -1,6 +1,8 @@
 #include "settings/unread_files.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <vector>
 
 #include "platform/settings_services.h"
 #include "settings/ini_file.h"
@@ -17,6 +19,15 @@ StoredFile ReadStoredFile(const player::platform::SettingsServices& services, co
   if (detail::LoadIniFile(services, path, &document)) return StoredFile::Read;
   document.clear();
   return StoredFile::Unreadable;
+}
+
+StoredFile CheckStoredFile(const player::platform::SettingsServices& services, const wchar_t* first,
+                           const wchar_t* second, std::wstring* found) {
+  wchar_t path[kSettingsPathCapacity];
+  if (!ResolveExistingPath(services, first, second, path, kSettingsPathCapacity)) return StoredFile::Absent;
+  if (found != nullptr) *found = path;
+  std::vector<uint8_t> bytes;
+  return services.read_file_bytes(path, &bytes) ? StoredFile::Read : StoredFile::Unreadable;
 }
 
 bool KeepUnreadFile(const player::platform::SettingsServices& services, State& state,

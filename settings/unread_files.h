@@ -21,6 +21,10 @@ enum class StoredFile { Absent, Read, Unreadable };
 StoredFile ReadStoredFile(const player::platform::SettingsServices& services, const wchar_t* first,
                           const wchar_t* second, detail::IniDocument& document, std::wstring* found);
 
+// The same without parsing the file: only whether its bytes can be read.
+StoredFile CheckStoredFile(const player::platform::SettingsServices& services, const wchar_t* first,
+                           const wchar_t* second, std::wstring* found);
+
 // A file found unreadable at start: moved aside beside itself when it can be, and where it is
 // kept now added to `unread_files`. True when it was moved, so its name is free again.
 bool KeepUnreadFile(const player::platform::SettingsServices& services, State& state,
