@@ -27,6 +27,7 @@
 #include "host/startup_window_size.h"
 #include "platform/desktop/application_icon.h"
 #include "platform/desktop/system_fonts.h"
+#include "platform/posix_atomic_file.h"
 #include "platform/sdl_compat_x11.h"
 #include "platform/sandbox_access.h"
 #include "platform/sdl_compat.h"
@@ -46,6 +47,8 @@ namespace settings_keys = player_setup::core::text_keys;
 namespace main_form = ui::fmx::main_form;
 
 constexpr uint64_t kStatusTextMs = 2500;
+// A save writes, flushes and renames its temporary within moments.
+constexpr std::chrono::hours kStaleTemporaryAge{1};
 
 // The program's folder as SDL reports it, with its trailing separator; empty when unknown.
 std::filesystem::path BaseFolder() {
@@ -215,11 +218,14 @@ std::string Root::LoadSettings() {
   if (!player_setup::core::Load(settingsServices_, &state_.settings, ui_.topMenuScene(),
                                 ui_.bottomMenuScene(), ui_.settingsScene(), ui_.colorScene(),
                                 ui_.playlistScene(), ui_.subtitleNoticeScene())) {
-    throw SettingsUnusable("Nie można wczytać ustawień macOS");
+    throw SettingsUnusable("Nie można wczytać ustawień");
   }
   std::string folder;
   if (player::platform::WidePathToUtf8(state_.settings.settings_dir, folder)) {
     tl::platform::UseUserDefaultsFolder(folder);
+    // What saves cut short by a kill or a crash left; a younger one may be the save under way
+    // of another player on the same folder.
+    (void)player::platform::RemoveStaleTemporaries(folder, kStaleTemporaryAge);
   } else {
     folder.clear();
   }

@@ -198,6 +198,7 @@ class Root : private RootFeedback,
   std::string LoadSettings();
   void WireLector();
   void WireMediaMenu();
+  void TellUnreadSettings();
   player::platform::PosixSubtitleHostCallbacks SubtitleCallbacks();
   player_core::PasswordPresenterCallbacks PasswordCallbacks();
   OpenFileAccess FileAccess();

@@ -15,6 +15,8 @@
 #include "core/panel_presentation.h"
 #include "core/playback_flow_controller.h"
 #include "core/utf8_path.h"
+#include "form/node_access.h"
+#include "host/message_form_names.h"
 #include "host/metal_popup_surface.h"
 #include "host/sdl_file_language.h"
 #include "platform/desktop/after_playback_power.h"
@@ -26,6 +28,7 @@
 #include "platform/utf8_codec.h"
 #include "settings/polish_language.h"
 #include "settings/setup_form_binding.h"
+#include "settings/text_keys.h"
 #include "settings/text_lookup.h"
 #include "subtitles/local_subtitle_scan.h"
 #include "subtitles/posix_local_subtitle_services.h"
@@ -74,6 +77,7 @@ void Root::WireMediaMenu() {
       sdlcompat::kWindowNotFocusable);
   playlist_.Load(state_.settings.playlist_file);
   playlistLoaded_ = true;
+  TellUnreadSettings();
   ui_.refreshUrlHistory(state_.settings.url_history);
   presentation::SyncSubtitlePanelSceneFromState(state_.settings, ui_.subtitleSettingsScene());
   ui_.setPlaylistPanelSizeRatios(static_cast<float>(state_.settings.panel_width_ratio),
@@ -82,6 +86,20 @@ void Root::WireMediaMenu() {
     state_.settings.panel_width_ratio = widthRatio;
     state_.settings.panel_height_ratio = heightRatio;
   });
+}
+
+// The settings files that could not be read at start are kept where the user is told; said
+// after the working playlist's own message, if it had one, which stays above.
+void Root::TellUnreadSettings() {
+  const std::vector<std::wstring>& kept = state_.settings.unread_files;
+  if (kept.empty()) return;
+  std::wstring text;
+  if (!ui_.messageVisible() || !ui::fmx::get_node_text(ui_.messageScene(), tl::message_form::kMessageText, &text))
+    text.clear();
+  if (!text.empty()) text += L"\n\n";
+  text += Text(player_setup::core::text_keys::kSettingsKeptAside);
+  for (const std::wstring& file : kept) text += L"\n" + tl::platform::ShownText(file);
+  ui_.showMessage(text, false);
 }
 
 void Root::SettingsComboChanged() { SyncFormOptions(); }
