@@ -122,6 +122,8 @@ void Root::RefreshOpenMedia() {
   RefreshTracks();
   player_core::ApplyPendingResumeSeek(&state_, [this](int64_t ms) { SeekNarrator(ms); });
   RefreshPlaybackUi();
+  // A media that failed before it played is closed there.
+  if (currentPlayback() != playback) return;
   HandleEndOfMedia();
   // The end of the media may close it (a file locked with a password is locked again before
   // it opens anew) or replace it: what follows needs the media that is open now.

@@ -327,6 +327,36 @@ void MediaOpener::TakeScanResult() {
   }
 }
 
+void MediaOpener::CloseFailedMedia() {
+  if (!player_) return;
+  ports_.cancelPendingSubtitle();
+  ports_.resetSubtitleServices();
+  ports_.beforeMainPlayerChange();
+  ++loop_.previewRequest;
+  loop_.timelineHover = false;
+  loop_.lastHoverMs = -1;
+  ports_.setPreviewMedia(std::wstring());
+  ports_.hideSeekHint();
+  ports_.waitForIdle();
+  CloseCurrentPlayer();
+  player_.reset();
+  state_.player = nullptr;
+  state_.player_instance = nullptr;
+  currentToken_.reset();
+  subtitleToken_.reset();
+  restoredSubtitlePath_.clear();
+  currentPath_.clear();
+  currentIsLocal_ = false;
+  scan_ = {};
+  state_.local_subtitles.clear();
+  state_.media_path.clear();
+  state_.streaming_media = false;
+  state_.audio_tracks.clear();
+  state_.subtitle_tracks.clear();
+  state_.video_tracks.clear();
+  ports_.showTitle(std::wstring());
+}
+
 void MediaOpener::CloseAtShutdown() {
   pendingCompletion_ = nullptr;
   ports_.cancelPasswordDialog();

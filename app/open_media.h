@@ -138,6 +138,9 @@ class MediaOpener {
 
   // The password presenter's open-result callback.
   void PasswordOpenResult(const std::wstring& path, player_core::PasswordPrepareStatus status);
+  // A media that failed before it played is closed: the window shows no media, as before an
+  // open, instead of a blank picture under the failed name.
+  void CloseFailedMedia();
   // The shutdown's password clean-up: a waiting completion is dropped uncalled, the dialog
   // cancelled, the media closed and a file whose password was set meanwhile protected.
   void CloseAtShutdown();

@@ -212,7 +212,8 @@ TEST_F(TolvaneMedia, LocalFilesAndAStreamReplaceOneAnotherAndTheFilesBecomeRecen
 }
 
 // An address that fails after a file played: the failure is said in the status line, and the
-// title and the time label no longer show the file's.
+// window shows no media: no title (neither the file's nor the failed address's), and the time
+// label no longer shows the file's.
 TEST_F(TolvaneMedia, AnAddressThatFailsSaysSoAndLeavesNothingOfTheFileBefore) {
   test::TempDir media;
   const fs::path red = ColourFile(media, "czerwony.mkv", "red");
@@ -240,12 +241,15 @@ TEST_F(TolvaneMedia, AnAddressThatFailsSaysSoAndLeavesNothingOfTheFileBefore) {
     Activate();
     Key("space");  // the time label stands still
     ASSERT_TRUE(WaitUntil([&] { return test::WhitePixels(StatusLine()) == 0; })) << "the pause's word has gone";
-    const std::string title = SteadyText([&] { return Title(); });
+    SteadyText([&] { return Title(); });  // the file's title shows
     const std::string label = SteadyText([&] { return TimeLabel(); });
 
     OpenFromUrlDialog(c.address);
     EXPECT_TRUE(WaitUntil([&] { return test::WhitePixels(StatusLine()) > 0; })) << "the failure is said";
-    EXPECT_NE(SteadyText([&] { return Title(); }), title);
+    EXPECT_TRUE(WaitUntil([&] {
+      WakePanels();
+      return test::NodeShown(window_, "LabelFileName") && test::WhitePixels(Title()) == 0;
+    })) << "a title is left";
     EXPECT_NE(SteadyText([&] { return TimeLabel(); }), label);
     run->Terminate();
     EXPECT_EQ(run->WaitExit(), 0);
