@@ -119,11 +119,15 @@ void Root::SyncNarrator() {
 void Root::RefreshOpenMedia() {
   tl::platform::MetalPlayback* const playback = currentPlayback();
   if (!playback) return;
+  // A media that failed before it played keeps its name while the failure is said; then the
+  // window shows no media.
+  if (loop_.closeWhenSaid && statusExpiryMs_ == 0) {
+    opener_.CloseFailedMedia();
+    return;
+  }
   RefreshTracks();
   player_core::ApplyPendingResumeSeek(&state_, [this](int64_t ms) { SeekNarrator(ms); });
   RefreshPlaybackUi();
-  // A media that failed before it played is closed there.
-  if (currentPlayback() != playback) return;
   HandleEndOfMedia();
   // The end of the media may close it (a file locked with a password is locked again before
   // it opens anew) or replace it: what follows needs the media that is open now.

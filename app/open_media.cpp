@@ -268,6 +268,7 @@ bool MediaOpener::OpenProbedMedia(const std::string& path, const std::string& lo
   loop_.trackRefreshDeadlineMs = 0;
   loop_.endOfMediaHandled = false;
   loop_.playbackStarted = false;
+  loop_.closeWhenSaid = false;
   loop_.sourceAspect = {};
 
   currentIsLocal_ = !HasScheme(wideLocation);
@@ -338,6 +339,7 @@ void MediaOpener::CloseFailedMedia() {
   ports_.setPreviewMedia(std::wstring());
   ports_.hideSeekHint();
   ports_.waitForIdle();
+  loop_.closeWhenSaid = false;
   CloseCurrentPlayer();
   player_.reset();
   state_.player = nullptr;

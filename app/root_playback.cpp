@@ -39,7 +39,7 @@ void Root::ReportPlaybackFailure() {
   ShowPlaybackTimes(state_.playback_time_ms, state_.media_length_ms, false);
   ShowStatus(presentation::PlaybackFailureText(state_.opened_from_radio, loop_.playbackStarted,
                                                presentation::IsStreamingLocation(state_.media_path), TextLookup()));
-  if (!loop_.playbackStarted) opener_.CloseFailedMedia();
+  loop_.closeWhenSaid = !loop_.playbackStarted;
 }
 
 void Root::ShowPlaybackTimes(int64_t timeMs, int64_t durationMs, bool playing) {
