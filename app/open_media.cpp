@@ -268,6 +268,7 @@ bool MediaOpener::OpenProbedMedia(const std::string& path, const std::string& lo
   loop_.trackRefreshDeadlineMs = 0;
   loop_.endOfMediaHandled = false;
   loop_.playbackStarted = false;
+  loop_.closeWhenSaid = false;
   loop_.sourceAspect = {};
 
   currentIsLocal_ = !HasScheme(wideLocation);
@@ -325,6 +326,37 @@ void MediaOpener::TakeScanResult() {
                                     [&](const player_core::LocalSubtitleFile& known) { return known.path == file.path; });
     if (!listed) state_.local_subtitles.push_back(file);
   }
+}
+
+void MediaOpener::CloseFailedMedia() {
+  if (!player_) return;
+  ports_.cancelPendingSubtitle();
+  ports_.resetSubtitleServices();
+  ports_.beforeMainPlayerChange();
+  ++loop_.previewRequest;
+  loop_.timelineHover = false;
+  loop_.lastHoverMs = -1;
+  ports_.setPreviewMedia(std::wstring());
+  ports_.hideSeekHint();
+  ports_.waitForIdle();
+  loop_.closeWhenSaid = false;
+  CloseCurrentPlayer();
+  player_.reset();
+  state_.player = nullptr;
+  state_.player_instance = nullptr;
+  currentToken_.reset();
+  subtitleToken_.reset();
+  restoredSubtitlePath_.clear();
+  currentPath_.clear();
+  currentIsLocal_ = false;
+  scan_ = {};
+  state_.local_subtitles.clear();
+  state_.media_path.clear();
+  state_.streaming_media = false;
+  state_.audio_tracks.clear();
+  state_.subtitle_tracks.clear();
+  state_.video_tracks.clear();
+  ports_.showTitle(std::wstring());
 }
 
 void MediaOpener::CloseAtShutdown() {

@@ -46,6 +46,7 @@ struct OpenLoopState {
   uint32_t previewRequest = 0;  // a new number makes older hover frames stale
   int64_t lastHoverMs = -1;     // -1: none requested
   bool timelineHover = false;
+  bool closeWhenSaid = false;  // failed before it played: closed once its failure text is gone
 };
 
 // What the probe and the scan need of the file system. They run on worker threads, so each
@@ -138,6 +139,9 @@ class MediaOpener {
 
   // The password presenter's open-result callback.
   void PasswordOpenResult(const std::wstring& path, player_core::PasswordPrepareStatus status);
+  // Closes a media that failed before it played: the window shows no media, as before an
+  // open, instead of a blank picture under the failed name.
+  void CloseFailedMedia();
   // The shutdown's password clean-up: a waiting completion is dropped uncalled, the dialog
   // cancelled, the media closed and a file whose password was set meanwhile protected.
   void CloseAtShutdown();

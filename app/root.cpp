@@ -268,7 +268,7 @@ void Root::RestUntilWork() {
 PassDue Root::Due(uint64_t nowMs) const {
   PassDue due;
   tl::platform::MetalPlayback* const playback = currentPlayback();
-  due.moving = passMoving_ || windowBehavior_.moving() || opener_.probing() || (playback && !loop_.playbackStarted);
+  due.moving = passMoving_ || windowBehavior_.moving() || opener_.probing() || (playback && !loop_.playbackStarted && !state_.playback_ended);
   due.playing = playback && !state_.playback_ended && vlc_lib::IsPlaying(state_.player);
   const auto after = [](uint64_t deadline) { return deadline == 0 ? 0 : deadline + 1; };
   const player_core::OsdState& osd = state_.osd;

@@ -44,10 +44,15 @@ void Root::CarryPlaybackCommand(const player_core::DecodedMenuCommand& command) 
   player_core::CarryPlaybackCommand(state_, playbackHost_, command.kind, [this](int64_t ms) { SeekNarrator(ms); });
 }
 
-// A file still being probed is given up first, so that it does not open after the stop.
+// A file still being probed is given up first, so that it does not open after the stop. A
+// network media still on its way to its first picture is stopped outright: paused, it would
+// open once its server answered. The play button opens it again, as any stopped media.
 void Root::CarryStop(const player_core::DecodedMenuCommand& command) {
   opener_.CancelPendingOpen();
   CarryPlaybackCommand(command);
+  if (currentPlayback() != nullptr && !opener_.currentIsLocal() && !loop_.playbackStarted) {
+    vlc_lib::StopAsync(state_.player);
+  }
 }
 
 void Root::CarryHostMenuCommand(const player_core::DecodedMenuCommand& command) {

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "app/root_text.h"
+#include "app/buffering_notice.h"
 #include "app/end_of_media.h"
 #include "app/root.h"
 #include "core/aspect_ratios.h"
@@ -24,6 +25,9 @@ namespace tl::app {
 namespace {
 namespace presentation = player::core::playback_presentation;
 namespace core_keys = player_core::text_keys;
+// The playback layer's states (vlc_lib::GetState).
+constexpr int kStoppedState = 4;
+constexpr int kStoppingState = 5;
 }  // namespace
 
 void Root::ReportPlaybackFailure() {
@@ -35,6 +39,7 @@ void Root::ReportPlaybackFailure() {
   ShowPlaybackTimes(state_.playback_time_ms, state_.media_length_ms, false);
   ShowStatus(presentation::PlaybackFailureText(state_.opened_from_radio, loop_.playbackStarted,
                                                presentation::IsStreamingLocation(state_.media_path), TextLookup()));
+  loop_.closeWhenSaid = !loop_.playbackStarted;
 }
 
 void Root::ShowPlaybackTimes(int64_t timeMs, int64_t durationMs, bool playing) {
@@ -54,10 +59,15 @@ void Root::RefreshPlaybackUi() {
     return;
   }
   mainHost_.setVideoDisplayMetadata(playback->displayMetadata());
-  const bool waiting = !state_.playback_ended && (state_.streaming_media || state_.opened_from_radio) &&
-                       playback->imported() == importedBefore &&
-                       vlc_lib::IsWaitingForData(state_.player, vlc_lib::GetState(state_.player));
-  ui_.updateBufferingNotice(waiting, statusExpiryMs_ == 0 && !state_.osd.osd_text_settings_open);
+  const int playerState = vlc_lib::GetState(state_.player);
+  BufferingFacts buffering;
+  buffering.open_pending = opener_.probing();
+  buffering.end_handled = state_.playback_ended;
+  buffering.network_media = state_.streaming_media || state_.opened_from_radio;
+  buffering.new_frame = playback->imported() != importedBefore;
+  buffering.library_waits = vlc_lib::IsWaitingForData(state_.player, playerState);
+  ui_.updateBufferingNotice(BufferingNoticeWaits(buffering),
+                            statusExpiryMs_ == 0 && !state_.osd.osd_text_settings_open);
   const int64_t timeMs = playback->timeMs();
   // A clip too short to move the clock played all the same once any of its sound came out.
   if (playback->imported() > 0 || (state_.audio_only && timeMs > 0) || playback->playedAudioBlocks() > 0) {
@@ -66,7 +76,9 @@ void Root::RefreshPlaybackUi() {
   const int64_t durationMs = playback->durationMs();
   state_.playback_time_ms = timeMs;
   state_.media_length_ms = durationMs;
-  ShowPlaybackTimes(timeMs, durationMs, !playback->paused());
+  // A player stopped (a stream stopped while it was opening) is not playing either.
+  const bool stopped = playerState == kStoppedState || playerState == kStoppingState;
+  ShowPlaybackTimes(timeMs, durationMs, !playback->paused() && !stopped);
   presentation::ApplyVolumePlaybackState(ui_.volumeScene(), vlc_lib::GetAudioVolume(state_.player));
   ui_.setPlaybackPausedOrStopped(state_.playback_ended || !vlc_lib::IsPlaying(state_.player));
 }

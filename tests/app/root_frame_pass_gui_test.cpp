@@ -204,7 +204,8 @@ TEST_F(RootFramePass, AMediaNameThatIsNoUtf8DoesNotEndTheStart) {
 }
 
 // An address that fails before the root looks at its player again: the panels show the
-// address's name and its own empty time, not the file's before, and the failure is said.
+// address's name and its own empty time, not the file's before, and the failure is said; once
+// the failure's text is gone the window shows no media.
 TEST_F(RootFramePass, AnAddressThatFailsAtOnceShowsItsOwnTitleAndTimeAndSaysSo) {
   const auto clip = test::GeneratedMedia("root_pass_clip.mkv", {"-f", "lavfi", "-i", "testsrc2=s=320x180:r=25:d=20",
                                                                "-c:v", "libx264", "-pix_fmt", "yuv420p"});
@@ -227,6 +228,12 @@ TEST_F(RootFramePass, AnAddressThatFailsAtOnceShowsItsOwnTitleAndTimeAndSaysSo) 
   EXPECT_NE(addressTime, fileTime);
   EXPECT_EQ(addressTime.find(L"00:20"), std::wstring::npos) << "the file's length stayed";
   EXPECT_FALSE(root.ui().statusText().empty()) << "the failure is said";
+  EXPECT_TRUE(root.currentPlayback() != nullptr) << "closed while the failure is said";
+
+  EXPECT_TRUE(PassUntil(root, [&] { return root.ui().statusText().empty(); }));
+  EXPECT_TRUE(PassUntil(root, [&] { return root.currentPlayback() == nullptr; })) << "the failed address stays open";
+  EXPECT_TRUE(root.state().media_path.empty());
+  EXPECT_EQ(NodeText(root.ui().topMenuScene(), ui::fmx::main_form::kLabelFileName), L"");
   root.Shutdown();
 }
 
