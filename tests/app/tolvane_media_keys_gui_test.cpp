@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <regex>
 #include <sstream>
 #include <string>
 
 #include "tests/app/form_probe.h"
 #include "tests/app/tolvane_program.h"
+#include "tests/support/generated_media.h"
 #include "tests/support/private_xvfb.h"
 #include "tests/support/process.h"
 
@@ -29,6 +31,14 @@ std::string KeycodeWithOnly(const std::string& symbol) {
   std::smatch code;
   if (!std::regex_search(keymap, code, std::regex("<" + key[1].str() + "> = ([0-9]+);"))) return {};
   return code[1].str();
+}
+
+// Ten minutes of a still picture: its end never comes within the test's waits, so only a
+// key pauses it.
+std::filesystem::path LongClip() {
+  return test::GeneratedMedia("tolvane_media_keys_10min.mkv", {"-f", "lavfi", "-i", "color=c=gray:s=160x90:r=5:d=600",
+                                                                "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt",
+                                                                "yuv420p"});
 }
 
 class TolvaneMediaKeys : public ::testing::Test {
@@ -55,9 +65,9 @@ TEST_F(TolvaneMediaKeys, PlayOnlyPlaysAndPauseOnlyPauses) {
   ASSERT_FALSE(pause.empty()) << "and a Pause key";
   const std::string playPause = "XF86AudioPlay";  // xdotool takes the first key with it: Play/Pause
 
-  auto run = test::StartWithMainWindow(home_, {"--media", test::MovingClip().string()}, window_);
+  auto run = test::StartWithMainWindow(home_, {"--media", LongClip().string()}, window_);
   ASSERT_FALSE(window_.empty());
-  ASSERT_TRUE(WaitUntil([&] { return Playing(); })) << "the clip plays";
+  ASSERT_TRUE(WaitUntil([&] { return Playing(); })) << "the film plays";
 
   Press(pause);
   ASSERT_TRUE(WaitUntil([&] { return !Playing(); })) << "Pause pauses";
