@@ -28,6 +28,7 @@
 #include "platform/desktop/application_icon.h"
 #include "platform/desktop/system_fonts.h"
 #include "platform/posix_atomic_file.h"
+#include "platform/sdl_compat_media_keys.h"
 #include "platform/sdl_compat_x11.h"
 #include "platform/sandbox_access.h"
 #include "platform/sdl_compat.h"
@@ -118,6 +119,7 @@ Root::SdlVideo::SdlVideo() {
     throw DisplayUnavailable(text);
   }
   tl::sdlcompat::KeepRunningOnX11Errors();
+  tl::sdlcompat::TellMediaPlayAndPauseApart();
 }
 Root::SdlVideo::~SdlVideo() { SDL_Quit(); }
 

@@ -264,7 +264,11 @@ bool Root::ApplyPlaybackEffect(const player_core::FmxActionEffect& effect) {
   using Type = player_core::FmxActionEffectType;
   switch (effect.type) {
     case Type::VolumeChanged:
-      if (playback) vlc_lib::SetAudioVolume(state_.player, effect.number2);
+      if (playback) {
+        vlc_lib::SetAudioVolume(state_.player, effect.number2);
+        // The narrator's volume follows the film's at once, as with the volume keys.
+        ApplyNarratorVolume();
+      }
       return true;
     case Type::SeekRelative:
       player_core::SeekPlaybackRelative(state_, playbackHost_, effect.number,

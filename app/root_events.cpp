@@ -128,7 +128,10 @@ bool Root::HandleDropEvent(SDL_Event& event) {
 }
 
 bool Root::HandleKeyPress(SDL_Event& event, SDL_Window* window) {
-  const KeyPress key{static_cast<uint32_t>(event.key.keysym.sym), event.key.keysym.mod, event.key.repeat != 0};
+  const KeyPress key{static_cast<uint32_t>(event.key.keysym.sym), event.key.keysym.mod, event.key.repeat != 0,
+                     state_.player == nullptr            ? PlayerNow::kNone
+                     : vlc_lib::IsPlaying(state_.player) ? PlayerNow::kPlaying
+                                                         : PlayerNow::kNotPlaying};
   if (window == mainWindow_ && IsNewInstanceKey(key) && !ui_.blocksMainInput() && !mediaMenu_.fileDialog.Pending()) {
     OpenInNewInstance("");
     return true;

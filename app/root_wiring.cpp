@@ -107,8 +107,10 @@ void Root::SettingsComboChanged() { SyncFormOptions(); }
 void Root::SaveMenuSettings() { SaveWithStatus(); }
 
 bool Root::SetAudioOutput(const std::string& deviceId) {
+  // The main player, narrator and test voice; an output they refused is not the chosen one.
+  if (!lectorPresenter_.SetAudioOutputDevice(deviceId)) return false;
   state_.settings.audio_out_id = wide(deviceId);
-  return lectorPresenter_.SetAudioOutputDevice(deviceId);  // the main player, narrator and test voice
+  return true;
 }
 
 // The output device chosen in the settings mixes for headphones itself.
@@ -240,8 +242,11 @@ void Root::OpenStartupMedia() {
   const StartupOpen startup = ChooseStartupOpen(handedOver, media, commandLine_.subtitle);
   switch (startup.kind) {
     case StartupOpenKind::kHandedOverFile:
-    case StartupOpenKind::kPlaylistDocument:
       OpenDroppedPath(startup.path, true, tl::PlaylistImportMode::AppendAndPlay);
+      break;
+    case StartupOpenKind::kPlaylistDocument:
+      // Given at every start (a launcher's "--media"), its rows are in the playlist already.
+      OpenDroppedPath(startup.path, true, tl::PlaylistImportMode::AppendNewAndPlay);
       break;
     case StartupOpenKind::kMedia:
       RequestOpenMedia(startup.path, false, true, [this](bool opened) {

@@ -27,6 +27,18 @@ tl_add_test(tl_tolvane_pointer_gui_tests LABEL gui
   LINKS tl_tolvane_program_support tl_asset_test_support)
 add_dependencies(tl_tolvane_pointer_gui_tests TolvaneX)
 
+# At display scale 2 on a small screen every window and control lies on the screen.
+tl_add_test(tl_tolvane_screen_fit_gui_tests LABEL gui
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tolvane_screen_fit_gui_test.cpp
+  LINKS tl_tolvane_program_support)
+add_dependencies(tl_tolvane_screen_fit_gui_tests TolvaneX)
+
+# The media keys as a headset sends them: Play only plays, Pause only pauses.
+tl_add_test(tl_tolvane_media_keys_gui_tests LABEL gui
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tolvane_media_keys_gui_test.cpp
+  LINKS tl_tolvane_program_support)
+add_dependencies(tl_tolvane_media_keys_gui_tests TolvaneX)
+
 tl_add_test(tl_tolvane_names_gui_tests LABEL gui
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tolvane_names_gui_test.cpp
   LINKS tl_tolvane_program_support)

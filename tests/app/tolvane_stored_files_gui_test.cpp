@@ -3,7 +3,8 @@
 // for byte, across restarts; rows of the working playlist whose files are missing stay;
 // names with line breaks or bytes that are no UTF-8 keep their rows in the playlist, their
 // places in the recent files and the reopening at start; an unusable settings folder is said,
-// and nothing is written; a remembered start-up media that is no media file is not opened.
+// and nothing is written; a remembered start-up media that is no media file is not opened; a
+// start-up list keeps its names and does not pile up.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -106,6 +107,29 @@ class TolvaneStoredFiles : public ::testing::Test {
   test::ZenityOnPath dialogs_;  // the file dialogs
   std::string window_;
 };
+
+// A list given with "--media" (as a launcher gives it at every start) fills the playlist with
+// its rows, names that are no UTF-8 included, and given again adds nothing.
+TEST_F(TolvaneStoredFiles, AStartupListKeepsNamesThatAreNoUtf8AndDoesNotPileUp) {
+  WriteSettings();
+  const fs::path blue = media_.path() / "niebieski.mkv";
+  const fs::path byte = media_.path() / "bajt\xff.mkv";
+  fs::copy_file(test::BlueClip(), blue);
+  fs::copy_file(test::BlueClip(), byte);
+  const fs::path list = media_.Write("lista.m3u", "niebieski.mkv\nbajt\xff.mkv\n");
+  const std::string byteUrl = "file://" + media_.path().string() + "/bajt%FF.mkv";
+
+  for (const char* start : {"the first start", "the same list again"}) {
+    auto run = Start({"--media", list.string()});
+    ASSERT_FALSE(window_.empty()) << start;
+    ASSERT_TRUE(PictureIsBlue()) << start << ": the list's first row plays";
+    End(run, start);
+    const std::string playlist = test::ReadAll(WorkingList());
+    EXPECT_NE(playlist.find("File1=" + blue.string() + "\r\n"), std::string::npos) << start << "\n" << playlist;
+    EXPECT_NE(playlist.find("File2=" + byteUrl + "\r\n"), std::string::npos) << start << "\n" << playlist;
+    EXPECT_NE(playlist.find("NumberOfEntries=2\r\n"), std::string::npos) << start << "\n" << playlist;
+  }
+}
 
 // A working playlist the program cannot read is moved aside under a name of its own, the user
 // is told, the program starts with an empty list, and no later start or save touches it.
