@@ -268,6 +268,7 @@ class Root : private RootFeedback,
   // ---- User commands (root_commands.cpp; who carries each out: command_table.cpp) ----
   friend std::span<const CommandRow> CommandTable();
   friend std::vector<player_core::MenuCommandKind> HostMenuCommandKinds();
+  friend Carrier CarrierOf(const CommandRow& row);
   // False for a command of no row (None and the uncarried ones), with nothing done.
   bool RunCommand(const player_core::DecodedMenuCommand& command);
   void CarryPlaybackCommand(const player_core::DecodedMenuCommand& command);
