@@ -187,7 +187,7 @@ class Root : private RootFeedback,
   void AudioOutputChanged() override;
   void SyncVoiceOverSetup() override;
   bool ActivateNarratorMenu() override;
-  bool OpenPlaylistMedia(const std::wstring& path, bool skipResume, bool rememberHistory,
+  bool OpenPlaylistMedia(const std::wstring& path, player_core::ResumeChoice resume, player_core::History history,
                          std::function<void(bool opened)> completion) override;
   bool OpenRadioRow(int row) override;
   void RefreshPlaylistPanels() override;
@@ -218,7 +218,7 @@ class Root : private RootFeedback,
   void WakePanels();
   void ToggleMainFullscreen();
   void SyncFormOptions();
-  bool RequestOpenMedia(const std::string& path, bool skipResume, bool rememberHistory,
+  bool RequestOpenMedia(const std::string& path, player_core::ResumeChoice resume, player_core::History history,
                         MediaOpener::Completion completion);
   bool QueueSubtitle(const std::string& path);
   void OpenDroppedPath(const std::string& path, bool singleFile, tl::PlaylistImportMode mode);

@@ -185,7 +185,7 @@ void Root::RouteUrlAction(const ui::fmx::Action& action) {
     ui_.refreshUrlHistory(state_.settings.url_history);
     ui_.setUrlStatus(L"", false);
     if (play) {
-      RequestOpenMedia(utf8(result.location), false, true, {});
+      RequestOpenMedia(utf8(result.location), player_core::ResumeChoice::kResume, player_core::History::kRemember, {});
       ui_.setDialogVisible(false);
     } else {
       playlist_.Playback().Enqueue(result.location);
