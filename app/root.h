@@ -284,6 +284,7 @@ class Root : private RootFeedback,
   void LeaveFullScreenOrPanels(const player_core::DecodedMenuCommand& command);
   void BeginSetPassword(const player_core::DecodedMenuCommand& command);
   void MinimizeMainWindow(const player_core::DecodedMenuCommand& command);
+  void PauseOnMinimize(const player_core::DecodedMenuCommand& command);
   void ToggleSettingsForm(const player_core::DecodedMenuCommand& command);
   void ResetVideoColor(const player_core::DecodedMenuCommand& command);
   void AskPlaylistSavePath(const player_core::DecodedMenuCommand& command);

@@ -111,6 +111,13 @@ void Root::BeginSetPassword(const player_core::DecodedMenuCommand&) {
 
 void Root::MinimizeMainWindow(const player_core::DecodedMenuCommand&) { SDL_MinimizeWindow(mainWindow_); }
 
+// The voice-over pauses with the media.
+void Root::PauseOnMinimize(const player_core::DecodedMenuCommand&) {
+  if (!state_.settings.stop_after_min || !vlc_lib::IsPlaying(state_.player)) return;
+  vlc_lib::SetPause(state_.player, true);
+  lectorPresenter_.SetPaused(true);
+}
+
 void Root::ToggleSettingsForm(const player_core::DecodedMenuCommand&) {
   ui_.setSettingsVisible(!ui_.visible(SharedUiPanel::SettingsForm));
 }
