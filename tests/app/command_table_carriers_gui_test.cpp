@@ -53,7 +53,7 @@ struct QuietRoot final : test::RecordedFeedback, tl::app::HostMenuPorts, tl::Pla
   void CountdownChanged(const player_core::AfterPlaybackCountdownUpdate&) override {}
 };
 
-class CommandCarriers : public test::SdlMediaMenuTest {
+class CommandTableCarriers : public test::SdlMediaMenuTest {
  protected:
   void SetUp() override {
     test::SdlMediaMenuTest::SetUp();
@@ -87,7 +87,7 @@ class CommandCarriers : public test::SdlMediaMenuTest {
   std::unique_ptr<tl::SdlPlaylist> playlist;
 };
 
-TEST_F(CommandCarriers, EachCommandIsTakenByTheCarrierItsRowNamesAndByNoOther) {
+TEST_F(CommandTableCarriers, EachCommandIsTakenByTheCarrierItsRowNamesAndByNoOther) {
   int named[std::size(kCarriers)] = {};
   for (int value = 1; value <= static_cast<int>(player_core::kLastMenuCommandKind); ++value) {
     const auto kind = static_cast<Kind>(value);
