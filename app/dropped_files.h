@@ -27,7 +27,7 @@ class DropTargets {
   // A current player exists.
   virtual bool playing() = 0;
   virtual void openInNewInstance(const std::string& path) = 0;
-  // The open road with no completion: RequestOpenMedia (path, false, true).
+  // The open road with no completion, resuming and remembered in the history.
   virtual void open(const std::string& path) = 0;
 };
 

@@ -83,8 +83,8 @@ MediaOpener::~MediaOpener() {
   state_.player_instance = nullptr;
 }
 
-bool MediaOpener::RequestOpenMedia(const std::string& request, bool skipResume, bool rememberHistory,
-                                   Completion completion) {
+bool MediaOpener::RequestOpenMedia(const std::string& request, player_core::ResumeChoice resume,
+                                   player_core::History history, Completion completion) {
   const std::string path = tl::platform::PathFromLocalFileURL(request);
   if (path.empty()) {
     if (completion) completion(false);
@@ -112,10 +112,10 @@ bool MediaOpener::RequestOpenMedia(const std::string& request, bool skipResume, 
     }
   }
   pendingToken_ = files_.restoreSelectedPath(path);
-  skipResume_ = skipResume;
-  rememberHistory_ = rememberHistory;
+  resume_ = resume;
+  history_ = history;
   if (HasScheme(WidePath(path))) {
-    const bool opened = OpenProbedMedia(path, path, skipResume, rememberHistory);
+    const bool opened = OpenProbedMedia(path, path, resume, history);
     if (completion) completion(opened);
     return opened;
   }
@@ -186,7 +186,7 @@ void MediaOpener::TakeProbeResult() {
 
 bool MediaOpener::OpenCatchingFailure(const std::string& path, const std::string& location) {
   try {
-    return OpenProbedMedia(path, location, skipResume_, rememberHistory_);
+    return OpenProbedMedia(path, location, resume_, history_);
   } catch (const std::exception& failure) {
     // The failing step's words (the playback library's, in English) stay in the log; the
     // user reads the program's own text.
@@ -218,8 +218,8 @@ void MediaOpener::CloseCurrentPlayer() {
   }
 }
 
-bool MediaOpener::OpenProbedMedia(const std::string& path, const std::string& location, bool skipResume,
-                                  bool rememberHistory) {
+bool MediaOpener::OpenProbedMedia(const std::string& path, const std::string& location,
+                                  player_core::ResumeChoice resume, player_core::History history) {
   const std::string deviceId = tl::platform::WideToUtf8(state_.settings.audio_out_id, tl::platform::Utf8Policy::Replace());
   if (!ports_.audioOutputAvailable(deviceId)) {
     feedback_.message(player_setup::core::Text(&state_.settings, tl::text_keys::kAudioOutputUnavailable));
@@ -228,7 +228,7 @@ bool MediaOpener::OpenProbedMedia(const std::string& path, const std::string& lo
   if (player_) feedback_.save();
   const std::wstring widePath = WidePath(path);
   const std::wstring wideLocation = WidePath(location);
-  if (rememberHistory) playback_history::Remember(state_.settings.playback_history, state_.media_path, widePath);
+  if (history == player_core::History::kRemember) playback_history::Remember(state_.settings.playback_history, state_.media_path, widePath);
 
   ports_.cancelPendingSubtitle();
   ports_.resetSubtitleServices();
@@ -300,7 +300,7 @@ bool MediaOpener::OpenProbedMedia(const std::string& path, const std::string& lo
     if (recent.size() > kMaxRecentFiles) recent.resize(kMaxRecentFiles);
   }
 
-  if (!skipResume && state_.settings.auto_resume && !HasScheme(widePath)) {
+  if (resume == player_core::ResumeChoice::kResume && state_.settings.auto_resume && !HasScheme(widePath)) {
     if (const std::optional<int64_t> position = ports_.resumePosition(widePath); position && *position > 0) {
       state_.resume_pending = true;
       state_.resume_ms = *position;

@@ -22,6 +22,7 @@
 #include "app/root_feedback.h"
 #include "app/steady_aspect.h"
 #include "app/stopping_remote_players.h"
+#include "core/open_choices.h"
 #include "core/password_controller.h"
 #include "platform/sandbox_access.h"
 #include "subtitles/records/local_subtitle_file.h"
@@ -118,13 +119,14 @@ class MediaOpener {
   // once (the completion already ran with false); true when a probe started (the completion
   // runs later); for a network address what the open gave (the completion already ran).
   // The completion runs exactly once, except when the shutdown drops a waiting one.
-  bool RequestOpenMedia(const std::string& path, bool skipResume, bool rememberHistory, Completion completion);
+  bool RequestOpenMedia(const std::string& path, player_core::ResumeChoice resume, player_core::History history,
+                        Completion completion);
   // A probing or password-waiting request ends with false.
   void CancelPendingOpen();
   // `path` names the media (history, recent files, title, resume, subtitles); `location` is
   // what the player opens. Throws what the new playback's constructor throws.
-  bool OpenProbedMedia(const std::string& path, const std::string& location, bool skipResume,
-                       bool rememberHistory);
+  bool OpenProbedMedia(const std::string& path, const std::string& location, player_core::ResumeChoice resume,
+                       player_core::History history);
 
   // ---- Frame loop, once per pass ----
   // A finished probe: the folder question, the password check, the open by file URL, or the
@@ -186,8 +188,8 @@ class MediaOpener {
 
   std::optional<PendingOpen> pending_;
   Completion pendingCompletion_;
-  bool skipResume_ = false;
-  bool rememberHistory_ = true;
+  player_core::ResumeChoice resume_ = player_core::ResumeChoice::kResume;
+  player_core::History history_ = player_core::History::kRemember;
   tl::platform::AccessToken pendingToken_;
   tl::platform::AccessToken currentToken_;
   tl::platform::AccessToken subtitleToken_;

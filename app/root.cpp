@@ -359,9 +359,9 @@ void Root::SyncFormOptions() {
   }
 }
 
-bool Root::RequestOpenMedia(const std::string& path, bool skipResume, bool rememberHistory,
+bool Root::RequestOpenMedia(const std::string& path, player_core::ResumeChoice resume, player_core::History history,
                             MediaOpener::Completion completion) {
-  return opener_.RequestOpenMedia(path, skipResume, rememberHistory, std::move(completion));
+  return opener_.RequestOpenMedia(path, resume, history, std::move(completion));
 }
 
 bool Root::QueueSubtitle(const std::string& path) {

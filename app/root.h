@@ -187,7 +187,7 @@ class Root : private RootFeedback,
   void AudioOutputChanged() override;
   void SyncVoiceOverSetup() override;
   bool ActivateNarratorMenu() override;
-  bool OpenPlaylistMedia(const std::wstring& path, bool skipResume, bool rememberHistory,
+  bool OpenPlaylistMedia(const std::wstring& path, player_core::ResumeChoice resume, player_core::History history,
                          std::function<void(bool opened)> completion) override;
   bool OpenRadioRow(int row) override;
   void RefreshPlaylistPanels() override;
@@ -219,7 +219,7 @@ class Root : private RootFeedback,
   void WakePanels();
   void ToggleMainFullscreen();
   void SyncFormOptions();
-  bool RequestOpenMedia(const std::string& path, bool skipResume, bool rememberHistory,
+  bool RequestOpenMedia(const std::string& path, player_core::ResumeChoice resume, player_core::History history,
                         MediaOpener::Completion completion);
   bool QueueSubtitle(const std::string& path);
   void OpenDroppedPath(const std::string& path, bool singleFile, tl::PlaylistImportMode mode);
@@ -269,6 +269,7 @@ class Root : private RootFeedback,
   // ---- User commands (root_commands.cpp; who carries each out: command_table.cpp) ----
   friend std::span<const CommandRow> CommandTable();
   friend std::vector<player_core::MenuCommandKind> HostMenuCommandKinds();
+  friend Carrier CarrierOf(const CommandRow& row);
   // False for a command of no row (None and the uncarried ones), with nothing done.
   bool RunCommand(const player_core::DecodedMenuCommand& command);
   void CarryPlaybackCommand(const player_core::DecodedMenuCommand& command);
@@ -284,6 +285,7 @@ class Root : private RootFeedback,
   void LeaveFullScreenOrPanels(const player_core::DecodedMenuCommand& command);
   void BeginSetPassword(const player_core::DecodedMenuCommand& command);
   void MinimizeMainWindow(const player_core::DecodedMenuCommand& command);
+  void PauseOnMinimize(const player_core::DecodedMenuCommand& command);
   void ToggleSettingsForm(const player_core::DecodedMenuCommand& command);
   void ResetVideoColor(const player_core::DecodedMenuCommand& command);
   void AskPlaylistSavePath(const player_core::DecodedMenuCommand& command);

@@ -118,6 +118,13 @@ void Root::BeginSetPassword(const player_core::DecodedMenuCommand&) {
 
 void Root::MinimizeMainWindow(const player_core::DecodedMenuCommand&) { SDL_MinimizeWindow(mainWindow_); }
 
+// The voice-over pauses with the media.
+void Root::PauseOnMinimize(const player_core::DecodedMenuCommand&) {
+  if (!state_.settings.stop_after_min || !vlc_lib::IsPlaying(state_.player)) return;
+  vlc_lib::SetPause(state_.player, true);
+  lectorPresenter_.SetPaused(true);
+}
+
 void Root::ToggleSettingsForm(const player_core::DecodedMenuCommand&) {
   ui_.setSettingsVisible(!ui_.visible(SharedUiPanel::SettingsForm));
 }
@@ -192,7 +199,7 @@ void Root::RouteUrlAction(const ui::fmx::Action& action) {
     ui_.refreshUrlHistory(state_.settings.url_history);
     ui_.setUrlStatus(L"", false);
     if (play) {
-      RequestOpenMedia(utf8(result.location), false, true, {});
+      RequestOpenMedia(utf8(result.location), player_core::ResumeChoice::kResume, player_core::History::kRemember, {});
       ui_.setDialogVisible(false);
     } else {
       playlist_.Playback().Enqueue(result.location);

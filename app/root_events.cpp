@@ -57,10 +57,8 @@ void Root::HandleEvent(SDL_Event& event) {
     return;
   }
   if (window == mainWindow_) windowBehavior_.followPointer(event);
-  if (window == mainWindow_ && windowEvent == sdlcompat::WindowEventKind::Minimized &&
-      state_.settings.stop_after_min && vlc_lib::IsPlaying(state_.player)) {
-    vlc_lib::SetPause(state_.player, true);
-    lectorPresenter_.SetPaused(true);
+  if (window == mainWindow_ && windowEvent == sdlcompat::WindowEventKind::Minimized) {
+    RunCommand({player_core::MenuCommandKind::PauseOnMinimize});
   }
   if (event.type == SDL_KEYUP && (event.key.keysym.sym == SDLK_RIGHT || event.key.keysym.sym == SDLK_LEFT)) {
     state_.seek_chain_active = false;

@@ -187,12 +187,14 @@ void Root::SyncVoiceOverSetup() { lectorPresenter_.SyncSetupScene(); }
 
 bool Root::ActivateNarratorMenu() { return lectorPresenter_.ActivateNarratorMenu(); }
 
-void Root::OpenChosenMedia(const std::string& path) { RequestOpenMedia(path, false, true, {}); }
+void Root::OpenChosenMedia(const std::string& path) {
+  RequestOpenMedia(path, player_core::ResumeChoice::kResume, player_core::History::kRemember, {});
+}
 
-bool Root::OpenPlaylistMedia(const std::wstring& path, bool skipResume, bool rememberHistory,
+bool Root::OpenPlaylistMedia(const std::wstring& path, player_core::ResumeChoice resume, player_core::History history,
                              std::function<void(bool opened)> completion) {
   // A row or the next file of the folder keeps the bytes of a name that is no UTF-8.
-  return RequestOpenMedia(tl::platform::WideToName(path), skipResume, rememberHistory, std::move(completion));
+  return RequestOpenMedia(tl::platform::WideToName(path), resume, history, std::move(completion));
 }
 
 bool Root::OpenRadioRow(int row) { return radio_.OpenRow(row); }
@@ -214,7 +216,8 @@ void Root::SetNarratorPaused(bool paused) { lectorPresenter_.SetPaused(paused); 
 void Root::RefreshAfterCommand() { WakePanels(); }
 
 bool Root::ReopenMedia(const std::wstring& path, std::function<void(bool opened)> completion) {
-  return RequestOpenMedia(tl::platform::WideToName(path), true, true, std::move(completion));
+  return RequestOpenMedia(tl::platform::WideToName(path), player_core::ResumeChoice::kSkip,
+                          player_core::History::kRemember, std::move(completion));
 }
 
 void Root::ShowPlaybackStatus(const std::wstring& text) { ShowStatus(text); }
@@ -249,7 +252,8 @@ void Root::OpenStartupMedia() {
       OpenDroppedPath(startup.path, true, tl::PlaylistImportMode::AppendNewAndPlay);
       break;
     case StartupOpenKind::kMedia:
-      RequestOpenMedia(startup.path, false, true, [this](bool opened) {
+      RequestOpenMedia(startup.path, player_core::ResumeChoice::kResume, player_core::History::kRemember,
+                       [this](bool opened) {
         LoadStartupSubtitle(opened, commandLine_.subtitle, opener_, userSubtitles_);
       });
       opener_.TakeProbeResultWithin(kStartupProbeWait);

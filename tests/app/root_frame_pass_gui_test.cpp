@@ -97,6 +97,26 @@ TEST_F(RootFramePass, PlaysTheStartupMediaSpacePausesAndResumesAndQuitEndsTheLoo
   EXPECT_NE(settings.find("AutoResumeFile=" + clip.string() + "\r\n"), std::string::npos) << settings;
 }
 
+// Minimising the main window pauses a playing media, as the settings ask by default. The clip
+// lasts longer than any wait, so that only the minimising stops it.
+TEST_F(RootFramePass, MinimisingTheMainWindowPausesThePlayingMedia) {
+  const auto clip = test::GeneratedMedia("root_pass_ten_minutes.mkv", {"-f", "lavfi", "-i",
+                                                                      "testsrc2=s=160x90:r=2:d=600", "-c:v", "libx264",
+                                                                      "-pix_fmt", "yuv420p"});
+  tl::app::Root root(Arguments(clip));
+  const auto playing = [&] { return vlc_lib::IsPlaying(root.state().player); };
+  ASSERT_TRUE(PassUntil(root, [&] {
+    return root.currentPlayback() != nullptr && root.currentPlayback()->imported() > 0 && playing();
+  })) << "the start-up media never played";
+  SDL_Event minimised{};
+  minimised.type = SDL_WINDOWEVENT;
+  minimised.window.event = SDL_WINDOWEVENT_MINIMIZED;
+  minimised.window.windowID = SDL_GetWindowID(root.mainWindow());
+  SDL_PushEvent(&minimised);
+  EXPECT_TRUE(PassUntil(root, [&] { return !playing(); })) << "still playing";
+  root.Shutdown();
+}
+
 // A paused picture is drawn again only when what the window shows changes: the pass that
 // takes the status text away draws, and then nothing does, however long the window waits.
 TEST_F(RootFramePass, APausedPictureIsRedrawnOnlyWhenWhatItShowsChanges) {

@@ -376,10 +376,10 @@ TEST_F(TolvaneMedia, AFileJustProtectedOpensAgainWithoutAskingForItsPassword) {
   const std::string dialog = dialogs.front();
   test::RunProcess({"xdotool", "windowactivate", "--sync", dialog});
   test::RunProcess({"xdotool", "type", "--delay", "20", "tajne"});
-  // The repeat field, then OK (the form's design places, at scale 1).
-  test::RunProcess({"xdotool", "mousemove", "--window", dialog, "196", "62", "click", "1"});
+  // The repeat field, then OK.
+  ASSERT_TRUE(test::ClickNode(dialog, "RetypePass"));
   test::RunProcess({"xdotool", "type", "--delay", "20", "tajne"});
-  test::RunProcess({"xdotool", "mousemove", "--window", dialog, "262", "109", "click", "1"});
+  ASSERT_TRUE(test::ClickNode(dialog, "BtOK"));
   ASSERT_TRUE(WaitUntil([&] { return !asking(); })) << "the password is set";
   EXPECT_FALSE(locked()) << "locked only once the file closes";
 
