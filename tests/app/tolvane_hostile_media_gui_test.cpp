@@ -1,6 +1,8 @@
 // The real program, under a private X server with a window manager, against media the playback
 // library chokes on: a Matroska file whose reader never ends neither holds the quit (SIGTERM,
-// the close button) nor the next media.
+// the close button) nor the next media; a short Speex file whose only audio page ends the
+// stream is outlived; a WebVTT file with CR line ends beside a film shows its cues and leaves
+// the picture whole.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -17,6 +19,7 @@
 #include <vector>
 
 #include "tests/app/form_probe.h"
+#include "tests/app/screen_text.h"
 #include "tests/app/tolvane_program.h"
 #include "tests/support/generated_media.h"
 #include "tests/support/private_xvfb.h"
@@ -155,6 +158,63 @@ TEST_F(TolvaneHostileMedia, AMediaWhoseReadingNeverEndsHoldsNeitherTheQuitNorThe
     EXPECT_EQ(run->WaitExit(), 0) << "and the program still ends";
     EXPECT_EQ(test::IniValue(Settings(), "AutoResumeFile"), blue.string()) << "the next media's resume point";
   }
+}
+
+TEST_F(TolvaneHostileMedia, AShortSpeexFileWhoseOnlyAudioPageEndsTheStreamIsOutlivedAndTheQuitIsNormal) {
+  // One second from ffmpeg: the headers, then every packet in one page marked as the stream's
+  // last. Alone in its folder, so its end brings its own start back, paused.
+  const fs::path file = media_.path() / "speex" / "tone.spx";
+  fs::create_directories(file.parent_path());
+  fs::copy_file(test::GeneratedMedia("tolvane_speex_1s.spx",
+                                     {"-f", "lavfi", "-i", "sine=f=440:sample_rate=16000:d=1", "-c:a", "libspeex",
+                                      "-ac", "1", "-metadata", "title=Tone", "-metadata", "artist=Tolvane"}),
+                file);
+  auto run = Start({"--media", file.string()});
+  ASSERT_FALSE(window_.empty());
+  const auto running = [&] { return !run->WaitExit(0ms).has_value(); };
+  EXPECT_TRUE(test::HoldsUntil(running, std::chrono::steady_clock::now() + 8s))
+      << "the program lives well past the end and the reopening of the file";
+  run->Terminate();
+  EXPECT_EQ(run->WaitExit(), 0);
+}
+
+TEST_F(TolvaneHostileMedia, AWebVttFileWithCrLineEndsBesideAFilmShowsItsCuesOnAWholePicture) {
+  // A blue film with one key frame: a flush of its decoder would break the picture for good.
+  const fs::path folder = media_.path() / "film";
+  fs::create_directories(folder);
+  fs::copy_file(test::GeneratedMedia("tolvane_blue_one_key_30s.mkv",
+                                     {"-f", "lavfi", "-i", "color=c=0x2040E0:s=640x360:r=25:d=30", "-f", "lavfi",
+                                      "-i", "anullsrc=r=48000:cl=stereo", "-t", "30", "-c:v", "libx264", "-g", "1000",
+                                      "-pix_fmt", "yuv420p", "-c:a", "aac"}),
+                folder / "Movie.mkv");
+  // A byte-order mark and CR line ends; the second cue is the wide one.
+  std::ofstream(folder / "Movie.vtt", std::ios::binary)
+      << "\xEF\xBB\xBFWEBVTT\r\r1\r00:00:00.000 --> 00:00:03.766\rAle\r\r"
+         "2\r00:00:03.767 --> 00:00:30.000\rDruga kwestia jest szeroka jak pol ekranu\r\r\n";
+  auto run = Start({"--media", (folder / "Movie.mkv").string()});
+  ASSERT_FALSE(window_.empty());
+  const auto half = [&](bool lower) {
+    const test::WindowGeometry client = test::ClientArea(window_);
+    return test::Shoot({client.x, client.y + (lower ? client.height / 2 : 0), client.width, client.height / 2});
+  };
+  EXPECT_TRUE(WaitUntil([&] { return test::InkWidth(half(true)) > test::ClientArea(window_).width / 3; }))
+      << "the second cue shows (from 3.767 s)";
+  // From there on the upper half stays the film's blue.
+  const auto blue = [&] {
+    const test::Screenshot upper = half(false);
+    for (int y = upper.height / 4; y < upper.height; y += 8) {
+      for (int x = 0; x < upper.width; x += 8) {
+        const uint32_t rgb = upper.at(x, y);
+        if (std::abs(static_cast<int>(rgb >> 16) - 0x20) > 24 || std::abs(static_cast<int>(rgb & 0xFF) - 0xE0) > 24) {
+          return false;
+        }
+      }
+    }
+    return true;
+  };
+  EXPECT_TRUE(test::HoldsUntil(blue, std::chrono::steady_clock::now() + 3s)) << "the picture is whole";
+  run->Terminate();
+  EXPECT_EQ(run->WaitExit(), 0);
 }
 
 }  // namespace
