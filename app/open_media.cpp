@@ -97,15 +97,17 @@ bool MediaOpener::RequestOpenMedia(const std::string& request, player_core::Resu
   const std::string knownPassword = ports_.pendingPassword();
   if (ports_.hasPendingProtection()) {
     // The file whose password was set during this playback is protected once it is closed,
-    // and a local player is never left stopping here.
+    // or once the library had the exit watchdog's time to let it go: a reader that never ends
+    // holds neither the file's protection nor the interface.
     ports_.cancelPendingSubtitle();
     ports_.resetSubtitleServices();
     ports_.beforeMainPlayerChange();
     ports_.setPreviewMedia(std::wstring());
     ports_.waitForIdle();
-    player_.reset();
+    CloseCurrentPlayer();
     state_.player = nullptr;
     state_.player_instance = nullptr;
+    players_.settle(kExitWatchdogLimit);
     if (!ports_.protectPending()) {
       if (completion) completion(false);
       return false;
@@ -209,13 +211,10 @@ void MediaOpener::PasswordOpenResult(const std::wstring& path, player_core::Pass
   if (completion) completion(opened);
 }
 
+// Local files too: the library's stop joins its reading and decoding threads, which a
+// broken file or a huge subtitle cue can keep busy for long or for ever.
 void MediaOpener::CloseCurrentPlayer() {
-  if (!player_) return;
-  if (currentIsLocal_) {
-    player_.reset();
-  } else {
-    players_.stop(player_, currentToken_);
-  }
+  if (player_) players_.stop(player_, currentToken_);
 }
 
 bool MediaOpener::OpenProbedMedia(const std::string& path, const std::string& location,
@@ -368,6 +367,7 @@ void MediaOpener::CloseAtShutdown() {
   CloseCurrentPlayer();
   state_.player = nullptr;
   state_.player_instance = nullptr;
+  if (ports_.hasPendingProtection()) players_.settle(kExitWatchdogLimit);
   ports_.protectPending();
 }
 

@@ -4,8 +4,8 @@
 // opens at once; a local file is probed on a worker thread and the frame loop takes the
 // result, hands the file to the password check or opens it by its file URL, and reports an
 // unreadable one. The open then replaces the player: what belongs to the old media is saved,
-// a local player is destroyed and a stream player stopped asynchronously, the new playback
-// is created and the per-media state starts afresh. Main thread, except the probe and the
+// the old player is stopped asynchronously (the frame loop lets it go once stopped), the new
+// playback is created and the per-media state starts afresh. Main thread, except the probe and the
 // subtitle scan.
 #pragma once
 
@@ -107,7 +107,7 @@ class MediaOpener {
  public:
   using Completion = std::function<void(bool opened)>;
 
-  // Every reference outlives the opener; `players` takes the replaced stream players. Throws
+  // Every reference outlives the opener; `players` takes the replaced players. Throws
   // std::invalid_argument when a function of `files` is empty.
   MediaOpener(player_core::PlayerState& state, StoppingRemotePlayers& players, HeadphoneMix& headphoneMix,
               OpenLoopState& loop, OpenRoadPorts& ports, RootFeedback& feedback, OpenFileAccess files);
@@ -145,7 +145,9 @@ class MediaOpener {
   // open, instead of a blank picture under the failed name.
   void CloseFailedMedia();
   // The shutdown's password clean-up: a waiting completion is dropped uncalled, the dialog
-  // cancelled, the media closed and a file whose password was set meanwhile protected.
+  // cancelled, the media closed (its player left stopping, for the exit watchdog to bound)
+  // and a file whose password was set meanwhile protected, once that player went or had the
+  // watchdog's time.
   void CloseAtShutdown();
 
   // ---- The current media ----

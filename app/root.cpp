@@ -127,6 +127,8 @@ Root::ScreenSaverAllowed::~ScreenSaverAllowed() {
   if (!known || on) adapter.SetInhibited(false);
 }
 
+Root::ShutdownTail::~ShutdownTail() { watchdog.emplace(ExitCodeWhileUnwinding(), kShutdownTailLimit); }
+
 Root::SubtitleServicesStop::~SubtitleServicesStop() { host.Shutdown(); }
 
 // Folders from outside (where the program was put, "--config-dir") keep the bytes of a name

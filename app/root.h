@@ -139,6 +139,13 @@ class Root : private RootFeedback,
     const bool& on;
     ~ScreenSaverAllowed();
   };
+  // Let go right after the password clean-up: the rest of the releases run under the exit
+  // watchdog, so that a library thread that hangs (a timeline preview's reader on a broken
+  // file) cannot keep the process once everything is saved.
+  struct ShutdownTail {
+    std::optional<ExitWatchdog>& watchdog;
+    ~ShutdownTail();
+  };
   // The subtitle services' jobs stop at the shutdown; on an exception's way out, here.
   struct SubtitleServicesStop {
     player::platform::PosixSubtitleHost& host;
@@ -405,6 +412,7 @@ class Root : private RootFeedback,
   void changeLanguage(const std::wstring& name) override;
 
   // ---- Members, in construction order ----
+  std::optional<ExitWatchdog> shutdownTail_;  // started by shutdownTailStart_, finished last
   const CommandLine commandLine_;
   const BundleFolders folders_;
   const std::filesystem::path& assets_ = folders_.assets;
@@ -482,6 +490,7 @@ class Root : private RootFeedback,
 
   HeadphoneMix headphoneMix_;
   MediaOpener opener_;
+  ShutdownTail shutdownTailStart_{shutdownTail_};
   PasswordCleanup passwordCleanup_;
 
   const std::shared_ptr<InstanceResult> instanceResult_ = std::make_shared<InstanceResult>();

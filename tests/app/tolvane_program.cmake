@@ -102,3 +102,10 @@ tl_add_test(tl_tolvane_subtitle_code_page_gui_tests LABEL gui
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tolvane_subtitle_code_page_gui_test.cpp
   LINKS tl_tolvane_program_support)
 add_dependencies(tl_tolvane_subtitle_code_page_gui_tests TolvaneX)
+
+# Media the playback library chokes on: a reader that never ends, a Speex file, a WebVTT file
+# with CR line ends beside a film.
+tl_add_test(tl_tolvane_hostile_media_gui_tests LABEL gui
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tolvane_hostile_media_gui_test.cpp
+  LINKS tl_tolvane_program_support)
+add_dependencies(tl_tolvane_hostile_media_gui_tests TolvaneX)
