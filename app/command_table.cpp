@@ -107,6 +107,7 @@ std::span<const CommandRow> CommandTable() {
       {Kind::Escape, &Root::LeaveFullScreenOrPanels},
       {Kind::SetPassword, &Root::BeginSetPassword},
       {Kind::Minimize, &Root::MinimizeMainWindow},
+      {Kind::PauseOnMinimize, &Root::PauseOnMinimize},
       {Kind::ToggleSettings, &Root::ToggleSettingsForm},
       {Kind::ResetVideoColor, &Root::ResetVideoColor},
       {Kind::PlaylistSaveAs, &Root::AskPlaylistSavePath},
@@ -122,6 +123,15 @@ const CommandRow* FindCommand(Kind kind) {
     if (row.kind == kind) return &row;
   }
   return nullptr;
+}
+
+Carrier CarrierOf(const CommandRow& row) {
+  if (row.handler == &Root::CarryPlaybackCommand || row.handler == &Root::CarryStop) return Carrier::kPlayback;
+  if (row.handler == &Root::CarryHostMenuCommand) return Carrier::kRootMenu;
+  if (row.handler == &Root::CarryMediaMenuCommand) return Carrier::kMediaMenu;
+  if (row.handler == &Root::CarryPlaylistCommand) return Carrier::kPlaylist;
+  if (row.handler == &Root::CarryPanelCommand) return Carrier::kPanels;
+  return Carrier::kRoot;
 }
 
 std::vector<Kind> HostMenuCommandKinds() {

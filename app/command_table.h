@@ -33,6 +33,10 @@ inline constexpr player_core::MenuCommandKind kUncarriedCommands[] = {
 std::span<const CommandRow> CommandTable();
 // The row of `kind`; null for None and the uncarried commands.
 const CommandRow* FindCommand(player_core::MenuCommandKind kind);
+
+// Who a row's handler hands its command to; kRoot: the handler carries it out itself.
+enum class Carrier { kPlayback, kRootMenu, kMediaMenu, kPlaylist, kPanels, kRoot };
+Carrier CarrierOf(const CommandRow& row);
 // The kinds of the rows HandleMenuCommand carries out, in table order.
 std::vector<player_core::MenuCommandKind> HostMenuCommandKinds();
 

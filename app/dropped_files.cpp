@@ -33,7 +33,12 @@ void OpenDroppedPath(const std::string& path, bool singleFile, tl::PlaylistImpor
   const std::wstring location = tl::platform::Utf8ToWide(path, tl::platform::Utf8Policy::Replace());
   if (player_core::IsPlaylistDocumentPath(location)) {
     const bool replace = mode == tl::PlaylistImportMode::Replace && !IsDirectory(path);
-    targets.import({path}, replace ? tl::PlaylistImportMode::Replace : tl::PlaylistImportMode::AppendAndPlay, false);
+    const bool startup = mode == tl::PlaylistImportMode::AppendNewAndPlay;
+    targets.import({path},
+                   replace   ? tl::PlaylistImportMode::Replace
+                   : startup ? tl::PlaylistImportMode::AppendNewAndPlay
+                             : tl::PlaylistImportMode::AppendAndPlay,
+                   false);
     return;
   }
   if (IsSubRipPath(path)) {

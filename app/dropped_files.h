@@ -27,13 +27,14 @@ class DropTargets {
   // A current player exists.
   virtual bool playing() = 0;
   virtual void openInNewInstance(const std::string& path) = 0;
-  // The open road with no completion: RequestOpenMedia (path, false, true).
+  // The open road with no completion, resuming and remembered in the history.
   virtual void open(const std::string& path) = 0;
 };
 
 // `singleFile`: handed over by the desktop outside any window. `mode`: 2 asks a lone
-// playlist to replace its earlier rows (a folder named like a playlist appends instead),
-// anything else appends and plays. The subtitle's access is kept in `subtitleToken`.
+// playlist to replace its earlier rows (a folder named like a playlist appends instead), 3
+// (a list given at start-up) appends only the rows the playlist lacks, anything else
+// appends and plays. The subtitle's access is kept in `subtitleToken`.
 void OpenDroppedPath(const std::string& path, bool singleFile, tl::PlaylistImportMode mode,
                      const player_setup::State& settings, tl::platform::AccessToken& subtitleToken,
                      DropTargets& targets);

@@ -10,6 +10,9 @@
 namespace tl::app {
 
 inline constexpr std::chrono::milliseconds kExitWatchdogLimit{1000};
+// For the whole of the shutdown's releases once everything is saved: enough for them on a
+// busy machine, a bound on a library thread nobody else bounds.
+inline constexpr std::chrono::milliseconds kShutdownTailLimit{10000};
 
 class ExitWatchdog {
  public:

@@ -9,6 +9,7 @@
 #include "form/scene.h"
 #include "host/display_scale.h"
 #include "host/form_window_position.h"
+#include "platform/sdl_compat.h"
 #include "render/shared_fmx_renderer.h"
 
 namespace tl::app {
@@ -40,23 +41,33 @@ FormWindow::FormWindow(tl::SharedFmxUi& ui, tl::platform::MetalHost& main_host, 
 
 FormWindow::~FormWindow() {
   ui_.bindFormWindow(panel_, nullptr);
+  tl::DisplayScale::FitWindow(host_->window(), 1);
   host_.reset();
+}
+
+void FormWindow::fit(const ui::fmx::Scene& scene, bool again) {
+  SDL_Window* window = host_->window();
+  // The usable area is asked for only when the window shows or its display's scale changed.
+  const float displayScale = tl::DisplayScale::ForDisplayOf(window).windowScale;
+  if (again || displayScale != displayScale_) {
+    tl::DisplayScale::FitWindow(window, tl::FormWindowScale(window, scene) / displayScale);
+    displayScale_ = displayScale;
+  }
+  const float scale = tl::DisplayScale::ForWindow(window).windowScale;
+  const auto width = static_cast<int32_t>(std::lround(scene.client_width * scale));
+  const auto height = static_cast<int32_t>(std::lround(scene.client_height * scale));
+  if (width != width_ || height != height_) {
+    SDL_SetWindowSize(window, width, height);
+    width_ = width;
+    height_ = height;
+  }
 }
 
 void FormWindow::sync() {
   const bool visible = ui_.visible(panel_);
   SDL_Window* window = host_->window();
   const ui::fmx::Scene* scene = ui_.formScene(panel_);
-  if (visible && scene != nullptr) {
-    const float scale = tl::DisplayScale::ForWindow(window).windowScale;
-    const auto width = static_cast<int32_t>(std::lround(scene->client_width * scale));
-    const auto height = static_cast<int32_t>(std::lround(scene->client_height * scale));
-    if (width != width_ || height != height_) {
-      SDL_SetWindowSize(window, width, height);
-      width_ = width;
-      height_ = height;
-    }
-  }
+  if (visible && scene != nullptr) fit(*scene, !shown_);
   if (visible == shown_) return;
   // SDL2 has no parent of its own for a top-level window: the modal-for hint (the window
   // manager's transient-for and modal state) is the child relation, set when shown and
@@ -65,7 +76,13 @@ void FormWindow::sync() {
   if (visible) {
     if (scene != nullptr) tl::PositionFormWindow(window, *scene, parent_);
     SDL_ShowWindow(window);
-    if (scene != nullptr) tl::PositionFormWindow(window, *scene, parent_);
+    if (scene != nullptr) {
+      // The window manager's borders are known once the window shows (its frame's property
+      // comes in with the events the sync takes): fitted again with them.
+      sdlcompat::SyncWindow(window);
+      fit(*scene, true);
+      tl::PositionFormWindow(window, *scene, parent_);
+    }
     SDL_RaiseWindow(window);
   } else {
     SDL_HideWindow(window);

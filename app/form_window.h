@@ -28,7 +28,9 @@ class FormWindow {
   FormWindow& operator=(const FormWindow&) = delete;
 
   // Follows the panel's visibility: sizes the window to the form at the window's scale,
-  // shows, places and raises it, or hides it. Throws the step's text with SDL's error.
+  // shows, places and raises it, or hides it. A form too large for the screen at its
+  // display's scale is drawn smaller, all of it on the screen. Throws the step's text with
+  // SDL's error.
   void sync();
   // One frame of the form at the window's display scale (clear 0xFF191919); `overlay`, when
   // set, draws after it with this window (the message box shown here).
@@ -39,12 +41,17 @@ class FormWindow {
   SDL_Window* window() const { return host_->window(); }
 
  private:
+  // The window's scale fitted to the usable area (again: asked anew, else only when the
+  // display's scale changed), and its size to the form at that scale.
+  void fit(const ui::fmx::Scene& scene, bool again);
+
   tl::SharedFmxUi& ui_;
   tl::SharedUiPanel panel_;
   bool child_;
   bool shown_ = false;
   int32_t width_ = 0;
   int32_t height_ = 0;
+  float displayScale_ = 0;  // the display's scale the fit was made for
   std::unique_ptr<tl::platform::MetalHost> host_;
   SDL_Window* parent_;
 };

@@ -119,6 +119,12 @@ void Root::SyncNarrator() {
 void Root::RefreshOpenMedia() {
   tl::platform::MetalPlayback* const playback = currentPlayback();
   if (!playback) return;
+  // A media that failed before it played keeps its name while the failure is said; then the
+  // window shows no media.
+  if (loop_.closeWhenSaid && statusExpiryMs_ == 0) {
+    opener_.CloseFailedMedia();
+    return;
+  }
   RefreshTracks();
   player_core::ApplyPendingResumeSeek(&state_, [this](int64_t ms) { SeekNarrator(ms); });
   RefreshPlaybackUi();

@@ -36,7 +36,7 @@ class HostMenuPorts {
   virtual void togglePlaylistPanel() = 0;
   // Snapshots::Take with the current media.
   virtual void takeSnapshot() = 0;
-  // The open road without a completion: RequestOpenMedia (path, false, true). UTF-8.
+  // The open road without a completion, resuming and remembered in the history. UTF-8.
   virtual void openRecentFile(const std::string& path) = 0;
   // The media menu's headphone-support hook.
   virtual bool headphoneMixAvailable() = 0;

@@ -2,6 +2,8 @@
 
 #include <SDL_keycode.h>
 
+#include "platform/sdl_compat_media_keys.h"
+
 namespace tl::app {
 namespace {
 
@@ -12,9 +14,10 @@ using enum RepeatRule;
 constexpr KeyRow kKeyboardMap[] = {
     {SDLK_F2, kAny, kNoRepeat, Kind::ToggleSettings, false},
     {SDLK_F3, kAny, kNoRepeat, Kind::OpenUrl, false},
-    // SDL2 has one key for the media Play, Pause and Play/Pause keys (X11 reports them all
-    // as play): it is the Play/Pause row.
-    {SDLK_AUDIOPLAY, kAny, kNoRepeat, Kind::TogglePause, true},
+    // Play only plays and Pause only pauses: a headset that sends them in turn stays in step.
+    {sdlcompat::kMediaPlayKey, kAny, kNoRepeat, Kind::TogglePause, true, PlayerRule::kNotPlaying},
+    {sdlcompat::kMediaPauseKey, kAny, kNoRepeat, Kind::TogglePause, true, PlayerRule::kPlaying},
+    {sdlcompat::kMediaPlayPauseKey, kAny, kNoRepeat, Kind::TogglePause, true},
     {SDLK_AUDIOSTOP, kAny, kNoRepeat, Kind::Stop, true},
     {SDLK_AUDIONEXT, kAny, kNoRepeat, Kind::PlayNext, true},
     {SDLK_AUDIOPREV, kAny, kNoRepeat, Kind::PlayPrevious, true},
@@ -79,13 +82,25 @@ bool Takes(ModifierRule rule, const KeyPress& key) {
   return false;
 }
 
+bool Takes(PlayerRule rule, PlayerNow player) {
+  switch (rule) {
+    case PlayerRule::kWhatever: return true;
+    case PlayerRule::kNotPlaying: return player == PlayerNow::kNotPlaying;
+    case PlayerRule::kPlaying: return player == PlayerNow::kPlaying;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::span<const KeyRow> KeyboardMap() { return kKeyboardMap; }
 
 const KeyRow* ChooseKeyRow(const KeyPress& key) {
   for (const KeyRow& row : kKeyboardMap) {
-    if (row.key == key.key && (row.repeat == kAlways || !key.repeat) && Takes(row.modifiers, key)) return &row;
+    if (row.key == key.key && (row.repeat == kAlways || !key.repeat) && Takes(row.modifiers, key) &&
+        Takes(row.player, key.player)) {
+      return &row;
+    }
   }
   return nullptr;
 }

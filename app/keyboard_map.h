@@ -18,10 +18,15 @@ inline constexpr uint16_t kShiftModifiers = 0x0003;
 inline constexpr uint16_t kCommandModifiers = 0x00C0;  // Control (the GUI bits are 0x0C00)
 inline constexpr uint16_t kNoOneKeyModifiers = 0x0FC0;  // Control, Alt, GUI
 
+// Where a media player stands as a press finds it: the media Play and Pause keys act only
+// on a player that is paused, or playing.
+enum class PlayerNow : uint8_t { kNone, kPlaying, kNotPlaying };
+
 struct KeyPress {
-  uint32_t key = 0;  // SDL key code
+  uint32_t key = 0;  // SDL key code (the media keys as platform/sdl_compat_media_keys.h has them)
   uint16_t modifiers = 0;
   bool repeat = false;
+  PlayerNow player = PlayerNow::kNone;
 };
 
 enum class ModifierRule : uint8_t {
@@ -36,6 +41,12 @@ enum class RepeatRule : uint8_t {
   kAlways,    // auto-repeat too
 };
 
+enum class PlayerRule : uint8_t {
+  kWhatever,     // wherever the player stands
+  kNotPlaying,   // a player exists and does not play
+  kPlaying,      // a player exists and plays
+};
+
 struct KeyRow {
   uint32_t key;  // SDL key code; letters as SDL reports them, lower case
   ModifierRule modifiers;
@@ -44,6 +55,7 @@ struct KeyRow {
   // The media keys and one-key shortcuts show the panels after a command the core does not
   // carry out; the function keys and Command shortcuts leave them as they are.
   bool wakesPanels;
+  PlayerRule player = PlayerRule::kWhatever;
 };
 
 // The rows in the order they are tried.

@@ -83,8 +83,8 @@ MediaOpener::~MediaOpener() {
   state_.player_instance = nullptr;
 }
 
-bool MediaOpener::RequestOpenMedia(const std::string& request, bool skipResume, bool rememberHistory,
-                                   Completion completion) {
+bool MediaOpener::RequestOpenMedia(const std::string& request, player_core::ResumeChoice resume,
+                                   player_core::History history, Completion completion) {
   const std::string path = tl::platform::PathFromLocalFileURL(request);
   if (path.empty()) {
     if (completion) completion(false);
@@ -97,25 +97,27 @@ bool MediaOpener::RequestOpenMedia(const std::string& request, bool skipResume, 
   const std::string knownPassword = ports_.pendingPassword();
   if (ports_.hasPendingProtection()) {
     // The file whose password was set during this playback is protected once it is closed,
-    // and a local player is never left stopping here.
+    // or once the library had the exit watchdog's time to let it go: a reader that never ends
+    // holds neither the file's protection nor the interface.
     ports_.cancelPendingSubtitle();
     ports_.resetSubtitleServices();
     ports_.beforeMainPlayerChange();
     ports_.setPreviewMedia(std::wstring());
     ports_.waitForIdle();
-    player_.reset();
+    CloseCurrentPlayer();
     state_.player = nullptr;
     state_.player_instance = nullptr;
+    players_.settle(kExitWatchdogLimit);
     if (!ports_.protectPending()) {
       if (completion) completion(false);
       return false;
     }
   }
   pendingToken_ = files_.restoreSelectedPath(path);
-  skipResume_ = skipResume;
-  rememberHistory_ = rememberHistory;
+  resume_ = resume;
+  history_ = history;
   if (HasScheme(WidePath(path))) {
-    const bool opened = OpenProbedMedia(path, path, skipResume, rememberHistory);
+    const bool opened = OpenProbedMedia(path, path, resume, history);
     if (completion) completion(opened);
     return opened;
   }
@@ -186,7 +188,7 @@ void MediaOpener::TakeProbeResult() {
 
 bool MediaOpener::OpenCatchingFailure(const std::string& path, const std::string& location) {
   try {
-    return OpenProbedMedia(path, location, skipResume_, rememberHistory_);
+    return OpenProbedMedia(path, location, resume_, history_);
   } catch (const std::exception& failure) {
     // The failing step's words (the playback library's, in English) stay in the log; the
     // user reads the program's own text.
@@ -209,17 +211,14 @@ void MediaOpener::PasswordOpenResult(const std::wstring& path, player_core::Pass
   if (completion) completion(opened);
 }
 
+// Local files too: the library's stop joins its reading and decoding threads, which a
+// broken file or a huge subtitle cue can keep busy for long or for ever.
 void MediaOpener::CloseCurrentPlayer() {
-  if (!player_) return;
-  if (currentIsLocal_) {
-    player_.reset();
-  } else {
-    players_.stop(player_, currentToken_);
-  }
+  if (player_) players_.stop(player_, currentToken_);
 }
 
-bool MediaOpener::OpenProbedMedia(const std::string& path, const std::string& location, bool skipResume,
-                                  bool rememberHistory) {
+bool MediaOpener::OpenProbedMedia(const std::string& path, const std::string& location,
+                                  player_core::ResumeChoice resume, player_core::History history) {
   const std::string deviceId = tl::platform::WideToUtf8(state_.settings.audio_out_id, tl::platform::Utf8Policy::Replace());
   if (!ports_.audioOutputAvailable(deviceId)) {
     feedback_.message(player_setup::core::Text(&state_.settings, tl::text_keys::kAudioOutputUnavailable));
@@ -228,7 +227,7 @@ bool MediaOpener::OpenProbedMedia(const std::string& path, const std::string& lo
   if (player_) feedback_.save();
   const std::wstring widePath = WidePath(path);
   const std::wstring wideLocation = WidePath(location);
-  if (rememberHistory) playback_history::Remember(state_.settings.playback_history, state_.media_path, widePath);
+  if (history == player_core::History::kRemember) playback_history::Remember(state_.settings.playback_history, state_.media_path, widePath);
 
   ports_.cancelPendingSubtitle();
   ports_.resetSubtitleServices();
@@ -269,6 +268,7 @@ bool MediaOpener::OpenProbedMedia(const std::string& path, const std::string& lo
   loop_.endOfMediaHandled = false;
   loop_.playbackStarted = false;
   loop_.videoFailureTold = false;
+  loop_.closeWhenSaid = false;
   loop_.sourceAspect = {};
 
   currentIsLocal_ = !HasScheme(wideLocation);
@@ -300,7 +300,7 @@ bool MediaOpener::OpenProbedMedia(const std::string& path, const std::string& lo
     if (recent.size() > kMaxRecentFiles) recent.resize(kMaxRecentFiles);
   }
 
-  if (!skipResume && state_.settings.auto_resume && !HasScheme(widePath)) {
+  if (resume == player_core::ResumeChoice::kResume && state_.settings.auto_resume && !HasScheme(widePath)) {
     if (const std::optional<int64_t> position = ports_.resumePosition(widePath); position && *position > 0) {
       state_.resume_pending = true;
       state_.resume_ms = *position;
@@ -328,6 +328,37 @@ void MediaOpener::TakeScanResult() {
   }
 }
 
+void MediaOpener::CloseFailedMedia() {
+  if (!player_) return;
+  ports_.cancelPendingSubtitle();
+  ports_.resetSubtitleServices();
+  ports_.beforeMainPlayerChange();
+  ++loop_.previewRequest;
+  loop_.timelineHover = false;
+  loop_.lastHoverMs = -1;
+  ports_.setPreviewMedia(std::wstring());
+  ports_.hideSeekHint();
+  ports_.waitForIdle();
+  loop_.closeWhenSaid = false;
+  CloseCurrentPlayer();
+  player_.reset();
+  state_.player = nullptr;
+  state_.player_instance = nullptr;
+  currentToken_.reset();
+  subtitleToken_.reset();
+  restoredSubtitlePath_.clear();
+  currentPath_.clear();
+  currentIsLocal_ = false;
+  scan_ = {};
+  state_.local_subtitles.clear();
+  state_.media_path.clear();
+  state_.streaming_media = false;
+  state_.audio_tracks.clear();
+  state_.subtitle_tracks.clear();
+  state_.video_tracks.clear();
+  ports_.showTitle(std::wstring());
+}
+
 void MediaOpener::CloseAtShutdown() {
   pendingCompletion_ = nullptr;
   ports_.cancelPasswordDialog();
@@ -337,6 +368,7 @@ void MediaOpener::CloseAtShutdown() {
   CloseCurrentPlayer();
   state_.player = nullptr;
   state_.player_instance = nullptr;
+  if (ports_.hasPendingProtection()) players_.settle(kExitWatchdogLimit);
   ports_.protectPending();
 }
 

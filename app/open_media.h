@@ -4,8 +4,8 @@
 // opens at once; a local file is probed on a worker thread and the frame loop takes the
 // result, hands the file to the password check or opens it by its file URL, and reports an
 // unreadable one. The open then replaces the player: what belongs to the old media is saved,
-// a local player is destroyed and a stream player stopped asynchronously, the new playback
-// is created and the per-media state starts afresh. Main thread, except the probe and the
+// the old player is stopped asynchronously (the frame loop lets it go once stopped), the new
+// playback is created and the per-media state starts afresh. Main thread, except the probe and the
 // subtitle scan.
 #pragma once
 
@@ -22,6 +22,7 @@
 #include "app/root_feedback.h"
 #include "app/steady_aspect.h"
 #include "app/stopping_remote_players.h"
+#include "core/open_choices.h"
 #include "core/password_controller.h"
 #include "platform/sandbox_access.h"
 #include "subtitles/records/local_subtitle_file.h"
@@ -47,6 +48,7 @@ struct OpenLoopState {
   uint32_t previewRequest = 0;  // a new number makes older hover frames stale
   int64_t lastHoverMs = -1;     // -1: none requested
   bool timelineHover = false;
+  bool closeWhenSaid = false;  // failed before it played: closed once its failure text is gone
 };
 
 // What the probe and the scan need of the file system. They run on worker threads, so each
@@ -106,7 +108,7 @@ class MediaOpener {
  public:
   using Completion = std::function<void(bool opened)>;
 
-  // Every reference outlives the opener; `players` takes the replaced stream players. Throws
+  // Every reference outlives the opener; `players` takes the replaced players. Throws
   // std::invalid_argument when a function of `files` is empty.
   MediaOpener(player_core::PlayerState& state, StoppingRemotePlayers& players, HeadphoneMix& headphoneMix,
               OpenLoopState& loop, OpenRoadPorts& ports, RootFeedback& feedback, OpenFileAccess files);
@@ -118,13 +120,14 @@ class MediaOpener {
   // once (the completion already ran with false); true when a probe started (the completion
   // runs later); for a network address what the open gave (the completion already ran).
   // The completion runs exactly once, except when the shutdown drops a waiting one.
-  bool RequestOpenMedia(const std::string& path, bool skipResume, bool rememberHistory, Completion completion);
+  bool RequestOpenMedia(const std::string& path, player_core::ResumeChoice resume, player_core::History history,
+                        Completion completion);
   // A probing or password-waiting request ends with false.
   void CancelPendingOpen();
   // `path` names the media (history, recent files, title, resume, subtitles); `location` is
   // what the player opens. Throws what the new playback's constructor throws.
-  bool OpenProbedMedia(const std::string& path, const std::string& location, bool skipResume,
-                       bool rememberHistory);
+  bool OpenProbedMedia(const std::string& path, const std::string& location, player_core::ResumeChoice resume,
+                       player_core::History history);
 
   // ---- Frame loop, once per pass ----
   // A finished probe: the folder question, the password check, the open by file URL, or the
@@ -139,8 +142,13 @@ class MediaOpener {
 
   // The password presenter's open-result callback.
   void PasswordOpenResult(const std::wstring& path, player_core::PasswordPrepareStatus status);
+  // Closes a media that failed before it played: the window shows no media, as before an
+  // open, instead of a blank picture under the failed name.
+  void CloseFailedMedia();
   // The shutdown's password clean-up: a waiting completion is dropped uncalled, the dialog
-  // cancelled, the media closed and a file whose password was set meanwhile protected.
+  // cancelled, the media closed (its player left stopping, for the exit watchdog to bound)
+  // and a file whose password was set meanwhile protected, once that player went or had the
+  // watchdog's time.
   void CloseAtShutdown();
 
   // ---- The current media ----
@@ -183,8 +191,8 @@ class MediaOpener {
 
   std::optional<PendingOpen> pending_;
   Completion pendingCompletion_;
-  bool skipResume_ = false;
-  bool rememberHistory_ = true;
+  player_core::ResumeChoice resume_ = player_core::ResumeChoice::kResume;
+  player_core::History history_ = player_core::History::kRemember;
   tl::platform::AccessToken pendingToken_;
   tl::platform::AccessToken currentToken_;
   tl::platform::AccessToken subtitleToken_;

@@ -27,6 +27,8 @@
 #include "host/startup_window_size.h"
 #include "platform/desktop/application_icon.h"
 #include "platform/desktop/system_fonts.h"
+#include "platform/posix_atomic_file.h"
+#include "platform/sdl_compat_media_keys.h"
 #include "platform/sdl_compat_x11.h"
 #include "platform/sandbox_access.h"
 #include "platform/sdl_compat.h"
@@ -46,6 +48,8 @@ namespace settings_keys = player_setup::core::text_keys;
 namespace main_form = ui::fmx::main_form;
 
 constexpr uint64_t kStatusTextMs = 2500;
+// A save writes, flushes and renames its temporary within moments.
+constexpr std::chrono::hours kStaleTemporaryAge{1};
 
 // The program's folder as SDL reports it, with its trailing separator; empty when unknown.
 std::filesystem::path BaseFolder() {
@@ -115,12 +119,15 @@ Root::SdlVideo::SdlVideo() {
     throw DisplayUnavailable(text);
   }
   tl::sdlcompat::KeepRunningOnX11Errors();
+  tl::sdlcompat::TellMediaPlayAndPauseApart();
 }
 Root::SdlVideo::~SdlVideo() { SDL_Quit(); }
 
 Root::ScreenSaverAllowed::~ScreenSaverAllowed() {
   if (!known || on) adapter.SetInhibited(false);
 }
+
+Root::ShutdownTail::~ShutdownTail() { watchdog.emplace(ExitCodeWhileUnwinding(), kShutdownTailLimit); }
 
 Root::SubtitleServicesStop::~SubtitleServicesStop() { host.Shutdown(); }
 
@@ -215,11 +222,14 @@ std::string Root::LoadSettings() {
   if (!player_setup::core::Load(settingsServices_, &state_.settings, ui_.topMenuScene(),
                                 ui_.bottomMenuScene(), ui_.settingsScene(), ui_.colorScene(),
                                 ui_.playlistScene(), ui_.subtitleNoticeScene())) {
-    throw SettingsUnusable("Nie można wczytać ustawień macOS");
+    throw SettingsUnusable("Nie można wczytać ustawień");
   }
   std::string folder;
   if (player::platform::WidePathToUtf8(state_.settings.settings_dir, folder)) {
     tl::platform::UseUserDefaultsFolder(folder);
+    // What saves cut short by a kill or a crash left; a younger one may be the save under way
+    // of another player on the same folder.
+    (void)player::platform::RemoveStaleTemporaries(folder, kStaleTemporaryAge);
   } else {
     folder.clear();
   }
@@ -262,7 +272,7 @@ void Root::RestUntilWork() {
 PassDue Root::Due(uint64_t nowMs) const {
   PassDue due;
   tl::platform::MetalPlayback* const playback = currentPlayback();
-  due.moving = passMoving_ || windowBehavior_.moving() || opener_.probing() || (playback && !loop_.playbackStarted);
+  due.moving = passMoving_ || windowBehavior_.moving() || opener_.probing() || (playback && !loop_.playbackStarted && !state_.playback_ended);
   due.playing = playback && !state_.playback_ended && vlc_lib::IsPlaying(state_.player);
   const auto after = [](uint64_t deadline) { return deadline == 0 ? 0 : deadline + 1; };
   const player_core::OsdState& osd = state_.osd;
@@ -351,9 +361,9 @@ void Root::SyncFormOptions() {
   }
 }
 
-bool Root::RequestOpenMedia(const std::string& path, bool skipResume, bool rememberHistory,
+bool Root::RequestOpenMedia(const std::string& path, player_core::ResumeChoice resume, player_core::History history,
                             MediaOpener::Completion completion) {
-  return opener_.RequestOpenMedia(path, skipResume, rememberHistory, std::move(completion));
+  return opener_.RequestOpenMedia(path, resume, history, std::move(completion));
 }
 
 bool Root::QueueSubtitle(const std::string& path) {

@@ -139,6 +139,13 @@ class Root : private RootFeedback,
     const bool& on;
     ~ScreenSaverAllowed();
   };
+  // Let go right after the password clean-up: the rest of the releases run under the exit
+  // watchdog, so that a library thread that hangs (a timeline preview's reader on a broken
+  // file) cannot keep the process once everything is saved.
+  struct ShutdownTail {
+    std::optional<ExitWatchdog>& watchdog;
+    ~ShutdownTail();
+  };
   // The subtitle services' jobs stop at the shutdown; on an exception's way out, here.
   struct SubtitleServicesStop {
     player::platform::PosixSubtitleHost& host;
@@ -187,7 +194,7 @@ class Root : private RootFeedback,
   void AudioOutputChanged() override;
   void SyncVoiceOverSetup() override;
   bool ActivateNarratorMenu() override;
-  bool OpenPlaylistMedia(const std::wstring& path, bool skipResume, bool rememberHistory,
+  bool OpenPlaylistMedia(const std::wstring& path, player_core::ResumeChoice resume, player_core::History history,
                          std::function<void(bool opened)> completion) override;
   bool OpenRadioRow(int row) override;
   void RefreshPlaylistPanels() override;
@@ -198,6 +205,7 @@ class Root : private RootFeedback,
   std::string LoadSettings();
   void WireLector();
   void WireMediaMenu();
+  void TellUnreadSettings();
   player::platform::PosixSubtitleHostCallbacks SubtitleCallbacks();
   player_core::PasswordPresenterCallbacks PasswordCallbacks();
   OpenFileAccess FileAccess();
@@ -218,7 +226,7 @@ class Root : private RootFeedback,
   void WakePanels();
   void ToggleMainFullscreen();
   void SyncFormOptions();
-  bool RequestOpenMedia(const std::string& path, bool skipResume, bool rememberHistory,
+  bool RequestOpenMedia(const std::string& path, player_core::ResumeChoice resume, player_core::History history,
                         MediaOpener::Completion completion);
   bool QueueSubtitle(const std::string& path);
   void OpenDroppedPath(const std::string& path, bool singleFile, tl::PlaylistImportMode mode);
@@ -270,6 +278,7 @@ class Root : private RootFeedback,
   // ---- User commands (root_commands.cpp; who carries each out: command_table.cpp) ----
   friend std::span<const CommandRow> CommandTable();
   friend std::vector<player_core::MenuCommandKind> HostMenuCommandKinds();
+  friend Carrier CarrierOf(const CommandRow& row);
   // False for a command of no row (None and the uncarried ones), with nothing done.
   bool RunCommand(const player_core::DecodedMenuCommand& command);
   void CarryPlaybackCommand(const player_core::DecodedMenuCommand& command);
@@ -285,6 +294,7 @@ class Root : private RootFeedback,
   void LeaveFullScreenOrPanels(const player_core::DecodedMenuCommand& command);
   void BeginSetPassword(const player_core::DecodedMenuCommand& command);
   void MinimizeMainWindow(const player_core::DecodedMenuCommand& command);
+  void PauseOnMinimize(const player_core::DecodedMenuCommand& command);
   void ToggleSettingsForm(const player_core::DecodedMenuCommand& command);
   void ResetVideoColor(const player_core::DecodedMenuCommand& command);
   void AskPlaylistSavePath(const player_core::DecodedMenuCommand& command);
@@ -404,6 +414,7 @@ class Root : private RootFeedback,
   void changeLanguage(const std::wstring& name) override;
 
   // ---- Members, in construction order ----
+  std::optional<ExitWatchdog> shutdownTail_;  // started by shutdownTailStart_, finished last
   const CommandLine commandLine_;
   const BundleFolders folders_;
   const std::filesystem::path& assets_ = folders_.assets;
@@ -481,6 +492,7 @@ class Root : private RootFeedback,
 
   HeadphoneMix headphoneMix_;
   MediaOpener opener_;
+  ShutdownTail shutdownTailStart_{shutdownTail_};
   PasswordCleanup passwordCleanup_;
 
   const std::shared_ptr<InstanceResult> instanceResult_ = std::make_shared<InstanceResult>();

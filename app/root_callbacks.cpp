@@ -43,7 +43,8 @@ void LoadStartupSubtitle(bool opened, const std::string& subtitlePath, MediaOpen
 
 bool OpenMediaAtTime(MediaOpener& opener, player_core::PlayerState& state, const std::wstring& path, int64_t timeMs,
                      std::function<void()> failed) {
-  return opener.RequestOpenMedia(Utf8(path), true, true, [&state, timeMs, failed = std::move(failed)](bool opened) {
+  return opener.RequestOpenMedia(Utf8(path), player_core::ResumeChoice::kSkip, player_core::History::kRemember,
+                                 [&state, timeMs, failed = std::move(failed)](bool opened) {
     if (!opened) {
       if (failed) failed();
       return;

@@ -44,10 +44,15 @@ void Root::CarryPlaybackCommand(const player_core::DecodedMenuCommand& command) 
   player_core::CarryPlaybackCommand(state_, playbackHost_, command.kind, [this](int64_t ms) { SeekNarrator(ms); });
 }
 
-// A file still being probed is given up first, so that it does not open after the stop.
+// A file still being probed is given up first, so that it does not open after the stop. A
+// network media still on its way to its first picture is stopped outright: paused, it would
+// open once its server answered. The play button opens it again, as any stopped media.
 void Root::CarryStop(const player_core::DecodedMenuCommand& command) {
   opener_.CancelPendingOpen();
   CarryPlaybackCommand(command);
+  if (currentPlayback() != nullptr && !opener_.currentIsLocal() && !loop_.playbackStarted) {
+    vlc_lib::StopAsync(state_.player);
+  }
 }
 
 void Root::CarryHostMenuCommand(const player_core::DecodedMenuCommand& command) {
@@ -102,7 +107,9 @@ void Root::LeaveFullScreenOrPanels(const player_core::DecodedMenuCommand&) {
 }
 
 void Root::BeginSetPassword(const player_core::DecodedMenuCommand&) {
-  if (currentPlayback() == nullptr || !urlHost_.IsMediaLocationUri(state_.media_path)) {
+  // Where the media was opened from decides, not its path: a file on a network volume is
+  // opened by its file URL, which never asks for a password, so a lock would shut it out.
+  if (currentPlayback() == nullptr || opener_.currentIsLocal()) {
     passwordPresenter_.beginSet(state_.media_path, state_.audio_only);
   } else {
     ui_.showMessage(Text(core_keys::kPasswordLocalOnly), false);
@@ -110,6 +117,13 @@ void Root::BeginSetPassword(const player_core::DecodedMenuCommand&) {
 }
 
 void Root::MinimizeMainWindow(const player_core::DecodedMenuCommand&) { SDL_MinimizeWindow(mainWindow_); }
+
+// The voice-over pauses with the media.
+void Root::PauseOnMinimize(const player_core::DecodedMenuCommand&) {
+  if (!state_.settings.stop_after_min || !vlc_lib::IsPlaying(state_.player)) return;
+  vlc_lib::SetPause(state_.player, true);
+  lectorPresenter_.SetPaused(true);
+}
 
 void Root::ToggleSettingsForm(const player_core::DecodedMenuCommand&) {
   ui_.setSettingsVisible(!ui_.visible(SharedUiPanel::SettingsForm));
@@ -185,7 +199,7 @@ void Root::RouteUrlAction(const ui::fmx::Action& action) {
     ui_.refreshUrlHistory(state_.settings.url_history);
     ui_.setUrlStatus(L"", false);
     if (play) {
-      RequestOpenMedia(utf8(result.location), false, true, {});
+      RequestOpenMedia(utf8(result.location), player_core::ResumeChoice::kResume, player_core::History::kRemember, {});
       ui_.setDialogVisible(false);
     } else {
       playlist_.Playback().Enqueue(result.location);
@@ -257,7 +271,11 @@ bool Root::ApplyPlaybackEffect(const player_core::FmxActionEffect& effect) {
   using Type = player_core::FmxActionEffectType;
   switch (effect.type) {
     case Type::VolumeChanged:
-      if (playback) vlc_lib::SetAudioVolume(state_.player, effect.number2);
+      if (playback) {
+        vlc_lib::SetAudioVolume(state_.player, effect.number2);
+        // The narrator's volume follows the film's at once, as with the volume keys.
+        ApplyNarratorVolume();
+      }
       return true;
     case Type::SeekRelative:
       player_core::SeekPlaybackRelative(state_, playbackHost_, effect.number,

@@ -57,10 +57,8 @@ void Root::HandleEvent(SDL_Event& event) {
     return;
   }
   if (window == mainWindow_) windowBehavior_.followPointer(event);
-  if (window == mainWindow_ && windowEvent == sdlcompat::WindowEventKind::Minimized &&
-      state_.settings.stop_after_min && vlc_lib::IsPlaying(state_.player)) {
-    vlc_lib::SetPause(state_.player, true);
-    lectorPresenter_.SetPaused(true);
+  if (window == mainWindow_ && windowEvent == sdlcompat::WindowEventKind::Minimized) {
+    RunCommand({player_core::MenuCommandKind::PauseOnMinimize});
   }
   if (event.type == SDL_KEYUP && (event.key.keysym.sym == SDLK_RIGHT || event.key.keysym.sym == SDLK_LEFT)) {
     state_.seek_chain_active = false;
@@ -128,7 +126,10 @@ bool Root::HandleDropEvent(SDL_Event& event) {
 }
 
 bool Root::HandleKeyPress(SDL_Event& event, SDL_Window* window) {
-  const KeyPress key{static_cast<uint32_t>(event.key.keysym.sym), event.key.keysym.mod, event.key.repeat != 0};
+  const KeyPress key{static_cast<uint32_t>(event.key.keysym.sym), event.key.keysym.mod, event.key.repeat != 0,
+                     state_.player == nullptr            ? PlayerNow::kNone
+                     : vlc_lib::IsPlaying(state_.player) ? PlayerNow::kPlaying
+                                                         : PlayerNow::kNotPlaying};
   if (window == mainWindow_ && IsNewInstanceKey(key) && !ui_.blocksMainInput() && !mediaMenu_.fileDialog.Pending()) {
     OpenInNewInstance("");
     return true;

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "app/root_text.h"
+#include "app/buffering_notice.h"
 #include "app/end_of_media.h"
 #include "app/root.h"
 #include "app/text_keys.h"
@@ -25,6 +26,9 @@ namespace tl::app {
 namespace {
 namespace presentation = player::core::playback_presentation;
 namespace core_keys = player_core::text_keys;
+// The playback layer's states (vlc_lib::GetState).
+constexpr int kStoppedState = 4;
+constexpr int kStoppingState = 5;
 }  // namespace
 
 void Root::ReportPlaybackFailure() {
@@ -41,6 +45,7 @@ void Root::EndMediaWithFailure(const std::wstring& text) {
   // time and length on the panels.
   ShowPlaybackTimes(state_.playback_time_ms, state_.media_length_ms, false);
   ShowStatus(text);
+  loop_.closeWhenSaid = !loop_.playbackStarted;
 }
 
 void Root::ShowPlaybackTimes(int64_t timeMs, int64_t durationMs, bool playing) {
@@ -60,10 +65,15 @@ void Root::RefreshPlaybackUi() {
     return;
   }
   mainHost_.setVideoDisplayMetadata(playback->displayMetadata());
-  const bool waiting = !state_.playback_ended && (state_.streaming_media || state_.opened_from_radio) &&
-                       playback->imported() == importedBefore &&
-                       vlc_lib::IsWaitingForData(state_.player, vlc_lib::GetState(state_.player));
-  ui_.updateBufferingNotice(waiting, statusExpiryMs_ == 0 && !state_.osd.osd_text_settings_open);
+  const int playerState = vlc_lib::GetState(state_.player);
+  BufferingFacts buffering;
+  buffering.open_pending = opener_.probing();
+  buffering.end_handled = state_.playback_ended;
+  buffering.network_media = state_.streaming_media || state_.opened_from_radio;
+  buffering.new_frame = playback->imported() != importedBefore;
+  buffering.library_waits = vlc_lib::IsWaitingForData(state_.player, playerState);
+  ui_.updateBufferingNotice(BufferingNoticeWaits(buffering),
+                            statusExpiryMs_ == 0 && !state_.osd.osd_text_settings_open);
   const int64_t timeMs = playback->timeMs();
   // A clip too short to move the clock played all the same once any of its sound came out.
   if (playback->imported() > 0 || (state_.audio_only && timeMs > 0) || playback->playedAudioBlocks() > 0) {
@@ -72,8 +82,10 @@ void Root::RefreshPlaybackUi() {
   const int64_t durationMs = playback->durationMs();
   state_.playback_time_ms = timeMs;
   state_.media_length_ms = durationMs;
-  // A media that failed or ended plays no more, whatever state the library is left in.
-  ShowPlaybackTimes(timeMs, durationMs, !state_.playback_ended && !playback->paused());
+  // A media that failed or ended plays no more, whatever state the library is left in, and a
+  // player stopped (a stream stopped while it was opening) is not playing either.
+  const bool stopped = playerState == kStoppedState || playerState == kStoppingState;
+  ShowPlaybackTimes(timeMs, durationMs, !state_.playback_ended && !playback->paused() && !stopped);
   presentation::ApplyVolumePlaybackState(ui_.volumeScene(), vlc_lib::GetAudioVolume(state_.player));
   ui_.setPlaybackPausedOrStopped(state_.playback_ended || !vlc_lib::IsPlaying(state_.player));
 }

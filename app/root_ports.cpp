@@ -114,7 +114,9 @@ void Root::import(const std::vector<std::string>& paths, tl::PlaylistImportMode 
 void Root::openSubtitle(const std::string& path) { QueueSubtitle(path); }
 bool Root::playing() { return currentPlayback() != nullptr; }
 void Root::openInNewInstance(const std::string& path) { OpenInNewInstance(path); }
-void Root::open(const std::string& path) { RequestOpenMedia(path, false, true, {}); }
+void Root::open(const std::string& path) {
+  RequestOpenMedia(path, player_core::ResumeChoice::kResume, player_core::History::kRemember, {});
+}
 void Root::save(const std::wstring& path) { playlist_.Save(path); }
 void Root::rememberSelectedPath(const std::string& path) { tl::platform::RememberSelectedPath(path); }
 
@@ -195,7 +197,9 @@ void Root::togglePlaylistPanel() { playlist_.TogglePanel(); }
 
 void Root::takeSnapshot() { snapshots_.Take(opener_.currentPath()); }
 
-void Root::openRecentFile(const std::string& path) { RequestOpenMedia(path, false, true, {}); }
+void Root::openRecentFile(const std::string& path) {
+  RequestOpenMedia(path, player_core::ResumeChoice::kResume, player_core::History::kRemember, {});
+}
 
 bool Root::supportsAfterPlaybackAction(player_core::AfterPlaybackAction action) {
   return tl::platform::SupportsAfterPlaybackAction(action);

@@ -15,6 +15,8 @@
 #include "core/panel_presentation.h"
 #include "core/playback_flow_controller.h"
 #include "core/utf8_path.h"
+#include "form/node_access.h"
+#include "host/message_form_names.h"
 #include "host/metal_popup_surface.h"
 #include "host/sdl_file_language.h"
 #include "platform/desktop/after_playback_power.h"
@@ -26,6 +28,7 @@
 #include "platform/utf8_codec.h"
 #include "settings/polish_language.h"
 #include "settings/setup_form_binding.h"
+#include "settings/text_keys.h"
 #include "settings/text_lookup.h"
 #include "subtitles/local_subtitle_scan.h"
 #include "subtitles/posix_local_subtitle_services.h"
@@ -74,6 +77,7 @@ void Root::WireMediaMenu() {
       sdlcompat::kWindowNotFocusable);
   playlist_.Load(state_.settings.playlist_file);
   playlistLoaded_ = true;
+  TellUnreadSettings();
   ui_.refreshUrlHistory(state_.settings.url_history);
   presentation::SyncSubtitlePanelSceneFromState(state_.settings, ui_.subtitleSettingsScene());
   ui_.setPlaylistPanelSizeRatios(static_cast<float>(state_.settings.panel_width_ratio),
@@ -84,13 +88,29 @@ void Root::WireMediaMenu() {
   });
 }
 
+// The settings files that could not be read at start are kept where the user is told; said
+// after the working playlist's own message, if it had one, which stays above.
+void Root::TellUnreadSettings() {
+  const std::vector<std::wstring>& kept = state_.settings.unread_files;
+  if (kept.empty()) return;
+  std::wstring text;
+  if (!ui_.messageVisible() || !ui::fmx::get_node_text(ui_.messageScene(), tl::message_form::kMessageText, &text))
+    text.clear();
+  if (!text.empty()) text += L"\n\n";
+  text += Text(player_setup::core::text_keys::kSettingsKeptAside);
+  for (const std::wstring& file : kept) text += L"\n" + tl::platform::ShownText(file);
+  ui_.showMessage(text, false);
+}
+
 void Root::SettingsComboChanged() { SyncFormOptions(); }
 
 void Root::SaveMenuSettings() { SaveWithStatus(); }
 
 bool Root::SetAudioOutput(const std::string& deviceId) {
+  // The main player, narrator and test voice; an output they refused is not the chosen one.
+  if (!lectorPresenter_.SetAudioOutputDevice(deviceId)) return false;
   state_.settings.audio_out_id = wide(deviceId);
-  return lectorPresenter_.SetAudioOutputDevice(deviceId);  // the main player, narrator and test voice
+  return true;
 }
 
 // The output device chosen in the settings mixes for headphones itself.
@@ -167,12 +187,14 @@ void Root::SyncVoiceOverSetup() { lectorPresenter_.SyncSetupScene(); }
 
 bool Root::ActivateNarratorMenu() { return lectorPresenter_.ActivateNarratorMenu(); }
 
-void Root::OpenChosenMedia(const std::string& path) { RequestOpenMedia(path, false, true, {}); }
+void Root::OpenChosenMedia(const std::string& path) {
+  RequestOpenMedia(path, player_core::ResumeChoice::kResume, player_core::History::kRemember, {});
+}
 
-bool Root::OpenPlaylistMedia(const std::wstring& path, bool skipResume, bool rememberHistory,
+bool Root::OpenPlaylistMedia(const std::wstring& path, player_core::ResumeChoice resume, player_core::History history,
                              std::function<void(bool opened)> completion) {
   // A row or the next file of the folder keeps the bytes of a name that is no UTF-8.
-  return RequestOpenMedia(tl::platform::WideToName(path), skipResume, rememberHistory, std::move(completion));
+  return RequestOpenMedia(tl::platform::WideToName(path), resume, history, std::move(completion));
 }
 
 bool Root::OpenRadioRow(int row) { return radio_.OpenRow(row); }
@@ -194,7 +216,8 @@ void Root::SetNarratorPaused(bool paused) { lectorPresenter_.SetPaused(paused); 
 void Root::RefreshAfterCommand() { WakePanels(); }
 
 bool Root::ReopenMedia(const std::wstring& path, std::function<void(bool opened)> completion) {
-  return RequestOpenMedia(tl::platform::WideToName(path), true, true, std::move(completion));
+  return RequestOpenMedia(tl::platform::WideToName(path), player_core::ResumeChoice::kSkip,
+                          player_core::History::kRemember, std::move(completion));
 }
 
 void Root::ShowPlaybackStatus(const std::wstring& text) { ShowStatus(text); }
@@ -222,11 +245,15 @@ void Root::OpenStartupMedia() {
   const StartupOpen startup = ChooseStartupOpen(handedOver, media, commandLine_.subtitle);
   switch (startup.kind) {
     case StartupOpenKind::kHandedOverFile:
-    case StartupOpenKind::kPlaylistDocument:
       OpenDroppedPath(startup.path, true, tl::PlaylistImportMode::AppendAndPlay);
       break;
+    case StartupOpenKind::kPlaylistDocument:
+      // Given at every start (a launcher's "--media"), its rows are in the playlist already.
+      OpenDroppedPath(startup.path, true, tl::PlaylistImportMode::AppendNewAndPlay);
+      break;
     case StartupOpenKind::kMedia:
-      RequestOpenMedia(startup.path, false, true, [this](bool opened) {
+      RequestOpenMedia(startup.path, player_core::ResumeChoice::kResume, player_core::History::kRemember,
+                       [this](bool opened) {
         LoadStartupSubtitle(opened, commandLine_.subtitle, opener_, userSubtitles_);
       });
       opener_.TakeProbeResultWithin(kStartupProbeWait);

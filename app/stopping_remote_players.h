@@ -1,13 +1,15 @@
-// StoppingRemotePlayers: the replaced stream players that the playback library is still
-// stopping. Destroying a player that reads a network stream can block for long, so a
-// replaced stream player is asked to stop asynchronously, kept with the access its location
-// needed, and destroyed by the frame loop once the library reports it finished. What is
-// left at the end of the program is destroyed under the exit watchdog. Main thread only.
+// StoppingRemotePlayers: the replaced players that the playback library is still stopping.
+// Destroying a player can block for long (a network stream torn down, a reader looping on a
+// broken file, a decoder busy with a huge cue), so a replaced player is asked to stop
+// asynchronously, kept with the access its location needed, and destroyed by the frame loop
+// once the library reports it finished. What is left at the end of the program is destroyed
+// under the exit watchdog. Main thread only.
 #pragma once
 
 #include <chrono>
 #include <cstddef>
 #include <memory>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -61,6 +63,18 @@ class BasicStoppingPlayers {
       (state == 0 || state == 4 || state == 6 ? finished : kept).push_back(std::move(entry));
     }
     entries_ = std::move(kept);
+  }
+
+  // Reaps until nothing is left or `bound` has passed, looking every few milliseconds; true
+  // when nothing is left. For a caller that needs the players gone when they go in time.
+  bool settle(std::chrono::milliseconds bound) {
+    const auto end = std::chrono::steady_clock::now() + bound;
+    for (;;) {
+      reap();
+      if (entries_.empty()) return true;
+      if (std::chrono::steady_clock::now() >= end) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
   }
 
   size_t size() const { return entries_.size(); }

@@ -29,7 +29,6 @@ enum class FmxActionEffectType : int32_t {
   SeekRelative = 13,             // root: `number` signed milliseconds
   StoreRepeatAndSave = 14,       // root: the repeat button into the settings, then save
   TogglePopupPanel = 19,         // panel host: the panel `popup`
-  ToggleFilePlaylistPanel = 24,  // playlist host
   RefreshListPanel = 26,         // playlist host
   ToggleListPanel = 27,          // playlist host
   OpenPlaylistRow = 30,          // playlist host: `number` row, `flag` true

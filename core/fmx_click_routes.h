@@ -62,7 +62,7 @@ inline constexpr ClickRoute kClickRoutes[] = {
     CommandClick(main_form::kBtnColorTime, MenuCommandKind::ToggleOsdTimeColorPanel, ClickEnd::Done),
     CommandClick(main_form::kBtSizeUp, MenuCommandKind::SizeUp, ClickEnd::Done),
     CommandClick(main_form::kBtSizeDown, MenuCommandKind::SizeDown, ClickEnd::Done),
-    {main_form::kBtShowPlayList, FmxActionEffectType::ToggleFilePlaylistPanel, ClickArgument::None, ClickEnd::Done},
+    CommandClick(main_form::kBtShowPlayList, MenuCommandKind::PlaylistPanel, ClickEnd::Done),
     CommandClick(main_form::kBtnNarratorDown, MenuCommandKind::AcceptVoiceOverNotice, ClickEnd::Done),
     CommandClick(main_form::kBtnSubDown, MenuCommandKind::DownloadNoticeSubtitle, ClickEnd::Done),
     CommandClick(main_form::kPlaylistSave, MenuCommandKind::PlaylistSaveAs, ClickEnd::Done),

@@ -118,9 +118,11 @@ enum class MenuCommandKind : int32_t {
   ToggleOsdTextSettings = 98,
   ToggleOsdTextColorPanel = 99,
   ToggleOsdTimeColorPanel = 100,
+  // The main window minimised: a playing media pauses when the settings ask it to.
+  PauseOnMinimize = 101,
 };
 
-inline constexpr MenuCommandKind kLastMenuCommandKind = MenuCommandKind::ToggleOsdTimeColorPanel;
+inline constexpr MenuCommandKind kLastMenuCommandKind = MenuCommandKind::PauseOnMinimize;
 
 struct DecodedMenuCommand {
   MenuCommandKind kind = MenuCommandKind::None;

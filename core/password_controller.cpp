@@ -177,6 +177,38 @@ bool PasswordController::RestoreFile(PasswordFileServices& services, const std::
   return false;
 }
 
+bool PasswordController::SettleInterruptedChange(PasswordFileServices& services, const std::wstring& path) {
+  {
+    // Most files are named by no journal line: they are not opened for writing at all, so
+    // nothing watching them sees a change.
+    const std::unique_ptr<PasswordFile> file = services.OpenReadOnly(path);
+    int64_t length = 0;
+    if (!file || !file->Size(&length)) return true;
+    if (!services.IsPasswordChangeUnderWay(*file, length) && !services.IsPasswordChangeUnderWay(*file, length - 16))
+      return true;
+  }
+  int64_t length = 0;
+  Block16 head{};
+  std::unique_ptr<PasswordFile> file = OpenForChange(services, path, length, head);
+  if (!file) return false;
+  if (HasLeftoverTrailer(services, *file, length, head)) {
+    // The trailer's second half is checked against the first bytes, its password field is
+    // not: cutting it off, rather than writing the marker, never locks a film with an
+    // unknown password.
+    if (!file->Truncate(length - 16) || !file->Flush()) return false;
+    services.EndPasswordChange(*file);
+    return true;
+  }
+  // Whole again: locked with the trailer the journaled length expects, or unlocked at that
+  // length. Any other shape is not one this program leaves, and is not guessed at.
+  const bool whole = StartsWith(head.data(), kGeneralMarker)
+                         ? services.IsPasswordChangeUnderWay(*file, length - 16)
+                         : !StartsWith(head.data(), "TOL2") && services.IsPasswordChangeUnderWay(*file, length);
+  if (!whole) return false;
+  services.EndPasswordChange(*file);
+  return true;
+}
+
 bool PasswordController::SetPasswordForCurrentFile(PasswordFileServices& services, PasswordDialogHost& host,
                                                    const std::wstring& path, bool remote,
                                                    PendingFilePassword* pending) {

@@ -63,6 +63,12 @@ class PasswordController {
   static bool ProtectFile(PasswordFileServices& services, const std::wstring& path, const std::string& password);
   // Unlocks the file in the given form; a failed step is undone.
   static bool RestoreFile(PasswordFileServices& services, const std::wstring& path, bool aviForm);
+  // Settles a general-form lock or unlock that the journal still names for this file (the
+  // program ended between its steps): a trailer left behind is cut off, so the file is its
+  // original bytes again, and a file found whole, locked or not, keeps its bytes; the journal
+  // line goes once the file is whole. A file the journal does not name is only read. False
+  // when a journaled file could not be settled (it stays as it is, journal line included).
+  static bool SettleInterruptedChange(PasswordFileServices& services, const std::wstring& path);
 
   // The user chose a password for the playing local file; it is locked when it closes.
   // `pending` may be null (false).

@@ -116,6 +116,9 @@ bool PasswordPresenter::beginOpen(const std::wstring& path, const std::string& k
   }
   knownPassword = known;
   preparedFile = PendingFilePassword();
+  // A lock or unlock the program did not live to finish is settled before the file is read;
+  // one that cannot be settled leaves the file as it is, which opens as it always has.
+  (void)PasswordController::SettleInterruptedChange(fileServices, path);
   ProtectedFileInfo info;
   if (!PasswordController::InspectFile(fileServices, path, &info)) {
     Message(keys::kPasswordReadError);

@@ -48,8 +48,9 @@ class PasswordPresenter {
 
   // Starts the set dialog for the playing local media.
   bool beginSet(const std::wstring& mediaPath, bool remote);
-  // Prepares a local file for opening; true when it was ready at once or the dialog
-  // shows. The outcome always arrives through onOpenFinished, exactly once.
+  // Prepares a local file for opening, first settling a lock or unlock of it that was
+  // interrupted; true when it was ready at once or the dialog shows. The outcome always
+  // arrives through onOpenFinished, exactly once.
   bool beginOpen(const std::wstring& path, const std::string& knownPassword);
   // A click on "BtOK" or "BtCancel" while a dialog is active; true when handled.
   bool HandleAction(const ui::fmx::Action& action);

@@ -185,17 +185,62 @@ void AppendRow(std::vector<PlaylistItem>& out, const std::wstring& title, const 
   out.push_back(std::move(item));
 }
 
+// The numbered File/Title entries, trimmed, in number order: the title is the file text
+// where it is empty, and an entry without a file is left out.
+std::vector<RawPlsEntry> PlsTable(const std::vector<uint8_t>& bytes) {
+  std::vector<RawPlsEntry> table;
+  ForEachLine(WithoutByteOrderMark(BytesAsText(bytes)), [&](std::string_view line) {
+    const size_t equals = line.find('=');
+    if (equals == std::string_view::npos) return;
+    const std::string key = AsciiLowerCopy(TrimAscii(line.substr(0, equals)));
+    const std::string_view value = TrimAscii(line.substr(equals + 1));
+    bool is_file = false;
+    long long number = 0;
+    if (StartsWith(key, "file")) {
+      is_file = true;
+      number = ReadDecimal(std::string_view(key).substr(4));
+    } else if (StartsWith(key, "title")) {
+      number = ReadDecimal(std::string_view(key).substr(5));
+    } else {
+      return;
+    }
+    if (number < 1 || number > kMaxPlsNumber) return;
+    if (table.size() < static_cast<size_t>(number) + 1) table.resize(static_cast<size_t>(number) + 1);
+    (is_file ? table[number].file : table[number].title) = std::string(value);
+  });
+
+  std::vector<RawPlsEntry> entries;
+  for (size_t n = 1; n < table.size(); ++n) {
+    RawPlsEntry entry;
+    entry.file = TrimAsciiCopy(table[n].file);
+    if (entry.file.empty()) continue;
+    entry.title = TrimAsciiCopy(table[n].title);
+    if (entry.title.empty()) entry.title = entry.file;
+    entries.push_back(std::move(entry));
+  }
+  return entries;
+}
+
+// An entry of a document as the location it names. A local document's entries are file
+// names, which need not be UTF-8: their bytes are kept, as a name dropped on the window keeps
+// them. A network document's are addresses, which must be.
+std::wstring DecodeEntry(const PlaylistServices& services, bool network_document, std::string_view entry) {
+  const std::string value(entry.substr(0, entry.find('\0')));
+  return network_document ? services.DecodeText(value.c_str()) : tl::platform::NameToWide(value);
+}
+
 bool ParsePls(const PlaylistServices& services, const std::wstring& playlistLocation, bool network_document,
               const std::vector<uint8_t>& bytes, std::vector<PlaylistItem>& out) {
-  const std::vector<RadioPlsEntry> entries = ParsePlsEntries(services, bytes);
+  const std::vector<RawPlsEntry> entries = PlsTable(bytes);
   if (entries.empty()) return IsExplicitlyEmptyPls(bytes);
-  for (const RadioPlsEntry& entry : entries) {
-    const std::wstring location = ResolvePlaylistLocation(services, playlistLocation, entry.file);
+  for (const RawPlsEntry& entry : entries) {
+    const std::wstring file = DecodeEntry(services, network_document, entry.file);
+    const std::wstring location = ResolvePlaylistLocation(services, playlistLocation, file);
     const std::optional<std::wstring> accepted = AcceptedEntry(services, network_document, location);
     if (!accepted) continue;
     // An untitled file given as a URL is titled by its name, not by the URL.
     const bool untitled_url = *accepted != location && entry.title == entry.file;
-    AppendRow(out, untitled_url ? std::wstring() : entry.title, *accepted);
+    AppendRow(out, untitled_url ? std::wstring() : services.DecodeText(entry.title.c_str()), *accepted);
   }
   return !out.empty();
 }
@@ -225,7 +270,7 @@ bool ParseM3u(const PlaylistServices& services, const std::wstring& playlistLoca
       return;
     }
     if (line.front() == '#') return;
-    const std::wstring entry = services.DecodeText(std::string(line).c_str());
+    const std::wstring entry = DecodeEntry(services, network_document, line);
     const std::wstring location = ResolvePlaylistLocation(services, playlistLocation, entry);
     if (const auto accepted = AcceptedEntry(services, network_document, location))
       AppendRow(out, pending_title, *accepted);
@@ -239,36 +284,11 @@ bool ParseM3u(const PlaylistServices& services, const std::wstring& playlistLoca
 std::string TrimAsciiCopy(const std::string& text) { return std::string(TrimAscii(text)); }
 
 std::vector<RadioPlsEntry> ParsePlsEntries(const PlaylistServices& services, const std::vector<uint8_t>& bytes) {
-  std::vector<RawPlsEntry> table;
-  ForEachLine(WithoutByteOrderMark(BytesAsText(bytes)), [&](std::string_view line) {
-    const size_t equals = line.find('=');
-    if (equals == std::string_view::npos) return;
-    const std::string key = AsciiLowerCopy(TrimAscii(line.substr(0, equals)));
-    const std::string_view value = TrimAscii(line.substr(equals + 1));
-    bool is_file = false;
-    long long number = 0;
-    if (StartsWith(key, "file")) {
-      is_file = true;
-      number = ReadDecimal(std::string_view(key).substr(4));
-    } else if (StartsWith(key, "title")) {
-      number = ReadDecimal(std::string_view(key).substr(5));
-    } else {
-      return;
-    }
-    if (number < 1 || number > kMaxPlsNumber) return;
-    if (table.size() < static_cast<size_t>(number) + 1) table.resize(static_cast<size_t>(number) + 1);
-    (is_file ? table[number].file : table[number].title) = std::string(value);
-  });
-
   std::vector<RadioPlsEntry> entries;
-  for (size_t n = 1; n < table.size(); ++n) {
-    const std::string file = TrimAsciiCopy(table[n].file);
-    if (file.empty()) continue;
-    std::string title = TrimAsciiCopy(table[n].title);
-    if (title.empty()) title = file;
+  for (const RawPlsEntry& raw : PlsTable(bytes)) {
     RadioPlsEntry entry;
-    entry.title = services.DecodeText(title.c_str());
-    entry.file = services.DecodeText(file.c_str());
+    entry.title = services.DecodeText(raw.title.c_str());
+    entry.file = services.DecodeText(raw.file.c_str());
     entries.push_back(std::move(entry));
   }
   return entries;

@@ -2,6 +2,8 @@
 
 #include <system_error>
 
+#include "platform/utf8_codec.h"
+
 namespace player_core {
 namespace {
 
@@ -17,9 +19,15 @@ bool IsRegularFile(const fs::path& path) {
 }  // namespace
 
 std::string DefaultSnapshotName(const fs::path& path) {
-  std::string name = path.filename().native();
-  if (name.empty()) name = "Tolvane";
-  return name + "_snapshot.jpg";
+  std::wstring name = tl::platform::NameToWide(path.filename().native());
+  if (name.empty()) name = L"Tolvane";
+  // The save dialog offers the name as text to edit and saves what it shows: a byte that is
+  // no UTF-8 would show as U+FFFD, a name the dialog refuses or saves otherwise than shown.
+  // "_" stands in for it, as plain as it is short.
+  for (wchar_t& unit : name) {
+    if (unit >= 0xDC80 && unit <= 0xDCFF) unit = L'_';  // a kept byte of the name
+  }
+  return tl::platform::WideToName(name) + "_snapshot.jpg";
 }
 
 fs::path DefaultSnapshotPath(const fs::path& media, const fs::path& fallback_folder) {

@@ -54,7 +54,26 @@ PresentationSize PlanStartupWindowSize(PresentationSize def, PresentationSize us
       doubled_width + border.width <= usable.width) {
     return {static_cast<int32_t>(doubled_width), static_cast<int32_t>(doubled_height)};
   }
-  return def;
+  return FitSizeInside(def, {static_cast<int32_t>(std::max<int64_t>(0, int64_t{usable.width} - border.width)),
+                             static_cast<int32_t>(std::max<int64_t>(0, int64_t{usable.height} - border.height))});
+}
+
+PresentationSize FitSizeInside(PresentationSize size, PresentationSize room) {
+  if (size.width <= 0 || size.height <= 0 || room.width <= 0 || room.height <= 0) return size;
+  if (size.width <= room.width && size.height <= room.height) return size;
+  const int64_t width = size.width, height = size.height;
+  // Rounded down, so the result stays inside.
+  if (width * room.height >= height * room.width) {
+    return {room.width, static_cast<int32_t>(std::max<int64_t>(1, room.width * height / width))};
+  }
+  return {static_cast<int32_t>(std::max<int64_t>(1, room.height * width / height)), room.height};
+}
+
+double PlanFormWindowScale(PresentationSize design, double scale, PresentationSize usable, PresentationSize border) {
+  const double room_width = static_cast<double>(usable.width) - std::max(0, border.width);
+  const double room_height = static_cast<double>(usable.height) - std::max(0, border.height);
+  if (design.width <= 0 || design.height <= 0 || room_width <= 0 || room_height <= 0 || !(scale > 0)) return scale;
+  return std::min({scale, room_width / design.width, room_height / design.height});
 }
 
 bool AdjustWindowScaleStep(int width, int height, double aspect, int min_width, bool grow, PresentationSize* out,

@@ -26,9 +26,18 @@ struct WindowRect {
 };
 
 // Double the default size only when the usable height exceeds 4.5 times the default
-// height with borders and twice the width with borders fits; else the default.
+// height with borders and twice the width with borders fits; else the default, shrunk with
+// its aspect kept where it would not fit the usable area with its borders (a high display
+// scale on a small screen).
 PresentationSize PlanStartupWindowSize(PresentationSize default_size, PresentationSize usable,
                                        PresentationSize border);
+// The largest size of that aspect (the size's own) that fits `room`; the size itself when
+// it fits or either is empty.
+PresentationSize FitSizeInside(PresentationSize size, PresentationSize room);
+// The window scale of a form of fixed design size: `scale`, or less where the form drawn at
+// it would not fit the usable area with the window's borders. Never above `scale`; `scale`
+// for an empty design or an area with no room left.
+double PlanFormWindowScale(PresentationSize design, double scale, PresentationSize usable, PresentationSize border);
 // One grow (+25 %, at least 60) or shrink (-20 %, at least 50) step of a content height,
 // with its width from the aspect and both held at the minimums. Aspect: positive finite.
 bool AdjustWindowScaleStep(int width, int height, double aspect, int min_width, bool grow, PresentationSize* out,

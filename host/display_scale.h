@@ -10,8 +10,16 @@ struct DisplayScale {
   float pixelScale = 1;   // the display scale itself
 
   // Throws std::runtime_error "SDL: niepoprawna skala interfejsu" unless both SDL answers
-  // are finite and above 0. Main thread.
+  // are finite and above 0. Main thread. The scales the window is drawn at: those of its
+  // display times the window's fit (below).
   static DisplayScale ForWindow(SDL_Window* window);
+  // The scales of the window's display alone, before any fit.
+  static DisplayScale ForDisplayOf(SDL_Window* window);
+  // A window of fixed design size that would not fit the screen at its display's scale is
+  // drawn smaller: both of its scales are multiplied by `fit` (above 0, at most 1) from now
+  // on; 1 (or any value outside that range) drops the fit. The window's owner drops it
+  // before the window goes. Main thread.
+  static void FitWindow(SDL_Window* window, float fit);
   // The same rule over given answers.
   static DisplayScale FromSdl(float pixelDensity, float displayScale);
 };

@@ -38,6 +38,29 @@ void Append(std::vector<player_core::PlaylistItem>& to, std::vector<player_core:
   to.insert(to.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
 }
 
+// The working playlist is the user's own list, not a document opened now: a row whose file is
+// not there at start (a drive not mounted yet) stays in it, and fails only when played. What
+// is there but is no file (a folder, a device) is still left out.
+class WorkingListServices final : public player_core::PlaylistServices {
+ public:
+  explicit WorkingListServices(const player_core::PlaylistServices& files) : files(files) {}
+
+  std::wstring DecodeText(const char* bytes) const override { return files.DecodeText(bytes); }
+  std::string EncodeText(const std::wstring& text) const override { return files.EncodeText(text); }
+  bool IsRemote(const std::wstring& location) const override { return files.IsRemote(location); }
+  bool IsAbsoluteLocal(const std::wstring& location) const override { return files.IsAbsoluteLocal(location); }
+  bool IsLocalFile(const std::wstring& location) const override {
+    if (files.IsLocalFile(location)) return true;
+    const std::optional<std::string> path = PathOf(location);
+    struct stat st {};
+    return path && files.IsAbsoluteLocal(location) && stat(path->c_str(), &st) != 0;
+  }
+  std::wstring Directory(const std::wstring& location) const override { return files.Directory(location); }
+
+ private:
+  const player_core::PlaylistServices& files;
+};
+
 }  // namespace
 
 FilesystemPlaylistServices::FilesystemPlaylistServices(AccessTest accessTest) : accessTest(std::move(accessTest)) {}
@@ -152,7 +175,9 @@ bool FilesystemPlaylistServices::LoadWorkingPlaylist(const std::wstring& path,
   if (rows == nullptr || !PathOf(path)) return false;
   std::vector<uint8_t> bytes;
   std::vector<player_core::PlaylistItem> parsed;
-  if (!ReadWholeListFile(path, &bytes) || !player_core::ParsePlaylistBytes(*this, path, bytes, &parsed)) return false;
+  if (!ReadWholeListFile(path, &bytes) ||
+      !player_core::ParsePlaylistBytes(WorkingListServices(*this), path, bytes, &parsed))
+    return false;
   *rows = std::move(parsed);
   return true;
 }

@@ -50,7 +50,8 @@ class FilesystemPlaylistServices : public player_core::PlaylistServices, public 
   bool Import(const std::vector<std::wstring>& locations, bool recursive, PlaylistImportResult* result,
               PlaylistImportMode mode, const std::function<bool()>& cancelled) const;
   // Replaces `rows` by the PLS or M3U document at `path` (1 byte to 16 MiB); false, with
-  // `rows` as they were, on any failure or for a null `rows`.
+  // `rows` as they were, on any failure or for a null `rows`. Unlike an opened document, a
+  // row whose local file is missing now is kept: the list is the user's own.
   bool LoadWorkingPlaylist(const std::wstring& path, std::vector<player_core::PlaylistItem>* rows) const;
   // After a failed LoadWorkingPlaylist: a regular file at `path` that holds bytes gave no
   // list (another format, too large, unreadable, no row left), and a save would replace

@@ -1,6 +1,8 @@
 #include "host/form_window_position.h"
 
 #include <SDL.h>
+
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
@@ -21,7 +23,36 @@ player_core::WindowRect UsableBoundsOf(SDL_Window* window) {
   return {usable.x, usable.y, usable.x + usable.w, usable.y + usable.h};
 }
 
+WindowFrame FrameOf(SDL_Window* window) {
+  WindowFrame frame;
+  if (SDL_GetWindowBordersSize(window, &frame.top, &frame.left, &frame.bottom, &frame.right) != 0) return {};
+  return frame;
+}
+
 }  // namespace
+
+player_core::PresentationSize WindowBorders(SDL_Window* window) {
+  const WindowFrame frame = FrameOf(window);
+  return {frame.left + frame.right, frame.top + frame.bottom};
+}
+
+float FormWindowScale(SDL_Window* window, const ui::fmx::Scene& scene) {
+  const player_core::WindowRect usable = UsableBoundsOf(window);
+  const float scale = DisplayScale::ForDisplayOf(window).windowScale;
+  const player_core::PresentationSize design{static_cast<int32_t>(std::lround(scene.client_width)),
+                                             static_cast<int32_t>(std::lround(scene.client_height))};
+  return static_cast<float>(player_core::PlanFormWindowScale(
+      design, scale, {usable.right - usable.left, usable.bottom - usable.top}, WindowBorders(window)));
+}
+
+WindowOrigin OriginInside(WindowOrigin origin, player_core::PresentationSize size, const WindowFrame& frame,
+                          const player_core::WindowRect& usable) {
+  const auto inside = [](int32_t at, int32_t before, int32_t extent, int32_t start, int32_t end) {
+    return std::max(start + before, std::min(at, end - extent));
+  };
+  return {inside(origin.x, frame.left, size.width + frame.right, usable.left, usable.right),
+          inside(origin.y, frame.top, size.height + frame.bottom, usable.top, usable.bottom)};
+}
 
 WindowOrigin CenteredOrigin(const player_core::WindowRect& reference, player_core::PresentationSize size) {
   const int32_t width = reference.right - reference.left;
@@ -57,7 +88,11 @@ void PositionFormWindow(SDL_Window* window, const ui::fmx::Scene& scene, SDL_Win
     x = origin.x;
     y = origin.y;
   }
-  SDL_SetWindowPosition(window, x, y);
+  // A form larger than its owner, or designed off the screen, still shows its title and controls.
+  int width = 0, height = 0;
+  SDL_GetWindowSize(window, &width, &height);
+  const WindowOrigin inside = OriginInside({x, y}, {width, height}, FrameOf(window), UsableBoundsOf(window));
+  SDL_SetWindowPosition(window, inside.x, inside.y);
   // A window system that does not apply the move in time is no failure here: the next
   // placement asks again.
   sdlcompat::SyncWindow(window);

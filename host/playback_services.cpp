@@ -60,7 +60,9 @@ player_core::NextFileSelection PlaybackServices::FindNextDirectoryFile(const std
   return player_core::NextFileController::FindNextDirectoryFile(nextFileServices, path);
 }
 
-bool PlaybackServices::OpenMedia(const std::wstring& path) { return shell.OpenPlaylistMedia(path, false, true, {}); }
+bool PlaybackServices::OpenMedia(const std::wstring& path) {
+  return shell.OpenPlaylistMedia(path, player_core::ResumeChoice::kResume, player_core::History::kRemember, {});
+}
 
 void PlaybackServices::ShowNextFileMessage(const player_core::NextFileSelection&) { shell.RefreshPlaylistPanels(); }
 
@@ -85,12 +87,15 @@ void PlaybackServices::HandleCountdownUpdate(const player_core::AfterPlaybackCou
 }
 
 bool PlaybackServices::OpenMedia(const std::wstring& path, bool skipResume, bool rememberHistory) {
-  return shell.OpenPlaylistMedia(path, skipResume, rememberHistory, {});
+  return OpenMediaAsync(path, skipResume, rememberHistory, {});
 }
 
 bool PlaybackServices::OpenMediaAsync(const std::wstring& path, bool skipResume, bool rememberHistory,
                                       Completion completion) {
-  return shell.OpenPlaylistMedia(path, skipResume, rememberHistory, std::move(completion));
+  using player_core::History;
+  using player_core::ResumeChoice;
+  return shell.OpenPlaylistMedia(path, skipResume ? ResumeChoice::kSkip : ResumeChoice::kResume,
+                                 rememberHistory ? History::kRemember : History::kForget, std::move(completion));
 }
 
 void PlaybackServices::SyncPlaylist() { shell.RefreshPlaylistPanels(); }

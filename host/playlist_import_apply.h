@@ -21,7 +21,9 @@ struct PlaylistImportApplied {
 // Replace mode: the rows of a whole, non-empty document with a source replace the
 // playlist, folded under the source; anything less changes nothing and asks for
 // "PlaylistLoadError". Append modes: the rows are appended ("PlaylistPartialReadError"
-// when a document failed), and AppendAndPlay opens the first new row through `playback`.
+// when a document failed), and AppendAndPlay opens the first new row through `playback`;
+// AppendNewAndPlay appends only the rows whose locations the playlist did not hold before
+// and opens the row of the first location.
 PlaylistImportApplied ApplyPlaylistImport(player_core::PlayerState& state, PlaylistImportResult result,
                                           player_core::PlaylistOpenServices& playback);
 

@@ -14,6 +14,9 @@ enum class PlaylistImportMode : int32_t {
   Append = 0,         // append the rows
   AppendAndPlay = 1,  // append the rows and play the first new one
   Replace = 2,        // the playlist becomes the rows of one source document
+  // A list given at start-up: its rows that the playlist does not hold yet are appended,
+  // and its first row plays, so the same list given at every start does not pile up.
+  AppendNewAndPlay = 3,
 };
 
 struct PlaylistImportResult {

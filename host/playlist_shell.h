@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "core/open_choices.h"
 #include "core/playback_flow_services.h"
 
 namespace tl {
@@ -14,8 +15,8 @@ class PlaylistShell {
  public:
   // Starts opening a media; true when the open was started. `completion` (may be empty)
   // gets the outcome on the main thread, possibly after this returned.
-  virtual bool OpenPlaylistMedia(const std::wstring& path, bool skipResume, bool rememberHistory,
-                                 std::function<void(bool opened)> completion) = 0;
+  virtual bool OpenPlaylistMedia(const std::wstring& path, player_core::ResumeChoice resume,
+                                 player_core::History history, std::function<void(bool opened)> completion) = 0;
   // Opens a row of the radio list.
   virtual bool OpenRadioRow(int row) = 0;
   virtual void RefreshPlaylistPanels() = 0;

@@ -84,9 +84,11 @@ class SdlMediaMenu {
   // without one the menu carries it out itself.
   void Execute(const std::string& identifier);
   // The commands the menu carries out: dialogs, tracks, combo items, audio outputs, the
-  // subtitle services, the settings form and the window commands; any other does nothing.
-  // Payloads that are no number where one is expected make the command do nothing.
-  void Carry(const player_core::DecodedMenuCommand& command);
+  // subtitle services, the settings form and the window commands; true when the command was
+  // one of them (carried out, or refused as its state or payload allows nothing), false, with
+  // nothing done, for any other. Payloads that are no number where one is expected make the
+  // command do nothing.
+  bool Carry(const player_core::DecodedMenuCommand& command);
   // Closes the menu; `window` becomes the given one (may be null), which, when not null, also
   // becomes the form user interface's input window; then Execute.
   void ExecuteForWindow(const std::string& identifier, SDL_Window* window);

@@ -42,7 +42,7 @@ void SdlMediaMenu::Execute(const std::string& identifier) {
   Carry(command);
 }
 
-void SdlMediaMenu::Carry(const player_core::DecodedMenuCommand& command) {
+bool SdlMediaMenu::Carry(const player_core::DecodedMenuCommand& command) {
   libvlc_media_player_t* player = state.player;
   const auto openDialog = [&](Purpose purpose, const std::string& location) {
     fileDialog.Open(window, purpose, location);
@@ -140,8 +140,9 @@ void SdlMediaMenu::Carry(const player_core::DecodedMenuCommand& command) {
     default:
       // The root's commands, and those nothing carries out on this platform
       // (app/command_table.cpp).
-      break;
+      return false;
   }
+  return true;
 }
 
 void SdlMediaMenu::selectSubtitle(const std::string& id) {

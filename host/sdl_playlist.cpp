@@ -70,9 +70,6 @@ void SdlPlaylist::TogglePanel() {
 
 bool SdlPlaylist::Effect(const player_core::FmxActionEffect& effect) {
   switch (effect.type) {
-    case Effect::ToggleFilePlaylistPanel:
-      TogglePanel();
-      return true;
     case Effect::RefreshListPanel:
       Refresh();
       return true;

@@ -66,6 +66,12 @@ void SetMinimumSize(SDL_Window* window, player_core::PresentationSize size) {
   SDL_SetWindowMinimumSize(window, size.width, size.height);
 }
 
+// The least size of the aspect at the scale, given way to a usable area too small for it:
+// a window manager keeps a window at least that large, off the screen where it must.
+player_core::PresentationSize LeastSize(double aspect, double scale, const SDL_Rect& usable) {
+  return player_core::FitSizeInside(MinimumWindowSize(aspect, scale), {usable.w, usable.h});
+}
+
 }  // namespace
 
 SharedSdlWindowBehavior::SharedSdlWindowBehavior(SDL_Window* window, SharedFmxUi& ui,
@@ -113,7 +119,7 @@ void SharedSdlWindowBehavior::refreshScale(bool events) {
   }
   scale = s;
   if (!PositiveFinite(aspect) || !PositiveFinite(s)) throw std::runtime_error("Niepoprawne parametry rozmiaru okna");
-  SetMinimumSize(window, MinimumWindowSize(aspect, s));
+  SetMinimumSize(window, LeastSize(aspect, s, UsableBounds(window)));
   applyAspectLock("Proporcje okna");
 }
 
@@ -132,7 +138,7 @@ void SharedSdlWindowBehavior::setVideoAspect(float videoAspect) {
   // The old minimum would refuse sizes of the new ratio.
   SetMinimumSize(window, {1, 1});
   applyAspectLock("Proporcje filmu");
-  SetMinimumSize(window, MinimumWindowSize(aspect, scale));
+  SetMinimumSize(window, LeastSize(aspect, scale, usable));
   applyAspectLock("Proporcje filmu");
   if (FullscreenOrMaximized(window)) return;
   int width = 0, height = 0;

@@ -62,7 +62,8 @@ player_core::PresentationSize FittedWindowSize(int32_t currentWidth, double aspe
     size.height = usable.height;
     size.width = static_cast<int32_t>(std::lround(size.height * aspect));
   }
-  const player_core::PresentationSize minimum = MinimumWindowSize(aspect, scale);
+  // The minimum gives way to an area too small for it (a high display scale on a small screen).
+  const player_core::PresentationSize minimum = player_core::FitSizeInside(MinimumWindowSize(aspect, scale), usable);
   if (size.width < minimum.width || size.height < minimum.height) return minimum;
   return size;
 }

@@ -52,7 +52,8 @@ player_core::PresentationSize MinimumWindowSize(double aspect, double scale);
 // The size a window `currentWidth` wide takes for a new aspect: its width where it can.
 player_core::PresentationSize FittedWindowSize(int32_t currentWidth, double aspect, double scale);
 // The same inside the usable area of its display (width × height), the aspect kept: a
-// window wider or taller than the area shrinks to it, never below the minimum size.
+// window wider or taller than the area shrinks to it, never below the minimum size, which
+// itself gives way to an area too small for it.
 player_core::PresentationSize FittedWindowSize(int32_t currentWidth, double aspect, double scale,
                                                player_core::PresentationSize usable);
 

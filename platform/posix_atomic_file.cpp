@@ -1,5 +1,6 @@
 #include "platform/posix_atomic_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -7,7 +8,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <random>
+#include <ctime>
+#include <optional>
 #include <utility>
 
 namespace player::platform {
@@ -58,30 +60,43 @@ bool FollowLinks(std::string path, std::string& target) {
   return false;
 }
 
-// Like CreateSiblingTemp, but the file gets `mode` less the umask, as open() gives it.
-int CreateSiblingTempWithMode(const std::string& path, mode_t mode, std::string& temp_path) {
-  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-  thread_local std::mt19937 random{std::random_device{}()};
-  std::uniform_int_distribution<size_t> pick(0, sizeof(kLetters) - 2);
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string name = path + ".partial-";
-    for (int i = 0; i < 6; ++i) name += kLetters[pick(random)];
-    int fd;
-    do {
-      // Never follows a link planted at the temporary name: O_EXCL refuses any entry.
-      fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-    } while (fd < 0 && errno == EINTR);
-    if (fd >= 0) {
-      temp_path = std::move(name);
-      return fd;
-    }
-    if (errno != EEXIST) return -1;
+constexpr char kTempMark[] = ".partial-";
+constexpr size_t kTempLetters = 6;  // as mkostemp's "XXXXXX"
+
+// The process's umask, read without changing it (umask() would, for every thread at once);
+// 077 when it cannot be read, which errs on the private side.
+mode_t CurrentUmask() {
+  FILE* status = fopen("/proc/self/status", "re");
+  if (status == nullptr) return 077;
+  char line[256];
+  unsigned mask = 077;
+  while (fgets(line, sizeof line, status) != nullptr) {
+    if (sscanf(line, "Umask: %o", &mask) == 1) break;
   }
-  return -1;
+  fclose(status);
+  return static_cast<mode_t>(mask & 0777);
 }
 
-bool FillAndReplace(int fd, const std::string& temp, const std::string& path, std::string_view bytes) {
+bool IsTempLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
+
+// "<name>.partial-XXXXXX", as CreateSiblingTemp names its files.
+bool IsTempName(std::string_view name) {
+  const size_t mark = name.rfind(kTempMark);
+  if (mark == std::string_view::npos || mark == 0) return false;
+  const std::string_view letters = name.substr(mark + sizeof(kTempMark) - 1);
+  if (letters.size() != kTempLetters) return false;
+  for (const char c : letters) {
+    if (!IsTempLetter(c)) return false;
+  }
+  return true;
+}
+
+// `mode`, when given, is set once the bytes are on the disk: until then the file is the
+// temporary's 0600, so a save cut short leaves nothing others may read.
+bool FillAndReplace(int fd, const std::string& temp, const std::string& path, std::string_view bytes,
+                    std::optional<mode_t> mode = std::nullopt) {
   bool ok = WriteAll(fd, bytes) && fsync(fd) == 0;
+  if (ok && mode && fchmod(fd, *mode) != 0) ok = false;
   if (close(fd) != 0) ok = false;
   if (!ok || !RenameOver(temp, path)) {
     unlink(temp.c_str());
@@ -134,15 +149,33 @@ bool WriteDocumentAtomically(const std::string& path, std::string_view bytes) {
   const bool existed = stat(target.c_str(), &st) == 0;
   if (existed && !S_ISREG(st.st_mode)) return false;
   std::string temp;
-  const int fd = CreateSiblingTempWithMode(target, existed ? (st.st_mode & 07777) : 0666, temp);
+  const int fd = CreateSiblingTemp(target, temp);
   if (fd < 0) return false;
-  // open() took the umask off the old file's bits too; they are put back as they were.
-  if (existed && fchmod(fd, st.st_mode & 07777) != 0) {
-    close(fd);
-    unlink(temp.c_str());
-    return false;
+  // The old file's bits as they were, or what open() would give a new file.
+  const mode_t mode = existed ? (st.st_mode & 07777) : (0666 & ~CurrentUmask());
+  return FillAndReplace(fd, temp, target, bytes, mode);
+}
+
+int RemoveStaleTemporaries(const std::string& folder, std::chrono::seconds min_age) {
+  DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+  if (dir == nullptr) return 0;
+  const int dir_fd = dirfd(dir);
+  const time_t now = time(nullptr);
+  int removed = 0;
+  while (const dirent* entry = readdir(dir)) {
+    if (!IsTempName(entry->d_name)) continue;
+    struct stat st {};
+    // Only the user's own regular files: a link is not followed, nor anything else touched.
+    if (fstatat(dir_fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
+        st.st_uid != geteuid()) {
+      continue;
+    }
+    // A file changed lately (or in the future, by a clock set back) may be a save under way.
+    if (st.st_mtime > now || now - st.st_mtime < min_age.count()) continue;
+    if (unlinkat(dir_fd, entry->d_name, 0) == 0) ++removed;
   }
-  return FillAndReplace(fd, temp, target, bytes);
+  closedir(dir);
+  return removed;
 }
 
 }  // namespace player::platform

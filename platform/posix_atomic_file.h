@@ -2,6 +2,7 @@
 // (which hold secrets) and for anything else replaced in one step. Any thread.
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <string_view>
 
@@ -16,9 +17,16 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes);
 // The same one-step replacement for a document the user owns (a saved playlist): a
 // symbolic link at `path` is followed to its final target, which is replaced while the
 // link stays; the new file keeps the old one's permission bits, or gets 0666 less the
-// umask when there was none. False, with the old file untouched and no temporary left,
-// on failure or for a chain of more than 40 links.
+// umask when there was none, set only once it is written (the temporary is 0600 until
+// then). False, with the old file untouched and no temporary left, on failure or for a
+// chain of more than 40 links.
 bool WriteDocumentAtomically(const std::string& path, std::string_view bytes);
+
+// Removes from `folder` the temporaries that replacements cut short (a process killed while
+// saving) left behind: the user's own regular files named as CreateSiblingTemp names them and
+// not changed for `min_age`; a younger one may be another process's save under way. Links
+// and anything else are left alone. How many were removed.
+int RemoveStaleTemporaries(const std::string& folder, std::chrono::seconds min_age);
 
 // The two steps of that writer, for callers that fill the file themselves.
 //

@@ -7,13 +7,16 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
+#include <optional>
 
 #include "platform/fontconfig_font_families.h"
 #include "platform/iconv_ini_value.h"
 #include "platform/icu_language_name.h"
 #include "platform/posix_atomic_file.h"
 #include "platform/posix_preferred_language.h"
+#include "platform/posix_set_aside.h"
 #include "platform/wide_path.h"
 #include "platform/read_file.h"
 #include "platform/strict_utf8.h"
@@ -103,6 +106,15 @@ bool PosixSettingsServices::write_file_utf8_bom(const std::wstring& path,
   bytes.append(utf8);
   // The file is 0600 from its creation, not only after the rename: it holds passwords.
   return WriteFileAtomically(target, bytes);
+}
+
+bool PosixSettingsServices::move_aside(const std::wstring& path, std::wstring* new_path) const {
+  std::string source;
+  if (new_path == nullptr || !WidePathToUtf8(path, source)) return false;
+  const std::optional<std::string> moved = MoveAside(source, std::time(nullptr));
+  if (!moved) return false;
+  *new_path = tl::platform::NameToWide(*moved);
+  return true;
 }
 
 bool PosixSettingsServices::path_exists(const std::wstring& path) const {

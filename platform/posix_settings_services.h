@@ -27,6 +27,8 @@ class PosixSettingsServices final : public SettingsServices {
 
   bool read_file_bytes(const std::wstring& path, std::vector<uint8_t>* out) const override;
   bool write_file_utf8_bom(const std::wstring& path, std::string_view utf8) const override;
+  // The name gets the time before its extension (platform/posix_set_aside.h).
+  bool move_aside(const std::wstring& path, std::wstring* new_path) const override;
   bool path_exists(const std::wstring& path) const override;
   bool file_exists(const std::wstring& path) const override;
   bool directory_exists(const std::wstring& path) const override;

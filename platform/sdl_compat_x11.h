@@ -1,8 +1,8 @@
 // What SDL3 does for a window through the X server that SDL2 leaves to us: the window's X11
 // id, the size hints (minimum size and aspect ratio) that SDL3's SDL_SetWindowAspectRatio
 // sets, the pointer's state as the server has it now, the end of a window manager's drag, and
-// X errors that do not end the program. The only place besides sdl_compat.cpp that speaks
-// Xlib to SDL's windows. Main thread.
+// X errors that do not end the program. The only place besides sdl_compat.cpp (and the media
+// keys' sdl_compat_media_keys.cpp) that speaks Xlib to SDL's windows. Main thread.
 #pragma once
 
 #include <cstdint>

@@ -2,6 +2,8 @@
 
 namespace player::platform {
 
+bool SettingsServices::move_aside(const std::wstring&, std::wstring*) const { return false; }
+
 std::wstring SettingsServices::find_file_ignoring_case(const std::wstring& folder,
                                                        const std::wstring& name) const {
   if (folder.empty() || name.empty()) return {};

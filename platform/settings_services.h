@@ -19,6 +19,10 @@ class SettingsServices {
   virtual bool read_file_bytes(const std::wstring& path, std::vector<uint8_t>* out) const = 0;
   // EF BB BF and the text, replacing the file in one step, mode 0600. True when written.
   virtual bool write_file_utf8_bom(const std::wstring& path, std::string_view utf8) const = 0;
+  // Renames the file at the path to a new name beside it that nothing else has, so that no
+  // later write replaces it (a file that exists but could not be read). True and the new
+  // name when moved; false, with the file where it was, otherwise. Here: never moved.
+  virtual bool move_aside(const std::wstring& path, std::wstring* new_path) const;
 
   // Anything exists at the path (links followed).
   virtual bool path_exists(const std::wstring& path) const = 0;

@@ -5,6 +5,7 @@
 #include "settings/ini_file.h"
 #include "settings/ini_text.h"
 #include "settings/state_paths.h"
+#include "settings/unread_files.h"
 #include "platform/utf8_codec.h"
 
 namespace player_setup::core {
@@ -12,12 +13,9 @@ namespace {
 
 constexpr int64_t kEndMarginMs = 5000;
 
-bool ReadResumeDocument(const player::platform::SettingsServices& services, const State& state,
-                        detail::IniDocument& document) {
-  wchar_t path[kSettingsPathCapacity];
-  return ResolveExistingPath(services, state.resume_file, state.alt_resume_file, path,
-                             kSettingsPathCapacity) &&
-         detail::LoadIniFile(services, path, &document);
+StoredFile ReadResumeDocument(const player::platform::SettingsServices& services, const State& state,
+                              detail::IniDocument& document) {
+  return ReadStoredFile(services, state.resume_file, state.alt_resume_file, document, nullptr);
 }
 
 bool IsKeyTroubleByte(unsigned char c) {
@@ -65,7 +63,8 @@ int64_t ClampResumePosition(int64_t position_ms, int64_t duration_ms) {
 void RecordResumePoint(const player::platform::SettingsServices& services, const State& state,
                        const std::wstring& media_path, int64_t position_ms, int64_t duration_ms) {
   detail::IniDocument document;
-  if (!ReadResumeDocument(services, state, document)) document.clear();
+  // A file that cannot be read is never replaced by this run's entries.
+  if (ReadResumeDocument(services, state, document) == StoredFile::Unreadable) return;
   document.write_int64("", ResumeKey(media_path).c_str(),
                        ClampResumePosition(position_ms, duration_ms));
   (void)detail::SaveIniFile(services, state.resume_file[0] ? state.resume_file : nullptr, document);
@@ -77,7 +76,7 @@ bool LoadResumePosition(const player::platform::SettingsServices& services, cons
   *position_ms = 0;
   if (state == nullptr || media_path == nullptr || media_path[0] == L'\0') return false;
   detail::IniDocument document;
-  if (ReadResumeDocument(services, *state, document)) {
+  if (ReadResumeDocument(services, *state, document) == StoredFile::Read) {
     const int64_t stored = document.read_int64("", ResumeKey(media_path).c_str(), 0);
     if (stored > 0) {
       *position_ms = stored;

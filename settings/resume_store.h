@@ -18,8 +18,9 @@ namespace player_setup::core {
 // 5 s), never below 0.
 int64_t ClampResumePosition(int64_t position_ms, int64_t duration_ms);
 
-// Adds or replaces the media's entry (entries are never removed). The result of the write
-// is ignored, as it never decides the result of a save.
+// Adds or replaces the media's entry (entries are never removed); a file that exists but
+// cannot be read is left as it is. The result of the write is ignored, as it never decides
+// the result of a save.
 void RecordResumePoint(const player::platform::SettingsServices& services, const State& state,
                        const std::wstring& media_path, int64_t position_ms, int64_t duration_ms);
 

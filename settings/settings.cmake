@@ -7,6 +7,7 @@ tl_add_library(tl_settings
     ${CMAKE_CURRENT_LIST_DIR}/ini_document.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ini_file.cpp
     ${CMAKE_CURRENT_LIST_DIR}/state_paths.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/unread_files.cpp
     ${CMAKE_CURRENT_LIST_DIR}/settings_keys.cpp
     ${CMAKE_CURRENT_LIST_DIR}/resume_store.cpp
     ${CMAKE_CURRENT_LIST_DIR}/text_lookup.cpp

@@ -200,28 +200,36 @@ std::string Number(int n) { return std::to_string(n); }
 // (ReadListEntry); any other entry with one is left out instead of ending the list early.
 enum class ListOf { Paths, Texts };
 
+bool HoldsLineBreak(const std::wstring& text) { return text.find_first_of(L"\r\n") != std::wstring::npos; }
+
+// A path as a value: itself, or its "file:" URL when it holds a line break (empty when it
+// has none, as for a relative path).
+std::wstring StoredPath(const std::wstring& path) {
+  return HoldsLineBreak(path) ? player::platform::FileUrlOfName(path) : path;
+}
+
+// A stored path back: a "file:" URL stands for the path with a line break that StoredPath
+// gave in that form; every other value is itself.
+std::wstring PathOfStored(std::wstring value) {
+  const std::optional<std::wstring> path = player::platform::NameOfLocalFileUrl(value);
+  if (path && HoldsLineBreak(*path)) return *path;
+  return value;
+}
+
 void WriteList(IniDocument& document, const char* section, const std::vector<std::wstring>& list, ListOf kind) {
   document.clear_section(section);
   int written = 0;
   for (const auto& entry : list) {
     if (written == kListLimit) break;
-    std::wstring value = entry;
-    if (value.find_first_of(L"\r\n") != std::wstring::npos) {
-      if (kind == ListOf::Texts) continue;
-      value = player::platform::FileUrlOfName(entry);
-      if (value.empty()) continue;
-    }
+    if (kind == ListOf::Texts && HoldsLineBreak(entry)) continue;
+    const std::wstring value = StoredPath(entry);
+    if (value.empty()) continue;
     document.write_string(section, Number(++written).c_str(), value);
   }
 }
 
-// A path list's entry as stored: a "file:" URL stands for the path with a line break that
-// WriteList gave in that form; every other entry is itself.
 std::wstring ReadListEntry(const IniDocument& document, const char* section, int k) {
-  std::wstring entry = document.read_string(section, Number(k).c_str(), L"");
-  const std::optional<std::wstring> path = player::platform::NameOfLocalFileUrl(entry);
-  if (path && path->find_first_of(L"\r\n") != std::wstring::npos) return *path;
-  return entry;
+  return PathOfStored(document.read_string(section, Number(k).c_str(), L""));
 }
 
 void ReadRecentFiles(const player::platform::SettingsServices& services, const IniDocument& document,
@@ -234,7 +242,44 @@ void ReadRecentFiles(const player::platform::SettingsServices& services, const I
   }
 }
 
+bool Holds(const std::vector<std::wstring>& list, const std::wstring& entry) {
+  return std::find(list.begin(), list.end(), entry) != list.end();
+}
+
 }  // namespace
+
+std::vector<std::wstring> StoredRecentFiles(const IniDocument& document) {
+  std::vector<std::wstring> entries;
+  for (int k = 1; k <= 99; ++k) {
+    std::wstring entry = ReadListEntry(document, "LastOpenList", k);
+    if (entry.empty()) break;
+    entries.push_back(std::move(entry));
+  }
+  return entries;
+}
+
+std::vector<std::wstring> MergeRecentFiles(const std::vector<std::wstring>& mine,
+                                           const std::vector<std::wstring>& stored,
+                                           const std::vector<std::wstring>& on_disk) {
+  // The entries opened here come first, then the other player's; what follows is the part of
+  // `mine` still in the order it was stored in, which this process has not touched.
+  size_t untouched = mine.size();
+  auto limit = stored.end();
+  while (untouched > 0) {
+    const auto at = std::find(stored.begin(), limit, mine[untouched - 1]);
+    if (at == limit) break;
+    limit = at;
+    --untouched;
+  }
+  std::vector<std::wstring> merged(mine.begin(), mine.begin() + static_cast<std::ptrdiff_t>(untouched));
+  for (const std::wstring& entry : on_disk) {
+    if (!entry.empty() && !Holds(stored, entry) && !Holds(mine, entry) && !Holds(merged, entry))
+      merged.push_back(entry);
+  }
+  merged.insert(merged.end(), mine.begin() + static_cast<std::ptrdiff_t>(untouched), mine.end());
+  if (merged.size() > kListLimit) merged.resize(kListLimit);
+  return merged;
+}
 
 uint32_t ParseFontColor(const std::wstring& text, uint32_t current) {
   std::wstring trimmed = detail::trim_copy(text);
@@ -283,6 +328,7 @@ void ReadSettingsKeys(const player::platform::SettingsServices& services, const 
     state.*k.member = document.read_string(k.section, k.key, fallback.c_str());
   }
   for (const auto& k : kPlaylistKeys) state.*k.member = ParseReal(document.read_string(k.section, k.key, k.missing));
+  state.auto_resume_file = PathOfStored(std::move(state.auto_resume_file));
 
   state.auto_resume_pos = document.read_int64("General", "AutoResumePos", 0);
   if (state.volume < 25) state.volume = 25;
@@ -318,6 +364,9 @@ void WriteSettingsKeys(const State& state, IniDocument& document) {
   for (const auto& k : kBoolKeys) document.write_bool(k.section, k.key, state.*k.member);
   for (const auto& k : kIntKeys) document.write_int(k.section, k.key, state.*k.member);
   for (const auto& k : kTextKeys) document.write_string(k.section, k.key, state.*k.member);
+  // A name with a line break cannot stand in a value as it is; the recent files keep such a
+  // name as its "file:" URL, and so does the media to reopen.
+  document.write_string("General", "AutoResumeFile", StoredPath(state.auto_resume_file));
   for (const auto& k : kPlaylistKeys) document.write_string(k.section, k.key, FormatReal(state.*k.member));
   document.write_int64("General", "AutoResumePos", state.auto_resume_pos);
   if (state.font_family.empty()) document.write_string("Subtitle", "FontFamily", L"Arial");

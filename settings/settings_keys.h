@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "settings/ini_document.h"
 #include "settings/state.h"
@@ -25,6 +26,18 @@ void ReadSettingsKeys(const player::platform::SettingsServices& services,
 // keys stay. The three list sections are rewritten; ColorControl is removed unless
 // `bright` is on.
 void WriteSettingsKeys(const State& state, detail::IniDocument& document);
+
+// The entries of section LastOpenList as stored (keys "1" on, up to the first empty or
+// missing one, at most 99), whether their files exist or not.
+std::vector<std::wstring> StoredRecentFiles(const detail::IniDocument& document);
+
+// The recent files to save over a list that another player on the same settings folder may
+// have changed since `stored` was read or written here: `mine`, with the entries new on disk
+// (in neither `stored` nor `mine`) put after those opened here since and before the rest.
+// Entries removed here stay removed. At most 10.
+std::vector<std::wstring> MergeRecentFiles(const std::vector<std::wstring>& mine,
+                                           const std::vector<std::wstring>& stored,
+                                           const std::vector<std::wstring>& on_disk);
 
 // Replaces section PlaybackHistory with the first ten entries of `playback_history`.
 void WritePlaybackHistory(detail::IniDocument& document, const State& state);

@@ -15,6 +15,7 @@
 #include "settings/translation_file.h"
 #include "settings/ui_language.h"
 #include "settings/ui_language_names.h"
+#include "settings/unread_files.h"
 
 namespace player_setup::core {
 namespace {
@@ -36,15 +37,18 @@ bool EnsurePaths(const player::platform::SettingsServices& services, State& stat
   return state.settings_file[0] != L'\0' || InitializePaths(services, &state);
 }
 
-// The existing settings file, or an empty document when there is none or it cannot be read.
-detail::IniDocument ReadSettingsDocument(const player::platform::SettingsServices& services,
-                                         const State& state, bool* found) {
-  detail::IniDocument document;
-  wchar_t path[kSettingsPathCapacity];
-  *found = ResolveExistingPath(services, state.settings_file, state.alt_settings_file, path,
-                               kSettingsPathCapacity);
-  if (*found && !detail::LoadIniFile(services, path, &document)) document.clear();
-  return document;
+StoredFile ReadSettingsDocument(const player::platform::SettingsServices& services, const State& state,
+                                detail::IniDocument& document, std::wstring* found) {
+  return ReadStoredFile(services, state.settings_file, state.alt_settings_file, document, found);
+}
+
+// A resume file that cannot be read is set aside at start, before any save could replace it
+// with the few entries of this run.
+void KeepUnreadResumeFile(const player::platform::SettingsServices& services, State& state) {
+  std::wstring path;
+  if (CheckStoredFile(services, state.resume_file, state.alt_resume_file, &path) == StoredFile::Unreadable) {
+    (void)KeepUnreadFile(services, state, path);
+  }
 }
 
 std::wstring DefaultOutputName(const player::platform::SettingsServices& services) {
@@ -80,10 +84,17 @@ bool Load(const player::platform::SettingsServices& services, State* state, ui::
           ui::fmx::Scene* bottom_menu, ui::fmx::Scene* setup_form, ui::fmx::Scene* color_panel,
           ui::fmx::Scene* playlist_panel, ui::fmx::Scene* subtitle_notice) {
   if (state == nullptr || !EnsurePaths(services, *state)) return false;
-  bool found = false;
-  const detail::IniDocument document = ReadSettingsDocument(services, *state, &found);
+  detail::IniDocument document;
+  std::wstring path;
+  const StoredFile settings = ReadSettingsDocument(services, *state, document, &path);
+  // A settings file that cannot be read is kept for the user, moved aside or, failing that,
+  // where it is and never written; the run goes on with a first start's choices.
+  const bool kept_in_place = settings == StoredFile::Unreadable && !KeepUnreadFile(services, *state, path);
+  KeepUnreadResumeFile(services, *state);
+  const bool found = settings == StoredFile::Read;
   if (found) {
     ReadSettingsKeys(services, document, *state);
+    state->recent_files_stored = StoredRecentFiles(document);
     CheckAudioOutput(services, *state);
     if (!state->auto_resume_file.empty() && !FileExistsWide(services, state->auto_resume_file.c_str())) {
       state->auto_resume_file.clear();
@@ -100,7 +111,7 @@ bool Load(const player::platform::SettingsServices& services, State* state, ui::
   ui::fmx::set_node_button_state(bottom_menu, names::kBtRepeat, state->repeat1, state->repeat2);
   ApplyLanguage(services, state, top_menu, bottom_menu, setup_form, color_panel, playlist_panel,
                 subtitle_notice);
-  if (found || setup_form == nullptr) return true;
+  if (found || setup_form == nullptr || kept_in_place) return true;
   // A first start writes the settings file at once.
   return Save(services, state, setup_form, color_panel, nullptr, 0, 0, false);
 }
@@ -120,11 +131,21 @@ bool Save(const player::platform::SettingsServices& services, State* state, ui::
   state->auto_resume_file = resumable ? resume_path : L"";
   state->auto_resume_pos = resumable ? position_ms : 0;
 
-  bool found = false;
-  detail::IniDocument document = ReadSettingsDocument(services, *state, &found);
-  WriteSettingsKeys(*state, document);
-  const bool written = detail::SaveIniFile(
-      services, state->settings_file[0] ? state->settings_file : nullptr, document);
+  bool written = false;
+  detail::IniDocument document;
+  // A file that cannot be read is never written over: all it holds would be lost.
+  if (!IsKeptInPlace(*state, state->settings_file) &&
+      ReadSettingsDocument(services, *state, document, nullptr) != StoredFile::Unreadable) {
+    // Another player on the same folder may have saved its own recent files since.
+    std::vector<std::wstring> on_disk;
+    for (std::wstring& entry : StoredRecentFiles(document)) {
+      if (FileExistsWide(services, entry.c_str())) on_disk.push_back(std::move(entry));
+    }
+    state->recent_files = MergeRecentFiles(state->recent_files, state->recent_files_stored, on_disk);
+    WriteSettingsKeys(*state, document);
+    written = detail::SaveIniFile(services, state->settings_file[0] ? state->settings_file : nullptr, document);
+    if (written) state->recent_files_stored = StoredRecentFiles(document);
+  }
 
   if (resumable && resume_path[0] != L'\0' && state->auto_resume) {
     RecordResumePoint(services, *state, resume_path, position_ms, duration_ms);

@@ -20,15 +20,19 @@ namespace player_setup::core {
 // Reads "SettingsX.ini" into the record and the forms (any scene may be null) and applies
 // the UI language. Without the file (a first start) chooses the UI, subtitle and
 // voice-over languages from the system locale and, when the settings form is given,
-// writes the file at once. False only when the paths cannot be made.
+// writes the file at once. A settings or resume file that exists but cannot be read is
+// moved aside (kept where it is when it cannot be moved, and then never written) and named
+// in `unread_files`; an unread settings file gives a first start's choices. False only when
+// the paths cannot be made.
 bool Load(const player::platform::SettingsServices& services, State* state, ui::fmx::Scene* top_menu,
           ui::fmx::Scene* bottom_menu, ui::fmx::Scene* setup_form, ui::fmx::Scene* color_panel,
           ui::fmx::Scene* playlist_panel, ui::fmx::Scene* subtitle_notice);
 
 // Reads the forms back into the record and rewrites "SettingsX.ini", keeping entries it
-// does not know. With `save_resume`, a resume path and `auto_resume` on, also records the
-// media's resume point (whose write never changes the result). True when the settings
-// file was written.
+// does not know and the recent files another player saved meanwhile. A file that exists but
+// cannot be read is not written. With `save_resume`, a resume path and `auto_resume` on, also
+// records the media's resume point (whose write never changes the result). True when the
+// settings file was written.
 bool Save(const player::platform::SettingsServices& services, State* state, ui::fmx::Scene* setup_form,
           ui::fmx::Scene* color_panel, const wchar_t* resume_path, int64_t position_ms,
           int64_t duration_ms, bool save_resume);

@@ -99,8 +99,16 @@ struct State {
   std::map<std::string, std::wstring> translations;
 
   std::vector<std::wstring> recent_files;      // newest first, at most 10
+  // The section LastOpenList as this process last read or wrote it: an entry there that is
+  // no longer in `recent_files` was removed here, one that is new came from another player.
+  std::vector<std::wstring> recent_files_stored;
   std::vector<std::wstring> playback_history;  // oldest first, at most 10
   std::vector<std::wstring> url_history;       // at most 10
+
+  // Files of the settings folder that were there at start but could not be read, where they
+  // are kept now: moved aside beside themselves, or in place when they could not be moved.
+  // Nothing saved replaces them; the root tells the user.
+  std::vector<std::wstring> unread_files;
 };
 
 }  // namespace player_setup

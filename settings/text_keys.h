@@ -11,7 +11,10 @@ using KeyedText = player::platform::KeyedText;
 inline constexpr KeyedText kPolishAfterRestart{
     "PolishAfterRestart", L"Język polski zostanie włączony po ponownym uruchomieniu programu."};
 inline constexpr KeyedText kSettingsSaveError{"SettingsSaveError", L"Nie można zapisać ustawień."};
+// Followed by the names under which the files that could not be read are kept, one a line.
+inline constexpr KeyedText kSettingsKeptAside{"SettingsKeptAside",
+                                              L"Nie można wczytać ustawień. Zachowano plik jako:"};
 
-inline constexpr KeyedText kSettingsTexts[] = {kPolishAfterRestart, kSettingsSaveError};
+inline constexpr KeyedText kSettingsTexts[] = {kPolishAfterRestart, kSettingsSaveError, kSettingsKeptAside};
 
 }  // namespace player_setup::core::text_keys

@@ -41,9 +41,9 @@ constexpr char kHardwareOnly[] = "tl-cvpx-hardware-only";
 // plus the one being filled.
 constexpr size_t kIdleBuffers = 4;
 const vlc_fourcc_t kSubpictureChromas[] = {VLC_CODEC_RGBA, 0};
-// Lent pictures the application may hold at once (a pending, a current and an arriving
-// frame, and one to spare): the pool has that many more than the core counts on, so the
-// decoder never waits for a picture the screen holds.
+// Pictures held outside the core at once (a pending, a current and an arriving frame the
+// application keeps, and the one the output holds as shown last): the pool has that many
+// more than the core counts on, so the decoder never waits for a picture the screen holds.
 constexpr unsigned kLentPictures = 4;
 // The pool's pictures available at once stay within this many bytes besides the ones the core
 // sets aside (an 8K picture is 50 MB; all of a 1080p pool fits); more come in only for a
@@ -66,8 +66,9 @@ struct vout_display_sys_t {
   // for the deepest stream, and a picture no frame ever reaches costs no memory.
   std::unique_ptr<tl::vlc_plugins::BoundedPicturePool> pool;
   std::unique_ptr<PixelBufferPool> buffers;
-  mtime_t shown_date = VLC_TS_INVALID;  // of the last picture handed on
-  const picture_t* shown_picture = nullptr;  // compared only, never used
+  // The last picture handed on, held so that the pool cannot hand the same picture out again
+  // for a new frame: a picture that comes again is then the core's redisplay of it.
+  picture_t* shown = nullptr;
 };
 
 namespace {
@@ -194,16 +195,17 @@ void Display(vout_display_t* vd, picture_t* picture, subpicture_t* subpicture) {
   vout_display_sys_t* sys = vd->sys;
   // The core shows the last picture again every 80 ms while paused, for the on-screen texts
   // it would blend in (ours come apart, through Prepare): handing it on again would have
-  // the application redraw an unchanged window a dozen times a second. Only the very picture
-  // shown last is the same: a paused seek brings another picture, which may carry the same
-  // date.
-  if (picture == sys->shown_picture && picture->date > VLC_TS_INVALID && picture->date == sys->shown_date) {
+  // the application redraw an unchanged window a dozen times a second. Neither the date nor
+  // the address alone tells a new picture: the core dates the first pictures of the seeks made
+  // during one pause from that pause, and a picture released to the pool comes back for a new
+  // frame.
+  if (picture == sys->shown) {
     picture_Release(picture);
     if (subpicture != nullptr) subpicture_Delete(subpicture);
     return;
   }
-  sys->shown_picture = picture;
-  sys->shown_date = picture->date;
+  if (sys->shown != nullptr) picture_Release(sys->shown);
+  sys->shown = picture_Hold(picture);
   const video_format_t upright = UprightSource(vd);
   PixelBufferRef buffer;
   if (sys->opaque_surfaces) {
@@ -298,6 +300,7 @@ int Open(vlc_object_t* object) {
 
 void Close(vlc_object_t* object) {
   auto* vd = reinterpret_cast<vout_display_t*>(object);
+  if (vd->sys->shown != nullptr) picture_Release(vd->sys->shown);
   delete vd->sys;
 }
 

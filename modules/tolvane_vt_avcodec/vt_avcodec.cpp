@@ -12,7 +12,8 @@
 //
 // The plug-in also carries "tolvane_subs" (text subtitles) and "tolvane_threads" (how the
 // core's software decoders thread very large pictures), each used only where the decoder list
-// names it.
+// names it, "tolvane_speex" (the core's Speex decoder, flushed only once it has decoded) and
+// the stream filter "tolvane_line_ends" (subtitle files with CR line ends).
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -33,6 +34,8 @@ extern "C" {
 #include "modules/tolvane_vt_avcodec/color_description.h"
 #include "modules/tolvane_vt_avcodec/frame_buffer.h"
 #include "modules/tolvane_vt_avcodec/large_picture_threads.h"
+#include "modules/tolvane_vt_avcodec/line_end_filter.h"
+#include "modules/tolvane_vt_avcodec/speex_flush_guard.h"
 #include "modules/tolvane_vt_avcodec/subtitle_carry_decoder.h"
 
 namespace {
@@ -357,4 +360,20 @@ vlc_module_begin()
     set_capability("video decoder", 0)
     set_callbacks(OpenLargePictureThreads, nullptr)
     add_shortcut("tolvane_threads")
+  // Ahead of the core's Speex decoder among those the list leaves to their priority.
+  add_submodule()
+    set_shortname("tolvane_speex")
+    set_description("Speex audio flushed only once it has decoded")
+    set_subcategory(SUBCAT_INPUT_ACODEC)
+    set_capability("audio decoder", 101)
+    set_callbacks(OpenSpeexFlushGuard, CloseSpeexFlushGuard)
+    add_shortcut("tolvane_speex")
+  // Offered every stream; takes only text subtitle files with CR line ends.
+  add_submodule()
+    set_shortname("tolvane_line_ends")
+    set_description("Text subtitles with CR line ends read with LF ones")
+    set_subcategory(SUBCAT_INPUT_STREAM_FILTER)
+    set_capability("stream_filter", 30)
+    set_callbacks(OpenLineEndFilter, nullptr)
+    add_shortcut("tolvane_line_ends")
 vlc_module_end()

@@ -98,6 +98,29 @@ std::vector<std::string> ShownNodesNamed(const std::string& window, const std::s
   return names;
 }
 
+std::vector<std::string> ProbedWindows(const std::string& window) {
+  std::vector<std::string> windows;
+  const std::filesystem::path file = ProbeFileOf(window);
+  if (file.empty()) return windows;
+  std::istringstream lines(ReadAll(file));
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream fields(line);
+    std::string kind, id;
+    if (fields >> kind >> id && kind == "window") windows.push_back(id);
+  }
+  return windows;
+}
+
+std::vector<std::pair<std::string, ProbedNode>> ShownNodes(const std::string& window) {
+  std::vector<std::pair<std::string, ProbedNode>> shown;
+  const std::filesystem::path file = ProbeFileOf(window);
+  if (file.empty()) return shown;
+  for (auto& [name, node] : Listing(file)) {
+    if (node.shown) shown.emplace_back(std::move(name), node);
+  }
+  return shown;
+}
+
 bool NodeShown(const std::string& window, const std::string& node) {
   const auto found = FindNode(window, node);
   return found && found->shown;

@@ -14,6 +14,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/app/tolvane_program.h"
@@ -34,6 +35,11 @@ bool NodeShown(const std::string& window, const std::string& node);
 // The names of the nodes shown now that begin with `prefix`, in the order listed (a menu's rows
 // from the top).
 std::vector<std::string> ShownNodesNamed(const std::string& window, const std::string& prefix);
+// The windows the program lists now (the main window, the form windows, the popup menus), as
+// xdotool names windows.
+std::vector<std::string> ProbedWindows(const std::string& window);
+// Every node shown now, with its name, in the order listed.
+std::vector<std::pair<std::string, ProbedNode>> ShownNodes(const std::string& window);
 // Waits until the node is shown.
 std::optional<ProbedNode> WaitForNode(const std::string& window, const std::string& node);
 

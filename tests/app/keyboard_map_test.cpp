@@ -3,6 +3,8 @@
 #include <SDL_keycode.h>
 #include <gtest/gtest.h>
 
+#include "platform/sdl_compat_media_keys.h"
+
 namespace {
 
 using player_core::MenuCommandKind;
@@ -113,6 +115,35 @@ TEST(KeyboardMap, EveryOneKeyShortcut) {
     EXPECT_EQ(Choose({c.sdl}).command, c.command) << std::hex << c.sdl;
     const bool repeats = c.command != Kind::PlayPrevious && c.command != Kind::ToggleRepeatFragment;
     EXPECT_EQ(Choose({c.sdl, 0, true}).command, repeats ? c.command : Kind::None) << std::hex << c.sdl << " repeat";
+  }
+}
+
+// The media Play key only plays and Pause only pauses, so that a headset sending them in turn
+// stays in step; Play/Pause toggles wherever the player stands.
+TEST(KeyboardMap, MediaPlayAndPauseActOnlyWhereTheyChangeSomething) {
+  using tl::app::PlayerNow;
+  using tl::sdlcompat::kMediaPauseKey;
+  using tl::sdlcompat::kMediaPlayKey;
+  using tl::sdlcompat::kMediaPlayPauseKey;
+  const struct {
+    const char* what;
+    KeyPress key;
+    Kind command;
+  } cases[] = {
+      {"Play on a paused player", {kMediaPlayKey, 0, false, PlayerNow::kNotPlaying}, Kind::TogglePause},
+      {"Play on a playing one", {kMediaPlayKey, 0, false, PlayerNow::kPlaying}, Kind::None},
+      {"Play without a player", {kMediaPlayKey, 0, false, PlayerNow::kNone}, Kind::None},
+      {"Play held", {kMediaPlayKey, 0, true, PlayerNow::kNotPlaying}, Kind::None},
+      {"Pause on a playing player", {kMediaPauseKey, kShift, false, PlayerNow::kPlaying}, Kind::TogglePause},
+      {"Pause on a paused one", {kMediaPauseKey, 0, false, PlayerNow::kNotPlaying}, Kind::None},
+      {"Pause without a player", {kMediaPauseKey, 0, false, PlayerNow::kNone}, Kind::None},
+      {"Play/Pause playing", {kMediaPlayPauseKey, 0, false, PlayerNow::kPlaying}, Kind::TogglePause},
+      {"Play/Pause paused", {kMediaPlayPauseKey, 0, false, PlayerNow::kNotPlaying}, Kind::TogglePause},
+  };
+  for (const auto& c : cases) {
+    const Choice choice = Choose(c.key);
+    EXPECT_EQ(choice.command, c.command) << c.what;
+    EXPECT_EQ(choice.wakes, c.command != Kind::None) << c.what;
   }
 }
 

@@ -29,11 +29,14 @@
 namespace {
 
 using namespace open_road_test;
+constexpr auto kResume = player_core::ResumeChoice::kResume;
+constexpr auto kSkip = player_core::ResumeChoice::kSkip;
+constexpr auto kRemember = player_core::History::kRemember;
 
 TEST(OpenMedia, ALocalFileIsProbedCheckedForAPasswordAndOpened) {
   const fs::path clip = Clip("open_red.mp4", "red");
   Road road;
-  road.Opener().RequestOpenMedia(clip.string(), false, true, {});
+  road.Opener().RequestOpenMedia(clip.string(), kResume, kRemember, {});
   EXPECT_TRUE(road.opener->probing()) << "the probe runs on a worker thread";
   ASSERT_TRUE(Until([&] { return road.opener->player() != nullptr; }, 10000,
                     [&] { road.opener->TakeProbeResult(); }));
@@ -92,7 +95,7 @@ TEST(OpenMedia, AStreamIsReplacedByALocalFileAndTheOldPlayerIsReapedLater) {
   Road road;
   const std::string url = server.base_url() + "/whole";
   bool opened = false;
-  EXPECT_TRUE(road.Opener().RequestOpenMedia(url, false, true, [&](bool ok) { opened = ok; }));
+  EXPECT_TRUE(road.Opener().RequestOpenMedia(url, kResume, kRemember, [&](bool ok) { opened = ok; }));
   EXPECT_TRUE(opened) << "a network address opens at once";
   EXPECT_FALSE(road.opener->probing());
   EXPECT_FALSE(road.opener->currentIsLocal());
@@ -119,9 +122,9 @@ TEST(OpenMedia, ASecondRequestWhileTheFirstProbesEndsTheFirstWithFalse) {
     return path;
   };
   std::vector<std::string> outcomes;
-  road.Opener().RequestOpenMedia("/nowhere/first.mkv", false, true,
+  road.Opener().RequestOpenMedia("/nowhere/first.mkv", kResume, kRemember,
                                  [&](bool ok) { outcomes.push_back(ok ? "first opened" : "first failed"); });
-  road.opener->RequestOpenMedia(red.string(), false, true,
+  road.opener->RequestOpenMedia(red.string(), kResume, kRemember,
                                 [&](bool ok) { outcomes.push_back(ok ? "second opened" : "second failed"); });
   EXPECT_EQ(outcomes, std::vector<std::string>{"first failed"});
   ASSERT_TRUE(Until([&] { return outcomes.size() == 2; }, 10000, [&] { road.opener->TakeProbeResult(); }));
@@ -133,7 +136,7 @@ TEST(OpenMedia, RefusalsAndFailuresReportAsSpecified) {
   {  // An empty path: refused at once without a word.
     Road road;
     bool called = false, result = true;
-    EXPECT_FALSE(road.Opener().RequestOpenMedia("", false, true, [&](bool ok) { called = true; result = ok; }));
+    EXPECT_FALSE(road.Opener().RequestOpenMedia("", kResume, kRemember, [&](bool ok) { called = true; result = ok; }));
     EXPECT_TRUE(called);
     EXPECT_FALSE(result);
     EXPECT_TRUE(road.messages.empty());
@@ -201,20 +204,20 @@ TEST(OpenMedia, ResumeWaitsOnlyForAPositiveRememberedPositionWhenAllowed) {
   const fs::path clip = Clip("open_red.mp4", "red");
   struct Case {
     bool autoResume;
-    bool skipResume;
+    player_core::ResumeChoice resume;
     std::optional<int64_t> position;
     bool pending;
   };
   const Case cases[] = {
-      {true, false, 5000, true}, {true, true, 5000, false}, {false, false, 5000, false},
-      {true, false, 0, false},   {true, false, std::nullopt, false},
+      {true, kResume, 5000, true}, {true, kSkip, 5000, false},         {false, kResume, 5000, false},
+      {true, kResume, 0, false},   {true, kResume, std::nullopt, false},
   };
   for (const Case& c : cases) {
     Road road;
     road.state.settings.auto_resume = c.autoResume;
     road.resume = c.position;
-    ASSERT_EQ(road.Open(clip.string(), c.skipResume), true);
-    EXPECT_EQ(road.state.resume_pending, c.pending) << c.autoResume << c.skipResume;
+    ASSERT_EQ(road.Open(clip.string(), c.resume), true);
+    EXPECT_EQ(road.state.resume_pending, c.pending) << c.autoResume << (c.resume == kSkip);
     if (c.pending) {
       EXPECT_EQ(road.state.resume_ms, *c.position);
     }
@@ -242,7 +245,7 @@ TEST(OpenMedia, TheShutdownDropsAWaitingCompletionAndClosesTheMedia) {
   ASSERT_EQ(road.Open(clip.string()), true);
   bool called = false;
   road.files.playbackLocation = [](const std::string& path) { return path; };
-  road.opener->RequestOpenMedia("/m/other.mkv", false, true, [&](bool) { called = true; });
+  road.opener->RequestOpenMedia("/m/other.mkv", kResume, kRemember, [&](bool) { called = true; });
   road.opener->CloseAtShutdown();
   EXPECT_FALSE(called);
   EXPECT_EQ(road.opener->player(), nullptr);

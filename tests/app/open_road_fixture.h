@@ -105,9 +105,11 @@ struct Road : test::RecordedFeedback, tl::app::OpenRoadPorts {
   uint64_t nowMs() override { return 1000; }
 
   // Requests the open and runs the frame loop's probe step until the completion ran.
-  std::optional<bool> Open(const std::string& path, bool skipResume = false) {
+  std::optional<bool> Open(const std::string& path,
+                           player_core::ResumeChoice resume = player_core::ResumeChoice::kResume) {
     auto result = std::make_shared<std::optional<bool>>();
-    Opener().RequestOpenMedia(path, skipResume, true, [result](bool opened) { *result = opened; });
+    Opener().RequestOpenMedia(path, resume, player_core::History::kRemember,
+                              [result](bool opened) { *result = opened; });
     Until([&] { return result->has_value(); }, 10000, [&] { opener->TakeProbeResult(); });
     return *result;
   }

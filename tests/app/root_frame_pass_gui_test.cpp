@@ -99,6 +99,26 @@ TEST_F(RootFramePass, PlaysTheStartupMediaSpacePausesAndResumesAndQuitEndsTheLoo
   EXPECT_NE(settings.find("AutoResumeFile=" + clip.string() + "\r\n"), std::string::npos) << settings;
 }
 
+// Minimising the main window pauses a playing media, as the settings ask by default. The clip
+// lasts longer than any wait, so that only the minimising stops it.
+TEST_F(RootFramePass, MinimisingTheMainWindowPausesThePlayingMedia) {
+  const auto clip = test::GeneratedMedia("root_pass_ten_minutes.mkv", {"-f", "lavfi", "-i",
+                                                                      "testsrc2=s=160x90:r=2:d=600", "-c:v", "libx264",
+                                                                      "-pix_fmt", "yuv420p"});
+  tl::app::Root root(Arguments(clip));
+  const auto playing = [&] { return vlc_lib::IsPlaying(root.state().player); };
+  ASSERT_TRUE(PassUntil(root, [&] {
+    return root.currentPlayback() != nullptr && root.currentPlayback()->imported() > 0 && playing();
+  })) << "the start-up media never played";
+  SDL_Event minimised{};
+  minimised.type = SDL_WINDOWEVENT;
+  minimised.window.event = SDL_WINDOWEVENT_MINIMIZED;
+  minimised.window.windowID = SDL_GetWindowID(root.mainWindow());
+  SDL_PushEvent(&minimised);
+  EXPECT_TRUE(PassUntil(root, [&] { return !playing(); })) << "still playing";
+  root.Shutdown();
+}
+
 // A paused picture is drawn again only when what the window shows changes: the pass that
 // takes the status text away draws, and then nothing does, however long the window waits.
 TEST_F(RootFramePass, APausedPictureIsRedrawnOnlyWhenWhatItShowsChanges) {
@@ -206,7 +226,8 @@ TEST_F(RootFramePass, AMediaNameThatIsNoUtf8DoesNotEndTheStart) {
 }
 
 // An address that fails before the root looks at its player again: the panels show the
-// address's name and its own empty time, not the file's before, and the failure is said.
+// address's name and its own empty time, not the file's before, and the failure is said; once
+// the failure's text is gone the window shows no media.
 TEST_F(RootFramePass, AnAddressThatFailsAtOnceShowsItsOwnTitleAndTimeAndSaysSo) {
   const auto clip = test::GeneratedMedia("root_pass_clip.mkv", {"-f", "lavfi", "-i", "testsrc2=s=320x180:r=25:d=20",
                                                                "-c:v", "libx264", "-pix_fmt", "yuv420p"});
@@ -229,6 +250,12 @@ TEST_F(RootFramePass, AnAddressThatFailsAtOnceShowsItsOwnTitleAndTimeAndSaysSo) 
   EXPECT_NE(addressTime, fileTime);
   EXPECT_EQ(addressTime.find(L"00:20"), std::wstring::npos) << "the file's length stayed";
   EXPECT_FALSE(root.ui().statusText().empty()) << "the failure is said";
+  EXPECT_TRUE(root.currentPlayback() != nullptr) << "closed while the failure is said";
+
+  EXPECT_TRUE(PassUntil(root, [&] { return root.ui().statusText().empty(); }));
+  EXPECT_TRUE(PassUntil(root, [&] { return root.currentPlayback() == nullptr; })) << "the failed address stays open";
+  EXPECT_TRUE(root.state().media_path.empty());
+  EXPECT_EQ(NodeText(root.ui().topMenuScene(), ui::fmx::main_form::kLabelFileName), L"");
   root.Shutdown();
 }
 

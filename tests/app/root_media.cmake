@@ -58,6 +58,18 @@ target_compile_definitions(tl_tolvane_media_gui_tests PRIVATE
   TL_HELD_PROBE_PRELOAD="$<TARGET_FILE:tl_held_probe_preload>")
 add_dependencies(tl_tolvane_media_gui_tests TolvaneX tl_held_probe_preload)
 
+# Loaded into the program to place one file on a network volume (LD_PRELOAD).
+add_library(tl_remote_volume_preload SHARED ${CMAKE_CURRENT_LIST_DIR}/remote_volume_preload.cpp)
+target_compile_options(tl_remote_volume_preload PRIVATE ${TL_WARNINGS})
+target_link_libraries(tl_remote_volume_preload PRIVATE ${CMAKE_DL_LIBS})
+
+tl_add_test(tl_tolvane_password_gui_tests LABEL gui
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tolvane_password_gui_test.cpp
+  LINKS tl_tolvane_program_support tl_core_password)
+target_compile_definitions(tl_tolvane_password_gui_tests PRIVATE
+  TL_REMOTE_VOLUME_PRELOAD="$<TARGET_FILE:tl_remote_volume_preload>")
+add_dependencies(tl_tolvane_password_gui_tests TolvaneX tl_remote_volume_preload)
+
 # The composition root in the test's own process, so events can be pushed into its queue.
 tl_add_test(tl_tolvane_drop_gui_tests LABEL gui
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tolvane_drop_gui_test.cpp

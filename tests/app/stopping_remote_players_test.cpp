@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <stdexcept>
@@ -17,7 +18,7 @@ using namespace std::chrono_literals;
 struct FakePlayback {
   std::string name;
   std::vector<std::string>* log = nullptr;
-  int state = 2;
+  std::atomic<int> state{2};  // a test's thread may finish the stop
   std::chrono::milliseconds destroyTime{0};
 
   ~FakePlayback() {
@@ -119,6 +120,30 @@ TEST(StoppingRemotePlayers, AtTheEndTheRestIsDestroyedLastFirst) {
   }
   EXPECT_EQ(log, (std::vector<std::string>{"stop a", "stop b", "stop c", "destroy c", "release c", "destroy b",
                                            "release b", "destroy a", "release a"}));
+}
+
+TEST(StoppingRemotePlayers, SettlingWaitsForAStopThatEndsAndGivesUpOnOneThatHangs) {
+  std::vector<std::string> log;
+  Players players;
+  auto finishing = Player(log, "a");
+  FakePlayback* a = finishing.get();
+  tl::platform::AccessToken none;
+  players.stop(finishing, none);
+  std::thread library([a] {
+    std::this_thread::sleep_for(50ms);
+    a->state = 4;
+  });
+  EXPECT_TRUE(players.settle(60s)) << "the stop ends while it waits";
+  library.join();
+  EXPECT_EQ(log, (std::vector<std::string>{"stop a", "destroy a"}));
+
+  auto hung = Player(log, "b");
+  FakePlayback* b = hung.get();
+  players.stop(hung, none);
+  EXPECT_FALSE(players.settle(100ms)) << "a stop that never ends is given its time only";
+  EXPECT_EQ(players.size(), 1u);
+  b->state = 4;  // let the list end without its watchdog
+  players.reap();
 }
 
 class StoppingRemotePlayersExit : public ::testing::Test {

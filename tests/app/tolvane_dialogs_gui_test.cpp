@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/app/form_probe.h"
 #include "tests/app/tolvane_program.h"
 #include "tests/support/generated_media.h"
 #include "tests/support/private_xvfb.h"
@@ -212,18 +213,11 @@ TEST_F(TolvaneDialogs, TheLanguageQuestionComesWithNoMenuAndTakesNoClickMeant) {
     test::RunProcess({"xdotool", "mousemove", "--window", window_, "150", "120", "click", "3"});
   });
   ASSERT_TRUE(menu.has_value()) << "a right click opens the context menu";
-  // Row 8 is "Język"; resting on it opens the languages: "Polski", then "english".
-  const auto languages = test::PopupOpenedBy([&] {
-    test::RunProcess({"xdotool", "mousemove", std::to_string(menu->x + menu->width / 2),
-                      std::to_string(menu->y + test::kMenuPadding + 8 * test::kMenuRowHeight + test::kMenuRowHeight / 2)});
-  });
-  ASSERT_TRUE(languages.has_value()) << "the language submenu";
+  // Resting on "Język" opens the languages.
+  ASSERT_TRUE(test::PointAtNode(window_, "MLangMenu")) << "the language row";
+  ASSERT_TRUE(test::WaitForNode(window_, "__language:english")) << "the language submenu";
   const test::Screenshot drawn = test::Shoot(*menu);
-  test::RunProcess({"xdotool", "mousemove", std::to_string(languages->x + languages->width / 2),
-                    std::to_string(languages->y + test::kMenuPadding + test::kMenuRowHeight +
-                                   test::kMenuRowHeight / 2)});
-  std::this_thread::sleep_for(300ms);
-  test::RunProcess({"xdotool", "click", "1"});
+  ASSERT_TRUE(test::ClickNode(window_, "__language:english"));
   std::optional<SystemBox> box;
   ASSERT_TRUE(WaitUntil([&] { return (box = FindSystemBox()).has_value(); })) << "the question comes";
 

@@ -212,7 +212,8 @@ TEST_F(TolvaneMedia, LocalFilesAndAStreamReplaceOneAnotherAndTheFilesBecomeRecen
 }
 
 // An address that fails after a file played: the failure is said in the status line, and the
-// title and the time label no longer show the file's.
+// window shows no media: no title (neither the file's nor the failed address's), and the time
+// label no longer shows the file's.
 TEST_F(TolvaneMedia, AnAddressThatFailsSaysSoAndLeavesNothingOfTheFileBefore) {
   test::TempDir media;
   const fs::path red = ColourFile(media, "czerwony.mkv", "red");
@@ -240,12 +241,15 @@ TEST_F(TolvaneMedia, AnAddressThatFailsSaysSoAndLeavesNothingOfTheFileBefore) {
     Activate();
     Key("space");  // the time label stands still
     ASSERT_TRUE(WaitUntil([&] { return test::WhitePixels(StatusLine()) == 0; })) << "the pause's word has gone";
-    const std::string title = SteadyText([&] { return Title(); });
+    SteadyText([&] { return Title(); });  // the file's title shows
     const std::string label = SteadyText([&] { return TimeLabel(); });
 
     OpenFromUrlDialog(c.address);
     EXPECT_TRUE(WaitUntil([&] { return test::WhitePixels(StatusLine()) > 0; })) << "the failure is said";
-    EXPECT_NE(SteadyText([&] { return Title(); }), title);
+    EXPECT_TRUE(WaitUntil([&] {
+      WakePanels();
+      return test::NodeShown(window_, "LabelFileName") && test::WhitePixels(Title()) == 0;
+    })) << "a title is left";
     EXPECT_NE(SteadyText([&] { return TimeLabel(); }), label);
     run->Terminate();
     EXPECT_EQ(run->WaitExit(), 0);
@@ -313,6 +317,45 @@ TEST_F(TolvaneMedia, StopWhileAFileIsBeingProbedOpensNothingAfterwards) {
       << "the stopped file was never opened";
 }
 
+// S while a stream waits for its server: the open ends there (the connection is given up),
+// the play button shows the stopped state, and nothing opens once the server answers.
+TEST_F(TolvaneMedia, StopWhileAStreamWaitsForItsServerOpensNothingAfterwards) {
+  test::TempDir media;
+  const fs::path red = ColourFile(media, "czerwony.mkv", "red");
+  const fs::path gate = media.path() / "gate";
+  const auto marked = [&](const char* mark) { return fs::exists(gate.string() + mark); };
+  test::FakeServer server("tests/playback/stalling_media_service.py",
+                          {"--file", ColourClip("tolvane_green_30s.mkv", "green").string(), "--gate", gate.string()});
+  WritePolishSettings();
+  auto run = Start({"--media", red.string()});
+  ASSERT_FALSE(window_.empty());
+  ASSERT_TRUE(CentreBecomes(Reddish));
+
+  OpenFromUrlDialog(server.base_url() + "/gated/film.mkv");
+  ASSERT_TRUE(WaitUntil([&] { return marked(".asked"); })) << "the stream asks its server";
+  Activate();
+  Key("s");
+  EXPECT_TRUE(WaitUntil([&] { return marked(".hung-up"); })) << "the stop gives the connection up";
+  EXPECT_TRUE(WaitUntil([&] {
+    WakePanels();
+    return test::NodeShown(window_, "BtPlay") && !test::FindNode(window_, "btPause");
+  })) << "the play button shows the stopped state";
+
+  std::ofstream(gate).close();
+  // Two passes of the frame loop at least: the URL dialog shown, and hidden again.
+  ShowUrlDialog();
+  Key("Escape");
+  ASSERT_TRUE(WaitUntil(UrlDialogGone));
+  EXPECT_FALSE(marked(".asked")) << "nothing asked the server again";
+  const auto geometry = test::GeometryOf(window_);
+  EXPECT_FALSE(Greenish(test::Shoot({geometry.x + geometry.width / 2, geometry.y + geometry.height / 2, 1, 1}).at(0, 0)))
+      << "the stream opened after the stop";
+  EXPECT_FALSE(test::FindNode(window_, "btPause")) << "still stopped";
+
+  run->Terminate();
+  ASSERT_EQ(run->WaitExit(), 0);
+}
+
 // A file protected during its playback and opened again at once: the password just set is
 // the one known, so nothing asks for it, and the file is locked again when it closes.
 TEST_F(TolvaneMedia, AFileJustProtectedOpensAgainWithoutAskingForItsPassword) {
@@ -333,10 +376,10 @@ TEST_F(TolvaneMedia, AFileJustProtectedOpensAgainWithoutAskingForItsPassword) {
   const std::string dialog = dialogs.front();
   test::RunProcess({"xdotool", "windowactivate", "--sync", dialog});
   test::RunProcess({"xdotool", "type", "--delay", "20", "tajne"});
-  // The repeat field, then OK (the form's design places, at scale 1).
-  test::RunProcess({"xdotool", "mousemove", "--window", dialog, "196", "62", "click", "1"});
+  // The repeat field, then OK.
+  ASSERT_TRUE(test::ClickNode(dialog, "RetypePass"));
   test::RunProcess({"xdotool", "type", "--delay", "20", "tajne"});
-  test::RunProcess({"xdotool", "mousemove", "--window", dialog, "262", "109", "click", "1"});
+  ASSERT_TRUE(test::ClickNode(dialog, "BtOK"));
   ASSERT_TRUE(WaitUntil([&] { return !asking(); })) << "the password is set";
   EXPECT_FALSE(locked()) << "locked only once the file closes";
 
@@ -349,6 +392,78 @@ TEST_F(TolvaneMedia, AFileJustProtectedOpensAgainWithoutAskingForItsPassword) {
   run->Terminate();
   ASSERT_EQ(run->WaitExit(), 0);
   EXPECT_TRUE(locked()) << "locked again when the program closed it";
+}
+
+// A minute in six colours, ten seconds each: red, green, blue, yellow, magenta, cyan.
+fs::path TenSecondColours() {
+  std::vector<std::string> args;
+  std::string inputs;
+  const char* colours[] = {"red", "green", "blue", "yellow", "magenta", "cyan"};
+  for (int i = 0; i < 6; ++i) {
+    args.insert(args.end(), {"-f", "lavfi", "-i", std::string("color=c=") + colours[i] + ":s=320x180:r=25:d=10"});
+    inputs += "[" + std::to_string(i) + "]";
+  }
+  args.insert(args.end(), {"-filter_complex", inputs + "concat=n=6:v=1:a=0", "-c:v", "libx264", "-preset", "veryfast",
+                           "-pix_fmt", "yuv420p"});
+  return test::GeneratedMedia("tolvane_six_colours_60s.mkv", args);
+}
+
+bool Magentaish(uint32_t rgb) { return (rgb >> 16 & 0xFF) > 180 && (rgb >> 8 & 0xFF) < 80 && (rgb & 0xFF) > 180; }
+
+// Paused, the pointer rests on the timeline until the preview shows the time under it; a click
+// at another time then shows the picture of that time, and the snapshot is that picture.
+TEST_F(TolvaneMedia, APausedClickOnTheTimelineAfterItsPreviewShowsThePictureOfTheNewTime) {
+  test::TempDir media;
+  const fs::path clip = media.path() / "kolory.mkv";
+  fs::copy_file(TenSecondColours(), clip);
+  WritePolishSettings("SnapShotDest=true\r\n");
+  auto run = Start({"--media", clip.string()});
+  ASSERT_FALSE(window_.empty());
+  ASSERT_TRUE(CentreBecomes(Reddish));
+  Activate();
+  Key("space");
+  ASSERT_TRUE(WaitUntil([&] { return !test::FindNode(window_, "btPause"); })) << "paused";
+
+  // At three quarters (45 s, magenta) until the preview shows that time's picture.
+  const auto pointAt = [&](double fraction) {
+    const auto slider = test::NodeOnScreen(window_, "SliderPos");
+    if (!slider) return false;
+    const int x = slider->x + static_cast<int>(fraction * slider->width);
+    const int y = slider->y + slider->height / 2;
+    // Two steps: a motion event inside the window wakes the panels and the hover.
+    test::RunProcess({"xdotool", "mousemove", std::to_string(x - 1), std::to_string(y)});
+    test::RunProcess({"xdotool", "mousemove", std::to_string(x), std::to_string(y)});
+    return true;
+  };
+  ASSERT_TRUE(WaitUntil([&] {
+    if (!test::NodeShown(window_, "SliderPos")) WakePanels();
+    if (!test::NodeShown(window_, "ImagePreview") && !pointAt(0.75)) return false;
+    const auto preview = test::ShootNode(window_, "ImagePreview");
+    return preview && Magentaish(preview->at(preview->width / 2, preview->height / 2));
+  })) << "the preview of 45 s";
+
+  // At 25 s (blue) with a click.
+  ASSERT_TRUE(pointAt(0.42));
+  test::RunProcess({"xdotool", "click", "1"});
+  WakePanels();  // the pointer leaves the timeline: the preview no longer covers the picture
+  EXPECT_TRUE(CentreBecomes(Bluish)) << "the picture of the new time";
+
+  Key("F12");
+  const fs::path snapshot = media.path() / "kolory.mkv_snapshot1.jpg";
+  std::string pixel;
+  ASSERT_TRUE(WaitUntil([&] {
+    if (!fs::exists(snapshot)) return false;
+    const test::ProcessResult read = test::RunProcess(
+        {"convert", snapshot.string(), "-gravity", "center", "-crop", "1x1+0+0", "-depth", "8", "rgb:-"});
+    pixel = read.output;
+    return read.exit_code == 0 && pixel.size() == 3;
+  })) << "no snapshot was saved";
+  const uint32_t saved = static_cast<uint32_t>(static_cast<uint8_t>(pixel[0])) << 16 |
+                         static_cast<uint32_t>(static_cast<uint8_t>(pixel[1])) << 8 | static_cast<uint8_t>(pixel[2]);
+  EXPECT_TRUE(Bluish(saved)) << std::hex << "the snapshot is 0x" << saved;
+
+  run->Terminate();
+  ASSERT_EQ(run->WaitExit(), 0);
 }
 
 TEST_F(TolvaneMedia, TheMediaMenuClearsTheRecentFiles) {

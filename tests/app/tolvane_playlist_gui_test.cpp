@@ -59,16 +59,9 @@ constexpr Area kTitle{100, 2, 504, 26};
 constexpr Area kPicture{20, 100, 200, 150};
 constexpr Area kPlaylistRows{404, 50, 242, 50};
 constexpr Area kMessageText{80, 140, 540, 70};
-// The message box's OK button; the playlist panel's add, clear and save buttons.
-constexpr int kOkX = 555, kOkY = 289;
-constexpr int kToolbarY = 276;
-constexpr int kAddX = 417;
-constexpr int kClearX = 473;
-constexpr int kSaveX = 501;
 constexpr int kTitlePoints = 13;
 constexpr int kMessagePoints = 15;
 
-using test::InkWidth;
 
 class TolvanePlaylist : public ::testing::Test {
  protected:
@@ -85,10 +78,6 @@ class TolvanePlaylist : public ::testing::Test {
   void Activate() const { test::RunProcess({"xdotool", "windowactivate", "--sync", window_}); }
   void MoveTo(int x, int y) const {
     test::RunProcess({"xdotool", "mousemove", "--window", window_, std::to_string(x), std::to_string(y)});
-  }
-  void Click(int x, int y, int button = 1) const {
-    MoveTo(x, y);
-    test::RunProcess({"xdotool", "click", std::to_string(button)});
   }
   test::Screenshot Shoot(const Area& area) const {
     const test::WindowGeometry window = test::GeometryOf(window_);
@@ -119,17 +108,18 @@ class TolvanePlaylist : public ::testing::Test {
   }
 
   // The panel's toolbar shows its add button.
-  bool PlaylistPanelShown() const { return InkWidth(Shoot({kAddX - 8, kToolbarY - 8, 16, 16})) > 0; }
-  // The media menu's first row shows the playlist panel (or hides it when it is shown).
+  bool PlaylistPanelShown() const { return test::NodeShown(window_, "PlaylistAdd"); }
+  // The media menu of the picture's middle shows the playlist panel (or hides it when it is
+  // shown).
   bool ShowPlaylistPanel() const {
     return WaitUntil([&] {
       if (PlaylistPanelShown()) return true;
       Activate();
-      const auto menu = test::PopupOpenedBy([&] { Click(200, 150, 3); });
-      if (!menu) return false;
-      test::RunProcess({"xdotool", "mousemove", std::to_string(menu->x + menu->width / 3),
-                        std::to_string(menu->y + test::kMenuPadding + test::kMenuRowHeight / 2), "click", "1"});
-      return WaitUntil([&] { return PlaylistPanelShown(); }, 5s);
+      const test::WindowGeometry window = test::GeometryOf(window_);
+      test::RunProcess({"xdotool", "mousemove", "--window", window_, std::to_string(window.width / 2),
+                        std::to_string(window.height / 2), "click", "3"});
+      return WaitUntil([&] { return test::NodeShown(window_, "MPlayList"); }, 5s) &&
+             test::ClickNode(window_, "MPlayList") && WaitUntil([&] { return PlaylistPanelShown(); }, 5s);
     });
   }
   // The add button's menu, then "Dodaj listę odtwarzania…", which asks for the file.
@@ -225,7 +215,7 @@ TEST_F(TolvanePlaylist, AListSavedUnderABareNameComesBackThroughAddAPlaylist) {
   ASSERT_TRUE(WaitUntil([&] { return RowInk() > 0; })) << "the working playlist's rows";
 
   Choose(media_.path() / "zapisana");
-  ASSERT_TRUE(DialogAskedAfter([&] { Click(kSaveX, kToolbarY); })) << "the save dialog";
+  ASSERT_TRUE(DialogAskedAfter([&] { test::ClickNode(window_, "PlaylistSave"); })) << "the save dialog";
   const fs::path saved = media_.path() / "zapisana.pls";
   ASSERT_TRUE(WaitUntil([&] { return fs::exists(saved); })) << "saved with the PLS extension";
   EXPECT_FALSE(fs::exists(media_.path() / "zapisana"));
@@ -234,7 +224,7 @@ TEST_F(TolvanePlaylist, AListSavedUnderABareNameComesBackThroughAddAPlaylist) {
   EXPECT_NE(document.find("File2=" + second.string() + "\r\nTitle2=Drugi\r\n"), std::string::npos) << document;
 
   ASSERT_TRUE(WaitUntil([&] {
-    Click(kClearX, kToolbarY);
+    test::ClickNode(window_, "PlaylistClear");
     return WaitUntil([&] { return RowInk() == 0; }, 5s);
   })) << "the list is cleared";
   ASSERT_TRUE(AddPlaylistThroughTheDialog(saved));
@@ -264,7 +254,7 @@ TEST_F(TolvanePlaylist, AListThatCannotBeReadSaysSo) {
     ASSERT_TRUE(AddPlaylistThroughTheDialog(file)) << file;
     EXPECT_TRUE(WaitUntil(told)) << file;
     EXPECT_TRUE(WaitUntil([&] {
-      Click(kOkX, kOkY);
+      test::ClickNode(window_, "ConfirmAccept");
       return WaitUntil([&] { return !told(); }, 5s);
     })) << "the message is closed";
   }

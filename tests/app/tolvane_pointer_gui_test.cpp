@@ -1,7 +1,7 @@
 // The real program under a private X server with a window manager, driven with the pointer by
 // xdotool: quick clicks and double clicks on the video and a drag of the window, and at
 // display scale 2 a popup menu's rows, the wheel and the window's own close button. Places
-// of controls come from the main form laid out for the window's size in interface units.
+// of controls come from the program's form probe.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,10 +14,8 @@
 #include <thread>
 #include <vector>
 
-#include "form/node_access.h"
+#include "tests/app/form_probe.h"
 #include "tests/app/tolvane_program.h"
-#include "tests/assets/asset_scenes.h"
-#include "tests/assets/main_window_model.h"
 #include "tests/support/generated_media.h"
 #include "tests/support/private_xvfb.h"
 #include "tests/support/process.h"
@@ -45,21 +43,6 @@ fs::path GreyClip() {
 struct Point {
   int x = 0, y = 0;
 };
-
-struct Bounds {
-  int left = 0, top = 0, right = 0, bottom = 0;
-  Point centre() const { return {(left + right) / 2, (top + bottom) / 2}; }
-};
-
-// Where a node of a main-form panel lies in a window of width x height interface units.
-Bounds FormBounds(std::string_view panel, const char* node, int width, int height) {
-  test::AssetFormServices services;
-  test::MainWindowModel model(services);
-  model.layout(static_cast<float>(width), static_cast<float>(height));
-  float left = 0, top = 0, right = 0, bottom = 0;
-  EXPECT_TRUE(ui::fmx::get_node_bounds(model.scene(panel), node, &left, &top, &right, &bottom)) << node;
-  return {static_cast<int>(left), static_cast<int>(top), static_cast<int>(right), static_cast<int>(bottom)};
-}
 
 // The white pixels of an area once two looks a moment apart agree.
 int SteadyWhitePixels(const test::WindowGeometry& area) {
@@ -145,7 +128,9 @@ TEST_F(TolvanePointer, AQuickDoubleClickSwitchesFullScreenAndADragMovesTheWindow
   ASSERT_TRUE(double_click_until(windowed.x + windowed.width / 2, windowed.y + windowed.height / 2,
                                  [&] { return FullScreen(); }))
       << "a double click switches to full screen";
-  ASSERT_TRUE(double_click_until(960, 540, [&] { return Same(Geometry(), windowed); })) << "and back";
+  ASSERT_TRUE(double_click_until(Geometry().x + Geometry().width / 2, Geometry().y + Geometry().height / 2,
+                                 [&] { return Same(Geometry(), windowed); }))
+      << "and back";
 
   const int x = windowed.x + windowed.width / 2, y = windowed.y + windowed.height / 2;
   Xdotool({"mousemove", Text(x), Text(y), "sleep", "0.3", "mousedown", "1"});
@@ -167,19 +152,22 @@ class TolvanePointerAtScaleTwo : public TolvanePointer {
   ~TolvanePointerAtScaleTwo() override { unsetenv("TOLVANE_DISPLAY_SCALE"); }
   static constexpr int kScale = 2;
 
-  // A point of the window given in interface units, on the screen.
-  Point OnScreen(Point units) const {
-    const test::WindowGeometry g = Geometry();
-    return {g.x + units.x * kScale, g.y + units.y * kScale};
+  // Where the node lies on the screen as the program lists it now, shown or not.
+  test::WindowGeometry OnScreen(const char* node) const {
+    std::optional<test::ProbedNode> found;
+    EXPECT_TRUE(WaitUntil([&] { return (found = test::FindNode(window_, node)).has_value(); })) << node;
+    if (!found) return {};
+    const test::WindowGeometry client = test::ClientArea(found->window);
+    return {client.x + found->area.x, client.y + found->area.y, found->area.width, found->area.height};
   }
-  // The window's size in interface units.
-  int UnitsWide() const { return Geometry().width / kScale; }
-  int UnitsHigh() const { return Geometry().height / kScale; }
+  static Point Centre(const test::WindowGeometry& area) {
+    return {area.x + area.width / 2, area.y + area.height / 2};
+  }
 };
 
 TEST_F(TolvanePointerAtScaleTwo, APopupMenusThirdRowIsPickedByAClickOnIt) {
   Start();
-  const Point open = OnScreen(FormBounds("PanelBottomMenu", "BtOpen", UnitsWide(), UnitsHigh()).centre());
+  const Point open = Centre(OnScreen("BtOpen"));
   // The pointer wakes the bottom bar; the open button's menu comes once the bar is there.
   const std::vector<std::string> before = test::FindWindows(".*", 0ms);
   std::optional<test::WindowGeometry> menu;
@@ -195,24 +183,33 @@ TEST_F(TolvanePointerAtScaleTwo, APopupMenusThirdRowIsPickedByAClickOnIt) {
     return WaitUntil(opened, 2s);
   }));
   // Open a film, an audio file, an address: the third row opens the address dialog.
-  const int row_y = menu->y + (test::kMenuPadding + 2 * test::kMenuRowHeight + test::kMenuRowHeight / 2) * kScale;
-  Xdotool({"mousemove", Text(menu->x + menu->width / 2), Text(row_y), "sleep", "0.2", "click", "1"});
+  ASSERT_TRUE(test::WaitForNode(window_, "MOpenURL"));
+  const Point row = Centre(OnScreen("MOpenURL"));
+  Xdotool({"mousemove", Text(row.x), Text(row.y), "sleep", "0.2", "click", "1"});
   EXPECT_FALSE(test::FindWindows("^Tolvane .+URL$").empty()) << "the address dialog";
   Quit();
 }
 
 TEST_F(TolvanePointerAtScaleTwo, TheWheelSizesTheOnScreenTextUnderThePointer) {
   Start(GreyClip());
-  const Bounds text = FormBounds("PanelOSDText", "PanelOSDText", UnitsWide(), UnitsHigh());
+  // The on-screen text is listed while it shows, sized to what it says: its corner is found
+  // through the information key's text, until that goes.
+  Xdotool({"windowactivate", "--sync", window_, "key", "i"});
+  ASSERT_TRUE(test::WaitForNode(window_, "PanelOSDText")) << "the information text";
+  const test::WindowGeometry told = OnScreen("PanelOSDText");
+  ASSERT_TRUE(WaitUntil([&] { return !test::FindNode(window_, "PanelOSDText"); })) << "the text goes";
   // Resting over the hidden on-screen text shows it faintly; a click opens its setup, where
   // the wheel sizes its font.
-  const Point centre = OnScreen(text.centre());
+  Xdotool({"mousemove", Text(told.x + 24 * kScale), Text(told.y + 19 * kScale)});
+  ASSERT_TRUE(test::WaitForNode(window_, "PanelOSDText")) << "the text shows under the pointer";
+  const test::WindowGeometry text = OnScreen("PanelOSDText");
+  const Point centre = Centre(text);
   Xdotool({"mousemove", Text(centre.x), Text(centre.y), "sleep", "0.5", "click", "1"});
   const test::WindowGeometry g = Geometry();
-  const test::WindowGeometry area{g.x, g.y + text.top * kScale - 8, g.width / 2, (text.bottom - text.top) * 4};
+  const test::WindowGeometry area{g.x, text.y - 8, g.width / 2, text.height * 2};
   const int before = SteadyWhitePixels(area);
   // Low in the panel: a position read in window pixels as units would fall below it.
-  const Point low = OnScreen({text.left + 24, text.bottom - 5});
+  const Point low{text.x + 24 * kScale, text.y + text.height - 5 * kScale};
   Xdotool({"mousemove", Text(low.x), Text(low.y), "sleep", "0.2", "click", "4", "sleep", "0.1", "click", "4", "sleep",
            "0.1", "click", "4"});
   EXPECT_TRUE(WaitUntil([&] { return test::WhitePixels(test::Shoot(area)) > before + before / 4; }))
@@ -222,12 +219,12 @@ TEST_F(TolvanePointerAtScaleTwo, TheWheelSizesTheOnScreenTextUnderThePointer) {
 
 TEST_F(TolvanePointerAtScaleTwo, AClickOnTheDrawnCloseButtonClosesTheWindow) {
   Start();
-  // The root places the close button at (17, 13 + 2 / scale) units of the shown top bar; a
-  // click near its drawn rim, outside where a button of scale 1 would reach.
-  const Point centre = OnScreen({17, 14});
-  const Point rim{centre.x + 10, centre.y};
-  const test::WindowGeometry g = Geometry();
-  Xdotool({"mousemove", Text(g.x + g.width / 2), Text(g.y + 40 * kScale)});
+  // The top bar comes under the pointer; then a click near the close button's drawn rim,
+  // outside where a button of scale 1 (half as wide) would reach.
+  ASSERT_TRUE(test::PointAtNode(window_, "PanelTopMenu")) << "the top bar";
+  ASSERT_TRUE(test::WaitForNode(window_, "BtClose")) << "its close button";
+  const test::WindowGeometry button = OnScreen("BtClose");
+  const Point rim{button.x + button.width * 6 / 7, button.y + button.height / 2};
   ASSERT_TRUE(WaitUntil([&] { return test::Shoot({rim.x, rim.y, 1, 1}).at(0, 0) == 0xFF5F57; }))
       << "the close button is drawn twice as big";
   // A busy machine may take the click while the bar slides away after its rest; a user then

@@ -27,6 +27,18 @@ tl_add_test(tl_tolvane_pointer_gui_tests LABEL gui
   LINKS tl_tolvane_program_support tl_asset_test_support)
 add_dependencies(tl_tolvane_pointer_gui_tests TolvaneX)
 
+# At display scale 2 on a small screen every window and control lies on the screen.
+tl_add_test(tl_tolvane_screen_fit_gui_tests LABEL gui
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tolvane_screen_fit_gui_test.cpp
+  LINKS tl_tolvane_program_support)
+add_dependencies(tl_tolvane_screen_fit_gui_tests TolvaneX)
+
+# The media keys as a headset sends them: Play only plays, Pause only pauses.
+tl_add_test(tl_tolvane_media_keys_gui_tests LABEL gui
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tolvane_media_keys_gui_test.cpp
+  LINKS tl_tolvane_program_support)
+add_dependencies(tl_tolvane_media_keys_gui_tests TolvaneX)
+
 tl_add_test(tl_tolvane_names_gui_tests LABEL gui
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tolvane_names_gui_test.cpp
   LINKS tl_tolvane_program_support)
@@ -62,6 +74,14 @@ add_dependencies(tl_tolvane_in_process_gui_tests TolvaneX)
 tl_add_test(tl_app_command_table_tests LABEL unit
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/command_table_test.cpp
   LINKS tl_app_root)
+# Each row's carrier, over the real form user interface: exactly the carrier a row names takes
+# its command.
+tl_add_test(tl_app_command_table_carriers_gui_tests LABEL gui
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/command_table_carriers_gui_test.cpp
+    ${CMAKE_SOURCE_DIR}/tests/host/shared_fmx_ui_fixture.cpp
+    ${CMAKE_SOURCE_DIR}/tests/host/sdl_media_menu_fixture.cpp
+  LINKS tl_app_root tl_asset_test_support)
 
 # What the program finds stored from earlier runs: the working playlist, names with line
 # breaks, the settings folder, the remembered start-up media.
@@ -98,3 +118,10 @@ tl_add_test(tl_tolvane_unplayable_gui_tests LABEL gui
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tolvane_unplayable_gui_test.cpp
   LINKS tl_tolvane_program_support)
 add_dependencies(tl_tolvane_unplayable_gui_tests TolvaneX)
+
+# Media the playback library chokes on: a reader that never ends, a Speex file, a WebVTT file
+# with CR line ends beside a film.
+tl_add_test(tl_tolvane_hostile_media_gui_tests LABEL gui
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tolvane_hostile_media_gui_test.cpp
+  LINKS tl_tolvane_program_support)
+add_dependencies(tl_tolvane_hostile_media_gui_tests TolvaneX)

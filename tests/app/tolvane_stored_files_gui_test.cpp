@@ -1,8 +1,10 @@
 // What the real program finds stored from earlier runs, under a private X server with a window
-// manager: a working playlist it cannot read stays on disk, byte for byte, across restarts;
-// names with line breaks or bytes that are no UTF-8 keep their rows in the playlist and their
-// places in the recent files; an unusable settings folder is said, and nothing is written; a
-// remembered start-up media that is no media file is not opened.
+// manager: a working playlist, settings file or resume file it cannot read stays on disk, byte
+// for byte, across restarts; rows of the working playlist whose files are missing stay;
+// names with line breaks or bytes that are no UTF-8 keep their rows in the playlist, their
+// places in the recent files and the reopening at start; an unusable settings folder is said,
+// and nothing is written; a remembered start-up media that is no media file is not opened; a
+// start-up list keeps its names and does not pile up.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -53,15 +55,25 @@ std::map<std::string, std::string> Tree(const fs::path& folder) {
   return tree;
 }
 
-// The files beside the working playlist that hold a playlist set aside.
-std::vector<fs::path> KeptLists(const fs::path& settings) {
+// The files of the settings folder that hold the file `name` set aside ("PlayList.pls" as
+// "PlayList.<time>.pls"); a save's temporary is none of them.
+std::vector<fs::path> KeptAside(const fs::path& settings, const std::string& name) {
+  const std::string stem = name.substr(0, name.rfind('.') + 1);
   std::vector<fs::path> kept;
   for (const auto& entry : fs::directory_iterator(settings)) {
-    const std::string name = entry.path().filename().string();
-    if (name.rfind("PlayList.", 0) == 0 && name != "PlayList.pls") kept.push_back(entry.path());
+    const std::string found = entry.path().filename().string();
+    if (found.rfind(stem, 0) == 0 && found != name && found.find(".partial-") == std::string::npos)
+      kept.push_back(entry.path());
   }
   return kept;
 }
+
+// The files beside the working playlist that hold a playlist set aside.
+std::vector<fs::path> KeptLists(const fs::path& settings) { return KeptAside(settings, "PlayList.pls"); }
+
+// One past the 64 MiB the program reads of a settings file, the rest sparse: a file it cannot
+// read even as root, whom no mode keeps from reading.
+void GrowPastTheReadCap(const fs::path& file) { fs::resize_file(file, (64u << 20) + 1); }
 
 class TolvaneStoredFiles : public ::testing::Test {
  protected:
@@ -96,6 +108,29 @@ class TolvaneStoredFiles : public ::testing::Test {
   std::string window_;
 };
 
+// A list given with "--media" (as a launcher gives it at every start) fills the playlist with
+// its rows, names that are no UTF-8 included, and given again adds nothing.
+TEST_F(TolvaneStoredFiles, AStartupListKeepsNamesThatAreNoUtf8AndDoesNotPileUp) {
+  WriteSettings();
+  const fs::path blue = media_.path() / "niebieski.mkv";
+  const fs::path byte = media_.path() / "bajt\xff.mkv";
+  fs::copy_file(test::BlueClip(), blue);
+  fs::copy_file(test::BlueClip(), byte);
+  const fs::path list = media_.Write("lista.m3u", "niebieski.mkv\nbajt\xff.mkv\n");
+  const std::string byteUrl = "file://" + media_.path().string() + "/bajt%FF.mkv";
+
+  for (const char* start : {"the first start", "the same list again"}) {
+    auto run = Start({"--media", list.string()});
+    ASSERT_FALSE(window_.empty()) << start;
+    ASSERT_TRUE(PictureIsBlue()) << start << ": the list's first row plays";
+    End(run, start);
+    const std::string playlist = test::ReadAll(WorkingList());
+    EXPECT_NE(playlist.find("File1=" + blue.string() + "\r\n"), std::string::npos) << start << "\n" << playlist;
+    EXPECT_NE(playlist.find("File2=" + byteUrl + "\r\n"), std::string::npos) << start << "\n" << playlist;
+    EXPECT_NE(playlist.find("NumberOfEntries=2\r\n"), std::string::npos) << start << "\n" << playlist;
+  }
+}
+
 // A working playlist the program cannot read is moved aside under a name of its own, the user
 // is told, the program starts with an empty list, and no later start or save touches it.
 TEST_F(TolvaneStoredFiles, AWorkingPlaylistThatDidNotLoadStaysOnDiskByteForByte) {
@@ -119,7 +154,6 @@ TEST_F(TolvaneStoredFiles, AWorkingPlaylistThatDidNotLoadStaysOnDiskByteForByte)
       {"M3U content", "#EXTM3U\r\n#EXTINF:1,Film\r\n" + clip + "\r\n"},
       {"garbage", garbage},
       {"over the size limit", oversized},
-      {"rows of a drive that is gone", "[playlist]\r\nFile1=/nonexistent/film.mkv\r\nNumberOfEntries=1\r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -143,6 +177,94 @@ TEST_F(TolvaneStoredFiles, AWorkingPlaylistThatDidNotLoadStaysOnDiskByteForByte)
     ASSERT_EQ(kept.size(), 1u);
     EXPECT_TRUE(test::ReadAll(kept.front()) == c.bytes) << "still byte for byte after a restart";
   }
+}
+
+// The working playlist is the user's own list: rows whose files are not there at start (a
+// drive not mounted yet) stay in it, whether some of the rows or all of them.
+TEST_F(TolvaneStoredFiles, WorkingPlaylistRowsWhoseFilesAreMissingStay) {
+  WriteSettings();
+  const fs::path film = media_.path() / "film.mkv";
+  fs::copy_file(test::BlueClip(), film);
+  const fs::path drive = media_.path() / "usb" / "filmy";  // never made
+  const auto list = [](const std::vector<fs::path>& files) {
+    std::string text = "[playlist]\r\n";
+    for (size_t n = 1; n <= files.size(); ++n) {
+      const std::string k = std::to_string(n);
+      text += "File" + k + "=" + files[n - 1].string() + "\r\nTitle" + k + "=" + files[n - 1].filename().string() +
+              "\r\nLength" + k + "=-1\r\n";
+    }
+    return text + "NumberOfEntries=" + std::to_string(files.size()) + "\r\nVersion=2\r\n";
+  };
+  struct Case {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"some rows missing", list({drive / "a.mkv", film, drive / "b.mkv", drive / "c.mkv", drive / "d.mkv"})},
+      {"every row missing", list({drive / "a.mkv", drive / "b.mkv"})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::ofstream(WorkingList(), std::ios::binary) << c.bytes;
+    auto run = Start({});
+    ASSERT_FALSE(window_.empty());
+    End(run, "the program lives");
+    EXPECT_EQ(test::ReadAll(WorkingList()), c.bytes) << "every row saved again";
+    EXPECT_TRUE(KeptLists(home_.settings_folder()).empty());
+  }
+}
+
+// A settings file the program cannot read is moved aside byte for byte, the user is told, and
+// the program runs on a first start's settings in a file of its own. Temporaries that saves
+// cut short long ago left are removed at start; a fresh one (another player's save under way)
+// stays.
+TEST_F(TolvaneStoredFiles, ASettingsFileThatCannotBeReadIsKeptByteForByte) {
+  const fs::path settings = home_.settings_folder() / "SettingsX.ini";
+  std::ofstream(settings, std::ios::binary) << "[General]\r\nSelLang=Polski\r\nVolume=40\r\n[Subtitle]\r\n"
+                                               "CSubNapisy24Upl=false\r\n[LastOpenList]\r\n1="
+                                            << test::BlueClip().string() << "\r\n";
+  GrowPastTheReadCap(settings);
+  const std::string user = test::ReadAll(settings);
+  const fs::path stale = home_.settings_folder() / "SettingsX.ini.partial-Ab3xYz";
+  const fs::path fresh = home_.settings_folder() / "PlayList.pls.partial-Qw9Er7";
+  std::ofstream(stale) << "[Subtitle]\r\nESubOSPass=tajne\r\n";
+  std::ofstream(fresh) << "[playlist]\r\n";
+  fs::last_write_time(stale, fs::file_time_type::clock::now() - 2h);
+
+  auto run = Start({});
+  ASSERT_FALSE(window_.empty());
+  EXPECT_TRUE(WaitUntil([&] { return test::NodeShown(window_, "MessageText"); })) << "the user is told";
+  End(run, "the program lives on defaults");
+
+  const std::vector<fs::path> kept = KeptAside(home_.settings_folder(), "SettingsX.ini");
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_TRUE(test::ReadAll(kept.front()) == user) << "kept byte for byte as " << kept.front();
+  EXPECT_LT(fs::file_size(settings), 1u << 16) << "a file of its own";
+  EXPECT_FALSE(fs::exists(stale)) << "a stale temporary";
+  EXPECT_TRUE(fs::exists(fresh)) << "a fresh temporary";
+}
+
+// A resume file the program cannot read is moved aside byte for byte and the user is told; the
+// film played is remembered in a new one.
+TEST_F(TolvaneStoredFiles, AResumeFileThatCannotBeReadIsKeptByteForByte) {
+  WriteSettings("AutoResume=true\r\n");
+  const fs::path resume = home_.settings_folder() / "Autoresume.ini";
+  std::ofstream(resume, std::ios::binary) << "/filmy/stary.mkv=5000\r\n";
+  GrowPastTheReadCap(resume);
+  const std::string user = test::ReadAll(resume);
+  const fs::path film = media_.path() / "film.mkv";
+  fs::copy_file(test::BlueClip(), film);
+
+  auto run = Start({"--media", film.string()});
+  ASSERT_FALSE(window_.empty());
+  ASSERT_TRUE(WaitUntil([&] { return test::NodeShown(window_, "MessageText"); })) << "the user is told";
+  ASSERT_TRUE(test::ClickNode(window_, "ConfirmAccept"));
+  ASSERT_TRUE(PictureIsBlue()) << "the film plays";
+  End(run, "the program lives");
+
+  const std::vector<fs::path> kept = KeptAside(home_.settings_folder(), "Autoresume.ini");
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_TRUE(test::ReadAll(kept.front()) == user) << "kept byte for byte as " << kept.front();
+  EXPECT_EQ(test::ReadAll(resume).rfind("\xEF\xBB\xBF" + film.string() + "=", 0), 0u) << test::ReadAll(resume);
 }
 
 // Lists saved on old Macs end their lines with a CR alone: read as lists, not set aside; an
@@ -176,7 +298,7 @@ TEST_F(TolvaneStoredFiles, ListsEndedByCrAloneOrEmptyAreReadAsLists) {
 // UTF-8: their rows are saved as file URLs and come back; the one played stays in the recent
 // files. The same rows survive the next start.
 TEST_F(TolvaneStoredFiles, NamesWithLineBreaksKeepTheirRowsAndTheirPlaceInTheRecentFiles) {
-  WriteSettings();
+  WriteSettings("AutoResume=true\r\n");
   const fs::path folder = media_.path() / "filmy";
   fs::create_directories(folder);
   const fs::path twoLines = folder / "dwie\nlinie.mkv";
@@ -207,10 +329,13 @@ TEST_F(TolvaneStoredFiles, NamesWithLineBreaksKeepTheirRowsAndTheirPlaceInTheRec
   EXPECT_NE(playlist.find("=" + byteAndCrUrl + "\r\n"), std::string::npos) << playlist;
   EXPECT_NE(playlist.find("NumberOfEntries=2\r\n"), std::string::npos) << playlist;
   EXPECT_EQ(test::IniSection(Settings(), "LastOpenList"), std::vector<std::string>{twoLinesUrl}) << Settings();
+  EXPECT_EQ(test::IniValue(Settings(), "AutoResumeFile"), twoLinesUrl) << Settings();
 
-  // Read back as the files themselves: the next start keeps both rows and the recent file.
+  // Read back as the files themselves: the next start reopens the film and keeps both rows
+  // and the recent file.
   run = Start({});
   ASSERT_FALSE(window_.empty());
+  EXPECT_TRUE(PictureIsBlue()) << "the film is reopened";
   End(run, "a restart");
   EXPECT_EQ(test::ReadAll(WorkingList()), playlist);
   EXPECT_EQ(test::IniSection(Settings(), "LastOpenList"), std::vector<std::string>{twoLinesUrl}) << Settings();
@@ -271,7 +396,7 @@ TEST_F(TolvaneStoredFiles, AnUnusableSettingsFolderIsSaidAndNothingIsWritten) {
     user.join();
     EXPECT_TRUE(boxShown) << "the message box";
     EXPECT_EQ(result.exit_code, 1);
-    EXPECT_EQ(result.errors, "Tolvane: Nie można wczytać ustawień macOS\n");
+    EXPECT_EQ(result.errors, "Tolvane: Nie można wczytać ustawień\n");
     EXPECT_EQ(Tree(home_.config_dir()), before) << "nothing written in the settings";
   }
 }

@@ -338,4 +338,50 @@ TEST(PasswordFiles, OnlyAJournaledChangeCountsAsInterrupted) {
   EXPECT_EQ(d.disk.bytes, MkvFile());
 }
 
+TEST(PasswordFiles, AnInterruptedChangeIsSettledOnceAndForAll) {
+  const Bytes mkv = MkvFile();
+  const Bytes locked = Locked(mkv, "pw");
+  Bytes trailer_left = mkv;  // a lock stopped after its trailer, or an unlock before its cut
+  trailer_left.insert(trailer_left.end(), locked.end() - 16, locked.end());
+  const int64_t n = static_cast<int64_t>(mkv.size());
+  Bytes odd_marker = Of("TOL2xxxx");
+  odd_marker.insert(odd_marker.end(), mkv.begin(), mkv.end());
+  struct Case {
+    const char* name;
+    Bytes bytes;
+    std::optional<int64_t> journal;
+    bool settled;
+    Bytes after;
+    std::optional<int64_t> journal_after;
+  } cases[] = {
+      {"the trailer of an interrupted lock or unlock", trailer_left, n, true, mkv, std::nullopt},
+      {"locked, the journal not yet cleared", locked, n, true, locked, std::nullopt},
+      {"as it was, the journal not yet cleared", mkv, n, true, mkv, std::nullopt},
+      {"a trailer's shape and no journal", trailer_left, std::nullopt, true, trailer_left, std::nullopt},
+      {"a journal for another length", trailer_left, 7, true, trailer_left, 7},
+      {"locked, a journal for another length", locked, n + 1, true, locked, n + 1},
+      {"a shape the program never leaves", odd_marker, n + 8, false, odd_marker, n + 8},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Disk d(c.bytes, c.journal);
+    EXPECT_EQ(PasswordController::SettleInterruptedChange(d.services, kPath), c.settled);
+    EXPECT_EQ(d.disk.bytes, c.after);
+    EXPECT_EQ(d.disk.journal, c.journal_after);
+    if (c.after == c.bytes && c.journal_after == c.journal) {
+      EXPECT_EQ(d.disk.changes, 0) << "nothing is written";
+    }
+  }
+  // A cut that fails keeps the file and its journal line for the next open, which settles it.
+  Disk d(trailer_left, n);
+  d.disk.fault = Fault::FailOne;
+  d.disk.fail_at = 1;
+  EXPECT_FALSE(PasswordController::SettleInterruptedChange(d.services, kPath));
+  EXPECT_EQ(d.disk.bytes, trailer_left);
+  EXPECT_EQ(d.disk.journal, n);
+  EXPECT_TRUE(PasswordController::SettleInterruptedChange(d.services, kPath));
+  EXPECT_EQ(d.disk.bytes, mkv);
+  EXPECT_FALSE(d.disk.journal.has_value());
+}
+
 }  // namespace

@@ -221,6 +221,23 @@ TEST(PasswordPresenter, OpensWithoutADialogWhenNothingIsAsked) {
   }
 }
 
+// A lock the program did not live to finish left its trailer and its journal: the open cuts
+// the trailer off before it reads the file, which then opens as it was.
+TEST(PasswordPresenter, AnOpenSettlesALockCutShortFirst) {
+  PresenterFixture f;
+  f.LockFile("tajne");
+  std::vector<uint8_t> cut = MkvBytes();
+  cut.insert(cut.end(), f.disk.bytes.end() - 16, f.disk.bytes.end());
+  f.disk.bytes = cut;
+  f.disk.journal = static_cast<int64_t>(MkvBytes().size());
+  EXPECT_TRUE(f.presenter->beginOpen(kPath, ""));
+  ASSERT_EQ(f.finished.size(), 1u);
+  EXPECT_EQ(f.finished[0].status, PasswordPrepareStatus::Ready);
+  EXPECT_EQ(f.disk.bytes, MkvBytes());
+  EXPECT_FALSE(f.disk.journal.has_value());
+  EXPECT_FALSE(f.presenter->HasPending());
+}
+
 TEST(PasswordPresenter, CancellingAnOpen) {
   PresenterFixture f;
   f.LockFile("tajne");

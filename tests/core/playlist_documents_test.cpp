@@ -397,6 +397,18 @@ TEST_F(PlaylistDocuments, NamesWithLineBreaksOrForeignBytesAreKeptAndNeverForgeR
                                 {L"B", L"/m/sub/c.mkv"}}));  // the forged name is no file here
 }
 
+TEST_F(PlaylistDocuments, ALocalListsNamesThatAreNoUtf8KeepTheirBytes) {
+  // As a name dropped on the window keeps them: the file is found and shown with U+FFFD. A
+  // network document's entries are addresses, which must be UTF-8.
+  const Rows kept{{L"byte\xFFFD.mp3", L"/m/byte\xDCFF.mp3"}, {L"A", L"/m/a.mp3"}};
+  EXPECT_EQ(Parse(L"/m/list.m3u", "byte\xFF.mp3\n#EXTINF:1,A\na.mp3\n"), kept);
+  EXPECT_EQ(Parse(L"/m/list.pls", "[playlist]\nFile1=/m/byte\xFF.mp3\nFile2=a.mp3\nTitle2=A\n"), kept);
+  EXPECT_EQ(Parse(L"/m/list.m3u", "#EXTINF:1,Bad \xFF title\nbyte\xFF.mp3\n"),
+            (Rows{{L"byte\xFFFD.mp3", L"/m/byte\xDCFF.mp3"}}))
+      << "a title that is no UTF-8 falls back to the name";
+  EXPECT_EQ(Parse(L"http://h/list.m3u", "http://h/\xFF.mp3\nhttp://h/a.mp3\n"), (Rows{{L"a.mp3", L"http://h/a.mp3"}}));
+}
+
 TEST_F(PlaylistDocuments, HostileBytesNeverCrashOrOverflow) {
   std::mt19937 random(12345);
   const std::string seeds[] = {"[playlist]\nFile1=a.mp3\nTitle1=A\nNumberOfEntries=1\n",

@@ -25,6 +25,9 @@ TEST(SnapshotPaths, DefaultNames) {
   EXPECT_EQ(DefaultSnapshotName("/m/film.mkv"), "film.mkv_snapshot.jpg");
   EXPECT_EQ(DefaultSnapshotName("http://host/live/"), "Tolvane_snapshot.jpg");
   EXPECT_EQ(DefaultSnapshotName(""), "Tolvane_snapshot.jpg");
+  // The dialog edits the name as text: each byte that is no UTF-8 becomes "_", and only it.
+  EXPECT_EQ(DefaultSnapshotName("/m/film\xFF.mkv"), "film_.mkv_snapshot.jpg");
+  EXPECT_EQ(DefaultSnapshotName("/m/\xC3\xA9t\xE9\xFE.mkv"), "\xC3\xA9t__.mkv_snapshot.jpg");
 }
 
 TEST(SnapshotPaths, DefaultPathBesideALocalFileElseInTheFallback) {

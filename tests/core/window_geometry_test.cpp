@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 
 namespace player_core {
@@ -22,6 +23,46 @@ TEST(PlanStartupWindowSize, DoublesOnlyOnTallEnoughDisplays) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(PlanStartupWindowSize(c.def, c.usable, c.border), c.want) << c.usable.width << "x" << c.usable.height;
+  }
+}
+
+TEST(PlanStartupWindowSize, TheDefaultGivesWayToASmallerScreenWithItsAspect) {
+  struct Case {
+    const char* what;
+    PresentationSize def, usable, border, want;
+  } cases[] = {
+      {"scale 2 on 1280 x 800", {1408, 792}, {1280, 800}, {0, 0}, {1280, 720}},
+      {"with borders", {1408, 792}, {1280, 800}, {10, 30}, {1270, 714}},
+      {"a low screen", {1408, 792}, {1920, 600}, {0, 0}, {1066, 600}},
+      {"room enough", {880, 495}, {1280, 800}, {0, 0}, {880, 495}},
+      {"exactly room enough", {1280, 720}, {1280, 720}, {0, 0}, {1280, 720}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(PlanStartupWindowSize(c.def, c.usable, c.border), c.want) << c.what;
+}
+
+TEST(PlanFormWindowScale, AFormTooLargeForTheScreenIsDrawnSmallerToFitIt) {
+  struct Case {
+    const char* what;
+    PresentationSize design;
+    double scale;
+    PresentationSize usable, border;
+    double want;
+  } cases[] = {
+      {"fits: the display's scale", {640, 480}, 2, {2560, 1440}, {2, 24}, 2},
+      {"too high", {640, 480}, 2, {1280, 800}, {2, 20}, 780.0 / 480},
+      {"too wide", {640, 480}, 2, {1000, 1400}, {0, 0}, 1000.0 / 640},
+      {"never larger than asked", {640, 480}, 1, {4000, 4000}, {0, 0}, 1},
+      {"no room: as asked", {640, 480}, 2, {10, 10}, {20, 20}, 2},
+      {"no design: as asked", {0, 480}, 2, {1280, 800}, {0, 0}, 2},
+  };
+  for (const auto& c : cases) {
+    const double scale = PlanFormWindowScale(c.design, c.scale, c.usable, c.border);
+    EXPECT_DOUBLE_EQ(scale, c.want) << c.what;
+    if (scale < c.scale) {
+      // Drawn at it, the window with its borders lies inside the area.
+      EXPECT_LE(std::lround(c.design.width * scale) + c.border.width, c.usable.width) << c.what;
+      EXPECT_LE(std::lround(c.design.height * scale) + c.border.height, c.usable.height) << c.what;
+    }
   }
 }
 

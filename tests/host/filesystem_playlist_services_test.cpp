@@ -294,13 +294,23 @@ TEST(FilesystemPlaylistServices, SavedThenLoadedListKeepsLocationsAndTitles) {
   ASSERT_TRUE(services.LoadWorkingPlaylist(path, &loaded));
   EXPECT_EQ(loaded, rows);
 
-  // Ticks are not kept; a local file that went away is dropped on load.
+  // Ticks are not kept. A local file that is not there now (its drive not mounted) keeps its
+  // row in the working list, which is the user's own; the same list opened as a document
+  // drops it. What is there but is no file is dropped from both.
   rows[0].checked = true;
+  const fs::path folder = dir.path() / "folder.mkv";
+  fs::create_directory(folder);
+  rows.push_back({L"", L"folder.mkv", Wide(folder)});
   ASSERT_TRUE(services.SaveWorkingPlaylist(path, rows));
+  rows.pop_back();
   fs::remove(other);
   ASSERT_TRUE(services.LoadWorkingPlaylist(path, &loaded));
   rows[0].checked = false;
-  EXPECT_EQ(loaded, (std::vector<PlaylistItem>{rows[0], rows[1]}));
+  EXPECT_EQ(loaded, rows);
+  PlaylistImportResult opened;
+  ASSERT_TRUE(services.Import({path}, false, &opened, PlaylistImportMode::Replace, {}));
+  EXPECT_EQ(opened.items, (std::vector<PlaylistItem>{rows[0], rows[1]}));
+  fs::remove(folder);
 
   EXPECT_FALSE(services.SaveWorkingPlaylist(L"", rows));
   EXPECT_FALSE(services.SaveWorkingPlaylist(Wide(dir.path() / "no" / "such" / "list.pls"), rows));

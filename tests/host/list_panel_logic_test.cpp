@@ -117,6 +117,27 @@ TEST_F(PlaylistImportApplyTest, PlayModeOpensTheFirstNewRowOnly) {
   EXPECT_EQ(state.playlist_playing_row, 1);
 }
 
+// A list given at every start adds only the rows the playlist lacks, and its first row plays
+// wherever the playlist holds it.
+TEST_F(PlaylistImportApplyTest, AStartupListAddsOnlyTheRowsThePlaylistLacks) {
+  test::TempDir dir;
+  const std::wstring a = Wide(dir.Write("a.mp3", "a").string()), b = Wide(dir.Write("b.mp3", "b").string());
+  const std::wstring list = Wide(dir.Write("list.m3u", "a.mp3\nb.mp3\na.mp3\n").string());
+  ApplyPlaylistImport(state, ImportNow({list}, PlaylistImportMode::AppendNewAndPlay), opens);
+  const std::vector<PlaylistItem> once = {
+      {L"", L"old", L"/m/old.mp3"}, {L"", L"a.mp3", a}, {L"", L"b.mp3", b}, {L"", L"a.mp3", a}};
+  EXPECT_EQ(state.file_playlist, once) << "the list as it is, its own repeated row too";
+  EXPECT_EQ(opens.opened, std::vector<std::wstring>{a});
+
+  dir.Write("list.m3u", "b.mp3\na.mp3\n");
+  const PlaylistImportApplied applied =
+      ApplyPlaylistImport(state, ImportNow({list}, PlaylistImportMode::AppendNewAndPlay), opens);
+  EXPECT_TRUE(applied.showPanel);
+  EXPECT_EQ(state.file_playlist, once) << "given again: nothing added";
+  EXPECT_EQ(opens.opened, (std::vector<std::wstring>{a, b}));
+  EXPECT_EQ(state.playlist_playing_row, 2) << "its first row plays where the playlist has it";
+}
+
 class RadioPanelLogicTest : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -53,7 +53,8 @@ class ListPanelsTest : public test::SharedFmxUiTest, public PlaylistShell {
     test::SharedFmxUiTest::SetUp();
     playlist = std::make_unique<SdlPlaylist>(state, *ui, nextFiles, FilesystemPlaylistServices::AccessTest(), *this);
   }
-  bool OpenPlaylistMedia(const std::wstring& path, bool, bool, PlaybackServices::Completion completion) override {
+  bool OpenPlaylistMedia(const std::wstring& path, player_core::ResumeChoice, player_core::History,
+                         PlaybackServices::Completion completion) override {
     opened.push_back(path);
     if (completion) completion(true);
     return true;

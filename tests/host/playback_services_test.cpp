@@ -27,9 +27,10 @@ struct OpenCall {
 // the main thread, as the frame loop does once the open finished.
 class PlaybackServicesTest : public ::testing::Test, public PlaylistShell {
  protected:
-  bool OpenPlaylistMedia(const std::wstring& path, bool skipResume, bool rememberHistory,
+  bool OpenPlaylistMedia(const std::wstring& path, player_core::ResumeChoice resume, player_core::History history,
                          PlaybackServices::Completion completion) override {
-    opens.push_back({path, skipResume, rememberHistory, state.opening_playlist_row});
+    opens.push_back({path, resume == player_core::ResumeChoice::kSkip, history == player_core::History::kRemember,
+                     state.opening_playlist_row});
     if (completion) pending.push_back(std::move(completion));
     return accept;
   }

@@ -100,7 +100,9 @@ TEST(WindowSizes, AFittedWindowStaysInsideTheUsableArea) {
   };
   const Case cases[] = {
       {"room enough: as without the area", 800, 2.35, 1, {1600, 1000}, {800, 340}},
-      {"never below the minimum size, which the aspect range keeps inside", 400, 4, 1, {1200, 1000}, {1320, 330}},
+      {"never below the minimum size", 400, 4, 1, {1400, 1000}, {1320, 330}},
+      {"but the minimum gives way to an area too narrow for it", 400, 4, 1, {1200, 1000}, {1200, 300}},
+      {"or too low for it: scale 3 on a 1280 x 800 screen", 1000, 16.0 / 9, 3, {1280, 800}, {1280, 720}},
       {"too wide: as wide as the area", 1900, 2, 1, {1600, 1000}, {1600, 800}},
       {"too tall: as high as the area", 1500, 1, 1, {1600, 1000}, {1000, 1000}},
       {"a widest aspect at the minimum height fits", 700, 1600.0 / 330, 1, {1600, 1000}, {1600, 330}},

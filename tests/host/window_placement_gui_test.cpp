@@ -76,5 +76,23 @@ TEST_F(WindowPlacement, EachPositionModePlacesTheFormAsDesigned) {
   }
 }
 
+TEST(OriginInside, AWindowIsPulledOnTheUsableAreaWithItsBorders) {
+  const player_core::WindowRect usable{0, 24, 1280, 800};
+  const WindowFrame frame{2, 20, 2, 4};  // left, top, right, bottom
+  const struct {
+    const char* what;
+    WindowOrigin at;
+    player_core::PresentationSize size;
+    WindowOrigin want;
+  } cases[] = {
+      {"inside stays", {100, 100}, {640, 480}, {100, 100}},
+      {"its title above the area comes down", {100, 0}, {640, 480}, {100, 44}},
+      {"past the right edge comes left", {1000, 100}, {640, 480}, {638, 100}},
+      {"past the bottom comes up", {100, 500}, {640, 480}, {100, 316}},
+      {"larger than the area: its top-left corner shows", {-64, -60}, {1408, 960}, {2, 44}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(OriginInside(c.at, c.size, frame, usable), c.want) << c.what;
+}
+
 }  // namespace
 }  // namespace tl

@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <thread>
 #include <vector>
 
 #include "tests/support/temp_dir.h"
@@ -117,6 +122,73 @@ TEST(PosixAtomicFile, DocumentsAreWrittenThroughSymbolicLinks) {
   EXPECT_FALSE(WriteDocumentAtomically("", "x"));
   EXPECT_EQ(NamesIn(dir.path()), (std::vector<std::string>{"dangling.pls", "first.pls", "loop-a", "loop-b",
                                                            "real", "second.pls"}));
+}
+
+std::vector<std::filesystem::path> Temporaries(const std::filesystem::path& folder) {
+  std::vector<std::filesystem::path> found;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    if (entry.path().filename().string().find(".partial-") != std::string::npos) found.push_back(entry.path());
+  }
+  return found;
+}
+
+// A save of a list others may read, killed while it writes: what it leaves is readable by the
+// user alone all the same.
+TEST(PosixAtomicFile, ADocumentSaveCutShortLeavesAPrivateTemporary) {
+  test::TempDir dir;
+  const Umask scoped(022);
+  const auto list = dir.Write("PlayList.pls", "old");
+  ASSERT_EQ(chmod(list.c_str(), 0644), 0);
+  const std::string big(8 << 20, 'x');
+  bool left = false;
+  for (int round = 0; round < 20 && !left; ++round) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      for (;;) (void)WriteDocumentAtomically(list.string(), big);
+    }
+    // Killed once a save has made its temporary, which the kill leaves behind unless the
+    // rename came first.
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (Temporaries(dir.path()).empty() && std::chrono::steady_clock::now() < give_up) std::this_thread::yield();
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    for (const auto& temp : Temporaries(dir.path())) {
+      left = true;
+      EXPECT_EQ(ModeOf(temp), 0600u) << temp;
+      std::filesystem::remove(temp);
+    }
+  }
+  EXPECT_TRUE(left);
+  EXPECT_EQ(ModeOf(list), 0644u) << "the list keeps its mode";
+}
+
+// Only the temporaries old enough to be no save under way go; other names, links and folders
+// stay.
+TEST(PosixAtomicFile, StaleTemporariesAreRemovedAndNothingElse) {
+  namespace fs = std::filesystem;
+  test::TempDir dir;
+  const auto aged = [](const fs::path& path) {
+    fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::hours(2));
+    return path;
+  };
+  const fs::path stale[] = {aged(dir.Write("SettingsX.ini.partial-Ab3xYz", "secret")),
+                            aged(dir.Write("Autoresume.ini.partial-000000", "")),
+                            aged(dir.Write("PlayList.pls.partial-zzzzzz", "[playlist]"))};
+  const fs::path kept[] = {dir.Write("SettingsX.ini.partial-Fresh1", "a save under way"),
+                           aged(dir.Write("SettingsX.ini", "[General]")),
+                           aged(dir.Write("notes.partial-abc", "")),
+                           aged(dir.Write("notes.partial-abcdefg", "")),
+                           aged(dir.Write(".partial-abcdef", "")),
+                           aged(dir.Write("notes.partial-ab_def", ""))};
+  fs::create_directory(dir.path() / "folder.partial-abcdef");
+  fs::create_symlink(stale[0], dir.path() / "link.partial-abcdef");
+  EXPECT_EQ(RemoveStaleTemporaries(dir.path().string(), std::chrono::hours(1)), 3);
+  for (const fs::path& path : stale) EXPECT_FALSE(fs::exists(path)) << path;
+  for (const fs::path& path : kept) EXPECT_TRUE(fs::exists(path)) << path;
+  EXPECT_TRUE(fs::is_directory(dir.path() / "folder.partial-abcdef"));
+  EXPECT_TRUE(fs::is_symlink(dir.path() / "link.partial-abcdef"));
+  EXPECT_EQ(RemoveStaleTemporaries((dir.path() / "missing").string(), std::chrono::hours(1)), 0);
 }
 
 }  // namespace

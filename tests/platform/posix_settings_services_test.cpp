@@ -224,6 +224,20 @@ TEST_F(PosixSettingsServicesTest, AKillInTheMiddleOfASaveLeavesTheOldOrTheNewFil
   EXPECT_TRUE(killed_inside_a_save);
 }
 
+TEST_F(PosixSettingsServicesTest, AFileMovedAsideKeepsItsBytesUnderANewNameBesideIt) {
+  const fs::path file = temp.Write("SettingsX.ini", "[General]\r\nVolume=40\r\n");
+  std::wstring moved;
+  ASSERT_TRUE(services.move_aside(W(file), &moved));
+  EXPECT_FALSE(fs::exists(file));
+  const fs::path kept(moved);
+  EXPECT_EQ(kept.parent_path(), temp.path());
+  EXPECT_EQ(kept.extension(), ".ini");
+  EXPECT_EQ(test::ReadAll(kept), "[General]\r\nVolume=40\r\n");
+  EXPECT_FALSE(services.move_aside(W(file), &moved)) << "nothing there";
+  EXPECT_FALSE(services.move_aside(W(kept), nullptr));
+  EXPECT_TRUE(fs::exists(kept));
+}
+
 TEST_F(PosixSettingsServicesTest, IniValuesAreUtf8ElseWindows1250) {
   struct Case {
     std::string bytes;

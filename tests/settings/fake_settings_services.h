@@ -27,6 +27,9 @@ class FakeSettingsServices : public player::platform::SettingsServices {
   std::wstring default_output_name = L"Default output";
   bool fail_writes = false;
   mutable int writes = 0;
+  // Files that exist but whose bytes cannot be read (no right to, over the read cap).
+  mutable std::set<std::wstring> unreadable;
+  bool fail_moves = false;  // move_aside leaves every file where it is
 
   FakeSettingsServices() { folders = {L"/config", L"/assets", L"/assets/Lang"}; }
 
@@ -40,8 +43,20 @@ class FakeSettingsServices : public player::platform::SettingsServices {
   bool read_file_bytes(const std::wstring& path, std::vector<uint8_t>* out) const override {
     if (out == nullptr) return false;
     const auto it = files.find(path);
-    if (it == files.end()) return false;
+    if (it == files.end() || unreadable.count(path) != 0) return false;
     out->assign(it->second.begin(), it->second.end());
+    return true;
+  }
+  // The file goes to "<path>.aside", ".aside2"...: a name nothing has.
+  bool move_aside(const std::wstring& path, std::wstring* new_path) const override {
+    const auto it = files.find(path);
+    if (new_path == nullptr || fail_moves || it == files.end()) return false;
+    std::wstring target = path + L".aside";
+    for (int n = 2; files.count(target) != 0; ++n) target = path + L".aside" + std::to_wstring(n);
+    files[target] = it->second;
+    files.erase(path);
+    if (unreadable.erase(path) != 0) unreadable.insert(target);
+    *new_path = target;
     return true;
   }
   bool write_file_utf8_bom(const std::wstring& path, std::string_view utf8) const override {

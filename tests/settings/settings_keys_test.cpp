@@ -284,11 +284,43 @@ TEST(SettingsKeys, AFileWithALineBreakStaysInTheListsWithoutForgingEntries) {
   EXPECT_EQ(loaded.playback_history, state.playback_history);
   EXPECT_EQ(loaded.url_history, (std::vector<std::wstring>{L"http://a.example/", L"http://c.example/"}));
   EXPECT_EQ(loaded.sel_lang, L"english");
-  EXPECT_EQ(loaded.auto_resume_file, L"");
+  // The media to reopen keeps such a name the same way.
+  EXPECT_EQ(doc.read_string("General", "AutoResumeFile", L""), L"file:///m/evil%0A%5BGeneral%5D%0AAutoResume%3Dtrue");
+  EXPECT_EQ(loaded.auto_resume_file, state.auto_resume_file);
   EXPECT_FALSE(loaded.auto_resume);
   // A file URL someone stored for a plain path stays the text it was.
   EXPECT_EQ(Read("[PlaybackHistory]\n1=file:///m/a.mkv\n").playback_history,
             (std::vector<std::wstring>{L"file:///m/a.mkv"}));
+}
+
+TEST(SettingsKeys, RecentFilesSavedByAnotherPlayerAreMergedIn) {
+  using List = std::vector<std::wstring>;
+  struct Case {
+    const char* what;
+    List mine, stored, on_disk, want;
+  };
+  const List ten = {L"/1", L"/2", L"/3", L"/4", L"/5", L"/6", L"/7", L"/8", L"/9", L"/10"};
+  const Case cases[] = {
+      {"nobody else saved", {L"/b", L"/x", L"/y"}, {L"/x", L"/y"}, {L"/x", L"/y"}, {L"/b", L"/x", L"/y"}},
+      {"the other's new entry follows mine",
+       {L"/b", L"/x", L"/y"}, {L"/x", L"/y"}, {L"/a", L"/x", L"/y"}, {L"/b", L"/a", L"/x", L"/y"}},
+      {"a reopened entry stays before the other's",
+       {L"/y", L"/b", L"/x"}, {L"/x", L"/y"}, {L"/a", L"/x", L"/y"}, {L"/y", L"/b", L"/a", L"/x"}},
+      {"nothing opened here", {L"/x", L"/y"}, {L"/x", L"/y"}, {L"/a", L"/x"}, {L"/a", L"/x", L"/y"}},
+      {"cleared here", {}, {L"/x", L"/y"}, {L"/x", L"/y"}, {}},
+      {"cleared here, with the other's new one", {}, {L"/x"}, {L"/a", L"/x"}, {L"/a"}},
+      {"a first start", {L"/b"}, {}, {L"/a"}, {L"/b", L"/a"}},
+      {"ten at most, mine first",
+       {L"/b", L"/1", L"/2", L"/3", L"/4", L"/5", L"/6", L"/7", L"/8", L"/9"}, ten,
+       {L"/a", L"/1", L"/2", L"/3", L"/4", L"/5", L"/6", L"/7", L"/8", L"/9"},
+       {L"/b", L"/a", L"/1", L"/2", L"/3", L"/4", L"/5", L"/6", L"/7", L"/8"}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(MergeRecentFiles(c.mine, c.stored, c.on_disk), c.want) << c.what;
+  }
+  // What a file holds, missing files included, up to the first gap.
+  const IniDocument doc = Parse("[LastOpenList]\n1=/gone.mkv\n2=file:///m/two%0Alines.mkv\n3=/m/a.mkv\n5=/m/b.mkv\n");
+  EXPECT_EQ(StoredRecentFiles(doc), (List{L"/gone.mkv", L"/m/two\nlines.mkv", L"/m/a.mkv"}));
 }
 
 TEST(SettingsKeys, ColorControlLivesOnlyWhileBrightIsOn) {

@@ -176,6 +176,84 @@ TEST_F(SettingsStoreTest, BrokenSettingsFilesLoadAsDefaultsWithoutFirstRunChoice
   EXPECT_EQ(loaded.volume, 150);  // the last of the duplicates, 99999, clamped
 }
 
+// A settings or resume file that exists but cannot be read is moved aside, or kept where it
+// is when it cannot be moved; no save of the run that could not read it ever replaces it.
+TEST_F(SettingsStoreTest, AFileThatCannotBeReadIsKeptAndNeverWrittenOver) {
+  const std::string user_settings = "[General]\nVolume=40\n[Subtitle]\nCSubNapisy24Upl=false\n";
+  const std::string user_resume = "/m/old.mkv=5000\n";
+  for (const bool movable : {true, false}) {
+    SCOPED_TRACE(movable ? "moved aside" : "kept in place");
+    settings.files = {{kSettingsFile, user_settings}, {kResumeFile, user_resume}, {L"/m/film.mkv", "x"}};
+    settings.unreadable = {kSettingsFile, kResumeFile};
+    settings.fail_moves = !movable;
+    settings.writes = 0;
+    state = State();
+    state.auto_resume = true;
+    ASSERT_TRUE(LoadAll());
+    const std::wstring settings_kept = movable ? std::wstring(kSettingsFile) + L".aside" : kSettingsFile;
+    const std::wstring resume_kept = movable ? std::wstring(kResumeFile) + L".aside" : kResumeFile;
+    EXPECT_EQ(state.unread_files, (std::vector<std::wstring>{settings_kept, resume_kept}));
+    EXPECT_EQ(state.sub_lang, L"en") << "a first start's choices";
+
+    // Later saves, with a resume point.
+    state.auto_resume = true;
+    const bool saved = SaveAll(L"/m/film.mkv", 30000, 60000, true);
+    EXPECT_EQ(saved, movable);
+    EXPECT_EQ(settings.files[settings_kept], user_settings);
+    EXPECT_EQ(settings.files[resume_kept], user_resume);
+    if (movable) {
+      EXPECT_EQ(Written().read_string("Subtitle", "CSubLang", L""), L"en");
+      EXPECT_EQ(settings.Text(kResumeFile), "/m/film.mkv=30000\r\n\r\n");
+    } else {
+      EXPECT_EQ(settings.writes, 0);
+    }
+  }
+
+  // A file that cannot be read any more when a save comes is not replaced either.
+  settings.files = {{kSettingsFile, user_settings}, {kResumeFile, user_resume}, {L"/m/film.mkv", "x"}};
+  settings.unreadable.clear();
+  state = State();
+  ASSERT_TRUE(LoadAll());
+  EXPECT_TRUE(state.unread_files.empty());
+  state.auto_resume = true;
+  settings.unreadable = {kSettingsFile, kResumeFile};
+  EXPECT_FALSE(SaveAll(L"/m/film.mkv", 30000, 60000, true));
+  EXPECT_EQ(settings.files[kSettingsFile], user_settings);
+  EXPECT_EQ(settings.files[kResumeFile], user_resume);
+}
+
+// Two players on one settings folder: each save keeps the recent file the other saved.
+TEST_F(SettingsStoreTest, TwoPlayersSharingAFolderKeepEachOthersRecentFiles) {
+  for (const auto& f : {L"/m/x.mkv", L"/m/a.mkv", L"/m/b.mkv"}) settings.files[f] = "x";
+  settings.files[kSettingsFile] = "[LastOpenList]\n1=/m/x.mkv\n";
+  State first;
+  State second;
+  for (State* player : {&first, &second}) {
+    ASSERT_TRUE(Load(settings, player, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr));
+  }
+  first.recent_files.insert(first.recent_files.begin(), L"/m/a.mkv");
+  second.recent_files.insert(second.recent_files.begin(), L"/m/b.mkv");
+  ASSERT_TRUE(Save(settings, &first, nullptr, nullptr, nullptr, 0, 0, false));
+  ASSERT_TRUE(Save(settings, &second, nullptr, nullptr, nullptr, 0, 0, false));
+  const auto recent = [&] {
+    std::vector<std::wstring> list;
+    const detail::IniDocument written = Written();
+    if (const auto* section = written.find_section("LastOpenList")) {
+      for (const auto& [key, value] : *section) list.push_back(value);
+    }
+    return list;
+  };
+  EXPECT_EQ(recent(), (std::vector<std::wstring>{L"/m/b.mkv", L"/m/a.mkv", L"/m/x.mkv"}));
+  // The first player's next save keeps the second's entry too, as the newer one.
+  ASSERT_TRUE(Save(settings, &first, nullptr, nullptr, nullptr, 0, 0, false));
+  EXPECT_EQ(recent(), (std::vector<std::wstring>{L"/m/b.mkv", L"/m/a.mkv", L"/m/x.mkv"}));
+  EXPECT_EQ(first.recent_files, recent());
+  // A list cleared in one player stays cleared by its save.
+  second.recent_files.clear();
+  ASSERT_TRUE(Save(settings, &second, nullptr, nullptr, nullptr, 0, 0, false));
+  EXPECT_TRUE(recent().empty());
+}
+
 TEST_F(SettingsStoreTest, SaveReadsTheFormsKeepsUnknownEntriesAndRecordsTheResumePoint) {
   settings.files[kSettingsFile] = "[Mine]\nkeep=1\n[General]\nAutoResume=true\n";
   ASSERT_TRUE(LoadAll());

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "app/keyboard_map.h"
+#include "platform/sdl_compat_media_keys.h"
 
 namespace monkey {
 namespace {
@@ -15,6 +16,10 @@ constexpr std::pair<uint32_t, const char*> kKeysyms[] = {
     {SDLK_F2, "F2"},
     {SDLK_F3, "F3"},
     {SDLK_AUDIOPLAY, "XF86AudioPlay"},
+    // xdotool sends a symbol with the first key that has it: the Play/Pause key for both, Pause
+    // on its shifted level, which the program takes for the Pause key.
+    {tl::sdlcompat::kMediaPlayKey, "XF86AudioPlay"},
+    {tl::sdlcompat::kMediaPauseKey, "XF86AudioPause"},
     {SDLK_AUDIOSTOP, "XF86AudioStop"},
     {SDLK_AUDIONEXT, "XF86AudioNext"},
     {SDLK_AUDIOPREV, "XF86AudioPrev"},

@@ -1,0 +1,188 @@
+// The real program's password lock under a private X server with a window manager, driven by
+// xdotool: a lock or unlock it did not live to finish is settled when its file is next opened,
+// and F10 sets a password only on a media opened from a local location, telling the user so
+// for a file on a network volume.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/password_controller.h"
+#include "tests/app/form_probe.h"
+#include "tests/app/screen_text.h"
+#include "tests/app/tolvane_program.h"
+#include "tests/support/generated_media.h"
+#include "tests/support/private_xvfb.h"
+#include "tests/support/process.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using test::WaitUntil;
+
+constexpr int kMessagePoints = 15;
+constexpr char kLocalOnly[] = "Hasło można ustawić tylko dla plików lokalnych.";
+
+// Thirty seconds of one colour, copied into `folder` under `name`.
+fs::path ColourFile(const test::TempDir& folder, const std::string& name, const std::string& colour) {
+  const fs::path file = folder.path() / name;
+  fs::copy_file(test::GeneratedMedia("tolvane_" + colour + "_30s.mkv",
+                                     {"-f", "lavfi", "-i", "color=c=" + colour + ":s=320x180:r=25:d=30", "-c:v",
+                                      "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p"}),
+                file);
+  return file;
+}
+
+void WriteBytes(const fs::path& file, const std::string& bytes) {
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// The 16 bytes a general-form lock appends: the password field, then the first 8 bytes.
+std::string Trailer(const std::string& original, const std::string& password) {
+  const auto field = player_core::PasswordController::EncodePassword(password);
+  return std::string(field.begin(), field.end()) + original.substr(0, 8);
+}
+
+// The journal line of a change of `file` from or to `unlockedLength` bytes.
+std::string JournalLine(const fs::path& file, size_t unlockedLength) {
+  struct stat st {};
+  EXPECT_EQ(stat(file.c_str(), &st), 0) << file;
+  return std::to_string(static_cast<uint64_t>(st.st_dev)) + " " + std::to_string(static_cast<uint64_t>(st.st_ino)) +
+         " " + std::to_string(unlockedLength);
+}
+
+bool Reddish(uint32_t rgb) { return (rgb >> 16 & 0xFF) > 180 && (rgb >> 8 & 0xFF) < 80 && (rgb & 0xFF) < 80; }
+bool Bluish(uint32_t rgb) { return (rgb >> 16 & 0xFF) < 80 && (rgb >> 8 & 0xFF) < 80 && (rgb & 0xFF) > 180; }
+
+class TolvanePassword : public ::testing::Test {
+ protected:
+  std::unique_ptr<test::TolvaneRun> Start(std::vector<std::string> arguments) {
+    fs::create_directories(home_.settings_folder());
+    std::ofstream(home_.settings_folder() / "SettingsX.ini") << "[General]\r\nSelLang=Polski\r\n";
+    return test::StartWithMainWindow(home_, std::move(arguments), window_);
+  }
+  void Activate() const { test::RunProcess({"xdotool", "windowactivate", "--sync", window_}); }
+  void Key(const std::string& key) const { test::RunProcess({"xdotool", "key", key}); }
+  static bool UrlDialogGone() { return test::FindWindows("^Tolvane .+URL$", 0ms).empty(); }
+  static bool PasswordAsked() { return !test::FindWindows("^Tolvane .+Has", 0ms).empty(); }
+  // Opens a location from the URL dialog: F3, the text typed over the last address (which
+  // the field offers selected), Return.
+  void OpenFromUrlDialog(const std::string& location) {
+    Activate();
+    Key("F3");
+    std::vector<std::string> dialogs;
+    ASSERT_TRUE(WaitUntil([&] { return !(dialogs = test::FindWindows("^Tolvane .+URL$", 0ms)).empty(); }));
+    test::RunProcess({"xdotool", "windowactivate", "--sync", dialogs.front()});
+    ASSERT_TRUE(test::WaitForTyping(dialogs.front()));
+    test::RunProcess({"xdotool", "type", "--delay", "20", location});
+    Key("Return");
+    ASSERT_TRUE(WaitUntil(UrlDialogGone)) << location;
+  }
+  // The colour in the middle of the picture becomes the wanted one: 0xRRGGBB.
+  bool CentreBecomes(const std::function<bool(uint32_t)>& wanted) const {
+    return WaitUntil([&] {
+      const auto geometry = test::GeometryOf(window_);
+      const test::WindowGeometry middle{geometry.x + geometry.width / 2, geometry.y + geometry.height / 2, 1, 1};
+      return wanted(test::Shoot(middle).at(0, 0));
+    });
+  }
+  bool MessageShows(const std::string& text) const {
+    const auto shot = test::ShootNode(window_, "MessageText");
+    return shot && test::ShowsText(*shot, text, kMessagePoints);
+  }
+  fs::path Journal() const { return home_.settings_folder() / "PasswordLock.journal"; }
+
+  test::PrivateXvfb x_{1280, 800};
+  test::WindowManager wm_;
+  test::TolvaneHome home_;
+  std::string window_;
+};
+
+// The program ended between the steps of a general-form lock or unlock, leaving the journal
+// line that names the file. The journal does not tell a lock from an unlock, and it needs
+// not: an interrupted lock (after its trailer) and an interrupted unlock (after its first
+// bytes were put back) leave the same bytes, the trailer behind the original; a lock ended
+// after its marker and an unlock ended before its first write leave the locked file.
+TEST_F(TolvanePassword, ALockOrUnlockCutShortIsSettledWhenItsFileIsOpened) {
+  test::TempDir media;
+  const fs::path cut = ColourFile(media, "przerwany.mkv", "red");
+  const fs::path locked = ColourFile(media, "zamkniety.mkv", "blue");
+  const std::string cutOriginal = test::ReadAll(cut);
+  const std::string lockedOriginal = test::ReadAll(locked);
+  WriteBytes(cut, cutOriginal + Trailer(cutOriginal, "tajne"));
+  const std::string lockedBytes =
+      "TOL2    " + lockedOriginal.substr(8) + Trailer(lockedOriginal, "tajne");
+  WriteBytes(locked, lockedBytes);
+  fs::create_directories(home_.settings_folder());
+  WriteBytes(Journal(), JournalLine(cut, cutOriginal.size()) + "\n" + JournalLine(locked, lockedOriginal.size()) +
+                            "\n");
+
+  auto run = Start({"--media", cut.string()});
+  ASSERT_FALSE(window_.empty());
+  ASSERT_TRUE(CentreBecomes(Reddish)) << "the film plays";
+  EXPECT_TRUE(test::ReadAll(cut) == cutOriginal) << "the trailer is cut off: " << fs::file_size(cut) << " bytes";
+  EXPECT_EQ(test::ReadAll(Journal()), JournalLine(locked, lockedOriginal.size()) + "\n")
+      << "only the line of the file not opened yet is left";
+
+  OpenFromUrlDialog(locked.string());
+  ASSERT_TRUE(WaitUntil(PasswordAsked)) << "the locked film asks for its password";
+  EXPECT_TRUE(test::ReadAll(locked) == lockedBytes) << "a locked film stays locked";
+  EXPECT_FALSE(fs::exists(Journal())) << "no line is left";
+
+  run->Terminate();
+  ASSERT_EQ(run->WaitExit(), 0);
+  EXPECT_TRUE(test::ReadAll(cut) == cutOriginal);
+  EXPECT_TRUE(test::ReadAll(locked) == lockedBytes);
+}
+
+// A film on a network volume is opened by its file URL, which never asks for a password: F10
+// tells the user that passwords are for local files and changes nothing. A local film named by
+// its file URL is opened from its path, so F10 sets its password.
+TEST_F(TolvanePassword, APasswordIsSetOnlyOnAFilmOpenedFromALocalLocation) {
+  test::TempDir media;
+  const fs::path remote = ColourFile(media, "sieciowy.mkv", "red");
+  const fs::path local = ColourFile(media, "lokalny.mkv", "blue");
+  const std::string remoteOriginal = test::ReadAll(remote);
+  const std::string localOriginal = test::ReadAll(local);
+  home_.SetVariable("LD_PRELOAD", TL_REMOTE_VOLUME_PRELOAD);
+  home_.SetVariable("TL_REMOTE_PATH", remote.string());
+  // A sanitizer's run time wants to be the first library; the preload is loaded before it.
+  const char* sanitizer = std::getenv("ASAN_OPTIONS");
+  home_.SetVariable("ASAN_OPTIONS", std::string(sanitizer ? sanitizer : "") + ":verify_asan_link_order=0");
+
+  auto run = Start({"--media", remote.string()});
+  ASSERT_FALSE(window_.empty());
+  ASSERT_TRUE(CentreBecomes(Reddish)) << "the film on the network volume plays";
+  // A key the program was not yet ready for is given again.
+  EXPECT_TRUE(WaitUntil([&] {
+    Activate();
+    Key("F10");
+    return WaitUntil([&] { return MessageShows(kLocalOnly); }, 5s);
+  })) << "the message box never said \"" << kLocalOnly << "\"";
+  EXPECT_FALSE(PasswordAsked()) << "no password is asked for";
+  ASSERT_TRUE(test::ClickNode(window_, "ConfirmAccept"));
+  ASSERT_TRUE(WaitUntil([&] { return !test::NodeShown(window_, "MessageText"); }));
+
+  OpenFromUrlDialog("file://" + local.string());
+  ASSERT_TRUE(CentreBecomes(Bluish)) << "the local film plays";
+  Activate();
+  Key("F10");
+  EXPECT_TRUE(WaitUntil(PasswordAsked)) << "the password of a local film is asked for";
+  EXPECT_FALSE(test::NodeShown(window_, "MessageText"));
+
+  run->Terminate();
+  ASSERT_EQ(run->WaitExit(), 0);
+  EXPECT_TRUE(test::ReadAll(remote) == remoteOriginal) << "the film on the network volume is not locked";
+  EXPECT_TRUE(test::ReadAll(local) == localOriginal) << "no password was given for the local film";
+}
+
+}  // namespace

@@ -1,0 +1,146 @@
+// The real program at display scale 2 on a 1280 x 800 screen under a window manager: every
+// window it opens (the main window, the settings window, the address dialog) lies on the
+// screen with its borders, and so does every control the probe lists in them, the playlist
+// panel's too.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/app/form_probe.h"
+#include "tests/app/tolvane_program.h"
+#include "tests/support/private_xvfb.h"
+#include "tests/support/process.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using test::WaitUntil;
+
+constexpr int kScreenWidth = 1280, kScreenHeight = 800;
+
+void Key(const std::string& window, const std::string& key) {
+  test::RunProcess({"xdotool", "windowactivate", "--sync", window});
+  test::RunProcess({"xdotool", "key", key});
+}
+
+// The window manager's frame around a window: left, right, top, bottom; none without one.
+struct Frame {
+  int left = 0, right = 0, top = 0, bottom = 0;
+};
+Frame FrameOf(const std::string& window) {
+  Frame frame;
+  const std::string text = test::RunProcess({"xprop", "-id", window, "_NET_FRAME_EXTENTS"}).output;
+  const size_t equals = text.find('=');
+  if (equals != std::string::npos) {
+    std::sscanf(text.c_str() + equals + 1, " %d, %d, %d, %d", &frame.left, &frame.right, &frame.top, &frame.bottom);
+  }
+  return frame;
+}
+
+bool OnScreen(int left, int top, int right, int bottom) {
+  return left >= 0 && top >= 0 && right <= kScreenWidth && bottom <= kScreenHeight && left <= right && top <= bottom;
+}
+
+class TolvaneScreenFit : public ::testing::Test {
+ protected:
+  TolvaneScreenFit() { home_.SetVariable("TOLVANE_DISPLAY_SCALE", "2"); }
+
+  // Every window the probe lists lies on the screen with its frame, and every control shown
+  // in it too; `why` names the first that does not.
+  bool AllOnScreen(std::string* why) const {
+    const std::vector<std::string> windows = test::ProbedWindows(window_);
+    if (windows.empty()) {
+      *why = "no window listed";
+      return false;
+    }
+    for (const std::string& window : windows) {
+      const test::WindowGeometry client = test::ClientArea(window);
+      const Frame frame = FrameOf(window);
+      if (!OnScreen(client.x - frame.left, client.y - frame.top, client.x + client.width + frame.right,
+                    client.y + client.height + frame.bottom)) {
+        std::ostringstream text;
+        text << "window " << window << " at " << client.x << "," << client.y << " " << client.width << "x"
+             << client.height << " framed " << frame.left << "," << frame.right << "," << frame.top << ","
+             << frame.bottom;
+        *why = text.str();
+        return false;
+      }
+    }
+    for (const auto& [name, node] : test::ShownNodes(window_)) {
+      const test::WindowGeometry client = test::ClientArea(node.window);
+      const int left = client.x + node.area.x, top = client.y + node.area.y;
+      if (!OnScreen(left, top, left + node.area.width, top + node.area.height)) {
+        std::ostringstream text;
+        text << "control " << name << " at " << left << "," << top << " " << node.area.width << "x"
+             << node.area.height;
+        *why = text.str();
+        return false;
+      }
+    }
+    return true;
+  }
+  void ExpectAllOnScreen(const char* what) const {
+    std::string why;
+    EXPECT_TRUE(WaitUntil([&] { return AllOnScreen(&why); })) << what << ": " << why;
+  }
+  // The window a key opened, once it shows and the probe lists it; empty when none came.
+  std::string FormWindow(const std::string& title) const {
+    std::vector<std::string> found;
+    WaitUntil([&] { return !(found = test::FindWindows(title, 0ms)).empty(); });
+    if (found.empty()) return {};
+    WaitUntil([&] {
+      const std::vector<std::string> listed = test::ProbedWindows(window_);
+      return std::find(listed.begin(), listed.end(), found.front()) != listed.end();
+    });
+    return found.front();
+  }
+
+  test::PrivateXvfb x_{kScreenWidth, kScreenHeight};
+  test::WindowManager wm_;
+  test::TolvaneHome home_;
+  std::string window_;
+};
+
+TEST_F(TolvaneScreenFit, AtScaleTwoEveryWindowAndControlLiesOnASmallScreen) {
+  auto run = test::StartWithMainWindow(home_, {"--media", test::MovingClip().string()}, window_);
+  ASSERT_FALSE(window_.empty());
+  ExpectAllOnScreen("the main window");
+  const test::WindowGeometry main = test::GeometryOf(window_);
+  EXPECT_EQ(main.width, kScreenWidth) << "as wide as the screen, its picture's aspect kept";
+
+  Key(window_, "F2");
+  const std::string settings = FormWindow("^Tolvane .+");
+  ASSERT_FALSE(settings.empty()) << "F2 opens the settings window";
+  ExpectAllOnScreen("the settings window");
+  EXPECT_LT(test::ClientArea(settings).height, 960) << "drawn smaller than its 480 units at scale 2";
+  Key(settings, "Escape");
+  ASSERT_TRUE(WaitUntil([&] { return test::FindWindows("^Tolvane .+", 0ms).empty(); }));
+
+  Key(window_, "F3");
+  const std::string address = FormWindow("^Tolvane .+URL$");
+  ASSERT_FALSE(address.empty()) << "F3 opens the address dialog";
+  ExpectAllOnScreen("the address dialog");
+  Key(address, "Escape");
+  ASSERT_TRUE(WaitUntil([&] { return test::FindWindows("^Tolvane .+URL$", 0ms).empty(); }));
+
+  // The media menu shows the playlist panel. Opened high on the window, the menu has room
+  // below the pointer, which then rests on no row that opens a submenu over it.
+  ASSERT_TRUE(WaitUntil([&] {
+    test::RunProcess({"xdotool", "mousemove", "--window", window_, std::to_string(main.width / 3),
+                      std::to_string(main.height / 6), "click", "3"});
+    // A click that only put away the panels opens no menu: then another one.
+    return WaitUntil([&] { return test::NodeShown(window_, "MPlayList"); }, 5s) &&
+           test::ClickNode(window_, "MPlayList") &&
+           WaitUntil([&] { return test::NodeShown(window_, "PlaylistAdd"); }, 5s);
+  })) << "the playlist panel";
+  ExpectAllOnScreen("the playlist panel");
+
+  run->Terminate();
+  EXPECT_EQ(run->WaitExit(), 0);
+}
+
+}  // namespace
