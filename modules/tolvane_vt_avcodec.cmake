@@ -17,5 +17,6 @@ tl_add_vlc_plugin(tolvane_vt_avcodec
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/subtitle_carry_decoder.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/line_end_filter.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/speex_flush_guard.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/inner_decoder.cpp
   LINKS tl_vt_avcodec tl_vlc_plugin_support tl_pixel_buffer
   PKG libavcodec libavutil)

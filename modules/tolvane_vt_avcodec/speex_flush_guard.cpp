@@ -7,6 +7,8 @@
 // audio, which its headers and bit reader precede; before that it has nothing to flush.
 #include "modules/tolvane_vt_avcodec/speex_flush_guard.h"
 
+#include "modules/tolvane_vt_avcodec/inner_decoder.h"
+
 #include <new>
 #include <utility>
 
@@ -58,35 +60,25 @@ void Flush(decoder_t* dec) {
   if (guard->decoded && guard->inner->pf_flush != nullptr) guard->inner->pf_flush(guard->inner);
 }
 
-void ReleaseInner(decoder_t* inner) {
-  if (inner->p_module != nullptr) module_unneed(inner, inner->p_module);
-  if (inner->p_description != nullptr) vlc_meta_Delete(inner->p_description);
-  es_format_Clean(&inner->fmt_in);
-  es_format_Clean(&inner->fmt_out);
-  vlc_object_release(inner);
-}
-
 }  // namespace
 
 int OpenSpeexFlushGuard(vlc_object_t* object) {
   auto* dec = reinterpret_cast<decoder_t*>(object);
   if (dec->fmt_in.i_codec != VLC_CODEC_SPEEX) return VLC_EGENERIC;
-  auto* inner = static_cast<decoder_t*>(vlc_object_create(dec, sizeof(decoder_t)));
+  decoder_t* inner = NewInnerDecoder(dec, AUDIO_ES);
   if (inner == nullptr) return VLC_ENOMEM;
-  es_format_Copy(&inner->fmt_in, &dec->fmt_in);
-  es_format_Init(&inner->fmt_out, AUDIO_ES, 0);
   inner->pf_aout_format_update = InnerFormatUpdate;
   inner->pf_queue_audio = InnerQueueAudio;
   auto* guard = new (std::nothrow) Guard;
   if (guard == nullptr) {
-    ReleaseInner(inner);
+    ReleaseInnerDecoder(inner);
     return VLC_ENOMEM;
   }
   guard->inner = inner;
   dec->p_sys = reinterpret_cast<decoder_sys_t*>(guard);  // the inner decoder's callbacks find it there
   inner->p_module = module_need(inner, "audio decoder", "speex", true);
   if (inner->p_module == nullptr) {
-    ReleaseInner(inner);
+    ReleaseInnerDecoder(inner);
     delete guard;
     dec->p_sys = nullptr;
     return VLC_EGENERIC;
@@ -101,6 +93,6 @@ int OpenSpeexFlushGuard(vlc_object_t* object) {
 void CloseSpeexFlushGuard(vlc_object_t* object) {
   auto* dec = reinterpret_cast<decoder_t*>(object);
   Guard* guard = GuardOf(dec);
-  ReleaseInner(guard->inner);
+  ReleaseInnerDecoder(guard->inner);
   delete guard;
 }

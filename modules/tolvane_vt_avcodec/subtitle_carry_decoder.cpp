@@ -26,6 +26,7 @@
 #include <vlc_modules.h>
 #include <vlc_subpicture.h>
 
+#include "modules/tolvane_vt_avcodec/inner_decoder.h"
 #include "modules/tolvane_vt_avcodec/subtitle_carry.h"
 #include "modules/tolvane_vt_avcodec/subtitle_carry_decoder.h"
 
@@ -193,22 +194,13 @@ void Flush(decoder_t* dec) {
   carry->wake.notify_all();
 }
 
-void ReleaseInner(decoder_t* inner) {
-  if (inner->p_module != nullptr) module_unneed(inner, inner->p_module);
-  es_format_Clean(&inner->fmt_in);
-  es_format_Clean(&inner->fmt_out);
-  vlc_object_release(inner);
-}
-
 }  // namespace
 
 int OpenSubtitleCarry(vlc_object_t* object) {
   auto* dec = reinterpret_cast<decoder_t*>(object);
   if (dec->fmt_in.i_codec != VLC_CODEC_SUBT) return VLC_EGENERIC;
-  auto* inner = static_cast<decoder_t*>(vlc_object_create(dec, sizeof(decoder_t)));
+  decoder_t* inner = NewInnerDecoder(dec, SPU_ES);
   if (inner == nullptr) return VLC_ENOMEM;
-  es_format_Copy(&inner->fmt_in, &dec->fmt_in);
-  es_format_Init(&inner->fmt_out, SPU_ES, 0);
   inner->pf_spu_buffer_new = InnerNewSubpicture;
   inner->pf_queue_sub = InnerQueueSubpicture;
   inner->pf_get_attachments = InnerAttachments;
@@ -216,14 +208,14 @@ int OpenSubtitleCarry(vlc_object_t* object) {
   inner->pf_get_display_rate = InnerDisplayRate;
   auto* carry = new (std::nothrow) Carry;
   if (carry == nullptr) {
-    ReleaseInner(inner);
+    ReleaseInnerDecoder(inner);
     return VLC_ENOMEM;
   }
   carry->inner = inner;
   dec->p_sys = reinterpret_cast<decoder_sys_t*>(carry);  // the inner decoder's callbacks find it there
   inner->p_module = module_need(inner, "spu decoder", "subsdec", true);
   if (inner->p_module == nullptr) {
-    ReleaseInner(inner);
+    ReleaseInnerDecoder(inner);
     delete carry;
     dec->p_sys = nullptr;
     return VLC_EGENERIC;
@@ -231,7 +223,7 @@ int OpenSubtitleCarry(vlc_object_t* object) {
   try {
     carry->thread = std::thread(QueueLoop, dec);
   } catch (const std::system_error&) {
-    ReleaseInner(inner);
+    ReleaseInnerDecoder(inner);
     delete carry;
     dec->p_sys = nullptr;
     return VLC_EGENERIC;
@@ -254,6 +246,6 @@ void CloseSubtitleCarry(vlc_object_t* object) {
   carry->thread.join();  // a queueing in progress ends: the owner stops waiting when it goes
   DeleteAll(carry->pending);
   DeleteAll(carry->captured);
-  ReleaseInner(carry->inner);
+  ReleaseInnerDecoder(carry->inner);
   delete carry;
 }

@@ -19,6 +19,7 @@
 #include "playback/metal_playback_testing.h"
 #include "tests/app/root_pass_fixture.h"
 #include "tests/support/generated_media.h"
+#include "tests/support/picture_file.h"
 #include "tests/support/process.h"
 
 // Last: its macros clash with the names above.
@@ -187,16 +188,10 @@ TEST_F(RootSeek, AfterTheEndTheArrowMovesThePictureWithTheLabelAndTheSnapshotIsT
   const uint32_t shown = Centre(root);
   PushKey(root, SDLK_F12);
   const fs::path snapshot = clip.parent_path() / "seconds.mkv_snapshot1.jpg";
-  std::string pixel;
-  ASSERT_TRUE(PassUntil(root, [&] {
-    if (!fs::exists(snapshot)) return false;
-    const test::ProcessResult read = test::RunProcess(
-        {"convert", snapshot.string(), "-gravity", "center", "-crop", "1x1+0+0", "-depth", "8", "rgb:-"});
-    pixel = read.output;
-    return read.exit_code == 0 && pixel.size() == 3;
-  })) << "no snapshot was saved";
-  const uint32_t saved = static_cast<uint32_t>(static_cast<uint8_t>(pixel[0])) << 16 |
-                         static_cast<uint32_t>(static_cast<uint8_t>(pixel[1])) << 8 | static_cast<uint8_t>(pixel[2]);
+  std::optional<uint32_t> pixel;
+  ASSERT_TRUE(PassUntil(root, [&] { return (pixel = test::CentrePixelOfPicture(snapshot)).has_value(); }))
+      << "no snapshot was saved";
+  const uint32_t saved = *pixel;
   EXPECT_EQ(SecondOf(saved), SecondOf(shown)) << std::hex << "saved 0x" << saved << ", shown 0x" << shown;
   root.Shutdown();
 }

@@ -2,26 +2,21 @@
 // beside the clip, decodable, with the frame's colours, and an earlier snapshot stays.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "app/snapshot.h"
 #include "playback/metal_playback.h"
 #include "tests/app/open_road_fixture.h"
 #include "tests/playback/video/video_frames.h"
-#include "tests/support/process.h"
+#include "tests/support/picture_file.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
 using namespace open_road_test;
-
-// The pixel at the picture's centre, decoded by ImageMagick: R, G, B.
-std::string CentrePixel(const fs::path& jpeg) {
-  return test::RunProcess({"convert", jpeg.string(), "-gravity", "center", "-crop", "1x1+0+0", "-depth", "8",
-                           "rgb:-"})
-      .output;
-}
 
 TEST(SnapshotPlayback, WithSnapShotDestEachSnapshotIsANewJpegBesideTheClipWithTheFramesColours) {
   test::TempDir dir;
@@ -55,11 +50,11 @@ TEST(SnapshotPlayback, WithSnapShotDestEachSnapshotIsANewJpegBesideTheClipWithTh
   for (const char* name : {"czerwony film.mp4_snapshot1.jpg", "czerwony film.mp4_snapshot2.jpg"}) {
     const fs::path shot = dir.path() / name;
     ASSERT_TRUE(fs::is_regular_file(shot)) << name;
-    const std::string rgb = CentrePixel(shot);
-    ASSERT_EQ(rgb.size(), 3u) << name;
-    EXPECT_GT(static_cast<uint8_t>(rgb[0]), 200) << name;
-    EXPECT_LT(static_cast<uint8_t>(rgb[1]), 60) << name;
-    EXPECT_LT(static_cast<uint8_t>(rgb[2]), 60) << name;
+    const std::optional<uint32_t> rgb = test::CentrePixelOfPicture(shot);
+    ASSERT_TRUE(rgb.has_value()) << name;
+    EXPECT_GT(*rgb >> 16 & 0xFF, 200u) << name;
+    EXPECT_LT(*rgb >> 8 & 0xFF, 60u) << name;
+    EXPECT_LT(*rgb & 0xFF, 60u) << name;
   }
 }
 

@@ -8,7 +8,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -35,8 +34,7 @@ class TolvaneDecoderCheck : public ::testing::Test {
  protected:
   // In Polish, the texts below.
   std::unique_ptr<test::TolvaneRun> Start(std::vector<std::string> arguments) {
-    fs::create_directories(home_.settings_folder());
-    std::ofstream(home_.settings_folder() / "SettingsX.ini") << "[General]\r\nSelLang=Polski\r\n";
+    home_.WritePolishSettings();
     window_.clear();
     return test::StartWithMainWindow(home_, std::move(arguments), window_);
   }

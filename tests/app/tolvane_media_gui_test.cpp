@@ -26,6 +26,7 @@
 #include "tests/support/fake_server.h"
 #include "tests/support/generated_media.h"
 #include "tests/support/private_xvfb.h"
+#include "tests/support/picture_file.h"
 #include "tests/support/process.h"
 #include "tests/support/temp_dir.h"
 
@@ -120,10 +121,7 @@ class TolvaneMedia : public ::testing::Test {
   bool ChooseRow(const std::string& row) const {
     return test::ClickNode(window_, row) && WaitUntil([&] { return !test::FindNode(window_, row); });
   }
-  void WritePolishSettings(const std::string& more = {}) const {
-    fs::create_directories(home_.settings_folder());
-    std::ofstream(home_.settings_folder() / "SettingsX.ini") << "[General]\r\nSelLang=Polski\r\n" << more;
-  }
+  void WritePolishSettings(const std::string& more = {}) const { home_.WritePolishSettings(more); }
   // The pointer moved over the picture, which brings the panels in.
   void WakePanels() const {
     const auto geometry = test::GeometryOf(window_);
@@ -450,16 +448,10 @@ TEST_F(TolvaneMedia, APausedClickOnTheTimelineAfterItsPreviewShowsThePictureOfTh
 
   Key("F12");
   const fs::path snapshot = media.path() / "kolory.mkv_snapshot1.jpg";
-  std::string pixel;
-  ASSERT_TRUE(WaitUntil([&] {
-    if (!fs::exists(snapshot)) return false;
-    const test::ProcessResult read = test::RunProcess(
-        {"convert", snapshot.string(), "-gravity", "center", "-crop", "1x1+0+0", "-depth", "8", "rgb:-"});
-    pixel = read.output;
-    return read.exit_code == 0 && pixel.size() == 3;
-  })) << "no snapshot was saved";
-  const uint32_t saved = static_cast<uint32_t>(static_cast<uint8_t>(pixel[0])) << 16 |
-                         static_cast<uint32_t>(static_cast<uint8_t>(pixel[1])) << 8 | static_cast<uint8_t>(pixel[2]);
+  std::optional<uint32_t> pixel;
+  ASSERT_TRUE(WaitUntil([&] { return (pixel = test::CentrePixelOfPicture(snapshot)).has_value(); }))
+      << "no snapshot was saved";
+  const uint32_t saved = *pixel;
   EXPECT_TRUE(Bluish(saved)) << std::hex << "the snapshot is 0x" << saved;
 
   run->Terminate();

@@ -66,8 +66,7 @@ bool Bluish(uint32_t rgb) { return (rgb >> 16 & 0xFF) < 80 && (rgb >> 8 & 0xFF) 
 class TolvanePassword : public ::testing::Test {
  protected:
   std::unique_ptr<test::TolvaneRun> Start(std::vector<std::string> arguments) {
-    fs::create_directories(home_.settings_folder());
-    std::ofstream(home_.settings_folder() / "SettingsX.ini") << "[General]\r\nSelLang=Polski\r\n";
+    home_.WritePolishSettings();
     return test::StartWithMainWindow(home_, std::move(arguments), window_);
   }
   void Activate() const { test::RunProcess({"xdotool", "windowactivate", "--sync", window_}); }

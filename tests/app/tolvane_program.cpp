@@ -65,6 +65,11 @@ TolvaneHome::TolvaneHome() {
 
 TolvaneHome::~TolvaneHome() = default;
 
+void TolvaneHome::WritePolishSettings(const std::string& more) const {
+  std::filesystem::create_directories(settings_folder());
+  std::ofstream(settings_folder() / "SettingsX.ini") << "[General]\r\nSelLang=Polski\r\n" << more;
+}
+
 std::vector<std::string> TolvaneHome::Environment() const {
   const std::pair<std::string, std::string> own[] = {
       {"HOME", path().string()},

@@ -59,6 +59,9 @@ class TolvaneHome {
   // The --config-dir folder and the settings folder inside it.
   std::filesystem::path config_dir() const { return dir_.path() / "cfg"; }
   std::filesystem::path settings_folder() const { return config_dir() / "Tolvane"; }
+  // A settings file that chooses Polish, so the program's own texts show whatever the locale,
+  // and `more` lines of its [General] section.
+  void WritePolishSettings(const std::string& more = {}) const;
   // The environment for the program: this process's with the variables above replaced, and
   // the link and voice service bases on a dead loopback port unless this process names them.
   std::vector<std::string> Environment() const;

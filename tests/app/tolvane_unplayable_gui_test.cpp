@@ -6,7 +6,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -30,8 +29,7 @@ class TolvaneUnplayable : public ::testing::Test {
  protected:
   // In Polish, the texts below.
   std::unique_ptr<test::TolvaneRun> Start(std::vector<std::string> arguments) {
-    fs::create_directories(home_.settings_folder());
-    std::ofstream(home_.settings_folder() / "SettingsX.ini") << "[General]\r\nSelLang=Polski\r\n";
+    home_.WritePolishSettings();
     window_.clear();
     return test::StartWithMainWindow(home_, std::move(arguments), window_);
   }

@@ -1,0 +1,12 @@
+// A decoder of the playback core loaded inside one of ours, which wraps it: made as a child of
+// the outer decoder with the same input format, and released with all it holds.
+#pragma once
+
+#include <vlc_common.h>
+#include <vlc_codec.h>
+
+// A new, module-less decoder object with the outer decoder's input format and an empty output
+// format of `category` (AUDIO_ES, SPU_ES...); null when out of memory.
+decoder_t* NewInnerDecoder(decoder_t* outer, int category);
+// Unloads its module, if any, and frees it with its formats and description.
+void ReleaseInnerDecoder(decoder_t* inner);
