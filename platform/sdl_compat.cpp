@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string_view>
+#include <vector>
 
 #include "platform/locale_free_number.h"
 
@@ -19,6 +20,16 @@
 namespace tl::sdlcompat {
 
 bool IsMainThread() { return syscall(SYS_gettid) == getpid(); }
+
+void SetEventFilterKeepingQueue(EventFilter filter, void* data) {
+  std::vector<SDL_Event> queued;
+  SDL_Event event;
+  while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) queued.push_back(event);
+  SDL_SetEventFilter(filter, data);
+  if (!queued.empty()) {
+    SDL_PeepEvents(queued.data(), static_cast<int>(queued.size()), SDL_ADDEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+  }
+}
 
 bool PushWindowCloseRequested(SDL_Window* window) {
   if (window == nullptr) return false;

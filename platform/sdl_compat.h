@@ -69,6 +69,11 @@ void StopTextInput(SDL_Window* window);
 // window. Called once after SDL video started, so that text input begins off as in SDL3.
 void StopStartupTextInput();
 
+// SDL_SetEventFilter, keeping the events already queued: SDL discards them when a filter is
+// set, and a key press or a drop that came in just then would be lost.
+using EventFilter = int (*)(void* data, SDL_Event* event);
+void SetEventFilterKeepingQueue(EventFilter filter, void* data);
+
 // SDL_CaptureMouse; false (SDL's error text set) when SDL refused. SDL2 refuses to capture
 // while no window of the program has keyboard focus, which a bare X server without a window
 // manager never gives: a drag then cannot leave a window that does not know the keyboard,

@@ -6,6 +6,8 @@
 #include <set>
 #include <vector>
 
+#include "platform/sdl_compat.h"
+
 // Last: it brings Xlib, whose macros (None, Bool, Status) nothing above should see.
 #include <SDL_syswm.h>
 #include <X11/XF86keysym.h>
@@ -117,14 +119,7 @@ void TellMediaPlayAndPauseApart() {
   if (SDL_GetEventFilter(&current, &currentData) == SDL_TRUE && current == Filter) return;
   keys.previous = current;
   keys.previousData = currentData;
-  // SDL discards the queue when a filter is set: it is taken out and put back.
-  std::vector<SDL_Event> queued;
-  SDL_Event event;
-  while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) queued.push_back(event);
-  SDL_SetEventFilter(Filter, nullptr);
-  if (!queued.empty()) {
-    SDL_PeepEvents(queued.data(), static_cast<int>(queued.size()), SDL_ADDEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
-  }
+  SetEventFilterKeepingQueue(Filter, nullptr);
   SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
 }
 

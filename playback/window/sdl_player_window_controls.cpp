@@ -44,18 +44,6 @@ int Filter(void*, SDL_Event* event) {
   return previous != nullptr ? previous(previousData, event) : 1;
 }
 
-// SDL discards every queued event when a filter is set; a key press or a drop that came in
-// while a player window was opening would be lost, so the queue is taken out and put back.
-void SetFilterKeepingQueue() {
-  std::vector<SDL_Event> queued;
-  SDL_Event event;
-  while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) queued.push_back(event);
-  SDL_SetEventFilter(Filter, nullptr);
-  if (!queued.empty()) {
-    SDL_PeepEvents(queued.data(), static_cast<int>(queued.size()), SDL_ADDEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
-  }
-}
-
 bool Contains(const ContentRect& r, float x, float y) {
   return x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h;
 }
@@ -95,7 +83,7 @@ TLPlayerWindowControls::TLPlayerWindowControls(SDL_Window* player) : player_(pla
   if (SDL_GetEventFilter(&current, &currentData) == SDL_FALSE || current != Filter) {
     chain.previous = current;
     chain.previousData = currentData;
-    SetFilterKeepingQueue();
+    tl::sdlcompat::SetEventFilterKeepingQueue(Filter, nullptr);
   }
   chain.controls.push_back(this);
 }
