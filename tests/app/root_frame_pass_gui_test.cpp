@@ -35,6 +35,18 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
+// The address dialog's window while it shows; null before.
+SDL_Window* ShownUrlWindow() {
+  for (uint32_t id = 1; id < 64; ++id) {
+    SDL_Window* window = SDL_GetWindowFromID(id);
+    if (window != nullptr && std::string(SDL_GetWindowTitle(window)).ends_with("URL") &&
+        (SDL_GetWindowFlags(window) & SDL_WINDOW_SHOWN) != 0) {
+      return window;
+    }
+  }
+  return nullptr;
+}
+
 class RootFramePass : public test::RootPassTest {
  protected:
   // A location dropped on the main window, as the window system delivers it.
@@ -391,22 +403,12 @@ TEST_F(RootFramePass, PastingTextThatIsNoUtf8IntoTheAddressFieldDoesNotEndThePro
   const auto clip = test::GeneratedMedia("root_pass_clip.mkv", {"-f", "lavfi", "-i", "testsrc2=s=320x180:r=25:d=20",
                                                                "-c:v", "libx264", "-pix_fmt", "yuv420p"});
   tl::app::Root root(Arguments(clip));
-  const auto urlWindow = []() -> SDL_Window* {
-    for (uint32_t id = 1; id < 64; ++id) {
-      SDL_Window* window = SDL_GetWindowFromID(id);
-      if (window != nullptr && std::string(SDL_GetWindowTitle(window)).ends_with("URL") &&
-          (SDL_GetWindowFlags(window) & SDL_WINDOW_SHOWN) != 0) {
-        return window;
-      }
-    }
-    return nullptr;
-  };
   PushKey(root, SDLK_F3);
-  ASSERT_TRUE(PassUntil(root, [&] { return urlWindow() != nullptr; })) << "the address dialog opens";
+  ASSERT_TRUE(PassUntil(root, [&] { return ShownUrlWindow() != nullptr; })) << "the address dialog opens";
   ASSERT_EQ(SDL_SetClipboardText("/m/film\xff.mkv"), 0);
   SDL_Event paste{};
   paste.type = SDL_KEYDOWN;
-  paste.key.windowID = SDL_GetWindowID(urlWindow());
+  paste.key.windowID = SDL_GetWindowID(ShownUrlWindow());
   paste.key.state = SDL_PRESSED;
   paste.key.keysym.sym = SDLK_v;
   paste.key.keysym.scancode = SDL_SCANCODE_V;
@@ -431,13 +433,7 @@ TEST_F(RootFramePass, AnExceptionThatEndsTheFrameLoopStillSavesTheSettingsAndThe
     SDL_Window* url = nullptr;
     PushKey(root, SDLK_F3);
     ASSERT_TRUE(PassUntil(root, [&] {
-      for (uint32_t id = 1; id < 64 && url == nullptr; ++id) {
-        SDL_Window* window = SDL_GetWindowFromID(id);
-        if (window != nullptr && std::string(SDL_GetWindowTitle(window)).ends_with("URL") &&
-            (SDL_GetWindowFlags(window) & SDL_WINDOW_SHOWN) != 0) {
-          url = window;
-        }
-      }
+      url = ShownUrlWindow();
       return url != nullptr && root.ui().focusedEditScene() != nullptr;
     })) << "the address dialog opens with its field";
     SDL_Event text{};
@@ -479,16 +475,7 @@ TEST_F(RootFramePass, APressWhileAnotherProgramHoldsThePointerDoesNotEndTheProgr
   tl::app::Root root(Arguments(clip));
   SDL_Window* url = nullptr;
   PushKey(root, SDLK_F3);
-  ASSERT_TRUE(PassUntil(root, [&] {
-    for (uint32_t id = 1; id < 64 && url == nullptr; ++id) {
-      SDL_Window* window = SDL_GetWindowFromID(id);
-      if (window != nullptr && std::string(SDL_GetWindowTitle(window)).ends_with("URL") &&
-          (SDL_GetWindowFlags(window) & SDL_WINDOW_SHOWN) != 0) {
-        url = window;
-      }
-    }
-    return url != nullptr;
-  })) << "the address dialog opens";
+  ASSERT_TRUE(PassUntil(root, [&] { return (url = ShownUrlWindow()) != nullptr; })) << "the address dialog opens";
   float left = 0, top = 0, right = 0, bottom = 0;
   ASSERT_TRUE(ui::fmx::get_node_bounds(root.ui().urlScene(), tl::url_form::kBtClearHistory, &left, &top, &right,
                                        &bottom));
