@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/app/tolvane_program.h"
 #include "tests/support/process.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/wait.h"
@@ -165,6 +166,13 @@ bool WaitForTyping(const std::string& window) {
   std::filesystem::path file;
   if (!WaitUntil([&] { return !(file = ProbeFileOf(window)).empty(); })) return false;
   return WaitUntil([&] { return ReadAll(file).find("window " + window + " 1 ") != std::string::npos; });
+}
+
+bool UrlDialogTakesTyping() {
+  std::vector<std::string> dialogs;
+  if (!WaitUntil([&] { return !(dialogs = FindWindows("^Tolvane .+URL$", 0)).empty(); })) return false;
+  RunProcess({"xdotool", "windowactivate", "--sync", dialogs.front()});
+  return WaitForTyping(dialogs.front());
 }
 
 bool ClickNode(const std::string& window, const std::string& node, int button) {

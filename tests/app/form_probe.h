@@ -57,6 +57,10 @@ bool ClickNodeNow(const std::string& window, const std::string& node, int button
 // field: keys typed before that are lost, as a user's are.
 bool WaitForTyping(const std::string& window);
 
+// After F3: waits for the address dialog, gives it the focus and waits until it takes typing;
+// false when it never comes.
+bool UrlDialogTakesTyping();
+
 // Where the node lies on the screen while it is shown; nullopt when it is not shown now.
 std::optional<WindowGeometry> NodeOnScreen(const std::string& window, const std::string& node);
 // A screenshot of the node's area while it is shown; nullopt when it is not shown now.

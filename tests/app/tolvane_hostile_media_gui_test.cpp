@@ -144,10 +144,7 @@ TEST_F(TolvaneHostileMedia, AMediaWhoseReadingNeverEndsHoldsNeitherTheQuitNorThe
     ASSERT_FALSE(window_.empty());
     ASSERT_TRUE(Spins(run->pid()));
     Key("F3");
-    std::vector<std::string> dialogs;
-    ASSERT_TRUE(WaitUntil([&] { return !(dialogs = test::FindWindows("^Tolvane .+URL$", 0ms)).empty(); }));
-    test::RunProcess({"xdotool", "windowactivate", "--sync", dialogs.front()});
-    ASSERT_TRUE(test::WaitForTyping(dialogs.front()));
+    ASSERT_TRUE(test::UrlDialogTakesTyping());
     test::RunProcess({"xdotool", "type", "--delay", "20", blue.string()});
     Key("Return");
     EXPECT_TRUE(WaitUntil([&] {

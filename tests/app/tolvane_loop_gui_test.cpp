@@ -320,11 +320,7 @@ TEST_F(TolvaneLoop, AStreamIsReplacedByALocalFileAndItsPlayerLetGo) {
       << "the stream plays";
   Key("F3");
   // The text goes to the dialog once it is there and has the focus.
-  std::vector<std::string> dialogs;
-  ASSERT_TRUE(WaitUntil([&] { return !(dialogs = test::FindWindows("^Tolvane .+URL$", 0ms)).empty(); }))
-      << "F3 opens the address dialog";
-  test::RunProcess({"xdotool", "windowactivate", "--sync", dialogs.front()});
-  ASSERT_TRUE(test::WaitForTyping(dialogs.front()));
+  ASSERT_TRUE(test::UrlDialogTakesTyping()) << "F3 opens the address dialog";
   test::RunProcess({"xdotool", "type", "--delay", "20", local.string()});
   Key("Return");
   EXPECT_TRUE(WaitUntil([&] {

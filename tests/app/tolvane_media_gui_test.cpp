@@ -103,10 +103,7 @@ class TolvaneMedia : public ::testing::Test {
   void ShowUrlDialog() {
     Activate();
     Key("F3");
-    std::vector<std::string> dialogs;
-    ASSERT_TRUE(WaitUntil([&] { return !(dialogs = test::FindWindows("^Tolvane .+URL$", 0ms)).empty(); }));
-    test::RunProcess({"xdotool", "windowactivate", "--sync", dialogs.front()});
-    ASSERT_TRUE(test::WaitForTyping(dialogs.front()));
+    ASSERT_TRUE(test::UrlDialogTakesTyping());
   }
   static bool UrlDialogGone() { return test::FindWindows("^Tolvane .+URL$", 0ms).empty(); }
   // Opens a location from the URL dialog: F3, the text typed over the last address (which

@@ -78,10 +78,7 @@ class TolvanePassword : public ::testing::Test {
   void OpenFromUrlDialog(const std::string& location) {
     Activate();
     Key("F3");
-    std::vector<std::string> dialogs;
-    ASSERT_TRUE(WaitUntil([&] { return !(dialogs = test::FindWindows("^Tolvane .+URL$", 0ms)).empty(); }));
-    test::RunProcess({"xdotool", "windowactivate", "--sync", dialogs.front()});
-    ASSERT_TRUE(test::WaitForTyping(dialogs.front()));
+    ASSERT_TRUE(test::UrlDialogTakesTyping());
     test::RunProcess({"xdotool", "type", "--delay", "20", location});
     Key("Return");
     ASSERT_TRUE(WaitUntil(UrlDialogGone)) << location;
