@@ -67,8 +67,9 @@ TEST_F(TolvaneDecoderCheck, APictureThatBeginsAt12sIsWaitedForAndPlaysOn) {
   EXPECT_TRUE(WaitUntil([&] { return CentreIsBlue() || !Running(*run); })) << "the picture comes";
   ASSERT_TRUE(Running(*run)) << "the program lives";
   EXPECT_TRUE(CentreIsBlue());
-  // Three seconds of the picture on: past 15 s of the film.
-  EXPECT_TRUE(test::TimeLabelMovesOn(window_, 3));
+  // The label shows whole seconds and its first change may come at once: four changes from a
+  // picture that began at 12 s are past 15 s of the film.
+  EXPECT_TRUE(test::TimeLabelMovesOn(window_, 4));
   ASSERT_TRUE(Running(*run));
   run->Terminate();
   ASSERT_EQ(run->WaitExit(), 0);
