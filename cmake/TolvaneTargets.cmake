@@ -132,7 +132,7 @@ endfunction()
 #                 [USES_TERMINAL] COMMENT text)
 # The run target NAME of the libFuzzer sub-project in the calling fragment's fuzz/ folder,
 # whose program is tl_NAME: it configures and builds the sub-project with clang apart from
-# this build (in <build>/NAME with "-" for "_"), then fuzzes for about a minute from its
+# this build (in <build>/NAME with "-" for "_"), then fuzzes for TL_FUZZ_SECONDS from its
 # own corpus and the seed folders. New crashes land in that folder's artifacts/; kept as
 # fixtures, the replay tests run them every time. The `fuzz` target runs every NAME.
 # Any one allocation over 2 GB is a finding; the whole process may grow to RSS_LIMIT_MB
@@ -149,7 +149,7 @@ function(tl_add_fuzz_run name)
   if(NOT ARG_RSS_LIMIT_MB)
     set(ARG_RSS_LIMIT_MB 2048)
   endif()
-  set(options -max_total_time=60 -timeout=10 -rss_limit_mb=${ARG_RSS_LIMIT_MB} -malloc_limit_mb=2048
+  set(options -max_total_time=${TL_FUZZ_SECONDS} -timeout=10 -rss_limit_mb=${ARG_RSS_LIMIT_MB} -malloc_limit_mb=2048
               -max_len=${ARG_MAX_LEN})
   if(ARG_DICT)
     list(APPEND options -dict=${ARG_DICT})
@@ -158,10 +158,17 @@ function(tl_add_fuzz_run name)
   if(ARG_USES_TERMINAL)
     set(terminal USES_TERMINAL)
   endif()
+  # The sub-projects compile through ccache like the main build, so a second run only fuzzes.
+  set(launcher)
+  set(build_env)
+  if(CCACHE_PROGRAM)
+    set(launcher -DCMAKE_CXX_COMPILER_LAUNCHER=${CCACHE_PROGRAM})
+    set(build_env ${CMAKE_COMMAND} -E env CCACHE_BASEDIR=${CMAKE_SOURCE_DIR} CCACHE_NOHASHDIR=true)
+  endif()
   add_custom_target(${name}
     COMMAND ${CMAKE_COMMAND} -S ${CMAKE_CURRENT_LIST_DIR}/fuzz -B ${dir} -G Ninja
-            -DCMAKE_CXX_COMPILER=${TL_CLANGXX} -DTL_SOURCE_DIR=${CMAKE_SOURCE_DIR}
-    COMMAND ${CMAKE_COMMAND} --build ${dir}
+            -DCMAKE_CXX_COMPILER=${TL_CLANGXX} -DTL_SOURCE_DIR=${CMAKE_SOURCE_DIR} ${launcher}
+    COMMAND ${build_env} ${CMAKE_COMMAND} --build ${dir}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}/corpus ${dir}/artifacts
     COMMAND ${dir}/tl_${name} ${options} -artifact_prefix=${dir}/artifacts/ ${dir}/corpus
             ${ARG_SEEDS}

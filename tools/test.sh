@@ -5,8 +5,13 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/tools/setup.sh"
 "$root/tools/build.sh"
-# CI also runs every fuzzer for a bounded time (about a minute each); a crash fails the run.
+# CI also runs every fuzzer for a bounded time; a crash fails the run. They run side by side,
+# a minute each on eight cores or more and in proportion on fewer (never under 15 s), so a
+# small machine spends about as long on them as a large one.
 if [ -n "${CI:-}" ] || [ -n "${TL_FUZZ:-}" ]; then
+  fuzz_seconds=$((60 * $(nproc) / 8))
+  fuzz_seconds=$((fuzz_seconds > 60 ? 60 : fuzz_seconds < 15 ? 15 : fuzz_seconds))
+  cmake -DTL_FUZZ_SECONDS="$fuzz_seconds" "$root/build" >/dev/null
   cmake --build "$root/build" --target fuzz
 fi
 # CI also builds the unit tests once more with AddressSanitizer and UndefinedBehaviorSanitizer
