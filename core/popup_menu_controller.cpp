@@ -99,6 +99,16 @@ void AddRowContent(Node& row, const PopupMenuItem& item, float layer_width, floa
 
 PopupMenuController::PopupMenuController(ui::fmx::Services& services) : services_(services) {}
 
+float PopupMenuController::SubmenuX(float parentX, float parentWidth, float width, float areaWidth) {
+  const float right = parentX + parentWidth - kSubmenuOverlap;
+  const float left = parentX - width + kSubmenuOverlap;
+  if (right + width <= areaWidth) return right;
+  if (left >= 0) return left;
+  const float roomRight = areaWidth - right;
+  const float roomLeft = parentX + kSubmenuOverlap;
+  return roomRight > roomLeft ? std::max(areaWidth - width, 0.0f) : 0.0f;
+}
+
 void PopupMenuController::Open(ui::fmx::PopupMenu menu, float x, float y, float areaWidth, float areaHeight) {
   Close();
   areaWidth_ = areaWidth;
@@ -143,13 +153,11 @@ void PopupMenuController::Select(int layer, int row, bool openSubmenu) {
   Layer submenu;
   submenu.name = item.name;
   submenu.items = item.children;
-  const float wanted_x = target.x + target.width - kSubmenuOverlap;
-  submenu.x = wanted_x;
+  submenu.x = target.x + target.width - kSubmenuOverlap;
   submenu.y = target.y + kPadding + static_cast<float>(row - target.firstRow) * kRowHeight;
-  const float parent_x = target.x;
   Build(submenu);
-  // The scene does not depend on the position, so flipping needs no second build.
-  if (submenu.x < wanted_x) submenu.x = std::max(parent_x - submenu.width + kSubmenuOverlap, 0.0f);
+  // The scene does not depend on the position, so placing it after the build needs no second one.
+  submenu.x = SubmenuX(target.x, target.width, submenu.width, areaWidth_);
   layers_.push_back(std::move(submenu));
 }
 

@@ -61,6 +61,12 @@ class PopupMenuController {
   // Borrowed: measures the row texts and serves every built scene; must outlive this.
   explicit PopupMenuController(ui::fmx::Services& services);
 
+  // The left edge of a submenu `width` wide beside its parent [parentX, parentX +
+  // parentWidth) in an area `areaWidth` wide: on the right, overlapping the parent by
+  // kSubmenuOverlap; else on the left; where neither side has room, on the side with more,
+  // against that side's edge of the area, so that it covers as little of the parent as it can.
+  static float SubmenuX(float parentX, float parentWidth, float width, float areaWidth);
+
   // Replaces whatever is open by the menu's bottom layer at (x, y), kept inside the area.
   void Open(ui::fmx::PopupMenu menu, float x, float y, float areaWidth, float areaHeight);
   void Close();

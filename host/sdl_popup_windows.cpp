@@ -149,13 +149,12 @@ void SdlPopupWindows::Sync() {
 
     Entry& shown = entries_.back();
     if (i > 0 && x > 0 && !shown.flipped) {
-      // Where the window system could not place a submenu on the right of its parent, it
-      // goes to the left, overlapping the parent by 2 design units.
+      // Where the window system moved a submenu on the right of its parent to the left of
+      // where it was asked to go, it goes to the left, overlapping the parent by 2 design
+      // units. (A submenu against the area's right edge may already overlap its parent more.)
       int placedX = 0;
       Require(sdlcompat::GetPopupPosition(shown.window.get(), &placedX, nullptr));
-      int parentWidth = 0;
-      SDL_GetWindowSize(parent, &parentWidth, nullptr);
-      if (placedX < parentWidth - static_cast<int>(std::ceil(4 * s))) {
+      if (placedX < x - static_cast<int>(std::ceil(2 * s))) {
         shown.x = RoundAway(2 * s) - width;
         Require(sdlcompat::SetPopupPosition(shown.window.get(), shown.x, y));
         shown.flipped = true;

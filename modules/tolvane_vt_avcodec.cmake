@@ -1,15 +1,17 @@
 # The decoder plug-in, libtolvane_vt_avcodec_plugin.so: AV1/VP9, the text subtitles with the
-# cue a seek lands in, the decoding threads for very large pictures, Speex audio whose decoder
-# is flushed only once it has decoded, and subtitle files with CR line ends read with LF ones.
+# cue a seek lands in or a track is switched on in, the decoding threads for very large
+# pictures, Speex audio whose decoder is flushed only once it has decoded, and subtitle files
+# with CR line ends read with LF ones.
 tl_add_library(tl_vt_avcodec
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/color_description.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/frame_buffer.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/large_picture_threads.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/line_ends.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/running_cue_reader.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/subtitle_carry.cpp
   LINKS tl_pixel_buffer
-  PKG vlc-plugin libavcodec libavutil)
+  PKG vlc-plugin libavformat libavcodec libavutil)
 target_compile_definitions(tl_vt_avcodec PRIVATE MODULE_STRING="tolvane_vt_avcodec")
 tl_add_vlc_plugin(tolvane_vt_avcodec
   SOURCES
@@ -19,4 +21,4 @@ tl_add_vlc_plugin(tolvane_vt_avcodec
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/speex_flush_guard.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/inner_decoder.cpp
   LINKS tl_vt_avcodec tl_vlc_plugin_support tl_pixel_buffer
-  PKG libavcodec libavutil)
+  PKG libavformat libavcodec libavutil)

@@ -6,7 +6,10 @@
 // target and serial (player variables of our playback layer) tell it. What the inner
 // decoder makes of them waits on a thread of its own until the owner has cleared the old
 // subtitles and the clock runs for the new position, and then goes the usual way, so the
-// cue looks and ends as the core draws it.
+// cue looks and ends as the core draws it. A decoder made while the media plays on (its
+// track switched on) is given no block of a cue already running either: that thread reads
+// the running cue from the file and hands it over the same way, once the core has finished
+// making the decoder (its owner is not ready while the module opens).
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -14,6 +17,8 @@
 #include <condition_variable>
 #include <mutex>
 #include <new>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <system_error>
 #include <thread>
@@ -23,10 +28,13 @@
 #include <vlc_common.h>
 #include <vlc_block.h>
 #include <vlc_codec.h>
+#include <vlc_input.h>
 #include <vlc_modules.h>
 #include <vlc_subpicture.h>
+#include <vlc_url.h>
 
 #include "modules/tolvane_vt_avcodec/inner_decoder.h"
+#include "modules/tolvane_vt_avcodec/running_cue_reader.h"
 #include "modules/tolvane_vt_avcodec/subtitle_carry.h"
 #include "modules/tolvane_vt_avcodec/subtitle_carry_decoder.h"
 
@@ -40,13 +48,27 @@ constexpr char kSeekTime[] = "tl-seek-time";
 constexpr vlc_tick_t kClockSlack = 1500000;
 constexpr std::chrono::milliseconds kClockPoll{10};
 constexpr vlc_tick_t kClockPatience = 2000000;
+// The core announces a track's selection right after it made the track's decoder.
+constexpr std::chrono::seconds kOwnerPatience{5};
+
+// The file and time a decoder made during playback reads its running cue at.
+struct RunningCueRead {
+  std::string path;
+  int stream_index = -1;
+  std::string language;  // as the demuxer named the track's
+  vlc_tick_t time = 0;   // the input's time when the decoder was made
+  vlc_tick_t delay = 0;  // the subtitle delay then
+};
 
 struct Carry {
   decoder_t* inner = nullptr;
-  tl::vlc_plugins::SubtitleCarry cues;  // decoder thread
-  int64_t seek_serial = 0;              // decoder thread: the last seek seen
-  bool capturing = false;               // decoder thread
-  std::vector<subpicture_t*> captured;  // decoder thread
+  // Guards the inner decoder and the fields below, used by the decoder thread and, once,
+  // by the thread reading the running cue.
+  std::mutex decoding;
+  tl::vlc_plugins::SubtitleCarry cues;
+  int64_t seek_serial = 0;  // the last seek seen
+  bool capturing = false;
+  std::vector<subpicture_t*> captured;
 
   std::mutex mutex;  // guards the fields below, shared with the thread
   std::condition_variable wake;
@@ -54,6 +76,9 @@ struct Carry {
   uint64_t generation = 0;  // one per flush
   vlc_tick_t target = 0;
   std::vector<subpicture_t*> pending;
+  std::optional<RunningCueRead> read;
+  bool owner_ready = false;
+  vlc_object_t* input = nullptr;  // while it tells this decoder its events
   std::thread thread;
 };
 
@@ -108,10 +133,90 @@ bool ClockReady(decoder_t* dec, Carry& carry, vlc_tick_t target, uint64_t genera
   }
 }
 
+// Queues the subpictures once the clock is ready for `target` (when given: the clock may
+// still be the old position's), unless a flush came first.
+void Deliver(decoder_t* dec, std::vector<subpicture_t*> batch, std::optional<vlc_tick_t> target,
+             uint64_t generation) {
+  Carry* carry = CarryOf(dec);
+  const bool ready = !target || ClockReady(dec, *carry, *target, generation);
+  for (subpicture_t*& subpicture : batch) {
+    bool current = false;
+    {
+      std::lock_guard check(carry->mutex);
+      current = ready && !carry->quit && carry->generation == generation;
+    }
+    if (current) {
+      decoder_QueueSub(dec, std::exchange(subpicture, nullptr));
+    } else {
+      subpicture_Delete(std::exchange(subpicture, nullptr));
+    }
+  }
+}
+
+// Feeds the inner decoder these cues with what it makes captured; `decoding` held.
+std::vector<subpicture_t*> DecodeAgain(Carry& carry, const std::vector<tl::vlc_plugins::SubtitleCue>& cues) {
+  carry.capturing = true;
+  for (const auto& cue : cues) {
+    block_t* block = block_Alloc(cue.bytes.size());
+    if (block == nullptr) continue;
+    if (!cue.bytes.empty()) std::memcpy(block->p_buffer, cue.bytes.data(), cue.bytes.size());
+    block->i_pts = block->i_dts = cue.start;
+    block->i_length = cue.length;
+    carry.inner->pf_decode(carry.inner, block);
+  }
+  carry.capturing = false;
+  return std::exchange(carry.captured, {});
+}
+
+// The input thread announces the track selected once the core has made its decoder: from
+// then on the owner's services may be used.
+int OnInputEvent(vlc_object_t*, const char*, vlc_value_t, vlc_value_t event, void* data) {
+  if (event.i_int != INPUT_EVENT_ES) return VLC_SUCCESS;
+  Carry* carry = CarryOf(static_cast<decoder_t*>(data));
+  std::lock_guard lock(carry->mutex);
+  carry->owner_ready = true;
+  carry->wake.notify_all();
+  return VLC_SUCCESS;
+}
+
+bool OwnerReady(Carry& carry) {
+  std::unique_lock lock(carry.mutex);
+  return carry.wake.wait_for(lock, kOwnerPatience, [&] { return carry.quit || carry.owner_ready; }) && !carry.quit;
+}
+
+// The cue running when the decoder was made, read from the file and handed over as one a
+// seek lands in; the demuxer's own block of it, should a seek read it, is then dropped.
+std::vector<subpicture_t*> DecodeRunningCue(Carry& carry, const RunningCueRead& read) {
+  std::vector<tl::vlc_plugins::SubtitleCue> found;
+  try {
+    found = tl::vlc_plugins::ReadRunningCues(read.path, read.stream_index, read.language, read.time - read.delay);
+  } catch (const std::bad_alloc&) {
+    return {};
+  }
+  if (found.empty() || !OwnerReady(carry)) return {};
+  std::lock_guard lock(carry.decoding);
+  try {
+    for (const auto& cue : found) carry.cues.Remember(VLC_TS_0 + cue.start, cue.length, cue.bytes);
+    return DecodeAgain(carry, carry.cues.LandIn(VLC_TS_0 + read.time, read.delay));
+  } catch (const std::bad_alloc&) {
+    return {};
+  }
+}
+
 void QueueLoop(decoder_t* dec) {
   Carry* carry = CarryOf(dec);
   std::unique_lock lock(carry->mutex);
   while (!carry->quit) {
+    if (carry->read) {
+      const RunningCueRead read = std::move(*carry->read);
+      carry->read.reset();
+      const uint64_t generation = carry->generation;
+      lock.unlock();
+      // No seek came between: the clock is the one the cue is timed by.
+      Deliver(dec, DecodeRunningCue(*carry, read), std::nullopt, generation);
+      lock.lock();
+      continue;
+    }
     if (carry->pending.empty()) {
       carry->wake.wait(lock);
       continue;
@@ -121,25 +226,14 @@ void QueueLoop(decoder_t* dec) {
     const uint64_t generation = carry->generation;
     const vlc_tick_t target = carry->target;
     lock.unlock();
-    const bool ready = ClockReady(dec, *carry, target, generation);
-    for (subpicture_t*& subpicture : batch) {
-      bool current = false;
-      {
-        std::lock_guard check(carry->mutex);
-        current = ready && !carry->quit && carry->generation == generation;
-      }
-      if (current) {
-        decoder_QueueSub(dec, std::exchange(subpicture, nullptr));
-      } else {
-        subpicture_Delete(std::exchange(subpicture, nullptr));
-      }
-    }
+    Deliver(dec, std::move(batch), target, generation);
     lock.lock();
   }
 }
 
 int Decode(decoder_t* dec, block_t* block) {
   Carry* carry = CarryOf(dec);
+  std::lock_guard lock(carry->decoding);
   if (block != nullptr && (block->i_flags & BLOCK_FLAG_CORRUPTED) == 0) {
     const std::string_view bytes(reinterpret_cast<const char*>(block->p_buffer), block->i_buffer);
     const vlc_tick_t start = block->i_pts > VLC_TS_INVALID ? block->i_pts : block->i_dts;
@@ -158,6 +252,7 @@ int Decode(decoder_t* dec, block_t* block) {
 
 void Flush(decoder_t* dec) {
   Carry* carry = CarryOf(dec);
+  std::unique_lock decoding(carry->decoding);
   if (carry->inner->pf_flush != nullptr) carry->inner->pf_flush(carry->inner);
   {
     std::lock_guard lock(carry->mutex);
@@ -176,22 +271,41 @@ void Flush(decoder_t* dec) {
     return;
   }
   carry->seek_serial = serial;
-  carry->capturing = true;
-  for (const auto& cue : cues) {
-    block_t* block = block_Alloc(cue.bytes.size());
-    if (block == nullptr) continue;
-    if (!cue.bytes.empty()) std::memcpy(block->p_buffer, cue.bytes.data(), cue.bytes.size());
-    block->i_pts = block->i_dts = cue.start;
-    block->i_length = cue.length;
-    carry->inner->pf_decode(carry->inner, block);
-  }
-  carry->capturing = false;
-  if (carry->captured.empty()) return;
+  std::vector<subpicture_t*> again = DecodeAgain(*carry, cues);
+  decoding.unlock();
+  if (again.empty()) return;
   std::lock_guard lock(carry->mutex);
-  carry->pending = std::move(carry->captured);
-  carry->captured.clear();
+  carry->pending = std::move(again);
   carry->target = target;
   carry->wake.notify_all();
+}
+
+// Where a decoder made for a track of a local file while it plays on reads its running cue:
+// the track is the file's stream of the same number, as the core numbers Matroska's tracks.
+// None at the start (the demuxer hands over every cue from there) or for another owner.
+std::optional<RunningCueRead> RunningCueReadFor(decoder_t* dec) {
+  vlc_object_t* parent = dec->obj.parent;
+  if (parent == nullptr || parent->obj.object_type == nullptr || std::strcmp(parent->obj.object_type, "input") != 0) {
+    return std::nullopt;
+  }
+  auto* input = reinterpret_cast<input_thread_t*>(parent);
+  const vlc_tick_t time = var_GetInteger(input, "time");
+  if (time <= 0 || dec->fmt_in.i_id < 0) return std::nullopt;
+  input_item_t* item = input_GetItem(input);
+  char* uri = item != nullptr ? input_item_GetURI(item) : nullptr;
+  char* path = uri != nullptr ? vlc_uri2path(uri) : nullptr;
+  free(uri);
+  if (path == nullptr) return std::nullopt;
+  std::optional<RunningCueRead> read;
+  try {
+    const char* language = dec->fmt_in.psz_language;
+    read = RunningCueRead{path, dec->fmt_in.i_id, language != nullptr ? language : "", time,
+                          var_InheritInteger(dec, "spu-delay")};
+  } catch (const std::bad_alloc&) {
+    // Not read: the screen waits for the next cue, as the core alone would have it.
+  }
+  free(path);
+  return read;
 }
 
 }  // namespace
@@ -212,6 +326,7 @@ int OpenSubtitleCarry(vlc_object_t* object) {
     return VLC_ENOMEM;
   }
   carry->inner = inner;
+  carry->read = RunningCueReadFor(dec);
   dec->p_sys = reinterpret_cast<decoder_sys_t*>(carry);  // the inner decoder's callbacks find it there
   inner->p_module = module_need(inner, "spu decoder", "subsdec", true);
   if (inner->p_module == nullptr) {
@@ -232,12 +347,17 @@ int OpenSubtitleCarry(vlc_object_t* object) {
   es_format_Copy(&dec->fmt_out, &inner->fmt_out);
   dec->pf_decode = Decode;
   dec->pf_flush = Flush;
+  if (carry->read) {
+    carry->input = dec->obj.parent;
+    var_AddCallback(carry->input, "intf-event", OnInputEvent, dec);
+  }
   return VLC_SUCCESS;
 }
 
 void CloseSubtitleCarry(vlc_object_t* object) {
   auto* dec = reinterpret_cast<decoder_t*>(object);
   Carry* carry = CarryOf(dec);
+  if (carry->input != nullptr) var_DelCallback(carry->input, "intf-event", OnInputEvent, dec);
   {
     std::lock_guard lock(carry->mutex);
     carry->quit = true;

@@ -387,6 +387,28 @@ TEST_F(PopupMenuControllerTest, HoverOpensSubmenusBesideTheirRowAndFlipsThemWhen
   EXPECT_EQ(L(0).highlight, 2);
 }
 
+// A submenu beside its parent, in the area the scale leaves (1280 pixels at scale 2 are
+// 640 units): on the right, else on the left, else on the roomier side against the area's
+// edge, covering as little of the parent as it can.
+TEST(PopupSubmenuPlacement, BesideTheParentOnTheSideWithRoomElseOnTheRoomierOne) {
+  struct Case {
+    float parentX, parentWidth, width, areaWidth, x;
+    const char* what;
+  };
+  const Case cases[] = {
+      {100, 220, 220, 1000, 318, "room on the right"},
+      {780, 220, 220, 1000, 562, "no room on the right: on the left"},
+      {0, 297, 220, 640, 295, "at scale 2, a menu at the left edge: on the right"},
+      {343, 297, 220, 640, 125, "at scale 2, a menu at the right edge: on the left"},
+      {150, 297, 220, 640, 420, "no room either side, more on the right: against the right edge"},
+      {200, 297, 220, 640, 0, "no room either side, more on the left: against the left edge"},
+      {0, 220, 700, 640, 0, "wider than the area: at its left edge"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(PopupMenuController::SubmenuX(c.parentX, c.parentWidth, c.width, c.areaWidth), c.x) << c.what;
+  }
+}
+
 TEST_F(PopupMenuControllerTest, SelectScrollsTheRowIntoViewAndKeepsAnOpenSubmenu) {
   std::vector<PopupMenuItem> items = Plain(30);
   items[12] = Submenu("MSub", Plain(2));

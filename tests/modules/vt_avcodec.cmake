@@ -9,4 +9,5 @@ tl_add_test(tl_vt_avcodec_integration_tests LABEL integration
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/vt_avcodec_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/frame_recorder.cpp
-  LINKS tl_vlc_test_player tl_pixel_buffer)
+    ${CMAKE_CURRENT_LIST_DIR}/running_cue_reader_test.cpp
+  LINKS tl_vlc_test_player tl_pixel_buffer tl_vt_avcodec)
