@@ -16,6 +16,7 @@ tl_add_library(tl_app_startup
     ${CMAKE_CURRENT_LIST_DIR}/redraw_gate.cpp
     ${CMAKE_CURRENT_LIST_DIR}/pass_pacing.cpp
     ${CMAKE_CURRENT_LIST_DIR}/steady_aspect.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/start_trace.cpp
   LINKS tl_core_shared tl_core_playback tl_core_playlists tl_host_window_helpers tl_text_primitives
   PKG sdl2)
 

@@ -218,6 +218,7 @@ void Root::DrawWhenChanged(bool hadEvents) {
   passView_ = view;
   if (!redrawGate_.ShouldDraw(sdlcompat::TicksMs(), view)) return;
   DrawAllWindows();
+  if (drawnPasses_ == 0) MarkStartStep("first pass drawn");
   ++drawnPasses_;
 }
 
