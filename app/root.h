@@ -250,6 +250,7 @@ class Root : private RootFeedback,
   void ShowClockWithoutMedia();
   void AnimateOverlayPanels();
   void AdvanceCountdown();
+  void SettlePluginWarmUp();
   void DrawWhenChanged(bool hadEvents);
   // Between passes: waits for an event or the next thing due (pass_pacing.h).
   void RestUntilWork();
@@ -432,7 +433,8 @@ class Root : private RootFeedback,
   const uint32_t wakeEvent_ = SDL_RegisterEvents(1);
   // The playback library's plug-ins load while the windows and forms are made (after SDL's
   // own libraries, which would otherwise wait for the library loader behind them).
-  const vlc_lib::PluginWarmUp pluginWarmUp_;
+  vlc_lib::PluginWarmUp pluginWarmUp_;
+  bool warmUpSettled_ = false;  // the plug-ins loaded ahead were kept or let go
   player::platform::SdlPlaybackInhibition inhibition_;
   bool inhibitionKnown_ = inhibition_.SetInhibited(false);
   bool inhibitionOn_ = false;
