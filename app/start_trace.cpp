@@ -32,6 +32,16 @@ double ProcessStartMs() {
   return static_cast<double>(start) * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
+// Resident memory now, in kB; 0 when unreadable.
+long ResidentKb() {
+  std::FILE* statm = std::fopen("/proc/self/statm", "r");
+  if (statm == nullptr) return 0;
+  long size = 0, resident = 0;
+  const bool read = std::fscanf(statm, "%ld %ld", &size, &resident) == 2;
+  std::fclose(statm);
+  return read ? resident * (sysconf(_SC_PAGESIZE) / 1024) : 0;
+}
+
 }  // namespace
 
 void MarkStartStep(const char* step) {
@@ -43,7 +53,7 @@ void MarkStartStep(const char* step) {
   const double nowMs = static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
   std::FILE* out = std::fopen(file, "a");
   if (out == nullptr) return;
-  std::fprintf(out, "%.1f %s\n", nowMs - startMs, step);
+  std::fprintf(out, "%.1f %s %ld\n", nowMs - startMs, step, ResidentKb());
   std::fclose(out);
 }
 

@@ -1,6 +1,6 @@
 // A timeline of the start-up for measuring it: when the environment variable
-// TOLVANE_START_TRACE names a file, each mark appends "<ms since the process began> <step>"
-// to it. Without the variable a mark costs one look at the environment.
+// TOLVANE_START_TRACE names a file, each mark appends "<ms since the process began> <step>
+// <resident kB>" to it. Without the variable a mark costs one look at the environment.
 #pragma once
 
 namespace tl::app {
