@@ -16,6 +16,7 @@ tl_add_library(tl_app_startup
     ${CMAKE_CURRENT_LIST_DIR}/redraw_gate.cpp
     ${CMAKE_CURRENT_LIST_DIR}/pass_pacing.cpp
     ${CMAKE_CURRENT_LIST_DIR}/steady_aspect.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/start_trace.cpp
   LINKS tl_core_shared tl_core_playback tl_core_playlists tl_host_window_helpers tl_text_primitives
   PKG sdl2)
 
@@ -57,5 +58,19 @@ set_target_properties(TolvaneX PROPERTIES
   RUNTIME_OUTPUT_DIRECTORY ${TL_APP_MACOS_DIR}
   BUILD_RPATH "\$ORIGIN/../Frameworks"
   INSTALL_RPATH "\$ORIGIN/../Frameworks")
-# The bundle is whole whenever the program is: plug-ins, assets and the library additions.
-add_dependencies(TolvaneX tl_assets tolvane_cvpx_plugin tolvane_vt_avcodec_plugin tolvane_viz_tap_plugin)
+# The plug-in folder's cache of what each plug-in offers. Without it the playback library
+# loads every plug-in of the folder with its libraries (the whole codec library among them)
+# to read that, and keeps them loaded while any instance lives: 7 MB resident with nothing
+# open. A plug-in rebuilt after its entry is loaded as before until the cache is made again.
+pkg_get_variable(TL_VLC_LIBDIR libvlc libdir)
+find_program(TL_VLC_CACHE_GEN vlc-cache-gen HINTS ${TL_VLC_LIBDIR}/vlc REQUIRED)
+add_custom_command(OUTPUT ${TL_APP_PLUGINS_DIR}/plugins.dat
+  COMMAND ${TL_VLC_CACHE_GEN} ${TL_APP_PLUGINS_DIR}
+  DEPENDS tolvane_cvpx_plugin tolvane_vt_avcodec_plugin tolvane_viz_tap_plugin
+  COMMENT "Plug-in cache of the application folder"
+  VERBATIM)
+add_custom_target(tl_plugin_cache DEPENDS ${TL_APP_PLUGINS_DIR}/plugins.dat)
+# The bundle is whole whenever the program is: plug-ins, their cache, assets and the library
+# additions.
+add_dependencies(TolvaneX tl_assets tolvane_cvpx_plugin tolvane_vt_avcodec_plugin tolvane_viz_tap_plugin
+                 tl_plugin_cache)

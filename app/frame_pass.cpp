@@ -48,9 +48,18 @@ void Root::FramePass() {
   preview_.Poll(loop_.previewRequest, mainHost_.backend());  // 29. timeline preview
   UpdateSeekHint();         //     and seek hint
   AdvanceCountdown();       // 30. after-playback countdown
+  SettlePluginWarmUp();
   ui_.updatePlaybackCursor(state_.osd, false);  // 31. cursor
   DrawWhenChanged(hadEvents);  // 32, 33. drawing
   if (probe_) RecordProbe();
+}
+
+// Once the warm-up ended: the plug-ins it loaded ahead serve the start's open; when nothing
+// was opened or is opening, they are resident memory for nothing (an open loads its own).
+void Root::SettlePluginWarmUp() {
+  if (warmUpSettled_ || !pluginWarmUp_.Ready()) return;
+  warmUpSettled_ = true;
+  if (!currentPlayback() && !opener_.probing()) pluginWarmUp_.LetPluginsGo();
 }
 
 void Root::ExpireStatusText() {
@@ -218,6 +227,7 @@ void Root::DrawWhenChanged(bool hadEvents) {
   passView_ = view;
   if (!redrawGate_.ShouldDraw(sdlcompat::TicksMs(), view)) return;
   DrawAllWindows();
+  if (drawnPasses_ == 0) MarkStartStep("first pass drawn");
   ++drawnPasses_;
 }
 

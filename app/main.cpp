@@ -12,6 +12,7 @@
 
 #include "app/last_word.h"
 #include "app/run.h"
+#include "app/start_trace.h"
 #include "platform/sdl_compat_desktop.h"
 
 namespace {
@@ -32,6 +33,7 @@ void ShowFailure(const char* text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  tl::app::MarkStartStep("main");
   // Pictures and decoder buffers are mapped each on its own and go back to the system when
   // freed. glibc's own threshold rises to the size of the first such block freed, after which
   // the next ones stay in its heaps: about 15 MB more resident memory at 1080p.

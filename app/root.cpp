@@ -200,10 +200,13 @@ Root::Root(const CommandLine& commandLine)
   WireMediaMenu();
   WireOpenRoad();
   WirePlaybackHost();
+  MarkStartStep("hosts");
   OpenStartupMedia();
+  MarkStartStep("open requested");
   running_ = true;
   WireDialogsAndSnapshots();
   WireMenuBar();
+  MarkStartStep("wired");
 }
 
 Root::~Root() = default;

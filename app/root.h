@@ -38,6 +38,7 @@
 #include "app/root_callbacks.h"
 #include "app/root_feedback.h"
 #include "app/snapshot.h"
+#include "app/start_trace.h"
 #include "app/stopping_remote_players.h"
 #include "app/test_probe.h"
 #include "app/ui_language_command.h"
@@ -249,6 +250,7 @@ class Root : private RootFeedback,
   void ShowClockWithoutMedia();
   void AnimateOverlayPanels();
   void AdvanceCountdown();
+  void SettlePluginWarmUp();
   void DrawWhenChanged(bool hadEvents);
   // Between passes: waits for an event or the next thing due (pass_pacing.h).
   void RestUntilWork();
@@ -425,12 +427,14 @@ class Root : private RootFeedback,
   std::future<std::shared_ptr<tl::skia::FontManager>> fontsLoading_ =
       std::async(std::launch::async, [assets = folders_.assets] { return tl::platform::makeSystemFontManager(assets); });
   SdlVideo sdlVideo_;
+  StartStep sdlStep_{"sdl"};
   // The event a playback's new picture, subtitle, end or failure pushes from the library's
   // thread to end the loop's rest; (uint32_t)-1 when SDL had none left to give.
   const uint32_t wakeEvent_ = SDL_RegisterEvents(1);
   // The playback library's plug-ins load while the windows and forms are made (after SDL's
   // own libraries, which would otherwise wait for the library loader behind them).
-  const vlc_lib::PluginWarmUp pluginWarmUp_;
+  vlc_lib::PluginWarmUp pluginWarmUp_;
+  bool warmUpSettled_ = false;  // the plug-ins loaded ahead were kept or let go
   player::platform::SdlPlaybackInhibition inhibition_;
   bool inhibitionKnown_ = inhibition_.SetInhibited(false);
   bool inhibitionOn_ = false;
@@ -438,24 +442,29 @@ class Root : private RootFeedback,
 
   tl::platform::MetalHost mainHost_;
   SDL_Window* const mainWindow_;
+  StartStep windowStep_{"window"};
   StoppingRemotePlayers stoppingPlayers_;  // let go after everything that feeds it, before the main window
 
   const std::shared_ptr<tl::skia::FontManager> fontManager_;
   const std::shared_ptr<const tl::skia::Typeface> typeface_;
   tl::skia::SharedFmxRenderer renderer_;
+  StartStep rendererStep_{"renderer"};
   tl::SharedFmxUi ui_;
+  StartStep formsStep_{"forms"};
   // Shown once its forms are loaded, before the form windows are made.
   SDL_Window* const shownMainWindow_ = ShowMainWindow();
   FormWindow settingsWindow_;
   FormWindow urlWindow_;
   FormWindow passwordWindow_;
   FormWindow* const formWindows_[3] = {&settingsWindow_, &urlWindow_, &passwordWindow_};
+  StartStep formWindowsStep_{"form windows"};
 
   player_core::PlayerState state_;
   player::platform::PosixSettingsServices settingsServices_;
   // The user defaults and the password-lock journal live beside the settings, where a
   // --config-dir moves them too; empty when the folder has no UTF-8 name.
   const std::string settingsFolder_ = LoadSettings();
+  StartStep settingsStep_{"settings"};
   tl::SharedSdlWindowBehavior windowBehavior_;
   HostActionServices actionServices_;
   uint64_t statusExpiryMs_ = 0;

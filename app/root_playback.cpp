@@ -77,6 +77,7 @@ void Root::RefreshPlaybackUi() {
   const int64_t timeMs = playback->timeMs();
   // A clip too short to move the clock played all the same once any of its sound came out.
   if (playback->imported() > 0 || (state_.audio_only && timeMs > 0) || playback->playedAudioBlocks() > 0) {
+    if (!loop_.playbackStarted) MarkStartStep("first picture");
     loop_.playbackStarted = true;
   }
   const int64_t durationMs = playback->durationMs();

@@ -8,6 +8,7 @@
 #include <new>
 #include <optional>
 
+#include "platform/curl_library.h"
 #include "platform/strict_utf8.h"
 
 namespace player::platform {
@@ -88,41 +89,48 @@ std::string AsciiLowerCopy(std::string_view text) {
   return out;
 }
 
-// libcurl initialisation happens once per process; its result is kept.
+// libcurl is loaded at the first request (curl_library.h); every call comes after GlobalInit
+// found it loaded.
+const CurlLibrary& Curl() { return *LoadCurlLibrary(); }
+
+// libcurl initialisation happens once per process; its result is kept. A libcurl that cannot
+// be loaded fails every request as one that cannot start.
 CURLcode GlobalInit() {
   static std::once_flag once;
   static CURLcode result = CURLE_OK;
-  std::call_once(once, [] { result = curl_global_init(CURL_GLOBAL_ALL); });
+  std::call_once(once, [] {
+    result = LoadCurlLibrary() != nullptr ? Curl().global_init(CURL_GLOBAL_ALL) : CURLE_FAILED_INIT;
+  });
   return result;
 }
 
 struct UrlDeleter {
-  void operator()(CURLU* url) const { curl_url_cleanup(url); }
+  void operator()(CURLU* url) const { Curl().url_cleanup(url); }
 };
 using UrlHandle = std::unique_ptr<CURLU, UrlDeleter>;
 
 struct EasyDeleter {
-  void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
+  void operator()(CURL* easy) const { Curl().easy_cleanup(easy); }
 };
 using EasyHandle = std::unique_ptr<CURL, EasyDeleter>;
 
 struct MultiDeleter {
-  void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
+  void operator()(CURLM* multi) const { Curl().multi_cleanup(multi); }
 };
 using MultiHandle = std::unique_ptr<CURLM, MultiDeleter>;
 
 struct HeaderListDeleter {
-  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+  void operator()(curl_slist* list) const { Curl().slist_free_all(list); }
 };
 using HeaderList = std::unique_ptr<curl_slist, HeaderListDeleter>;
 
 // Reads one part of a parsed URL (still encoded). CURLUE_OK with the text, or the code.
 CURLUcode GetPart(CURLU* url, CURLUPart part, std::string& out, unsigned flags = 0) {
   char* text = nullptr;
-  const CURLUcode code = curl_url_get(url, part, &text, flags);
+  const CURLUcode code = Curl().url_get(url, part, &text, flags);
   if (code == CURLUE_OK) {
     out = text != nullptr ? text : "";
-    curl_free(text);
+    Curl().free(text);
   }
   return code;
 }
@@ -352,18 +360,18 @@ int ProgressCallback(void* user, curl_off_t, curl_off_t, curl_off_t upload_total
 constexpr int kStopCheckMs = 50;
 
 CURLcode Perform(CURLM* multi, CURL* easy, Transfer& t) {
-  if (curl_multi_add_handle(multi, easy) != CURLM_OK) return CURLE_FAILED_INIT;
+  if (Curl().multi_add_handle(multi, easy) != CURLM_OK) return CURLE_FAILED_INIT;
   CURLcode result = CURLE_OK;
   for (;;) {
     int running = 0;
-    if (curl_multi_perform(multi, &running) != CURLM_OK) {
+    if (Curl().multi_perform(multi, &running) != CURLM_OK) {
       result = CURLE_FAILED_INIT;
       break;
     }
     if (running == 0) {
       int left = 0;
       result = CURLE_FAILED_INIT;
-      while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+      while (CURLMsg* message = Curl().multi_info_read(multi, &left)) {
         if (message->msg == CURLMSG_DONE && message->easy_handle == easy) result = message->data.result;
       }
       break;
@@ -372,12 +380,12 @@ CURLcode Perform(CURLM* multi, CURL* easy, Transfer& t) {
       result = CURLE_ABORTED_BY_CALLBACK;
       break;
     }
-    if (curl_multi_poll(multi, nullptr, 0, kStopCheckMs, nullptr) != CURLM_OK) {
+    if (Curl().multi_poll(multi, nullptr, 0, kStopCheckMs, nullptr) != CURLM_OK) {
       result = CURLE_FAILED_INIT;
       break;
     }
   }
-  curl_multi_remove_handle(multi, easy);
+  Curl().multi_remove_handle(multi, easy);
   return result;
 }
 
@@ -427,7 +435,7 @@ CURLcode SetUpHop(CURL* easy, const HttpRequest& request, const Hop& hop, curl_s
   const std::string user_agent(request.userAgent);
   CURLcode c = CURLE_OK;
   auto set = [&](CURLoption option, auto value) {
-    if (c == CURLE_OK) c = curl_easy_setopt(easy, option, value);
+    if (c == CURLE_OK) c = Curl().easy_setopt(easy, option, value);
   };
   set(CURLOPT_URL, hop.url.c_str());
   set(CURLOPT_CUSTOMREQUEST, method.c_str());
@@ -512,13 +520,13 @@ bool CheckArguments(const HttpRequest& request, HttpResponse& failure) {
 // Parses, checks and normalises the URL; the normalised text or a failure.
 bool PrepareUrl(const HttpRequest& request, std::string& normalised, Origin& origin,
                 HttpResponse& failure) {
-  UrlHandle url(curl_url());
+  UrlHandle url(Curl().url());
   if (!url) {
     failure = Failure(kHttpStageUrl, kOutOfMemory);
     return false;
   }
   const std::string text(request.url);
-  const CURLUcode parsed = curl_url_set(url.get(), CURLUPART_URL, text.c_str(), CURLU_NON_SUPPORT_SCHEME);
+  const CURLUcode parsed = Curl().url_set(url.get(), CURLUPART_URL, text.c_str(), CURLU_NON_SUPPORT_SCHEME);
   if (parsed != CURLUE_OK) {
     failure = Failure(kHttpStageUrl, parsed == CURLUE_OUT_OF_MEMORY ? kOutOfMemory : kMalformedUrl);
     return false;
@@ -566,8 +574,8 @@ bool PrepareUrl(const HttpRequest& request, std::string& normalised, Origin& ori
     return false;
   }
   if (!request.keepQuery &&
-      (curl_url_set(url.get(), CURLUPART_QUERY, nullptr, 0) != CURLUE_OK ||
-       curl_url_set(url.get(), CURLUPART_FRAGMENT, nullptr, 0) != CURLUE_OK)) {
+      (Curl().url_set(url.get(), CURLUPART_QUERY, nullptr, 0) != CURLUE_OK ||
+       Curl().url_set(url.get(), CURLUPART_FRAGMENT, nullptr, 0) != CURLUE_OK)) {
     failure = Failure(kHttpStageUrl, kMalformedUrl);
     return false;
   }
@@ -581,7 +589,7 @@ bool PrepareUrl(const HttpRequest& request, std::string& normalised, Origin& ori
 // The outcome of one finished hop, in the order of precedence.
 void SettleOutcome(CURL* easy, CURLcode result, Transfer& t, HttpResponse& response) {
   long code = 0;
-  const CURLcode info = curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &code);
+  const CURLcode info = Curl().easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &code);
   if (info == CURLE_OK && code >= 1 && code <= 999) {
     response.status = static_cast<int32_t>(code);
   } else {
@@ -653,20 +661,20 @@ HttpResponse SendHttpRequest(const HttpRequest& request) {
 
   if (request.useTimeouts && (request.resolveTimeoutMs > 0 || request.connectTimeoutMs > 0)) {
     // Only a resolver that runs asynchronously is bounded by the connect limit.
-    const curl_version_info_data* version = curl_version_info(CURLVERSION_NOW);
+    const curl_version_info_data* version = Curl().version_info(CURLVERSION_NOW);
     if (version == nullptr || (version->features & CURL_VERSION_ASYNCHDNS) == 0)
       return Failure(kHttpStageArguments, kNotBuiltIn);
   }
 
-  EasyHandle easy(curl_easy_init());
+  EasyHandle easy(Curl().easy_init());
   if (!easy) return Failure(kHttpStageSession, kFailedInit);
-  MultiHandle multi(curl_multi_init());
+  MultiHandle multi(Curl().multi_init());
   if (!multi) return Failure(kHttpStageSession, kFailedInit);
 
   HeaderList headers;
   for (const HttpHeader& header : request.headers) {
     const std::string line = header.name + ": " + header.value;
-    curl_slist* appended = curl_slist_append(headers.get(), line.c_str());
+    curl_slist* appended = Curl().slist_append(headers.get(), line.c_str());
     if (appended == nullptr) return Failure(kHttpStageRequestCreation, kOutOfMemory);
     (void)headers.release();
     headers.reset(appended);
@@ -681,7 +689,7 @@ HttpResponse SendHttpRequest(const HttpRequest& request) {
     t.body_expected = hop.send_body && request.body.size > 0;
     t.receiving = !t.body_expected;
 
-    curl_easy_reset(easy.get());
+    Curl().easy_reset(easy.get());
     const CURLcode setup = SetUpHop(easy.get(), request, hop, headers.get(), t);
     if (setup != CURLE_OK) return Failure(kHttpStageRequestCreation, setup);
     // The whole request's time limit runs in Perform's loop, with the cancel; a hop that
@@ -704,9 +712,9 @@ HttpResponse SendHttpRequest(const HttpRequest& request) {
       return response;
     }
     char* target = nullptr;
-    UrlHandle next(curl_url());
-    if (curl_easy_getinfo(easy.get(), CURLINFO_REDIRECT_URL, &target) != CURLE_OK || target == nullptr ||
-        !next || curl_url_set(next.get(), CURLUPART_URL, target, CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK) {
+    UrlHandle next(Curl().url());
+    if (Curl().easy_getinfo(easy.get(), CURLINFO_REDIRECT_URL, &target) != CURLE_OK || target == nullptr ||
+        !next || Curl().url_set(next.get(), CURLUPART_URL, target, CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK) {
       response.stage = kHttpStageWaiting;
       response.errorCode = kMalformedUrl;
       return response;

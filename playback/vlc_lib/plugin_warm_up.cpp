@@ -57,10 +57,14 @@ PluginWarmUp::PluginWarmUp()
     : thread_([this] {
         // The players' own options, so the renderer is the one their video outputs load.
         instance_ = platform::NewInstance(tl::platform::PlaybackInstanceOptions(true, false));
-        if (instance_ == nullptr) return;
+        if (instance_ == nullptr) {
+          ready_.store(true, std::memory_order_release);
+          return;
+        }
         player_ = libvlc_media_player_new(instance_);
         if (player_ != nullptr) textRenderer_ = core::HoldTextRenderer(player_);
         plugins_ = LoadOpenedPlugins();
+        ready_.store(true, std::memory_order_release);
       }) {}
 
 PluginWarmUp::~PluginWarmUp() {
@@ -68,7 +72,13 @@ PluginWarmUp::~PluginWarmUp() {
   core::ReleaseTextRenderer(textRenderer_);
   if (player_ != nullptr) libvlc_media_player_release(player_);
   if (instance_ != nullptr) libvlc_release(instance_);
+  LetPluginsGo();
+}
+
+void PluginWarmUp::LetPluginsGo() {
+  Wait();
   for (void* handle : plugins_) dlclose(handle);
+  plugins_.clear();
 }
 
 bool PluginWarmUp::Wait() {

@@ -7,6 +7,7 @@
 // loads the plug-ins an open loads one by one on the way to its first picture.
 #pragma once
 
+#include <atomic>
 #include <thread>
 #include <vector>
 
@@ -26,6 +27,12 @@ class PluginWarmUp {
 
   // Waits for the loading to end; false when the library made no instance.
   bool Wait();
+  // The loading ended; never waits.
+  bool Ready() const { return ready_.load(std::memory_order_acquire); }
+  // Lets go of the plug-ins loaded ahead for an open, with their libraries; the instance and
+  // the text renderer stay. A program with nothing to open holds them for nothing, and an
+  // open loads what it needs itself. Waits for the loading to end.
+  void LetPluginsGo();
 
  private:
   // Written by the thread until it is joined.
@@ -33,6 +40,7 @@ class PluginWarmUp {
   libvlc_media_player_t* player_ = nullptr;  // the text renderer's parent
   void* textRenderer_ = nullptr;
   std::vector<void*> plugins_;  // handles of the plug-ins loaded ahead
+  std::atomic<bool> ready_{false};
   std::thread thread_;
 };
 

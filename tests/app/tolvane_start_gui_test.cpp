@@ -106,6 +106,29 @@ TEST_F(TolvaneStart, ShowsTheBorderlessMainWindowWithItsLogoAndKeepsItsSettingsP
   EXPECT_EQ(run.WaitExit(), 0);
 }
 
+// With nothing open the program maps no library that only a later action needs: not the
+// HTTP client's, not the codec library behind the program's own plug-ins, and, once the
+// playback library's warm-up ended, not the plug-ins it loaded ahead for an open.
+TEST_F(TolvaneStart, AtRestWithNothingOpenItHoldsNoLibraryOnlyALaterActionNeeds) {
+  test::TolvaneRun run(home_, {"--config-dir", home_.config_dir().string()});
+  const auto windows = test::FindWindows("^Tolvane$");
+  ASSERT_FALSE(windows.empty());
+  ShotOnceDrawn(test::GeometryOf(windows.front()));
+  const fs::path maps = fs::path("/proc") / std::to_string(run.pid()) / "maps";
+  std::string mapped;
+  // The warm-up's text renderer comes after its instance and before the plug-ins it loads ahead.
+  EXPECT_TRUE(test::WaitUntil([&] {
+    mapped = test::ReadAll(maps);
+    return mapped.find("/libfreetype_plugin.so") != std::string::npos &&
+           mapped.find("/libmkv_plugin.so") == std::string::npos;
+  })) << "the plug-ins loaded ahead are let go";
+  for (const char* library : {"/libcurl.so", "/libtolvane_vt_avcodec_plugin.so", "/libavcodec.so"}) {
+    EXPECT_EQ(mapped.find(library), std::string::npos) << library;
+  }
+  run.Terminate();
+  EXPECT_EQ(run.WaitExit(), 0);
+}
+
 TEST_F(TolvaneStart, PlaysAGeneratedClipWithoutSoundServerOrCardAndRemembersWhereItStopped) {
   const fs::path clip = ColourClip();
   test::TolvaneRun run(home_, {"--config-dir", home_.config_dir().string(), "--media", clip.string()});

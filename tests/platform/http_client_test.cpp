@@ -1,5 +1,7 @@
 #include "platform/http_client.h"
 
+#include <dlfcn.h>
+
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -130,6 +132,22 @@ TEST(HttpClientChecks, ARefusedConnectionFailsAtTheConnectionStage) {
   const HttpResponse response = SendHttpRequest(request);
   EXPECT_EQ(response.stage, 5);
   EXPECT_EQ(response.errorCode, 7);
+}
+
+bool LibcurlLoaded() {
+  void* library = dlopen("libcurl.so.4", RTLD_LAZY | RTLD_NOLOAD);
+  if (library != nullptr) dlclose(library);
+  return library != nullptr;
+}
+
+// A program that never downloads never maps libcurl and the libraries behind it.
+TEST(HttpClientChecks, LibcurlIsLoadedByTheFirstRequestOnly) {
+  EXPECT_FALSE(LibcurlLoaded()) << "loaded with the program";
+  const std::string url = ClosedPortUrl();
+  HttpRequest request;
+  request.url = url;
+  EXPECT_EQ(SendHttpRequest(request).stage, 5);
+  EXPECT_TRUE(LibcurlLoaded());
 }
 
 class HttpClient : public ::testing::Test {

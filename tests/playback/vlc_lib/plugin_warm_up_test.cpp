@@ -2,6 +2,7 @@
 // while an instance lives.
 #include "playback/vlc_lib/plugin_warm_up.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <vlc/vlc.h>
 
@@ -69,6 +70,38 @@ TEST(PluginWarmUp, ATextRendererMadeWhileItLivesFindsTheFontsLoaded) {
   }
   EXPECT_GT(TextRendererCost() * 8, cold) << "the warm-up let go of the fonts when it ended";
   libvlc_release(keeper);
+}
+
+bool Loaded(const std::string& path) {
+  void* handle = dlopen(path.c_str(), RTLD_LAZY | RTLD_NOLOAD);
+  if (handle != nullptr) dlclose(handle);
+  return handle != nullptr;
+}
+
+TEST(PluginWarmUp, LettingThePluginsGoUnloadsThemAndKeepsTheInstance) {
+  setenv("VLC_PLUGIN_PATH", TL_APP_PLUGINS_DIR, 1);
+  const uint64_t cold = InstanceCost();
+  vlc_lib::PluginWarmUp warmUp;
+  ASSERT_TRUE(warmUp.Wait());
+  const std::string demuxer = vlc_lib::core::PluginFolder() + "/demux/libmkv_plugin.so";
+  ASSERT_TRUE(Loaded(demuxer)) << "loaded ahead for an open";
+  warmUp.LetPluginsGo();
+  EXPECT_FALSE(Loaded(demuxer)) << "nothing else held it";
+  EXPECT_TRUE(warmUp.Ready());
+  EXPECT_LT(InstanceCost() * 8, cold) << "the instance's plug-in bank stays loaded";
+}
+
+// The application's own plug-ins are described by the cache beside them: an instance loads
+// none of them (nor the codec library one of them links) until an open needs it.
+TEST(PluginWarmUp, TheApplicationPluginsWaitForAnOpen) {
+  setenv("VLC_PLUGIN_PATH", TL_APP_PLUGINS_DIR, 1);
+  const char* const args[] = {"--ignore-config", "--quiet"};
+  libvlc_instance_t* instance = libvlc_new(2, args);
+  ASSERT_NE(instance, nullptr);
+  for (const char* plugin : {"libtolvane_vt_avcodec_plugin.so", "libtolvane_cvpx_plugin.so"}) {
+    EXPECT_FALSE(Loaded(std::string(TL_APP_PLUGINS_DIR) + "/" + plugin)) << plugin;
+  }
+  libvlc_release(instance);
 }
 
 TEST(PluginWarmUp, EndingWhileStillLoadingWaitsForIt) {

@@ -18,3 +18,4 @@ tl_add_test(tl_plugin_warm_up_integration_tests LABEL integration
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/plugin_warm_up_test.cpp
   LINKS tl_vlc_lib)
 target_compile_definitions(tl_plugin_warm_up_integration_tests PRIVATE TL_APP_PLUGINS_DIR="${TL_APP_PLUGINS_DIR}")
+add_dependencies(tl_plugin_warm_up_integration_tests tl_plugin_cache)
