@@ -29,26 +29,35 @@ cd "$root/build"
 # Media fixtures are made once per build tree; a fresh clone makes them on first use.
 # The tests labelled quiet still need time to spare (each says why): they run after the rest,
 # one at a time. A failure in either run fails the command.
+# The whole-program tests spend most of their time waiting for the program, so a machine of
+# few cores still runs four at once: as busy as a user's machine the tests must stand anyway.
+cores=$(nproc)
+jobs=$((cores < 4 ? 4 : cores))
 status=0
-suite() {
-  ctest --output-on-failure -j "$(nproc)" --timeout 600 -LE quiet "$@" || status=1
+suite() {  # the labels to leave out besides quiet, then ctest's arguments
+  local leave_out=$1
+  shift
+  ctest --output-on-failure -j "$jobs" --timeout 600 -LE "$leave_out" "$@" || status=1
   ctest --output-on-failure -j 1 --timeout 600 -L quiet "$@" || status=1
 }
 SECONDS=0
-suite "$@"
+suite '^quiet$' "$@"
 echo "tools/test.sh: the suite took ${SECONDS} s"
-# CI (or TL_BUSY=1) runs the suite once more with every core kept busy twice over, as a user's
-# machine is while it builds or plays: a test that only passes on an idle machine fails here.
+# CI (or TL_BUSY=1) runs the tests that wait on the program or the playback library once more
+# with every core kept busy twice over besides the tests, as a user's machine is while it
+# builds or plays: a test that only passes on an idle machine fails here. (The unit tests
+# wait on nothing: the first pass has run them.) Where the suite runs more tests
+# than there are cores, fewer busy loops keep the machine as busy: three times its cores.
 if [ -n "${CI:-}" ] || [ -n "${TL_BUSY:-}" ]; then
   hogs=()
   stop_hogs() { if [ ${#hogs[@]} -gt 0 ]; then kill "${hogs[@]}" 2>/dev/null || true; fi; hogs=(); }
   trap stop_hogs EXIT
-  for _ in $(seq $((2 * $(nproc)))); do
+  for _ in $(seq $((3 * cores - jobs))); do
     bash -c 'while :; do :; done' &
     hogs+=($!)
   done
   SECONDS=0
-  suite "$@"
+  suite '^(quiet|unit)$' "$@"
   stop_hogs
   echo "tools/test.sh: the suite on the busy machine took ${SECONDS} s"
 fi
