@@ -181,9 +181,6 @@ class Root : private RootFeedback,
   void WakeForLectorWorker() override;
   bool InterceptMenuCommand(const player_core::DecodedMenuCommand& command) override;
   void OpenChosenMedia(const std::string& path) override;
-  void ToggleFullscreen() override;
-  void ClosePlayer() override;
-  void SubtitleAttached(const std::string& path) override;
   void UserSubtitleChosen(const std::wstring& path) override;
   void SpecialFileChosen(const tl::FileSelection& selection) override;
   bool TakeFileChoice(const tl::FileSelection& selection) override;
@@ -283,10 +280,6 @@ class Root : private RootFeedback,
   bool RunCommand(const player_core::DecodedMenuCommand& command);
   void CarryPlaybackCommand(const player_core::DecodedMenuCommand& command);
   void CarryStop(const player_core::DecodedMenuCommand& command);
-  void CarryHostMenuCommand(const player_core::DecodedMenuCommand& command);
-  void CarryMediaMenuCommand(const player_core::DecodedMenuCommand& command);
-  void CarryPlaylistCommand(const player_core::DecodedMenuCommand& command);
-  void CarryPanelCommand(const player_core::DecodedMenuCommand& command);
   void MoveOrStretchFullscreenVideo(const player_core::DecodedMenuCommand& command);
   void AdjustBrightness(const player_core::DecodedMenuCommand& command);
   void ChooseNextAspect(const player_core::DecodedMenuCommand& command);
@@ -301,6 +294,8 @@ class Root : private RootFeedback,
   void LoadRadioCatalogue(const player_core::DecodedMenuCommand& command);
   void DownloadNoticeSubtitle(const player_core::DecodedMenuCommand& command);
   void AcceptVoiceOverNotice(const player_core::DecodedMenuCommand& command);
+  void SwitchFullScreen(const player_core::DecodedMenuCommand& command);
+  void EndProgram(const player_core::DecodedMenuCommand& command);
   void CloseSmallPanels();
   void RouteAction(const tl::SharedUiAction& uiAction);
   void RouteUrlAction(const ui::fmx::Action& action);

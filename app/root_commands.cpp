@@ -2,6 +2,7 @@
 // form actions of the main window, the URL dialog and the settings form.
 #include <algorithm>
 #include <cmath>
+#include <variant>
 
 #include "form/main_form_names.h"
 #include "host/url_form_names.h"
@@ -36,7 +37,16 @@ void Root::SeekNarrator(int64_t ms) { lectorPresenter_.SeekToTime(ms); }
 bool Root::RunCommand(const player_core::DecodedMenuCommand& command) {
   const CommandRow* row = FindCommand(command.kind);
   if (row == nullptr) return false;
-  (this->*row->handler)(command);
+  struct Run {
+    Root& root;
+    const player_core::DecodedMenuCommand& command;
+    void operator()(RootWork work) const { (root.*work)(command); }
+    void operator()(RootMenuWork work) const { work({root.state_, root.headphoneMix_, command, root}); }
+    void operator()(tl::MediaMenuWork work) const { (root.mediaMenu_.*work)(command); }
+    void operator()(PlaylistWork work) const { (root.playlist_.*work)(); }
+    void operator()(tl::PanelWork work) const { work(root.ui_, root.state_); }
+  };
+  std::visit(Run{*this, command}, row->work);
   return true;
 }
 
@@ -53,18 +63,6 @@ void Root::CarryStop(const player_core::DecodedMenuCommand& command) {
   if (currentPlayback() != nullptr && !opener_.currentIsLocal() && !loop_.playbackStarted) {
     vlc_lib::StopAsync(state_.player);
   }
-}
-
-void Root::CarryHostMenuCommand(const player_core::DecodedMenuCommand& command) {
-  HandleMenuCommand(state_, headphoneMix_, command, *this);
-}
-
-void Root::CarryMediaMenuCommand(const player_core::DecodedMenuCommand& command) { mediaMenu_.Carry(command); }
-
-void Root::CarryPlaylistCommand(const player_core::DecodedMenuCommand& command) { playlist_.Carry(command.kind); }
-
-void Root::CarryPanelCommand(const player_core::DecodedMenuCommand& command) {
-  tl::CarrySdlPanelCommand(ui_, state_, command.kind);
 }
 
 // Only in full screen.
@@ -151,6 +149,10 @@ void Root::AcceptVoiceOverNotice(const player_core::DecodedMenuCommand&) {
     ui::fmx::set_active_tab(ui_.settingsScene(), player_setup::core::setup_form::kTabRozoziZI);
   }
 }
+
+void Root::SwitchFullScreen(const player_core::DecodedMenuCommand&) { ToggleMainFullscreen(); }
+
+void Root::EndProgram(const player_core::DecodedMenuCommand&) { running_ = false; }
 
 void Root::CloseSmallPanels() {
   for (SharedUiPanel panel : {SharedUiPanel::PanelColorControl, SharedUiPanel::PanelSetNapisy,

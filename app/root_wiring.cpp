@@ -181,7 +181,6 @@ void Root::UserSubtitleChosen(const std::wstring& path) {
   }
 }
 
-void Root::SubtitleAttached(const std::string&) {}
 
 void Root::SyncVoiceOverSetup() { lectorPresenter_.SyncSetupScene(); }
 
@@ -278,11 +277,9 @@ bool Root::InterceptMenuCommand(const player_core::DecodedMenuCommand& command) 
   return true;
 }
 
-void Root::ClosePlayer() { running_ = false; }
 
 void Root::SpecialFileChosen(const tl::FileSelection& selection) { rootDialogs_.Take(selection); }
 
-void Root::ToggleFullscreen() { ToggleMainFullscreen(); }
 
 void Root::WireMenuBar() {
   menuBar_ = std::make_unique<tl::platform::MacMenuBar>(
