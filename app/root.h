@@ -167,18 +167,12 @@ class Root : private RootFeedback,
   static std::wstring ClockText();
 
   // ---- What the hosts ask of the root (root_wiring.cpp) ----
-  void StopNarrator() override;
-  void ApplyNarratorVolume() override;
-  void SetNarratorPaused(bool paused) override;
-  void RefreshAfterCommand() override;
   bool ReopenMedia(const std::wstring& path, std::function<void(bool opened)> completion) override;
   void ShowPlaybackStatus(const std::wstring& text) override;
   void ShowLectorMessage(const std::wstring& text) override;
   std::wstring LectorText(const char* key, const wchar_t* fallback) const override;
   void RequestVoiceSample(std::function<void(const std::wstring& path)> done) override;
   bool OpenVoiceOverMedia(const std::wstring& path, int64_t timeMs) override;
-  void RedrawLectorSettings() override;
-  void WakeForLectorWorker() override;
   bool InterceptMenuCommand(const player_core::DecodedMenuCommand& command) override;
   void OpenChosenMedia(const std::string& path) override;
   void UserSubtitleChosen(const std::wstring& path) override;

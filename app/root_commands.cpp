@@ -276,7 +276,7 @@ bool Root::ApplyPlaybackEffect(const player_core::FmxActionEffect& effect) {
       if (playback) {
         vlc_lib::SetAudioVolume(state_.player, effect.number2);
         // The narrator's volume follows the film's at once, as with the volume keys.
-        ApplyNarratorVolume();
+        lectorPresenter_.ApplyVolume();
       }
       return true;
     case Type::SeekRelative:

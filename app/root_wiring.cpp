@@ -58,11 +58,6 @@ bool Root::OpenVoiceOverMedia(const std::wstring& path, int64_t timeMs) {
                          [this] { lectorPresenter_.OpeningMediaFailed(); });
 }
 
-// The voice-over host's redraw and wake-up do nothing: the frame loop runs continuously.
-void Root::RedrawLectorSettings() {}
-
-void Root::WakeForLectorWorker() {}
-
 void Root::WireLector() {
   lectorPresenter_.Attach(&state_, ui_.settingsScene(), ui_.volumeScene());
   lectorPresenter_.SyncSetupScene();
@@ -205,14 +200,6 @@ void Root::CountdownChanged(const player_core::AfterPlaybackCountdownUpdate& upd
 }
 
 void Root::WirePlaybackHost() { lectorPresenter_.SyncSetupScene(); }
-
-void Root::StopNarrator() { lectorPresenter_.StopPlayback(); }
-
-void Root::ApplyNarratorVolume() { lectorPresenter_.ApplyVolume(); }
-
-void Root::SetNarratorPaused(bool paused) { lectorPresenter_.SetPaused(paused); }
-
-void Root::RefreshAfterCommand() { WakePanels(); }
 
 bool Root::ReopenMedia(const std::wstring& path, std::function<void(bool opened)> completion) {
   return RequestOpenMedia(tl::platform::WideToName(path), player_core::ResumeChoice::kSkip,
