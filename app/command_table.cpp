@@ -11,20 +11,9 @@ using Kind = player_core::MenuCommandKind;
 
 std::span<const CommandRow> CommandTable() {
   static constexpr CommandRow kRows[] = {
-      // The playback commands, in the core.
-      {Kind::TogglePause, &Root::CarryPlaybackCommand},
+      // The root stops the media around the core's stop; the other playback commands are the
+      // core's own rows.
       {Kind::Stop, &Root::CarryStop},
-      {Kind::VolumeUp, &Root::CarryPlaybackCommand},
-      {Kind::VolumeDown, &Root::CarryPlaybackCommand},
-      {Kind::ToggleMute, &Root::CarryPlaybackCommand},
-      {Kind::SeekForward, &Root::CarryPlaybackCommand},
-      {Kind::SeekBackward, &Root::CarryPlaybackCommand},
-      {Kind::NextFrame, &Root::CarryPlaybackCommand},
-      {Kind::RateUp, &Root::CarryPlaybackCommand},
-      {Kind::RateDown, &Root::CarryPlaybackCommand},
-      {Kind::SubtitleDelayUp, &Root::CarryPlaybackCommand},
-      {Kind::SubtitleDelayDown, &Root::CarryPlaybackCommand},
-      {Kind::ToggleRepeatFragment, &Root::CarryPlaybackCommand},
 
       // The root's menu commands; the menu keeps their items enabled.
       {Kind::Snapshot, &root_menu::TakeSnapshot},
@@ -91,9 +80,12 @@ std::span<const CommandRow> CommandTable() {
       {Kind::FullScreen, &Root::SwitchFullScreen},
       {Kind::Close, &Root::EndProgram},
   };
-  // The media menu's rows are its own table's.
+  // The playback commands' and the media menu's rows are their own tables'.
   static const std::vector<CommandRow> kTable = [] {
     std::vector<CommandRow> rows(std::begin(kRows), std::end(kRows));
+    for (const player_core::PlaybackCommandRow& row : player_core::PlaybackCommands()) {
+      if (row.kind != Kind::Stop) rows.push_back({row.kind, row.work});
+    }
     for (const tl::MediaMenuRow& row : tl::MediaMenuCommands()) rows.push_back({row.kind, row.work});
     return rows;
   }();
@@ -107,12 +99,7 @@ const CommandRow* FindCommand(Kind kind) {
   return nullptr;
 }
 
-Carrier CarrierOf(const CommandRow& row) {
-  if (const RootWork* work = std::get_if<RootWork>(&row.work)) {
-    return *work == &Root::CarryPlaybackCommand || *work == &Root::CarryStop ? Carrier::kPlayback : Carrier::kRoot;
-  }
-  return static_cast<Carrier>(row.work.index());
-}
+Carrier CarrierOf(const CommandRow& row) { return static_cast<Carrier>(row.work.index()); }
 
 std::vector<Kind> HostMenuCommandKinds() {
   std::vector<Kind> kinds;

@@ -2,8 +2,9 @@
 // function that does it}. Keys (app/keyboard_map.h), main-window clicks
 // (core/fmx_click_routes.h) and menu items all come here. A row's function is a member of
 // the root, one of the root's menu commands (app/host_menu_commands.h), a member of the media
-// menu (its rows are the media menu's own table, host/media_menu_commands.h), of the playlist,
-// or one of the overlay panels' commands (host/sdl_panel_actions.h). Main thread.
+// menu or of the playlist, one of the overlay panels' commands (host/sdl_panel_actions.h) or
+// one of the core's playback commands. The media menu's and the playback commands' rows are
+// their own tables' (host/media_menu_commands.h, core/playback_commands.h). Main thread.
 #pragma once
 
 #include <span>
@@ -12,6 +13,7 @@
 
 #include "app/host_menu_commands.h"
 #include "core/menu_command.h"
+#include "core/playback_commands.h"
 #include "host/media_menu_commands.h"
 #include "host/sdl_panel_actions.h"
 
@@ -27,7 +29,8 @@ using RootWork = void (Root::*)(const player_core::DecodedMenuCommand& command);
 using PlaylistWork = void (tl::SdlPlaylist::*)();
 
 // In the order of Carrier.
-using CommandWork = std::variant<RootWork, RootMenuWork, tl::MediaMenuWork, PlaylistWork, tl::PanelWork>;
+using CommandWork =
+    std::variant<RootWork, RootMenuWork, tl::MediaMenuWork, PlaylistWork, tl::PanelWork, player_core::PlaybackWork>;
 
 struct CommandRow {
   player_core::MenuCommandKind kind;
@@ -45,8 +48,7 @@ std::span<const CommandRow> CommandTable();
 // The row of `kind`; null for None and the uncarried commands.
 const CommandRow* FindCommand(player_core::MenuCommandKind kind);
 
-// Whose function a row names; kPlayback: the root's members that hand the command to the
-// core's playback commands (core/playback_commands.h).
+// Whose function a row names.
 enum class Carrier { kRoot, kRootMenu, kMediaMenu, kPlaylist, kPanels, kPlayback };
 Carrier CarrierOf(const CommandRow& row);
 // The kinds of the root's menu commands' rows, in table order.

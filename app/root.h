@@ -272,7 +272,6 @@ class Root : private RootFeedback,
   friend Carrier CarrierOf(const CommandRow& row);
   // False for a command of no row (None and the uncarried ones), with nothing done.
   bool RunCommand(const player_core::DecodedMenuCommand& command);
-  void CarryPlaybackCommand(const player_core::DecodedMenuCommand& command);
   void CarryStop(const player_core::DecodedMenuCommand& command);
   void MoveOrStretchFullscreenVideo(const player_core::DecodedMenuCommand& command);
   void AdjustBrightness(const player_core::DecodedMenuCommand& command);

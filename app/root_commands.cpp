@@ -45,21 +45,20 @@ bool Root::RunCommand(const player_core::DecodedMenuCommand& command) {
     void operator()(tl::MediaMenuWork work) const { (root.mediaMenu_.*work)(command); }
     void operator()(PlaylistWork work) const { (root.playlist_.*work)(); }
     void operator()(tl::PanelWork work) const { work(root.ui_, root.state_); }
+    void operator()(player_core::PlaybackWork work) const {
+      work(root.state_, root.playbackHost_, [r = &root](int64_t ms) { r->SeekNarrator(ms); });
+    }
   };
   std::visit(Run{*this, command}, row->work);
   return true;
 }
 
-void Root::CarryPlaybackCommand(const player_core::DecodedMenuCommand& command) {
-  player_core::CarryPlaybackCommand(state_, playbackHost_, command.kind, [this](int64_t ms) { SeekNarrator(ms); });
-}
-
 // A file still being probed is given up first, so that it does not open after the stop. A
 // network media still on its way to its first picture is stopped outright: paused, it would
 // open once its server answered. The play button opens it again, as any stopped media.
-void Root::CarryStop(const player_core::DecodedMenuCommand& command) {
+void Root::CarryStop(const player_core::DecodedMenuCommand&) {
   opener_.CancelPendingOpen();
-  CarryPlaybackCommand(command);
+  player_core::StopPlayback(&state_, playbackHost_);
   if (currentPlayback() != nullptr && !opener_.currentIsLocal() && !loop_.playbackStarted) {
     vlc_lib::StopAsync(state_.player);
   }

@@ -1,6 +1,6 @@
 // The command table's rows against what they do: each row names the function of one carrier
-// (the root, its menu commands, the media menu, the playlist or the overlay panels), the media
-// menu's rows are its own table's, and every media-menu row, run as the root runs it, has its
+// (the root, its menu commands, the media menu, the playlist, the overlay panels or the core's
+// playback commands), the media menu's and the playback commands' rows are their own tables', and every media-menu row, run as the root runs it, has its
 // effect: a dialog of its purpose, a track chosen in the library, a setting changed and
 // saved, a subtitle service asked, a form shown. The menu works over the real form user
 // interface on a private X server with a real player on a generated clip.
@@ -52,7 +52,7 @@ bool Selected(const std::vector<vlc_lib::TrackInfo>& tracks, const std::string& 
   return std::any_of(tracks.begin(), tracks.end(), [&](const auto& t) { return t.id == id && t.selected; });
 }
 
-TEST(CommandTableRows, EachRowNamesOneCarriersFunctionAndTheMediaMenusRowsAreItsOwnTable) {
+TEST(CommandTableRows, EachRowNamesOneCarriersFunctionAndTheMediaMenusAndPlaybackRowsAreTheirTables) {
   std::map<Carrier, int> rows;
   for (const tl::app::CommandRow& row : tl::app::CommandTable()) ++rows[tl::app::CarrierOf(row)];
   for (const Carrier carrier : {Carrier::kRoot, Carrier::kRootMenu, Carrier::kMediaMenu, Carrier::kPlaylist,
@@ -65,6 +65,13 @@ TEST(CommandTableRows, EachRowNamesOneCarriersFunctionAndTheMediaMenusRowsAreIts
     ASSERT_NE(row, nullptr) << static_cast<int>(own.kind);
     EXPECT_TRUE(row->work == tl::app::CommandWork(own.work)) << static_cast<int>(own.kind);
     EXPECT_EQ(tl::FindMediaMenuCommand(own.kind), &own);
+  }
+  // The root stops the media around the core's stop.
+  EXPECT_EQ(static_cast<size_t>(rows[Carrier::kPlayback]), player_core::PlaybackCommands().size() - 1);
+  for (const player_core::PlaybackCommandRow& own : player_core::PlaybackCommands()) {
+    const tl::app::CommandRow* row = tl::app::FindCommand(own.kind);
+    ASSERT_NE(row, nullptr) << static_cast<int>(own.kind);
+    EXPECT_EQ(row->work == tl::app::CommandWork(own.work), own.kind != Kind::Stop) << static_cast<int>(own.kind);
   }
 }
 
