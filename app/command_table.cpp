@@ -1,6 +1,9 @@
 #include "app/command_table.h"
 
+#include <iterator>
+
 #include "app/root.h"
+#include "host/sdl_playlist.h"
 
 namespace tl::app {
 
@@ -8,90 +11,50 @@ using Kind = player_core::MenuCommandKind;
 
 std::span<const CommandRow> CommandTable() {
   static constexpr CommandRow kRows[] = {
-      // The playback commands, in the core.
-      {Kind::TogglePause, &Root::CarryPlaybackCommand},
+      // The root stops the media around the core's stop; the other playback commands are the
+      // core's own rows.
       {Kind::Stop, &Root::CarryStop},
-      {Kind::VolumeUp, &Root::CarryPlaybackCommand},
-      {Kind::VolumeDown, &Root::CarryPlaybackCommand},
-      {Kind::ToggleMute, &Root::CarryPlaybackCommand},
-      {Kind::SeekForward, &Root::CarryPlaybackCommand},
-      {Kind::SeekBackward, &Root::CarryPlaybackCommand},
-      {Kind::NextFrame, &Root::CarryPlaybackCommand},
-      {Kind::RateUp, &Root::CarryPlaybackCommand},
-      {Kind::RateDown, &Root::CarryPlaybackCommand},
-      {Kind::SubtitleDelayUp, &Root::CarryPlaybackCommand},
-      {Kind::SubtitleDelayDown, &Root::CarryPlaybackCommand},
-      {Kind::ToggleRepeatFragment, &Root::CarryPlaybackCommand},
 
-      // The root's menu commands (HandleMenuCommand); the menu keeps their items enabled.
-      {Kind::Snapshot, &Root::CarryHostMenuCommand},
-      {Kind::ColorControl, &Root::CarryHostMenuCommand},
-      {Kind::SizeUp, &Root::CarryHostMenuCommand},
-      {Kind::SizeDown, &Root::CarryHostMenuCommand},
-      {Kind::AspectOriginal, &Root::CarryHostMenuCommand},
-      {Kind::Aspect16x9, &Root::CarryHostMenuCommand},
-      {Kind::Aspect4x3, &Root::CarryHostMenuCommand},
-      {Kind::AspectFill, &Root::CarryHostMenuCommand},
-      {Kind::FlipHorizontal, &Root::CarryHostMenuCommand},
-      {Kind::FlipVertical, &Root::CarryHostMenuCommand},
-      {Kind::Rotate90, &Root::CarryHostMenuCommand},
-      {Kind::RecentFile, &Root::CarryHostMenuCommand},
-      {Kind::RecentClear, &Root::CarryHostMenuCommand},
-      {Kind::AutoResume, &Root::CarryHostMenuCommand},
-      {Kind::UiLanguage, &Root::CarryHostMenuCommand},
-      {Kind::PlaylistPanel, &Root::CarryHostMenuCommand},
-      {Kind::OsdTimeOff, &Root::CarryHostMenuCommand},
-      {Kind::OsdTimeClock, &Root::CarryHostMenuCommand},
-      {Kind::OsdTimeElapsed, &Root::CarryHostMenuCommand},
-      {Kind::OsdTimeRemaining, &Root::CarryHostMenuCommand},
-      {Kind::Headphone, &Root::CarryHostMenuCommand},
-      {Kind::CloseNormal, &Root::CarryHostMenuCommand},
-      {Kind::CloseForce, &Root::CarryHostMenuCommand},
-      {Kind::CloseHibernate, &Root::CarryHostMenuCommand},
-      {Kind::CloseSuspend, &Root::CarryHostMenuCommand},
-      {Kind::CloseLogout, &Root::CarryHostMenuCommand},
-      {Kind::CloseMonitor, &Root::CarryHostMenuCommand},
-      {Kind::ClosePlayer, &Root::CarryHostMenuCommand},
+      // The root's menu commands; the menu keeps their items enabled.
+      {Kind::Snapshot, &root_menu::TakeSnapshot},
+      {Kind::ColorControl, &root_menu::ToggleColorPanel},
+      {Kind::SizeUp, &root_menu::Resize},
+      {Kind::SizeDown, &root_menu::Resize},
+      {Kind::AspectOriginal, &root_menu::ChooseAspect},
+      {Kind::Aspect16x9, &root_menu::ChooseAspect},
+      {Kind::Aspect4x3, &root_menu::ChooseAspect},
+      {Kind::AspectFill, &root_menu::ChooseAspect},
+      {Kind::FlipHorizontal, &root_menu::Flip},
+      {Kind::FlipVertical, &root_menu::Flip},
+      {Kind::Rotate90, &root_menu::Flip},
+      {Kind::RecentFile, &root_menu::OpenRecentFile},
+      {Kind::RecentClear, &root_menu::ClearRecentFiles},
+      {Kind::AutoResume, &root_menu::ToggleAutoResume},
+      {Kind::UiLanguage, &root_menu::ChangeLanguage},
+      {Kind::PlaylistPanel, &root_menu::TogglePlaylistPanel},
+      {Kind::OsdTimeOff, &root_menu::ChooseOsdTime},
+      {Kind::OsdTimeClock, &root_menu::ChooseOsdTime},
+      {Kind::OsdTimeElapsed, &root_menu::ChooseOsdTime},
+      {Kind::OsdTimeRemaining, &root_menu::ChooseOsdTime},
+      {Kind::Headphone, &root_menu::ToggleHeadphoneMix},
+      {Kind::CloseNormal, &root_menu::ChooseAfterPlaybackAction},
+      {Kind::CloseForce, &root_menu::ChooseAfterPlaybackAction},
+      {Kind::CloseHibernate, &root_menu::ChooseAfterPlaybackAction},
+      {Kind::CloseSuspend, &root_menu::ChooseAfterPlaybackAction},
+      {Kind::CloseLogout, &root_menu::ChooseAfterPlaybackAction},
+      {Kind::CloseMonitor, &root_menu::ChooseAfterPlaybackAction},
+      {Kind::ClosePlayer, &root_menu::ChooseAfterPlaybackAction},
 
-      // The media menu's own commands (SdlMediaMenu::Carry).
-      {Kind::OpenSubtitlesResult, &Root::CarryMediaMenuCommand},
-      {Kind::PlaylistAddFiles, &Root::CarryMediaMenuCommand},
-      {Kind::PlaylistAddList, &Root::CarryMediaMenuCommand},
-      {Kind::PlaylistAddFolder, &Root::CarryMediaMenuCommand},
-      {Kind::PlaylistAddFolderRecursive, &Root::CarryMediaMenuCommand},
-      {Kind::ComboItem, &Root::CarryMediaMenuCommand},
-      {Kind::AudioTrack, &Root::CarryMediaMenuCommand},
-      {Kind::VideoTrack, &Root::CarryMediaMenuCommand},
-      {Kind::SubtitleTrack, &Root::CarryMediaMenuCommand},
-      {Kind::LocalSubtitle, &Root::CarryMediaMenuCommand},
-      {Kind::AudioOutputDefault, &Root::CarryMediaMenuCommand},
-      {Kind::AudioOutput, &Root::CarryMediaMenuCommand},
-      {Kind::AudioVisualization, &Root::CarryMediaMenuCommand},
-      {Kind::VisualizationOff, &Root::CarryMediaMenuCommand},
-      {Kind::SubtitlesOnOff, &Root::CarryMediaMenuCommand},
-      {Kind::SubtitleOpenFile, &Root::CarryMediaMenuCommand},
-      {Kind::SubtitleNapisy24, &Root::CarryMediaMenuCommand},
-      {Kind::SubtitleOpenSubtitlesSearch, &Root::CarryMediaMenuCommand},
-      {Kind::SubtitleNapiProjekt, &Root::CarryMediaMenuCommand},
-      {Kind::SubtitleSendNapiProjekt, &Root::CarryMediaMenuCommand},
-      {Kind::OpenVideo, &Root::CarryMediaMenuCommand},
-      {Kind::OpenAudio, &Root::CarryMediaMenuCommand},
-      {Kind::OpenUrl, &Root::CarryMediaMenuCommand},
-      {Kind::FullScreen, &Root::CarryMediaMenuCommand},
-      {Kind::Setup, &Root::CarryMediaMenuCommand},
-      {Kind::Narrator, &Root::CarryMediaMenuCommand},
-      {Kind::Close, &Root::CarryMediaMenuCommand},
+      // The playlist's.
+      {Kind::PlayNext, &tl::SdlPlaylist::PlayNext},
+      {Kind::PlayPrevious, &tl::SdlPlaylist::PlayPrevious},
+      {Kind::PlaylistNextRow, &tl::SdlPlaylist::PlayNextRow},
 
-      // The playlist's (SdlPlaylist::Carry).
-      {Kind::PlayNext, &Root::CarryPlaylistCommand},
-      {Kind::PlayPrevious, &Root::CarryPlaylistCommand},
-      {Kind::PlaylistNextRow, &Root::CarryPlaylistCommand},
-
-      // The overlay panels' (tl::CarrySdlPanelCommand).
-      {Kind::CycleTimeLabel, &Root::CarryPanelCommand},
-      {Kind::ToggleOsdTextSettings, &Root::CarryPanelCommand},
-      {Kind::ToggleOsdTextColorPanel, &Root::CarryPanelCommand},
-      {Kind::ToggleOsdTimeColorPanel, &Root::CarryPanelCommand},
+      // The overlay panels'.
+      {Kind::CycleTimeLabel, &tl::CycleTimeLabel},
+      {Kind::ToggleOsdTextSettings, &tl::ToggleOsdTextSettings},
+      {Kind::ToggleOsdTextColorPanel, &tl::ToggleOsdTextColorPanel},
+      {Kind::ToggleOsdTimeColorPanel, &tl::ToggleOsdTimeColorPanel},
 
       // The root's own.
       {Kind::MoveVideoUp, &Root::MoveOrStretchFullscreenVideo},
@@ -114,8 +77,19 @@ std::span<const CommandRow> CommandTable() {
       {Kind::LoadRadioCatalogue, &Root::LoadRadioCatalogue},
       {Kind::DownloadNoticeSubtitle, &Root::DownloadNoticeSubtitle},
       {Kind::AcceptVoiceOverNotice, &Root::AcceptVoiceOverNotice},
+      {Kind::FullScreen, &Root::SwitchFullScreen},
+      {Kind::Close, &Root::EndProgram},
   };
-  return kRows;
+  // The playback commands' and the media menu's rows are their own tables'.
+  static const std::vector<CommandRow> kTable = [] {
+    std::vector<CommandRow> rows(std::begin(kRows), std::end(kRows));
+    for (const player_core::PlaybackCommandRow& row : player_core::PlaybackCommands()) {
+      if (row.kind != Kind::Stop) rows.push_back({row.kind, row.work});
+    }
+    for (const tl::MediaMenuRow& row : tl::MediaMenuCommands()) rows.push_back({row.kind, row.work});
+    return rows;
+  }();
+  return kTable;
 }
 
 const CommandRow* FindCommand(Kind kind) {
@@ -125,19 +99,12 @@ const CommandRow* FindCommand(Kind kind) {
   return nullptr;
 }
 
-Carrier CarrierOf(const CommandRow& row) {
-  if (row.handler == &Root::CarryPlaybackCommand || row.handler == &Root::CarryStop) return Carrier::kPlayback;
-  if (row.handler == &Root::CarryHostMenuCommand) return Carrier::kRootMenu;
-  if (row.handler == &Root::CarryMediaMenuCommand) return Carrier::kMediaMenu;
-  if (row.handler == &Root::CarryPlaylistCommand) return Carrier::kPlaylist;
-  if (row.handler == &Root::CarryPanelCommand) return Carrier::kPanels;
-  return Carrier::kRoot;
-}
+Carrier CarrierOf(const CommandRow& row) { return static_cast<Carrier>(row.work.index()); }
 
 std::vector<Kind> HostMenuCommandKinds() {
   std::vector<Kind> kinds;
   for (const CommandRow& row : CommandTable()) {
-    if (row.handler == &Root::CarryHostMenuCommand) kinds.push_back(row.kind);
+    if (std::holds_alternative<RootMenuWork>(row.work)) kinds.push_back(row.kind);
   }
   return kinds;
 }

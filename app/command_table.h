@@ -1,26 +1,40 @@
-// Who carries out each user command (core/menu_command.h): one row a command, {kind,
-// member of the root}. Keys (app/keyboard_map.h), main-window clicks
-// (core/fmx_click_routes.h) and menu items all come here; the root's handlers hand the
-// playback commands to the core, the root's menu commands to HandleMenuCommand, the menu's
-// own (dialogs, tracks, combo items, audio outputs, subtitle services...) to
-// SdlMediaMenu::Carry, the playlist's to SdlPlaylist::Carry and the overlay panels' to
-// tl::CarrySdlPanelCommand. Main thread.
+// Who carries out each user command (core/menu_command.h): one row a command, {kind, the
+// function that does it}. Keys (app/keyboard_map.h), main-window clicks
+// (core/fmx_click_routes.h) and menu items all come here. A row's function is a member of
+// the root, one of the root's menu commands (app/host_menu_commands.h), a member of the media
+// menu or of the playlist, one of the overlay panels' commands (host/sdl_panel_actions.h) or
+// one of the core's playback commands. The media menu's and the playback commands' rows are
+// their own tables' (host/media_menu_commands.h, core/playback_commands.h). Main thread.
 #pragma once
 
 #include <span>
+#include <variant>
 #include <vector>
 
+#include "app/host_menu_commands.h"
 #include "core/menu_command.h"
+#include "core/playback_commands.h"
+#include "host/media_menu_commands.h"
+#include "host/sdl_panel_actions.h"
+
+namespace tl {
+class SdlPlaylist;
+}
 
 namespace tl::app {
 
 class Root;
 
-using CommandHandler = void (Root::*)(const player_core::DecodedMenuCommand& command);
+using RootWork = void (Root::*)(const player_core::DecodedMenuCommand& command);
+using PlaylistWork = void (tl::SdlPlaylist::*)();
+
+// In the order of Carrier.
+using CommandWork =
+    std::variant<RootWork, RootMenuWork, tl::MediaMenuWork, PlaylistWork, tl::PanelWork, player_core::PlaybackWork>;
 
 struct CommandRow {
   player_core::MenuCommandKind kind;
-  CommandHandler handler;
+  CommandWork work;
 };
 
 // The commands nothing carries out on this platform; their menu items stay disabled.
@@ -34,10 +48,10 @@ std::span<const CommandRow> CommandTable();
 // The row of `kind`; null for None and the uncarried commands.
 const CommandRow* FindCommand(player_core::MenuCommandKind kind);
 
-// Who a row's handler hands its command to; kRoot: the handler carries it out itself.
-enum class Carrier { kPlayback, kRootMenu, kMediaMenu, kPlaylist, kPanels, kRoot };
+// Whose function a row names.
+enum class Carrier { kRoot, kRootMenu, kMediaMenu, kPlaylist, kPanels, kPlayback };
 Carrier CarrierOf(const CommandRow& row);
-// The kinds of the rows HandleMenuCommand carries out, in table order.
+// The kinds of the root's menu commands' rows, in table order.
 std::vector<player_core::MenuCommandKind> HostMenuCommandKinds();
 
 }  // namespace tl::app

@@ -1,5 +1,5 @@
 // The menu commands the root carries out that the media menu keeps enabled: the command
-// table's rows for HandleMenuCommand (app/command_table.h), less the headphone mix, which
+// table's rows for the root's menu commands (app/command_table.h), less the headphone mix, which
 // the menu enables itself while the mix is available, and less the after-playback actions
 // this platform cannot run. HostCapabilities is pure; main thread.
 #pragma once

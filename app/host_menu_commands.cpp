@@ -11,21 +11,19 @@
 #include "platform/utf8_codec.h"
 #include "settings/text_lookup.h"
 
-namespace tl::app {
+namespace tl::app::root_menu {
 namespace {
 
 using Kind = player_core::MenuCommandKind;
 using player::core::playback_presentation::PlaybackFeedback;
 using player::core::playback_presentation::TextLookup;
+using Call = RootMenuCall;
 
-// One call of a root command.
-struct Call {
-  player_core::PlayerState& state;
-  HeadphoneMix& headphoneMix;
-  const player_core::DecodedMenuCommand& command;
-  HostMenuPorts& ports;
-  const TextLookup& text;
-};
+TextLookup Texts(const player_core::PlayerState& state) {
+  return [&state](const player::platform::KeyedText& key) { return player_setup::core::Text(&state.settings, key); };
+}
+
+}  // namespace
 
 void Resize(const Call& c) {
   const bool bigger = c.command.kind == Kind::SizeUp;
@@ -37,7 +35,7 @@ void Resize(const Call& c) {
     c.ports.scaleWindow(bigger);
   }
   c.ports.feedback().status(player::core::playback_presentation::BuildPlaybackFeedback(
-      bigger ? PlaybackFeedback::ZoomIn : PlaybackFeedback::ZoomOut, c.text));
+      bigger ? PlaybackFeedback::ZoomIn : PlaybackFeedback::ZoomOut, Texts(c.state)));
   c.ports.feedback().wake();
 }
 
@@ -59,7 +57,7 @@ void ToggleAutoResume(const Call& c) {
   player_core::MenuCommandController::ApplyState(c.state, c.command);
   c.ports.feedback().save();
   c.ports.feedback().status(player::core::playback_presentation::BuildPlaybackFeedback(
-      c.state.settings.auto_resume ? PlaybackFeedback::AutoResumeOn : PlaybackFeedback::AutoResumeOff, c.text));
+      c.state.settings.auto_resume ? PlaybackFeedback::AutoResumeOn : PlaybackFeedback::AutoResumeOff, Texts(c.state)));
   c.ports.feedback().wake();
 }
 
@@ -89,7 +87,8 @@ void ChooseAspect(const Call& c) {
                          : kind == Kind::Aspect4x3  ? "4:3"
                          : kind == Kind::AspectFill ? "fill"
                                                     : nullptr;
-  c.ports.feedback().status(player::core::playback_presentation::BuildAspectFeedback(c.state.aspect_ratio, c.text));
+  c.ports.feedback().status(
+      player::core::playback_presentation::BuildAspectFeedback(c.state.aspect_ratio, Texts(c.state)));
   c.ports.feedback().wake();
 }
 
@@ -97,7 +96,7 @@ void ChooseOsdTime(const Call& c) {
   const int mode = static_cast<int>(c.command.kind) - static_cast<int>(Kind::OsdTimeOff);
   c.state.osd.osd_time_mode = mode;
   c.ports.showOsdTimePanel(mode != 0);
-  c.ports.feedback().status(player::core::playback_presentation::BuildTimeModeFeedback(mode, true, c.text));
+  c.ports.feedback().status(player::core::playback_presentation::BuildTimeModeFeedback(mode, true, Texts(c.state)));
   c.ports.feedback().wake();
 }
 
@@ -124,67 +123,18 @@ void ChangeLanguage(const Call& c) {
   c.ports.feedback().wake();
 }
 
-struct RootCommand {
-  Kind kind;
-  void (*run)(const Call& call);
-};
-
-// Every command the root carries out but the after-playback actions.
-constexpr RootCommand kRootCommands[] = {
-    {Kind::Snapshot, TakeSnapshot},
-    {Kind::ColorControl, ToggleColorPanel},
-    {Kind::SizeUp, Resize},
-    {Kind::SizeDown, Resize},
-    {Kind::AspectOriginal, ChooseAspect},
-    {Kind::Aspect16x9, ChooseAspect},
-    {Kind::Aspect4x3, ChooseAspect},
-    {Kind::AspectFill, ChooseAspect},
-    {Kind::FlipHorizontal, Flip},
-    {Kind::FlipVertical, Flip},
-    {Kind::Rotate90, Flip},
-    {Kind::RecentFile, OpenRecentFile},
-    {Kind::RecentClear, ClearRecentFiles},
-    {Kind::AutoResume, ToggleAutoResume},
-    {Kind::UiLanguage, ChangeLanguage},
-    {Kind::PlaylistPanel, TogglePlaylistPanel},
-    {Kind::OsdTimeOff, ChooseOsdTime},
-    {Kind::OsdTimeClock, ChooseOsdTime},
-    {Kind::OsdTimeElapsed, ChooseOsdTime},
-    {Kind::OsdTimeRemaining, ChooseOsdTime},
-    {Kind::Headphone, ToggleHeadphoneMix},
-};
-
-// False when the command is none of the after-playback actions.
-bool ChooseAfterPlaybackAction(player_core::PlayerState& state, const player_core::DecodedMenuCommand& command,
-                               HostMenuPorts& ports) {
+void ChooseAfterPlaybackAction(const Call& c) {
   for (const player_core::AfterPlaybackMenuEntry& entry : player_core::afterPlaybackMenu) {
-    if (entry.menu_command != static_cast<int32_t>(command.kind)) continue;
-    if (!ports.supportsAfterPlaybackAction(static_cast<player_core::AfterPlaybackAction>(entry.action))) return true;
-    player_core::PlaybackFlowController::CancelCountdown(state);
-    if (state.after_playback_action == entry.action) {
-      state.after_playback_action = 0;
+    if (entry.menu_command != static_cast<int32_t>(c.command.kind)) continue;
+    if (!c.ports.supportsAfterPlaybackAction(static_cast<player_core::AfterPlaybackAction>(entry.action))) return;
+    player_core::PlaybackFlowController::CancelCountdown(c.state);
+    if (c.state.after_playback_action == entry.action) {
+      c.state.after_playback_action = 0;
     } else {
-      player_core::MenuCommandController::ApplyState(state, command);
+      player_core::MenuCommandController::ApplyState(c.state, c.command);
     }
-    return true;
+    return;
   }
-  return false;
 }
 
-}  // namespace
-
-bool HandleMenuCommand(player_core::PlayerState& state, HeadphoneMix& headphoneMix,
-                       const player_core::DecodedMenuCommand& command, HostMenuPorts& ports) {
-  if (ChooseAfterPlaybackAction(state, command, ports)) return true;
-  for (const RootCommand& row : kRootCommands) {
-    if (row.kind != command.kind) continue;
-    const TextLookup text = [&state](const player::platform::KeyedText& key) {
-      return player_setup::core::Text(&state.settings, key);
-    };
-    row.run(Call{state, headphoneMix, command, ports, text});
-    return true;
-  }
-  return false;
-}
-
-}  // namespace tl::app
+}  // namespace tl::app::root_menu

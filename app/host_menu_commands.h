@@ -49,10 +49,38 @@ class HostMenuPorts {
   ~HostMenuPorts() = default;
 };
 
-// The command table's handler for the root's menu commands (app/command_table.cpp): true
-// when the command was one of them (carried out, or refused as the platform does not offer
-// it), false, with nothing done, for any other.
-bool HandleMenuCommand(player_core::PlayerState& state, HeadphoneMix& headphoneMix,
-                       const player_core::DecodedMenuCommand& command, HostMenuPorts& ports);
+// One call of a root menu command.
+struct RootMenuCall {
+  player_core::PlayerState& state;
+  HeadphoneMix& headphoneMix;
+  const player_core::DecodedMenuCommand& command;
+  HostMenuPorts& ports;
+};
+
+// The root's menu commands, each a row of the command table (app/command_table.cpp).
+using RootMenuWork = void (*)(const RootMenuCall& call);
+
+namespace root_menu {
+void TakeSnapshot(const RootMenuCall& c);
+void ToggleColorPanel(const RootMenuCall& c);
+// SizeUp, SizeDown: the window, or in full screen the picture.
+void Resize(const RootMenuCall& c);
+// AspectOriginal, Aspect16x9, Aspect4x3, AspectFill.
+void ChooseAspect(const RootMenuCall& c);
+// FlipHorizontal, FlipVertical, Rotate90.
+void Flip(const RootMenuCall& c);
+// The payload's row of the recent files; anything but a number in range is ignored.
+void OpenRecentFile(const RootMenuCall& c);
+void ClearRecentFiles(const RootMenuCall& c);
+void ToggleAutoResume(const RootMenuCall& c);
+void ChangeLanguage(const RootMenuCall& c);
+void TogglePlaylistPanel(const RootMenuCall& c);
+// OsdTimeOff, OsdTimeClock, OsdTimeElapsed, OsdTimeRemaining.
+void ChooseOsdTime(const RootMenuCall& c);
+void ToggleHeadphoneMix(const RootMenuCall& c);
+// CloseNormal through ClosePlayer: chosen, or dropped when chosen again; refused when the
+// platform does not offer it.
+void ChooseAfterPlaybackAction(const RootMenuCall& c);
+}  // namespace root_menu
 
 }  // namespace tl::app

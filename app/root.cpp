@@ -190,7 +190,7 @@ Root::Root(const CommandLine& commandLine)
       passwordCleanup_(opener_),
       radio_(state_, ui_, playlist_.Playback(), radioServices_, utf8(settingsServices_.system_language_code()),
              [this] { SaveWithStatus(); }),
-      playbackHost_(state_, *this),
+      playbackHost_(state_, lectorPresenter_, ui_, *this),
       snapshots_(state_, *this, *this),
       rootDialogs_(*this),
       menuBarLanguage_(state_.settings.sel_lang) {

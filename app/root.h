@@ -168,23 +168,14 @@ class Root : private RootFeedback,
   static std::wstring ClockText();
 
   // ---- What the hosts ask of the root (root_wiring.cpp) ----
-  void StopNarrator() override;
-  void ApplyNarratorVolume() override;
-  void SetNarratorPaused(bool paused) override;
-  void RefreshAfterCommand() override;
   bool ReopenMedia(const std::wstring& path, std::function<void(bool opened)> completion) override;
   void ShowPlaybackStatus(const std::wstring& text) override;
   void ShowLectorMessage(const std::wstring& text) override;
   std::wstring LectorText(const char* key, const wchar_t* fallback) const override;
   void RequestVoiceSample(std::function<void(const std::wstring& path)> done) override;
   bool OpenVoiceOverMedia(const std::wstring& path, int64_t timeMs) override;
-  void RedrawLectorSettings() override;
-  void WakeForLectorWorker() override;
   bool InterceptMenuCommand(const player_core::DecodedMenuCommand& command) override;
   void OpenChosenMedia(const std::string& path) override;
-  void ToggleFullscreen() override;
-  void ClosePlayer() override;
-  void SubtitleAttached(const std::string& path) override;
   void UserSubtitleChosen(const std::wstring& path) override;
   void SpecialFileChosen(const tl::FileSelection& selection) override;
   bool TakeFileChoice(const tl::FileSelection& selection) override;
@@ -283,12 +274,7 @@ class Root : private RootFeedback,
   friend Carrier CarrierOf(const CommandRow& row);
   // False for a command of no row (None and the uncarried ones), with nothing done.
   bool RunCommand(const player_core::DecodedMenuCommand& command);
-  void CarryPlaybackCommand(const player_core::DecodedMenuCommand& command);
   void CarryStop(const player_core::DecodedMenuCommand& command);
-  void CarryHostMenuCommand(const player_core::DecodedMenuCommand& command);
-  void CarryMediaMenuCommand(const player_core::DecodedMenuCommand& command);
-  void CarryPlaylistCommand(const player_core::DecodedMenuCommand& command);
-  void CarryPanelCommand(const player_core::DecodedMenuCommand& command);
   void MoveOrStretchFullscreenVideo(const player_core::DecodedMenuCommand& command);
   void AdjustBrightness(const player_core::DecodedMenuCommand& command);
   void ChooseNextAspect(const player_core::DecodedMenuCommand& command);
@@ -303,6 +289,8 @@ class Root : private RootFeedback,
   void LoadRadioCatalogue(const player_core::DecodedMenuCommand& command);
   void DownloadNoticeSubtitle(const player_core::DecodedMenuCommand& command);
   void AcceptVoiceOverNotice(const player_core::DecodedMenuCommand& command);
+  void SwitchFullScreen(const player_core::DecodedMenuCommand& command);
+  void EndProgram(const player_core::DecodedMenuCommand& command);
   void CloseSmallPanels();
   void RouteAction(const tl::SharedUiAction& uiAction);
   void RouteUrlAction(const ui::fmx::Action& action);

@@ -2,6 +2,7 @@
 // form actions of the main window, the URL dialog and the settings form.
 #include <algorithm>
 #include <cmath>
+#include <variant>
 
 #include "form/main_form_names.h"
 #include "host/url_form_names.h"
@@ -36,35 +37,31 @@ void Root::SeekNarrator(int64_t ms) { lectorPresenter_.SeekToTime(ms); }
 bool Root::RunCommand(const player_core::DecodedMenuCommand& command) {
   const CommandRow* row = FindCommand(command.kind);
   if (row == nullptr) return false;
-  (this->*row->handler)(command);
+  struct Run {
+    Root& root;
+    const player_core::DecodedMenuCommand& command;
+    void operator()(RootWork work) const { (root.*work)(command); }
+    void operator()(RootMenuWork work) const { work({root.state_, root.headphoneMix_, command, root}); }
+    void operator()(tl::MediaMenuWork work) const { (root.mediaMenu_.*work)(command); }
+    void operator()(PlaylistWork work) const { (root.playlist_.*work)(); }
+    void operator()(tl::PanelWork work) const { work(root.ui_, root.state_); }
+    void operator()(player_core::PlaybackWork work) const {
+      work(root.state_, root.playbackHost_, [r = &root](int64_t ms) { r->SeekNarrator(ms); });
+    }
+  };
+  std::visit(Run{*this, command}, row->work);
   return true;
-}
-
-void Root::CarryPlaybackCommand(const player_core::DecodedMenuCommand& command) {
-  player_core::CarryPlaybackCommand(state_, playbackHost_, command.kind, [this](int64_t ms) { SeekNarrator(ms); });
 }
 
 // A file still being probed is given up first, so that it does not open after the stop. A
 // network media still on its way to its first picture is stopped outright: paused, it would
 // open once its server answered. The play button opens it again, as any stopped media.
-void Root::CarryStop(const player_core::DecodedMenuCommand& command) {
+void Root::CarryStop(const player_core::DecodedMenuCommand&) {
   opener_.CancelPendingOpen();
-  CarryPlaybackCommand(command);
+  player_core::StopPlayback(&state_, playbackHost_);
   if (currentPlayback() != nullptr && !opener_.currentIsLocal() && !loop_.playbackStarted) {
     vlc_lib::StopAsync(state_.player);
   }
-}
-
-void Root::CarryHostMenuCommand(const player_core::DecodedMenuCommand& command) {
-  HandleMenuCommand(state_, headphoneMix_, command, *this);
-}
-
-void Root::CarryMediaMenuCommand(const player_core::DecodedMenuCommand& command) { mediaMenu_.Carry(command); }
-
-void Root::CarryPlaylistCommand(const player_core::DecodedMenuCommand& command) { playlist_.Carry(command.kind); }
-
-void Root::CarryPanelCommand(const player_core::DecodedMenuCommand& command) {
-  tl::CarrySdlPanelCommand(ui_, state_, command.kind);
 }
 
 // Only in full screen.
@@ -151,6 +148,10 @@ void Root::AcceptVoiceOverNotice(const player_core::DecodedMenuCommand&) {
     ui::fmx::set_active_tab(ui_.settingsScene(), player_setup::core::setup_form::kTabRozoziZI);
   }
 }
+
+void Root::SwitchFullScreen(const player_core::DecodedMenuCommand&) { ToggleMainFullscreen(); }
+
+void Root::EndProgram(const player_core::DecodedMenuCommand&) { running_ = false; }
 
 void Root::CloseSmallPanels() {
   for (SharedUiPanel panel : {SharedUiPanel::PanelColorControl, SharedUiPanel::PanelSetNapisy,
@@ -274,7 +275,7 @@ bool Root::ApplyPlaybackEffect(const player_core::FmxActionEffect& effect) {
       if (playback) {
         vlc_lib::SetAudioVolume(state_.player, effect.number2);
         // The narrator's volume follows the film's at once, as with the volume keys.
-        ApplyNarratorVolume();
+        lectorPresenter_.ApplyVolume();
       }
       return true;
     case Type::SeekRelative:

@@ -58,11 +58,6 @@ bool Root::OpenVoiceOverMedia(const std::wstring& path, int64_t timeMs) {
                          [this] { lectorPresenter_.OpeningMediaFailed(); });
 }
 
-// The voice-over host's redraw and wake-up do nothing: the frame loop runs continuously.
-void Root::RedrawLectorSettings() {}
-
-void Root::WakeForLectorWorker() {}
-
 void Root::WireLector() {
   lectorPresenter_.Attach(&state_, ui_.settingsScene(), ui_.volumeScene());
   lectorPresenter_.SyncSetupScene();
@@ -181,7 +176,6 @@ void Root::UserSubtitleChosen(const std::wstring& path) {
   }
 }
 
-void Root::SubtitleAttached(const std::string&) {}
 
 void Root::SyncVoiceOverSetup() { lectorPresenter_.SyncSetupScene(); }
 
@@ -206,14 +200,6 @@ void Root::CountdownChanged(const player_core::AfterPlaybackCountdownUpdate& upd
 }
 
 void Root::WirePlaybackHost() { lectorPresenter_.SyncSetupScene(); }
-
-void Root::StopNarrator() { lectorPresenter_.StopPlayback(); }
-
-void Root::ApplyNarratorVolume() { lectorPresenter_.ApplyVolume(); }
-
-void Root::SetNarratorPaused(bool paused) { lectorPresenter_.SetPaused(paused); }
-
-void Root::RefreshAfterCommand() { WakePanels(); }
 
 bool Root::ReopenMedia(const std::wstring& path, std::function<void(bool opened)> completion) {
   return RequestOpenMedia(tl::platform::WideToName(path), player_core::ResumeChoice::kSkip,
@@ -278,11 +264,9 @@ bool Root::InterceptMenuCommand(const player_core::DecodedMenuCommand& command) 
   return true;
 }
 
-void Root::ClosePlayer() { running_ = false; }
 
 void Root::SpecialFileChosen(const tl::FileSelection& selection) { rootDialogs_.Take(selection); }
 
-void Root::ToggleFullscreen() { ToggleMainFullscreen(); }
 
 void Root::WireMenuBar() {
   menuBar_ = std::make_unique<tl::platform::MacMenuBar>(

@@ -81,26 +81,36 @@ bool IsPlaybackCommand(MenuCommandKind command) {
   return command >= MenuCommandKind::TogglePause && command <= MenuCommandKind::ToggleRepeatFragment;
 }
 
+std::span<const PlaybackCommandRow> PlaybackCommands() {
+  using Kind = MenuCommandKind;
+  using Seek = const SeekNotification&;
+  static constexpr PlaybackCommandRow kRows[] = {
+      {Kind::TogglePause, [](PlayerState& s, PlaybackHost& h, Seek) { TogglePause(&s, h); }},
+      {Kind::Stop, [](PlayerState& s, PlaybackHost& h, Seek) { StopPlayback(&s, h); }},
+      {Kind::VolumeUp, [](PlayerState& s, PlaybackHost& h, Seek) { AdjustVolume(&s, h, 8); }},
+      {Kind::VolumeDown, [](PlayerState& s, PlaybackHost& h, Seek) { AdjustVolume(&s, h, -8); }},
+      {Kind::SeekForward, [](PlayerState& s, PlaybackHost& h, Seek on_seek) { ChainedSeek(s, h, 1, on_seek); }},
+      {Kind::SeekBackward, [](PlayerState& s, PlaybackHost& h, Seek on_seek) { ChainedSeek(s, h, -1, on_seek); }},
+      {Kind::ToggleMute, [](PlayerState& s, PlaybackHost& h, Seek) { ToggleMute(s, h); }},
+      {Kind::NextFrame, [](PlayerState& s, PlaybackHost& h, Seek) { StepFrame(s, h); }},
+      {Kind::RateDown, [](PlayerState& s, PlaybackHost& h, Seek) { AdjustPlaybackRate(&s, h, -0.1f); }},
+      {Kind::ToggleRepeatFragment,
+       [](PlayerState& s, PlaybackHost& h, Seek on_seek) { ToggleRepeatFragment(&s, h, on_seek); }},
+      {Kind::RateUp, [](PlayerState& s, PlaybackHost& h, Seek) { AdjustPlaybackRate(&s, h, 0.1f); }},
+      {Kind::SubtitleDelayUp, [](PlayerState& s, PlaybackHost& h, Seek) { AdjustSubtitleDelay(&s, h, 1); }},
+      {Kind::SubtitleDelayDown, [](PlayerState& s, PlaybackHost& h, Seek) { AdjustSubtitleDelay(&s, h, -1); }},
+  };
+  return kRows;
+}
+
 bool CarryPlaybackCommand(PlayerState& state, PlaybackHost& host, MenuCommandKind command,
                           const SeekNotification& on_seek) {
-  using Kind = MenuCommandKind;
-  switch (command) {
-    case Kind::TogglePause: TogglePause(&state, host); break;
-    case Kind::Stop: StopPlayback(&state, host); break;
-    case Kind::VolumeUp: AdjustVolume(&state, host, 8); break;
-    case Kind::VolumeDown: AdjustVolume(&state, host, -8); break;
-    case Kind::SeekForward: ChainedSeek(state, host, 1, on_seek); break;
-    case Kind::SeekBackward: ChainedSeek(state, host, -1, on_seek); break;
-    case Kind::ToggleMute: ToggleMute(state, host); break;
-    case Kind::NextFrame: StepFrame(state, host); break;
-    case Kind::RateDown: AdjustPlaybackRate(&state, host, -0.1f); break;
-    case Kind::ToggleRepeatFragment: ToggleRepeatFragment(&state, host, on_seek); break;
-    case Kind::RateUp: AdjustPlaybackRate(&state, host, 0.1f); break;
-    case Kind::SubtitleDelayUp: AdjustSubtitleDelay(&state, host, 1); break;
-    case Kind::SubtitleDelayDown: AdjustSubtitleDelay(&state, host, -1); break;
-    default: return false;
+  for (const PlaybackCommandRow& row : PlaybackCommands()) {
+    if (row.kind != command) continue;
+    row.work(state, host, on_seek);
+    return true;
   }
-  return true;
+  return false;
 }
 
 bool ApplyPlaybackShortcut(PlayerState& state, PlaybackHost& host, MenuCommandKind command,

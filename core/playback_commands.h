@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 
 #include "core/menu_command.h"
 #include "core/playback_host.h"
@@ -21,7 +22,14 @@ using SeekNotification = std::function<void(int64_t time_ms)>;
 
 // The commands the core carries out: TogglePause through ToggleRepeatFragment.
 bool IsPlaybackCommand(MenuCommandKind command);
-// True for a playback command, which has run; false, with nothing done, for the others.
+// A playback command's work, one row a command: the root's command table takes these rows.
+using PlaybackWork = void (*)(PlayerState& state, PlaybackHost& host, const SeekNotification& on_seek);
+struct PlaybackCommandRow {
+  MenuCommandKind kind;
+  PlaybackWork work;
+};
+std::span<const PlaybackCommandRow> PlaybackCommands();
+// The row's work of a playback command, run: true; false, with nothing done, for the others.
 bool CarryPlaybackCommand(PlayerState& state, PlaybackHost& host, MenuCommandKind command,
                           const SeekNotification& on_seek);
 // A shortcut's playback command: carried out, then the panels refreshed once (a button

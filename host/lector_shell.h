@@ -1,7 +1,6 @@
 // tl::LectorShell: what the voice-over host asks of the application above the hosts: the
-// message box, the UI texts, the voice-sample dialog, the open road, and the redraw and
-// wake-up requests. Implemented by the application root; main thread only, except
-// WakeForLectorWorker.
+// message box, the UI texts, the voice-sample dialog and the open road. Implemented by the
+// application root; main thread only.
 #pragma once
 
 #include <cstdint>
@@ -19,10 +18,6 @@ class LectorShell {
   virtual void RequestVoiceSample(std::function<void(const std::wstring& path)> done) = 0;
   // Opens a movie the voice-over made at `timeMs`; true when the open was started.
   virtual bool OpenVoiceOverMedia(const std::wstring& path, int64_t timeMs) = 0;
-  // The settings form asks for a redraw.
-  virtual void RedrawLectorSettings() = 0;
-  // A voice-over job has news; called on the job's thread.
-  virtual void WakeForLectorWorker() = 0;
 
  protected:
   ~LectorShell() = default;

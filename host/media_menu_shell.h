@@ -15,9 +15,6 @@ class MediaMenuShell {
   // Sees every command first; true when it carried it out.
   virtual bool InterceptMenuCommand(const player_core::DecodedMenuCommand& command) = 0;
   virtual void OpenChosenMedia(const std::string& path) = 0;  // UTF-8
-  virtual void ToggleFullscreen() = 0;
-  virtual void ClosePlayer() = 0;
-  virtual void SubtitleAttached(const std::string& path) = 0;     // UTF-8
   virtual void UserSubtitleChosen(const std::wstring& path) = 0;  // empty for none
   // The voice-sample and snapshot dialogs' results.
   virtual void SpecialFileChosen(const FileSelection& selection) = 0;

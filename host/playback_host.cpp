@@ -2,15 +2,18 @@
 
 #include <utility>
 
+#include "core/osd_controller.h"
 #include "core/player_state.h"
 #include "host/text_keys.h"
 #include "settings/text_lookup.h"
 
 namespace tl {
 
-PlaybackHost::PlaybackHost(player_core::PlayerState& state, PlaybackShell& shell) : state_(state), shell_(shell) {}
+PlaybackHost::PlaybackHost(player_core::PlayerState& state, player_core::RozoziZIPresenter& narrator,
+                           const player_core::OsdHost& panels, PlaybackShell& shell)
+    : state_(state), narrator_(narrator), panels_(panels), shell_(shell) {}
 
-void PlaybackHost::StopLector() { shell_.StopNarrator(); }
+void PlaybackHost::StopLector() { narrator_.StopPlayback(); }
 
 bool PlaybackHost::VolumeControlBlocked() const {
   return state_.settings.audio_spdif || state_.settings.audio_hdmi_passthrough;
@@ -18,7 +21,7 @@ bool PlaybackHost::VolumeControlBlocked() const {
 
 void PlaybackHost::ShowVolumeControlBlocked() { shell_.ShowPlaybackStatus(Text(text_keys::kPassthroughVolumeControl)); }
 
-void PlaybackHost::ApplyLectorVolume() { shell_.ApplyNarratorVolume(); }
+void PlaybackHost::ApplyLectorVolume() { narrator_.ApplyVolume(); }
 
 const wchar_t* PlaybackHost::Text(const player::platform::KeyedText& text) const {
   return player_setup::core::Text(&state_.settings, text);
@@ -37,8 +40,10 @@ void PlaybackHost::ReopenStoppedMediaAsync(player_core::PlayerState&, const std:
   shell_.ReopenMedia(path, std::move(completion));
 }
 
-void PlaybackHost::SetLectorPaused(bool paused) { shell_.SetNarratorPaused(paused); }
+void PlaybackHost::SetLectorPaused(bool paused) { narrator_.SetPaused(paused); }
 
-void PlaybackHost::RefreshPlaybackState() { shell_.RefreshAfterCommand(); }
+void PlaybackHost::RefreshPlaybackState() {
+  player_core::OsdController::WakePanels(state_.osd, true, true, panels_.NowMs());
+}
 
 }  // namespace tl

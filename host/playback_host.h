@@ -1,20 +1,24 @@
-// tl::PlaybackHost: what the playback commands need of the user interface, answered by the
-// application through its PlaybackShell, plus the passthrough-volume message and the text
-// lookup over the player state's settings. Main thread.
+// tl::PlaybackHost: what the playback commands need of the user interface: the narrator that
+// follows the movie (the voice-over presenter), the overlay panels woken after a command, and,
+// through the application's PlaybackShell, the status line and the open road; plus the
+// passthrough-volume message and the text lookup over the player state's settings. Main thread.
 #pragma once
 
 #include <functional>
 #include <string>
 
+#include "core/osd_host.h"
 #include "core/playback_host.h"
 #include "host/playback_shell.h"
+#include "lector/rozozi_zi_presenter.h"
 
 namespace tl {
 
 class PlaybackHost final : public player_core::PlaybackHost {
  public:
-  // Both borrowed; they outlive the host.
-  PlaybackHost(player_core::PlayerState& state, PlaybackShell& shell);
+  // All borrowed; they outlive the host. `panels`: the form user interface's clock.
+  PlaybackHost(player_core::PlayerState& state, player_core::RozoziZIPresenter& narrator,
+               const player_core::OsdHost& panels, PlaybackShell& shell);
 
   void StopLector() override;
   // While S/PDIF or HDMI passthrough is on, the output device controls the volume.
@@ -33,6 +37,8 @@ class PlaybackHost final : public player_core::PlaybackHost {
 
  private:
   player_core::PlayerState& state_;
+  player_core::RozoziZIPresenter& narrator_;
+  const player_core::OsdHost& panels_;
   PlaybackShell& shell_;
 };
 

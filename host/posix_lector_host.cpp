@@ -16,10 +16,9 @@ std::unique_ptr<player_core::RozoziZIWorkerPlatform> PosixLectorHost::CreateWork
   auto confirm = [this, &controller, generation](const std::wstring& question) {
     return confirmation.Request(controller, generation, question);
   };
-  // The wake-up reaches the shell, which outlives every job. No request function: the
+  // No wake-up: the frame loop takes the jobs' news at every pass. No request function: the
   // platform's own HTTP client.
-  auto wake = [&shell = shell()] { shell.WakeForLectorWorker(); };
-  return std::make_unique<PosixLectorWorker>(controller, std::move(wake), std::move(confirm), temp_scope_, nullptr,
+  return std::make_unique<PosixLectorWorker>(controller, nullptr, std::move(confirm), temp_scope_, nullptr,
                                              module_dir_);
 }
 

@@ -54,8 +54,6 @@ void SdlLectorHost::ShowMessage(const std::wstring& message, player_core::Rozozi
   shell_.ShowLectorMessage(message);
 }
 
-void SdlLectorHost::WarningBeep() { InvalidateSettings(); }
-
 void SdlLectorHost::OpenUrl(const std::string& url) {
   std::string error;
   if (urlOpener_(url, &error)) return;
@@ -75,10 +73,6 @@ std::unique_ptr<player_core::RozoziZIWorkerPlatform> SdlLectorHost::CreateWorker
     player_core::RozoziZIController&) {
   throw std::logic_error("SdlLectorHost: CreateWorkerPlatform");
 }
-
-void SdlLectorHost::NotifyWorkerUpdate() { shell_.WakeForLectorWorker(); }
-
-void SdlLectorHost::InvalidateSettings() { shell_.RedrawLectorSettings(); }
 
 bool SdlLectorHost::OpenMediaAtTime(player_core::PlayerState&, const std::wstring& path, int64_t time_ms) {
   return shell_.OpenVoiceOverMedia(path, time_ms);

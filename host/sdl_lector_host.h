@@ -34,16 +34,18 @@ class SdlLectorHost : public player_core::RozoziZIPresenterHost {
   std::wstring Utf8ToWide(const std::string& text) const override;
   std::string SystemLanguage2() const override;
   void ShowMessage(const std::wstring& text, player_core::RozoziZIMessageKind kind) override;
-  // Asks for a redraw of the settings form; no sound.
-  void WarningBeep() override;
+  // No sound; the settings form is redrawn at every pass anyway.
+  void WarningBeep() override {}
   void OpenUrl(const std::string& url) override;
   void RequestVoiceSample(const std::wstring& title, const std::wstring& filter_name, const std::wstring& filter,
                           std::function<void(const std::wstring&)> done) override;
   // Only a platform's host (PosixLectorHost) builds job platforms; here std::logic_error.
   std::unique_ptr<player_core::RozoziZIWorkerPlatform> CreateWorkerPlatform(
       player_core::RozoziZIController& controller) override;
-  void NotifyWorkerUpdate() override;
-  void InvalidateSettings() override;
+  // Nothing to ask for: the frame loop takes the jobs' news and draws the settings form at
+  // every pass.
+  void NotifyWorkerUpdate() override {}
+  void InvalidateSettings() override {}
   void StartSyncTimer(uint32_t interval_ms) override { sync_interval_ms = interval_ms; }
   void StopSyncTimer() override { sync_interval_ms = 0; }
   bool OpenMediaAtTime(player_core::PlayerState& state, const std::wstring& path, int64_t time_ms) override;
@@ -51,9 +53,6 @@ class SdlLectorHost : public player_core::RozoziZIPresenterHost {
   LectorConfirmation confirmation;
   // 0: the narrator's sync timer is stopped.
   uint32_t sync_interval_ms = 0;
-
- protected:
-  LectorShell& shell() const { return shell_; }
 
  private:
   LectorShell& shell_;

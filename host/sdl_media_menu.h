@@ -81,14 +81,34 @@ class SdlMediaMenu {
   // ---- Commands (sdl_media_menu_commands.cpp) ----
 
   // Any identifier, decoded; the interceptor (the root's command table) sees it first, and
-  // without one the menu carries it out itself.
+  // when it does not take it the menu carries out its own commands itself.
   void Execute(const std::string& identifier);
-  // The commands the menu carries out: dialogs, tracks, combo items, audio outputs, the
-  // subtitle services, the settings form and the window commands; true when the command was
-  // one of them (carried out, or refused as its state or payload allows nothing), false, with
-  // nothing done, for any other. Payloads that are no number where one is expected make the
-  // command do nothing.
-  bool Carry(const player_core::DecodedMenuCommand& command);
+  // The menu's own commands, each a row of its table (host/media_menu_commands.h).
+  void DownloadOpenSubtitlesResult(const player_core::DecodedMenuCommand& command);
+  void AddPlaylistFiles(const player_core::DecodedMenuCommand& command);
+  void AddPlaylistList(const player_core::DecodedMenuCommand& command);
+  void AddPlaylistFolder(const player_core::DecodedMenuCommand& command);
+  void AddPlaylistFolderRecursive(const player_core::DecodedMenuCommand& command);
+  void ChooseComboItem(const player_core::DecodedMenuCommand& command);
+  void SelectAudioTrack(const player_core::DecodedMenuCommand& command);
+  void SelectVideoTrack(const player_core::DecodedMenuCommand& command);
+  void SelectSubtitleTrack(const player_core::DecodedMenuCommand& command);
+  void OpenLocalSubtitle(const player_core::DecodedMenuCommand& command);
+  void SelectDefaultAudioOutput(const player_core::DecodedMenuCommand& command);
+  void SelectAudioOutput(const player_core::DecodedMenuCommand& command);
+  // AudioVisualization and VisualizationOff.
+  void ChangeVisualization(const player_core::DecodedMenuCommand& command);
+  void ToggleSubtitles(const player_core::DecodedMenuCommand& command);
+  void OpenSubtitleFile(const player_core::DecodedMenuCommand& command);
+  void DownloadNapisy24(const player_core::DecodedMenuCommand& command);
+  void SearchOpenSubtitles(const player_core::DecodedMenuCommand& command);
+  void DownloadNapiProjekt(const player_core::DecodedMenuCommand& command);
+  void SendNapiProjekt(const player_core::DecodedMenuCommand& command);
+  // OpenVideo and OpenAudio.
+  void OpenMediaFile(const player_core::DecodedMenuCommand& command);
+  void ShowUrlDialog(const player_core::DecodedMenuCommand& command);
+  void ShowSettings(const player_core::DecodedMenuCommand& command);
+  void ShowNarratorSettings(const player_core::DecodedMenuCommand& command);
   // Closes the menu; `window` becomes the given one (may be null), which, when not null, also
   // becomes the form user interface's input window; then Execute.
   void ExecuteForWindow(const std::string& identifier, SDL_Window* window);
@@ -128,7 +148,8 @@ class SdlMediaMenu {
   void prepareSubtitleTracks(std::vector<ui::fmx::PopupMenuItem>& items, ui::fmx::PopupMenuItem& streams);
   void prepareOpenSubtitlesResults(ui::fmx::PopupMenuItem& item) const;
   void selectSubtitle(const std::string& id);
-  void toggleSubtitles();
+  void openDialog(FileSelectionPurpose purpose, const std::string& location);
+  bool polishSubtitleServices() const;
   void chooseAudioOutput(const std::string& id);
   void attachPendingSubtitle();
   // Tells the player the code page of the subtitle file about to be added or selected.

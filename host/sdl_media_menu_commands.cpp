@@ -1,5 +1,5 @@
-// Carrying out one menu command: dialogs, track and output choices, the subtitle services,
-// the settings form and the window commands. The root's interceptor sees each first.
+// The menu's own commands, each a row of its table: dialogs, track and output choices, the
+// subtitle services and the settings form. The root's interceptor sees each first.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -9,6 +9,7 @@
 #include "core/menu_payload_number.h"
 #include "core/player_state.h"
 #include "form/node_access.h"
+#include "host/media_menu_commands.h"
 #include "host/sdl_media_menu.h"
 #include "host/shared_fmx_ui.h"
 #include "host/text_keys.h"
@@ -39,110 +40,160 @@ void SdlMediaMenu::ExecuteForWindow(const std::string& identifier, SDL_Window* t
 void SdlMediaMenu::Execute(const std::string& identifier) {
   const player_core::DecodedMenuCommand command = player_core::MenuCommandController::Decode(identifier);
   if (shell.InterceptMenuCommand(command)) return;
-  Carry(command);
+  if (const MediaMenuRow* row = FindMediaMenuCommand(command.kind)) (this->*row->work)(command);
 }
 
-bool SdlMediaMenu::Carry(const player_core::DecodedMenuCommand& command) {
-  libvlc_media_player_t* player = state.player;
-  const auto openDialog = [&](Purpose purpose, const std::string& location) {
-    fileDialog.Open(window, purpose, location);
-    // Form input waits while the dialog is open, whoever asked for it.
-    if (fileDialog.Pending()) ui.setExternalModal(true);
+std::span<const MediaMenuRow> MediaMenuCommands() {
+  static constexpr MediaMenuRow kRows[] = {
+      {Kind::OpenSubtitlesResult, &SdlMediaMenu::DownloadOpenSubtitlesResult},
+      {Kind::PlaylistAddFiles, &SdlMediaMenu::AddPlaylistFiles},
+      {Kind::PlaylistAddList, &SdlMediaMenu::AddPlaylistList},
+      {Kind::PlaylistAddFolder, &SdlMediaMenu::AddPlaylistFolder},
+      {Kind::PlaylistAddFolderRecursive, &SdlMediaMenu::AddPlaylistFolderRecursive},
+      {Kind::ComboItem, &SdlMediaMenu::ChooseComboItem},
+      {Kind::AudioTrack, &SdlMediaMenu::SelectAudioTrack},
+      {Kind::VideoTrack, &SdlMediaMenu::SelectVideoTrack},
+      {Kind::SubtitleTrack, &SdlMediaMenu::SelectSubtitleTrack},
+      {Kind::LocalSubtitle, &SdlMediaMenu::OpenLocalSubtitle},
+      {Kind::AudioOutputDefault, &SdlMediaMenu::SelectDefaultAudioOutput},
+      {Kind::AudioOutput, &SdlMediaMenu::SelectAudioOutput},
+      {Kind::AudioVisualization, &SdlMediaMenu::ChangeVisualization},
+      {Kind::VisualizationOff, &SdlMediaMenu::ChangeVisualization},
+      {Kind::SubtitlesOnOff, &SdlMediaMenu::ToggleSubtitles},
+      {Kind::SubtitleOpenFile, &SdlMediaMenu::OpenSubtitleFile},
+      {Kind::SubtitleNapisy24, &SdlMediaMenu::DownloadNapisy24},
+      {Kind::SubtitleOpenSubtitlesSearch, &SdlMediaMenu::SearchOpenSubtitles},
+      {Kind::SubtitleNapiProjekt, &SdlMediaMenu::DownloadNapiProjekt},
+      {Kind::SubtitleSendNapiProjekt, &SdlMediaMenu::SendNapiProjekt},
+      {Kind::OpenVideo, &SdlMediaMenu::OpenMediaFile},
+      {Kind::OpenAudio, &SdlMediaMenu::OpenMediaFile},
+      {Kind::OpenUrl, &SdlMediaMenu::ShowUrlDialog},
+      {Kind::Setup, &SdlMediaMenu::ShowSettings},
+      {Kind::Narrator, &SdlMediaMenu::ShowNarratorSettings},
   };
-  player_core::SubtitleHost* host = subtitleHost;
-  const bool polishHost = host != nullptr && host->IsPolishMode();
+  return kRows;
+}
 
-  switch (command.kind) {
-    case Kind::OpenSubtitlesResult:
-      if (host != nullptr) {
-        if (const auto row = player_core::ReadPayloadNumber<size_t>(command.payload)) {
-          player_core::StartOpenSubtitlesResultDownload(&state, *host, *row);
-        }
-      }
-      break;
-    case Kind::PlaylistAddFiles: openDialog(Purpose::kAddPlaylistFiles, {}); break;
-    case Kind::PlaylistAddList: openDialog(Purpose::kImportPlaylist, {}); break;
-    case Kind::PlaylistAddFolder: openDialog(Purpose::kAddPlaylistFolder, {}); break;
-    case Kind::PlaylistAddFolderRecursive: openDialog(Purpose::kAddPlaylistFolderFlagged, {}); break;
-    case Kind::ComboItem:
-      if (const auto index = player_core::ReadPayloadNumber<int32_t>(command.payload)) {
-        ui::fmx::set_node_item_index(ui.settingsScene(), command.combo.c_str(), *index);
-        shell.SettingsComboChanged();
-      }
-      break;
-    case Kind::AudioTrack:
-      if (player != nullptr) vlc_lib::SelectAudioTrack(player, command.payload);
-      break;
-    case Kind::VideoTrack:
-      if (player != nullptr) vlc_lib::SelectVideoTrack(player, command.payload);
-      break;
-    case Kind::SubtitleTrack: selectSubtitle(command.payload); break;
-    case Kind::LocalSubtitle:
-      if (const auto index = player_core::ReadPayloadNumber<size_t>(command.payload);
-          index && player != nullptr && *index < state.local_subtitles.size()) {
-        OpenSubtitle(platform::WideToName(state.local_subtitles[*index].path), SubtitleFileSource::kUser);
-      }
-      break;
-    case Kind::AudioOutputDefault: chooseAudioOutput({}); break;
-    case Kind::AudioOutput: chooseAudioOutput(command.payload); break;
-    case Kind::AudioVisualization:
-    case Kind::VisualizationOff:
-      if (player_core::MenuCommandController::ApplyAudioCommand(state, command, {}).changed) shell.SaveMenuSettings();
-      break;
-    case Kind::SubtitlesOnOff: toggleSubtitles(); break;
-    case Kind::SubtitleOpenFile: openDialog(Purpose::kOpenSubtitles, {}); break;
-    case Kind::SubtitleNapisy24:
-      if (polishHost && !host->StartNapisy24Download(false)) {
-        namespace keys = player::core::subtitle_services::text_keys;
-        const player::platform::KeyedText& why =
-            player::core::subtitle_services::IsNapisy24Busy() ? text_keys::kSubtitleChecking : keys::kNoMediaFile;
-        host->ShowText(host->Text(why.key, why.polish));
-      }
-      break;
-    case Kind::SubtitleOpenSubtitlesSearch:
-      if (host != nullptr) player_core::StartManualOpenSubtitlesSearch(&state, *host);
-      break;
-    case Kind::SubtitleNapiProjekt:
-      if (polishHost) player_core::StartNapiProjektDownload(&state, *host);
-      break;
-    case Kind::SubtitleSendNapiProjekt:
-      if (polishHost) player_core::StartNapiProjektUpload(&state, *host, true);
-      break;
-    case Kind::OpenVideo:
-    case Kind::OpenAudio:
-      openDialog(command.kind == Kind::OpenVideo ? Purpose::kOpenVideo : Purpose::kOpenAudio,
-                 platform::WideToName(state.media_path));
-      break;
-    case Kind::OpenUrl:
-      ui.setDialogVisible(true);
-      ui.focusUrlEdit();
-      // The field keeps the last address; typing a new one replaces it.
-      ui.selectUrlText();
-      break;
-    case Kind::FullScreen:
-      shell.ToggleFullscreen();
-      break;
-    case Kind::Setup:
-      if (narrator != nullptr) narrator->SyncVoiceOverSetup();
-      ui.setSettingsVisible(true);
-      break;
-    case Kind::Narrator:
-      if (narrator != nullptr) {
-        if (!narrator->ActivateNarratorMenu()) break;
-        narrator->SyncVoiceOverSetup();
-      }
-      ui.setSettingsVisible(true);
-      ui::fmx::set_active_tab(ui.settingsScene(), player_setup::core::setup_form::kTabRozoziZI);
-      break;
-    case Kind::Close:
-      shell.ClosePlayer();
-      break;
-    default:
-      // The root's commands, and those nothing carries out on this platform
-      // (app/command_table.cpp).
-      return false;
+const MediaMenuRow* FindMediaMenuCommand(Kind kind) {
+  for (const MediaMenuRow& row : MediaMenuCommands()) {
+    if (row.kind == kind) return &row;
   }
-  return true;
+  return nullptr;
+}
+
+void SdlMediaMenu::openDialog(FileSelectionPurpose purpose, const std::string& location) {
+  fileDialog.Open(window, purpose, location);
+  // Form input waits while the dialog is open, whoever asked for it.
+  if (fileDialog.Pending()) ui.setExternalModal(true);
+}
+
+bool SdlMediaMenu::polishSubtitleServices() const { return subtitleHost != nullptr && subtitleHost->IsPolishMode(); }
+
+void SdlMediaMenu::DownloadOpenSubtitlesResult(const player_core::DecodedMenuCommand& command) {
+  if (subtitleHost == nullptr) return;
+  if (const auto row = player_core::ReadPayloadNumber<size_t>(command.payload)) {
+    player_core::StartOpenSubtitlesResultDownload(&state, *subtitleHost, *row);
+  }
+}
+
+void SdlMediaMenu::AddPlaylistFiles(const player_core::DecodedMenuCommand&) {
+  openDialog(Purpose::kAddPlaylistFiles, {});
+}
+
+void SdlMediaMenu::AddPlaylistList(const player_core::DecodedMenuCommand&) { openDialog(Purpose::kImportPlaylist, {}); }
+
+void SdlMediaMenu::AddPlaylistFolder(const player_core::DecodedMenuCommand&) {
+  openDialog(Purpose::kAddPlaylistFolder, {});
+}
+
+void SdlMediaMenu::AddPlaylistFolderRecursive(const player_core::DecodedMenuCommand&) {
+  openDialog(Purpose::kAddPlaylistFolderFlagged, {});
+}
+
+void SdlMediaMenu::ChooseComboItem(const player_core::DecodedMenuCommand& command) {
+  if (const auto index = player_core::ReadPayloadNumber<int32_t>(command.payload)) {
+    ui::fmx::set_node_item_index(ui.settingsScene(), command.combo.c_str(), *index);
+    shell.SettingsComboChanged();
+  }
+}
+
+void SdlMediaMenu::SelectAudioTrack(const player_core::DecodedMenuCommand& command) {
+  if (state.player != nullptr) vlc_lib::SelectAudioTrack(state.player, command.payload);
+}
+
+void SdlMediaMenu::SelectVideoTrack(const player_core::DecodedMenuCommand& command) {
+  if (state.player != nullptr) vlc_lib::SelectVideoTrack(state.player, command.payload);
+}
+
+void SdlMediaMenu::SelectSubtitleTrack(const player_core::DecodedMenuCommand& command) {
+  selectSubtitle(command.payload);
+}
+
+void SdlMediaMenu::OpenLocalSubtitle(const player_core::DecodedMenuCommand& command) {
+  if (const auto index = player_core::ReadPayloadNumber<size_t>(command.payload);
+      index && state.player != nullptr && *index < state.local_subtitles.size()) {
+    OpenSubtitle(platform::WideToName(state.local_subtitles[*index].path), SubtitleFileSource::kUser);
+  }
+}
+
+void SdlMediaMenu::SelectDefaultAudioOutput(const player_core::DecodedMenuCommand&) { chooseAudioOutput({}); }
+
+void SdlMediaMenu::SelectAudioOutput(const player_core::DecodedMenuCommand& command) {
+  chooseAudioOutput(command.payload);
+}
+
+void SdlMediaMenu::ChangeVisualization(const player_core::DecodedMenuCommand& command) {
+  if (player_core::MenuCommandController::ApplyAudioCommand(state, command, {}).changed) shell.SaveMenuSettings();
+}
+
+void SdlMediaMenu::OpenSubtitleFile(const player_core::DecodedMenuCommand&) {
+  openDialog(Purpose::kOpenSubtitles, {});
+}
+
+void SdlMediaMenu::DownloadNapisy24(const player_core::DecodedMenuCommand&) {
+  if (!polishSubtitleServices() || subtitleHost->StartNapisy24Download(false)) return;
+  namespace keys = player::core::subtitle_services::text_keys;
+  const player::platform::KeyedText& why =
+      player::core::subtitle_services::IsNapisy24Busy() ? text_keys::kSubtitleChecking : keys::kNoMediaFile;
+  subtitleHost->ShowText(subtitleHost->Text(why.key, why.polish));
+}
+
+void SdlMediaMenu::SearchOpenSubtitles(const player_core::DecodedMenuCommand&) {
+  if (subtitleHost != nullptr) player_core::StartManualOpenSubtitlesSearch(&state, *subtitleHost);
+}
+
+void SdlMediaMenu::DownloadNapiProjekt(const player_core::DecodedMenuCommand&) {
+  if (polishSubtitleServices()) player_core::StartNapiProjektDownload(&state, *subtitleHost);
+}
+
+void SdlMediaMenu::SendNapiProjekt(const player_core::DecodedMenuCommand&) {
+  if (polishSubtitleServices()) player_core::StartNapiProjektUpload(&state, *subtitleHost, true);
+}
+
+void SdlMediaMenu::OpenMediaFile(const player_core::DecodedMenuCommand& command) {
+  openDialog(command.kind == Kind::OpenVideo ? Purpose::kOpenVideo : Purpose::kOpenAudio,
+             platform::WideToName(state.media_path));
+}
+
+void SdlMediaMenu::ShowUrlDialog(const player_core::DecodedMenuCommand&) {
+  ui.setDialogVisible(true);
+  ui.focusUrlEdit();
+  // The field keeps the last address; typing a new one replaces it.
+  ui.selectUrlText();
+}
+
+void SdlMediaMenu::ShowSettings(const player_core::DecodedMenuCommand&) {
+  if (narrator != nullptr) narrator->SyncVoiceOverSetup();
+  ui.setSettingsVisible(true);
+}
+
+void SdlMediaMenu::ShowNarratorSettings(const player_core::DecodedMenuCommand&) {
+  if (narrator != nullptr) {
+    if (!narrator->ActivateNarratorMenu()) return;
+    narrator->SyncVoiceOverSetup();
+  }
+  ui.setSettingsVisible(true);
+  ui::fmx::set_active_tab(ui.settingsScene(), player_setup::core::setup_form::kTabRozoziZI);
 }
 
 void SdlMediaMenu::selectSubtitle(const std::string& id) {
@@ -159,7 +210,7 @@ void SdlMediaMenu::selectSubtitle(const std::string& id) {
   shell.UserSubtitleChosen(player != nullptr ? vlc_lib::GetExternalSubtitleFile(player, id) : std::wstring());
 }
 
-void SdlMediaMenu::toggleSubtitles() {
+void SdlMediaMenu::ToggleSubtitles(const player_core::DecodedMenuCommand&) {
   const bool wasPending = pendingSubtitle.has_value();
   pendingSubtitle.reset();
   libvlc_media_player_t* player = state.player;

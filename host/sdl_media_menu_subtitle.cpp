@@ -96,7 +96,6 @@ void SdlMediaMenu::attachPendingSubtitle() {
   const PendingSubtitle done = std::move(pending);
   pendingSubtitle.reset();
   if (done.source == SubtitleFileSource::kUser) shell.UserSubtitleChosen(path);
-  shell.SubtitleAttached(done.path);
 }
 
 void SdlMediaMenu::takeDialogResult() {

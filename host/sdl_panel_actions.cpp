@@ -63,31 +63,26 @@ bool ApplySdlPanelAction(SharedFmxUi& ui, player_core::PlayerState& state,
   }
 }
 
-bool CarrySdlPanelCommand(SharedFmxUi& ui, player_core::PlayerState& state, player_core::MenuCommandKind command) {
-  using Kind = player_core::MenuCommandKind;
+void CycleTimeLabel(SharedFmxUi&, player_core::PlayerState& state) {
+  state.osd.label_time_mode = (state.osd.label_time_mode + 1) % 3;
+}
+
+void ToggleOsdTextSettings(SharedFmxUi& ui, player_core::PlayerState& state) {
   player_core::OsdState& osd = state.osd;
-  ui::fmx::Scene* textScene = ui.scene(SharedUiPanel::PanelOSDText);
+  osd.osd_text_settings_open = !osd.osd_text_settings_open;
+  ui::fmx::set_node_visible(ui.scene(SharedUiPanel::PanelOSDText), main_form::kPanelOSDTextSet,
+                            osd.osd_text_settings_open);
+}
+
+void ToggleOsdTextColorPanel(SharedFmxUi& ui, player_core::PlayerState&) {
+  ui.setVisible(SharedUiPanel::PanelOSDTextColor, !ui.visible(SharedUiPanel::PanelOSDTextColor));
+}
+
+void ToggleOsdTimeColorPanel(SharedFmxUi& ui, player_core::PlayerState&) {
   ui::fmx::Scene* timeScene = ui.scene(SharedUiPanel::PanelOSDTime);
-  switch (command) {
-    case Kind::CycleTimeLabel:
-      osd.label_time_mode = (osd.label_time_mode + 1) % 3;
-      return true;
-    case Kind::ToggleOsdTextSettings:
-      osd.osd_text_settings_open = !osd.osd_text_settings_open;
-      ui::fmx::set_node_visible(textScene, main_form::kPanelOSDTextSet, osd.osd_text_settings_open);
-      return true;
-    case Kind::ToggleOsdTextColorPanel:
-      ui.setVisible(SharedUiPanel::PanelOSDTextColor, !ui.visible(SharedUiPanel::PanelOSDTextColor));
-      return true;
-    case Kind::ToggleOsdTimeColorPanel: {
-      bool visible = false;
-      ui::fmx::get_node_visible(timeScene, main_form::kPanelOSDTimeColor, &visible);
-      ui::fmx::set_node_visible(timeScene, main_form::kPanelOSDTimeColor, !visible);
-      return true;
-    }
-    default:
-      return false;
-  }
+  bool visible = false;
+  ui::fmx::get_node_visible(timeScene, main_form::kPanelOSDTimeColor, &visible);
+  ui::fmx::set_node_visible(timeScene, main_form::kPanelOSDTimeColor, !visible);
 }
 
 }  // namespace tl

@@ -16,9 +16,12 @@ class SharedFmxUi;
 // panels, the OSD text and time colours, waking the panels) and returns true; false for any other effect, which the root handles. Main thread.
 bool ApplySdlPanelAction(SharedFmxUi& ui, player_core::PlayerState& state, const player_core::FmxActionEffect& effect);
 
-// The overlay panels' user commands (the time label mode, the OSD text settings and the two
-// OSD colour panels), which the root's command table hands over; false, with nothing done,
-// for any other command. Main thread.
-bool CarrySdlPanelCommand(SharedFmxUi& ui, player_core::PlayerState& state, player_core::MenuCommandKind command);
+// The overlay panels' user commands, each a row of the root's command table. Main thread.
+using PanelWork = void (*)(SharedFmxUi& ui, player_core::PlayerState& state);
+// The time label's next mode.
+void CycleTimeLabel(SharedFmxUi& ui, player_core::PlayerState& state);
+void ToggleOsdTextSettings(SharedFmxUi& ui, player_core::PlayerState& state);
+void ToggleOsdTextColorPanel(SharedFmxUi& ui, player_core::PlayerState& state);
+void ToggleOsdTimeColorPanel(SharedFmxUi& ui, player_core::PlayerState& state);
 
 }  // namespace tl

@@ -89,26 +89,16 @@ bool SdlPlaylist::Effect(const player_core::FmxActionEffect& effect) {
   }
 }
 
-bool SdlPlaylist::Carry(player_core::MenuCommandKind command) {
-  using Kind = player_core::MenuCommandKind;
-  switch (command) {
-    case Kind::PlayNext:
-      player_core::PlaybackFlowController::HandleCompletion(state, true, playback);
-      return true;
-    case Kind::PlayPrevious: {
-      const player_core::PlaylistPreviousResult previous =
-          player_core::PlaylistController::FindPrevious(state, services);
-      if (previous.found)
-        player_core::PlaylistController::CompletePreviousOpen(state, playback.OpenMedia(previous.path, true, false));
-      return true;
-    }
-    case Kind::PlaylistNextRow:
-      playback.TryPlayNextPlaylistItem(false);
-      return true;
-    default:
-      return false;
+void SdlPlaylist::PlayNext() { player_core::PlaybackFlowController::HandleCompletion(state, true, playback); }
+
+void SdlPlaylist::PlayPrevious() {
+  const player_core::PlaylistPreviousResult previous = player_core::PlaylistController::FindPrevious(state, services);
+  if (previous.found) {
+    player_core::PlaylistController::CompletePreviousOpen(state, playback.OpenMedia(previous.path, true, false));
   }
 }
+
+void SdlPlaylist::PlayNextRow() { playback.TryPlayNextPlaylistItem(false); }
 
 bool SdlPlaylist::Save(const std::wstring& path) {
   if (!unreadKept.empty() && path == unreadKept) return false;

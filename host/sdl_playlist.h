@@ -47,9 +47,10 @@ class SdlPlaylist {
   void TogglePanel();
   // True when the effect was the playlist host's (and it was carried out).
   bool Effect(const player_core::FmxActionEffect& effect);
-  // The playlist's user commands (PlayNext, PlayPrevious, PlaylistNextRow), which the root's
-  // command table hands over; false, with nothing done, for any other.
-  bool Carry(player_core::MenuCommandKind command);
+  // The playlist's user commands, each a row of the root's command table.
+  void PlayNext();
+  void PlayPrevious();
+  void PlayNextRow();
   // Writes the file playlist to `path`; false on failure, nothing shown.
   bool Save(const std::wstring& path);
   // Reads the file playlist from `path` and refreshes; a failed read keeps the rows. A file

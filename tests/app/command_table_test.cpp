@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <set>
+#include <variant>
 
 #include "app/host_capabilities.h"
 #include "app/keyboard_map.h"
@@ -38,7 +39,7 @@ TEST(CommandTable, EveryCommandHasExactlyOneHandlerOrIsListedAsUncarried) {
   EXPECT_EQ(RowsOf(Kind::None), 0u);
   EXPECT_EQ(tl::app::FindCommand(Kind::None), nullptr);
   for (const tl::app::CommandRow& row : tl::app::CommandTable()) {
-    EXPECT_NE(row.handler, nullptr) << static_cast<int>(row.kind);
+    EXPECT_FALSE(std::visit([](auto work) { return work == nullptr; }, row.work)) << static_cast<int>(row.kind);
     EXPECT_GE(static_cast<int>(row.kind), 1);
     EXPECT_LE(static_cast<int>(row.kind), kLastKind);
     EXPECT_EQ(tl::app::FindCommand(row.kind), &row);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "app/command_table.h"
@@ -50,10 +51,24 @@ struct Recorder : test::RecordedFeedback, tl::app::HostMenuPorts {
   }
 };
 
-bool Execute(player_core::PlayerState& state, Recorder& recorder, const std::string& identifier) {
+// The command's row's root menu command, run; false, with nothing done, when its row names
+// none.
+bool RunRow(player_core::PlayerState& state, Recorder& recorder, const player_core::DecodedMenuCommand& command,
+         tl::app::HeadphoneMix& mix) {
+  const tl::app::CommandRow* row = tl::app::FindCommand(command.kind);
+  const tl::app::RootMenuWork* work = row != nullptr ? std::get_if<tl::app::RootMenuWork>(&row->work) : nullptr;
+  if (work == nullptr) return false;
+  (*work)({state, mix, command, recorder.Ports()});
+  return true;
+}
+
+bool RunRow(player_core::PlayerState& state, Recorder& recorder, const player_core::DecodedMenuCommand& command) {
   tl::app::HeadphoneMix mix = recorder.Mix();
-  return tl::app::HandleMenuCommand(state, mix, player_core::MenuCommandController::Decode(identifier),
-                                    recorder.Ports());
+  return RunRow(state, recorder, command, mix);
+}
+
+bool Execute(player_core::PlayerState& state, Recorder& recorder, const std::string& identifier) {
+  return RunRow(state, recorder, player_core::MenuCommandController::Decode(identifier));
 }
 
 TEST(HostMenuCommands, CommandsOfTheMediaMenuAreLeftToIt) {
@@ -63,9 +78,8 @@ TEST(HostMenuCommands, CommandsOfTheMediaMenuAreLeftToIt) {
     if (root) continue;
     player_core::PlayerState state;
     Recorder recorder;
-    tl::app::HeadphoneMix mix = recorder.Mix();
     player_core::DecodedMenuCommand command{static_cast<MenuCommandKind>(kind), "1", {}};
-    EXPECT_FALSE(tl::app::HandleMenuCommand(state, mix, command, recorder.Ports())) << kind;
+    EXPECT_FALSE(RunRow(state, recorder, command)) << kind;
     EXPECT_TRUE(recorder.calls.empty()) << kind;
   }
 }
@@ -79,8 +93,7 @@ TEST(HostMenuCommands, EveryCommandTheMediaMenuIsToldOfIsCarriedOutHere) {
   for (const MenuCommandKind kind : told) {
     player_core::PlayerState state;
     Recorder recorder;
-    tl::app::HeadphoneMix mix = recorder.Mix();
-    EXPECT_TRUE(tl::app::HandleMenuCommand(state, mix, {kind, "0", {}}, recorder.Ports())) << static_cast<int>(kind);
+    EXPECT_TRUE(RunRow(state, recorder, {kind, "0", {}})) << static_cast<int>(kind);
   }
 }
 
@@ -221,9 +234,7 @@ TEST(HostMenuCommands, ARecentFileOpensOnlyForANumberInRange) {
     player_core::PlayerState state;
     state.settings.recent_files = {L"/m/a.mkv", L"/m/żółw.mkv", L"/m/film\xDCFF.mkv"};
     Recorder recorder;
-    tl::app::HeadphoneMix mix = recorder.Mix();
-    EXPECT_TRUE(tl::app::HandleMenuCommand(state, mix, {MenuCommandKind::RecentFile, c.payload, {}},
-                                           recorder.Ports()));
+    EXPECT_TRUE(RunRow(state, recorder, {MenuCommandKind::RecentFile, c.payload, {}}));
     EXPECT_EQ(recorder.calls, c.calls) << c.payload;
   }
 }
@@ -261,10 +272,10 @@ TEST(HostMenuCommands, TheHeadphoneMixNeedsTheOutputAndARefusalKeepsTheSetting) 
     recorder.headphones = true;
     tl::app::HeadphoneMix mix = recorder.Mix();
     const auto command = player_core::MenuCommandController::Decode("MHeadphone");
-    EXPECT_TRUE(tl::app::HandleMenuCommand(state, mix, command, recorder.Ports()));
+    EXPECT_TRUE(RunRow(state, recorder, command, mix));
     EXPECT_EQ(state.settings.audio_headphone_mode, 1);
     EXPECT_TRUE(mix.applied());
-    EXPECT_TRUE(tl::app::HandleMenuCommand(state, mix, command, recorder.Ports()));
+    EXPECT_TRUE(RunRow(state, recorder, command, mix));
     EXPECT_EQ(state.settings.audio_headphone_mode, 0);
     EXPECT_EQ(recorder.calls, (std::vector<std::string>{"mix 5", "save", "mix 0", "save"}));
   }

@@ -75,13 +75,14 @@ add_dependencies(tl_tolvane_in_process_gui_tests TolvaneX)
 tl_add_test(tl_app_command_table_tests LABEL unit
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/command_table_test.cpp
   LINKS tl_app_root)
-# Each row's carrier, over the real form user interface: exactly the carrier a row names takes
-# its command.
+# Each row's carrier, and every media-menu row's effect over the real form user interface
+# with a real player.
 tl_add_test(tl_app_command_table_carriers_gui_tests LABEL gui
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/command_table_carriers_gui_test.cpp
     ${CMAKE_SOURCE_DIR}/tests/host/shared_fmx_ui_fixture.cpp
     ${CMAKE_SOURCE_DIR}/tests/host/sdl_media_menu_fixture.cpp
+    ${CMAKE_SOURCE_DIR}/tests/playback/vlc_lib/vlc_lib_test_player.cpp
   LINKS tl_app_root tl_asset_test_support)
 
 # What the program finds stored from earlier runs: the working playlist, names with line

@@ -3,7 +3,6 @@
 // nothing.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -31,16 +30,12 @@ class FakeLectorShell final : public tl::LectorShell {
   bool OpenVoiceOverMedia(const std::wstring& path, int64_t timeMs) override {
     return onOpenMedia ? onOpenMedia(path, timeMs) : false;
   }
-  void RedrawLectorSettings() override { ++redraws; }
-  void WakeForLectorWorker() override { ++wakes; }
 
   std::function<void(const std::wstring&)> onMessage;  // empty: kept in `messages`
   std::function<std::wstring(const char* key, const wchar_t* fallback)> onText;
   std::function<void(std::function<void(const std::wstring&)>)> onVoiceSample;
   std::function<bool(const std::wstring& path, int64_t timeMs)> onOpenMedia;
   std::vector<std::wstring> messages;
-  int redraws = 0;
-  std::atomic<int> wakes{0};
 };
 
 }  // namespace test

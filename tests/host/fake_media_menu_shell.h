@@ -15,9 +15,6 @@ class FakeMediaMenuShell final : public tl::MediaMenuShell, public tl::MediaMenu
     return interceptCommand && interceptCommand(command);
   }
   void OpenChosenMedia(const std::string& path) override { Call(openChosenMedia, path); }
-  void ToggleFullscreen() override { Call(toggleFullscreen); }
-  void ClosePlayer() override { Call(closePlayer); }
-  void SubtitleAttached(const std::string& path) override { Call(subtitleAttached, path); }
   void UserSubtitleChosen(const std::wstring& path) override { Call(userSubtitleChosen, path); }
   void SpecialFileChosen(const tl::FileSelection& selection) override { Call(specialFileChosen, selection); }
   bool TakeFileChoice(const tl::FileSelection& selection) override { return fileChosen && fileChosen(selection); }
@@ -31,9 +28,6 @@ class FakeMediaMenuShell final : public tl::MediaMenuShell, public tl::MediaMenu
 
   std::function<bool(const player_core::DecodedMenuCommand& command)> interceptCommand;
   std::function<void(const std::string& path)> openChosenMedia;
-  std::function<void()> toggleFullscreen;
-  std::function<void()> closePlayer;
-  std::function<void(const std::string& path)> subtitleAttached;
   std::function<void(const std::wstring& path)> userSubtitleChosen;
   std::function<void(const tl::FileSelection& selection)> specialFileChosen;
   std::function<bool(const tl::FileSelection& selection)> fileChosen;

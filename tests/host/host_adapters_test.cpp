@@ -7,6 +7,8 @@
 #include "core/player_state.h"
 #include "host/filesystem_url_host.h"
 #include "host/playback_host.h"
+#include "tests/core/fake_osd_host.h"
+#include "tests/lector/presenter_fake_host.h"
 #include "tests/support/temp_dir.h"
 
 namespace tl {
@@ -59,10 +61,6 @@ TEST(FilesystemUrlHost, NormalizingKeepsTheTextAndNeedsAnOutput) {
 // Records what the host asks of the application.
 class RecordingShell final : public PlaybackShell {
  public:
-  void StopNarrator() override { calls.push_back("stop"); }
-  void ApplyNarratorVolume() override { calls.push_back("volume"); }
-  void SetNarratorPaused(bool paused) override { calls.push_back(paused ? "pause" : "resume"); }
-  void RefreshAfterCommand() override { calls.push_back("refresh"); }
   bool ReopenMedia(const std::wstring& path, std::function<void(bool)> done) override {
     calls.push_back(std::string("reopen ") + (done ? "with" : "without") + " completion");
     reopened = path;
@@ -81,8 +79,11 @@ class RecordingShell final : public PlaybackShell {
 class PlaybackHostTest : public ::testing::Test {
  protected:
   player_core::PlayerState state;
+  test::PresenterFakeHost narratorHost;
+  player_core::RozoziZIPresenter narrator{narratorHost};
+  test::FakeOsdHost panels;
   RecordingShell shell;
-  PlaybackHost host{state, shell};
+  PlaybackHost host{state, narrator, panels, shell};
   std::vector<std::string>& calls = shell.calls;
   std::vector<std::wstring>& shown = shell.shown;
   std::wstring& reopened = shell.reopened;
@@ -90,14 +91,21 @@ class PlaybackHostTest : public ::testing::Test {
   bool& reopenResult = shell.reopenResult;
 };
 
-TEST_F(PlaybackHostTest, TheShellCarriesTheNarratorRefreshAndStatusOperations) {
+// The narrator and the panels are the host's own to reach; the application hears only the
+// status line.
+TEST_F(PlaybackHostTest, TheNarratorAndThePanelsAreReachedDirectlyAndTheShellGetsOnlyTheStatus) {
+  narratorHost.sync_interval_ms = 200;
   host.StopLector();
+  EXPECT_EQ(narratorHost.sync_interval_ms, 0u) << "the narrator's sync stopped";
   host.ApplyLectorVolume();
   host.SetLectorPaused(true);
   host.SetLectorPaused(false);
+  panels.now_ms = 50000;
   host.RefreshPlaybackState();
+  EXPECT_GT(state.osd.top_wake_until_ms, 50000u);
+  EXPECT_GT(state.osd.bottom_wake_until_ms, 50000u);
   host.ShowText(L"Pauza");
-  EXPECT_EQ(calls, (std::vector<std::string>{"stop", "volume", "pause", "resume", "refresh"}));
+  EXPECT_TRUE(calls.empty());
   EXPECT_EQ(shown, std::vector<std::wstring>{L"Pauza"});
 }
 

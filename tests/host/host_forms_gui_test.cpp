@@ -33,7 +33,7 @@ class HostFormsTest : public test::SharedFmxUiTest {
     effect.number = number;
     return ApplySdlPanelAction(*ui, state, effect);
   }
-  bool Carry(player_core::MenuCommandKind command) { return CarrySdlPanelCommand(*ui, state, command); }
+  void Run(PanelWork work) { work(*ui, state); }
   std::map<SharedUiPanel, bool> Visibility() const {
     std::map<SharedUiPanel, bool> shown;
     for (const auto& [panel, scene] : ui->panels()) shown[panel] = ui->visible(panel);
@@ -71,13 +71,10 @@ TEST_F(HostFormsTest, OverlayStateEffectsAndTheEffectsLeftToOthers) {
                           FmxActionEffectType::ToggleListPanel, FmxActionEffectType::ShowPopupMenu}) {
     EXPECT_FALSE(Apply(type)) << static_cast<int>(type);
   }
-  for (const auto command : {player_core::MenuCommandKind::TogglePause, player_core::MenuCommandKind::Close}) {
-    EXPECT_FALSE(Carry(command)) << static_cast<int>(command);
-  }
   const int32_t start = state.osd.label_time_mode;
-  for (int i = 0; i < 3; ++i) EXPECT_TRUE(Carry(player_core::MenuCommandKind::CycleTimeLabel));
+  for (int i = 0; i < 3; ++i) Run(CycleTimeLabel);
   EXPECT_EQ(state.osd.label_time_mode, start);
-  EXPECT_TRUE(Carry(player_core::MenuCommandKind::CycleTimeLabel));
+  Run(CycleTimeLabel);
   EXPECT_EQ(state.osd.label_time_mode, (start + 1) % 3);
 
   now = 50000;
@@ -102,18 +99,18 @@ TEST_F(HostFormsTest, OsdTextAndTimePanelsTakeTheirColoursAndSettings) {
   EXPECT_EQ(color, 0xFF2244CCu);
 
   for (int i = 0; i < 2; ++i) {
-    EXPECT_TRUE(Carry(player_core::MenuCommandKind::ToggleOsdTextSettings));
+    Run(ToggleOsdTextSettings);
     bool shown = !state.osd.osd_text_settings_open;
     ASSERT_TRUE(ui::fmx::get_node_visible(text, "PanelOSDTextSet", &shown));
     EXPECT_EQ(shown, state.osd.osd_text_settings_open);
   }
   const bool colorPanel = ui->visible(SharedUiPanel::PanelOSDTextColor);
-  EXPECT_TRUE(Carry(player_core::MenuCommandKind::ToggleOsdTextColorPanel));
+  Run(ToggleOsdTextColorPanel);
   EXPECT_NE(ui->visible(SharedUiPanel::PanelOSDTextColor), colorPanel);
   bool before = false;
   bool after = false;
   ASSERT_TRUE(ui::fmx::get_node_visible(time, "PanelOSDTimeColor", &before));
-  EXPECT_TRUE(Carry(player_core::MenuCommandKind::ToggleOsdTimeColorPanel));
+  Run(ToggleOsdTimeColorPanel);
   ASSERT_TRUE(ui::fmx::get_node_visible(time, "PanelOSDTimeColor", &after));
   EXPECT_NE(after, before);
 }

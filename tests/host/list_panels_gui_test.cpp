@@ -236,7 +236,7 @@ TEST_F(PlaylistPanelTest, ThePanelToggleLeavesRadioModeAndPreviousSkipsWhatCanno
   const std::wstring earlier = Wide(dir.Write("earlier.mkv", "e").string());
   state.media_path = Wide(dir.Write("current.mkv", "c").string());
   state.settings.playback_history = {earlier, Wide((dir.path() / "gone.mkv").string()), state.media_path};
-  EXPECT_TRUE(playlist->Carry(player_core::MenuCommandKind::PlayPrevious));
+  playlist->PlayPrevious();
   EXPECT_EQ(opened, std::vector<std::wstring>{earlier});
   EXPECT_TRUE(state.settings.playback_history.empty());
 }

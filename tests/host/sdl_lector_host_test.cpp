@@ -146,11 +146,6 @@ TEST(SdlLectorHost, TheShellTakesTheRequestsAndTheTimerIsAField) {
   EXPECT_THROW(host.CreateWorkerPlatform(controller), std::logic_error) << "only a platform's host builds jobs";
   host.ShowMessage(L"x", player_core::RozoziZIMessageKind::Hint);
   EXPECT_EQ(shell.messages, std::vector<std::wstring>{L"x"});
-  host.WarningBeep();
-  host.InvalidateSettings();
-  EXPECT_EQ(shell.redraws, 2);
-  host.NotifyWorkerUpdate();
-  EXPECT_EQ(shell.wakes, 1);
   host.StartSyncTimer(200);
   EXPECT_EQ(host.sync_interval_ms, 200u);
   host.StopSyncTimer();

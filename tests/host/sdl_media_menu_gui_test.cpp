@@ -238,14 +238,12 @@ TEST_F(SdlMediaMenuTest, InterceptedCommandsAreNotCarriedOutHere) {
     seen.push_back(command);
     return command.kind == Kind::OpenVideo;
   };
-  int fullscreen = 0;
-  shell.toggleFullscreen = [&] { ++fullscreen; };
   menu->Execute("MOpenVideo");
   EXPECT_TRUE(dialogRequests.empty());
-  menu->Execute("MFullScreen");
-  EXPECT_EQ(fullscreen, 1);
+  menu->Execute("MOpenAudio");
+  EXPECT_EQ(dialogRequests.size(), 1u) << "not taken: the menu's own command";
   ASSERT_EQ(seen.size(), 2u);
-  EXPECT_EQ(seen[1].kind, Kind::FullScreen);
+  EXPECT_EQ(seen[1].kind, Kind::OpenAudio);
 }
 
 TEST_F(SdlMediaMenuTest, ComboItemSetsTheSettingsComboOnlyForANumber) {

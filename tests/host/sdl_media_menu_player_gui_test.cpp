@@ -53,7 +53,6 @@ class SdlMediaMenuPlayerTest : public SdlMediaMenuTest {
     state.player_instance = instance;
     state.player = player;
     shell.userSubtitleChosen = [this](const std::wstring& path) { reported.push_back(path); };
-    shell.subtitleAttached = [this](const std::string& path) { attached.push_back(path); };
   }
   void TearDown() override {
     state.player = nullptr;
@@ -99,7 +98,6 @@ class SdlMediaMenuPlayerTest : public SdlMediaMenuTest {
   libvlc_instance_t* instance = nullptr;
   libvlc_media_player_t* player = nullptr;
   std::vector<std::wstring> reported;
-  std::vector<std::string> attached;
   TempDir folder;
 };
 
@@ -114,7 +112,6 @@ TEST_F(SdlMediaMenuPlayerTest, AttachedSubtitleIsALocalFileBeforeLastTxtAndNoStr
   EXPECT_FALSE(ui->messageVisible()) << MessageText();
   EXPECT_EQ(state.external_subtitle_path, wide);
   EXPECT_EQ(reported, std::vector<std::wstring>{wide});
-  EXPECT_EQ(attached, std::vector<std::string>{srt.string()});
   const auto tracks = SubtitleTracks();
   const auto matching = std::count_if(tracks.begin(), tracks.end(), [&](const vlc_lib::TrackInfo& t) {
     return vlc_lib::SubtitleTrackMatchesFile(t.id, wide);
@@ -255,7 +252,7 @@ TEST_F(SdlMediaMenuPlayerTest, PendingSubtitleEndsWithItsPlayerOrItsDeadline) {
   menu->Poll();
   EXPECT_FALSE(menu->pendingSubtitle.has_value());
   EXPECT_FALSE(ui->messageVisible()) << "dropped without a message";
-  EXPECT_TRUE(attached.empty());
+  EXPECT_TRUE(state.external_subtitle_path.empty()) << "none attached";
 }
 
 }  // namespace
