@@ -116,6 +116,10 @@ class Root : private RootFeedback,
 
   // One pass of the frame loop, without the rest that follows it.
   void FramePass();
+  // One user command, by its row of the command table, as a key, a click or a menu item
+  // carries it out. False for a command of no row (None and the uncarried ones), with nothing
+  // done.
+  bool RunCommand(const player_core::DecodedMenuCommand& command);
   bool running() const { return running_; }
 
   // What tests and benchmarks look at.
@@ -272,8 +276,6 @@ class Root : private RootFeedback,
   friend std::span<const CommandRow> CommandTable();
   friend std::vector<player_core::MenuCommandKind> HostMenuCommandKinds();
   friend Carrier CarrierOf(const CommandRow& row);
-  // False for a command of no row (None and the uncarried ones), with nothing done.
-  bool RunCommand(const player_core::DecodedMenuCommand& command);
   void CarryStop(const player_core::DecodedMenuCommand& command);
   void MoveOrStretchFullscreenVideo(const player_core::DecodedMenuCommand& command);
   void AdjustBrightness(const player_core::DecodedMenuCommand& command);

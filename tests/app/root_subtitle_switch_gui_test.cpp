@@ -7,7 +7,6 @@
 #include <fstream>
 #include <string>
 
-#include "app/command_table.h"
 #include "app/root.h"
 #include "playback/metal_playback_testing.h"
 #include "tests/app/root_pass_fixture.h"
@@ -41,9 +40,7 @@ class RootSubtitleSwitch : public test::RootPassTest {
 
   // The menu's "subtitles on/off", carried out the way its item is.
   static void ToggleSubtitles(tl::app::Root& root) {
-    const tl::app::CommandRow* row = tl::app::FindCommand(Kind::SubtitlesOnOff);
-    ASSERT_NE(row, nullptr);
-    (root.*(row->handler))(player_core::DecodedMenuCommand{Kind::SubtitlesOnOff, {}, {}});
+    ASSERT_TRUE(root.RunCommand(player_core::DecodedMenuCommand{Kind::SubtitlesOnOff, {}, {}}));
   }
 };
 
