@@ -1,12 +1,9 @@
 // A form layer drawn through renderLayer (painted into its picture, then copied from it) gives
 // the frame drawing it with render gives, over a picture that differs in every pixel, and is
 // painted again exactly when its revision moves or its caret blinks.
-#include <cairo.h>
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -23,39 +20,6 @@ using ui::fmx::detail::NodeKind;
 
 constexpr int kWidth = 360, kHeight = 240;
 
-// Paints the frame with a picture like a video's: a different colour in every pixel.
-void PaintPicture(test::Frame& frame) {
-  cairo_surface_t* surface = frame.surface();
-  cairo_surface_flush(surface);
-  auto* data = cairo_image_surface_get_data(surface);
-  const int stride = cairo_image_surface_get_stride(surface);
-  for (int y = 0; y < frame.height(); ++y) {
-    for (int x = 0; x < frame.width(); ++x) {
-      const uint32_t r = (x * 7 + y) & 255, g = (y * 5 + x * 3) & 255, b = (x ^ y) & 255;
-      reinterpret_cast<uint32_t*>(data + y * stride)[x] = 0xFF000000u | r << 16 | g << 8 | b;
-    }
-  }
-  cairo_surface_mark_dirty(surface);
-}
-
-std::vector<uint32_t> PixelsOf(const test::Frame& frame) {
-  cairo_surface_flush(frame.surface());
-  const auto* data = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(frame.surface()));
-  return std::vector<uint32_t>(data, data + frame.width() * frame.height());
-}
-
-// The largest difference of one channel between two frames.
-int LargestDifference(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
-  int largest = 0;
-  for (size_t i = 0; i < a.size(); ++i) {
-    for (int shift = 0; shift < 32; shift += 8) {
-      largest = std::max(largest, std::abs(static_cast<int>((a[i] >> shift) & 255) -
-                                           static_cast<int>((b[i] >> shift) & 255)));
-    }
-  }
-  return largest;
-}
-
 class LayerRendering : public testing::Test {
  public:
   Node& Add(NodeKind kind, float left, float top, float right, float bottom) {
@@ -65,14 +29,14 @@ class LayerRendering : public testing::Test {
   }
   // The frame with the scene drawn over the picture by render, then by renderLayer.
   std::vector<uint32_t> Direct(float x, float y, float scale) {
-    PaintPicture(harness_.frame());
+    harness_.frame().paintPicture();
     harness_.renderer().render(*scene_, x, y, scale);
-    return PixelsOf(harness_.frame());
+    return harness_.frame().pixels();
   }
   std::vector<uint32_t> Layered(float x, float y, float scale, uint64_t revision) {
-    PaintPicture(harness_.frame());
+    harness_.frame().paintPicture();
     harness_.renderer().renderLayer(*scene_, x, y, scale, revision);
-    return PixelsOf(harness_.frame());
+    return harness_.frame().pixels();
   }
 
   test::RendererHarness harness_{kWidth, kHeight, test::CommittedAssets()};
@@ -166,13 +130,13 @@ TEST_F(LayerRendering, CopiedLayersGiveThePixelsOfDrawingThemOnTheFrame) {
     const auto painted = Layered(c.x, c.y, c.scale, revision);
     const auto copied = Layered(c.x, c.y, c.scale, revision);
     const auto after = harness_.renderer().layerStats();
-    EXPECT_LE(LargestDifference(direct, painted), c.levels);
-    EXPECT_LE(LargestDifference(direct, copied), c.levels);
+    EXPECT_LE(test::LargestDifference(direct, painted), c.levels);
+    EXPECT_LE(test::LargestDifference(direct, copied), c.levels);
     EXPECT_EQ(after.misses - before.misses, 1u);
     EXPECT_EQ(after.hits - before.hits, 1u);
     EXPECT_EQ(after.direct, before.direct);
     // Slid by whole pixels, the same picture at its new place.
-    EXPECT_LE(LargestDifference(Direct(c.x + 3, c.y - 2, c.scale), Layered(c.x + 3, c.y - 2, c.scale, revision)),
+    EXPECT_LE(test::LargestDifference(Direct(c.x + 3, c.y - 2, c.scale), Layered(c.x + 3, c.y - 2, c.scale, revision)),
               c.levels);
     EXPECT_EQ(harness_.renderer().layerStats().hits - after.hits, 1u);
   }
@@ -189,7 +153,7 @@ TEST_F(LayerRendering, ANewRevisionPaintsTheLayerAgainAndAnUnchangedOneDoesNot) 
   label.text = L"00:00:02";
   const auto changed = Layered(10, 10, 1, 2);
   EXPECT_EQ(harness_.renderer().layerStats().misses, stats.misses + 1);
-  EXPECT_EQ(LargestDifference(changed, Direct(10, 10, 1)), 0);
+  EXPECT_EQ(test::LargestDifference(changed, Direct(10, 10, 1)), 0);
   // The same revision: copied, nothing painted.
   Layered(10, 10, 1, 2);
   EXPECT_EQ(harness_.renderer().layerStats().misses, stats.misses + 1);
@@ -219,7 +183,7 @@ TEST_F(LayerRendering, AFocusedEditsCaretBlinksInTheCopiedLayer) {
     const uint64_t misses = harness_.renderer().layerStats().misses;
     const auto layered = Layered(0, 0, 1, 3);
     EXPECT_EQ(harness_.renderer().layerStats().misses - misses, step.paints ? 1u : 0u);
-    EXPECT_EQ(LargestDifference(layered, Direct(0, 0, 1)), 0);
+    EXPECT_EQ(test::LargestDifference(layered, Direct(0, 0, 1)), 0);
   }
 }
 
