@@ -3,7 +3,8 @@
 // pass with the loop's 8 ms rest between passes. The CPU column is the main thread's time per
 // pass; "cpu_ms_per_draw" is the main thread's time per pass that drew (a new frame costs a
 // conversion and a draw; the passes between frames draw nothing new), and "draws_per_pass"
-// how many of the passes drew.
+// how many of the passes drew. BM_FramePassPlaying1080pWithBars keeps the bars shown over the
+// video.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -55,8 +56,14 @@ struct Stage {
   std::unique_ptr<tl::app::Root> root;
 };
 
-void BM_FramePassPlaying1080p(benchmark::State& bench) {
+// One program for both benchmarks.
+Stage& TheStage() {
   static Stage stage;
+  return stage;
+}
+
+void BM_FramePassPlaying1080p(benchmark::State& bench) {
+  Stage& stage = TheStage();
   const uint64_t drawnBefore = stage.root->drawnPasses();
   double cpuMs = 0;
   for (auto _ : bench) {
@@ -71,5 +78,35 @@ void BM_FramePassPlaying1080p(benchmark::State& bench) {
   bench.counters["rest_ms"] = 8;
 }
 BENCHMARK(BM_FramePassPlaying1080p)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+// The same with the pointer moving over the video now and then, near its top and low over it,
+// so that the top and bottom bars stay shown over the playing video (the bottom bar's time and
+// slider change as it plays).
+void BM_FramePassPlaying1080pWithBars(benchmark::State& bench) {
+  Stage& stage = TheStage();
+  const uint64_t drawnBefore = stage.root->drawnPasses();
+  double cpuMs = 0;
+  int pass = 0;
+  for (auto _ : bench) {
+    if (pass++ % 50 == 0) {
+      SDL_Event motion{};
+      motion.type = SDL_MOUSEMOTION;
+      motion.motion.windowID = SDL_GetWindowID(stage.root->mainWindow());
+      // Near the top wakes the top bar, low over the video the bottom one.
+      motion.motion.x = 640;
+      motion.motion.y = (pass / 50) % 2 == 0 ? 30 : 630;
+      SDL_PushEvent(&motion);
+    }
+    const double before = ThreadCpuMs();
+    stage.root->FramePass();
+    cpuMs += ThreadCpuMs() - before;
+    SDL_Delay(8);
+  }
+  const double draws = static_cast<double>(stage.root->drawnPasses() - drawnBefore);
+  bench.counters["draws_per_pass"] = draws / static_cast<double>(bench.iterations());
+  bench.counters["cpu_ms_per_draw"] = draws > 0 ? cpuMs / draws : 0;
+  bench.counters["rest_ms"] = 8;
+}
+BENCHMARK(BM_FramePassPlaying1080pWithBars)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 }  // namespace
