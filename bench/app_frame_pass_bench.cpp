@@ -36,9 +36,9 @@ struct Stage {
     setenv("VLC_PLUGIN_PATH", TL_APP_PLUGINS_DIR, 1);
     setenv("PULSE_SERVER", "unix:/nonexistent/tolvane-bench-pulse", 1);
     const auto clip = test::GeneratedMedia(
-        "bench_1080p_30s.mkv", {"-f", "lavfi", "-i", "testsrc2=s=1920x1080:r=25:d=30", "-f", "lavfi", "-i",
-                                "sine=frequency=440:sample_rate=48000:duration=30", "-c:v", "libx264", "-preset",
-                                "veryfast", "-pix_fmt", "yuv420p", "-c:a", "aac"});
+        "bench_1080p_120s.mkv", {"-f", "lavfi", "-i", "testsrc2=s=1920x1080:r=25:d=120", "-f", "lavfi", "-i",
+                                 "sine=frequency=440:sample_rate=48000:duration=120", "-c:v", "libx264", "-preset",
+                                 "veryfast", "-pix_fmt", "yuv420p", "-c:a", "aac"});
     const std::string assets = TL_APP_ASSETS_DIR, config = (home.path() / "cfg").string(), file = clip.string();
     const char* argv[] = {"TolvaneX", "--assets", assets.c_str(), "--config-dir", config.c_str(),
                           "--media",  file.c_str(), "--no-autoresume"};
@@ -56,7 +56,7 @@ struct Stage {
   std::unique_ptr<tl::app::Root> root;
 };
 
-// One program for both benchmarks.
+// One program for both benchmarks; the clip lasts long enough for both to see it play.
 Stage& TheStage() {
   static Stage stage;
   return stage;
