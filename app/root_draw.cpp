@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "form/form_names.h"
+#include "app/main_layer_revision.h"
 #include "app/root.h"
 #include "core/osd_controller.h"
 #include "core/video_placement.h"
@@ -56,8 +57,9 @@ void Root::DrawMainWindow(tl::platform::MetalPlayback* playback) {
         const float s = scale.pixelScale;
         if (ui::fmx::Scene* logo = ui_.playbackBackground(state_)) renderer_.render(*logo, 0, 0, s);
         if (playback) playback->drawSubtitles(backend, &placement);
-        ui_.forEachMainLayer(
-            [&](ui::fmx::Scene& layer, float dx, float dy) { renderer_.render(layer, dx * s, dy * s, s); });
+        ui_.forEachMainLayer([&](ui::fmx::Scene& layer, float dx, float dy) {
+          renderer_.renderLayer(layer, dx * s, dy * s, s, MainLayerRevision(layer));
+        });
         if (loop_.timelineHover && ui_.seekHintScene() != nullptr) {
           renderer_.render(*ui_.seekHintScene(), 0, 0, s);
           if (state_.settings.show_preview) {

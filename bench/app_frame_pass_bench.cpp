@@ -3,7 +3,8 @@
 // pass with the loop's 8 ms rest between passes. The CPU column is the main thread's time per
 // pass; "cpu_ms_per_draw" is the main thread's time per pass that drew (a new frame costs a
 // conversion and a draw; the passes between frames draw nothing new), and "draws_per_pass"
-// how many of the passes drew.
+// how many of the passes drew. BM_FramePassPlaying1080pWithBars keeps the bars shown over the
+// video.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -35,9 +36,9 @@ struct Stage {
     setenv("VLC_PLUGIN_PATH", TL_APP_PLUGINS_DIR, 1);
     setenv("PULSE_SERVER", "unix:/nonexistent/tolvane-bench-pulse", 1);
     const auto clip = test::GeneratedMedia(
-        "bench_1080p_30s.mkv", {"-f", "lavfi", "-i", "testsrc2=s=1920x1080:r=25:d=30", "-f", "lavfi", "-i",
-                                "sine=frequency=440:sample_rate=48000:duration=30", "-c:v", "libx264", "-preset",
-                                "veryfast", "-pix_fmt", "yuv420p", "-c:a", "aac"});
+        "bench_1080p_120s.mkv", {"-f", "lavfi", "-i", "testsrc2=s=1920x1080:r=25:d=120", "-f", "lavfi", "-i",
+                                 "sine=frequency=440:sample_rate=48000:duration=120", "-c:v", "libx264", "-preset",
+                                 "veryfast", "-pix_fmt", "yuv420p", "-c:a", "aac"});
     const std::string assets = TL_APP_ASSETS_DIR, config = (home.path() / "cfg").string(), file = clip.string();
     const char* argv[] = {"TolvaneX", "--assets", assets.c_str(), "--config-dir", config.c_str(),
                           "--media",  file.c_str(), "--no-autoresume"};
@@ -55,8 +56,14 @@ struct Stage {
   std::unique_ptr<tl::app::Root> root;
 };
 
-void BM_FramePassPlaying1080p(benchmark::State& bench) {
+// One program for both benchmarks; the clip lasts long enough for both to see it play.
+Stage& TheStage() {
   static Stage stage;
+  return stage;
+}
+
+void BM_FramePassPlaying1080p(benchmark::State& bench) {
+  Stage& stage = TheStage();
   const uint64_t drawnBefore = stage.root->drawnPasses();
   double cpuMs = 0;
   for (auto _ : bench) {
@@ -71,5 +78,35 @@ void BM_FramePassPlaying1080p(benchmark::State& bench) {
   bench.counters["rest_ms"] = 8;
 }
 BENCHMARK(BM_FramePassPlaying1080p)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+// The same with the pointer moving over the video now and then, near its top and low over it,
+// so that the top and bottom bars stay shown over the playing video (the bottom bar's time and
+// slider change as it plays).
+void BM_FramePassPlaying1080pWithBars(benchmark::State& bench) {
+  Stage& stage = TheStage();
+  const uint64_t drawnBefore = stage.root->drawnPasses();
+  double cpuMs = 0;
+  int pass = 0;
+  for (auto _ : bench) {
+    if (pass++ % 50 == 0) {
+      SDL_Event motion{};
+      motion.type = SDL_MOUSEMOTION;
+      motion.motion.windowID = SDL_GetWindowID(stage.root->mainWindow());
+      // Near the top wakes the top bar, low over the video the bottom one.
+      motion.motion.x = 640;
+      motion.motion.y = (pass / 50) % 2 == 0 ? 30 : 630;
+      SDL_PushEvent(&motion);
+    }
+    const double before = ThreadCpuMs();
+    stage.root->FramePass();
+    cpuMs += ThreadCpuMs() - before;
+    SDL_Delay(8);
+  }
+  const double draws = static_cast<double>(stage.root->drawnPasses() - drawnBefore);
+  bench.counters["draws_per_pass"] = draws / static_cast<double>(bench.iterations());
+  bench.counters["cpu_ms_per_draw"] = draws > 0 ? cpuMs / draws : 0;
+  bench.counters["rest_ms"] = 8;
+}
+BENCHMARK(BM_FramePassPlaying1080pWithBars)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 }  // namespace

@@ -2,7 +2,9 @@
 // committed artwork, into memory on one core. Goal: a full frame under 4 ms.
 // BM_UnchangedFrame draws the same scene again, as the frame loop does while nothing moves;
 // BM_FrameWithNewTexts changes every caption first, so each frame lays its text out afresh;
-// BM_BackgroundOnly is the tiled form background and borders alone.
+// BM_BackgroundOnly is the tiled form background and borders alone; BM_UnchangedLayer draws the
+// same form as a window layer whose revision stays, as each new video picture does: a copy of
+// the layer's picture.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -106,5 +108,16 @@ void BM_BackgroundOnly(benchmark::State& state) {
   for (auto _ : state) Draw(*bench);
 }
 BENCHMARK(BM_BackgroundOnly)->Unit(benchmark::kMillisecond);
+
+void BM_UnchangedLayer(benchmark::State& state) {
+  auto bench = MakeForm();
+  bench->harness.renderer().renderLayer(*bench->scene, 0, 0, 1, 1);
+  for (auto _ : state) {
+    bench->harness.renderer().renderLayer(*bench->scene, 0, 0, 1, 1);
+    benchmark::DoNotOptimize(bench->harness.frame().pixel(640, 360));
+  }
+  state.counters["nodes"] = bench->count;
+}
+BENCHMARK(BM_UnchangedLayer)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -33,6 +33,13 @@ bool caretVisible(const Node& node, uint64_t nowMs) {
   return node.focused && (node.caret_time == 0 || (nowMs - node.caret_time) % 1000 <= 599);
 }
 
+// When the caret next shows or hides; never for one that does not blink.
+uint64_t caretChangeDue(const Node& node, uint64_t nowMs) {
+  if (!node.focused || node.caret_time == 0) return UINT64_MAX;
+  const uint64_t phase = (nowMs - node.caret_time) % 1000;
+  return nowMs + (phase <= 599 ? 600 - phase : 1000 - phase);
+}
+
 // Gradients through a pattern Cairo may refuse; the painting needs every one of them.
 struct Gradient {
   Gradient(double x0, double y0, double x1, double y1)
@@ -124,7 +131,9 @@ void SharedFmxRenderer::Impl::drawEdit(cairo_t* canvas, const Node& node) {
   // are U+2022, as the form runtime's users know them.
   const std::wstring display =
       node.password ? std::wstring(node.text.size(), L'\u2022') : node.text;
-  const bool caret = caretVisible(node, node.focused ? callbacks.clock() : 0);
+  const uint64_t now = node.focused ? callbacks.clock() : 0;
+  const bool caret = caretVisible(node, now);
+  drawingHoldsUntil = std::min(drawingHoldsUntil, caretChangeDue(node, now));
   if (display.empty()) {
     drawText(canvas, node, node.text_prompt, kPromptColor, area, -1, false);
     if (caret) {

@@ -18,6 +18,7 @@ tl_add_library(tl_scene_renderer
     ${CMAKE_CURRENT_LIST_DIR}/style_atlas.cpp
     ${CMAKE_CURRENT_LIST_DIR}/style_atlas_painting.cpp
     ${CMAKE_CURRENT_LIST_DIR}/drawing_cache.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/layer_cache.cpp
     ${CMAKE_CURRENT_LIST_DIR}/control_painting.cpp
     ${CMAKE_CURRENT_LIST_DIR}/input_control_painting.cpp
     ${CMAKE_CURRENT_LIST_DIR}/string_grid_painting.cpp

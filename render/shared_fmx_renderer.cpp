@@ -147,18 +147,69 @@ void SharedFmxRenderer::render(const ui::fmx::Scene& scene, float x, float y, fl
   impl_->render(scene, x, y, scale);
 }
 
-void SharedFmxRenderer::Impl::render(const ui::fmx::Scene& scene, float x, float y,
-                                     float scale) {
-  if (scene.root == nullptr) return;
+void SharedFmxRenderer::renderLayer(const ui::fmx::Scene& scene, float x, float y, float scale,
+                                    uint64_t revision) {
+  impl_->renderLayer(scene, x, y, scale, revision);
+}
+
+namespace {
+
+void checkPlacement(float x, float y, float scale) {
   if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(scale) || !(scale > 0)) {
     throw std::runtime_error("Skia FMX renderer received invalid scene placement");
   }
+}
+
+cairo_t* frameCanvas(GpuBackend& backend) {
   cairo_t* canvas = backend.target();
   if (canvas == nullptr) throw std::runtime_error("Skia FMX renderer has no active Ganesh canvas");
+  return canvas;
+}
+
+}  // namespace
+
+void SharedFmxRenderer::Impl::render(const ui::fmx::Scene& scene, float x, float y,
+                                     float scale) {
+  if (scene.root == nullptr) return;
+  checkPlacement(x, y, scale);
+  paint(frameCanvas(backend), scene, x, y, scale);
+}
+
+void SharedFmxRenderer::Impl::renderLayer(const ui::fmx::Scene& scene, float x, float y,
+                                          float scale, uint64_t revision) {
+  if (scene.root == nullptr) return;
+  checkPlacement(x, y, scale);
+  cairo_t* canvas = frameCanvas(backend);
+  // What the layer's controls may draw on: their rectangles, with room for the strokes and
+  // pieces that reach a little past them. Whatever goes farther is noticed by the cache.
+  const Rect nodes = compositionBounds(*scene.root);
+  const double margin = 8.0 * std::max(scene.dpi_scale, 1.0f) * scale + 2;
+  LayerCache::Placement placement;
+  placement.revision = revision;
+  placement.scale = scale;
+  placement.x = x;
+  placement.y = y;
+  if (!canvas::isEmpty(nodes) && canvas::isFinite(nodes)) {
+    placement.left = nodes.left * static_cast<double>(scale) - margin;
+    placement.top = nodes.top * static_cast<double>(scale) - margin;
+    placement.right = nodes.right * static_cast<double>(scale) + margin;
+    placement.bottom = nodes.bottom * static_cast<double>(scale) + margin;
+  }
+  layers.draw(
+      canvas, &scene, placement,
+      [&](cairo_t* target, double px, double py) { return paint(target, scene, px, py, scale); },
+      callbacks.clock, backend.stats().framesBegun);
+}
+
+uint64_t SharedFmxRenderer::Impl::paint(cairo_t* canvas, const ui::fmx::Scene& scene, double x,
+                                        double y, float scale) {
+  drawingHoldsUntil = UINT64_MAX;
   canvas::SaveRestore entry(canvas);
   // A scale so small that the transform is singular shows nothing; Cairo would refuse it and
   // stop drawing on the host's canvas for the rest of the frame.
-  if (!canvas::canScale(canvas, x, y, scale)) return;
+  if (!canvas::canScale(canvas, x, y, scale)) {
+    return drawingHoldsUntil;
+  }
   cairo_translate(canvas, x, y);
   cairo_scale(canvas, scale, scale);
 
@@ -182,6 +233,7 @@ void SharedFmxRenderer::Impl::render(const ui::fmx::Scene& scene, float x, float
     }
   }
   drawNode(canvas, root, scene.is_form);
+  return drawingHoldsUntil;
 }
 
 void SharedFmxRenderer::Impl::drawBackground(cairo_t* canvas,
@@ -413,6 +465,10 @@ const std::vector<std::string>& SharedFmxRenderer::unsupportedNodes() const {
 }
 TextLayoutCacheStats SharedFmxRenderer::textLayoutCacheStats() const {
   return impl_->textEngine.cacheStats();
+}
+SharedFmxRenderer::LayerStats SharedFmxRenderer::layerStats() const {
+  return {impl_->layers.hits(), impl_->layers.misses(), impl_->layers.direct(),
+          impl_->layers.bytes()};
 }
 
 // ---- services: files, images, clock, clipboard ----

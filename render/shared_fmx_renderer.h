@@ -51,6 +51,13 @@ class SharedFmxRenderer final : public ui::fmx::Services {
   // a bad placement, outside a frame, for a visible node it cannot draw and for text or image
   // failures; the canvas is restored to its state on entry either way.
   void render(const ui::fmx::Scene& scene, float x, float y, float scale);
+  // Draws the scene as render does, from a picture of it kept since it was last drawn with the
+  // same revision, scale, sub-pixel place and frame size (a move by whole pixels keeps it).
+  // `revision` must change whenever anything the scene draws changes; what changes by itself
+  // (a blinking caret) is followed here. For the layers of a window that are drawn again over
+  // each new video picture; one picture per scene, let go once the scene is not drawn for a
+  // while.
+  void renderLayer(const ui::fmx::Scene& scene, float x, float y, float scale, uint64_t revision);
 
   // Bitmaps copied into images since construction (the two style assets included).
   uint64_t textureUploads() const;
@@ -59,6 +66,14 @@ class SharedFmxRenderer final : public ui::fmx::Services {
   // "class:name" of every visible node that could not be drawn, in order of first meeting.
   const std::vector<std::string>& unsupportedNodes() const;
   TextLayoutCacheStats textLayoutCacheStats() const;
+  // renderLayer's pictures: drawn from the picture, drawn anew, drawn on the frame directly.
+  struct LayerStats {
+    uint64_t hits = 0;
+    uint64_t misses = 0;
+    uint64_t direct = 0;
+    size_t bytes = 0;
+  };
+  LayerStats layerStats() const;
 
   // Services. Never throw: false for any failure; at most 64 MiB.
   bool read_file(const std::wstring& path, std::string& out) override;

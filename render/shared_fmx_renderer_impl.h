@@ -14,6 +14,7 @@
 #include "form/node.h"
 #include "render/cairo_surface_ref.h"
 #include "render/drawing_cache.h"
+#include "render/layer_cache.h"
 #include "render/rect.h"
 #include "render/shared_fmx_renderer.h"
 #include "render/style_atlas.h"
@@ -45,6 +46,9 @@ struct SharedFmxRenderer::Impl {
   void loadStyleAssets();
 
   void render(const ui::fmx::Scene& scene, float x, float y, float scale);
+  void renderLayer(const ui::fmx::Scene& scene, float x, float y, float scale, uint64_t revision);
+  // Draws the scene onto the canvas; returns until when (clock) the drawing holds.
+  uint64_t paint(cairo_t* canvas, const ui::fmx::Scene& scene, double x, double y, float scale);
 
   // Images and files.
   static bool decodeImage(const uint8_t* data, size_t size, Bitmap* out);
@@ -117,6 +121,10 @@ struct SharedFmxRenderer::Impl {
   std::unordered_map<uint64_t, CairoSurfaceRef> pieceImages;  // by the piece's edges
   // Nine-sliced frames and form backgrounds as last drawn.
   DrawingCache drawings{1024, 48u << 20};
+  // Whole layers as last drawn, one per scene.
+  LayerCache layers{64u << 20};
+  // The clock time until which the drawing under way stays true (a caret's next blink).
+  uint64_t drawingHoldsUntil = UINT64_MAX;
   Bitmap styleAtlas;
   Bitmap backgroundTile;
   uint64_t uploadCount = 0;

@@ -140,6 +140,38 @@ TEST_F(RenderGallery, EveryControlKindIsDrawnAndTheStatesLookDifferent) {
 
 namespace {
 
+// Every control kind in every state, as a form and as a layer over a picture that differs in
+// every pixel: copied from its layer picture (painted, then kept) it looks as drawn on the
+// frame, to the rounding of translucent drawings blended together first, and nothing in it
+// reaches past the area the layer's picture covers.
+TEST_F(RenderGallery, EveryControlKindCopiedFromItsLayerPictureLooksAsDrawn) {
+  uint64_t revision = 0;
+  for (const bool form : {true, false}) {
+    for (const float scale : {1.0f, 2.0f}) {
+      SCOPED_TRACE(testing::Message() << (form ? "form " : "layer ") << scale);
+      // As a layer the form's controls lie straight over the picture.
+      scene_->is_form = form;
+      scene_->root->kind = form ? ui::fmx::detail::NodeKind::Other : ui::fmx::detail::NodeKind::Layout;
+      ui::fmx::layout_scene(scene_.get(), 760 * scale, 540 * scale, scale);
+      test::Frame& frame = harness_.frame();
+      frame.paintPicture();
+      harness_.renderer().render(*scene_, 0.5f, 3.25f, 1);
+      const auto direct = frame.pixels();
+      const auto before = harness_.renderer().layerStats();
+      ++revision;
+      for (int copy = 0; copy < 2; ++copy) {
+        frame.paintPicture();
+        harness_.renderer().renderLayer(*scene_, 0.5f, 3.25f, 1, revision);
+        EXPECT_LE(test::LargestDifference(direct, frame.pixels()), 2);
+      }
+      const auto after = harness_.renderer().layerStats();
+      EXPECT_EQ(after.misses - before.misses, 1u);
+      EXPECT_EQ(after.hits - before.hits, 1u);
+      EXPECT_EQ(after.direct, before.direct);
+    }
+  }
+}
+
 TEST_F(RenderGallery, AnEmptyViewportDrawsWithoutComplaint) {
   for (const auto& [width, height] : {std::pair{0.0f, 0.0f}, {760.0f, 0.0f}, {1.0f, 1.0f}}) {
     ui::fmx::layout_scene(scene_.get(), width, height, 1);

@@ -2,7 +2,9 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 
 #include "form/bitmap.h"
@@ -32,6 +34,33 @@ void Frame::clear(uint32_t argb) {
                         Channel(argb, 0) / 255.0, Channel(argb, 24) / 255.0);
   cairo_paint(cr);
   cairo_destroy(cr);
+}
+
+void Frame::paintPicture() {
+  cairo_surface_flush(surface_);
+  auto* data = cairo_image_surface_get_data(surface_);
+  const int stride = cairo_image_surface_get_stride(surface_);
+  for (int y = 0; y < height_; ++y) {
+    for (int x = 0; x < width_; ++x) {
+      const uint32_t r = (x * 7 + y) & 255, g = (y * 5 + x * 3) & 255, b = (x ^ y) & 255;
+      reinterpret_cast<uint32_t*>(data + static_cast<size_t>(y) * stride)[x] =
+          0xFF000000u | r << 16 | g << 8 | b;
+    }
+  }
+  cairo_surface_mark_dirty(surface_);
+}
+
+std::vector<uint32_t> Frame::pixels() const {
+  cairo_surface_flush(surface_);
+  const uint8_t* data = cairo_image_surface_get_data(surface_);
+  const int stride = cairo_image_surface_get_stride(surface_);
+  std::vector<uint32_t> all;
+  all.reserve(static_cast<size_t>(width_) * static_cast<size_t>(height_));
+  for (int y = 0; y < height_; ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride);
+    all.insert(all.end(), row, row + width_);
+  }
+  return all;
 }
 
 uint32_t Frame::pixel(int x, int y) const {
@@ -219,6 +248,16 @@ std::string Hex(uint32_t argb) {
   char text[16];
   std::snprintf(text, sizeof text, "0x%08X", argb);
   return text;
+}
+
+int LargestDifference(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+  int largest = a.size() == b.size() ? 0 : 255;
+  for (size_t i = 0; i < std::min(a.size(), b.size()); ++i) {
+    for (int shift = 0; shift < 32; shift += 8) {
+      largest = std::max(largest, std::abs(Channel(a[i], shift) - Channel(b[i], shift)));
+    }
+  }
+  return largest;
 }
 
 }  // namespace test

@@ -34,6 +34,10 @@ class Frame {
   cairo_surface_t* surface() const { return surface_; }
   // Fills the frame with one opaque colour (ARGB).
   void clear(uint32_t argb);
+  // Fills the frame with an opaque picture that differs in every pixel, as a video's does.
+  void paintPicture();
+  // Every pixel, row by row.
+  std::vector<uint32_t> pixels() const;
   // The pixel as ARGB (premultiplied); 0 outside.
   uint32_t pixel(int x, int y) const;
   int width() const { return width_; }
@@ -103,6 +107,8 @@ ui::fmx::detail::Bitmap SolidBitmap(uint32_t width, uint32_t height, uint32_t ar
 // Channels of ARGB colours; colours that differ by at most `tolerance` in every channel.
 inline int Channel(uint32_t argb, int shift) { return static_cast<int>((argb >> shift) & 0xFF); }
 bool Near(uint32_t a, uint32_t b, int tolerance = 2);
+// The largest difference of one channel between two pictures of the same size.
+int LargestDifference(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b);
 std::string Hex(uint32_t argb);
 
 }  // namespace test

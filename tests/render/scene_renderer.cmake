@@ -20,12 +20,14 @@ tl_add_test(tl_scene_renderer_tests LABEL unit
     ${CMAKE_CURRENT_LIST_DIR}/image_decoder_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nine_slice_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/drawing_cache_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/layer_cache_test.cpp
   LINKS tl_render_test_support tl_scene_renderer)
 
 # Rendering on the real fonts and artwork (or a signature style sheet made at test time).
 tl_add_test(tl_scene_renderer_integration_tests LABEL integration
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/shared_fmx_renderer_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/layer_rendering_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/renderer_files_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/renderer_text_services_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/style_patch_test.cpp
