@@ -65,7 +65,22 @@ struct Scene {
   double slider_ratio = 0;  // 0..1, position of "SliderPos"
   // Not owned; must outlive the scene. Null for hand-built scenes that release nothing.
   Services* services = nullptr;
+  // Counters of real changes, so that a caller asks one number instead of comparing the
+  // nodes: the paint revision moves with anything drawn (every layout change included),
+  // the layout revision with anything laying out reads. The node setters compare before
+  // they write and move them only on a change; code that writes node fields directly
+  // marks the change itself.
+  uint64_t paint_revision = 0;
+  uint64_t layout_revision = 0;
 };
+
+// Something drawn changed; nothing laying out reads.
+inline void mark_paint_changed(Scene& scene) { ++scene.paint_revision; }
+// Something laying out reads changed (which is drawn too).
+inline void mark_layout_changed(Scene& scene) {
+  ++scene.layout_revision;
+  ++scene.paint_revision;
+}
 
 // Releases every bitmap identity of the scene once through its services, then frees it.
 // Null does nothing.
