@@ -2,7 +2,6 @@
 #include <cstdio>
 
 #include "host/display_scale.h"
-#include "app/interface_look.h"
 #include "app/root.h"
 #include "app/root_text.h"
 #include "app/text_keys.h"
@@ -151,15 +150,15 @@ bool Root::HandleEvents() {
   return hadEvents;
 }
 
-// A still window is not laid out anew: the forms are laid out when what the layout reads
-// changed since it last found nothing to change.
+// A still window is not laid out anew: the forms are laid out when the window's size or a
+// scene's layout revision moved.
 void Root::SyncLayout(bool hadEvents) {
   windowBehavior_.refreshScale(hadEvents);
   const tl::DisplayScale scale = tl::DisplayScale::ForWindow(mainWindow_);
   int width = 0, height = 0;
   SDL_GetWindowSize(mainWindow_, &width, &height);
   if (width >= 1 && height >= 1) {
-    ui_.layoutWhenChanged(static_cast<float>(width) / scale.windowScale,
+    ui_.layoutIfMoved(static_cast<float>(width) / scale.windowScale,
                           static_cast<float>(height) / scale.windowScale, scale.pixelScale);
   }
 }
@@ -173,8 +172,8 @@ void Root::KeepPanelsAwake() {
 }
 
 void Root::ShowClockWithoutMedia() {
-  presentation::ApplyLabelTimeLayout(ui_.bottomMenuScene(), state_.osd.label_time_mode, {}, L"");
-  presentation::ApplyOsdTimePanelText(ui_.osdTimeScene(), {}, state_.osd.osd_time_mode, ClockText());
+  playbackPanels_.ShowLabelTime(ui_.bottomMenuScene(), state_.osd.label_time_mode, {}, L"");
+  playbackPanels_.ShowOsdTime(ui_.osdTimeScene(), {}, state_.osd.osd_time_mode, ClockText());
 }
 
 void Root::AnimateOverlayPanels() {
@@ -210,7 +209,8 @@ void Root::DrawWhenChanged(bool hadEvents) {
   view.bottomPanel = player_core::OsdController::GetBottomPanelDrawOffsetY(state_.osd);
   view.sidePanel = player_core::OsdController::GetSpeedSizePanelDrawOffsetX(state_.osd);
   SDL_GetWindowSize(mainWindow_, &view.width, &view.height);
-  view.look = InterfaceLook(ui_);
+  view.forms = ui_.drawnRevision();
+  view.background = ui_.playbackBackground(state_);
   view.ticking = ui_.focusedEditScene() != nullptr || mediaMenu_.popupWindows.owner() != nullptr;
   for (const FormWindow* form : formWindows_) view.ticking = view.ticking || form->shown();
   passMoving_ = view.animating || view.topPanel != passView_.topPanel || view.bottomPanel != passView_.bottomPanel ||

@@ -43,6 +43,7 @@
 #include "app/ui_language_command.h"
 #include "core/fmx_action_controller.h"
 #include "core/open_url_controller.h"
+#include "core/panel_presentation.h"
 #include "core/password_presenter.h"
 #include "core/playback_commands.h"
 #include "core/playback_feedback.h"
@@ -508,6 +509,8 @@ class Root : private RootFeedback,
   std::unique_ptr<tl::platform::MacMenuBar> menuBar_;
   std::wstring menuBarLanguage_;
   RedrawGate redrawGate_;
+  // The panels written every pass, on nodes resolved once, only where something changed.
+  player::core::playback_presentation::PlaybackPanels playbackPanels_;
   uint64_t drawnPasses_ = 0;
   PassView passView_;        // the last pass's, drawn or not
   bool passMoving_ = false;  // the last pass saw something move by itself

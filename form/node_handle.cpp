@@ -4,6 +4,8 @@
 
 #include "form/node_lookup.h"
 #include "form/node_write.h"
+#include "form/services.h"
+#include "form/text_editing.h"
 
 namespace ui::fmx {
 
@@ -96,6 +98,19 @@ bool get_node_bounds(const NodeHandle& node, float* left, float* top, float* rig
   if (top != nullptr) *top = r.top;
   if (right != nullptr) *right = r.right;
   if (bottom != nullptr) *bottom = r.bottom;
+  return true;
+}
+
+bool measure_node_text(const NodeHandle& node, std::wstring_view text, float* width, float* height) {
+  if (!node) return false;
+  TextSize size;
+  if (Services* services = node.scene()->services) {
+    TextStyle style = detail::text_style_for(*node.node(), 0);
+    style.wrap = false;
+    size = services->measure_text(style, std::wstring(text));
+  }
+  if (width != nullptr) *width = size.width;
+  if (height != nullptr) *height = size.height;
   return true;
 }
 

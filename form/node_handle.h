@@ -57,5 +57,8 @@ bool get_node_visible(const NodeHandle& node, bool* out);
 bool get_node_text(const NodeHandle& node, std::wstring* out);
 // The laid-out rectangle, scene pixels; outputs may be null.
 bool get_node_bounds(const NodeHandle& node, float* left, float* top, float* right, float* bottom);
+// `text` on one line in the node's font (pixels), without writing it to the node, so that a
+// caller can choose among texts before it writes one. Outputs may be null.
+bool measure_node_text(const NodeHandle& node, std::wstring_view text, float* width, float* height);
 
 }  // namespace ui::fmx
