@@ -1,5 +1,6 @@
 // The frame loop's pass: a fixed list of steps, each a member of the root.
 #include <cstdio>
+#include <ctime>
 
 #include "host/display_scale.h"
 #include "app/root.h"
@@ -16,6 +17,12 @@ namespace tl::app {
 namespace {
 namespace presentation = player::core::playback_presentation;
 }  // namespace
+
+double Root::ThreadCpuMs() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
 
 // Steps that can open or stop media (the probe, the end of a media, the events) replace the
 // playback object; every later step asks for the current one rather than keeping a pointer.
@@ -217,7 +224,9 @@ void Root::DrawWhenChanged(bool hadEvents) {
                 view.sidePanel != passView_.sidePanel;
   passView_ = view;
   if (!redrawGate_.ShouldDraw(sdlcompat::TicksMs(), view)) return;
+  const double started = ThreadCpuMs();
   DrawAllWindows();
+  pictureCpuMs_ += ThreadCpuMs() - started;
   ++drawnPasses_;
 }
 

@@ -124,6 +124,10 @@ class Root : private RootFeedback,
   tl::platform::MetalPlayback* currentPlayback() const;
   const tl::SharedFmxUi& ui() const { return ui_; }
   uint64_t drawnPasses() const { return drawnPasses_; }
+  // The main thread's processor time so far in the picture's conversion (a new frame taken
+  // from the video output) and presentation (drawing the windows), milliseconds: what the
+  // frame pass costs beside it is the interface's own work.
+  double pictureCpuMs() const { return pictureCpuMs_; }
 
  private:
   // SDL's video for the life of the root: made before every window, quit after the last one.
@@ -251,6 +255,8 @@ class Root : private RootFeedback,
   void AnimateOverlayPanels();
   void AdvanceCountdown();
   void DrawWhenChanged(bool hadEvents);
+  // This thread's processor time, milliseconds.
+  static double ThreadCpuMs();
   // Between passes: waits for an event or the next thing due (pass_pacing.h).
   void RestUntilWork();
   PassDue Due(uint64_t nowMs) const;
@@ -512,6 +518,7 @@ class Root : private RootFeedback,
   // The panels written every pass, on nodes resolved once, only where something changed.
   player::core::playback_presentation::PlaybackPanels playbackPanels_;
   uint64_t drawnPasses_ = 0;
+  double pictureCpuMs_ = 0;
   PassView passView_;        // the last pass's, drawn or not
   bool passMoving_ = false;  // the last pass saw something move by itself
   // Only when a test asks for it; the sliding panels' offsets at its last listing.

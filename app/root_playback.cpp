@@ -59,7 +59,10 @@ void Root::ShowPlaybackTimes(int64_t timeMs, int64_t durationMs, bool playing) {
 void Root::RefreshPlaybackUi() {
   tl::platform::MetalPlayback* const playback = currentPlayback();
   const uint64_t importedBefore = playback->imported();
-  if (!playback->prepare(mainHost_.backend())) {
+  const double started = ThreadCpuMs();
+  const bool prepared = playback->prepare(mainHost_.backend());
+  pictureCpuMs_ += ThreadCpuMs() - started;
+  if (!prepared) {
     if (!state_.playback_ended) ReportPlaybackFailure();
     return;
   }

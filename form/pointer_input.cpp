@@ -158,8 +158,8 @@ bool on_mouse_wheel(Scene* scene, float x, float y, int steps) {
 }
 
 Action on_mouse_leave(Scene* scene) {
+  if (!usable_scene(scene) || scene->hovered == nullptr) return {};  // hidden panels, every pass
   const detail::InputWatch watch(scene);
-  if (!usable_scene(scene)) return {};
   set_hovered(*scene, nullptr);
   return {};
 }
@@ -172,8 +172,8 @@ bool is_node_captured(const Scene* scene, const char* name) {
 }
 
 void cancel_capture(Scene* scene) {
+  if (scene == nullptr || scene->captured == nullptr) return;  // hidden panels, every pass
   const detail::InputWatch watch(scene);
-  if (scene == nullptr || scene->captured == nullptr) return;
   Node* node = scene->captured;
   scene->captured = nullptr;
   scene->hue_drag = false;
