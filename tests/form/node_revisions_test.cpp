@@ -103,12 +103,13 @@ TEST(NodeRevisions, ALayoutMovesThePaintRevisionOnlyWhenARectangleMoves) {
   test::FakeFormServices services;
   auto scene = LoadFixture(services, "Gallery.fmx", "frmGallery");
   layout_scene(scene.get(), 400, 300, 1);
+  const uint64_t layout = scene->layout_revision;
   uint64_t paint = scene->paint_revision;
   layout_scene(scene.get(), 400, 300, 1);
   EXPECT_EQ(scene->paint_revision, paint) << "the same layout again";
   layout_scene(scene.get(), 500, 300, 1);
   EXPECT_GT(scene->paint_revision, paint) << "a wider window";
-  EXPECT_EQ(scene->layout_revision, 0u) << "laying out is no change of what layout reads";
+  EXPECT_EQ(scene->layout_revision, layout) << "laying out is no change of what layout reads";
 }
 
 TEST(NodeRevisions, TheRuntimesOwnInputMovesThePaintRevision) {
@@ -118,6 +119,7 @@ TEST(NodeRevisions, TheRuntimesOwnInputMovesThePaintRevision) {
   float left = 0, top = 0, right = 0, bottom = 0;
   ASSERT_TRUE(get_node_bounds(scene.get(), "ButtonOk", &left, &top, &right, &bottom));
   const float x = (left + right) / 2, y = (top + bottom) / 2;
+  const uint64_t layout = scene->layout_revision;
   uint64_t paint = scene->paint_revision;
   on_mouse_move(scene.get(), x, y, false);
   EXPECT_GT(scene->paint_revision, paint) << "hover";
@@ -129,7 +131,7 @@ TEST(NodeRevisions, TheRuntimesOwnInputMovesThePaintRevision) {
   paint = scene->paint_revision;
   on_lbutton_up(scene.get(), x, y);
   EXPECT_GT(scene->paint_revision, paint) << "released";
-  EXPECT_EQ(scene->layout_revision, 0u);
+  EXPECT_EQ(scene->layout_revision, layout);
 }
 
 TEST(NodeRevisions, AHandleToAMissingNodeIsAnErrorWhenResolved) {
@@ -148,6 +150,22 @@ TEST(NodeRevisions, AHandleToAMissingNodeIsAnErrorWhenResolved) {
   set_node_visible(NodeHandle(), false);
   set_node_text(NodeHandle(), L"x");
   EXPECT_EQ(scene->paint_revision, paint);
+}
+
+}  // namespace
+
+namespace {
+
+// A renderer may keep a layer's pixels by scene and revision: a scene made anew, perhaps
+// where an old one was, must not answer with a revision the old one had.
+TEST(NodeRevisions, ANewSceneStartsAtARevisionNoSceneHadBefore) {
+  uint64_t highest = 0;
+  for (int i = 0; i < 3; ++i) {
+    auto scene = std::make_unique<Scene>();
+    EXPECT_GT(scene->paint_revision, highest);
+    mark_paint_changed(*scene);
+    highest = scene->paint_revision;
+  }
 }
 
 }  // namespace
