@@ -32,8 +32,6 @@ tl_add_library(tl_app_root
     ${CMAKE_CURRENT_LIST_DIR}/root_wiring.cpp
     ${CMAKE_CURRENT_LIST_DIR}/root_ports.cpp
     ${CMAKE_CURRENT_LIST_DIR}/frame_pass.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/interface_look.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/main_layer_revision.cpp
     ${CMAKE_CURRENT_LIST_DIR}/root_playback.cpp
     ${CMAKE_CURRENT_LIST_DIR}/root_events.cpp
     ${CMAKE_CURRENT_LIST_DIR}/root_commands.cpp

@@ -1,8 +1,8 @@
 // The frame loop's pass: a fixed list of steps, each a member of the root.
 #include <cstdio>
+#include <ctime>
 
 #include "host/display_scale.h"
-#include "app/interface_look.h"
 #include "app/root.h"
 #include "app/root_text.h"
 #include "app/text_keys.h"
@@ -17,6 +17,12 @@ namespace tl::app {
 namespace {
 namespace presentation = player::core::playback_presentation;
 }  // namespace
+
+double Root::ThreadCpuMs() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
 
 // Steps that can open or stop media (the probe, the end of a media, the events) replace the
 // playback object; every later step asks for the current one rather than keeping a pointer.
@@ -160,15 +166,15 @@ bool Root::HandleEvents() {
   return hadEvents;
 }
 
-// A still window is not laid out anew: the forms are laid out when what the layout reads
-// changed since it last found nothing to change.
+// A still window is not laid out anew: the forms are laid out when the window's size or a
+// scene's layout revision moved.
 void Root::SyncLayout(bool hadEvents) {
   windowBehavior_.refreshScale(hadEvents);
   const tl::DisplayScale scale = tl::DisplayScale::ForWindow(mainWindow_);
   int width = 0, height = 0;
   SDL_GetWindowSize(mainWindow_, &width, &height);
   if (width >= 1 && height >= 1) {
-    ui_.layoutWhenChanged(static_cast<float>(width) / scale.windowScale,
+    ui_.layoutIfMoved(static_cast<float>(width) / scale.windowScale,
                           static_cast<float>(height) / scale.windowScale, scale.pixelScale);
   }
 }
@@ -182,8 +188,8 @@ void Root::KeepPanelsAwake() {
 }
 
 void Root::ShowClockWithoutMedia() {
-  presentation::ApplyLabelTimeLayout(ui_.bottomMenuScene(), state_.osd.label_time_mode, {}, L"");
-  presentation::ApplyOsdTimePanelText(ui_.osdTimeScene(), {}, state_.osd.osd_time_mode, ClockText());
+  playbackPanels_.ShowLabelTime(ui_.bottomMenuScene(), state_.osd.label_time_mode, {}, L"");
+  playbackPanels_.ShowOsdTime(ui_.osdTimeScene(), {}, state_.osd.osd_time_mode, ClockText());
 }
 
 void Root::AnimateOverlayPanels() {
@@ -219,14 +225,17 @@ void Root::DrawWhenChanged(bool hadEvents) {
   view.bottomPanel = player_core::OsdController::GetBottomPanelDrawOffsetY(state_.osd);
   view.sidePanel = player_core::OsdController::GetSpeedSizePanelDrawOffsetX(state_.osd);
   SDL_GetWindowSize(mainWindow_, &view.width, &view.height);
-  view.look = InterfaceLook(ui_);
+  view.forms = ui_.drawnRevision();
+  view.background = ui_.playbackBackground(state_);
   view.ticking = ui_.focusedEditScene() != nullptr || mediaMenu_.popupWindows.owner() != nullptr;
   for (const FormWindow* form : formWindows_) view.ticking = view.ticking || form->shown();
   passMoving_ = view.animating || view.topPanel != passView_.topPanel || view.bottomPanel != passView_.bottomPanel ||
                 view.sidePanel != passView_.sidePanel;
   passView_ = view;
   if (!redrawGate_.ShouldDraw(sdlcompat::TicksMs(), view)) return;
+  const double started = ThreadCpuMs();
   DrawAllWindows();
+  pictureCpuMs_ += ThreadCpuMs() - started;
   if (drawnPasses_ == 0) MarkStartStep("first pass drawn");
   ++drawnPasses_;
 }

@@ -2,10 +2,11 @@
 // changed costs a whole window of pixels each time (about a third of a processor for an
 // idle window the screen's size drawn every pass), so a pass draws when something may have
 // changed: an event, a new video frame or subtitle, a sliding panel, a continuous animation
-// (visualization, timeline preview), a new window size or a new look of the forms (a text,
-// a clock, a control's state). While something shows that changes with time in a way the
-// look does not catch (a caret, a form window, a popup menu), the heartbeat keeps it
-// current within its period; a still window is not redrawn at all.
+// (visualization, timeline preview), a new window size or a new revision of the drawn forms
+// (a text, a clock, a control's state: every node setter moves it on a real change). While
+// something shows that changes with time in a way no revision catches (a caret, a form
+// window, a popup menu), the heartbeat keeps it current within its period; a still window
+// is not redrawn at all.
 #pragma once
 
 #include <cstdint>
@@ -20,7 +21,8 @@ struct PassView {
   uint64_t subtitles = 0;    // subtitle updates so far
   float topPanel = 0, bottomPanel = 0, sidePanel = 0;  // slide offsets
   int width = 0, height = 0;  // the main window's size
-  uint64_t look = 0;          // the main window's forms (InterfaceLook)
+  uint64_t forms = 0;         // the main window's forms (SharedFmxUi::drawnRevision)
+  const void* background = nullptr;  // the scene drawn behind the forms, if any
   bool ticking = false;       // something shown changes with time: the heartbeat applies
 };
 

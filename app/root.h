@@ -44,6 +44,7 @@
 #include "app/ui_language_command.h"
 #include "core/fmx_action_controller.h"
 #include "core/open_url_controller.h"
+#include "core/panel_presentation.h"
 #include "core/password_presenter.h"
 #include "core/playback_commands.h"
 #include "core/playback_feedback.h"
@@ -128,6 +129,10 @@ class Root : private RootFeedback,
   tl::platform::MetalPlayback* currentPlayback() const;
   const tl::SharedFmxUi& ui() const { return ui_; }
   uint64_t drawnPasses() const { return drawnPasses_; }
+  // The main thread's processor time so far in the picture's conversion (a new frame taken
+  // from the video output) and presentation (drawing the windows), milliseconds: what the
+  // frame pass costs beside it is the interface's own work.
+  double pictureCpuMs() const { return pictureCpuMs_; }
 
  private:
   // SDL's video for the life of the root: made before every window, quit after the last one.
@@ -247,6 +252,8 @@ class Root : private RootFeedback,
   void AdvanceCountdown();
   void SettlePluginWarmUp();
   void DrawWhenChanged(bool hadEvents);
+  // This thread's processor time, milliseconds.
+  static double ThreadCpuMs();
   // Between passes: waits for an event or the next thing due (pass_pacing.h).
   void RestUntilWork();
   PassDue Due(uint64_t nowMs) const;
@@ -507,7 +514,10 @@ class Root : private RootFeedback,
   std::unique_ptr<tl::platform::MacMenuBar> menuBar_;
   std::wstring menuBarLanguage_;
   RedrawGate redrawGate_;
+  // The panels written every pass, on nodes resolved once, only where something changed.
+  player::core::playback_presentation::PlaybackPanels playbackPanels_;
   uint64_t drawnPasses_ = 0;
+  double pictureCpuMs_ = 0;
   PassView passView_;        // the last pass's, drawn or not
   bool passMoving_ = false;  // the last pass saw something move by itself
   // Only when a test asks for it; the sliding panels' offsets at its last listing.

@@ -5,7 +5,6 @@
 #include <cstdlib>
 
 #include "form/form_names.h"
-#include "app/main_layer_revision.h"
 #include "app/root.h"
 #include "core/osd_controller.h"
 #include "core/video_placement.h"
@@ -58,7 +57,7 @@ void Root::DrawMainWindow(tl::platform::MetalPlayback* playback) {
         if (ui::fmx::Scene* logo = ui_.playbackBackground(state_)) renderer_.render(*logo, 0, 0, s);
         if (playback) playback->drawSubtitles(backend, &placement);
         ui_.forEachMainLayer([&](ui::fmx::Scene& layer, float dx, float dy) {
-          renderer_.renderLayer(layer, dx * s, dy * s, s, MainLayerRevision(layer));
+          renderer_.renderLayer(layer, dx * s, dy * s, s, layer.paint_revision);
         });
         if (loop_.timelineHover && ui_.seekHintScene() != nullptr) {
           renderer_.render(*ui_.seekHintScene(), 0, 0, s);

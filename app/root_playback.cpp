@@ -52,15 +52,17 @@ void Root::ShowPlaybackTimes(int64_t timeMs, int64_t durationMs, bool playing) {
   const presentation::TimeState time = presentation::QueryLabelTimeState(state_, timeMs, durationMs);
   const double position = time.length > 0 ? static_cast<double>(time.time) / static_cast<double>(time.length) : 0;
   const std::wstring clock = ClockText();
-  presentation::ApplyBottomPlaybackState(ui_.bottomMenuScene(), true, playing, position, state_.osd.label_time_mode,
-                                         time, clock);
-  presentation::ApplyOsdTimePanelText(ui_.osdTimeScene(), time, state_.osd.osd_time_mode, clock);
+  playbackPanels_.ShowBottom(ui_.bottomMenuScene(), true, playing, position, state_.osd.label_time_mode, time, clock);
+  playbackPanels_.ShowOsdTime(ui_.osdTimeScene(), time, state_.osd.osd_time_mode, clock);
 }
 
 void Root::RefreshPlaybackUi() {
   tl::platform::MetalPlayback* const playback = currentPlayback();
   const uint64_t importedBefore = playback->imported();
-  if (!playback->prepare(mainHost_.backend())) {
+  const double started = ThreadCpuMs();
+  const bool prepared = playback->prepare(mainHost_.backend());
+  pictureCpuMs_ += ThreadCpuMs() - started;
+  if (!prepared) {
     if (!state_.playback_ended) ReportPlaybackFailure();
     return;
   }
@@ -87,7 +89,7 @@ void Root::RefreshPlaybackUi() {
   // player stopped (a stream stopped while it was opening) is not playing either.
   const bool stopped = playerState == kStoppedState || playerState == kStoppingState;
   ShowPlaybackTimes(timeMs, durationMs, !state_.playback_ended && !playback->paused() && !stopped);
-  presentation::ApplyVolumePlaybackState(ui_.volumeScene(), vlc_lib::GetAudioVolume(state_.player));
+  playbackPanels_.ShowVolume(ui_.volumeScene(), vlc_lib::GetAudioVolume(state_.player));
   ui_.setPlaybackPausedOrStopped(state_.playback_ended || !vlc_lib::IsPlaying(state_.player));
 }
 

@@ -2,9 +2,11 @@
 // with its overlay panels: the application root as the program builds it, driven pass by
 // pass with the loop's 8 ms rest between passes. The CPU column is the main thread's time per
 // pass; "cpu_ms_per_draw" is the main thread's time per pass that drew (a new frame costs a
-// conversion and a draw; the passes between frames draw nothing new), and "draws_per_pass"
-// how many of the passes drew. BM_FramePassPlaying1080pWithBars keeps the bars shown over the
-// video.
+// conversion and a draw; the passes between frames draw nothing new), "draws_per_pass"
+// how many of the passes drew, and "ui_cpu_ms_per_pass" the main thread's time per pass less
+// the picture's conversion and presentation: the interface's own work, which an unchanged
+// interface should keep near nothing. BM_FramePassPlaying1080pWithBars keeps the bars shown
+// over the video.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -65,6 +67,7 @@ Stage& TheStage() {
 void BM_FramePassPlaying1080p(benchmark::State& bench) {
   Stage& stage = TheStage();
   const uint64_t drawnBefore = stage.root->drawnPasses();
+  const double pictureBefore = stage.root->pictureCpuMs();
   double cpuMs = 0;
   for (auto _ : bench) {
     const double before = ThreadCpuMs();
@@ -75,6 +78,8 @@ void BM_FramePassPlaying1080p(benchmark::State& bench) {
   const double draws = static_cast<double>(stage.root->drawnPasses() - drawnBefore);
   bench.counters["draws_per_pass"] = draws / static_cast<double>(bench.iterations());
   bench.counters["cpu_ms_per_draw"] = draws > 0 ? cpuMs / draws : 0;
+  bench.counters["ui_cpu_ms_per_pass"] =
+      (cpuMs - (stage.root->pictureCpuMs() - pictureBefore)) / static_cast<double>(bench.iterations());
   bench.counters["rest_ms"] = 8;
 }
 BENCHMARK(BM_FramePassPlaying1080p)->Unit(benchmark::kMillisecond)->MinTime(3.0);
@@ -85,6 +90,7 @@ BENCHMARK(BM_FramePassPlaying1080p)->Unit(benchmark::kMillisecond)->MinTime(3.0)
 void BM_FramePassPlaying1080pWithBars(benchmark::State& bench) {
   Stage& stage = TheStage();
   const uint64_t drawnBefore = stage.root->drawnPasses();
+  const double pictureBefore = stage.root->pictureCpuMs();
   double cpuMs = 0;
   int pass = 0;
   for (auto _ : bench) {
@@ -105,6 +111,8 @@ void BM_FramePassPlaying1080pWithBars(benchmark::State& bench) {
   const double draws = static_cast<double>(stage.root->drawnPasses() - drawnBefore);
   bench.counters["draws_per_pass"] = draws / static_cast<double>(bench.iterations());
   bench.counters["cpu_ms_per_draw"] = draws > 0 ? cpuMs / draws : 0;
+  bench.counters["ui_cpu_ms_per_pass"] =
+      (cpuMs - (stage.root->pictureCpuMs() - pictureBefore)) / static_cast<double>(bench.iterations());
   bench.counters["rest_ms"] = 8;
 }
 BENCHMARK(BM_FramePassPlaying1080pWithBars)->Unit(benchmark::kMillisecond)->MinTime(3.0);

@@ -38,8 +38,6 @@ class PlanBuilder {
     plan_.effects.push_back(effect);
     return plan_.effects.back();
   }
-  void Refresh(FmxActionPanel panel) { Add(Type::RefreshPanel).panel = panel; }
-  void Finish() { Add(Type::FinishRefresh); }
   void Command(MenuCommandKind command) { Add(Type::RunCommand).command = command; }
   void TogglePopup(PopupPanelKind popup) { Add(Type::TogglePopupPanel).popup = popup; }
   void OpenPlaylistTarget(PlaylistOpenTarget target, int32_t row) {
@@ -98,17 +96,13 @@ const Route* FindRoute(const Route (&routes)[N], std::string_view node) {
 void RouteVolume(PlayerState& state, const ui::fmx::Action& action, const FmxActionServices& services,
                  PlanBuilder& plan) {
   player_setup::State& settings = state.settings;
-  if (services.IsSpdifVolumeControlBlocked()) {
-    plan.Refresh(FmxActionPanel::Volume);
-    plan.Add(Type::VolumeControlBlocked);
-    return;
-  }
+  // The output device controls the volume: the slider shows the volume again at the next pass.
+  if (services.IsSpdifVolumeControlBlocked()) return;
   const int32_t before = settings.volume;
   settings.volume = RoundIntoRange(action.value, 0, 200);
   FmxActionEffect& effect = plan.Add(Type::VolumeChanged);
   effect.number = before;
   effect.number2 = settings.volume;
-  plan.Refresh(FmxActionPanel::Volume);
 }
 
 void RouteValueChange(PlayerState& state, const ui::fmx::Action& action, const FmxActionServices& services,
@@ -116,21 +110,18 @@ void RouteValueChange(PlayerState& state, const ui::fmx::Action& action, const F
   if (const ValueRoute* route = FindRoute(kValueRoutes, action.name)) {
     switch (route->target) {
       case ValueTarget::VideoColor:
+        // The video drawing reads the colour every frame.
         state.settings.*route->color = action.value;
-        plan.Add(Type::VideoColorChanged);
-        plan.Refresh(FmxActionPanel::ColorControl);
         break;
       case ValueTarget::Volume:
         RouteVolume(state, action, services, plan);
         break;
       case ValueTarget::NarratorVolume:
         plan.Add(Type::NarratorVolumeChanged).number = RoundToInt32(action.value);
-        plan.Refresh(FmxActionPanel::Volume);
         break;
       case ValueTarget::SubtitleStyle:
         plan.Add(Type::SubtitleSettingsChanged);
         plan.Add(Type::SubtitleStyleChanged);
-        plan.Refresh(FmxActionPanel::SubtitleSettings);
         break;
       case ValueTarget::OsdTextColor:
         plan.Add(Type::OsdTextColorChanged);
@@ -140,7 +131,6 @@ void RouteValueChange(PlayerState& state, const ui::fmx::Action& action, const F
         break;
     }
   }
-  plan.Finish();
 }
 
 void RouteShowRadio(PlayerState& state, const ui::fmx::Action&, const FmxActionServices& services,
@@ -198,7 +188,6 @@ void RoutePlayRow(PlayerState& state, const ui::fmx::Action&, const FmxActionSer
 void RouteAlwaysOnTop(PlayerState& state, const ui::fmx::Action&, const FmxActionServices&, PlanBuilder& plan) {
   state.always_on_top = !state.always_on_top;
   plan.Add(Type::SetAlwaysOnTop).flag = state.always_on_top;
-  plan.Finish();
 }
 
 // The clicks whose effects depend on the player state; each routes its whole plan.
@@ -239,19 +228,16 @@ void AddClickEffect(const ClickRoute& route, const FmxActionServices& services, 
       effect.name = names::kOSDTimeMenu;
       break;
   }
-  if (route.end == ClickEnd::Finish) plan.Finish();
 }
 
-// Clicks and double clicks, and any kind outside the known ones; an unknown node only
-// closes the plan.
+// Clicks and double clicks, and any kind outside the known ones; an unknown node does
+// nothing.
 void RouteClick(PlayerState& state, const ui::fmx::Action& action, const FmxActionServices& services,
                 PlanBuilder& plan) {
   if (const ClickRoute* route = FindRoute(kClickRoutes, action.name)) {
     AddClickEffect(*route, services, plan);
   } else if (const StatefulClick* click = FindRoute(kStatefulClicks, action.name)) {
     click->route(state, action, services, plan);
-  } else {
-    plan.Finish();
   }
 }
 
@@ -266,14 +252,12 @@ FmxActionPlan FmxActionController::Route(PlayerState& state, const ui::fmx::Acti
     case ui::fmx::ActionKind::Slider:
       plan.Add(Type::SeekToFraction).value = action.value;
       plan.Add(Type::WakePanels).number = 1;
-      plan.Finish();
       break;
     case ui::fmx::ActionKind::Popup: {
       plan.Add(Type::ShowPopupMenu).name = action.name;
       FmxActionEffect& wake = plan.Add(Type::WakePanels);
       wake.flag = true;
       wake.number = 1;
-      plan.Finish();
       break;
     }
     case ui::fmx::ActionKind::Change:

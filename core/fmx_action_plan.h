@@ -14,9 +14,6 @@ namespace player_core {
 
 // The carrier of each effect is named after the dash.
 enum class FmxActionEffectType : int32_t {
-  VideoColorChanged = 0,         // nobody: the video drawing reads the colour every frame
-  RefreshPanel = 1,              // panel host: `panel` shows changed values
-  VolumeControlBlocked = 2,      // nobody: the output device controls the volume
   VolumeChanged = 3,             // root: `number` old, `number2` new volume
   NarratorVolumeChanged = 4,     // root: `number` is the narrator's volume
   SubtitleSettingsChanged = 5,   // root
@@ -35,14 +32,7 @@ enum class FmxActionEffectType : int32_t {
   OpenRadioRow = 31,             // root: `number` row of the radio list
   SaveWorkingPlaylist = 32,      // playlist host
   SetAlwaysOnTop = 38,           // root: `flag` is the new state
-  FinishRefresh = 40,            // panel host: closes a plan that changed something visible
   RunCommand = 41,               // root: `command` through the command table
-};
-
-enum class FmxActionPanel : int32_t {
-  ColorControl = 0,      // "PanelColorControl"
-  Volume = 1,            // "PanelSliderVolume", both volume sliders
-  SubtitleSettings = 2,  // "PanelSetNapisy"
 };
 
 enum class PopupPanelKind : int32_t {
@@ -54,13 +44,12 @@ enum class PopupPanelKind : int32_t {
 
 // Every field is zero or empty unless its effect type uses it.
 struct FmxActionEffect {
-  FmxActionEffectType type = FmxActionEffectType::VideoColorChanged;
+  FmxActionEffectType type = FmxActionEffectType::RunCommand;
   std::string name;  // UTF-8 popup menu name
   double value = 0;
   int32_t number = 0;
   int32_t number2 = 0;
   bool flag = false;
-  FmxActionPanel panel = FmxActionPanel::ColorControl;
   PopupPanelKind popup = PopupPanelKind::None;
   MenuCommandKind command = MenuCommandKind::None;
 

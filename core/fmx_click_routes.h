@@ -25,52 +25,45 @@ enum class ClickArgument : int32_t {
   OsdTimeMenu = 7,    // `name`: the OSD time menu
 };
 
-// Whether the plan closes with FinishRefresh after the effect.
-enum class ClickEnd : int32_t {
-  Done = 0,
-  Finish = 1,
-};
-
 struct ClickRoute {
   std::string_view node;
   FmxActionEffectType effect;
   ClickArgument argument;
-  ClickEnd end;
   MenuCommandKind command = MenuCommandKind::None;  // the command of a RunCommand row
 };
 
 // A click that needs no value of the form: a user command.
-constexpr ClickRoute CommandClick(std::string_view node, MenuCommandKind command, ClickEnd end) {
-  return {node, FmxActionEffectType::RunCommand, ClickArgument::None, end, command};
+constexpr ClickRoute CommandClick(std::string_view node, MenuCommandKind command) {
+  return {node, FmxActionEffectType::RunCommand, ClickArgument::None, command};
 }
 
 inline constexpr ClickRoute kClickRoutes[] = {
-    CommandClick(main_form::kBtPlay, MenuCommandKind::TogglePause, ClickEnd::Finish),
-    CommandClick(main_form::kBtPause, MenuCommandKind::TogglePause, ClickEnd::Finish),
-    {main_form::kBtBack, FmxActionEffectType::SeekRelative, ClickArgument::SkipBack, ClickEnd::Finish},
-    {main_form::kBtStep, FmxActionEffectType::SeekRelative, ClickArgument::SkipForward, ClickEnd::Finish},
-    {main_form::kBtRepeat, FmxActionEffectType::StoreRepeatAndSave, ClickArgument::None, ClickEnd::Done},
-    CommandClick(main_form::kBtNext, MenuCommandKind::PlayNext, ClickEnd::Done),
-    CommandClick(main_form::kLabelTime, MenuCommandKind::CycleTimeLabel, ClickEnd::Finish),
-    CommandClick(main_form::kBtMinimalize, MenuCommandKind::Minimize, ClickEnd::Finish),
-    CommandClick(main_form::kBtClose, MenuCommandKind::Close, ClickEnd::Finish),
-    {main_form::kBtVolume, FmxActionEffectType::TogglePopupPanel, ClickArgument::VolumePopup, ClickEnd::Done},
-    {main_form::kBtSetSub, FmxActionEffectType::TogglePopupPanel, ClickArgument::SubtitlePopup, ClickEnd::Done},
-    CommandClick(main_form::kBtnSetupText, MenuCommandKind::ToggleOsdTextSettings, ClickEnd::Done),
-    CommandClick(main_form::kBtnColorText, MenuCommandKind::ToggleOsdTextColorPanel, ClickEnd::Done),
-    {main_form::kBtnSetupTime, FmxActionEffectType::ShowPopupMenu, ClickArgument::OsdTimeMenu, ClickEnd::Done},
-    CommandClick(main_form::kBtnColorTime, MenuCommandKind::ToggleOsdTimeColorPanel, ClickEnd::Done),
-    CommandClick(main_form::kBtSizeUp, MenuCommandKind::SizeUp, ClickEnd::Done),
-    CommandClick(main_form::kBtSizeDown, MenuCommandKind::SizeDown, ClickEnd::Done),
-    CommandClick(main_form::kBtShowPlayList, MenuCommandKind::PlaylistPanel, ClickEnd::Done),
-    CommandClick(main_form::kBtnNarratorDown, MenuCommandKind::AcceptVoiceOverNotice, ClickEnd::Done),
-    CommandClick(main_form::kBtnSubDown, MenuCommandKind::DownloadNoticeSubtitle, ClickEnd::Done),
-    CommandClick(main_form::kPlaylistSave, MenuCommandKind::PlaylistSaveAs, ClickEnd::Done),
-    CommandClick(main_form::kPlaylistPrev, MenuCommandKind::PlayPrevious, ClickEnd::Done),
-    CommandClick(main_form::kPlaylistNext, MenuCommandKind::PlaylistNextRow, ClickEnd::Done),
-    CommandClick(main_form::kBtShowSearchMovie, MenuCommandKind::SearchMovie, ClickEnd::Done),
-    CommandClick(main_form::kBtColorControlReset, MenuCommandKind::ResetVideoColor, ClickEnd::Finish),
-    CommandClick(main_form::kBtFullScreen, MenuCommandKind::FullScreen, ClickEnd::Finish),
+    CommandClick(main_form::kBtPlay, MenuCommandKind::TogglePause),
+    CommandClick(main_form::kBtPause, MenuCommandKind::TogglePause),
+    {main_form::kBtBack, FmxActionEffectType::SeekRelative, ClickArgument::SkipBack},
+    {main_form::kBtStep, FmxActionEffectType::SeekRelative, ClickArgument::SkipForward},
+    {main_form::kBtRepeat, FmxActionEffectType::StoreRepeatAndSave, ClickArgument::None},
+    CommandClick(main_form::kBtNext, MenuCommandKind::PlayNext),
+    CommandClick(main_form::kLabelTime, MenuCommandKind::CycleTimeLabel),
+    CommandClick(main_form::kBtMinimalize, MenuCommandKind::Minimize),
+    CommandClick(main_form::kBtClose, MenuCommandKind::Close),
+    {main_form::kBtVolume, FmxActionEffectType::TogglePopupPanel, ClickArgument::VolumePopup},
+    {main_form::kBtSetSub, FmxActionEffectType::TogglePopupPanel, ClickArgument::SubtitlePopup},
+    CommandClick(main_form::kBtnSetupText, MenuCommandKind::ToggleOsdTextSettings),
+    CommandClick(main_form::kBtnColorText, MenuCommandKind::ToggleOsdTextColorPanel),
+    {main_form::kBtnSetupTime, FmxActionEffectType::ShowPopupMenu, ClickArgument::OsdTimeMenu},
+    CommandClick(main_form::kBtnColorTime, MenuCommandKind::ToggleOsdTimeColorPanel),
+    CommandClick(main_form::kBtSizeUp, MenuCommandKind::SizeUp),
+    CommandClick(main_form::kBtSizeDown, MenuCommandKind::SizeDown),
+    CommandClick(main_form::kBtShowPlayList, MenuCommandKind::PlaylistPanel),
+    CommandClick(main_form::kBtnNarratorDown, MenuCommandKind::AcceptVoiceOverNotice),
+    CommandClick(main_form::kBtnSubDown, MenuCommandKind::DownloadNoticeSubtitle),
+    CommandClick(main_form::kPlaylistSave, MenuCommandKind::PlaylistSaveAs),
+    CommandClick(main_form::kPlaylistPrev, MenuCommandKind::PlayPrevious),
+    CommandClick(main_form::kPlaylistNext, MenuCommandKind::PlaylistNextRow),
+    CommandClick(main_form::kBtShowSearchMovie, MenuCommandKind::SearchMovie),
+    CommandClick(main_form::kBtColorControlReset, MenuCommandKind::ResetVideoColor),
+    CommandClick(main_form::kBtFullScreen, MenuCommandKind::FullScreen),
 };
 
 }  // namespace player_core

@@ -38,24 +38,25 @@ void ApplyLabelTimeLayout(ui::fmx::Scene* scene, int mode, const TimeState& time
     return;
   }
   const float gap = mid_left - button_right;
+  // The text is chosen before it is written: writing the long one and then the short one
+  // would be two changes of a label that did not change.
+  const ui::fmx::NodeHandle label = ui::fmx::resolve_node(scene, kLabelTime);
   std::wstring text = LabelText(mode, time, clock, false);
-  ui::fmx::set_node_visible(scene, kLabelTime, true);
-  ui::fmx::set_node_text(scene, kLabelTime, text.c_str());
-
   float width = 0;
-  if (!ui::fmx::get_node_natural_text_size(scene, kLabelTime, &width, nullptr)) return;
+  ui::fmx::measure_node_text(label, text, &width, nullptr);
   const float room = std::max(gap - 8.0f, 0.0f);
   if (width > room) {
     text = LabelText(mode, time, clock, true);
-    ui::fmx::set_node_text(scene, kLabelTime, text.c_str());
-    if (!ui::fmx::get_node_natural_text_size(scene, kLabelTime, &width, nullptr)) return;
+    ui::fmx::measure_node_text(label, text, &width, nullptr);
   }
+  ui::fmx::set_node_text(label, text);
   if (width > room) {
-    ui::fmx::set_node_visible(scene, kLabelTime, false);
+    ui::fmx::set_node_visible(label, false);
     return;
   }
+  ui::fmx::set_node_visible(label, true);
   const float start = button_right - 9.0f;
-  ui::fmx::set_node_position(scene, kLabelTime, (mid_left - start) * 0.5f + start - width * 0.5f, label_top);
+  ui::fmx::set_node_position(label, (mid_left - start) * 0.5f + start - width * 0.5f, label_top);
 }
 
 void ApplyOsdTimePanelText(ui::fmx::Scene* scene, const TimeState& time, int mode, const std::wstring& clock) {
@@ -84,6 +85,82 @@ void ApplyVolumePlaybackState(ui::fmx::Scene* scene, int volume) {
 
 bool ShouldShowLogoPanel(bool media_open, bool audio_only, bool visualizations_off) {
   return !media_open || (audio_only && visualizations_off);
+}
+
+bool PlaybackPanels::ResolveBottom(ui::fmx::Scene* scene) {
+  if (scene == nullptr) return false;
+  if (scene == bottom_) return true;
+  using ui::fmx::resolve_node;
+  pause_ = resolve_node(scene, names::kBtPause);
+  play_ = resolve_node(scene, names::kBtPlay);
+  back_ = resolve_node(scene, names::kBtBack);
+  step_ = resolve_node(scene, names::kBtStep);
+  next_ = resolve_node(scene, names::kBtNext);
+  fullScreen_ = resolve_node(scene, names::kBtFullScreen);
+  labelTime_ = resolve_node(scene, kLabelTime);
+  mid_ = resolve_node(scene, names::kPanelBottomMenuMid);
+  setSub_ = resolve_node(scene, names::kBtSetSub);
+  bottom_ = scene;
+  label_.reset();
+  return true;
+}
+
+void PlaybackPanels::ShowBottom(ui::fmx::Scene* scene, bool media_open, bool playing, double position, int mode,
+                                const TimeState& time, const std::wstring& clock) {
+  if (!ResolveBottom(scene)) return;
+  ui::fmx::set_node_visible(pause_, playing);
+  for (const ui::fmx::NodeHandle* button : {&play_, &back_, &step_, &next_}) ui::fmx::set_node_enabled(*button, media_open);
+  ui::fmx::set_node_enabled(fullScreen_, true);
+  ShowLabelTime(scene, mode, time, clock);
+  ui::fmx::set_slider_ratio(scene, position);
+}
+
+void PlaybackPanels::ShowLabelTime(ui::fmx::Scene* scene, int mode, const TimeState& time, const std::wstring& clock) {
+  if (!ResolveBottom(scene)) return;
+  LabelInputs inputs;
+  inputs.longText = LabelText(mode, time, clock, false);
+  inputs.shortText = LabelText(mode, time, clock, true);
+  ui::fmx::get_node_bounds(mid_, &inputs.midLeft, nullptr, nullptr, nullptr);
+  ui::fmx::get_node_bounds(setSub_, nullptr, nullptr, &inputs.buttonRight, nullptr);
+  ui::fmx::get_node_bounds(labelTime_, nullptr, &inputs.labelTop, nullptr, nullptr);
+  inputs.layoutRevision = scene->layout_revision;
+  if (label_ == inputs) return;
+  label_ = inputs;
+  // As ApplyLabelTimeLayout, choosing the text before it is written.
+  const float room = std::max(inputs.midLeft - inputs.buttonRight - 8.0f, 0.0f);
+  float width = 0;
+  ui::fmx::measure_node_text(labelTime_, inputs.longText, &width, nullptr);
+  const std::wstring* text = &inputs.longText;
+  if (width > room) {
+    text = &inputs.shortText;
+    ui::fmx::measure_node_text(labelTime_, inputs.shortText, &width, nullptr);
+  }
+  ui::fmx::set_node_text(labelTime_, *text);
+  if (width > room) {
+    ui::fmx::set_node_visible(labelTime_, false);
+    return;
+  }
+  ui::fmx::set_node_visible(labelTime_, true);
+  const float start = inputs.buttonRight - 9.0f;
+  ui::fmx::set_node_position(labelTime_, (inputs.midLeft - start) * 0.5f + start - width * 0.5f, inputs.labelTop);
+}
+
+void PlaybackPanels::ShowOsdTime(ui::fmx::Scene* scene, const TimeState& time, int mode, const std::wstring& clock) {
+  if (scene == nullptr) return;
+  if (scene != osdTime_) {
+    osdTimeText_ = ui::fmx::resolve_node(scene, names::kOSDTime);
+    osdTime_ = scene;
+  }
+  ui::fmx::set_node_text(osdTimeText_, BuildOsdTimeText(time, mode, clock));
+}
+
+void PlaybackPanels::ShowVolume(ui::fmx::Scene* scene, int volume) {
+  if (scene == nullptr) return;
+  if (scene != volume_) {
+    volumeSlider_ = ui::fmx::resolve_node(scene, names::kSliderVolume);
+    volume_ = scene;
+  }
+  ui::fmx::set_node_value(volumeSlider_, std::clamp(volume, 0, 200));
 }
 
 }  // namespace player::core::playback_presentation

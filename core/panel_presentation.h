@@ -2,9 +2,12 @@
 // the playback facts. Scenes are borrowed; a null scene does nothing. Main thread.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "core/time_presentation.h"
+#include "form/node_handle.h"
 
 namespace ui::fmx {
 struct Scene;
@@ -29,5 +32,37 @@ void ApplyVolumePlaybackState(ui::fmx::Scene* scene, int volume);
 // The logo replaces the video area when nothing is open, or for audio without a
 // visualization.
 bool ShouldShowLogoPanel(bool media_open, bool audio_only, bool visualizations_off);
+
+// The functions above for the panels the frame pass writes every pass, with the same
+// results: each scene's nodes are resolved once (again when a scene is replaced; a node the
+// form lacks throws std::runtime_error), the setters compare, and the time label's texts
+// are measured and placed only when a text or the gap it is centred in moved. An unchanged
+// pass writes nothing and measures nothing. A null scene does nothing.
+class PlaybackPanels {
+ public:
+  void ShowBottom(ui::fmx::Scene* scene, bool media_open, bool playing, double position, int mode,
+                  const TimeState& time, const std::wstring& clock);
+  void ShowLabelTime(ui::fmx::Scene* scene, int mode, const TimeState& time, const std::wstring& clock);
+  void ShowOsdTime(ui::fmx::Scene* scene, const TimeState& time, int mode, const std::wstring& clock);
+  void ShowVolume(ui::fmx::Scene* scene, int volume);
+
+ private:
+  bool ResolveBottom(ui::fmx::Scene* scene);
+
+  ui::fmx::Scene* bottom_ = nullptr;
+  ui::fmx::NodeHandle pause_, play_, back_, step_, next_, fullScreen_, labelTime_, mid_, setSub_;
+  ui::fmx::Scene* osdTime_ = nullptr;
+  ui::fmx::NodeHandle osdTimeText_;
+  ui::fmx::Scene* volume_ = nullptr;
+  ui::fmx::NodeHandle volumeSlider_;
+  // What the time label was last placed from; measured again only when any moves.
+  struct LabelInputs {
+    std::wstring longText, shortText;
+    float midLeft = 0, buttonRight = 0, labelTop = 0;
+    uint64_t layoutRevision = 0;  // a new font or place of the label
+    bool operator==(const LabelInputs&) const = default;
+  };
+  std::optional<LabelInputs> label_;
+};
 
 }  // namespace player::core::playback_presentation

@@ -134,7 +134,13 @@ void update_color_panel_for_point(Node& panel, float x, float y, bool hue_drag) 
 void activate_tab_item(Scene& scene, Node& item) {
   Node* tabs = item.parent;
   if (tabs == nullptr || tabs->kind != NodeKind::TabControl) return;
-  for (auto& child : tabs->children) child->is_selected = child.get() == &item;
+  bool changed = false;
+  for (auto& child : tabs->children) {
+    const bool selected = child.get() == &item;
+    changed = changed || child->is_selected != selected;
+    child->is_selected = selected;
+  }
+  if (changed) mark_layout_changed(scene);
   if (!scene.root) return;
   const RectF& root = scene.root->rect;
   const float width = root.right - root.left;
@@ -142,16 +148,21 @@ void activate_tab_item(Scene& scene, Node& item) {
   if (width > 0 && height > 0) layout_scene(&scene, width, height, scene.dpi_scale);
 }
 
-void activate_radio_button(Node& radio) {
+bool activate_radio_button(Node& radio) {
   if (radio.parent == nullptr) {
+    const bool changed = !radio.is_checked;
     radio.is_checked = true;
-    return;
+    return changed;
   }
+  bool changed = false;
   for (auto& sibling : radio.parent->children) {
     if (sibling->kind != NodeKind::RadioButton) continue;
     if (!radio.group_name.empty() && sibling->group_name != radio.group_name) continue;
-    sibling->is_checked = sibling.get() == &radio;
+    const bool checked = sibling.get() == &radio;
+    changed = changed || sibling->is_checked != checked;
+    sibling->is_checked = checked;
   }
+  return changed;
 }
 
 Action control_press(Scene& scene, Node& target, float x, float y, bool extend) {

@@ -26,8 +26,8 @@ Action control_release(Scene& scene, Node& captured, float x, float y, bool hue_
 // Selects the item in its tab control and lays the scene out again at the root's size.
 void activate_tab_item(Scene& scene, Node& item);
 // Checks the radio button and unchecks the others of its group among its siblings
-// (every sibling radio button when the group name is empty).
-void activate_radio_button(Node& radio);
+// (every sibling radio button when the group name is empty). True when any changed.
+bool activate_radio_button(Node& radio);
 // Hue from y while `hue_drag` or on the hue zone, else saturation and lightness from the
 // point; then the colour is rebuilt.
 void update_color_panel_for_point(Node& panel, float x, float y, bool hue_drag);

@@ -7,6 +7,7 @@
 #include "form/key.h"
 #include "form/layout.h"
 #include "form/node_access.h"
+#include "form/node_handle.h"
 #include "form/pointer_input.h"
 #include "form/popup_menu.h"
 #include "form/scene.h"

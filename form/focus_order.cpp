@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "form/input_watch.h"
 #include "form/services.h"
 
 namespace ui::fmx {
@@ -46,6 +47,7 @@ void collect_fields(Node* node, std::vector<Node*>& out) {
 
 bool focus_next_field(Scene* scene, bool backwards) {
   if (scene == nullptr || scene->root == nullptr) return false;
+  const detail::InputWatch watch(scene);
   std::vector<Node*> fields;
   collect_fields(scene->root.get(), fields);
   if (fields.empty()) return false;

@@ -15,7 +15,6 @@ tl_add_library(tl_form
     ${CMAKE_CURRENT_LIST_DIR}/fmx_object_parser.cpp
     ${CMAKE_CURRENT_LIST_DIR}/fmx_loader.cpp
     ${CMAKE_CURRENT_LIST_DIR}/layout.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/layout_state.cpp
     ${CMAKE_CURRENT_LIST_DIR}/control_geometry.cpp
     ${CMAKE_CURRENT_LIST_DIR}/control_behaviours.cpp
     ${CMAKE_CURRENT_LIST_DIR}/focus_order.cpp
@@ -24,5 +23,8 @@ tl_add_library(tl_form
     ${CMAKE_CURRENT_LIST_DIR}/node_access_state.cpp
     ${CMAKE_CURRENT_LIST_DIR}/node_access_items.cpp
     ${CMAKE_CURRENT_LIST_DIR}/node_access_geometry.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/node_write.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/node_handle.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/input_watch.cpp
     ${CMAKE_CURRENT_LIST_DIR}/popup_menu.cpp
   LINKS tl_text_primitives)

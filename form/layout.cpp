@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "form/fingerprint.h"
 #include "form/form_names.h"
 #include "form/node_lookup.h"
 #include "form/services.h"
@@ -243,8 +244,37 @@ void place_slider_thumb(Scene* scene) {
 
 }  // namespace detail
 
+namespace {
+
+void add_geometry(Fingerprint& f, const detail::Node& node) {
+  f.add(node.rect.left);
+  f.add(node.rect.top);
+  f.add(node.rect.right);
+  f.add(node.rect.bottom);
+  f.add(node.runtime_scale);
+  f.add(node.position_x);
+  f.add(node.position_y);
+  f.add(node.width);
+  f.add(node.height);
+  for (const auto& child : node.children) add_geometry(f, *child);
+}
+
+// Every node's laid-out rectangle, scale and design place, with the scene's viewport.
+uint64_t geometry_print(const Scene& scene) {
+  Fingerprint f;
+  f.add(scene.viewport_width);
+  f.add(scene.viewport_height);
+  f.add(scene.dpi_scale);
+  if (scene.root) add_geometry(f, *scene.root);
+  return f.value();
+}
+
+}  // namespace
+
 void layout_scene(Scene* scene, float width, float height, float scale) {
   if (scene == nullptr || !scene->root) return;
+  // A layout that moves nothing draws nothing new.
+  const uint64_t before = geometry_print(*scene);
   const float k = scale > 0 ? scale : 1;
   scene->viewport_width = width;
   scene->viewport_height = height;
@@ -259,6 +289,7 @@ void layout_scene(Scene* scene, float width, float height, float scale) {
     detail::layout_node(&root, viewport);
   }
   detail::place_slider_thumb(scene);
+  if (geometry_print(*scene) != before) mark_paint_changed(*scene);
 }
 
 float get_scene_dpi_scale(const Scene* scene) {
@@ -311,6 +342,7 @@ bool get_scene_bounds(const Scene* scene, float* left, float* top, float* right,
 void fit_text_column(Scene* scene, const std::vector<std::string>& names, float min_width,
                      float max_width) {
   if (scene == nullptr || !scene->root || scene->services == nullptr || names.empty()) return;
+  const uint64_t before = geometry_print(*scene);
   float running = min_width;
   for (const std::string& name : names) {
     detail::Node* node = detail::find_scene_node(scene, name.c_str());
@@ -334,6 +366,7 @@ void fit_text_column(Scene* scene, const std::vector<std::string>& names, float 
     node->width = final_width;
     node->rect.left = node->rect.right - detail::node_scale(*node) * final_width;
   }
+  if (geometry_print(*scene) != before) mark_layout_changed(*scene);
 }
 
 void center_text_rows_before(Scene* scene, const char* anchor,
@@ -374,10 +407,12 @@ void center_text_rows_before(Scene* scene, const char* anchor,
     node.rect.left = x * s + parent_left;
     node.rect.right = node.rect.left + column_width * s;
   };
+  const uint64_t before = geometry_print(*scene);
   for (const auto& [label, value] : rows) {
     place(*label, d, a);
     place(*value, c, b);
   }
+  if (geometry_print(*scene) != before) mark_layout_changed(*scene);
 }
 
 }  // namespace ui::fmx

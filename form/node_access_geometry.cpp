@@ -6,6 +6,7 @@
 #include "form/layout.h"
 #include "form/node_access.h"
 #include "form/node_lookup.h"
+#include "form/node_write.h"
 #include "form/services.h"
 #include "form/wide_iequal.h"
 
@@ -16,29 +17,6 @@ namespace {
 using detail::find_named_node;
 using detail::find_scene_node;
 using detail::Node;
-using detail::RectF;
-
-// The parent's rectangle, or the viewport at the origin for a node without parent.
-RectF parent_box(const Scene& scene, const Node& node) {
-  if (node.parent != nullptr) return node.parent->rect;
-  return {0, 0, scene.viewport_width, scene.viewport_height};
-}
-
-void move_rect_by(Node& node, float dx, float dy) {
-  node.rect.left += dx;
-  node.rect.right += dx;
-  node.rect.top += dy;
-  node.rect.bottom += dy;
-  for (auto& child : node.children) move_rect_by(*child, dx, dy);
-}
-
-void move_rect_to(Node& node, float x, float y) {
-  const float width = node.rect.right - node.rect.left;
-  const float height = node.rect.bottom - node.rect.top;
-  node.rect = {x, y, x + width, y + height};
-}
-
-float at_least_zero(float value) { return value > 0 ? value : 0; }
 
 const detail::ImageListItem* find_image_list_item(Scene* scene, const char* image_list,
                                                   const wchar_t* item) {
@@ -89,115 +67,46 @@ bool get_node_bounds(Scene* scene, const char* name, float* left, float* top, fl
 }
 
 void set_node_position(Scene* scene, const char* name, float x, float y) {
-  Node* node = find_named_node(scene, name);
-  if (node == nullptr) return;
-  const float s = detail::node_scale(*node);
-  const RectF box = parent_box(*scene, *node);
-  const float rx = x - box.left;
-  const float ry = y - box.top;
-  node->position_x = node->design_left = rx / s;
-  node->position_y = node->design_top = ry / s;
-  node->design_right = (box.right - box.left) / s - (node->width + rx / s);
-  node->design_bottom = (box.bottom - box.top) / s - (node->height + ry / s);
-  move_rect_to(*node, x, y);
+  if (Node* node = find_named_node(scene, name)) detail::write_position(*scene, *node, x, y);
 }
 
 void set_node_local_position(Scene* scene, const char* name, float x, float y) {
-  Node* node = find_named_node(scene, name);
-  if (node == nullptr) return;
-  const float s = detail::node_scale(*node);
-  const RectF box = parent_box(*scene, *node);
-  node->position_x = node->design_left = x;
-  node->position_y = node->design_top = y;
-  node->design_right = (box.right - box.left) / s - (node->width + x);
-  node->design_bottom = (box.bottom - box.top) / s - (node->height + y);
-  move_rect_to(*node, box.left + x * s, box.top + y * s);
+  if (Node* node = find_named_node(scene, name)) detail::write_local_position(*scene, *node, x, y);
 }
 
 void set_node_runtime_position(Scene* scene, const char* name, float x, float y) {
-  Node* node = find_named_node(scene, name);
-  if (node == nullptr) return;
-  move_rect_by(*node, x - node->rect.left, y - node->rect.top);
+  if (Node* node = find_named_node(scene, name)) detail::write_runtime_position(*scene, *node, x, y);
 }
 
 void set_node_size(Scene* scene, const char* name, float width, float height) {
-  Node* node = find_named_node(scene, name);
-  if (node == nullptr) return;
-  const float s = detail::node_scale(*node);
-  RectF box;
-  if (node->parent != nullptr) {
-    box = node->parent->rect;
-  } else if (node == scene->root.get()) {
-    box = {0, 0, scene->viewport_width, scene->viewport_height};
-  } else {
-    box = scene->root->rect;
-  }
-  const float box_width = (box.right - box.left) / s;
-  const float box_height = (box.bottom - box.top) / s;
-  node->width = at_least_zero(width / s);
-  node->height = at_least_zero(height / s);
-  const float w = node->width * s;
-  const float h = node->height * s;
-  if ((node->anchors & detail::kAnchorRight) && !(node->anchors & detail::kAnchorLeft)) {
-    node->design_right = box_width - (node->rect.right - box.left) / s;
-    node->position_x = node->design_left = box_width - node->design_right - node->width;
-    node->rect.left = node->rect.right - w;
-  } else {
-    node->design_right = box_width - (node->position_x + node->width);
-    node->rect.right = node->rect.left + w;
-  }
-  if ((node->anchors & detail::kAnchorBottom) && !(node->anchors & detail::kAnchorTop)) {
-    node->design_bottom = box_height - (node->rect.bottom - box.top) / s;
-    node->position_y = node->design_top = box_height - node->design_bottom - node->height;
-    node->rect.top = node->rect.bottom - h;
-  } else {
-    node->design_bottom = box_height - (node->position_y + node->height);
-    node->rect.bottom = node->rect.top + h;
-  }
+  if (Node* node = find_named_node(scene, name)) detail::write_size(*scene, *node, width, height);
 }
 
 void set_node_align(Scene* scene, const char* name, const char* align) {
   Node* node = find_named_node(scene, name);
   if (node == nullptr || align == nullptr) return;
-  node->align = detail::parse_align(align);
+  detail::write_align(*scene, *node, detail::parse_align(align));
 }
 
 void set_node_margins(Scene* scene, const char* name, float left, float top, float right,
                       float bottom) {
-  Node* node = find_named_node(scene, name);
-  if (node == nullptr) return;
-  const float s = detail::node_scale(*node);
-  node->margin_left = left / s;
-  node->margin_top = top / s;
-  node->margin_right = right / s;
-  node->margin_bottom = bottom / s;
+  if (Node* node = find_named_node(scene, name)) detail::write_margins(*scene, *node, left, top, right, bottom);
 }
 
 void set_node_opacity(Scene* scene, const char* name, float opacity) {
-  Node* node = find_named_node(scene, name);
-  if (node == nullptr) return;
-  node->opacity = opacity > 0 ? (opacity < 1 ? opacity : 1.0f) : 0.0f;
+  if (Node* node = find_named_node(scene, name)) detail::write_opacity(*scene, *node, opacity);
 }
 
 void set_node_callout_offset(Scene* scene, const char* name, float pixels) {
-  Node* node = find_named_node(scene, name);
-  if (node == nullptr) return;
-  node->callout_offset = at_least_zero(pixels / detail::node_scale(*node));
+  if (Node* node = find_named_node(scene, name)) detail::write_callout_offset(*scene, *node, pixels);
 }
 
 void set_node_callout_size(Scene* scene, const char* name, float width, float length) {
-  Node* node = find_named_node(scene, name);
-  if (node == nullptr) return;
-  const float s = detail::node_scale(*node);
-  node->callout_width = at_least_zero(width / s);
-  node->callout_length = at_least_zero(length / s);
+  if (Node* node = find_named_node(scene, name)) detail::write_callout_size(*scene, *node, width, length);
 }
 
 void set_node_image_index(Scene* scene, const char* name, int index) {
-  Node* node = find_scene_node(scene, name);
-  if (node == nullptr) return;
-  node->image_index = index;
-  node->glyph = detail::image_list_bitmap_at(scene, node->images, index);
+  if (Node* node = find_scene_node(scene, name)) detail::write_image_index(*scene, *node, index);
 }
 
 bool set_node_bitmap(Scene* scene, const char* name, const uint8_t* pixels, uint32_t width,
@@ -220,15 +129,19 @@ bool set_node_bitmap(Scene* scene, const char* name, const uint8_t* pixels, uint
   node->fill_image = std::move(bitmap);
   node->fill_none = false;
   node->fill_bitmap = true;
+  mark_paint_changed(*scene);
   return true;
 }
 
 void clear_node_bitmap(Scene* scene, const char* name) {
   Node* node = find_named_node(scene, name);
-  if (node == nullptr) return;
+  if (node == nullptr || (!node->fill_bitmap && node->fill_image.identity == 0 && node->fill_image.pixels.empty())) {
+    return;
+  }
   if (scene->services != nullptr) scene->services->release_bitmap(node->fill_image.identity);
   node->fill_image = detail::Bitmap{};
   node->fill_bitmap = false;
+  mark_paint_changed(*scene);
 }
 
 bool node_uses_fill_bitmap(Scene* scene, const char* name) {

@@ -8,6 +8,7 @@
 #include "form/control_geometry.h"
 #include "form/focus_order.h"
 #include "form/form_names.h"
+#include "form/input_watch.h"
 #include "form/services.h"
 #include "form/text_editing.h"
 
@@ -57,6 +58,7 @@ Node* hit(Scene& scene, float x, float y) { return detail::hit_test_recursive(sc
 }  // namespace
 
 Action on_mouse_move(Scene* scene, float x, float y, bool button_down) {
+  const detail::InputWatch watch(scene);
   if (!usable_scene(scene)) return {};
   Node* captured = scene->captured;
   if (captured != nullptr) {
@@ -84,6 +86,7 @@ Action on_mouse_move(Scene* scene, float x, float y, bool button_down) {
 }
 
 Action on_lbutton_down(Scene* scene, float x, float y, bool extend_selection) {
+  const detail::InputWatch watch(scene);
   if (!usable_scene(scene)) return {};
   Node* h = hit(*scene, x, y);
   Node* focus_target = nullptr;
@@ -104,6 +107,7 @@ Action on_lbutton_down(Scene* scene, float x, float y, bool extend_selection) {
 }
 
 Action on_lbutton_up(Scene* scene, float x, float y) {
+  const detail::InputWatch watch(scene);
   if (!usable_scene(scene)) return {};
   Node* captured = scene->captured;
   const bool hue_drag = scene->hue_drag;
@@ -116,6 +120,7 @@ Action on_lbutton_up(Scene* scene, float x, float y) {
 }
 
 Action on_lbutton_double_click(Scene* scene, float x, float y) {
+  const detail::InputWatch watch(scene);
   if (!usable_scene(scene)) return {};
   Node* h = hit(*scene, x, y);
   if (Node* edit = enclosing_edit(h)) {
@@ -142,6 +147,7 @@ Action on_lbutton_double_click(Scene* scene, float x, float y) {
 }
 
 bool on_mouse_wheel(Scene* scene, float x, float y, int steps) {
+  const detail::InputWatch watch(scene);
   if (!usable_scene(scene) || steps == 0) return false;
   Node* grid = enclosing_kind(hit(*scene, x, y), NodeKind::StringGrid);
   if (grid == nullptr) return false;
@@ -152,7 +158,8 @@ bool on_mouse_wheel(Scene* scene, float x, float y, int steps) {
 }
 
 Action on_mouse_leave(Scene* scene) {
-  if (!usable_scene(scene)) return {};
+  if (!usable_scene(scene) || scene->hovered == nullptr) return {};  // hidden panels, every pass
+  const detail::InputWatch watch(scene);
   set_hovered(*scene, nullptr);
   return {};
 }
@@ -165,7 +172,8 @@ bool is_node_captured(const Scene* scene, const char* name) {
 }
 
 void cancel_capture(Scene* scene) {
-  if (scene == nullptr || scene->captured == nullptr) return;
+  if (scene == nullptr || scene->captured == nullptr) return;  // hidden panels, every pass
+  const detail::InputWatch watch(scene);
   Node* node = scene->captured;
   scene->captured = nullptr;
   scene->hue_drag = false;

@@ -2,6 +2,7 @@
 // interaction state. Scenes belong to the thread that runs the form runtime.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -38,6 +39,13 @@ struct PopupMenuDef {
   std::vector<MenuItemDef> items;
 };
 
+// A revision never handed out before in this process, so that a scene and a revision name
+// one state even across scenes: a scene made anew where an old one was is no old state.
+inline uint64_t next_revision() {
+  static std::atomic<uint64_t> last{0};
+  return ++last;
+}
+
 }  // namespace detail
 
 struct Scene {
@@ -65,7 +73,22 @@ struct Scene {
   double slider_ratio = 0;  // 0..1, position of "SliderPos"
   // Not owned; must outlive the scene. Null for hand-built scenes that release nothing.
   Services* services = nullptr;
+  // Counters of real changes, so that a caller asks one number instead of comparing the
+  // nodes: the paint revision moves with anything drawn (every layout change included),
+  // the layout revision with anything laying out reads. The node setters compare before
+  // they write and move them only on a change; code that writes node fields directly
+  // marks the change itself.
+  uint64_t paint_revision = detail::next_revision();
+  uint64_t layout_revision = detail::next_revision();
 };
+
+// Something drawn changed; nothing laying out reads.
+inline void mark_paint_changed(Scene& scene) { scene.paint_revision = detail::next_revision(); }
+// Something laying out reads changed (which is drawn too).
+inline void mark_layout_changed(Scene& scene) {
+  scene.layout_revision = detail::next_revision();
+  scene.paint_revision = detail::next_revision();
+}
 
 // Releases every bitmap identity of the scene once through its services, then frees it.
 // Null does nothing.

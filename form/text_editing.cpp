@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "form/form_values.h"
+#include "form/input_watch.h"
 #include "form/node_lookup.h"
 
 namespace ui::fmx {
@@ -176,6 +177,7 @@ bool has_focused_edit(const Scene* scene) {
 }
 
 void refresh_edit_view(Scene* scene, Node* node) {
+  const detail::InputWatch watch(scene);
   if (!is_edit(node)) return;
   clamp_caret(*node);
   if (scene == nullptr || scene->services == nullptr) return;
@@ -196,6 +198,7 @@ void refresh_edit_view(Scene* scene, Node* node) {
 }
 
 void select_all_edit_text(Scene* scene, Node* node) {
+  const detail::InputWatch watch(scene);
   if (!is_edit(node)) return;
   node->anchor_index = 0;
   node->anchor_trailing = true;
@@ -205,6 +208,7 @@ void select_all_edit_text(Scene* scene, Node* node) {
 }
 
 void set_edit_caret_from_point(Scene* scene, Node* node, float x, bool extend) {
+  const detail::InputWatch watch(scene);
   if (!is_edit(node)) return;
   TextPosition position;
   if (!node->text.empty() && scene != nullptr && scene->services != nullptr) {
@@ -231,6 +235,7 @@ bool delete_edit_selection(Node* node) {
 }
 
 bool append_text_to_edit(Scene* scene, Node* node, const std::wstring& text) {
+  const detail::InputWatch watch(scene);
   if (!is_edit(node) || text.empty()) return false;
   clamp_caret(*node);
   const size_t selected = selection_end(*node) - selection_start(*node);
@@ -255,6 +260,7 @@ bool append_text_to_edit(Scene* scene, Node* node, const std::wstring& text) {
 }
 
 bool copy_edit_selection(Scene* scene, Node* node, bool cut) {
+  const detail::InputWatch watch(scene);
   if (!is_edit(node) || node->password) return false;
   clamp_caret(*node);
   if (node->caret_index == node->anchor_index) return true;
@@ -270,12 +276,14 @@ bool copy_edit_selection(Scene* scene, Node* node, bool cut) {
 }
 
 bool paste_text(Scene* scene, const std::wstring& text) {
+  const detail::InputWatch watch(scene);
   Node* node = focused_node(scene);
   if (!is_edit(node)) return false;
   return append_text_to_edit(scene, node, text);
 }
 
 bool on_char(Scene* scene, wchar_t character) {
+  const detail::InputWatch watch(scene);
   Node* node = focused_node(scene);
   if (!is_edit(node)) return false;
   if (character == 9 || character == 10 || character == 13) return false;
@@ -301,6 +309,7 @@ bool on_char(Scene* scene, wchar_t character) {
 }
 
 bool on_keydown(Scene* scene, Key key, bool command, bool extend_selection) {
+  const detail::InputWatch watch(scene);
   Node* node = focused_node(scene);
   if (node == nullptr) return false;
   switch (node->kind) {

@@ -43,9 +43,6 @@ bool ApplySdlPanelAction(SharedFmxUi& ui, player_core::PlayerState& state,
   ui::fmx::Scene* textScene = ui.scene(SharedUiPanel::PanelOSDText);
   ui::fmx::Scene* timeScene = ui.scene(SharedUiPanel::PanelOSDTime);
   switch (effect.type) {
-    case FmxActionEffectType::RefreshPanel:
-    case FmxActionEffectType::FinishRefresh:
-      return true;
     case FmxActionEffectType::OsdTextColorChanged:
       CopyColor(ui.scene(SharedUiPanel::PanelOSDTextColor), main_form::kPanelOSDTextColorPanel, textScene,
                 main_form::kOSDText);

@@ -11,8 +11,10 @@
 #include "core/panel_presentation.h"
 #include "core/password_form_names.h"
 #include "core/player_state.h"
+#include "form/fingerprint.h"
 #include "form/fmx.h"
 #include "form/main_form_names.h"
+#include "form/node_write.h"
 #include "host/form_names.h"
 #include "host/message_form_names.h"
 #include "host/shared_ui_nodes.h"
@@ -61,14 +63,14 @@ bool IsControl(const ui::fmx::detail::Node& node) {
 }
 
 // Parent before children, children in order; hidden controls too.
-void DisableUnsupported(ui::fmx::detail::Node* node, std::span<const std::string_view> allowed,
-                        std::vector<std::string>& disabled) {
+void DisableUnsupported(ui::fmx::Scene& scene, ui::fmx::detail::Node* node,
+                        std::span<const std::string_view> allowed, std::vector<std::string>& disabled) {
   if (node == nullptr) return;
   if (IsControl(*node) && std::find(allowed.begin(), allowed.end(), node->name) == allowed.end()) {
-    node->enabled = false;
+    ui::fmx::detail::write_enabled(scene, *node, false);
     disabled.push_back(node->name);
   }
-  for (auto& child : node->children) DisableUnsupported(child.get(), allowed, disabled);
+  for (auto& child : node->children) DisableUnsupported(scene, child.get(), allowed, disabled);
 }
 
 std::string FolderOf(const std::string& utf8Path) {
@@ -122,7 +124,7 @@ SharedFmxUi::SharedFmxUi(ui::fmx::Services& services, SDL_Window* mainWindowIn, 
       {messageScene_.get(), fn::kMessageBoxAllowed},    {urlScene_.get(), fn::kUrlDialogAllowed},
       {subtitleNoticeScene_.get(), fn::kSubtitleNoticeAllowed},
       {lectorNoticeScene_.get(), fn::kVoiceOverNoticeAllowed}};
-  for (const auto& [scene, names] : allowed) DisableUnsupported(scene->root.get(), names, disabledControls_);
+  for (const auto& [scene, names] : allowed) DisableUnsupported(*scene, scene->root.get(), names, disabledControls_);
 
   ui::fmx::set_node_visible(topMenuScene_.get(), RootName(SharedUiPanel::PanelTopMenu), true);
   ui::fmx::set_node_visible(bottomMenuScene_.get(), main_form::kBottomPanel, true);
@@ -296,6 +298,37 @@ void SharedFmxUi::forEachMainLayer(const LayerCallback& callback) const {
                                                                : 0.0f;
     callback(*layer, dx, dy);
   }
+}
+
+uint64_t SharedFmxUi::drawnRevision() const {
+  ui::fmx::Fingerprint print;
+  const auto add = [&](const Scene* layer) {
+    print.add(layer);
+    if (layer != nullptr) print.add(layer->paint_revision);
+  };
+  add(logoScene_.get());
+  forEachMainLayer([&](Scene& layer, float dx, float dy) {
+    add(&layer);
+    print.add(dx);
+    print.add(dy);
+  });
+  print.add(visible(SharedUiPanel::SliderPosHint));
+  if (visible(SharedUiPanel::SliderPosHint)) add(seekHintScene_.get());
+  print.add(messageVisible());
+  if (messageVisible()) {
+    add(messageScene_.get());
+    print.add(messageWindow_);
+    print.add(messageOffsetX_);
+    print.add(messageOffsetY_);
+    print.add(messageScale_);
+  }
+  return print.value();
+}
+
+std::vector<SharedFmxUi::LayerRevision> SharedFmxUi::layerRevisions() const {
+  std::vector<LayerRevision> layers;
+  forEachMainLayer([&](Scene& layer, float, float) { layers.push_back({&layer, layer.paint_revision}); });
+  return layers;
 }
 
 void SharedFmxUi::setPanelOffsets(float top, float bottom) {

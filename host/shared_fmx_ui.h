@@ -19,7 +19,6 @@
 #include "core/osd_host.h"
 #include "core/osd_state.h"
 #include "form/action.h"
-#include "form/layout_state.h"
 #include "form/popup_menu.h"
 #include "host/shared_ui_panel.h"
 #include "host/ui_devices.h"
@@ -104,6 +103,18 @@ class SharedFmxUi : public player_core::OsdHost {
   // Every visible main-window panel in drawing order 2, 3, 4, 13, 14, 15, 9, 10, 11, 12,
   // 6, 7 with its slide offsets.
   void forEachMainLayer(const LayerCallback& callback) const;
+  // One number for everything the forms draw in the main window: the logo's, the visible
+  // panels' and the shown seek hint's and message box's paint revisions, which panels show
+  // and where they slide to. It moves whenever the drawn forms may look different.
+  uint64_t drawnRevision() const;
+  // One drawn layer of the main window and its paint revision: while the revision holds,
+  // the layer's pixels at the same scale are the ones drawn last.
+  struct LayerRevision {
+    const ui::fmx::Scene* scene = nullptr;
+    uint64_t paintRevision = 0;
+  };
+  // The visible panels of forEachMainLayer, in its order.
+  std::vector<LayerRevision> layerRevisions() const;
   // The top and bottom panels' current slide offsets (design units), every pass.
   void setPanelOffsets(float top, float bottom);
 
@@ -138,10 +149,11 @@ class SharedFmxUi : public player_core::OsdHost {
   // width and height: the main window's size divided by its window scale. Any argument not
   // above 0 throws std::runtime_error "SDL nie zwrócił poprawnego rozmiaru powierzchni FMX".
   void layout(float width, float height, float scale);
-  // Lays out as layout does when anything layout reads differs from what the last layout
-  // here started from; otherwise puts back what that layout changed, which is what laying
-  // the same state out again would give, without the work. True when it laid out.
-  bool layoutWhenChanged(float width, float height, float scale);
+  // Lays out as layout does when the size or scale, a scene's layout revision or what this
+  // host places by itself (the form windows the message box is drawn in, the playlist
+  // panel's share, the status line) moved since the last layout; otherwise does nothing.
+  // True when it laid out.
+  bool layoutIfMoved(float width, float height, float scale);
   void layoutMessage();
   void layoutPlaylistPanel();
   void layoutSubtitleNotice();
@@ -293,8 +305,9 @@ class SharedFmxUi : public player_core::OsdHost {
   float bottomLimit() const;
   // The scenes layout lays out.
   std::vector<ui::fmx::Scene*> layoutScenes() const;
-  // Everything layout reads, hashed, for a layout at this size and scale.
-  uint64_t layoutState(float width, float height, float scale) const;
+  // The scenes' layout revisions and what this host places by itself, hashed, for a
+  // layout at this size and scale.
+  uint64_t layoutInputs(float width, float height, float scale) const;
   void relayoutPlaylistColumns();
   void closeMessageInWindow();
   std::vector<SharedUiAction> dispatchEvent(const SDL_Event& event, float topOffset, float bottomOffset,
@@ -344,9 +357,8 @@ class SharedFmxUi : public player_core::OsdHost {
   SharedUiPanel osdDragPanel_ = SharedUiPanel::PanelOSDTime;
   float osdDragOffsetX_ = 0, osdDragOffsetY_ = 0;
   float layoutWidth_ = 0, layoutHeight_ = 0;  // design units; 0 before the first layout
-  // The last layoutWhenChanged that laid out: the state it started from, what it changed.
-  std::optional<uint64_t> laidOutState_;
-  ui::fmx::LayoutRecord laidOut_;
+  // layoutInputs when layoutIfMoved last laid out, taken after that layout.
+  std::optional<uint64_t> laidOutInputs_;
   float messageOffsetX_ = 0, messageOffsetY_ = 0;
   float messageScale_ = 1;
   float speedSizeOffsetX_ = 0;  // written by the root every pass

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "core/playlist_panel_logic.h"
+#include "form/fingerprint.h"
 #include "form/fmx.h"
 #include "form/main_form_names.h"
 #include "host/shared_fmx_ui.h"
@@ -68,7 +69,7 @@ std::vector<Scene*> SharedFmxUi::layoutScenes() const {
   return result;
 }
 
-uint64_t SharedFmxUi::layoutState(float width, float height, float scale) const {
+uint64_t SharedFmxUi::layoutInputs(float width, float height, float scale) const {
   ui::fmx::Fingerprint print;
   print.add(width);
   print.add(height);
@@ -81,26 +82,26 @@ uint64_t SharedFmxUi::layoutState(float width, float height, float scale) const 
   print.add(playlistWidthRatio_);
   print.add(playlistHeightRatio_);
   print.add(statusText_);
-  for (const Scene* scene : layoutScenes()) ui::fmx::add_layout_state(print, scene);
+  // The notices are as wide as their buttons' texts (layoutSubtitleNotice).
+  for (const auto& [scene, button] : {std::pair{subtitleNoticeScene_.get(), main_form::kBtnSubDown},
+                                      std::pair{lectorNoticeScene_.get(), main_form::kBtnNarratorDown}}) {
+    std::wstring text;
+    ui::fmx::get_node_text(scene, button, &text);
+    print.add(text);
+  }
+  for (const Scene* scene : layoutScenes()) {
+    print.add(scene);
+    if (scene != nullptr) print.add(scene->layout_revision);
+  }
   return print.value();
 }
 
-bool SharedFmxUi::layoutWhenChanged(float width, float height, float scale) {
-  const uint64_t state = layoutState(width, height, scale);
-  if (laidOutState_ == state) {
-    // What the forms show (a clock, a time label) may be placed anew after every layout and
-    // rounded by the next: the state repeats, and so does what its layout changes.
-    laidOut_.replay();
-    layoutWidth_ = width;
-    layoutHeight_ = height;
-    layoutMessage();
-    return false;
-  }
-  const std::vector<Scene*> scenes = layoutScenes();
-  laidOut_.before(scenes);
+bool SharedFmxUi::layoutIfMoved(float width, float height, float scale) {
+  if (laidOutInputs_ == layoutInputs(width, height, scale)) return false;
   layout(width, height, scale);
-  laidOut_.after(scenes);
-  laidOutState_ = state;
+  // What this layout placed by itself (the playlist panel, the notices, the status line)
+  // moved the layout revisions: taken after it, so that it counts as laid out.
+  laidOutInputs_ = layoutInputs(width, height, scale);
   return true;
 }
 

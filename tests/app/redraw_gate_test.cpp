@@ -34,7 +34,8 @@ TEST(RedrawGate, APassDrawsOnlyWhenThePictureMayHaveChanged) {
       {"the side panel sliding", [](PassView& v) { v.sidePanel = 12; }, true},
       {"a new width", [](PassView& v) { v.width = 705; }, true},
       {"a new height", [](PassView& v) { v.height = 397; }, true},
-      {"a new look of the forms", [](PassView& v) { v.look = 7; }, true},
+      {"a new revision of the forms", [](PassView& v) { v.forms = 7; }, true},
+      {"another background", [](PassView& v) { v.background = &v; }, true},
   };
   for (const auto& c : cases) {
     RedrawGate gate;

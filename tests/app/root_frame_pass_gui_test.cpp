@@ -18,6 +18,7 @@
 #include "app/root.h"
 #include "host/display_scale.h"
 #include "form/main_form_names.h"
+#include "form/node.h"
 #include "form/node_access.h"
 #include "host/url_form_names.h"
 #include "platform/sdl_compat.h"
@@ -152,6 +153,45 @@ TEST_F(RootFramePass, APausedPictureIsRedrawnOnlyWhenWhatItShowsChanges) {
     SDL_Delay(8);
   }
   EXPECT_EQ(root.drawnPasses(), settled) << "a still window was drawn again";
+  root.Shutdown();
+}
+
+// A drawn field that a worker's result changes comes with no event and may move nothing
+// laying out places (a label's font size within its fixed size): the pass after it draws
+// it all the same, and the window is still again after that one drawing.
+TEST_F(RootFramePass, AFieldChangedWithoutAnEventIsDrawnByTheNextPass) {
+  tl::app::Root root(Arguments(Clip()));
+  ASSERT_TRUE(PausedOnAPicture(root));
+  for (int pass = 0; pass < 10; ++pass) root.FramePass();
+  // A visible text of fixed size in a shown layer.
+  ui::fmx::Scene* layerOfText = nullptr;
+  const ui::fmx::detail::Node* text = nullptr;
+  std::function<void(ui::fmx::Scene&, const ui::fmx::detail::Node&)> find = [&](ui::fmx::Scene& layer,
+                                                                               const ui::fmx::detail::Node& node) {
+    if (text != nullptr || !node.visible) return;
+    if ((node.kind == ui::fmx::detail::NodeKind::Label || node.kind == ui::fmx::detail::NodeKind::Text) &&
+        !node.auto_size && !node.name.empty() && !node.text.empty() && node.rect.right > node.rect.left) {
+      layerOfText = &layer;
+      text = &node;
+      return;
+    }
+    for (const auto& child : node.children) find(layer, *child);
+  };
+  root.ui().forEachMainLayer([&](ui::fmx::Scene& layer, float, float) {
+    if (layer.root) find(layer, *layer.root);
+  });
+  ASSERT_NE(text, nullptr) << "no visible text of fixed size in the paused window";
+  const uint64_t settled = root.drawnPasses();
+  root.FramePass();
+  ASSERT_EQ(root.drawnPasses(), settled) << "a still window was drawn again";
+
+  float size = 0;
+  ASSERT_TRUE(ui::fmx::get_node_font_size(layerOfText, text->name.c_str(), &size));
+  ui::fmx::set_node_font_size(layerOfText, text->name.c_str(), size + 3);
+  root.FramePass();
+  EXPECT_EQ(root.drawnPasses(), settled + 1) << text->name << ": a new font size was not drawn";
+  for (int pass = 0; pass < 10; ++pass) root.FramePass();
+  EXPECT_EQ(root.drawnPasses(), settled + 1) << "drawn again after the change was drawn";
   root.Shutdown();
 }
 

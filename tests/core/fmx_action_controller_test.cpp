@@ -29,7 +29,6 @@ void PrintTo(const FmxActionEffect& e, std::ostream* os) {
   if (e.number != 0) *os << "number=" << e.number << ",";
   if (e.number2 != 0) *os << "number2=" << e.number2 << ",";
   if (e.flag) *os << "flag,";
-  if (e.panel != FmxActionPanel::ColorControl) *os << "panel=" << static_cast<int>(e.panel) << ",";
   if (e.popup != PopupPanelKind::None) *os << "popup=" << static_cast<int>(e.popup);
   *os << ")";
 }
@@ -39,11 +38,9 @@ void PrintTo(const FmxActionEffect& e, std::ostream* os) {
 namespace {
 
 using player_core::ClickArgument;
-using player_core::ClickEnd;
 using player_core::ClickRoute;
 using player_core::FmxActionController;
 using player_core::FmxActionEffect;
-using player_core::FmxActionPanel;
 using player_core::MenuCommandKind;
 using player_core::PlayerState;
 using player_core::PlaylistItem;
@@ -85,11 +82,6 @@ FmxActionEffect E(Type type) {
   e.type = type;
   return e;
 }
-FmxActionEffect Refresh(FmxActionPanel panel) {
-  FmxActionEffect e = E(Type::RefreshPanel);
-  e.panel = panel;
-  return e;
-}
 FmxActionEffect Numbered(Type type, int32_t number, int32_t number2 = 0) {
   FmxActionEffect e = E(type);
   e.number = number;
@@ -116,7 +108,6 @@ FmxActionEffect Command(MenuCommandKind command) {
   e.command = command;
   return e;
 }
-const FmxActionEffect kFinish = E(Type::FinishRefresh);
 
 Action Make(ActionKind kind, const char* name, double value = 0, int column = -1) {
   Action a;
@@ -169,7 +160,6 @@ Effects PlanOf(const ClickRoute& route) {
     effect.popup = fields.popup;
     effect.name = fields.name;
   }
-  if (route.end == ClickEnd::Finish) return {effect, kFinish};
   return {effect};
 }
 
@@ -219,12 +209,12 @@ TEST(FmxActionController, ClickRoutesPairTheirButtons) {
   EXPECT_EQ(route_of(names::kBtSizeDown).command, player_core::MenuCommandKind::SizeDown);
 }
 
-TEST(FmxActionController, UnknownControlsOnlyCloseThePlan) {
+TEST(FmxActionController, UnknownControlsDoNothing) {
   // Names are exact: another case or a longer name is an unknown control.
   for (const char* name : {"btplay", "BtPlay ", "NoSuchControl", ""}) {
     for (ActionKind kind : {ActionKind::Click, ActionKind::DoubleClick, static_cast<ActionKind>(77)}) {
       PlayerState state;
-      EXPECT_EQ(Route(state, Make(kind, name)), (Effects{kFinish})) << name << " kind " << static_cast<int>(kind);
+      EXPECT_EQ(Route(state, Make(kind, name)), Effects{}) << name << " kind " << static_cast<int>(kind);
     }
   }
 }
@@ -234,7 +224,7 @@ TEST(FmxActionController, OnlyTheSkipButtonsAskForTheStep) {
   FakeServices services;
   services.step_ms = 12000;
   EXPECT_EQ(Route(state, Make(ActionKind::Click, "BtBack"), services),
-            (Effects{Numbered(Type::SeekRelative, -12000), kFinish}));
+            (Effects{Numbered(Type::SeekRelative, -12000)}));
   EXPECT_EQ(services.step_calls, 1);
   Route(state, Make(ActionKind::Click, "BtPlay"), services);
   Route(state, Make(ActionKind::Change, "SliderBright", 0.3), services);
@@ -243,39 +233,35 @@ TEST(FmxActionController, OnlyTheSkipButtonsAskForTheStep) {
   EXPECT_EQ(services.spdif_calls, 0);
 }
 
-TEST(FmxActionController, ValueChangesWriteTheSettingsAndRefreshTheirPanel) {
+TEST(FmxActionController, ValueChangesWriteTheSettingsAndSayWhatChanged) {
   struct Case {
     const char* name;
     double value;
     Effects want;
   } cases[] = {
-      {"SliderBright", 0.25, {E(Type::VideoColorChanged), Refresh(FmxActionPanel::ColorControl), kFinish}},
-      {"SliderContrast", -0.5, {E(Type::VideoColorChanged), Refresh(FmxActionPanel::ColorControl), kFinish}},
-      {"SliderSaturation", 2.5, {E(Type::VideoColorChanged), Refresh(FmxActionPanel::ColorControl), kFinish}},
+      {"SliderBright", 0.25, {}},
+      {"SliderContrast", -0.5, {}},
+      {"SliderSaturation", 2.5, {}},
       {"SliderVolumeAI", 77.5,
-       {Numbered(Type::NarratorVolumeChanged, 78), Refresh(FmxActionPanel::Volume), kFinish}},
+       {Numbered(Type::NarratorVolumeChanged, 78)}},
       // The narrator's volume is rounded but not held to 0..200.
       {"SliderVolumeAI", 250.4,
-       {Numbered(Type::NarratorVolumeChanged, 250), Refresh(FmxActionPanel::Volume), kFinish}},
+       {Numbered(Type::NarratorVolumeChanged, 250)}},
       {"SliderVolumeAI", -2.5,
-       {Numbered(Type::NarratorVolumeChanged, -3), Refresh(FmxActionPanel::Volume), kFinish}},
+       {Numbered(Type::NarratorVolumeChanged, -3)}},
       {"NapisyWielkosc", 3,
-       {E(Type::SubtitleSettingsChanged), E(Type::SubtitleStyleChanged), Refresh(FmxActionPanel::SubtitleSettings),
-        kFinish}},
+       {E(Type::SubtitleSettingsChanged), E(Type::SubtitleStyleChanged)}},
       {"NapisyPoziom", 3,
-       {E(Type::SubtitleSettingsChanged), E(Type::SubtitleStyleChanged), Refresh(FmxActionPanel::SubtitleSettings),
-        kFinish}},
+       {E(Type::SubtitleSettingsChanged), E(Type::SubtitleStyleChanged)}},
       {"NapisyObwodka", 3,
-       {E(Type::SubtitleSettingsChanged), E(Type::SubtitleStyleChanged), Refresh(FmxActionPanel::SubtitleSettings),
-        kFinish}},
+       {E(Type::SubtitleSettingsChanged), E(Type::SubtitleStyleChanged)}},
       {"ColorPanelSubtitle", 4294967295.0,
-       {E(Type::SubtitleSettingsChanged), E(Type::SubtitleStyleChanged), Refresh(FmxActionPanel::SubtitleSettings),
-        kFinish}},
-      {"PanelOSDTextColorPanel", 1, {E(Type::OsdTextColorChanged), kFinish}},
-      {"PanelOSDTimeColorPanel", 1, {E(Type::OsdTimeColorChanged), kFinish}},
-      {"SliderUnknown", 1, {kFinish}},
+       {E(Type::SubtitleSettingsChanged), E(Type::SubtitleStyleChanged)}},
+      {"PanelOSDTextColorPanel", 1, {E(Type::OsdTextColorChanged)}},
+      {"PanelOSDTimeColorPanel", 1, {E(Type::OsdTimeColorChanged)}},
+      {"SliderUnknown", 1, {}},
       // A click name changes nothing as a value change.
-      {"BtPlay", 1, {kFinish}},
+      {"BtPlay", 1, {}},
   };
   for (const auto& c : cases) {
     PlayerState state;
@@ -308,7 +294,7 @@ TEST(FmxActionController, TheVolumeSliderRoundsHalvesAwayAndHoldsTheVolumeTo0To2
     state.settings.volume = c.before;
     FakeServices services;
     EXPECT_EQ(Route(state, Make(ActionKind::Change, "SliderVolume", c.value), services),
-              (Effects{Numbered(Type::VolumeChanged, c.before, c.stored), Refresh(FmxActionPanel::Volume), kFinish}))
+              (Effects{Numbered(Type::VolumeChanged, c.before, c.stored)}))
         << c.value;
     EXPECT_EQ(state.settings.volume, c.stored) << c.value;
     EXPECT_EQ(services.spdif_calls, 1);
@@ -321,7 +307,7 @@ TEST(FmxActionController, ABlockedOutputLeavesTheVolumeAlone) {
   FakeServices services;
   services.spdif_blocked = true;
   EXPECT_EQ(Route(state, Make(ActionKind::Change, "SliderVolume", 30), services),
-            (Effects{Refresh(FmxActionPanel::Volume), E(Type::VolumeControlBlocked), kFinish}));
+            Effects{});
   EXPECT_EQ(state.settings.volume, 120);
 }
 
@@ -334,22 +320,22 @@ TEST(FmxActionController, NoneDragAndPopupKindsHaveFixedPlansWhateverTheName) {
     FmxActionEffect seek = E(Type::SeekToFraction);
     seek.value = 1.75;
     EXPECT_EQ(Route(state, Make(ActionKind::Slider, name, 1.75)),
-              (Effects{seek, Numbered(Type::WakePanels, 1), kFinish}))
+              (Effects{seek, Numbered(Type::WakePanels, 1)}))
         << name;
 
     FmxActionEffect wake = Numbered(Type::WakePanels, 1);
     wake.flag = true;
-    EXPECT_EQ(Route(state, Make(ActionKind::Popup, name)), (Effects{Menu(name), wake, kFinish})) << name;
+    EXPECT_EQ(Route(state, Make(ActionKind::Popup, name)), (Effects{Menu(name), wake})) << name;
   }
 }
 
 TEST(FmxActionController, AlwaysOnTopInvertsAndCarriesTheNewValue) {
   PlayerState state;
   EXPECT_EQ(Route(state, Make(ActionKind::Click, "btAlwaysOnTop")),
-            (Effects{Flagged(Type::SetAlwaysOnTop, true), kFinish}));
+            (Effects{Flagged(Type::SetAlwaysOnTop, true)}));
   EXPECT_TRUE(state.always_on_top);
   EXPECT_EQ(Route(state, Make(ActionKind::DoubleClick, "btAlwaysOnTopFlat")),
-            (Effects{Flagged(Type::SetAlwaysOnTop, false), kFinish}));
+            (Effects{Flagged(Type::SetAlwaysOnTop, false)}));
   EXPECT_FALSE(state.always_on_top);
 }
 

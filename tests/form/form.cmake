@@ -11,6 +11,7 @@ tl_add_test(tl_form_tests LABEL unit
     ${CMAKE_CURRENT_LIST_DIR}/form_values_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/fmx_loader_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/node_access_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/node_revisions_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/layout_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/pointer_input_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/focus_order_test.cpp

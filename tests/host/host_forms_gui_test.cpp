@@ -65,8 +65,6 @@ TEST_F(HostFormsTest, PopupPanelsToggleByKindAndUnknownKindsAreLeftToTheRoot) {
 }
 
 TEST_F(HostFormsTest, OverlayStateEffectsAndTheEffectsLeftToOthers) {
-  EXPECT_TRUE(Apply(FmxActionEffectType::RefreshPanel));
-  EXPECT_TRUE(Apply(FmxActionEffectType::FinishRefresh));
   for (const auto type : {FmxActionEffectType::RunCommand, FmxActionEffectType::VolumeChanged,
                           FmxActionEffectType::ToggleListPanel, FmxActionEffectType::ShowPopupMenu}) {
     EXPECT_FALSE(Apply(type)) << static_cast<int>(type);

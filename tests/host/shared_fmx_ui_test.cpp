@@ -458,11 +458,11 @@ std::vector<std::string> Places(const tl::SharedFmxUi& ui) {
   return places;
 }
 
-// A pass lays a still window out only when something the layout reads changed; else it puts
-// back what the last layout changed (a time label is placed anew after every layout and
-// rounded by the next). Either way the forms must stand as a full layout leaves them: a change
-// the pass missed shows as a stale control. Each change is made twice, as the frame pass
-// makes it, with a pass after each.
+// A pass lays a still window out only when the size or a scene's layout revision moved (a
+// time label placed anew after every layout, and rounded by it, is no new place). Either
+// way the forms must stand as a full layout leaves them: a change the pass missed shows as a
+// stale control. Each change is made twice, as the frame pass makes it, with a pass after
+// each; then the window is still again.
 TEST_F(SharedFmxUiTest, APassLaysOutWhatChangedAndLeavesTheFormsAsAFullLayoutWould) {
   struct Size {
     float width = 1280, height = 720;
@@ -485,11 +485,10 @@ TEST_F(SharedFmxUiTest, APassLaysOutWhatChangedAndLeavesTheFormsAsAFullLayoutWou
        [](tl::SharedFmxUi& ui, Size&) {
          ui::fmx::set_node_visible(ui.playlistScene(), main_form::kPlaylistCheckColumn, false);
        }},
-      {"the position slider moved", [](tl::SharedFmxUi& ui, Size&) { ui.bottomMenuScene()->slider_ratio = 0.75; }},
-      {"a control moved between passes",
-       [](tl::SharedFmxUi& ui, Size&) {
-         ui::fmx::set_node_runtime_position(ui.bottomMenuScene(), main_form::kBtPlay, 3, 3);
-       }},
+      {"the position slider moved", [](tl::SharedFmxUi& ui, Size&) { ui::fmx::set_slider_ratio(ui.bottomMenuScene(), 0.75); }},
+      {"a control resized between passes",
+       [](tl::SharedFmxUi& ui, Size&) { ui::fmx::set_node_size(ui.bottomMenuScene(), main_form::kBtPlay, 41.4f, 30.2f); }},
+      {"the status line shown", [](tl::SharedFmxUi& ui, Size&) { ui.setStatusText(L"Zapisano listę odtwarzania"); }},
       {"the time label placed between layouts",
        [](tl::SharedFmxUi& ui, Size&) {
          ui::fmx::set_node_text(ui.bottomMenuScene(), main_form::kLabelTime, L"12:34");
@@ -498,12 +497,13 @@ TEST_F(SharedFmxUiTest, APassLaysOutWhatChangedAndLeavesTheFormsAsAFullLayoutWou
   };
   Size size;
   for (const auto& c : cases) {
-    for (int pass = 0; pass < 3; ++pass) ui->layoutWhenChanged(size.width, size.height, 1);
-    EXPECT_FALSE(ui->layoutWhenChanged(size.width, size.height, 1)) << c.what << ": a still window laid out again";
+    for (int pass = 0; pass < 3; ++pass) ui->layoutIfMoved(size.width, size.height, 1);
+    EXPECT_FALSE(ui->layoutIfMoved(size.width, size.height, 1)) << c.what << ": a still window laid out again";
     for (int twice = 0; twice < 2; ++twice) {
       c.change(*ui, size);
-      ui->layoutWhenChanged(size.width, size.height, 1);
+      ui->layoutIfMoved(size.width, size.height, 1);
     }
+    EXPECT_FALSE(ui->layoutIfMoved(size.width, size.height, 1)) << c.what << ": laid out again once settled";
     const std::vector<std::string> passed = Places(*ui);
     ui->layout(size.width, size.height, 1);
     const std::vector<std::string> full = Places(*ui);

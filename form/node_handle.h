@@ -1,0 +1,64 @@
+// A node of a loaded scene, found once by name. Hosts and presenters that write the same
+// nodes every pass resolve them after the form is loaded and keep the handles: no search
+// by name at each pass, and a name the form lacks is an error at once rather than a write
+// that silently does nothing. A handle stays valid while its scene lives (nodes are never
+// added to or removed from a loaded form). The setters here are node_access.h's, with the
+// same comparison: the same value leaves the scene's revisions as they are. An empty
+// handle (default-made) makes a setter do nothing and a getter answer false. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "form/node.h"
+#include "form/scene.h"
+
+namespace ui::fmx {
+
+class NodeHandle {
+ public:
+  NodeHandle() = default;
+  NodeHandle(Scene& scene, detail::Node& node) : scene_(&scene), node_(&node) {}
+
+  explicit operator bool() const { return node_ != nullptr; }
+  Scene* scene() const { return scene_; }
+  detail::Node* node() const { return node_; }
+
+ private:
+  Scene* scene_ = nullptr;
+  detail::Node* node_ = nullptr;
+};
+
+// The first node named `name` depth first. Throws std::runtime_error
+// "FMX: formularz nie jest wczytany (<name>)" for a null scene or one without a root, and
+// "FMX: brak kontrolki <name> w formularzu" for a null, empty or unknown name.
+NodeHandle resolve_node(Scene* scene, const char* name);
+
+// --- Setters (each compares first; see node_write.h for which revision moves) ---
+void set_node_visible(const NodeHandle& node, bool visible);
+void set_node_enabled(const NodeHandle& node, bool enabled);
+void set_node_checked(const NodeHandle& node, bool checked);
+void set_node_button_state(const NodeHandle& node, bool pressed, bool pressed2);
+void set_node_text(const NodeHandle& node, std::wstring_view text);
+void set_node_font_size(const NodeHandle& node, float pixels);
+void set_node_text_color(const NodeHandle& node, uint32_t argb);
+void set_node_value(const NodeHandle& node, double value);
+void set_node_position(const NodeHandle& node, float x, float y);
+void set_node_local_position(const NodeHandle& node, float x, float y);
+void set_node_size(const NodeHandle& node, float width, float height);
+void set_node_opacity(const NodeHandle& node, float opacity);
+void set_node_callout_offset(const NodeHandle& node, float pixels);
+void set_node_callout_size(const NodeHandle& node, float width, float length);
+void set_node_image_index(const NodeHandle& node, int index);
+
+// --- Getters ---
+bool get_node_visible(const NodeHandle& node, bool* out);
+bool get_node_text(const NodeHandle& node, std::wstring* out);
+// The laid-out rectangle, scene pixels; outputs may be null.
+bool get_node_bounds(const NodeHandle& node, float* left, float* top, float* right, float* bottom);
+// `text` on one line in the node's font (pixels), without writing it to the node, so that a
+// caller can choose among texts before it writes one. Outputs may be null.
+bool measure_node_text(const NodeHandle& node, std::wstring_view text, float* width, float* height);
+
+}  // namespace ui::fmx
