@@ -1,11 +1,16 @@
 // Form runtime speed: loading and laying out a realistic settings-like form of about 300
-// nodes and a generated one of 2,000, and 10,000 pointer moves over the first.
+// nodes and a generated one of 2,000, 10,000 pointer moves over the first, and the panels of
+// the committed main form loaded as the form UI does at start-up: one read of the file for
+// all of them, against a read of the file for each.
 // Goal: the 300-node form loads and lays out in under 10 ms.
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "form/fmx.h"
+#include "tests/assets/asset_scenes.h"
 #include "tests/form/fake_form_services.h"
 
 namespace {
@@ -204,5 +209,34 @@ void BM_TenThousandPointerMoves(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_TenThousandPointerMoves)->Unit(benchmark::kMillisecond);
+
+// Fresh services per pass, as at start-up: the list pictures are decoded in each pass.
+void LoadMainFormPanels(benchmark::State& state, bool one_read) {
+  const std::wstring path = test::AssetPath(test::kMainForm);
+  size_t panels = 0;
+  for (auto _ : state) {
+    test::AssetFormServices services;
+    std::unique_ptr<ui::fmx::FormDocument> document;
+    if (one_read) document = ui::fmx::FormDocument::read(services, path);
+    std::vector<test::SceneHandle> scenes;
+    for (const test::FormScene& panel : test::kFormScenes) {
+      if (panel.file != test::kMainForm) continue;
+      const std::string root(panel.root);
+      scenes.emplace_back(
+          document ? ui::fmx::load_scene_from_fmx(services, *document, root, panel.design_width, panel.design_height)
+                   : ui::fmx::load_scene_from_fmx(services, path, root, panel.design_width, panel.design_height),
+          ui::fmx::destroy_scene);
+      if (!scenes.back()) state.SkipWithError("a panel of the main form did not load");
+    }
+    panels = scenes.size();
+  }
+  state.counters["panels"] = static_cast<double>(panels);
+}
+
+void BM_MainFormPanelsEachReadingTheFile(benchmark::State& state) { LoadMainFormPanels(state, false); }
+BENCHMARK(BM_MainFormPanelsEachReadingTheFile)->Unit(benchmark::kMillisecond);
+
+void BM_MainFormPanelsFromOneRead(benchmark::State& state) { LoadMainFormPanels(state, true); }
+BENCHMARK(BM_MainFormPanelsFromOneRead)->Unit(benchmark::kMillisecond);
 
 }  // namespace

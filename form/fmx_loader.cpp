@@ -61,12 +61,19 @@ size_t indentation(std::string_view line) {
   return count;
 }
 
-void read_image_lists(Services& services, const FormLines& lines, Scene& scene) {
+bool is_image_list_header(const FmxLine& line) {
+  return line.kind == FmxLineKind::ObjectHeader && line.value == "TImageList";
+}
+
+// `headers`: the lines where is_image_list_header holds, in file order. A header inside the
+// lines an earlier list took in is no list of its own.
+void read_image_lists(Services& services, const FormLines& lines, const std::vector<size_t>& headers,
+                      Scene& scene) {
   size_t i = 0;
-  while (i < lines.size()) {
-    const FmxLine header = detail::classify_fmx_line(lines[i]);
-    ++i;
-    if (header.kind != FmxLineKind::ObjectHeader || header.value != "TImageList") continue;
+  for (const size_t header_line : headers) {
+    if (header_line < i) continue;
+    const FmxLine header = detail::classify_fmx_line(lines[header_line]);
+    i = header_line + 1;
     const std::string list_name = detail::reduce_to_last_dot_part(header.name);
     bool in_source = false;
     bool in_destination = false;
@@ -152,37 +159,59 @@ std::wstring base_folder_of(const std::wstring& path) {
 
 }  // namespace
 
-Scene* load_scene_from_fmx(Services& services, const std::wstring& path,
-                           const std::string& root_name, float default_width,
-                           float default_height) {
+FormDocument::FormDocument(std::wstring path, std::string bytes)
+    : path_(std::move(path)), lines_(std::move(bytes)) {
+  for (size_t i = 0; i < lines_.size(); ++i) {
+    const FmxLine line = detail::classify_fmx_line(lines_[i]);
+    if (line.kind == FmxLineKind::ObjectHeader) first_headers_.emplace(std::string(line.name), i);
+    if (is_image_list_header(line)) image_list_headers_.push_back(i);
+  }
+  default_popup_menu_ = find_default_popup_menu(lines_);
+  menus_.emplace();
+  if (!read_popup_menus(lines_, *menus_)) menus_.reset();
+}
+
+std::unique_ptr<FormDocument> FormDocument::read(Services& services, const std::wstring& path) {
   std::string bytes;
   if (!services.read_file(path, bytes) || bytes.empty()) return nullptr;
   if (bytes.size() > detail::kMaxFormFileBytes) return nullptr;
-  const FormLines lines(std::move(bytes));
+  return std::unique_ptr<FormDocument>(new FormDocument(path, std::move(bytes)));
+}
 
-  size_t root_line = lines.size();
-  for (size_t i = 0; i < lines.size(); ++i) {
-    const FmxLine line = detail::classify_fmx_line(lines[i]);
-    if (line.kind == FmxLineKind::ObjectHeader && line.name == root_name) {
-      root_line = i;
-      break;
-    }
-  }
+size_t FormDocument::header_line(const std::string& name) const {
+  const auto found = first_headers_.find(name);
+  return found == first_headers_.end() ? lines_.size() : found->second;
+}
+
+Scene* load_scene_from_fmx(Services& services, const std::wstring& path,
+                           const std::string& root_name, float default_width,
+                           float default_height) {
+  const std::unique_ptr<FormDocument> document = FormDocument::read(services, path);
+  if (!document) return nullptr;
+  return load_scene_from_fmx(services, *document, root_name, default_width, default_height);
+}
+
+Scene* load_scene_from_fmx(Services& services, const FormDocument& document,
+                           const std::string& root_name, float default_width,
+                           float default_height) {
+  const FormLines& lines = document.lines();
+  const size_t root_line = document.header_line(root_name);
   if (root_line == lines.size()) return nullptr;
+  if (!document.menus()) return nullptr;
 
   auto scene = std::make_unique<Scene>();
   scene->client_width = default_width;
   scene->client_height = default_height;
   scene->services = &services;
-  scene->default_popup_menu = find_default_popup_menu(lines);
-  if (!read_popup_menus(lines, scene->menus)) return nullptr;
-  read_image_lists(services, lines, *scene);
+  scene->default_popup_menu = document.default_popup_menu();
+  scene->menus = *document.menus();
+  read_image_lists(services, lines, document.image_list_headers(), *scene);
   read_form_header(lines, *scene);
 
   const std::string_view root_text = lines[root_line];
   scene->is_form = !root_text.empty() && root_text[0] != ' ' && root_text[0] != '\t';
   size_t index = root_line;
-  scene->root = detail::parse_object(services, base_folder_of(path), lines, index);
+  scene->root = detail::parse_object(services, base_folder_of(document.path()), lines, index);
   if (!scene->root) {
     destroy_scene(scene.release());
     return nullptr;

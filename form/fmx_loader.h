@@ -7,6 +7,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "form/form_lines.h"
 #include "form/scene.h"
@@ -15,11 +17,45 @@ namespace ui::fmx {
 
 class Services;
 
+// A form file read and split into lines once, for loading several of its roots: the
+// header lines by object name and the file's popup menus are found once too. Each scene
+// still reads the image lists itself, as each releases its own pictures.
+class FormDocument {
+ public:
+  // Reads `path` through services.read_file. Null for an unreadable, empty or oversized file.
+  static std::unique_ptr<FormDocument> read(Services& services, const std::wstring& path);
+
+  const std::wstring& path() const { return path_; }
+  const detail::FormLines& lines() const { return lines_; }
+  // The line of the first object header carrying `name` byte for byte, or lines().size().
+  size_t header_line(const std::string& name) const;
+  // The lines of the TImageList object headers, in file order.
+  const std::vector<size_t>& image_list_headers() const { return image_list_headers_; }
+  const std::string& default_popup_menu() const { return default_popup_menu_; }
+  // Empty when some menu item is nested deeper than kMaxFormNesting.
+  const std::optional<std::vector<detail::PopupMenuDef>>& menus() const { return menus_; }
+
+ private:
+  FormDocument(std::wstring path, std::string bytes);
+
+  std::wstring path_;
+  detail::FormLines lines_;
+  std::unordered_map<std::string, size_t> first_headers_;
+  std::vector<size_t> image_list_headers_;
+  std::string default_popup_menu_;
+  std::optional<std::vector<detail::PopupMenuDef>> menus_;
+};
+
 // Reads `path` through services.read_file. Null for an unreadable, empty or oversized
 // file, a root name that no object header carries (byte for byte, first match wins), or
 // objects or menu items nested deeper than kMaxFormNesting. The caller owns the scene
 // and frees it with destroy_scene; `services` must outlive it.
 Scene* load_scene_from_fmx(Services& services, const std::wstring& path,
+                           const std::string& root_name, float default_width,
+                           float default_height);
+// The same scene from a document read before: null for a missing root name or nesting too
+// deep. `document` may go once the scene is loaded.
+Scene* load_scene_from_fmx(Services& services, const FormDocument& document,
                            const std::string& root_name, float default_width,
                            float default_height);
 

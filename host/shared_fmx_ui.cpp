@@ -140,19 +140,30 @@ SharedFmxUi::SharedFmxUi(ui::fmx::Services& services, SDL_Window* mainWindowIn, 
 
 void SharedFmxUi::loadScenes(ui::fmx::Services& services, const std::wstring& mainFormPath,
                              const std::wstring& urlFormPath) {
-  const auto load = [&services](const std::wstring& path, const char* root, DesignSize size) {
-    SceneHandle scene(ui::fmx::load_scene_from_fmx(services, path, root, size.width, size.height));
+  const auto checked = [](ui::fmx::Scene* loaded, const char* root) {
+    SceneHandle scene(loaded);
     if (!scene) throw std::runtime_error(std::string("Nie można wczytać wspólnego FMX: ") + root);
     return scene;
   };
-  const auto main = [&](SharedUiPanel panel) { return load(mainFormPath, RootName(panel), kMainDesign); };
+  const auto load = [&](const std::wstring& path, const char* root, DesignSize size) {
+    return checked(ui::fmx::load_scene_from_fmx(services, path, root, size.width, size.height), root);
+  };
+  // The main form's panels share one read of its large file.
+  const std::unique_ptr<ui::fmx::FormDocument> mainForm = ui::fmx::FormDocument::read(services, mainFormPath);
+  const auto fromMain = [&](const char* root) {
+    return checked(mainForm ? ui::fmx::load_scene_from_fmx(services, *mainForm, root, kMainDesign.width,
+                                                           kMainDesign.height)
+                            : nullptr,
+                   root);
+  };
+  const auto main = [&](SharedUiPanel panel) { return fromMain(RootName(panel)); };
   const std::string mainFolder = FolderOf(tl::platform::WideToName(mainFormPath));
   const std::string assetsFolder = FolderOf(mainFolder);
   const auto fileName = [](std::string_view relative) {
     return std::filesystem::path(relative).filename().string();
   };
 
-  logoScene_ = load(mainFormPath, fn::kPanelScenes[0].root.data(), kMainDesign);
+  logoScene_ = fromMain(fn::kPanelScenes[0].root.data());
   topMenuScene_ = main(SharedUiPanel::PanelTopMenu);
   bottomMenuScene_ = main(SharedUiPanel::PanelBottomMenu);
   volumeScene_ = main(SharedUiPanel::PanelSliderVolume);

@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "form/node_lookup.h"
 #include "tests/form/fake_form_services.h"
 
@@ -463,5 +468,172 @@ TEST(FmxLoader, ObjectsOfOtherClassesInsideMenusEndTheMenu) {
   EXPECT_EQ(scene->menus[0].items[0].text, L"one");  // X's "end" closed the item
   EXPECT_EQ(scene->menus[1].name, "M2");
 }
+
+namespace document {
+
+using ui::fmx::FormDocument;
+using ui::fmx::Scene;
+using ui::fmx::detail::Bitmap;
+using ui::fmx::detail::MenuItemDef;
+
+void ExpectSameBitmap(const Bitmap* a, const Bitmap* b) {
+  ASSERT_EQ(a == nullptr, b == nullptr);
+  if (a == nullptr) return;
+  EXPECT_EQ(a->width, b->width);
+  EXPECT_EQ(a->height, b->height);
+  EXPECT_EQ(a->pixels, b->pixels);
+}
+
+void ExpectSameNode(const Node& a, const Node& b) {
+  SCOPED_TRACE(a.name);
+  EXPECT_EQ(a.name, b.name);
+  EXPECT_EQ(a.class_name, b.class_name);
+  EXPECT_EQ(a.kind, b.kind);
+  EXPECT_EQ(a.align, b.align);
+  EXPECT_EQ(a.position_x, b.position_x);
+  EXPECT_EQ(a.width, b.width);
+  EXPECT_EQ(a.design_parent_width, b.design_parent_width);
+  EXPECT_EQ(a.design_right, b.design_right);
+  EXPECT_EQ(a.design_bottom, b.design_bottom);
+  EXPECT_EQ(a.text, b.text);
+  EXPECT_EQ(a.popup_menu, b.popup_menu);
+  EXPECT_EQ(a.images, b.images);
+  EXPECT_EQ(a.image_index, b.image_index);
+  EXPECT_EQ(a.parent == nullptr, b.parent == nullptr);
+  ExpectSameBitmap(a.glyph, b.glyph);
+  ASSERT_EQ(a.children.size(), b.children.size());
+  for (size_t i = 0; i < a.children.size(); ++i) ExpectSameNode(*a.children[i], *b.children[i]);
+}
+
+void ExpectSameItems(const std::vector<MenuItemDef>& a, const std::vector<MenuItemDef>& b) {
+  ASSERT_EQ(a.size(), b.size());
+  for (size_t i = 0; i < a.size(); ++i) {
+    EXPECT_EQ(a[i].name, b[i].name);
+    EXPECT_EQ(a[i].text, b[i].text);
+    EXPECT_EQ(a[i].separator, b[i].separator);
+    ExpectSameItems(a[i].children, b[i].children);
+  }
+}
+
+void ExpectSameScene(const Scene& a, const Scene& b) {
+  EXPECT_EQ(a.is_form, b.is_form);
+  EXPECT_EQ(a.left, b.left);
+  EXPECT_EQ(a.client_width, b.client_width);
+  EXPECT_EQ(a.client_height, b.client_height);
+  EXPECT_EQ(a.position_mode, b.position_mode);
+  EXPECT_EQ(a.default_popup_menu, b.default_popup_menu);
+  ASSERT_EQ(a.menus.size(), b.menus.size());
+  for (size_t i = 0; i < a.menus.size(); ++i) {
+    EXPECT_EQ(a.menus[i].name, b.menus[i].name);
+    ExpectSameItems(a.menus[i].items, b.menus[i].items);
+  }
+  ASSERT_EQ(a.image_lists.size(), b.image_lists.size());
+  for (const auto& [name, items] : a.image_lists) {
+    ASSERT_EQ(b.image_lists.count(name), 1u) << name;
+    const auto& other = b.image_lists.at(name);
+    ASSERT_EQ(items.size(), other.size());
+    for (size_t i = 0; i < items.size(); ++i) {
+      EXPECT_EQ(items[i].name, other[i].name);
+      ExpectSameBitmap(&items[i].bitmap, &other[i].bitmap);
+    }
+  }
+  ExpectSameNode(*a.root, *b.root);
+}
+
+// Each scene's pictures have identities of their own, and its glyphs point into its own lists.
+void ExpectOwnPictures(const Scene& a, const Scene& b) {
+  for (const auto& [name, items] : a.image_lists) {
+    for (size_t i = 0; i < items.size(); ++i) {
+      EXPECT_NE(items[i].bitmap.identity, 0u);
+      EXPECT_NE(items[i].bitmap.identity, b.image_lists.at(name)[i].bitmap.identity);
+    }
+  }
+}
+
+// A form with a popup menu, an image list used by a button's glyph and a name given twice.
+std::string SeveralRootsForm() {
+  const std::string picture = test::HexDigits(test::FakePictureBytes(2, 3, 0xAA));
+  return "object F: TForm\n  Left = 7\n  ClientWidth = 300\n  ClientHeight = 200\n"
+         "  PopupMenu = Menu1\n"
+         "  object A: TRectangle\n    Size.Width = 50\n    Size.Height = 40\n"
+         "    object Go: TButton\n      Images = Form1.Flags\n      ImageIndex = 0\n"
+         "      Position.X = 4\n      Text = 'Id'#378\n    end\n  end\n"
+         "  object Twin: TLayout\n    Size.Width = 1\n  end\n"
+         "  object Twin: TLayout\n    Size.Width = 2\n  end\n"
+         "  object Menu1: TPopupMenu\n    object M1: TMenuItem\n      Text = 'Kopiuj'\n"
+         "      object M2: TMenuItem\n        Text = '-'\n      end\n    end\n  end\n"
+         "  object Form1.Flags: TImageList\n    Source = <\n      item\n        MultiResBitmap = <\n"
+         "          item\n            PNG = {" + picture + "}\n          end>\n"
+         "        Name = 'a'\n      end>\n  end\nend\n";
+}
+
+TEST(FmxLoaderDocument, OneReadServesSeveralRootsAsSeparateLoadsDo) {
+  const std::wstring path = L"/forms/Several.fmx";
+  test::FakeFormServices separate;
+  test::FakeFormServices shared;
+  separate.files[path] = shared.files[path] = SeveralRootsForm();
+  const std::unique_ptr<FormDocument> document = FormDocument::read(shared, path);
+  ASSERT_NE(document, nullptr);
+  shared.files.clear();  // the scenes come from the one read
+  std::vector<test::SceneHandle> kept;
+  for (const char* root : {"F", "A", "Twin", "A"}) {
+    SCOPED_TRACE(root);
+    test::SceneHandle one(ui::fmx::load_scene_from_fmx(separate, path, root, 640, 480), ui::fmx::destroy_scene);
+    test::SceneHandle two(ui::fmx::load_scene_from_fmx(shared, *document, root, 640, 480), ui::fmx::destroy_scene);
+    ASSERT_NE(one, nullptr);
+    ASSERT_NE(two, nullptr);
+    ExpectSameScene(*one, *two);
+    ExpectOwnPictures(*one, *two);
+    if (!kept.empty()) ExpectOwnPictures(*kept.back(), *two);
+    kept.push_back(std::move(two));
+  }
+  // The fixture does exercise menus, glyphs and the first of two equal names.
+  EXPECT_EQ(kept[0]->menus.at(0).items.at(0).children.size(), 1u);
+  EXPECT_NE(ui::fmx::detail::find_scene_node(kept[1].get(), "Go")->glyph, nullptr);
+  EXPECT_EQ(kept[2]->root->width, 1);
+  EXPECT_FALSE(kept[2]->is_form);
+  EXPECT_EQ(separate.decode_calls, shared.decode_calls);
+}
+
+TEST(FmxLoaderDocument, FailsWhereALoadFromThePathFails) {
+  std::string deep_objects = "object F: TForm\n";
+  for (int i = 0; i < 1000; ++i) deep_objects += "object N: TLayout\n";
+  std::string deep_menu = "object F: TForm\nend\nobject M: TPopupMenu\n";
+  for (int i = 0; i < 1000; ++i) deep_menu += "object I: TMenuItem\n";
+  std::string huge(ui::fmx::detail::kMaxFormFileBytes + 1, '\n');
+  huge.replace(0, 16, "object F: TForm\n");
+  struct Case {
+    const char* what;
+    std::optional<std::string> bytes;  // none: no such file
+    std::string root;
+    bool readable;
+  } cases[] = {
+      {"missing file", std::nullopt, "F", false},
+      {"empty file", "", "F", false},
+      {"oversized file", huge, "F", false},
+      {"unknown root", SeveralRootsForm(), "Missing", true},
+      {"root in another case", SeveralRootsForm(), "twin", true},
+      {"objects nested too deep", deep_objects, "F", true},
+      {"menu items nested too deep", deep_menu, "F", true},
+  };
+  const std::wstring path = L"/forms/Failing.fmx";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::FakeFormServices services;
+    if (c.bytes) services.files[path] = *c.bytes;
+    EXPECT_EQ(ui::fmx::load_scene_from_fmx(services, path, c.root, 1, 1), nullptr);
+    const std::unique_ptr<FormDocument> document = FormDocument::read(services, path);
+    ASSERT_EQ(document != nullptr, c.readable);
+    if (!document) continue;
+    EXPECT_EQ(ui::fmx::load_scene_from_fmx(services, *document, c.root, 1, 1), nullptr);
+    // The same document still serves its good roots.
+    if (c.bytes == SeveralRootsForm()) {
+      test::SceneHandle good(ui::fmx::load_scene_from_fmx(services, *document, "A", 1, 1), ui::fmx::destroy_scene);
+      EXPECT_NE(good, nullptr);
+    }
+  }
+}
+
+}  // namespace document
 
 }  // namespace
