@@ -162,7 +162,14 @@ TEST_F(RootFramePass, APausedPictureIsRedrawnOnlyWhenWhatItShowsChanges) {
 TEST_F(RootFramePass, AFieldChangedWithoutAnEventIsDrawnByTheNextPass) {
   tl::app::Root root(Arguments(Clip()));
   ASSERT_TRUE(PausedOnAPicture(root));
-  for (int pass = 0; pass < 10; ++pass) root.FramePass();
+  // Still: a picture the library shows just after the pause, or a panel still sliding, has
+  // been drawn; forty passes in a row draw nothing.
+  uint64_t drawnBefore = root.drawnPasses();
+  int stillPasses = 0;
+  ASSERT_TRUE(PassUntil(root, [&] { return stillPasses >= 40; }, [&] {
+    stillPasses = root.drawnPasses() == drawnBefore ? stillPasses + 1 : 0;
+    drawnBefore = root.drawnPasses();
+  })) << "the paused window never came to rest";
   // A visible text of fixed size in a shown layer.
   ui::fmx::Scene* layerOfText = nullptr;
   const ui::fmx::detail::Node* text = nullptr;
