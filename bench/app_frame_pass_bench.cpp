@@ -12,6 +12,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -64,15 +65,19 @@ Stage& TheStage() {
   return stage;
 }
 
-void BM_FramePassPlaying1080p(benchmark::State& bench) {
+// Passes with the loop's rest between them, `before` (when given) ahead of each pass, and the
+// counters of the header.
+void MeasurePasses(benchmark::State& bench, const std::function<void(int pass)>& before = {}) {
   Stage& stage = TheStage();
   const uint64_t drawnBefore = stage.root->drawnPasses();
   const double pictureBefore = stage.root->pictureCpuMs();
   double cpuMs = 0;
+  int pass = 0;
   for (auto _ : bench) {
-    const double before = ThreadCpuMs();
+    if (before) before(pass++);
+    const double started = ThreadCpuMs();
     stage.root->FramePass();
-    cpuMs += ThreadCpuMs() - before;
+    cpuMs += ThreadCpuMs() - started;
     SDL_Delay(8);
   }
   const double draws = static_cast<double>(stage.root->drawnPasses() - drawnBefore);
@@ -82,38 +87,24 @@ void BM_FramePassPlaying1080p(benchmark::State& bench) {
       (cpuMs - (stage.root->pictureCpuMs() - pictureBefore)) / static_cast<double>(bench.iterations());
   bench.counters["rest_ms"] = 8;
 }
+
+void BM_FramePassPlaying1080p(benchmark::State& bench) { MeasurePasses(bench); }
 BENCHMARK(BM_FramePassPlaying1080p)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 // The same with the pointer moving over the video now and then, near its top and low over it,
 // so that the top and bottom bars stay shown over the playing video (the bottom bar's time and
 // slider change as it plays).
 void BM_FramePassPlaying1080pWithBars(benchmark::State& bench) {
-  Stage& stage = TheStage();
-  const uint64_t drawnBefore = stage.root->drawnPasses();
-  const double pictureBefore = stage.root->pictureCpuMs();
-  double cpuMs = 0;
-  int pass = 0;
-  for (auto _ : bench) {
-    if (pass++ % 50 == 0) {
-      SDL_Event motion{};
-      motion.type = SDL_MOUSEMOTION;
-      motion.motion.windowID = SDL_GetWindowID(stage.root->mainWindow());
-      // Near the top wakes the top bar, low over the video the bottom one.
-      motion.motion.x = 640;
-      motion.motion.y = (pass / 50) % 2 == 0 ? 30 : 630;
-      SDL_PushEvent(&motion);
-    }
-    const double before = ThreadCpuMs();
-    stage.root->FramePass();
-    cpuMs += ThreadCpuMs() - before;
-    SDL_Delay(8);
-  }
-  const double draws = static_cast<double>(stage.root->drawnPasses() - drawnBefore);
-  bench.counters["draws_per_pass"] = draws / static_cast<double>(bench.iterations());
-  bench.counters["cpu_ms_per_draw"] = draws > 0 ? cpuMs / draws : 0;
-  bench.counters["ui_cpu_ms_per_pass"] =
-      (cpuMs - (stage.root->pictureCpuMs() - pictureBefore)) / static_cast<double>(bench.iterations());
-  bench.counters["rest_ms"] = 8;
+  MeasurePasses(bench, [](int pass) {
+    if (pass % 50 != 0) return;
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.windowID = SDL_GetWindowID(TheStage().root->mainWindow());
+    // Near the top wakes the top bar, low over the video the bottom one.
+    motion.motion.x = 640;
+    motion.motion.y = (pass / 50) % 2 == 0 ? 30 : 630;
+    SDL_PushEvent(&motion);
+  });
 }
 BENCHMARK(BM_FramePassPlaying1080pWithBars)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
