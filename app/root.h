@@ -57,6 +57,7 @@
 #include "host/media_menu_shell.h"
 #include "host/playback_host.h"
 #include "host/playback_shell.h"
+#include "host/playlist_opener.h"
 #include "host/playlist_shell.h"
 #include "host/posix_lector_host.h"
 #include "host/sdl_media_menu.h"
@@ -98,7 +99,6 @@ class Root : private RootFeedback,
              private tl::LectorShell,
              private tl::MediaMenuShell,
              private tl::MediaMenuAudio,
-             private tl::MediaMenuNarrator,
              private tl::PlaylistShell,
              private HostMenuPorts {
  public:
@@ -193,12 +193,8 @@ class Root : private RootFeedback,
   bool SetAudioOutput(const std::string& deviceId) override;
   bool HeadphoneMixSupported() const override;
   void AudioOutputChanged() override;
-  void SyncVoiceOverSetup() override;
-  bool ActivateNarratorMenu() override;
   bool OpenPlaylistMedia(const std::wstring& path, player_core::ResumeChoice resume, player_core::History history,
                          std::function<void(bool opened)> completion) override;
-  bool OpenRadioRow(int row) override;
-  void RefreshPlaylistPanels() override;
   void CountdownChanged(const player_core::AfterPlaybackCountdownUpdate& update) override;
 
   // ---- Start-up steps (root.cpp, root_wiring.cpp) ----
@@ -486,6 +482,11 @@ class Root : private RootFeedback,
   MediaMenuSubtitles userSubtitles_{mediaMenu_, tl::SubtitleFileSource::kUser};
   MediaMenuSubtitles serviceSubtitles_{mediaMenu_, tl::SubtitleFileSource::kService};
   player::platform::PosixNextFileServices nextFileServices_;
+  // The playlist reaches the radio for its radio rows; both open and write the list panel
+  // through the opener.
+  tl::PlaylistOpener playlistOpener_;
+  tl::FilesystemRadioServices radioServices_;
+  tl::SdlRadio radio_;
   tl::SdlPlaylist playlist_;
   tl::FilesystemUrlHost urlHost_;
   player_core::OpenUrlController urlController_;
@@ -502,8 +503,6 @@ class Root : private RootFeedback,
   PasswordCleanup passwordCleanup_;
 
   const std::shared_ptr<InstanceResult> instanceResult_ = std::make_shared<InstanceResult>();
-  tl::FilesystemRadioServices radioServices_;
-  tl::SdlRadio radio_;
   tl::PlaybackHost playbackHost_;
 
   Snapshots snapshots_;

@@ -176,11 +176,6 @@ void Root::UserSubtitleChosen(const std::wstring& path) {
   }
 }
 
-
-void Root::SyncVoiceOverSetup() { lectorPresenter_.SyncSetupScene(); }
-
-bool Root::ActivateNarratorMenu() { return lectorPresenter_.ActivateNarratorMenu(); }
-
 void Root::OpenChosenMedia(const std::string& path) {
   RequestOpenMedia(path, player_core::ResumeChoice::kResume, player_core::History::kRemember, {});
 }
@@ -190,10 +185,6 @@ bool Root::OpenPlaylistMedia(const std::wstring& path, player_core::ResumeChoice
   // A row or the next file of the folder keeps the bytes of a name that is no UTF-8.
   return RequestOpenMedia(tl::platform::WideToName(path), resume, history, std::move(completion));
 }
-
-bool Root::OpenRadioRow(int row) { return radio_.OpenRow(row); }
-
-void Root::RefreshPlaylistPanels() { playlist_.Refresh(); }
 
 void Root::CountdownChanged(const player_core::AfterPlaybackCountdownUpdate& update) {
   ApplyCountdownUpdate(state_, update, *this, *this);

@@ -1,6 +1,6 @@
 // What the media menu asks of the application above the hosts (implemented by the root):
-// tl::MediaMenuShell always; tl::MediaMenuAudio and tl::MediaMenuNarrator where the
-// application has audio output choices and a voice-over. Main thread only.
+// tl::MediaMenuShell always; tl::MediaMenuAudio where the application has audio output
+// choices. Main thread only.
 #pragma once
 
 #include <string>
@@ -37,17 +37,6 @@ class MediaMenuAudio {
 
  protected:
   ~MediaMenuAudio() = default;
-};
-
-// The voice-over presenter's settings-tab sync and narrator activation (false: not now).
-// Without it the narrator entry stays disabled.
-class MediaMenuNarrator {
- public:
-  virtual void SyncVoiceOverSetup() = 0;
-  virtual bool ActivateNarratorMenu() = 0;
-
- protected:
-  ~MediaMenuNarrator() = default;
 };
 
 }  // namespace tl

@@ -10,9 +10,10 @@
 namespace tl {
 
 PlaybackServices::PlaybackServices(player_core::PlayerState& state,
-                                   const player_core::NextFileServices& nextFileServices, PlaylistShell& shell,
-                                   Clock clock)
-    : state(state), nextFileServices(nextFileServices), shell(shell), clock(clock) {
+                                   const player_core::NextFileServices& nextFileServices,
+                                   player_core::PlaylistOpenServices& opener, RadioRowOpener& radio,
+                                   PlaylistShell& shell, Clock clock)
+    : state(state), nextFileServices(nextFileServices), opener(opener), radio(radio), shell(shell), clock(clock) {
   if (clock == nullptr) throw std::invalid_argument("PlaybackServices: nullptr");
 }
 
@@ -27,7 +28,7 @@ bool PlaybackServices::IsSingleRepeatEnabled() const {
 bool PlaybackServices::RestartCurrentMedia() {
   const std::wstring path = state.media_path;
   state.opening_playlist_row = state.playlist_playing_row >= 0;
-  const bool opened = OpenMedia(path, true, true);
+  const bool opened = opener.OpenMedia(path, true, true);
   state.opening_playlist_row = false;
   return opened;
 }
@@ -47,9 +48,9 @@ bool PlaybackServices::TryPlayNextPlaylistItem(bool onlyWhilePlayingFromList) {
       state, player_core::PlaylistToolbarCommand::Next, repeat_all);
   switch (next.open_target) {
     case player_core::PlaylistOpenTarget::FileRow:
-      return player_core::PlaylistController::OpenFileRow(state, next.row, true, *this, {});
+      return player_core::PlaylistController::OpenFileRow(state, next.row, true, opener, {});
     case player_core::PlaylistOpenTarget::RadioRow:
-      return shell.OpenRadioRow(next.row);
+      return radio.OpenRow(next.row);
     case player_core::PlaylistOpenTarget::Nothing:
       break;
   }
@@ -61,15 +62,15 @@ player_core::NextFileSelection PlaybackServices::FindNextDirectoryFile(const std
 }
 
 bool PlaybackServices::OpenMedia(const std::wstring& path) {
-  return shell.OpenPlaylistMedia(path, player_core::ResumeChoice::kResume, player_core::History::kRemember, {});
+  return opener.OpenMedia(path, false, true);
 }
 
-void PlaybackServices::ShowNextFileMessage(const player_core::NextFileSelection&) { shell.RefreshPlaylistPanels(); }
+void PlaybackServices::ShowNextFileMessage(const player_core::NextFileSelection&) { opener.SyncPlaylist(); }
 
 void PlaybackServices::ShowFirstFrameAndPause() {
   const std::wstring path = state.media_path;
   player_core::PlayerState& player_state = state;
-  OpenMediaAsync(path, true, true, [&player_state](bool opened) {
+  opener.OpenMediaAsync(path, true, true, [&player_state](bool opened) {
     if (!opened) return;
     // The pause is applied with a pending resume seek only; a seek to 0 carries it, so the
     // reopened media stops on its first frame instead of playing again.
@@ -80,25 +81,11 @@ void PlaybackServices::ShowFirstFrameAndPause() {
   });
 }
 
-void PlaybackServices::RefreshPlayback() { shell.RefreshPlaylistPanels(); }
+void PlaybackServices::RefreshPlayback() { opener.SyncPlaylist(); }
 
 void PlaybackServices::HandleCountdownUpdate(const player_core::AfterPlaybackCountdownUpdate& update) {
   shell.CountdownChanged(update);
 }
-
-bool PlaybackServices::OpenMedia(const std::wstring& path, bool skipResume, bool rememberHistory) {
-  return OpenMediaAsync(path, skipResume, rememberHistory, {});
-}
-
-bool PlaybackServices::OpenMediaAsync(const std::wstring& path, bool skipResume, bool rememberHistory,
-                                      Completion completion) {
-  using player_core::History;
-  using player_core::ResumeChoice;
-  return shell.OpenPlaylistMedia(path, skipResume ? ResumeChoice::kSkip : ResumeChoice::kResume,
-                                 rememberHistory ? History::kRemember : History::kForget, std::move(completion));
-}
-
-void PlaybackServices::SyncPlaylist() { shell.RefreshPlaylistPanels(); }
 
 player_core::PlaylistAppendResult PlaybackServices::Enqueue(const std::wstring& location) {
   return Enqueue(std::vector<std::wstring>{location});
@@ -115,7 +102,7 @@ player_core::PlaylistAppendResult PlaybackServices::Enqueue(const std::vector<st
   }
   const player_core::PlaylistAppendResult appended =
       player_core::PlaylistController::AppendItems(state, std::move(rows));
-  if (appended.count > 0) shell.RefreshPlaylistPanels();
+  if (appended.count > 0) opener.SyncPlaylist();
   return appended;
 }
 

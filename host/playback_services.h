@@ -1,18 +1,18 @@
-// tl::PlaybackServices: the one implementation of the core's playback-flow and
-// playlist-open services. The end-of-media chain, the playlist controller and the radio
-// panel open media, find next files and refresh the panels through it; most of it is
-// forwarded to the application's PlaylistShell. Owned by the playlist panel host; main
-// thread only.
+// tl::PlaybackServices: the one implementation of the core's playback-flow services. The
+// end-of-media chain and the playlist's commands open media, find next files and refresh the
+// list panel through it: opens and the panel go to the playlist opener, a radio row to the
+// radio host, the countdown up to the application's PlaylistShell. Owned by the playlist
+// panel host; main thread only.
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "core/playback_flow_services.h"
 #include "core/playlist_controller.h"
 #include "host/playlist_shell.h"
+#include "host/radio_row_opener.h"
 #include "platform/sdl_compat.h"
 
 namespace player_core {
@@ -22,16 +22,16 @@ class NextFileServices;
 
 namespace tl {
 
-class PlaybackServices : public player_core::PlaybackFlowServices, public player_core::PlaylistOpenServices {
+class PlaybackServices : public player_core::PlaybackFlowServices {
  public:
-  using Completion = std::function<void(bool opened)>;
   // The millisecond tick clock.
   using Clock = uint64_t (*)();
 
   // All borrowed; they outlive this object. The clock is SDL's unless another is given; a
   // null one throws std::invalid_argument.
   PlaybackServices(player_core::PlayerState& state, const player_core::NextFileServices& nextFileServices,
-                   PlaylistShell& shell, Clock clock = &sdlcompat::TicksMs);
+                   player_core::PlaylistOpenServices& opener, RadioRowOpener& radio, PlaylistShell& shell,
+                   Clock clock = &sdlcompat::TicksMs);
   ~PlaybackServices() override;
   PlaybackServices(const PlaybackServices&) = delete;
   PlaybackServices& operator=(const PlaybackServices&) = delete;
@@ -54,12 +54,6 @@ class PlaybackServices : public player_core::PlaybackFlowServices, public player
   void RefreshPlayback() override;
   void HandleCountdownUpdate(const player_core::AfterPlaybackCountdownUpdate& update) override;
 
-  // ---- player_core::PlaylistOpenServices ----
-  bool OpenMedia(const std::wstring& path, bool skipResume, bool rememberHistory) override;
-  bool OpenMediaAsync(const std::wstring& path, bool skipResume, bool rememberHistory,
-                      Completion completion) override;
-  void SyncPlaylist() override;
-
   // ---- Queueing ----
   // One row per location (title from the location, every flag false), appended to the
   // file playlist; the panels are refreshed when a row was appended.
@@ -69,6 +63,8 @@ class PlaybackServices : public player_core::PlaybackFlowServices, public player
  private:
   player_core::PlayerState& state;
   const player_core::NextFileServices& nextFileServices;
+  player_core::PlaylistOpenServices& opener;
+  RadioRowOpener& radio;
   PlaylistShell& shell;
   const Clock clock;
 };

@@ -27,9 +27,11 @@ tl_add_library(tl_host_list_panel_logic
     ${CMAKE_CURRENT_LIST_DIR}/radio_panel_logic.cpp
   LINKS tl_host_playlist_files tl_core_playlist_panel tl_core_radio tl_player_state tl_vlc_lib)
 
-# The playlist and radio panel hosts in the main window's list panel.
+# The playlist and radio panel hosts in the main window's list panel, and the opener both
+# open media and write the panel through.
 tl_add_library(tl_host_list_panels
   SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/playlist_opener.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sdl_playlist.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sdl_radio.cpp
   LINKS tl_host_list_panel_logic tl_host_playlist_import tl_host_playback_services tl_core_playback_logic

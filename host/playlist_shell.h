@@ -1,6 +1,6 @@
-// tl::PlaylistShell: what the playlist's playback services ask of the application above the
-// hosts: the open road, the radio list, the panels' refresh and the after-playback
-// countdown's display. Implemented by the application root; main thread only.
+// tl::PlaylistShell: what the playlist's and the radio's opens and the playback services ask
+// of the application above the hosts: the open road and the after-playback countdown's
+// display. Implemented by the application root; main thread only.
 #pragma once
 
 #include <functional>
@@ -17,9 +17,6 @@ class PlaylistShell {
   // gets the outcome on the main thread, possibly after this returned.
   virtual bool OpenPlaylistMedia(const std::wstring& path, player_core::ResumeChoice resume,
                                  player_core::History history, std::function<void(bool opened)> completion) = 0;
-  // Opens a row of the radio list.
-  virtual bool OpenRadioRow(int row) = 0;
-  virtual void RefreshPlaylistPanels() = 0;
   virtual void CountdownChanged(const player_core::AfterPlaybackCountdownUpdate& update) = 0;
 
  protected:

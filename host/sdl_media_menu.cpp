@@ -18,7 +18,7 @@ constexpr std::string_view kComboPrefix = "__combo:";
 
 SdlMediaMenu::SdlMediaMenu(player_core::PlayerState& state, SharedFmxUi& ui, ui::fmx::Services& services,
                            SDL_Window* mainWindow, MediaMenuShell& shell, MediaMenuAudio* audio,
-                           MediaMenuNarrator* narrator)
+                           player_core::NarratorMenu* narrator)
     : controller(services),
       popupWindows(controller),
       window(mainWindow),

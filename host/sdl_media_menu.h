@@ -20,6 +20,7 @@
 #include "host/media_menu_shell.h"
 #include "host/sdl_popup_windows.h"
 #include "host/subtitle_file_source.h"
+#include "lector/narrator_menu.h"
 #include "platform/keyed_text.h"
 
 struct SDL_Window;
@@ -53,9 +54,10 @@ class SdlMediaMenu {
   // ---- Construction and lifetime ----
 
   // All borrowed and outliving this object; mainWindow is where menus and dialogs open until
-  // another window takes over. `audio` and `narrator` may be null.
+  // another window takes over. `audio` and `narrator` (the voice-over) may be null; without
+  // the voice-over the narrator entry stays disabled.
   SdlMediaMenu(player_core::PlayerState& state, SharedFmxUi& ui, ui::fmx::Services& services, SDL_Window* mainWindow,
-               MediaMenuShell& shell, MediaMenuAudio* audio, MediaMenuNarrator* narrator);
+               MediaMenuShell& shell, MediaMenuAudio* audio, player_core::NarratorMenu* narrator);
   // The popup windows go without closing the controller, then the controller's layers.
   ~SdlMediaMenu();
   SdlMediaMenu(const SdlMediaMenu&) = delete;
@@ -162,7 +164,7 @@ class SdlMediaMenu {
   SharedFmxUi& ui;
   MediaMenuShell& shell;
   MediaMenuAudio* const audio;          // may be null
-  MediaMenuNarrator* const narrator;    // may be null
+  player_core::NarratorMenu* const narrator;  // may be null
 };
 
 }  // namespace tl

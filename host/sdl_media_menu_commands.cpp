@@ -183,14 +183,14 @@ void SdlMediaMenu::ShowUrlDialog(const player_core::DecodedMenuCommand&) {
 }
 
 void SdlMediaMenu::ShowSettings(const player_core::DecodedMenuCommand&) {
-  if (narrator != nullptr) narrator->SyncVoiceOverSetup();
+  if (narrator != nullptr) narrator->SyncSetupScene();
   ui.setSettingsVisible(true);
 }
 
 void SdlMediaMenu::ShowNarratorSettings(const player_core::DecodedMenuCommand&) {
   if (narrator != nullptr) {
     if (!narrator->ActivateNarratorMenu()) return;
-    narrator->SyncVoiceOverSetup();
+    narrator->SyncSetupScene();
   }
   ui.setSettingsVisible(true);
   ui::fmx::set_active_tab(ui.settingsScene(), player_setup::core::setup_form::kTabRozoziZI);

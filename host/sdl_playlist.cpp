@@ -7,7 +7,6 @@
 #include "core/playback_flow_controller.h"
 #include "core/player_state.h"
 #include "core/playlist_controller.h"
-#include "core/playlist_panel_logic.h"
 #include "host/playlist_import_apply.h"
 #include "host/shared_fmx_ui.h"
 #include "host/text_keys.h"
@@ -23,12 +22,14 @@ using Effect = player_core::FmxActionEffectType;
 
 SdlPlaylist::SdlPlaylist(player_core::PlayerState& state, SharedFmxUi& ui,
                          const player_core::NextFileServices& nextFileServices,
-                         FilesystemPlaylistServices::AccessTest accessTest, PlaylistShell& shell)
+                         FilesystemPlaylistServices::AccessTest accessTest,
+                         player_core::PlaylistOpenServices& opener, RadioRowOpener& radio, PlaylistShell& shell)
     : state(state),
       ui(ui),
+      opener(opener),
       services(accessTest),
       importWorker(FilesystemPlaylistServices(accessTest)),
-      playback(state, nextFileServices, shell) {}
+      playback(state, nextFileServices, opener, radio, shell) {}
 
 // The members go in reverse order: the playback services with their callbacks, then the
 // import worker (which cancels and joins its job), then the file services.
@@ -48,7 +49,7 @@ bool SdlPlaylist::Import(const std::vector<std::string>& paths, PlaylistImportMo
 bool SdlPlaylist::Poll() {
   PlaylistImportResult result;
   if (!importWorker.Poll(&result)) return false;
-  const PlaylistImportApplied applied = ApplyPlaylistImport(state, std::move(result), playback);
+  const PlaylistImportApplied applied = ApplyPlaylistImport(state, std::move(result), opener);
   if (applied.message != nullptr) ui.showMessage(ui.Text(*applied.message), false);
   if (!applied.showPanel) return false;
   ui.setVisible(SharedUiPanel::PanelList, true);
@@ -56,10 +57,7 @@ bool SdlPlaylist::Poll() {
   return applied.replaced;
 }
 
-void SdlPlaylist::Refresh() {
-  player_core::ApplyPlaylistPresentation(ui.scene(SharedUiPanel::PanelList),
-                                         player_core::BuildPlaylistPresentation(state, state.settings.repeat2));
-}
+void SdlPlaylist::Refresh() { opener.SyncPlaylist(); }
 
 void SdlPlaylist::TogglePanel() {
   const bool visible =
@@ -78,7 +76,7 @@ bool SdlPlaylist::Effect(const player_core::FmxActionEffect& effect) {
       Refresh();
       return true;
     case Effect::OpenPlaylistRow:
-      player_core::PlaylistController::OpenFileRow(state, effect.number, true, playback, {});
+      player_core::PlaylistController::OpenFileRow(state, effect.number, true, opener, {});
       return true;
     case Effect::SaveWorkingPlaylist:
       // A failure here is not reported; the shutdown save tries again.
@@ -94,7 +92,7 @@ void SdlPlaylist::PlayNext() { player_core::PlaybackFlowController::HandleComple
 void SdlPlaylist::PlayPrevious() {
   const player_core::PlaylistPreviousResult previous = player_core::PlaylistController::FindPrevious(state, services);
   if (previous.found) {
-    player_core::PlaylistController::CompletePreviousOpen(state, playback.OpenMedia(previous.path, true, false));
+    player_core::PlaylistController::CompletePreviousOpen(state, opener.OpenMedia(previous.path, true, false));
   }
 }
 

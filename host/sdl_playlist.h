@@ -14,11 +14,13 @@
 #include "host/playback_services.h"
 #include "host/playlist_import_result.h"
 #include "host/playlist_import_worker.h"
+#include "host/radio_row_opener.h"
 
 namespace player_core {
 struct PlayerState;
 struct FmxActionEffect;
 class NextFileServices;
+class PlaylistOpenServices;
 }  // namespace player_core
 
 namespace tl {
@@ -28,9 +30,11 @@ class SharedFmxUi;
 class SdlPlaylist {
  public:
   // All borrowed; they outlive this object. `accessTest` is called on the import thread
-  // as well as on the main thread; `shell` answers the playback services.
+  // as well as on the main thread. Rows open and the list panel is written through `opener`;
+  // the next item that is a radio row goes to `radio`; `shell` shows the countdown.
   SdlPlaylist(player_core::PlayerState& state, SharedFmxUi& ui, const player_core::NextFileServices& nextFileServices,
-              FilesystemPlaylistServices::AccessTest accessTest, PlaylistShell& shell);
+              FilesystemPlaylistServices::AccessTest accessTest, player_core::PlaylistOpenServices& opener,
+              RadioRowOpener& radio, PlaylistShell& shell);
   // The playback callbacks go first, then the import worker (cancelled and joined).
   ~SdlPlaylist();
   SdlPlaylist(const SdlPlaylist&) = delete;
@@ -63,6 +67,7 @@ class SdlPlaylist {
  private:
   player_core::PlayerState& state;
   SharedFmxUi& ui;
+  player_core::PlaylistOpenServices& opener;
   FilesystemPlaylistServices services;
   PlaylistImportWorker importWorker;
   PlaybackServices playback;

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "core/player_state.h"
-#include "host/playback_services.h"
+#include "core/playlist_controller.h"
 #include "host/radio_panel_logic.h"
 #include "host/shared_fmx_ui.h"
 #include "host/text_keys.h"
@@ -22,12 +22,12 @@ int32_t LocalDayOfMonth() {
 
 }  // namespace
 
-SdlRadio::SdlRadio(player_core::PlayerState& state, SharedFmxUi& ui, PlaybackServices& playback,
+SdlRadio::SdlRadio(player_core::PlayerState& state, SharedFmxUi& ui, player_core::PlaylistOpenServices& opener,
                    const player_core::RadioServices& services, std::string systemLanguage,
                    std::function<void()> onChanged)
     : state(state),
       ui(ui),
-      playback(playback),
+      opener(opener),
       controller(services),
       system_language(std::move(systemLanguage)),
       on_changed(std::move(onChanged)) {
@@ -42,7 +42,7 @@ bool SdlRadio::Open() {
     return false;
   last_request_id = id;
   ui.setStatusText(ui.Text(text_keys::kPlaylistLoading));
-  playback.RefreshPlayback();
+  opener.SyncPlaylist();
   return true;
 }
 
@@ -50,7 +50,7 @@ void SdlRadio::Poll() {
   player_core::RadioLoadResult result;
   if (!controller.Poll(&result) || result.request_id != last_request_id) return;
   const RadioLoadApplied applied = ApplyRadioLoad(state, std::move(result));
-  playback.RefreshPlayback();
+  opener.SyncPlaylist();
   ui.setStatusText(applied.status != nullptr ? ui.Text(*applied.status) : std::wstring());
   if (applied.loaded) on_changed();
 }
@@ -58,8 +58,8 @@ void SdlRadio::Poll() {
 bool SdlRadio::OpenRow(int row) {
   const player_core::RadioRowAction action = player_core::RadioController::ResolveRow(state.radio_rows, row);
   if (action.kind == 2) {
-    if (!OpenRadioStation(state, playback, action)) return false;
-    playback.RefreshPlayback();
+    if (!OpenRadioStation(state, opener, action)) return false;
+    opener.SyncPlaylist();
     on_changed();
     return true;
   }

@@ -10,23 +10,25 @@
 #include <string>
 
 #include "core/radio_controller.h"
+#include "host/radio_row_opener.h"
 
 namespace player_core {
 struct PlayerState;
 class RadioServices;
+class PlaylistOpenServices;
 }  // namespace player_core
 
 namespace tl {
 
 class SharedFmxUi;
-class PlaybackServices;
 
-class SdlRadio {
+class SdlRadio final : public RadioRowOpener {
  public:
-  // Borrows the state, the user interface, the playback services and the radio services;
-  // they outlive this object. `systemLanguage` is UTF-8; `onChanged` runs after the radio
-  // settings changed (an empty one throws std::invalid_argument).
-  SdlRadio(player_core::PlayerState& state, SharedFmxUi& ui, PlaybackServices& playback,
+  // Borrows the state, the user interface, the opener (stations open and the list panel is
+  // written through it) and the radio services; they outlive this object. `systemLanguage`
+  // is UTF-8; `onChanged` runs after the radio settings changed (an empty one throws
+  // std::invalid_argument).
+  SdlRadio(player_core::PlayerState& state, SharedFmxUi& ui, player_core::PlaylistOpenServices& opener,
            const player_core::RadioServices& services, std::string systemLanguage, std::function<void()> onChanged);
   // Cancels and joins a running load.
   ~SdlRadio();
@@ -36,7 +38,7 @@ class SdlRadio {
   // Requests the list named by the settings; false while a load runs.
   bool Open();
   // Acts on a click on a radio row: a station opens, a list row loads that list.
-  bool OpenRow(int row);
+  bool OpenRow(int row) override;
   // Takes a finished load; the result of an older request is dropped.
   void Poll();
   // The loader, for the root's early shutdown.
@@ -45,7 +47,7 @@ class SdlRadio {
  private:
   player_core::PlayerState& state;
   SharedFmxUi& ui;
-  PlaybackServices& playback;
+  player_core::PlaylistOpenServices& opener;
   player_core::RadioController controller;
   std::string system_language;
   std::function<void()> on_changed;

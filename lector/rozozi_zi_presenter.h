@@ -9,6 +9,7 @@
 #include <string>
 
 #include "form/action.h"
+#include "lector/narrator_menu.h"
 #include "lector/rozozi_zi_controller.h"
 #include "lector/rozozi_zi_presenter_host.h"
 #include "lector/rozozi_zi_records.h"
@@ -24,7 +25,7 @@ namespace player_core {
 
 struct PlayerState;
 
-class RozoziZIPresenter {
+class RozoziZIPresenter final : public NarratorMenu {
  public:
   using Snapshot = RozoziZIPresenterSnapshot;
 
@@ -46,7 +47,7 @@ class RozoziZIPresenter {
   void QueueSetEnabled(const Snapshot& snapshot, const char* control, bool enabled);
   void SetDefaultLectorLanguage();
   // At start-up, from the media menu and after each media opened.
-  void SyncSetupScene();
+  void SyncSetupScene() override;
   void HandleSettingsAction(const ui::fmx::Action& action);
   void RozoziZIGet();
   void StartRozoziZIGetWorker(Snapshot snapshot);
@@ -73,7 +74,7 @@ class RozoziZIPresenter {
   bool ActivateMovieNotice();
   // The media menu's voice-over entry: mutes or unmutes a playing narrator, else fetches an
   // owned voice; true when the caller is to open the voice-over settings.
-  bool ActivateNarratorMenu();
+  bool ActivateNarratorMenu() override;
   // False when the notice controller refused: a job runs, or no thread could be made.
   bool StartMovieNoticeWorker(RozoziZIRequest request, bool download);
   // The voice-over tab's sample button and box; false for any other control.

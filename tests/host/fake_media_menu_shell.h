@@ -1,15 +1,19 @@
-// The application's side of the media menu for its tests: each request goes to a function
-// object the test may install; without one a request does nothing and answers false.
+// The application's and the voice-over's side of the media menu for its tests: each request
+// goes to a function object the test may install; without one a request does nothing and
+// answers false.
 #pragma once
 
 #include <functional>
 #include <string>
 
 #include "host/media_menu_shell.h"
+#include "lector/narrator_menu.h"
 
 namespace test {
 
-class FakeMediaMenuShell final : public tl::MediaMenuShell, public tl::MediaMenuAudio, public tl::MediaMenuNarrator {
+class FakeMediaMenuShell final : public tl::MediaMenuShell,
+                                 public tl::MediaMenuAudio,
+                                 public player_core::NarratorMenu {
  public:
   bool InterceptMenuCommand(const player_core::DecodedMenuCommand& command) override {
     return interceptCommand && interceptCommand(command);
@@ -23,7 +27,7 @@ class FakeMediaMenuShell final : public tl::MediaMenuShell, public tl::MediaMenu
   bool SetAudioOutput(const std::string& deviceId) override { return setAudioOutput && setAudioOutput(deviceId); }
   bool HeadphoneMixSupported() const override { return headphoneMixAvailable && headphoneMixAvailable(); }
   void AudioOutputChanged() override { Call(audioOutputChanged); }
-  void SyncVoiceOverSetup() override { Call(syncVoiceOverSetup); }
+  void SyncSetupScene() override { Call(syncVoiceOverSetup); }
   bool ActivateNarratorMenu() override { return activateNarratorMenu && activateNarratorMenu(); }
 
   std::function<bool(const player_core::DecodedMenuCommand& command)> interceptCommand;

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "core/fmx_action_plan.h"
@@ -16,6 +17,7 @@
 #include "form/node_access.h"
 #include "form/node_lookup.h"
 #include "host/message_form_names.h"
+#include "host/playlist_opener.h"
 #include "host/sdl_playlist.h"
 #include "host/sdl_radio.h"
 #include "platform/posix_next_file_services.h"
@@ -45,25 +47,37 @@ bool Until(const std::function<void()>& pass, const std::function<bool()>& done)
   return false;
 }
 
-// The application's side: opens are recorded and succeed at once, radio rows go to
-// `openRadioRow` once a test installs it, and the panels refresh as the root has them.
+// The radio rows the playlist hands on, recorded.
+class RecordingRadioRows final : public RadioRowOpener {
+ public:
+  bool OpenRow(int row) override {
+    rows.push_back(row);
+    return true;
+  }
+  std::vector<int> rows;
+};
+
+// The application's side: opens are recorded with their choices and succeed at once; the
+// opener, the radio and the playlist are built in that order, as the application builds them.
 class ListPanelsTest : public test::SharedFmxUiTest, public PlaylistShell {
  protected:
   void SetUp() override {
     test::SharedFmxUiTest::SetUp();
-    playlist = std::make_unique<SdlPlaylist>(state, *ui, nextFiles, FilesystemPlaylistServices::AccessTest(), *this);
+    opener = std::make_unique<PlaylistOpener>(state, *ui, *this);
+    playlist = std::make_unique<SdlPlaylist>(state, *ui, nextFiles, FilesystemPlaylistServices::AccessTest(), *opener,
+                                             radioRows, *this);
   }
-  bool OpenPlaylistMedia(const std::wstring& path, player_core::ResumeChoice, player_core::History,
-                         PlaybackServices::Completion completion) override {
+  bool OpenPlaylistMedia(const std::wstring& path, player_core::ResumeChoice resume, player_core::History history,
+                         PlaylistOpener::Completion completion) override {
     opened.push_back(path);
+    choices.emplace_back(resume, history);
     if (completion) completion(true);
     return true;
   }
-  bool OpenRadioRow(int row) override { return openRadioRow && openRadioRow(row); }
-  void RefreshPlaylistPanels() override { playlist->Refresh(); }
   void CountdownChanged(const player_core::AfterPlaybackCountdownUpdate&) override {}
   void TearDown() override {
     playlist.reset();
+    opener.reset();
     test::SharedFmxUiTest::TearDown();
   }
 
@@ -95,9 +109,11 @@ class ListPanelsTest : public test::SharedFmxUiTest, public PlaylistShell {
 
   player_core::PlayerState state;
   player::platform::PosixNextFileServices nextFiles;
+  RecordingRadioRows radioRows;
+  std::unique_ptr<PlaylistOpener> opener;
   std::unique_ptr<SdlPlaylist> playlist;
   std::vector<std::wstring> opened;
-  std::function<bool(int row)> openRadioRow;
+  std::vector<std::pair<player_core::ResumeChoice, player_core::History>> choices;
   test::TempDir dir;
 };
 
@@ -241,6 +257,44 @@ TEST_F(PlaylistPanelTest, ThePanelToggleLeavesRadioModeAndPreviousSkipsWhatCanno
   EXPECT_TRUE(state.settings.playback_history.empty());
 }
 
+// Rows and the previous media open up the application's open road with their resume and
+// history choices; the list panel is written by the opener itself, no one above asked.
+TEST_F(PlaylistPanelTest, OpensCarryTheirChoicesUpAndTheOpenerWritesThePanel) {
+  using player_core::History;
+  using player_core::ResumeChoice;
+  const struct {
+    bool skipResume, rememberHistory;
+    ResumeChoice resume;
+    History history;
+  } cases[] = {{false, true, ResumeChoice::kResume, History::kRemember},
+               {true, false, ResumeChoice::kSkip, History::kForget},
+               {true, true, ResumeChoice::kSkip, History::kRemember}};
+  for (const auto& c : cases) {
+    choices.clear();
+    std::vector<bool> outcomes;
+    EXPECT_TRUE(opener->OpenMediaAsync(L"/m/a.mkv", c.skipResume, c.rememberHistory,
+                                       [&outcomes](bool done) { outcomes.push_back(done); }));
+    EXPECT_TRUE(opener->OpenMedia(L"/m/b.mkv", c.skipResume, c.rememberHistory));
+    EXPECT_EQ(choices, (std::vector<std::pair<ResumeChoice, History>>(2, {c.resume, c.history})));
+    EXPECT_EQ(outcomes, std::vector<bool>{true});
+  }
+
+  state.file_playlist = {{L"", L"a", L"/m/a.mkv"}, {L"", L"b", L"/m/b.mkv"}, {L"", L"c", L"/m/c.mkv"}};
+  EXPECT_EQ(GridRows(), 0u);
+  opener->SyncPlaylist();
+  EXPECT_EQ(GridRows(), 3u);
+  // The services' next row opens through the opener and shows the panel again.
+  state.playlist_playing_row = 0;
+  opened.clear();
+  ASSERT_TRUE(playlist->Playback().TryPlayNextPlaylistItem(true));
+  EXPECT_EQ(opened, std::vector<std::wstring>{L"/m/b.mkv"});
+  EXPECT_EQ(state.playlist_playing_row, 1);
+  state.file_playlist.pop_back();
+  playlist->Playback().RefreshPlayback();
+  EXPECT_EQ(GridRows(), 2u);
+  EXPECT_TRUE(radioRows.rows.empty());
+}
+
 class RadioPanelTest : public ListPanelsTest {
  protected:
   void SetUp() override {
@@ -249,9 +303,7 @@ class RadioPanelTest : public ListPanelsTest {
     const std::wstring folder = Wide(dir.path().string() + "/");
     folder.copy(state.settings.settings_dir, folder.size());
     state.settings.settings_dir[folder.size()] = L'\0';
-    radio = std::make_unique<SdlRadio>(state, *ui, playlist->Playback(), test::LoopbackRadioServices(), "pl",
-                                       [this] { ++saves; });
-    openRadioRow = [this](int row) { return radio->OpenRow(row); };
+    radio = std::make_unique<SdlRadio>(state, *ui, *opener, test::LoopbackRadioServices(), "pl", [this] { ++saves; });
   }
   void TearDown() override {
     radio.reset();
@@ -305,7 +357,9 @@ TEST_F(RadioPanelTest, AStationWithSpacesOpensWithPercent20AndIsRemembered) {
                       {L"", L"Stacja", L"http://127.0.0.1:9/my radio/live", true},
                       {L"", L"Plik", L"/music/my radio.mp3", true}};
   state.settings.radio_station_list = L"http://127.0.0.1:9/lists/rock.pls";
+  state.radio_list_shown = 1;
   ASSERT_TRUE(radio->OpenRow(1));
+  EXPECT_EQ(GridRows(), 3u) << "the radio writes the list panel through the opener";
   ASSERT_TRUE(radio->OpenRow(2));
   EXPECT_EQ(opened, (std::vector<std::wstring>{L"http://127.0.0.1:9/my%20radio/live", L"/music/my radio.mp3"}));
   EXPECT_TRUE(state.opened_from_radio);

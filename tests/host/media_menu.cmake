@@ -8,4 +8,4 @@ tl_add_test(tl_host_media_menu_gui_tests LABEL gui
     ${CMAKE_CURRENT_LIST_DIR}/sdl_media_menu_player_gui_test.cpp
     ${CMAKE_SOURCE_DIR}/tests/playback/vlc_lib/vlc_lib_test_player.cpp
     ${CMAKE_SOURCE_DIR}/tests/playback/vlc_lib/vlc_lib_test_audio_output.cpp
-  LINKS tl_host_media_menu tl_asset_test_support)
+  LINKS tl_host_media_menu tl_lector_presenter tl_asset_test_support)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -23,22 +24,39 @@ struct OpenCall {
   bool keepsPlayingRow;  // opening_playlist_row while the root opened it
 };
 
-// The root's side: the open routine answers with `opens`, and completions run later on
-// the main thread, as the frame loop does once the open finished.
-class PlaybackServicesTest : public ::testing::Test, public PlaylistShell {
+using Completion = std::function<void(bool opened)>;
+
+// The services' neighbours: the opener answers with `opens`, and completions run later on
+// the main thread, as the frame loop does once the open finished; the radio records the
+// rows it is asked to open; the application above hears only the countdown.
+class PlaybackServicesTest : public ::testing::Test,
+                             public player_core::PlaylistOpenServices,
+                             public RadioRowOpener,
+                             public PlaylistShell {
  protected:
-  bool OpenPlaylistMedia(const std::wstring& path, player_core::ResumeChoice resume, player_core::History history,
-                         PlaybackServices::Completion completion) override {
-    opens.push_back({path, resume == player_core::ResumeChoice::kSkip, history == player_core::History::kRemember,
-                     state.opening_playlist_row});
+  bool OpenMedia(const std::wstring& path, bool skipResume, bool rememberHistory) override {
+    return OpenMediaAsync(path, skipResume, rememberHistory, {});
+  }
+  bool OpenMediaAsync(const std::wstring& path, bool skipResume, bool rememberHistory,
+                      Completion completion) override {
+    opens.push_back({path, skipResume, rememberHistory, state.opening_playlist_row});
     if (completion) pending.push_back(std::move(completion));
     return accept;
   }
-  bool OpenRadioRow(int) override { return false; }
-  void RefreshPlaylistPanels() override { ++refreshes; }
+  void RefreshPlayback() override { ++refreshes; }
+  void SyncPlaylist() override { ++refreshes; }
+  bool OpenRow(int row) override {
+    radioRows.push_back(row);
+    return true;
+  }
+  bool OpenPlaylistMedia(const std::wstring& path, player_core::ResumeChoice, player_core::History,
+                         Completion) override {
+    ADD_FAILURE() << "opened past the opener: " << std::string(path.begin(), path.end());
+    return false;
+  }
   void CountdownChanged(const player_core::AfterPlaybackCountdownUpdate&) override { ++countdowns; }
   void FinishOpens(bool opened) {
-    std::vector<PlaybackServices::Completion> done;
+    std::vector<Completion> done;
     done.swap(pending);
     for (auto& completion : done) completion(opened);
   }
@@ -50,11 +68,12 @@ class PlaybackServicesTest : public ::testing::Test, public PlaylistShell {
   player_core::PlayerState state;
   player::platform::PosixNextFileServices nextFiles;
   std::vector<OpenCall> opens;
-  std::vector<PlaybackServices::Completion> pending;
+  std::vector<Completion> pending;
+  std::vector<int> radioRows;
   bool accept = true;
   int refreshes = 0;
   int countdowns = 0;
-  PlaybackServices services{state, nextFiles, *this, [] { return uint64_t{1234}; }};
+  PlaybackServices services{state, nextFiles, *this, *this, *this, [] { return uint64_t{1234}; }};
 };
 
 TEST_F(PlaybackServicesTest, RestartKeepsThePlayingRowAcrossTheReopen) {
@@ -120,26 +139,18 @@ TEST_F(PlaybackServicesTest, NextPlaylistItemFollowsTheListAndTheRepeatSetting) 
   EXPECT_EQ(opens.back().path, L"/m/row0.mp3");
   state.settings.repeat2 = false;
   EXPECT_TRUE(services.IsSingleRepeatEnabled());
+  EXPECT_TRUE(radioRows.empty()) << "file rows are never the radio's";
 }
 
-TEST_F(PlaybackServicesTest, OpensGoThroughTheApplicationsShell) {
+TEST_F(PlaybackServicesTest, OpensGoThroughTheOpenerWithTheirResumeAndHistory) {
   EXPECT_TRUE(services.OpenMedia(L"/m/a.mp3"));
   EXPECT_FALSE(opens.back().skipResume);
   EXPECT_TRUE(opens.back().rememberHistory);
   accept = false;
-  EXPECT_FALSE(services.OpenMedia(L"/m/b.mp3", true, false));
-  EXPECT_TRUE(opens.back().skipResume);
-  EXPECT_FALSE(opens.back().rememberHistory);
-
-  // The asynchronous open hands its completion to the application, which runs it later.
-  accept = true;
-  std::vector<bool> outcomes;
-  EXPECT_TRUE(services.OpenMediaAsync(L"/m/e.mp3", true, true, [&](bool opened) { outcomes.push_back(opened); }));
-  EXPECT_TRUE(outcomes.empty());
-  FinishOpens(true);
-  EXPECT_EQ(outcomes, std::vector<bool>{true});
+  EXPECT_FALSE(services.OpenMedia(L"/m/b.mp3"));
+  EXPECT_EQ(opens.back().path, L"/m/b.mp3");
   EXPECT_EQ(services.MonotonicTimeMs(), 1234u);
-  EXPECT_THROW(PlaybackServices(state, nextFiles, *this, nullptr), std::invalid_argument);
+  EXPECT_THROW(PlaybackServices(state, nextFiles, *this, *this, *this, nullptr), std::invalid_argument);
 }
 
 TEST_F(PlaybackServicesTest, EnqueueAppendsRowsAndRefreshesOnlyWhenItDid) {
@@ -169,7 +180,7 @@ TEST_F(PlaybackServicesTest, NextFilesAreFoundThroughTheNextFileServices) {
   services.HandleCountdownUpdate({});
   EXPECT_EQ(countdowns, 1);
   services.ShowNextFileMessage({});
-  services.SyncPlaylist();
+  services.RefreshPlayback();
   EXPECT_EQ(refreshes, 2);
 }
 

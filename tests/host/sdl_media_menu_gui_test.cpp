@@ -8,8 +8,12 @@
 #include <future>
 
 #include "core/popup_menu_model.h"
+#include "form/main_form_names.h"
 #include "form/node_access.h"
 #include "host/form_names.h"
+#include "lector/rozozi_zi_presenter.h"
+#include "settings/setup_form_names.h"
+#include "tests/lector/presenter_fake_host.h"
 #include "tests/host/sdl_media_menu_fixture.h"
 #include "tests/support/temp_dir.h"
 
@@ -123,6 +127,37 @@ TEST_F(SdlMediaMenuTest, NarratorEntryFollowsTheVoiceOverActivation) {
   shell.activateNarratorMenu = [] { return true; };
   menu->Execute("MNarrator");
   EXPECT_TRUE(ui->settingsVisible());
+}
+
+// The menu holds the voice-over presenter itself: its settings entries bring the presenter's
+// tab up to date for the media now open, and the narrator entry asks the presenter, with no
+// one in between.
+TEST_F(SdlMediaMenuTest, TheSettingsEntriesReachTheVoiceOverPresenterDirectly) {
+  namespace setup = player_setup::core::setup_form;
+  PresenterFakeHost narratorHost;
+  player_core::RozoziZIPresenter presenter(narratorHost);
+  presenter.Attach(&state, ui->settingsScene(), ui->volumeScene());
+  menu = std::make_unique<tl::SdlMediaMenu>(state, *ui, services, main, shell, nullptr, &presenter);
+  const struct {
+    const char* entry;
+    const wchar_t* media;
+  } cases[] = {{ui::fmx::main_form::kMSetup, L"/m/a.mkv"}, {ui::fmx::main_form::kMNarrator, L"/m/b.mkv"}};
+  for (const auto& c : cases) {
+    ui->setSettingsVisible(false);
+    ui::fmx::set_node_text(ui->settingsScene(), setup::kLRozoziZIStatus, L"left from the last film");
+    std::wstring status;
+    ui::fmx::get_node_text(ui->settingsScene(), setup::kLRozoziZIStatus, &status);
+    ASSERT_EQ(status, L"left from the last film");
+    state.media_path = c.media;
+    menu->Execute(c.entry);
+    EXPECT_TRUE(ui->settingsVisible()) << c.entry;
+    ui::fmx::get_node_text(ui->settingsScene(), setup::kLRozoziZIStatus, &status);
+    EXPECT_EQ(status, L"") << c.entry << ": the presenter's tab follows the new media";
+  }
+  ui::fmx::PopupMenu prepared = Prepared("PopupMenuAudioTrack");
+  EXPECT_TRUE(Find(prepared, "MNarrator").enabled);
+  MakeMenu(false, false);  // the presenter goes first
+  presenter.Shutdown();
 }
 
 TEST_F(SdlMediaMenuTest, LanguageMenuListsTheFilesAndChecksTheExactName) {
