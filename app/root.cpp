@@ -159,6 +159,8 @@ Root::Root(const CommandLine& commandLine)
       folders_(ResolveBundleFolders(BaseFolder(), commandLine.assets_folder)),
       configDir_(commandLine.config_dir.empty() ? std::filesystem::path()
                                                 : std::filesystem::absolute(commandLine.config_dir)),
+      settingsServices_(WidePath(assets_), configDir_.empty() ? std::wstring() : WidePath(configDir_),
+                        player::platform::VlcAudioOutputQueries()),
       mainHost_(MainWindowOptions(commandLine)),
       mainWindow_(WindowWithIcon(mainHost_, assets_)),
       fontManager_(fontsLoading_.get()),
@@ -169,8 +171,6 @@ Root::Root(const CommandLine& commandLine)
       settingsWindow_(ui_, mainHost_, SharedUiPanel::SettingsForm, "Tolvane — Ustawienia", false),
       urlWindow_(ui_, mainHost_, SharedUiPanel::OpenUrlDialog, "Tolvane — URL", true),
       passwordWindow_(ui_, mainHost_, SharedUiPanel::PasswordDlg, "Tolvane — Hasło", true),
-      settingsServices_(WidePath(assets_), configDir_.empty() ? std::wstring() : WidePath(configDir_),
-                        player::platform::VlcAudioOutputQueries()),
       windowBehavior_(mainWindow_, ui_, state_.osd),
       actionServices_(ui_, state_),
       preview_(mainHost_.metalDevice(), false, commandLine.software_decode, commandLine.require_hardware),
@@ -222,10 +222,25 @@ SDL_Window* Root::ShowMainWindow() {
   return mainWindow_;
 }
 
+std::future<player_setup::core::SettingsRead> Root::ReadSettingsAhead() {
+  MarkStartStep("settings read started");
+  // Without a thread to spare it is read where the forms need it.
+  return std::async(std::launch::async | std::launch::deferred, [this] {
+    player_setup::core::SettingsRead read;
+    if (!player_setup::core::ReadSettings(settingsServices_, &state_.settings, &read)) {
+      throw SettingsUnusable("Nie można wczytać ustawień");
+    }
+    MarkStartStep("settings read");
+    return read;
+  });
+}
+
 std::string Root::LoadSettings() {
-  if (!player_setup::core::Load(settingsServices_, &state_.settings, ui_.topMenuScene(),
-                                ui_.bottomMenuScene(), ui_.settingsScene(), ui_.colorScene(),
-                                ui_.playlistScene(), ui_.subtitleNoticeScene())) {
+  // A failed read throws here, where a failed load always did.
+  const player_setup::core::SettingsRead read = settingsReading_.get();
+  if (!player_setup::core::ApplySettingsToForms(settingsServices_, &state_.settings, read, ui_.topMenuScene(),
+                                                ui_.bottomMenuScene(), ui_.settingsScene(), ui_.colorScene(),
+                                                ui_.playlistScene(), ui_.subtitleNoticeScene())) {
     throw SettingsUnusable("Nie można wczytać ustawień");
   }
   std::string folder;

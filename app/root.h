@@ -79,6 +79,7 @@
 #include "playback/window/metal_host.h"
 #include "platform/sdl_compat.h"
 #include "render/shared_fmx_renderer.h"
+#include "settings/settings_store.h"
 #include "subtitles/posix_subtitle_host.h"
 
 namespace tl::app {
@@ -199,6 +200,7 @@ class Root : private RootFeedback,
 
   // ---- Start-up steps (root.cpp, root_wiring.cpp) ----
   SDL_Window* ShowMainWindow();
+  std::future<player_setup::core::SettingsRead> ReadSettingsAhead();
   std::string LoadSettings();
   void WireLector();
   void WireMediaMenu();
@@ -428,6 +430,13 @@ class Root : private RootFeedback,
   // own libraries, which would otherwise wait for the library loader behind them).
   vlc_lib::PluginWarmUp pluginWarmUp_;
   bool warmUpSettled_ = false;  // the plug-ins loaded ahead were kept or let go
+  player_core::PlayerState state_;
+  player::platform::PosixSettingsServices settingsServices_;
+  // The settings record is read on a thread of its own while the window and the forms are
+  // made (the audio system's answer about the stored output is slow; asked after SDL's
+  // libraries are loaded, as the plug-ins are); nothing else touches the record until
+  // LoadSettings shows it in the forms.
+  std::future<player_setup::core::SettingsRead> settingsReading_ = ReadSettingsAhead();
   player::platform::SdlPlaybackInhibition inhibition_;
   bool inhibitionKnown_ = inhibition_.SetInhibited(false);
   bool inhibitionOn_ = false;
@@ -452,8 +461,6 @@ class Root : private RootFeedback,
   FormWindow* const formWindows_[3] = {&settingsWindow_, &urlWindow_, &passwordWindow_};
   StartStep formWindowsStep_{"form windows"};
 
-  player_core::PlayerState state_;
-  player::platform::PosixSettingsServices settingsServices_;
   // The user defaults and the password-lock journal live beside the settings, where a
   // --config-dir moves them too; empty when the folder has no UTF-8 name.
   const std::string settingsFolder_ = LoadSettings();

@@ -1,6 +1,7 @@
 #include "form/fmx_loader.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "form/fmx_line.h"
 #include "form/form_names.h"
@@ -65,10 +66,17 @@ bool is_image_list_header(const FmxLine& line) {
   return line.kind == FmxLineKind::ObjectHeader && line.value == "TImageList";
 }
 
+struct ImageList {
+  std::string name;
+  std::vector<detail::ImageListItem> items;  // in the order a scene shows them
+};
+
 // `headers`: the lines where is_image_list_header holds, in file order. A header inside the
-// lines an earlier list took in is no list of its own.
-void read_image_lists(Services& services, const FormLines& lines, const std::vector<size_t>& headers,
-                      Scene& scene) {
+// lines an earlier list took in is no list of its own. `picture` turns an item's PNG text
+// into its bitmap; without it no picture is decoded and the items carry names alone.
+std::vector<ImageList> scan_image_lists(const FormLines& lines, const std::vector<size_t>& headers,
+                                        const std::function<detail::Bitmap(const std::string&)>& picture) {
+  std::vector<ImageList> lists;
   size_t i = 0;
   for (const size_t header_line : headers) {
     if (header_line < i) continue;
@@ -92,7 +100,8 @@ void read_image_lists(Services& services, const FormLines& lines, const std::vec
         in_destination = true;
       } else if (in_source && line.find("PNG = {") != std::string_view::npos) {
         const std::string_view after_equals = line.substr(line.find('=') + 1);
-        pending = services.list_picture(detail::collect_hex_block(lines, i, after_equals));
+        const std::string png = detail::collect_hex_block(lines, i, after_equals);
+        if (picture) pending = picture(png);
         if (i >= lines.size()) break;
       } else if ((in_source || in_destination) && line.starts_with("Name = ")) {
         std::wstring name = detail::decode_form_string(detail::trim_view(line.substr(7)));
@@ -122,7 +131,16 @@ void read_image_lists(Services& services, const FormLines& lines, const std::vec
       ordered = std::move(source);
     }
     // A dropped or replaced list's pictures were never shown: nothing to release.
-    if (!list_name.empty() && !ordered.empty()) scene.image_lists[list_name] = std::move(ordered);
+    if (!list_name.empty() && !ordered.empty()) lists.push_back({list_name, std::move(ordered)});
+  }
+  return lists;
+}
+
+void read_image_lists(Services& services, const FormLines& lines, const std::vector<size_t>& headers,
+                      Scene& scene) {
+  const auto picture = [&services](const std::string& png) { return services.list_picture(png); };
+  for (ImageList& list : scan_image_lists(lines, headers, picture)) {
+    scene.image_lists[list.name] = std::move(list.items);
   }
 }
 
@@ -158,6 +176,24 @@ std::wstring base_folder_of(const std::wstring& path) {
 }
 
 }  // namespace
+
+bool read_image_list_names(std::string bytes, const std::string& image_list, std::vector<std::wstring>* out) {
+  if (out == nullptr || bytes.size() > detail::kMaxFormFileBytes) return false;
+  const FormLines lines(std::move(bytes));
+  std::vector<size_t> headers;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (is_image_list_header(detail::classify_fmx_line(lines[i]))) headers.push_back(i);
+  }
+  bool found = false;
+  // A later list of the same name replaces an earlier one, as in a loaded scene.
+  for (const ImageList& list : scan_image_lists(lines, headers, nullptr)) {
+    if (list.name != image_list) continue;
+    out->clear();
+    for (const detail::ImageListItem& item : list.items) out->push_back(item.name);
+    found = true;
+  }
+  return found;
+}
 
 FormDocument::FormDocument(std::wstring path, std::string bytes)
     : path_(std::move(path)), lines_(std::move(bytes)) {

@@ -59,6 +59,11 @@ Scene* load_scene_from_fmx(Services& services, const FormDocument& document,
                            const std::string& root_name, float default_width,
                            float default_height);
 
+// The item names of the form file's image list `image_list`, in the order a scene loaded
+// from the same bytes holds them, without decoding a picture: for what needs a form's list
+// before (or without) the form. False, `out` untouched, when the file has no such list.
+bool read_image_list_names(std::string bytes, const std::string& image_list, std::vector<std::wstring>* out);
+
 namespace detail {
 
 // Form files above this are refused: the largest authored form with embedded pictures is

@@ -1,5 +1,9 @@
 #include "settings/settings_store.h"
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "settings/polish_language.h"
 #include "form/main_form_names.h"
 #include "form/node_access.h"
@@ -67,32 +71,31 @@ void CheckAudioOutput(const player::platform::SettingsServices& services, State&
   }
 }
 
+// `subtitle_values`: the settings form's subtitle language list.
 void ChooseFirstRunLanguages(const player::platform::SettingsServices& services, State& state,
-                             ui::fmx::Scene* setup_form) {
+                             const std::vector<std::wstring>& subtitle_values) {
   const std::wstring locale = services.system_locale_code();
   state.sel_lang = UiLanguageFromLocale(locale);
   if (state.sel_lang != L"Polski" && FindLanguageFile(services, state).empty()) state.sel_lang = L"english";
-  state.sub_lang = SupportedLanguage(locale, SubtitleLanguageValues(services, setup_form));
+  state.sub_lang = SupportedLanguage(locale, subtitle_values);
   state.lector_lang = SupportedLanguage(locale, LanguageComboValues());
   if (state.sub_lang.empty()) state.sub_lang = L"en";
   if (state.lector_lang.empty()) state.lector_lang = L"en";
 }
 
-}  // namespace
-
-bool Load(const player::platform::SettingsServices& services, State* state, ui::fmx::Scene* top_menu,
-          ui::fmx::Scene* bottom_menu, ui::fmx::Scene* setup_form, ui::fmx::Scene* color_panel,
-          ui::fmx::Scene* playlist_panel, ui::fmx::Scene* subtitle_notice) {
-  if (state == nullptr || !EnsurePaths(services, *state)) return false;
+// `subtitle_values` gives the settings form's subtitle language list, asked only on a first start.
+bool ReadRecord(const player::platform::SettingsServices& services, State* state, SettingsRead* read,
+                const std::function<std::vector<std::wstring>()>& subtitle_values) {
+  if (state == nullptr || read == nullptr || !EnsurePaths(services, *state)) return false;
   detail::IniDocument document;
   std::wstring path;
   const StoredFile settings = ReadSettingsDocument(services, *state, document, &path);
   // A settings file that cannot be read is kept for the user, moved aside or, failing that,
   // where it is and never written; the run goes on with a first start's choices.
-  const bool kept_in_place = settings == StoredFile::Unreadable && !KeepUnreadFile(services, *state, path);
+  read->kept_in_place = settings == StoredFile::Unreadable && !KeepUnreadFile(services, *state, path);
   KeepUnreadResumeFile(services, *state);
-  const bool found = settings == StoredFile::Read;
-  if (found) {
+  read->stored = settings == StoredFile::Read;
+  if (read->stored) {
     ReadSettingsKeys(services, document, *state);
     state->recent_files_stored = StoredRecentFiles(document);
     CheckAudioOutput(services, *state);
@@ -100,20 +103,43 @@ bool Load(const player::platform::SettingsServices& services, State* state, ui::
       state->auto_resume_file.clear();
       state->auto_resume_pos = 0;
     }
-    ApplyStateToSetupScene(services, *state, setup_form);
-    if (color_panel != nullptr) {
-      for (const auto& s : kColorSliders) ui::fmx::set_node_value(color_panel, s.name, state->*s.member);
-    }
   } else {
-    ChooseFirstRunLanguages(services, *state, setup_form);
-    ApplyStateToSetupScene(services, *state, setup_form);
+    ChooseFirstRunLanguages(services, *state, subtitle_values());
+  }
+  ApplyLanguage(services, state, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  return true;
+}
+
+}  // namespace
+
+bool ReadSettings(const player::platform::SettingsServices& services, State* state, SettingsRead* read) {
+  return ReadRecord(services, state, read, [&services] { return SubtitleLanguageValuesFromFormFile(services); });
+}
+
+bool ApplySettingsToForms(const player::platform::SettingsServices& services, State* state,
+                          const SettingsRead& read, ui::fmx::Scene* top_menu, ui::fmx::Scene* bottom_menu,
+                          ui::fmx::Scene* setup_form, ui::fmx::Scene* color_panel,
+                          ui::fmx::Scene* playlist_panel, ui::fmx::Scene* subtitle_notice) {
+  if (state == nullptr) return false;
+  ApplyStateToSetupScene(services, *state, setup_form);
+  if (read.stored && color_panel != nullptr) {
+    for (const auto& s : kColorSliders) ui::fmx::set_node_value(color_panel, s.name, state->*s.member);
   }
   ui::fmx::set_node_button_state(bottom_menu, names::kBtRepeat, state->repeat1, state->repeat2);
   ApplyLanguage(services, state, top_menu, bottom_menu, setup_form, color_panel, playlist_panel,
                 subtitle_notice);
-  if (found || setup_form == nullptr || kept_in_place) return true;
+  if (read.stored || setup_form == nullptr || read.kept_in_place) return true;
   // A first start writes the settings file at once.
   return Save(services, state, setup_form, color_panel, nullptr, 0, 0, false);
+}
+
+bool Load(const player::platform::SettingsServices& services, State* state, ui::fmx::Scene* top_menu,
+          ui::fmx::Scene* bottom_menu, ui::fmx::Scene* setup_form, ui::fmx::Scene* color_panel,
+          ui::fmx::Scene* playlist_panel, ui::fmx::Scene* subtitle_notice) {
+  SettingsRead read;
+  return ReadRecord(services, state, &read, [&] { return SubtitleLanguageValues(services, setup_form); }) &&
+         ApplySettingsToForms(services, state, read, top_menu, bottom_menu, setup_form, color_panel,
+                              playlist_panel, subtitle_notice);
 }
 
 bool Save(const player::platform::SettingsServices& services, State* state, ui::fmx::Scene* setup_form,

@@ -17,13 +17,30 @@ struct Scene;
 
 namespace player_setup::core {
 
-// Reads "SettingsX.ini" into the record and the forms (any scene may be null) and applies
-// the UI language. Without the file (a first start) chooses the UI, subtitle and
-// voice-over languages from the system locale and, when the settings form is given,
-// writes the file at once. A settings or resume file that exists but cannot be read is
-// moved aside (kept where it is when it cannot be moved, and then never written) and named
-// in `unread_files`; an unread settings file gives a first start's choices. False only when
-// the paths cannot be made.
+// What ReadSettings found, for ApplySettingsToForms.
+struct SettingsRead {
+  bool stored = false;         // "SettingsX.ini" was read: no first start
+  bool kept_in_place = false;  // it could not be read nor moved aside: never written
+};
+
+// Reads "SettingsX.ini" into the record alone, with no form, and takes the UI language's
+// texts into it. Without the file (a first start) chooses the UI, subtitle and voice-over
+// languages from the system locale, the subtitle languages from the settings form's file.
+// A settings or resume file that exists but cannot be read is moved aside (kept where it is
+// when it cannot be moved, and then never written) and named in `unread_files`; an unread
+// settings file gives a first start's choices. False only when the paths cannot be made.
+bool ReadSettings(const player::platform::SettingsServices& services, State* state, SettingsRead* read);
+
+// Shows the record ReadSettings filled in the forms (any scene may be null) and applies the
+// UI language to them. After a first start with the settings form given, writes the file at
+// once (through Save, so the forms' reading of the record is what is written).
+bool ApplySettingsToForms(const player::platform::SettingsServices& services, State* state,
+                          const SettingsRead& read, ui::fmx::Scene* top_menu, ui::fmx::Scene* bottom_menu,
+                          ui::fmx::Scene* setup_form, ui::fmx::Scene* color_panel,
+                          ui::fmx::Scene* playlist_panel, ui::fmx::Scene* subtitle_notice);
+
+// ReadSettings, with the subtitle languages of a first start from the given settings form's
+// list (the fallback list without one), then ApplySettingsToForms.
 bool Load(const player::platform::SettingsServices& services, State* state, ui::fmx::Scene* top_menu,
           ui::fmx::Scene* bottom_menu, ui::fmx::Scene* setup_form, ui::fmx::Scene* color_panel,
           ui::fmx::Scene* playlist_panel, ui::fmx::Scene* subtitle_notice);

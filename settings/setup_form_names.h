@@ -10,6 +10,9 @@
 
 namespace player_setup::core::setup_form {
 
+// The form file, in the folder named by the first entry inside the assets folder.
+inline constexpr wchar_t kSetupFormFolder[] = L"fmx";
+inline constexpr wchar_t kSetupFormFile[] = L"UnitSetup.fmx";
 inline constexpr char kSetupForm[] = "frmSetup";
 inline constexpr char kTabControl1[] = "TabControl1";
 // The node the translation's Setup_Label section titles.

@@ -1,7 +1,9 @@
 #include "settings/subtitle_language_list.h"
 
 #include <algorithm>
+#include <cstdint>
 
+#include "form/fmx_loader.h"
 #include "form/node_access.h"
 #include "settings/setup_form_names.h"
 #include "settings/language_codes.h"
@@ -20,20 +22,16 @@ bool LessIgnoringCase(const std::wstring& a, const std::wstring& b) {
                                       [](wchar_t x, wchar_t y) { return FoldAscii(x) < FoldAscii(y); });
 }
 
-}  // namespace
-
-std::vector<SubtitleLanguageChoice> SubtitleLanguageComboChoices(
-    const player::platform::SettingsServices& services, ui::fmx::Scene* scene) {
-  std::vector<std::wstring> flags;
+// `flags`: the flag list's names, empty when there is none.
+std::vector<SubtitleLanguageChoice> ChoicesFromFlags(const player::platform::SettingsServices& services,
+                                                     const std::vector<std::wstring>& flags) {
   std::vector<SubtitleLanguageChoice> choices;
-  if (ui::fmx::get_image_list_names(scene, names::kFlagImageList, &flags)) {
-    for (size_t j = 0; j < flags.size(); ++j) {
-      const std::wstring& name = flags[j];
-      const std::wstring code = name == L"ua" ? std::wstring(L"uk") : name;
-      std::wstring display = services.locale_display_name_from_code(code == L"pb" ? L"pt-BR" : code);
-      if (display.empty()) continue;
-      choices.push_back({std::move(display), name, static_cast<int>(j)});
-    }
+  for (size_t j = 0; j < flags.size(); ++j) {
+    const std::wstring& name = flags[j];
+    const std::wstring code = name == L"ua" ? std::wstring(L"uk") : name;
+    std::wstring display = services.locale_display_name_from_code(code == L"pb" ? L"pt-BR" : code);
+    if (display.empty()) continue;
+    choices.push_back({std::move(display), name, static_cast<int>(j)});
   }
   if (!choices.empty()) {
     std::stable_sort(choices.begin(), choices.end(),
@@ -46,11 +44,37 @@ std::vector<SubtitleLanguageChoice> SubtitleLanguageComboChoices(
   return choices;
 }
 
+std::vector<std::wstring> ValuesOf(std::vector<SubtitleLanguageChoice> choices) {
+  std::vector<std::wstring> values;
+  for (auto& choice : choices) values.push_back(std::move(choice.value));
+  return values;
+}
+
+}  // namespace
+
+std::vector<SubtitleLanguageChoice> SubtitleLanguageComboChoices(
+    const player::platform::SettingsServices& services, ui::fmx::Scene* scene) {
+  std::vector<std::wstring> flags;
+  if (!ui::fmx::get_image_list_names(scene, names::kFlagImageList, &flags)) flags.clear();
+  return ChoicesFromFlags(services, flags);
+}
+
 std::vector<std::wstring> SubtitleLanguageValues(const player::platform::SettingsServices& services,
                                                  ui::fmx::Scene* scene) {
-  std::vector<std::wstring> values;
-  for (auto& choice : SubtitleLanguageComboChoices(services, scene)) values.push_back(std::move(choice.value));
-  return values;
+  return ValuesOf(SubtitleLanguageComboChoices(services, scene));
+}
+
+std::vector<std::wstring> SubtitleLanguageValuesFromFormFile(const player::platform::SettingsServices& services) {
+  std::vector<std::wstring> flags;
+  std::wstring assets;
+  std::vector<uint8_t> bytes;
+  if (services.module_directory(&assets) &&
+      services.read_file_bytes(services.child_directory(assets, names::kSetupFormFolder) + names::kSetupFormFile,
+                               &bytes) &&
+      !ui::fmx::read_image_list_names(std::string(bytes.begin(), bytes.end()), names::kFlagImageList, &flags)) {
+    flags.clear();
+  }
+  return ValuesOf(ChoicesFromFlags(services, flags));
 }
 
 }  // namespace player_setup::core

@@ -1,5 +1,5 @@
 // The subtitle language list of the settings form, built from the flag pictures of its
-// image list "ImageFlag". Main thread (reads the scene).
+// image list "ImageFlag". Main thread (reads the scene); the form file's list on any thread.
 #pragma once
 
 #include <string>
@@ -29,5 +29,10 @@ std::vector<SubtitleLanguageChoice> SubtitleLanguageComboChoices(
 // The values of SubtitleLanguageComboChoices, in order.
 std::vector<std::wstring> SubtitleLanguageValues(const player::platform::SettingsServices& services,
                                                  ui::fmx::Scene* scene);
+
+// The values SubtitleLanguageValues gives for the settings form, taken from the form file
+// in the assets folder without building the form: for the record read before the forms.
+// The voice-over list's values when the file or its flag list cannot be read.
+std::vector<std::wstring> SubtitleLanguageValuesFromFormFile(const player::platform::SettingsServices& services);
 
 }  // namespace player_setup::core

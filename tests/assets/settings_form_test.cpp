@@ -12,7 +12,9 @@
 #include "platform/strict_utf8.h"
 #include "settings/ini_document.h"
 #include "settings/ini_file.h"
+#include "settings/settings_keys.h"
 #include "settings/settings_store.h"
+#include "settings/subtitle_language_list.h"
 #include "tests/assets/asset_scenes.h"
 #include "tests/platform/scoped_environment.h"
 #include "tests/support/temp_dir.h"
@@ -185,6 +187,57 @@ TEST_F(SettingsFormTest, AFirstStartChoosesItsLanguagesFromTheLocaleAndTheForm) 
   EXPECT_EQ(ItemValue(scenes.setup.get(), "CSubLang"), L"de");
   EXPECT_EQ(NodeText(scenes.setup.get(), "TabGeneral"), L"General");
   EXPECT_EQ(state.settings_title, L"Tolvane - Settings");
+}
+
+// The record is read before the forms exist: what it holds must not depend on them. Read
+// alone it is the record the start-up's load with every form gives, on a first start (whose
+// subtitle language comes from the settings form's flag list, which names languages the
+// voice-over list lacks) and from a stored file.
+TEST_F(SettingsFormTest, TheRecordReadWithoutFormsIsTheRecordLoadedWithThem) {
+  const struct {
+    const char* name;
+    const char* locale;
+    const char* stored;  // null: a first start
+    const wchar_t* sub_lang;
+  } cases[] = {
+      {"first start, a language only the flags name", "cs_CZ.UTF-8", nullptr, L"cs"},
+      {"first start, a language both lists name", "de_DE.UTF-8", nullptr, L"de"},
+      {"stored file", "pl_PL.UTF-8",
+       "[General]\r\nSkipBackTime=12\r\nVolume=150\r\nrepeat1=true\r\nSelLang=english\r\n\r\n"
+       "[Subtitle]\r\nCSubLang=fo\r\nFontVol=100\r\n\r\n[Lector]\r\ncLectorLang=fr\r\n",
+       L"fo"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(config_.path() / "Tolvane");
+    if (c.stored != nullptr) WriteSettings(c.stored);
+    environment_.SetLanguage(c.locale);
+
+    player_setup::State alone;
+    player_setup::core::SettingsRead read;
+    ASSERT_TRUE(player_setup::core::ReadSettings(services_, &alone, &read));
+    EXPECT_EQ(read.stored, c.stored != nullptr);
+    // Read alone, nothing is written yet: a first start writes once the forms show the record.
+    EXPECT_EQ(std::filesystem::exists(settings_file_), c.stored != nullptr);
+
+    player_setup::State loaded;
+    StartUpScenes scenes(forms_);
+    ASSERT_TRUE(scenes.Load(services_, loaded));
+    ASSERT_TRUE(std::filesystem::exists(settings_file_));
+
+    EXPECT_EQ(alone.sub_lang, c.sub_lang);
+    IniDocument alone_keys;
+    IniDocument loaded_keys;
+    player_setup::core::WriteSettingsKeys(alone, alone_keys);
+    player_setup::core::WriteSettingsKeys(loaded, loaded_keys);
+    EXPECT_EQ(alone_keys.sections(), loaded_keys.sections());
+    EXPECT_EQ(alone.translations, loaded.translations);
+    EXPECT_EQ(alone.settings_title, loaded.settings_title);
+    EXPECT_EQ(alone.open_media_title, loaded.open_media_title);
+    // The list read from the form file is the list the loaded form offers.
+    EXPECT_EQ(player_setup::core::SubtitleLanguageValuesFromFormFile(services_),
+              player_setup::core::SubtitleLanguageValues(services_, scenes.setup.get()));
+  }
 }
 
 }  // namespace

@@ -402,6 +402,11 @@ TEST(FmxLoader, ImageListsFollowTheDestinationOrder) {
     ASSERT_EQ(list.size(), c.names.size());
     for (size_t i = 0; i < list.size(); ++i) EXPECT_EQ(list[i].name, c.names[i]);
     EXPECT_EQ(list[0].bitmap.width, c.names[0] == L"a" ? 1u : 2u);
+    // The names alone, read without a scene, come in the scene's order.
+    std::vector<std::wstring> names;
+    ASSERT_TRUE(ui::fmx::read_image_list_names(form(c.destination, "  "), "Flags", &names));
+    EXPECT_EQ(names, c.names);
+    EXPECT_FALSE(ui::fmx::read_image_list_names(form(c.destination, "  "), "Other", &names));
   }
   // An "end" indented by four spaces is an ordinary line: the scan runs on through the
   // form's own "end" and the list still comes out whole.
