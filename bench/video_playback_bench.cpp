@@ -585,10 +585,11 @@ std::vector<Goal> Goals(Player player) {
     goals.push_back({std::string("CPU ") + kind.name + " <= 1.10 floor", Median("cpu", kind.name, player),
                      Median("floor", kind.name, Player::Ours), 1.10});
   }
-  // The demo shows the same picture without the interface: the main thread's work beyond
-  // it is the interface's cost at each picture. (The demo plays HDR as standard range.)
+  // The demo shows the same picture (HDR tone-mapped to standard range, as ours on this
+  // screen) without the interface: the main thread's work beyond it is the interface's cost
+  // at each picture.
   for (const auto& kind : Clips()) {
-    if (kind.height != 1080 || kind.hdr) continue;
+    if (kind.height != 1080) continue;
     goals.push_back({std::string("main thread ") + kind.name + " <= 1.10 demo", Median("main", kind.name, player),
                      Median("main", kind.name, Player::Demo), 1.10});
   }
