@@ -120,6 +120,7 @@ Root::SdlVideo::SdlVideo() {
   }
   tl::sdlcompat::KeepRunningOnX11Errors();
   tl::sdlcompat::TellMediaPlayAndPauseApart();
+  tl::sdlcompat::PollWholeQueue();
 }
 Root::SdlVideo::~SdlVideo() { SDL_Quit(); }
 

@@ -68,9 +68,12 @@ double PlayerProcess::Age() const {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - launched_).count();
 }
 
-double PlayerProcess::CpuSeconds() const {
-  if (pid_ <= 0 || reaped_) return -1;
-  std::ifstream file("/proc/" + std::to_string(pid_) + "/stat");
+namespace {
+
+// User and system CPU seconds from a stat file of /proc (a process's or a thread's); -1 when
+// it cannot be read.
+double StatCpuSeconds(const std::string& path) {
+  std::ifstream file(path);
   std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   // The command name may hold spaces: the fields are counted from its closing parenthesis.
   const size_t close = text.rfind(')');
@@ -83,6 +86,19 @@ double PlayerProcess::CpuSeconds() const {
     if (i == 15) system = std::stoull(field);
   }
   return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+}  // namespace
+
+double PlayerProcess::CpuSeconds() const {
+  if (pid_ <= 0 || reaped_) return -1;
+  return StatCpuSeconds("/proc/" + std::to_string(pid_) + "/stat");
+}
+
+double PlayerProcess::MainThreadCpuSeconds() const {
+  if (pid_ <= 0 || reaped_) return -1;
+  const std::string pid = std::to_string(pid_);
+  return StatCpuSeconds("/proc/" + pid + "/task/" + pid + "/stat");
 }
 
 uint64_t PlayerProcess::ResidentBytes() const {

@@ -30,6 +30,8 @@ class PlayerProcess {
   double Age() const;
   // User and system CPU seconds of every thread so far; -1 once it ended.
   double CpuSeconds() const;
+  // The same of its main thread alone (the one whose id is the process's); -1 once it ended.
+  double MainThreadCpuSeconds() const;
   // Resident memory now in bytes; 0 once it ended.
   uint64_t ResidentBytes() const;
   bool Running();

@@ -13,11 +13,12 @@
 //
 // Every clip carries a frame code in its top rows and a magenta band across its middle.
 // Per run: CPU = process CPU seconds per second of steady playback, from 3 s to 11 s after
-// the launch; launch = from starting the process to the band on the screen's middle row
-// (the first picture, wherever the window is); resident memory at 11 s. A run whose screen
-// showed fewer than 95% of the frames of its steady seconds fails instead of giving a
-// figure; a figure is the median of the runs that gave one (starred when some failed). The
-// decoding floor is `ffmpeg -i clip -map 0:v -f null -`, CPU per media second.
+// the launch, and the same of the main thread alone (where the interface and the picture's
+// way onto the screen run); launch = from starting the process to the band on the screen's
+// middle row (the first picture, wherever the window is); resident memory at 11 s. A run
+// whose screen showed fewer than 95% of the frames of its steady seconds fails instead of
+// giving a figure; a figure is the median of the runs that gave one (starred when some
+// failed). The decoding floor is `ffmpeg -i clip -map 0:v -f null -`, CPU per media second.
 // Idle: ours with nothing open; paused: ours full screen, paused on the 1080p H.264 clip;
 // both as CPU % of a core over 20 s.
 //
@@ -42,6 +43,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bench/player_process.h"
@@ -231,6 +233,23 @@ std::string MainWindow() {
 
 void PressKey(const std::string& key) { test::RunProcess({"xdotool", "key", "--clearmodifiers", key}); }
 
+// F11 until the window covers the screen: a key pressed while the program still starts may
+// be lost, and a run in the small window measures another picture size (scaled, not
+// converted as it is). A second press only after the first had a second to show.
+bool GoFullScreen(const std::string& window) {
+  const auto deadline = std::chrono::steady_clock::now() + kWindowBound;
+  while (std::chrono::steady_clock::now() < deadline) {
+    PressKey("F11");
+    const auto settle = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    while (std::chrono::steady_clock::now() < settle) {
+      const test::WindowGeometry g = test::GeometryOf(window);
+      if (g.width == 1920 && g.height == 1080) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+  }
+  return false;
+}
+
 // The settings folder of a user who ran the program once before (nothing opened), made on
 // the first call with the program under test.
 const std::filesystem::path& ReturningUserSettings() {
@@ -308,7 +327,7 @@ struct Figures {
     return sorted[sorted.size() / 2];
   }
 };
-// "<what>/<clip>/<player>": what is cpu, launch, rss, floor, idle, paused, frame_ms.
+// "<what>/<clip>/<player>": what is cpu, main, launch, rss, floor, idle, paused, frame_ms.
 std::map<std::string, Figures> g_figures;
 
 Figures& Of(const std::string& what, const std::string& clip, Player player) {
@@ -327,6 +346,7 @@ void BM_Play(benchmark::State& state, const ClipKind* kind, Player player) {
   const std::string clip = Clip(*kind).string();
   const std::string name = kind->name;
   Figures& cpu = Of("cpu", name, player);
+  Figures& mainThread = Of("main", name, player);
   Figures& launch = Of("launch", name, player);
   Figures& rss = Of("rss", name, player);
   for (auto _ : state) {
@@ -338,28 +358,36 @@ void BM_Play(benchmark::State& state, const ClipKind* kind, Player player) {
                                                                        std::vector<std::string>{},
                                                                        player == Player::Vlc);
     if (IsProgram(player)) {
-      if (MainWindow().empty()) {
-        Fail(state, {&cpu, &launch, &rss}, "no window");
+      const std::string window = MainWindow();
+      if (window.empty()) {
+        Fail(state, {&cpu, &mainThread, &launch, &rss}, "no window");
         return;
       }
-      PressKey("F11");
+      if (!GoFullScreen(window)) {
+        Fail(state, {&cpu, &mainThread, &rss}, "not full screen");
+        return;
+      }
     }
     SleepUntil(process->launched(), kSteadyFrom);
     const double cpuFrom = process->CpuSeconds();
+    const double mainFrom = process->MainThreadCpuSeconds();
     SleepUntil(process->launched(), kSteadyTo);
     const double cpuTo = process->CpuSeconds();
+    const double mainTo = process->MainThreadCpuSeconds();
     const uint64_t resident = process->ResidentBytes();
     const bool running = process->Running();
     process->Stop(kStopGrace);
     const ScreenFrameWatcher::Seen seen = watcher.Stop();
     const int shown = seen.FramesSeenBetween(kSteadyFrom, kSteadyTo);
     const int expected = static_cast<int>((kSteadyTo - kSteadyFrom) * kFps);
-    if (!running || cpuFrom < 0 || cpuTo < 0) {
-      Fail(state, {&cpu, &launch, &rss}, "ended before " + std::to_string(static_cast<int>(kSteadyTo)) + " s");
+    if (!running || cpuFrom < 0 || cpuTo < 0 || mainFrom < 0 || mainTo < 0) {
+      Fail(state, {&cpu, &mainThread, &launch, &rss},
+           "ended before " + std::to_string(static_cast<int>(kSteadyTo)) + " s");
       return;
     }
     if (shown < kLeastShown * expected) {
-      Fail(state, {&cpu, &rss}, "showed " + std::to_string(shown) + " of " + std::to_string(expected) + " frames");
+      Fail(state, {&cpu, &mainThread, &rss},
+           "showed " + std::to_string(shown) + " of " + std::to_string(expected) + " frames");
       return;
     }
     if (seen.firstPictureSeconds < 0) {
@@ -367,10 +395,13 @@ void BM_Play(benchmark::State& state, const ClipKind* kind, Player player) {
       return;
     }
     const double perSecond = (cpuTo - cpuFrom) / (kSteadyTo - kSteadyFrom);
+    const double mainPerSecond = (mainTo - mainFrom) / (kSteadyTo - kSteadyFrom);
     cpu.values.push_back(perSecond);
+    mainThread.values.push_back(mainPerSecond);
     launch.values.push_back(seen.firstPictureSeconds);
     rss.values.push_back(static_cast<double>(resident) / kMegabyte);
     state.counters["cpu_s_per_s"] = perSecond;
+    state.counters["main_thread_s_per_s"] = mainPerSecond;
     state.counters["first_picture_s"] = seen.firstPictureSeconds;
     state.counters["rss_mb"] = static_cast<double>(resident) / kMegabyte;
     state.counters["frames_shown"] = shown;
@@ -454,11 +485,15 @@ void BM_Paused(benchmark::State& state, Player player) {
     ProgramHome home(&ReturningUserSettings());
     ScreenFrameWatcher watcher(std::chrono::steady_clock::now(), kFrames, kCodeRow);
     auto process = StartProgram(player, home, clip);
-    if (MainWindow().empty()) {
+    const std::string window = MainWindow();
+    if (window.empty()) {
       Fail(state, {&paused}, "no window");
       return;
     }
-    PressKey("F11");
+    if (!GoFullScreen(window)) {
+      Fail(state, {&paused}, "not full screen");
+      return;
+    }
     SleepUntil(process->launched(), kSteadyFrom);
     PressKey("space");
     const auto pausedAt = std::chrono::steady_clock::now();
@@ -550,6 +585,14 @@ std::vector<Goal> Goals(Player player) {
     goals.push_back({std::string("CPU ") + kind.name + " <= 1.10 floor", Median("cpu", kind.name, player),
                      Median("floor", kind.name, Player::Ours), 1.10});
   }
+  // The demo shows the same picture (HDR tone-mapped to standard range, as ours on this
+  // screen) without the interface: the main thread's work beyond it is the interface's cost
+  // at each picture.
+  for (const auto& kind : Clips()) {
+    if (kind.height != 1080) continue;
+    goals.push_back({std::string("main thread ") + kind.name + " <= 1.10 demo", Median("main", kind.name, player),
+                     Median("main", kind.name, Player::Demo), 1.10});
+  }
   for (const char* name : {"h264_1080p", "h264_2160p", "hevc10_hdr10_1080p"}) {
     goals.push_back({std::string("launch ") + name + " <= VLC", Median("launch", name, player),
                      Median("launch", name, Player::Vlc), 1.0});
@@ -565,6 +608,7 @@ std::vector<Goal> Goals(Player player) {
 
 bool PrintTable() {
   PrintFigures("CPU s per s", "cpu", "%.3f", true);
+  PrintFigures("main thread s per s", "main", "%.3f", false);
   PrintFigures("first picture, s", "launch", "%.3f", false);
   PrintFigures("resident MB", "rss", "%.0f", false);
   for (const auto& [name, figures] : g_figures) {

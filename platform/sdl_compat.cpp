@@ -31,6 +31,8 @@ void SetEventFilterKeepingQueue(EventFilter filter, void* data) {
   }
 }
 
+void PollWholeQueue() { SDL_SetHint(SDL_HINT_POLL_SENTINEL, "0"); }
+
 bool PushWindowCloseRequested(SDL_Window* window) {
   if (window == nullptr) return false;
   SDL_Event event{};

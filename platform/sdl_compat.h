@@ -74,6 +74,12 @@ void StopStartupTextInput();
 using EventFilter = int (*)(void* data, SDL_Event* event);
 void SetEventFilterKeepingQueue(EventFilter filter, void* data);
 
+// Polls take every queued event, without the end-of-cycle mark SDL2 puts in the queue at a
+// wait. An event pushed from another thread while the loop rests lands behind that mark:
+// the pass the wait ends then finds no event, and the next rest ends at once for a pass
+// that takes it, so every wake-up (every video frame) cost a pass more. Before polling.
+void PollWholeQueue();
+
 // SDL_CaptureMouse; false (SDL's error text set) when SDL refused. SDL2 refuses to capture
 // while no window of the program has keyboard focus, which a bare X server without a window
 // manager never gives: a drag then cannot leave a window that does not know the keyboard,

@@ -102,11 +102,16 @@ class CairoMetalBackend final : public MetalBackend {
       const int bottom = std::clamp(y + std::max(height, 0), top, h);
       skipped_ = {left, top, right - left, bottom - top};
       hasSkipped_ = true;
-      // The bands around the painted rectangle: above, below, left and right of it.
-      ClearCanvas(canvas_.get(), clearColor_, 0, 0, w, top);
-      ClearCanvas(canvas_.get(), clearColor_, 0, bottom, w, h - bottom);
-      ClearCanvas(canvas_.get(), clearColor_, 0, top, left, bottom - top);
-      ClearCanvas(canvas_.get(), clearColor_, right, top, w - right, bottom - top);
+      // The bands around the painted rectangle: above, below, left and right of it. A picture
+      // that fills the window leaves none, and an empty fill still costs Cairo a pass of
+      // its state at every frame.
+      const auto band = [&](int bx, int by, int bw, int bh) {
+        if (bw > 0 && bh > 0) ClearCanvas(canvas_.get(), clearColor_, bx, by, bw, bh);
+      };
+      band(0, 0, w, top);
+      band(0, bottom, w, h - bottom);
+      band(0, top, left, bottom - top);
+      band(right, top, w - right, bottom - top);
     }
     return canvas_.get();
   }

@@ -146,10 +146,10 @@ struct MetalHost::Impl {
   Impl(const Options& options, std::shared_ptr<SharedMetalContext> shared, SDL_Window* given);
   ~Impl();
 
+  // The creating thread, found to be the main thread when the host was made: asking the
+  // system again costs two system calls at each of the many calls of every frame.
   void requireMainThread() const {
-    if (!tl::sdlcompat::IsMainThread() || !pthread_equal(pthread_self(), thread)) {
-      throw std::runtime_error(kWrongThread);
-    }
+    if (!pthread_equal(pthread_self(), thread)) throw std::runtime_error(kWrongThread);
   }
   void destroyWindowSide();
   bool drawFrame(const DrawFunction& draw, uint32_t clearColor, const DrawFunction& overlay);
@@ -182,7 +182,7 @@ struct MetalHost::Impl {
 MetalHost::Impl::Impl(const Options& options, std::shared_ptr<SharedMetalContext> shared,
                       SDL_Window* given)
     : edr(options.edr), context(std::move(shared)), thread(pthread_self()) {
-  requireMainThread();
+  if (!tl::sdlcompat::IsMainThread()) throw std::runtime_error(kWrongThread);
   if (context && !pthread_equal(context->thread, thread)) {
     throw std::runtime_error("Wszystkie okna współdzielące Metal muszą powstać na tym samym wątku");
   }

@@ -2,9 +2,11 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "platform/sdl_compat.h"
 #include "platform/sdl_compat_x11.h"
@@ -73,6 +75,38 @@ TEST(SdlCompatX11, ATitleBeyondAsciiReachesTheWindowManagerAsUtf8) {
     EXPECT_EQ(property.bytes, title) << name;
   }
   EXPECT_FALSE(tl::sdlcompat::SetWindowTitle(nullptr, title));
+  SDL_DestroyWindow(window);
+}
+
+// The frame loop rests in a wait without an event and then drains the queue; the video
+// output's wake-up arrives from its own thread during the rest. Each rest must end with the
+// wake-up taken by the pass it starts, not by an empty pass after it.
+TEST(SdlCompatX11, AnEventPushedDuringARestIsTakenByThePassThatFollows) {
+  tl::sdlcompat::PollWholeQueue();
+  SDL_Window* window = SDL_CreateWindow("compat", 0, 0, 32, 24, SDL_WINDOW_HIDDEN);
+  ASSERT_NE(window, nullptr) << SDL_GetError();
+  const uint32_t wake = SDL_RegisterEvents(1);
+  ASSERT_NE(wake, static_cast<uint32_t>(-1));
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) {
+  }
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    // Pushed once the wait most likely began; pushed before it, the wait ends at once and
+    // the queue holds the event all the same.
+    std::thread pusher([wake] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      SDL_Event pushed{};
+      pushed.type = wake;
+      SDL_PushEvent(&pushed);
+    });
+    const int woken = SDL_WaitEventTimeout(nullptr, 30000);
+    pusher.join();
+    EXPECT_EQ(woken, 1);
+    int taken = 0;
+    while (SDL_PollEvent(&event)) taken += event.type == wake ? 1 : 0;
+    EXPECT_EQ(taken, 1);
+  }
   SDL_DestroyWindow(window);
 }
 
