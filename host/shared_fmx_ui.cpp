@@ -267,8 +267,6 @@ Scene* SharedFmxUi::loadedScene(SharedUiPanel panel) {
   return slot->get();
 }
 
-bool SharedFmxUi::sceneLoaded(SharedUiPanel panel) const { return scene(panel) != nullptr; }
-
 void SharedFmxUi::setSceneLoadedCallback(SceneLoadedCallback callback) { sceneLoaded_ = std::move(callback); }
 
 SharedFmxUi::SceneHandle* SharedFmxUi::slotOf(SharedUiPanel panel) {

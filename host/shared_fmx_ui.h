@@ -75,9 +75,9 @@ class SharedFmxUi : public player_core::OsdHost {
   // "fmx/UnitMain.fmx" and "fmx/UnitOpenURL.fmx" under the assets folder; the settings and
   // password forms come from the main form's folder, the message box from "forms" beside it.
   // Throws std::runtime_error "Nie można wczytać wspólnego FMX: " + root object when a scene
-  // cannot be loaded (the main form's panels loaded at first use are looked for at once), and
-  // what SdlInputPolicy::ForDriver throws. The clock and the touch
-  // devices are SDL's unless `devices` (borrowed, outliving this object) is given.
+  // cannot be loaded (the forms left to their first use are looked for at once), and what
+  // SdlInputPolicy::ForDriver throws. The clock and the touch devices are SDL's unless
+  // `devices` (borrowed, outliving this object) is given.
   SharedFmxUi(ui::fmx::Services& services, SDL_Window* mainWindow, const std::wstring& mainFormPath,
               const std::wstring& urlFormPath);
   SharedFmxUi(ui::fmx::Services& services, SDL_Window* mainWindow, const std::wstring& mainFormPath,
@@ -102,7 +102,6 @@ class SharedFmxUi : public player_core::OsdHost {
   // start, then given to the scene-loaded callback. Null for a value outside 0..16; throws
   // what the constructor throws for a scene that cannot be loaded.
   ui::fmx::Scene* loadedScene(SharedUiPanel panel);
-  bool sceneLoaded(SharedUiPanel panel) const;
   // Told of each scene loaded after start-up: the language code translates it there.
   void setSceneLoadedCallback(SceneLoadedCallback callback);
 
