@@ -27,6 +27,10 @@ void ApplySdlLanguage(const player::platform::SettingsServices& services, player
   for (const auto& [panel, scene] : ui.panels()) {
     player_setup::core::ApplySceneLanguage(services, &settings, scene, LanguageSectionPrefix(panel));
   }
+  // A panel loaded later comes in the language of the moment, as the loaded ones are now.
+  ui.setSceneLoadedCallback([&services, &settings](SharedUiPanel panel, ui::fmx::Scene& scene) {
+    player_setup::core::ApplySceneLanguage(services, &settings, &scene, LanguageSectionPrefix(panel));
+  });
   if (!setTitle) return;
   setTitle(SharedUiPanel::SettingsForm, WideToUtf8(settings.settings_title));
   setTitle(SharedUiPanel::OpenUrlDialog, WideToUtf8(player_setup::core::Text(&settings, text_keys::kOpenUrlTitle)));

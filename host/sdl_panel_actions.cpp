@@ -44,7 +44,7 @@ bool ApplySdlPanelAction(SharedFmxUi& ui, player_core::PlayerState& state,
   ui::fmx::Scene* timeScene = ui.scene(SharedUiPanel::PanelOSDTime);
   switch (effect.type) {
     case FmxActionEffectType::OsdTextColorChanged:
-      CopyColor(ui.scene(SharedUiPanel::PanelOSDTextColor), main_form::kPanelOSDTextColorPanel, textScene,
+      CopyColor(ui.loadedScene(SharedUiPanel::PanelOSDTextColor), main_form::kPanelOSDTextColorPanel, textScene,
                 main_form::kOSDText);
       return true;
     case FmxActionEffectType::OsdTimeColorChanged:

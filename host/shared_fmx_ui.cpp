@@ -7,6 +7,7 @@
 #include <span>
 #include <stdexcept>
 #include <string_view>
+#include <tuple>
 
 #include "core/panel_presentation.h"
 #include "core/password_form_names.h"
@@ -39,6 +40,21 @@ struct DesignSize {
 };
 
 constexpr DesignSize kMainDesign{1280, 720};
+
+// The scenes the first window does not show, loaded when first shown or asked for.
+constexpr SharedUiPanel kFirstUsePanels[] = {SharedUiPanel::OpenUrlDialog, SharedUiPanel::GenericMessage,
+                                             SharedUiPanel::SliderPosHint, SharedUiPanel::PanelJestLektor,
+                                             SharedUiPanel::PanelOSDTextColor};
+
+bool HasRoot(const ui::fmx::FormDocument* form, const char* root) {
+  return form != nullptr && form->header_line(root) < form->lines().size();
+}
+
+// The forms that come from files of their own rather than from the main form.
+bool IsFormFile(SharedUiPanel panel) {
+  return panel == SharedUiPanel::OpenUrlDialog || panel == SharedUiPanel::GenericMessage ||
+         panel == SharedUiPanel::SettingsForm || panel == SharedUiPanel::PasswordDlg;
+}
 
 // A control is what the user can operate: these kinds, or any node with the hand cursor.
 bool IsControl(const ui::fmx::detail::Node& node) {
@@ -93,44 +109,19 @@ SharedFmxUi::SharedFmxUi(ui::fmx::Services& services, SDL_Window* mainWindowIn, 
 
 SharedFmxUi::SharedFmxUi(ui::fmx::Services& services, SDL_Window* mainWindowIn, const std::wstring& mainFormPath,
                          const std::wstring& urlFormPath, const UiDevices& devices)
-    : devices_(devices), mainWindow_(mainWindowIn) {
+    : SharedFmxUi(services, mainWindowIn, mainFormPath, urlFormPath, devices, Loading::FirstUse) {}
+
+SharedFmxUi::SharedFmxUi(ui::fmx::Services& services, SDL_Window* mainWindowIn, const std::wstring& mainFormPath,
+                         const std::wstring& urlFormPath, const UiDevices& devices, Loading loading)
+    : devices_(devices), services_(services), mainFormPath_(mainFormPath), urlFormPath_(urlFormPath),
+      mainWindow_(mainWindowIn) {
   if (mainWindow_ == nullptr) throw std::runtime_error("SDL: brak okna dla interfejsu FMX");
   const char* driver = SDL_GetCurrentVideoDriver();
   inputPolicy_ = SdlInputPolicy::ForDriver(driver == nullptr ? "" : driver);
   // No window has text input until an edit field of a shown panel takes the focus.
   sdlcompat::StopStartupTextInput();
-  loadScenes(services, mainFormPath, urlFormPath);
-
-  const std::pair<Scene*, const char*> hidden[] = {
-      {osdTimeScene_.get(), main_form::kOsdTimePanel},
-      {speedSizeScene_.get(), RootName(SharedUiPanel::PanelSpeedSize)},
-      {osdTextColorScene_.get(), main_form::kOsdTextColorPanel},
-      {passwordScene_.get(), password_form::kPasswordForm},
-      {osdTimeScene_.get(), main_form::kPanelOSDTimeColor},
-      {osdTimeScene_.get(), main_form::kPanelOSDTimeSet},
-      {colorScene_.get(), RootName(SharedUiPanel::PanelColorControl)},
-      {subtitleSettingsScene_.get(), RootName(SharedUiPanel::PanelSetNapisy)},
-      {seekHintScene_.get(), RootName(SharedUiPanel::SliderPosHint)},
-      {playlistScene_.get(), main_form::kListPanel},
-      {subtitleNoticeScene_.get(), main_form::kSubtitleNotice},
-      {lectorNoticeScene_.get(), main_form::kVoiceOverNotice},
-      {osdTextScene_.get(), main_form::kOsdTextPanel},
-      {osdTextScene_.get(), main_form::kPanelOSDTextSet}};
-  for (const auto& [scene, name] : hidden) ui::fmx::set_node_visible(scene, name, false);
-
-  const std::pair<Scene*, std::span<const std::string_view>> allowed[] = {
-      {settingsScene_.get(), fn::kSetupFormAllowed},    {topMenuScene_.get(), fn::kTopBarAllowed},
-      {bottomMenuScene_.get(), fn::kBottomBarAllowed},  {volumeScene_.get(), fn::kVolumePopupAllowed},
-      {messageScene_.get(), fn::kMessageBoxAllowed},    {urlScene_.get(), fn::kUrlDialogAllowed},
-      {subtitleNoticeScene_.get(), fn::kSubtitleNoticeAllowed},
-      {lectorNoticeScene_.get(), fn::kVoiceOverNoticeAllowed}};
-  for (const auto& [scene, names] : allowed) DisableUnsupported(*scene, scene->root.get(), names, disabledControls_);
-
-  ui::fmx::set_node_visible(topMenuScene_.get(), RootName(SharedUiPanel::PanelTopMenu), true);
-  ui::fmx::set_node_visible(bottomMenuScene_.get(), main_form::kBottomPanel, true);
-  ui::fmx::set_node_visible(volumeScene_.get(), RootName(SharedUiPanel::PanelSliderVolume), false);
-  ui::fmx::set_node_visible(urlScene_.get(), url_form::kOpenUrlDialog, false);
-  ui::fmx::set_node_visible(messageScene_.get(), message_form::kGenericMessage, false);
+  loadScenes(loading);
+  prepareScenes(std::nullopt);
 
   using sdlcompat::SystemCursor;
   const SystemCursor kinds[] = {SystemCursor::Default, SystemCursor::Text,    SystemCursor::EwResize,
@@ -138,51 +129,167 @@ SharedFmxUi::SharedFmxUi(ui::fmx::Services& services, SDL_Window* mainWindowIn, 
   for (size_t i = 0; i < cursors_.size(); ++i) cursors_[i] = sdlcompat::CreateSystemCursor(kinds[i]);
 }
 
-void SharedFmxUi::loadScenes(ui::fmx::Services& services, const std::wstring& mainFormPath,
-                             const std::wstring& urlFormPath) {
-  const auto checked = [](ui::fmx::Scene* loaded, const char* root) {
+bool SharedFmxUi::LoadsAtFirstUse(SharedUiPanel panel) {
+  return std::find(std::begin(kFirstUsePanels), std::end(kFirstUsePanels), panel) != std::end(kFirstUsePanels);
+}
+
+// What the start gives every scene: the nodes it hides, the controls this platform does not
+// support, the panels shown at once. A scene loaded at its first use gets its own rows of it.
+void SharedFmxUi::prepareScenes(std::optional<SharedUiPanel> only) {
+  const auto mine = [&](SharedUiPanel panel) { return (!only || *only == panel) && scene(panel) != nullptr; };
+  const std::pair<SharedUiPanel, const char*> hidden[] = {
+      {SharedUiPanel::PanelOSDTime, main_form::kOsdTimePanel},
+      {SharedUiPanel::PanelSpeedSize, RootName(SharedUiPanel::PanelSpeedSize)},
+      {SharedUiPanel::PanelOSDTextColor, main_form::kOsdTextColorPanel},
+      {SharedUiPanel::PasswordDlg, password_form::kPasswordForm},
+      {SharedUiPanel::PanelOSDTime, main_form::kPanelOSDTimeColor},
+      {SharedUiPanel::PanelOSDTime, main_form::kPanelOSDTimeSet},
+      {SharedUiPanel::PanelColorControl, RootName(SharedUiPanel::PanelColorControl)},
+      {SharedUiPanel::PanelSetNapisy, RootName(SharedUiPanel::PanelSetNapisy)},
+      {SharedUiPanel::SliderPosHint, RootName(SharedUiPanel::SliderPosHint)},
+      {SharedUiPanel::PanelList, main_form::kListPanel},
+      {SharedUiPanel::PanelJestNapi, main_form::kSubtitleNotice},
+      {SharedUiPanel::PanelJestLektor, main_form::kVoiceOverNotice},
+      {SharedUiPanel::PanelOSDText, main_form::kOsdTextPanel},
+      {SharedUiPanel::PanelOSDText, main_form::kPanelOSDTextSet}};
+  for (const auto& [panel, name] : hidden) {
+    if (mine(panel)) ui::fmx::set_node_visible(scene(panel), name, false);
+  }
+
+  const std::pair<SharedUiPanel, std::span<const std::string_view>> allowed[] = {
+      {SharedUiPanel::SettingsForm, fn::kSetupFormAllowed},
+      {SharedUiPanel::PanelTopMenu, fn::kTopBarAllowed},
+      {SharedUiPanel::PanelBottomMenu, fn::kBottomBarAllowed},
+      {SharedUiPanel::PanelSliderVolume, fn::kVolumePopupAllowed},
+      {SharedUiPanel::GenericMessage, fn::kMessageBoxAllowed},
+      {SharedUiPanel::OpenUrlDialog, fn::kUrlDialogAllowed},
+      {SharedUiPanel::PanelJestNapi, fn::kSubtitleNoticeAllowed},
+      {SharedUiPanel::PanelJestLektor, fn::kVoiceOverNoticeAllowed}};
+  for (const auto& [panel, names] : allowed) {
+    if (!mine(panel)) continue;
+    Scene* own = scene(panel);
+    DisableUnsupported(*own, own->root.get(), names, disabledControls_);
+  }
+
+  const std::tuple<SharedUiPanel, const char*, bool> shown[] = {
+      {SharedUiPanel::PanelTopMenu, RootName(SharedUiPanel::PanelTopMenu), true},
+      {SharedUiPanel::PanelBottomMenu, main_form::kBottomPanel, true},
+      {SharedUiPanel::PanelSliderVolume, RootName(SharedUiPanel::PanelSliderVolume), false},
+      {SharedUiPanel::OpenUrlDialog, url_form::kOpenUrlDialog, false},
+      {SharedUiPanel::GenericMessage, message_form::kGenericMessage, false}};
+  for (const auto& [panel, name, show] : shown) {
+    if (mine(panel)) ui::fmx::set_node_visible(scene(panel), name, show);
+  }
+}
+
+SharedFmxUi::SceneHandle SharedFmxUi::loadPanelScene(SharedUiPanel panel, const ui::fmx::FormDocument* mainForm) {
+  const char* root = RootName(panel);
+  const auto checked = [root](Scene* loaded) {
     SceneHandle scene(loaded);
     if (!scene) throw std::runtime_error(std::string("Nie można wczytać wspólnego FMX: ") + root);
     return scene;
   };
-  const auto load = [&](const std::wstring& path, const char* root, DesignSize size) {
-    return checked(ui::fmx::load_scene_from_fmx(services, path, root, size.width, size.height), root);
-  };
-  // The main form's panels share one read of its large file.
-  const std::unique_ptr<ui::fmx::FormDocument> mainForm = ui::fmx::FormDocument::read(services, mainFormPath);
-  const auto fromMain = [&](const char* root) {
-    return checked(mainForm ? ui::fmx::load_scene_from_fmx(services, *mainForm, root, kMainDesign.width,
-                                                           kMainDesign.height)
-                            : nullptr,
-                   root);
-  };
-  const auto main = [&](SharedUiPanel panel) { return fromMain(RootName(panel)); };
-  const std::string mainFolder = FolderOf(tl::platform::WideToName(mainFormPath));
-  const std::string assetsFolder = FolderOf(mainFolder);
-  const auto fileName = [](std::string_view relative) {
-    return std::filesystem::path(relative).filename().string();
-  };
+  switch (panel) {
+    case SharedUiPanel::OpenUrlDialog:
+      return checked(ui::fmx::load_scene_from_fmx(services_, formPath(panel), root, 600, 268));
+    case SharedUiPanel::GenericMessage:
+      return checked(ui::fmx::load_scene_from_fmx(services_, formPath(panel), root, 560, 260));
+    case SharedUiPanel::SettingsForm:
+      return checked(ui::fmx::load_scene_from_fmx(services_, formPath(panel), root, 640, 480));
+    case SharedUiPanel::PasswordDlg:
+      return checked(ui::fmx::load_scene_from_fmx(services_, formPath(panel), root, 309, 130));
+    default:
+      break;
+  }
+  // A panel of the main form loaded on its own reads the file again: keeping the read of the
+  // whole file for it would hold far more than the panel.
+  std::unique_ptr<ui::fmx::FormDocument> own;
+  if (mainForm == nullptr) {
+    own = ui::fmx::FormDocument::read(services_, mainFormPath_);
+    mainForm = own.get();
+  }
+  return checked(mainForm != nullptr ? ui::fmx::load_scene_from_fmx(services_, *mainForm, root, kMainDesign.width,
+                                                                    kMainDesign.height)
+                                     : nullptr);
+}
 
-  logoScene_ = fromMain(fn::kPanelScenes[0].root.data());
-  topMenuScene_ = main(SharedUiPanel::PanelTopMenu);
-  bottomMenuScene_ = main(SharedUiPanel::PanelBottomMenu);
-  volumeScene_ = main(SharedUiPanel::PanelSliderVolume);
-  urlScene_ = load(urlFormPath, url_form::kOpenUrlDialog, {600, 268});
-  messageScene_ = load(Joined(assetsFolder, fn::kMessageFormFile), message_form::kGenericMessage, {560, 260});
-  settingsScene_ = load(Joined(mainFolder, fileName(fn::kSetupFormFile)), RootName(SharedUiPanel::SettingsForm),
-                       {640, 480});
+std::wstring SharedFmxUi::formPath(SharedUiPanel panel) const {
+  const std::string mainFolder = FolderOf(tl::platform::WideToName(mainFormPath_));
+  const auto inMainFolder = [&](std::string_view relative) {
+    return Joined(mainFolder, std::filesystem::path(relative).filename().string());
+  };
+  switch (panel) {
+    case SharedUiPanel::OpenUrlDialog: return urlFormPath_;
+    case SharedUiPanel::GenericMessage: return Joined(FolderOf(mainFolder), fn::kMessageFormFile);
+    case SharedUiPanel::SettingsForm: return inMainFolder(fn::kSetupFormFile);
+    case SharedUiPanel::PasswordDlg: return inMainFolder(fn::kPasswordFormFile);
+    default: return mainFormPath_;
+  }
+}
+
+void SharedFmxUi::loadScenes(Loading loading) {
+  // The main form's panels share one read of its large file.
+  const std::unique_ptr<ui::fmx::FormDocument> mainForm = ui::fmx::FormDocument::read(services_, mainFormPath_);
+  const char* logoRoot = fn::kPanelScenes[0].root.data();
+  logoScene_.reset(mainForm ? ui::fmx::load_scene_from_fmx(services_, *mainForm, logoRoot, kMainDesign.width,
+                                                           kMainDesign.height)
+                            : nullptr);
+  if (!logoScene_) throw std::runtime_error(std::string("Nie można wczytać wspólnego FMX: ") + logoRoot);
+  for (const SharedUiPanel panel :
+       {SharedUiPanel::PanelTopMenu, SharedUiPanel::PanelBottomMenu, SharedUiPanel::PanelSliderVolume,
+        SharedUiPanel::OpenUrlDialog, SharedUiPanel::GenericMessage, SharedUiPanel::SettingsForm,
+        SharedUiPanel::PanelColorControl, SharedUiPanel::PanelSetNapisy, SharedUiPanel::SliderPosHint,
+        SharedUiPanel::PanelList, SharedUiPanel::PanelJestNapi, SharedUiPanel::PanelJestLektor,
+        SharedUiPanel::PanelOSDText, SharedUiPanel::PanelOSDTime, SharedUiPanel::PanelSpeedSize,
+        SharedUiPanel::PanelOSDTextColor, SharedUiPanel::PasswordDlg}) {
+    if (loading == Loading::AllAtStart || !LoadsAtFirstUse(panel)) {
+      *slotOf(panel) = loadPanelScene(panel, mainForm.get());
+    } else if (!HasRoot(IsFormFile(panel) ? ui::fmx::FormDocument::read(services_, formPath(panel)).get()
+                                          : mainForm.get(),
+                        RootName(panel))) {
+      // A form that is not there fails the start, as it did when it was loaded then.
+      throw std::runtime_error(std::string("Nie można wczytać wspólnego FMX: ") + RootName(panel));
+    }
+  }
   ui::fmx::set_node_text(settingsScene_.get(), setup_form::kBtnOnline, L"\u2014");
-  colorScene_ = main(SharedUiPanel::PanelColorControl);
-  subtitleSettingsScene_ = main(SharedUiPanel::PanelSetNapisy);
-  seekHintScene_ = main(SharedUiPanel::SliderPosHint);
-  playlistScene_ = main(SharedUiPanel::PanelList);
-  subtitleNoticeScene_ = main(SharedUiPanel::PanelJestNapi);
-  lectorNoticeScene_ = main(SharedUiPanel::PanelJestLektor);
-  osdTextScene_ = main(SharedUiPanel::PanelOSDText);
-  osdTimeScene_ = main(SharedUiPanel::PanelOSDTime);
-  speedSizeScene_ = main(SharedUiPanel::PanelSpeedSize);
-  osdTextColorScene_ = main(SharedUiPanel::PanelOSDTextColor);
-  passwordScene_ = load(Joined(mainFolder, fileName(fn::kPasswordFormFile)), password_form::kPasswordForm, {309, 130});
+}
+
+Scene* SharedFmxUi::loadedScene(SharedUiPanel panel) {
+  SceneHandle* slot = slotOf(panel);
+  if (slot == nullptr) return nullptr;
+  if (*slot) return slot->get();
+  *slot = loadPanelScene(panel, nullptr);
+  prepareScenes(panel);
+  if (panel == SharedUiPanel::OpenUrlDialog) showUrlHistory();
+  if (sceneLoaded_) sceneLoaded_(panel, **slot);
+  // Laid out as the last layout laid out the scenes loaded at start.
+  if (layoutWidth_ > 0 && layoutHeight_ > 0) layout(layoutWidth_, layoutHeight_, 1);
+  return slot->get();
+}
+
+void SharedFmxUi::setSceneLoadedCallback(SceneLoadedCallback callback) { sceneLoaded_ = std::move(callback); }
+
+SharedFmxUi::SceneHandle* SharedFmxUi::slotOf(SharedUiPanel panel) {
+  switch (panel) {
+    case SharedUiPanel::OpenUrlDialog: return &urlScene_;
+    case SharedUiPanel::GenericMessage: return &messageScene_;
+    case SharedUiPanel::PanelTopMenu: return &topMenuScene_;
+    case SharedUiPanel::PanelBottomMenu: return &bottomMenuScene_;
+    case SharedUiPanel::PanelSliderVolume: return &volumeScene_;
+    case SharedUiPanel::SettingsForm: return &settingsScene_;
+    case SharedUiPanel::PanelColorControl: return &colorScene_;
+    case SharedUiPanel::PanelSetNapisy: return &subtitleSettingsScene_;
+    case SharedUiPanel::SliderPosHint: return &seekHintScene_;
+    case SharedUiPanel::PanelList: return &playlistScene_;
+    case SharedUiPanel::PanelJestNapi: return &subtitleNoticeScene_;
+    case SharedUiPanel::PanelJestLektor: return &lectorNoticeScene_;
+    case SharedUiPanel::PanelOSDText: return &osdTextScene_;
+    case SharedUiPanel::PanelOSDTime: return &osdTimeScene_;
+    case SharedUiPanel::PanelSpeedSize: return &speedSizeScene_;
+    case SharedUiPanel::PanelOSDTextColor: return &osdTextColorScene_;
+    case SharedUiPanel::PasswordDlg: return &passwordScene_;
+  }
+  return nullptr;
 }
 
 SharedFmxUi::~SharedFmxUi() {
@@ -376,7 +483,7 @@ void SharedFmxUi::cancelAllCaptures() {
 void SharedFmxUi::stopOsdDrag() { osdDragActive_ = false; }
 
 void SharedFmxUi::setVisible(SharedUiPanel panel, bool show) {
-  Scene* own = scene(panel);
+  Scene* own = show ? loadedScene(panel) : scene(panel);
   const char* root = RootName(panel);
   switch (panel) {
     case SharedUiPanel::OpenUrlDialog:
@@ -463,7 +570,8 @@ void SharedFmxUi::setDialogVisible(bool show) {
   } else {
     cancelAllCaptures();
   }
-  ui::fmx::set_node_visible(urlScene_.get(), url_form::kOpenUrlDialog, show);
+  ui::fmx::set_node_visible(show ? loadedScene(SharedUiPanel::OpenUrlDialog) : urlScene_.get(),
+                            url_form::kOpenUrlDialog, show);
   applyInputEffects();
 }
 

@@ -31,6 +31,7 @@ union SDL_Event;
 namespace ui::fmx {
 struct Scene;
 class Services;
+class FormDocument;
 }  // namespace ui::fmx
 
 namespace player_core {
@@ -65,6 +66,7 @@ class SharedFmxUi : public player_core::OsdHost {
   using TextLookup = std::function<std::wstring(const player::platform::KeyedText& text)>;
   using SizeChangedCallback = std::function<void(float widthRatio, float heightRatio)>;
   using LayerCallback = std::function<void(ui::fmx::Scene& scene, float dx, float dy)>;
+  using SceneLoadedCallback = std::function<void(SharedUiPanel panel, ui::fmx::Scene& scene)>;
 
   // ---- Construction and lifetime ----
 
@@ -73,17 +75,35 @@ class SharedFmxUi : public player_core::OsdHost {
   // "fmx/UnitMain.fmx" and "fmx/UnitOpenURL.fmx" under the assets folder; the settings and
   // password forms come from the main form's folder, the message box from "forms" beside it.
   // Throws std::runtime_error "Nie można wczytać wspólnego FMX: " + root object when a scene
-  // cannot be loaded, and what SdlInputPolicy::ForDriver throws. The clock and the touch
-  // devices are SDL's unless `devices` (borrowed, outliving this object) is given.
+  // cannot be loaded (the forms left to their first use are looked for at once), and what
+  // SdlInputPolicy::ForDriver throws. The clock and the touch devices are SDL's unless
+  // `devices` (borrowed, outliving this object) is given.
   SharedFmxUi(ui::fmx::Services& services, SDL_Window* mainWindow, const std::wstring& mainFormPath,
               const std::wstring& urlFormPath);
   SharedFmxUi(ui::fmx::Services& services, SDL_Window* mainWindow, const std::wstring& mainFormPath,
               const std::wstring& urlFormPath, const UiDevices& devices);
+  // Which scenes the constructor loads: the program's start leaves the panels the first window
+  // does not show to their first use; loading all of them at once is what those are compared to.
+  enum class Loading { FirstUse, AllAtStart };
+  SharedFmxUi(ui::fmx::Services& services, SDL_Window* mainWindow, const std::wstring& mainFormPath,
+              const std::wstring& urlFormPath, const UiDevices& devices, Loading loading);
   ~SharedFmxUi() override;
   SharedFmxUi(const SharedFmxUi&) = delete;
   SharedFmxUi& operator=(const SharedFmxUi&) = delete;
 
   // ---- Scenes and windows ----
+
+  // The panels the first window does not show (the URL dialog, the message box, the seek
+  // hint, the voice-over notice, the on-screen text colour panel) are loaded at their first
+  // use: showing one, or loadedScene. Until then their scene is null wherever a scene is
+  // asked for without loading, and they count as hidden.
+  static bool LoadsAtFirstUse(SharedUiPanel panel);
+  // The panel's scene, loaded now when it was not yet: hidden, disabled and laid out as at
+  // start, then given to the scene-loaded callback. Null for a value outside 0..16; throws
+  // what the constructor throws for a scene that cannot be loaded.
+  ui::fmx::Scene* loadedScene(SharedUiPanel panel);
+  // Told of each scene loaded after start-up: the language code translates it there.
+  void setSceneLoadedCallback(SceneLoadedCallback callback);
 
   // The seventeen panels in the panel order, each with its scene (which may be null).
   std::vector<std::pair<SharedUiPanel, ui::fmx::Scene*>> panels() const;
@@ -235,24 +255,25 @@ class SharedFmxUi : public player_core::OsdHost {
 
   // ---- Scenes, windows and state the root and the other hosts read ----
 
-  // Each scene by name; null only when its form has no such root object.
+  // Each scene by name; null only when its form has no such root object. Asking for a panel
+  // loaded at its first use (LoadsAtFirstUse) by name loads it.
   ui::fmx::Scene* logoScene() const { return logoScene_.get(); }
-  ui::fmx::Scene* urlScene() const { return urlScene_.get(); }                    // 0
-  ui::fmx::Scene* messageScene() const { return messageScene_.get(); }            // 1
+  ui::fmx::Scene* urlScene() { return loadedScene(SharedUiPanel::OpenUrlDialog); }                    // 0
+  ui::fmx::Scene* messageScene() { return loadedScene(SharedUiPanel::GenericMessage); }            // 1
   ui::fmx::Scene* topMenuScene() const { return topMenuScene_.get(); }            // 2
   ui::fmx::Scene* bottomMenuScene() const { return bottomMenuScene_.get(); }      // 3
   ui::fmx::Scene* volumeScene() const { return volumeScene_.get(); }              // 4
   ui::fmx::Scene* settingsScene() const { return settingsScene_.get(); }          // 5
   ui::fmx::Scene* colorScene() const { return colorScene_.get(); }                // 6
   ui::fmx::Scene* subtitleSettingsScene() const { return subtitleSettingsScene_.get(); }  // 7
-  ui::fmx::Scene* seekHintScene() const { return seekHintScene_.get(); }          // 8
+  ui::fmx::Scene* seekHintScene() { return loadedScene(SharedUiPanel::SliderPosHint); }          // 8
   ui::fmx::Scene* playlistScene() const { return playlistScene_.get(); }          // 9
   ui::fmx::Scene* subtitleNoticeScene() const { return subtitleNoticeScene_.get(); }  // 10
-  ui::fmx::Scene* lectorNoticeScene() const { return lectorNoticeScene_.get(); }  // 11
+  ui::fmx::Scene* lectorNoticeScene() { return loadedScene(SharedUiPanel::PanelJestLektor); }  // 11
   ui::fmx::Scene* osdTextScene() const { return osdTextScene_.get(); }            // 12
   ui::fmx::Scene* osdTimeScene() const { return osdTimeScene_.get(); }            // 13
   ui::fmx::Scene* speedSizeScene() const { return speedSizeScene_.get(); }        // 14
-  ui::fmx::Scene* osdTextColorScene() const { return osdTextColorScene_.get(); }  // 15
+  ui::fmx::Scene* osdTextColorScene() { return loadedScene(SharedUiPanel::PanelOSDTextColor); }  // 15
   ui::fmx::Scene* passwordScene() const { return passwordScene_.get(); }          // 16
 
   SDL_Window* mainWindow() const { return mainWindow_; }
@@ -286,15 +307,23 @@ class SharedFmxUi : public player_core::OsdHost {
 
   const std::wstring& statusText() const { return statusText_; }
   const player_core::BufferingNotice& bufferingNotice() const { return bufferingNotice_; }
-  // The controls disabled at start-up that takeDisabledControls has not moved out yet.
+  // The controls disabled at start-up, and at the first use of a panel loaded then, that
+  // takeDisabledControls has not moved out yet.
   const std::vector<std::string>& disabledControls() const { return disabledControls_; }
   // Empty until the language code installs one; Text then answers in Polish.
   const TextLookup& textLookup() const { return textLookup_; }
   void setTextLookup(TextLookup lookup) { textLookup_ = std::move(lookup); }
 
  private:
-  void loadScenes(ui::fmx::Services& services, const std::wstring& mainFormPath,
-                  const std::wstring& urlFormPath);
+  void loadScenes(Loading loading);
+  // One panel's scene from its form file; the main form's from `mainForm` when given.
+  SceneHandle loadPanelScene(SharedUiPanel panel, const ui::fmx::FormDocument* mainForm);
+  // The start's hidden nodes, disabled controls and shown panels, for every loaded scene or
+  // for `only`.
+  void prepareScenes(std::optional<SharedUiPanel> only);
+  SceneHandle* slotOf(SharedUiPanel panel);
+  std::wstring formPath(SharedUiPanel panel) const;
+  void showUrlHistory();
   void resetPointerStates();
   void cancelAllCaptures();
   void stopOsdDrag();
@@ -326,6 +355,9 @@ class SharedFmxUi : public player_core::OsdHost {
   SdlUiDevices sdlDevices_;
   const UiDevices& devices_;  // sdlDevices_ unless the constructor was given others
   TextLookup textLookup_;  // empty until the language code installs it
+  ui::fmx::Services& services_;  // borrowed, outlives this object
+  std::wstring mainFormPath_, urlFormPath_;
+  SceneLoadedCallback sceneLoaded_;
 
   SceneHandle logoScene_;
   SceneHandle topMenuScene_, bottomMenuScene_, volumeScene_;            // 2, 3, 4
@@ -369,6 +401,8 @@ class SharedFmxUi : public player_core::OsdHost {
   float topPanelOffset_ = 0, bottomPanelOffset_ = 0;
   float pointerX_ = 0, pointerY_ = 0;
   std::vector<std::string> disabledControls_;
+  // The URL history last given, shown by the dialog once it is loaded; unset: the form's own.
+  std::optional<std::vector<std::wstring>> urlHistory_;
   std::wstring statusText_;
   player_core::BufferingNotice bufferingNotice_;
 };

@@ -56,7 +56,7 @@ SharedUiPanel SharedFmxUi::panelOfScene(const Scene* target) const {
   for (const auto& [panel, own] : inputPanels()) {
     if (own == target) return panel;
   }
-  if (target == urlScene_.get()) return SharedUiPanel::OpenUrlDialog;
+  if (target != nullptr && target == urlScene_.get()) return SharedUiPanel::OpenUrlDialog;
   if (target == volumeScene_.get()) return SharedUiPanel::PanelSliderVolume;
   if (target == topMenuScene_.get()) return SharedUiPanel::PanelTopMenu;
   return SharedUiPanel::PanelBottomMenu;
@@ -399,7 +399,7 @@ void SharedFmxUi::dispatchKey(const SDL_Event& event, std::vector<SharedUiAction
     return;
   }
   ui::fmx::on_keydown(target, map_key(key), shortcut, shift);
-  if (key == kReturn && target == urlScene_.get() && ui::fmx::has_focused_edit(target)) {
+  if (key == kReturn && target != nullptr && target == urlScene_.get() && ui::fmx::has_focused_edit(target)) {
     // Return in the address field plays it, as the dialog's play button would.
     out.push_back({SharedUiPanel::OpenUrlDialog, ClickOn(url_form::kBtPlay)});
   }

@@ -22,6 +22,7 @@ constexpr uint32_t kUrlStatusNormal = 0xFF9B9B9B;
 // ---- Message box ----
 
 void SharedFmxUi::showMessage(const std::wstring& text, bool confirm) {
+  loadedScene(SharedUiPanel::GenericMessage);
   if (bufferingNotice_.state() == player_core::BufferingNotice::Shown) applyStatusText(L"");
   bufferingNotice_.Supersede();
   stopOsdDrag();
@@ -95,16 +96,18 @@ bool SharedFmxUi::updateBufferingNotice(bool waiting, bool mayShow) {
 bool SharedFmxUi::dialogVisible() const { return NodeVisible(urlScene_.get(), url_form::kOpenUrlDialog); }
 
 void SharedFmxUi::focusUrlEdit() {
-  ui::fmx::focus_node(urlScene_.get(), url_form::kUrlEdit);
+  ui::fmx::focus_node(loadedScene(SharedUiPanel::OpenUrlDialog), url_form::kUrlEdit);
   applyInputEffects();
 }
 
-void SharedFmxUi::selectUrlText() { ui::fmx::select_node_text(urlScene_.get(), url_form::kUrlEdit); }
+void SharedFmxUi::selectUrlText() {
+  ui::fmx::select_node_text(loadedScene(SharedUiPanel::OpenUrlDialog), url_form::kUrlEdit);
+}
 
 bool SharedFmxUi::urlEditFocused() const { return ui::fmx::is_node_focused(urlScene_.get(), url_form::kUrlEdit); }
 
 void SharedFmxUi::setUrlText(const std::wstring& text) {
-  ui::fmx::set_node_text(urlScene_.get(), url_form::kUrlEdit, text.c_str());
+  ui::fmx::set_node_text(loadedScene(SharedUiPanel::OpenUrlDialog), url_form::kUrlEdit, text.c_str());
 }
 
 std::wstring SharedFmxUi::urlText() const {
@@ -114,21 +117,26 @@ std::wstring SharedFmxUi::urlText() const {
 }
 
 void SharedFmxUi::setUrlStatus(const std::wstring& text, bool isError) {
-  ui::fmx::set_node_text(urlScene_.get(), url_form::kLStatus, text.c_str());
-  ui::fmx::set_node_text_color(urlScene_.get(), url_form::kLStatus, isError ? kUrlStatusError : kUrlStatusNormal);
+  ui::fmx::Scene* dialog = loadedScene(SharedUiPanel::OpenUrlDialog);
+  ui::fmx::set_node_text(dialog, url_form::kLStatus, text.c_str());
+  ui::fmx::set_node_text_color(dialog, url_form::kLStatus, isError ? kUrlStatusError : kUrlStatusNormal);
 }
 
 void SharedFmxUi::refreshUrlHistory(const std::vector<std::wstring>& entries) {
-  std::vector<std::vector<std::wstring>> rows;
-  rows.reserve(entries.size());
-  for (const std::wstring& entry : entries) rows.push_back({entry});
-  ui::fmx::set_string_grid_rows(urlScene_.get(), url_form::kUrlHistory, rows, -1);
-  ui::fmx::set_node_enabled(urlScene_.get(), url_form::kBtClearHistory, !entries.empty());
+  urlHistory_ = entries;
+  showUrlHistory();
 }
 
-void SharedFmxUi::clearUrlHistory() {
-  ui::fmx::set_string_grid_rows(urlScene_.get(), url_form::kUrlHistory, {}, -1);
-  ui::fmx::set_node_enabled(urlScene_.get(), url_form::kBtClearHistory, false);
+void SharedFmxUi::clearUrlHistory() { refreshUrlHistory({}); }
+
+// The history waits for the dialog while it is not loaded.
+void SharedFmxUi::showUrlHistory() {
+  if (!urlScene_ || !urlHistory_) return;
+  std::vector<std::vector<std::wstring>> rows;
+  rows.reserve(urlHistory_->size());
+  for (const std::wstring& entry : *urlHistory_) rows.push_back({entry});
+  ui::fmx::set_string_grid_rows(urlScene_.get(), url_form::kUrlHistory, rows, -1);
+  ui::fmx::set_node_enabled(urlScene_.get(), url_form::kBtClearHistory, !urlHistory_->empty());
 }
 
 }  // namespace tl

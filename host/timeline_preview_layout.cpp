@@ -24,7 +24,7 @@ constexpr float kTimeOnlyPanelHeight = 44;
 TimelinePreviewLayout LayoutTimelinePreview(SharedFmxUi& ui, int previewHeight, float videoAspect, float pointerX,
                                             float bottomOffset, float layoutWidth, float layoutHeight,
                                             int64_t timeMs, int64_t lengthMs, bool showPicture) {
-  ui::fmx::Scene* scene = ui.scene(SharedUiPanel::SliderPosHint);
+  ui::fmx::Scene* scene = ui.loadedScene(SharedUiPanel::SliderPosHint);
   const int clamped = preview::ClampPreviewHeight(previewHeight);
   TimelinePreviewLayout result;
   result.geometry = preview::ComputeSliderPreviewGeometry(clamped, videoAspect);

@@ -524,7 +524,7 @@ TEST_F(RootFramePass, APressWhileAnotherProgramHoldsThePointerDoesNotEndTheProgr
   PushKey(root, SDLK_F3);
   ASSERT_TRUE(PassUntil(root, [&] { return (url = ShownUrlWindow()) != nullptr; })) << "the address dialog opens";
   float left = 0, top = 0, right = 0, bottom = 0;
-  ASSERT_TRUE(ui::fmx::get_node_bounds(root.ui().urlScene(), tl::url_form::kBtClearHistory, &left, &top, &right,
+  ASSERT_TRUE(ui::fmx::get_node_bounds(root.ui().scene(tl::SharedUiPanel::OpenUrlDialog), tl::url_form::kBtClearHistory, &left, &top, &right,
                                        &bottom));
   auto grab = std::make_unique<test::PointerGrab>();
   ASSERT_TRUE(grab->held());

@@ -3,11 +3,17 @@
 // and the UI language of the forms and form windows.
 #include <gtest/gtest.h>
 
+#include <gmock/gmock.h>
+
 #include <map>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "core/player_state.h"
+#include "form/node.h"
 #include "form/node_access.h"
+#include "host/form_names.h"
 #include "host/sdl_language.h"
 #include "host/sdl_panel_actions.h"
 #include "host/timeline_preview_layout.h"
@@ -21,6 +27,30 @@ namespace {
 using player_core::FmxActionEffect;
 using player_core::FmxActionEffectType;
 using player_core::PopupPanelKind;
+
+// The English of the committed translation file, with the window titles it leaves to settings.
+void UseEnglish(player_setup::State& settings) {
+  settings.sel_lang = L"English";
+  const std::wstring languages = (test::AssetsFolder() / "Lang").wstring() + L"/";
+  ASSERT_LT(languages.size(), player_setup::kSettingsPathCapacity);
+  languages.copy(settings.language_dir, languages.size());
+  settings.settings_title = L"Tolvane - Settings";
+  settings.translations["OpenUrlTitle"] = L"Tolvane - Open URL";
+  settings.translations["PasswordTitle"] = L"Password";
+}
+
+// Every node of the scene, parent before children: name, text, shown, enabled.
+using NodeState = std::tuple<std::string, std::wstring, bool, bool>;
+void CollectNodes(const ui::fmx::detail::Node* node, std::vector<NodeState>& out) {
+  if (node == nullptr) return;
+  out.emplace_back(node->name, node->text, node->visible, node->enabled);
+  for (const auto& child : node->children) CollectNodes(child.get(), out);
+}
+std::vector<NodeState> NodeStates(const ui::fmx::Scene* scene) {
+  std::vector<NodeState> out;
+  if (scene != nullptr) CollectNodes(scene->root.get(), out);
+  return out;
+}
 
 class HostFormsTest : public test::SharedFmxUiTest {
  protected:
@@ -39,7 +69,7 @@ class HostFormsTest : public test::SharedFmxUiTest {
     for (const auto& [panel, scene] : ui->panels()) shown[panel] = ui->visible(panel);
     return shown;
   }
-  ui::fmx::Scene* Scene(SharedUiPanel panel) const { return ui->scene(panel); }
+  ui::fmx::Scene* Scene(SharedUiPanel panel) { return ui->loadedScene(panel); }
 
   player_core::PlayerState state;
 };
@@ -142,13 +172,7 @@ TEST_F(HostFormsTest, TheLanguageReachesEveryFormAndTheFormWindowTitles) {
   test::TempDir config;
   player::platform::PosixSettingsServices services(test::AssetsFolder().wstring(), config.path().wstring());
   player_setup::State settings;
-  settings.sel_lang = L"English";
-  const std::wstring languages = (test::AssetsFolder() / "Lang").wstring() + L"/";
-  ASSERT_LT(languages.size(), player_setup::kSettingsPathCapacity);
-  languages.copy(settings.language_dir, languages.size());
-  settings.settings_title = L"Tolvane - Settings";
-  settings.translations["OpenUrlTitle"] = L"Tolvane - Open URL";
-  settings.translations["PasswordTitle"] = L"Password";
+  UseEnglish(settings);
   std::map<SharedUiPanel, std::string> titles;
   ApplySdlLanguage(services, settings, *ui,
                    [&titles](SharedUiPanel panel, const std::string& title) { titles[panel] = title; });
@@ -170,6 +194,34 @@ TEST_F(HostFormsTest, TheLanguageReachesEveryFormAndTheFormWindowTitles) {
   ASSERT_TRUE(ui->textLookup());
   EXPECT_EQ(ui->textLookup()({"OpenUrlTitle", L"Tolvane - Otwórz URL"}), L"Tolvane - Open URL");
   EXPECT_EQ(LanguageSectionPrefix(SharedUiPanel::PanelTopMenu), std::string("Screen"));
+}
+
+// A form left to its first use and loaded after the language changed is the form the start
+// would have loaded and then translated: the same texts, hidden nodes and disabled controls.
+TEST_F(HostFormsTest, AFormLoadedAtItsFirstUseAfterALanguageChangeIsTheOneLoadedAtStart) {
+  test::TempDir config;
+  player::platform::PosixSettingsServices settingsServices(test::AssetsFolder().wstring(), config.path().wstring());
+  player_setup::State settings;
+  UseEnglish(settings);
+  SharedFmxUi atStart(services, main, test::AssetPath(form_names::kMainFormFile),
+                      test::AssetPath(form_names::kUrlFormFile), devices, SharedFmxUi::Loading::AllAtStart);
+  ApplySdlLanguage(settingsServices, settings, atStart, {});
+  ApplySdlLanguage(settingsServices, settings, *ui, {});
+  int deferred = 0;
+  for (const SharedUiPanel panel : kSharedUiPanelOrder) {
+    if (!SharedFmxUi::LoadsAtFirstUse(panel)) continue;
+    ++deferred;
+    ASSERT_EQ(ui->scene(panel), nullptr) << static_cast<int>(panel) << " waits for its first use";
+    ui::fmx::Scene* late = ui->loadedScene(panel);
+    ASSERT_NE(late, nullptr) << static_cast<int>(panel);
+    EXPECT_EQ(NodeStates(late), NodeStates(atStart.scene(panel))) << static_cast<int>(panel);
+  }
+  EXPECT_GT(deferred, 0);
+  EXPECT_THAT(ui->disabledControls(), ::testing::UnorderedElementsAreArray(atStart.disabledControls()));
+  // The translation reached the late ones: the URL dialog's cancel button speaks English.
+  std::wstring cancel;
+  ASSERT_TRUE(ui::fmx::get_node_text(ui->scene(SharedUiPanel::OpenUrlDialog), "BtCancel", &cancel));
+  EXPECT_EQ(cancel, L"Cancel");
 }
 
 }  // namespace

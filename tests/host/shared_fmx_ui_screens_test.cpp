@@ -150,7 +150,7 @@ class Screens : public ::testing::Test {
 
   // A form window of the main window's family at the top left, bound to its panel.
   MetalHost& FormWindow(SharedUiPanel panel, const char* title) {
-    ui::fmx::Scene* scene = ui_->formScene(panel);
+    ui::fmx::Scene* scene = ui_->loadedScene(panel);
     const int width = static_cast<int>(std::lround(scene->client_width * scale_));
     const int height = static_cast<int>(std::lround(scene->client_height * scale_));
     forms_.push_back(std::make_unique<MetalHost>(MetalHost::Options{title, width, height, false, false, true}, *main_));

@@ -56,7 +56,13 @@ std::string Error(const std::function<void()>& run) {
 
 TEST_F(SharedFmxUiTest, StartsWithTheBarsShownAndEveryOtherPanelHidden) {
   for (const auto& [panel, scene] : ui->panels()) {
-    ASSERT_NE(scene, nullptr) << static_cast<int>(panel);
+    // What the first window does not show waits for its first use.
+    EXPECT_EQ(scene == nullptr, tl::SharedFmxUi::LoadsAtFirstUse(panel)) << static_cast<int>(panel);
+    if (scene == nullptr) {
+      EXPECT_FALSE(ui->visible(panel)) << "not loaded yet: " << static_cast<int>(panel);
+    }
+    ASSERT_NE(ui->loadedScene(panel), nullptr) << static_cast<int>(panel);
+    EXPECT_EQ(ui->scene(panel), ui->loadedScene(panel)) << "loaded once: " << static_cast<int>(panel);
     const bool bar = panel == SharedUiPanel::PanelTopMenu || panel == SharedUiPanel::PanelBottomMenu;
     EXPECT_EQ(ui->visible(panel), bar) << static_cast<int>(panel);
   }
