@@ -476,6 +476,7 @@ class Root : private RootFeedback,
   OpenLoopState loop_;  // open time, track refresh, playback started, hover preview requests
   std::vector<std::string> pendingDrops_;
   tl::TimelinePreviewLayout hoverLayout_;
+  tl::TimelinePreview hoverPreview_;
   uint64_t hoverRequestTimeMs_ = 0;
   bool saving_ = false;  // a save runs: an exception now came from it
   bool playlistLoaded_ = false;

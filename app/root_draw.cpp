@@ -97,7 +97,7 @@ void Root::UpdateSeekHint() {
                     mediaMenu_.popupWindows.entries().empty() && !mediaMenu_.fileDialog.Pending() &&
                     playback->durationMs() > 0 && !ui_.blocksMainInput() && !ui_.visible(SharedUiPanel::SettingsForm) &&
                     ui_.visible(SharedUiPanel::PanelBottomMenu) &&
-                    ui::fmx::get_node_bounds(ui_.bottomMenuScene(), ui::fmx::form_names::kPositionSlider, &left, &top, &right, &bottom) &&
+                    playbackPanels_.SliderBounds(ui_.bottomMenuScene(), &left, &top, &right, &bottom) &&
                     right > left && x >= left && x <= right && y >= top + bottomOffset - 4 &&
                     y <= bottom + bottomOffset + 4;
   loop_.timelineHover = over;
@@ -109,9 +109,9 @@ void Root::UpdateSeekHint() {
   const int64_t duration = playback->durationMs();
   const double fraction = std::clamp((x - left) / (right - left), 0.0f, 1.0f);
   const auto target = static_cast<int64_t>(fraction * static_cast<double>(duration));
-  hoverLayout_ = tl::LayoutTimelinePreview(ui_, state_.settings.show_preview_height, playback->sourceAspect(), x,
-                                           bottomOffset, ui_.layoutWidth(), ui_.layoutHeight(), target, duration,
-                                           state_.settings.show_preview);
+  hoverLayout_ = hoverPreview_.Layout(ui_, state_.settings.show_preview_height, playback->sourceAspect(), x,
+                                      bottomOffset, ui_.layoutWidth(), ui_.layoutHeight(), target, duration,
+                                      state_.settings.show_preview);
   RequestHoverFrame(state_.settings.show_preview ? target : -1, duration);
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "form/form_names.h"
 #include "form/main_form_names.h"
 #include "form/node_access.h"
 
@@ -100,6 +101,8 @@ bool PlaybackPanels::ResolveBottom(ui::fmx::Scene* scene) {
   labelTime_ = resolve_node(scene, kLabelTime);
   mid_ = resolve_node(scene, names::kPanelBottomMenuMid);
   setSub_ = resolve_node(scene, names::kBtSetSub);
+  slider_ = resolve_node(scene, ui::fmx::form_names::kPositionSlider);
+  thumb_ = resolve_node(scene, ui::fmx::form_names::kPositionSliderThumb);
   bottom_ = scene;
   label_.reset();
   return true;
@@ -112,7 +115,7 @@ void PlaybackPanels::ShowBottom(ui::fmx::Scene* scene, bool media_open, bool pla
   for (const ui::fmx::NodeHandle* button : {&play_, &back_, &step_, &next_}) ui::fmx::set_node_enabled(*button, media_open);
   ui::fmx::set_node_enabled(fullScreen_, true);
   ShowLabelTime(scene, mode, time, clock);
-  ui::fmx::set_slider_ratio(scene, position);
+  ui::fmx::set_slider_ratio(slider_, thumb_, position);
 }
 
 void PlaybackPanels::ShowLabelTime(ui::fmx::Scene* scene, int mode, const TimeState& time, const std::wstring& clock) {
@@ -152,6 +155,10 @@ void PlaybackPanels::ShowOsdTime(ui::fmx::Scene* scene, const TimeState& time, i
     osdTime_ = scene;
   }
   ui::fmx::set_node_text(osdTimeText_, BuildOsdTimeText(time, mode, clock));
+}
+
+bool PlaybackPanels::SliderBounds(ui::fmx::Scene* scene, float* left, float* top, float* right, float* bottom) {
+  return ResolveBottom(scene) && ui::fmx::get_node_bounds(slider_, left, top, right, bottom);
 }
 
 void PlaybackPanels::ShowVolume(ui::fmx::Scene* scene, int volume) {

@@ -45,12 +45,14 @@ class PlaybackPanels {
   void ShowLabelTime(ui::fmx::Scene* scene, int mode, const TimeState& time, const std::wstring& clock);
   void ShowOsdTime(ui::fmx::Scene* scene, const TimeState& time, int mode, const std::wstring& clock);
   void ShowVolume(ui::fmx::Scene* scene, int volume);
+  // The position slider's laid-out rectangle in the bottom panel's scene; outputs may be null.
+  bool SliderBounds(ui::fmx::Scene* scene, float* left, float* top, float* right, float* bottom);
 
  private:
   bool ResolveBottom(ui::fmx::Scene* scene);
 
   ui::fmx::Scene* bottom_ = nullptr;
-  ui::fmx::NodeHandle pause_, play_, back_, step_, next_, fullScreen_, labelTime_, mid_, setSub_;
+  ui::fmx::NodeHandle pause_, play_, back_, step_, next_, fullScreen_, labelTime_, mid_, setSub_, slider_, thumb_;
   ui::fmx::Scene* osdTime_ = nullptr;
   ui::fmx::NodeHandle osdTimeText_;
   ui::fmx::Scene* volume_ = nullptr;

@@ -233,11 +233,14 @@ void layout_node(Node* node, const RectF& parent) {
 
 void place_slider_thumb(Scene* scene) {
   if (scene == nullptr || !scene->root) return;
-  Node* slider = find_first(scene->root.get(), form_names::kPositionSlider);
-  Node* thumb = find_first(scene->root.get(), form_names::kPositionSliderThumb);
+  place_slider_thumb(*scene, find_first(scene->root.get(), form_names::kPositionSlider),
+                     find_first(scene->root.get(), form_names::kPositionSliderThumb));
+}
+
+void place_slider_thumb(const Scene& scene, const Node* slider, Node* thumb) {
   if (slider == nullptr || thumb == nullptr) return;
   const float t = thumb->rect.right - thumb->rect.left;
-  const double along = static_cast<double>(slider->rect.right - slider->rect.left) * scene->slider_ratio;
+  const double along = static_cast<double>(slider->rect.right - slider->rect.left) * scene.slider_ratio;
   thumb->rect.left = slider->rect.left + static_cast<float>(along) - t / 2;
   thumb->rect.right = thumb->rect.left + t;
 }

@@ -46,6 +46,8 @@ void layout_node(Node* node, const RectF& parent);
 
 // Centres "Thumb" on the scene's slider_ratio along "SliderPos" (vertical edges kept).
 void place_slider_thumb(Scene* scene);
+// The same for nodes already found; nothing when either is null.
+void place_slider_thumb(const Scene& scene, const Node* slider, Node* thumb);
 
 // Halves away from zero: 10.5 gives 11, -10.5 gives -11.
 float round_edge(float value);

@@ -19,6 +19,19 @@ NodeHandle resolve_node(Scene* scene, const char* name) {
   return NodeHandle(*scene, *node);
 }
 
+const NodeHandle& NodeSlot::in(Scene* scene) {
+  if (scene == scene_) return handle_;
+  handle_ = NodeHandle();
+  scene_ = scene;
+  if (scene == nullptr) return handle_;
+  if (need_ == Need::kRequired) {
+    handle_ = resolve_node(scene, name_);
+  } else if (detail::Node* node = detail::find_named_node(scene, name_)) {
+    handle_ = NodeHandle(*scene, *node);
+  }
+  return handle_;
+}
+
 void set_node_visible(const NodeHandle& node, bool visible) {
   if (node) detail::write_visible(*node.scene(), *node.node(), visible);
 }
@@ -63,6 +76,10 @@ void set_node_size(const NodeHandle& node, float width, float height) {
   if (node) detail::write_size(*node.scene(), *node.node(), width, height);
 }
 
+void set_node_margins(const NodeHandle& node, float left, float top, float right, float bottom) {
+  if (node) detail::write_margins(*node.scene(), *node.node(), left, top, right, bottom);
+}
+
 void set_node_opacity(const NodeHandle& node, float opacity) {
   if (node) detail::write_opacity(*node.scene(), *node.node(), opacity);
 }
@@ -77,6 +94,10 @@ void set_node_callout_size(const NodeHandle& node, float width, float length) {
 
 void set_node_image_index(const NodeHandle& node, int index) {
   if (node) detail::write_image_index(*node.scene(), *node.node(), index);
+}
+
+void set_slider_ratio(const NodeHandle& slider, const NodeHandle& thumb, double ratio) {
+  if (slider && thumb) detail::write_slider_ratio(*slider.scene(), slider.node(), thumb.node(), ratio);
 }
 
 bool get_node_visible(const NodeHandle& node, bool* out) {

@@ -30,6 +30,25 @@ class NodeHandle {
   detail::Node* node_ = nullptr;
 };
 
+// One name's handle kept for whichever scene it was last asked for: resolved the first time
+// and again when asked for another scene, as resolve_node, so a loaded scene that lacks the
+// name throws; an optional slot answers an empty handle for it instead (a form may do without
+// that control), still searching once per scene. A null scene answers an empty handle. For
+// writers that run every pass over scenes they do not own, which may be loaded late or
+// replaced. `name` must outlive the slot.
+class NodeSlot {
+ public:
+  enum class Need { kRequired, kOptional };
+  explicit NodeSlot(const char* name, Need need = Need::kRequired) : name_(name), need_(need) {}
+  const NodeHandle& in(Scene* scene);
+
+ private:
+  const char* name_;
+  Need need_;
+  Scene* scene_ = nullptr;  // the scene handle_ was resolved in
+  NodeHandle handle_;
+};
+
 // The first node named `name` depth first. Throws std::runtime_error
 // "FMX: formularz nie jest wczytany (<name>)" for a null scene or one without a root, and
 // "FMX: brak kontrolki <name> w formularzu" for a null, empty or unknown name.
@@ -47,10 +66,14 @@ void set_node_value(const NodeHandle& node, double value);
 void set_node_position(const NodeHandle& node, float x, float y);
 void set_node_local_position(const NodeHandle& node, float x, float y);
 void set_node_size(const NodeHandle& node, float width, float height);
+void set_node_margins(const NodeHandle& node, float left, float top, float right, float bottom);
 void set_node_opacity(const NodeHandle& node, float opacity);
 void set_node_callout_offset(const NodeHandle& node, float pixels);
 void set_node_callout_size(const NodeHandle& node, float width, float length);
 void set_node_image_index(const NodeHandle& node, int index);
+// As node_access.h's set_slider_ratio with the position slider and its knob resolved (both of
+// one scene); nothing while either is empty.
+void set_slider_ratio(const NodeHandle& slider, const NodeHandle& thumb, double ratio);
 
 // --- Getters ---
 bool get_node_visible(const NodeHandle& node, bool* out);

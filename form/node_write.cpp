@@ -1,6 +1,7 @@
 #include "form/node_write.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "form/control_behaviours.h"
 #include "form/form_names.h"
@@ -386,12 +387,26 @@ bool write_image_index(Scene& scene, Node& node, int index) {
 
 bool write_slider_ratio(Scene& scene, double ratio) {
   if (!scene.root) return false;
+  return write_slider_ratio(scene, find_scene_node(&scene, form_names::kPositionSlider),
+                            find_scene_node(&scene, form_names::kPositionSliderThumb), ratio);
+}
+
+bool write_slider_ratio(Scene& scene, const Node* slider, Node* thumb, double ratio) {
+  if (!scene.root) return false;
   if (scene.captured != nullptr && scene.captured->name == form_names::kPositionSlider) return false;
   ratio = ratio > 0 ? (ratio < 1 ? ratio : 1.0) : 0.0;  // NaN reads 0
   if (scene.slider_ratio == ratio) return false;
   scene.slider_ratio = ratio;
-  place_slider_thumb(&scene);
-  mark_paint_changed(scene);
+  if (slider == nullptr || thumb == nullptr) {
+    mark_paint_changed(scene);
+    return true;
+  }
+  // A playing media moves the ratio at every pass, mostly by less than a pixel: the knob is
+  // drawn anew only when it lands on another device pixel.
+  const float scale = get_scene_dpi_scale(&scene);
+  const long before = std::lround(thumb->rect.left * scale);
+  place_slider_thumb(scene, slider, thumb);
+  if (std::lround(thumb->rect.left * scale) != before) mark_paint_changed(scene);
   return true;
 }
 

@@ -34,6 +34,10 @@ bool write_opacity(Scene& scene, Node& node, float opacity);
 bool write_callout_offset(Scene& scene, Node& node, float pixels);
 bool write_callout_size(Scene& scene, Node& node, float width, float length);
 bool write_image_index(Scene& scene, Node& node, int index);
+// The position slider's ratio. The stored ratio and the knob's place are exact; the paint
+// revision moves only when the knob lands on another device pixel at the last layout's
+// scale. The second form takes the slider and its knob already found.
 bool write_slider_ratio(Scene& scene, double ratio);
+bool write_slider_ratio(Scene& scene, const Node* slider, Node* thumb, double ratio);
 
 }  // namespace ui::fmx::detail

@@ -114,7 +114,7 @@ SharedFmxUi::SharedFmxUi(ui::fmx::Services& services, SDL_Window* mainWindowIn, 
 SharedFmxUi::SharedFmxUi(ui::fmx::Services& services, SDL_Window* mainWindowIn, const std::wstring& mainFormPath,
                          const std::wstring& urlFormPath, const UiDevices& devices, Loading loading)
     : devices_(devices), services_(services), mainFormPath_(mainFormPath), urlFormPath_(urlFormPath),
-      mainWindow_(mainWindowIn) {
+      mainWindow_(mainWindowIn), passNodes_(std::make_unique<SharedUiPassNodes>()) {
   if (mainWindow_ == nullptr) throw std::runtime_error("SDL: brak okna dla interfejsu FMX");
   const char* driver = SDL_GetCurrentVideoDriver();
   inputPolicy_ = SdlInputPolicy::ForDriver(driver == nullptr ? "" : driver);
@@ -456,15 +456,18 @@ void SharedFmxUi::setPanelOffsets(float top, float bottom) {
 
 // ---- Visibility ----
 
+const ui::fmx::NodeHandle& SharedFmxUi::rootNode(SharedUiPanel panel) const {
+  return passNodes_->root(panel, scene(panel));
+}
+
 bool SharedFmxUi::visible(SharedUiPanel panel) const {
   if (panel == SharedUiPanel::SettingsForm) return settingsVisible_;
-  const char* root = RootName(panel);
-  return root != nullptr && NodeVisible(scene(panel), root);
+  return NodeVisible(rootNode(panel));
 }
 
 bool SharedFmxUi::formModalVisible() const {
-  return NodeVisible(passwordScene_.get(), password_form::kPasswordForm) ||
-         NodeVisible(messageScene_.get(), message_form::kGenericMessage) || NodeVisible(urlScene_.get(), url_form::kOpenUrlDialog);
+  return NodeVisible(rootNode(SharedUiPanel::PasswordDlg)) || NodeVisible(rootNode(SharedUiPanel::GenericMessage)) ||
+         NodeVisible(rootNode(SharedUiPanel::OpenUrlDialog));
 }
 
 bool SharedFmxUi::blocksMainInput() const { return externalModal_ || formModalVisible(); }
@@ -484,7 +487,7 @@ void SharedFmxUi::stopOsdDrag() { osdDragActive_ = false; }
 
 void SharedFmxUi::setVisible(SharedUiPanel panel, bool show) {
   Scene* own = show ? loadedScene(panel) : scene(panel);
-  const char* root = RootName(panel);
+  const ui::fmx::NodeHandle& root = rootNode(panel);
   switch (panel) {
     case SharedUiPanel::OpenUrlDialog:
       setDialogVisible(show);
@@ -499,7 +502,7 @@ void SharedFmxUi::setVisible(SharedUiPanel panel, bool show) {
       } else {
         messageConfirm_ = false;
       }
-      ui::fmx::set_node_visible(own, root, show);
+      ui::fmx::set_node_visible(root, show);
       break;
     case SharedUiPanel::PanelTopMenu:
     case SharedUiPanel::PanelBottomMenu:
@@ -509,7 +512,7 @@ void SharedFmxUi::setVisible(SharedUiPanel panel, bool show) {
     case SharedUiPanel::PanelJestLektor:
     case SharedUiPanel::PanelOSDText:
       if (!show) ui::fmx::cancel_capture(own);
-      ui::fmx::set_node_visible(own, root, show);
+      ui::fmx::set_node_visible(root, show);
       break;
     case SharedUiPanel::PanelColorControl:
     case SharedUiPanel::PanelSetNapisy: {
@@ -517,25 +520,25 @@ void SharedFmxUi::setVisible(SharedUiPanel panel, bool show) {
       if (show) {
         const SharedUiPanel other = panel == SharedUiPanel::PanelColorControl ? SharedUiPanel::PanelSetNapisy
                                                                               : SharedUiPanel::PanelColorControl;
-        ui::fmx::set_node_visible(scene(other), RootName(other), false);
+        ui::fmx::set_node_visible(rootNode(other), false);
         ui::fmx::cancel_capture(scene(other));
         applyInputEffects();
       } else {
         ui::fmx::cancel_capture(own);
       }
-      ui::fmx::set_node_visible(own, root, show);
+      ui::fmx::set_node_visible(root, show);
       break;
     }
     case SharedUiPanel::SliderPosHint:
     case SharedUiPanel::PanelSpeedSize:
     case SharedUiPanel::PanelOSDTextColor:
-      ui::fmx::set_node_visible(own, root, show);
+      ui::fmx::set_node_visible(root, show);
       break;
     case SharedUiPanel::PanelOSDTime:
-      ui::fmx::set_node_visible(own, main_form::kOsdTimePanel, show);
+      ui::fmx::set_node_visible(root, show);
       if (!show) {
-        ui::fmx::set_node_visible(own, main_form::kPanelOSDTimeSet, false);
-        ui::fmx::set_node_visible(own, main_form::kPanelOSDTimeColor, false);
+        ui::fmx::set_node_visible(passNodes_->osdTimeSet.in(own), false);
+        ui::fmx::set_node_visible(passNodes_->osdTimeColor.in(own), false);
       }
       break;
     case SharedUiPanel::PasswordDlg:
@@ -545,7 +548,7 @@ void SharedFmxUi::setVisible(SharedUiPanel panel, bool show) {
       } else {
         cancelAllCaptures();
       }
-      ui::fmx::set_node_visible(own, password_form::kPasswordForm, show);
+      ui::fmx::set_node_visible(root, show);
       break;
   }
   applyInputEffects();
@@ -570,8 +573,8 @@ void SharedFmxUi::setDialogVisible(bool show) {
   } else {
     cancelAllCaptures();
   }
-  ui::fmx::set_node_visible(show ? loadedScene(SharedUiPanel::OpenUrlDialog) : urlScene_.get(),
-                            url_form::kOpenUrlDialog, show);
+  if (show) loadedScene(SharedUiPanel::OpenUrlDialog);
+  ui::fmx::set_node_visible(rootNode(SharedUiPanel::OpenUrlDialog), show);
   applyInputEffects();
 }
 

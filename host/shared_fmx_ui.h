@@ -19,6 +19,7 @@
 #include "core/osd_host.h"
 #include "core/osd_state.h"
 #include "form/action.h"
+#include "form/node_handle.h"
 #include "form/popup_menu.h"
 #include "host/shared_ui_panel.h"
 #include "host/ui_devices.h"
@@ -39,6 +40,8 @@ struct PlayerState;
 }
 
 namespace tl {
+
+class SharedUiPassNodes;
 
 // What input dispatch returns for one control that acted (never of kind None).
 struct SharedUiAction {
@@ -349,6 +352,11 @@ class SharedFmxUi : public player_core::OsdHost {
   bool dispatchWheel(const SDL_Event& event, float topOffset, float bottomOffset);
   void append(std::vector<SharedUiAction>& out, const ui::fmx::Scene* scene, ui::fmx::Action action) const;
   ui::fmx::Scene* layerScene(player_core::OsdInteractiveLayer layer, bool* shown) const;
+  // The panel's root object, kept from the pass that first asked (passNodes_).
+  const ui::fmx::NodeHandle& rootNode(SharedUiPanel panel) const;
+  // The status line with the text at the opacity; measured and placed only for a new text or
+  // a line shown anew.
+  void showStatusLine(const std::wstring& text, float opacity);
 
   // ---- State ----
 
@@ -405,6 +413,7 @@ class SharedFmxUi : public player_core::OsdHost {
   std::optional<std::vector<std::wstring>> urlHistory_;
   std::wstring statusText_;
   player_core::BufferingNotice bufferingNotice_;
+  std::unique_ptr<SharedUiPassNodes> passNodes_;
 };
 
 }  // namespace tl

@@ -83,10 +83,10 @@ uint64_t SharedFmxUi::layoutInputs(float width, float height, float scale) const
   print.add(playlistHeightRatio_);
   print.add(statusText_);
   // The notices are as wide as their buttons' texts (layoutSubtitleNotice).
-  for (const auto& [scene, button] : {std::pair{subtitleNoticeScene_.get(), main_form::kBtnSubDown},
-                                      std::pair{lectorNoticeScene_.get(), main_form::kBtnNarratorDown}}) {
+  for (const ui::fmx::NodeHandle* button : {&passNodes_->subtitleNoticeButton.in(subtitleNoticeScene_.get()),
+                                             &passNodes_->narratorNoticeButton.in(lectorNoticeScene_.get())}) {
     std::wstring text;
-    ui::fmx::get_node_text(scene, button, &text);
+    ui::fmx::get_node_text(*button, &text);
     print.add(text);
   }
   for (const Scene* scene : layoutScenes()) {

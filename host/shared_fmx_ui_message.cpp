@@ -56,7 +56,7 @@ void SharedFmxUi::closeMessage() {
   applyInputEffects();
 }
 
-bool SharedFmxUi::messageVisible() const { return NodeVisible(messageScene_.get(), message_form::kGenericMessage); }
+bool SharedFmxUi::messageVisible() const { return NodeVisible(rootNode(SharedUiPanel::GenericMessage)); }
 
 // ---- Status line ----
 
@@ -65,20 +65,23 @@ void SharedFmxUi::setStatusText(const std::wstring& text) {
   applyStatusText(text);
 }
 
-void SharedFmxUi::applyStatusText(const std::wstring& text) {
-  ui::fmx::Scene* line = osdTextScene_.get();
-  ui::fmx::set_node_opacity(line, main_form::kOsdTextPanel, 1);
+void SharedFmxUi::applyStatusText(const std::wstring& text) { showStatusLine(text, 1); }
+
+void SharedFmxUi::showStatusLine(const std::wstring& text, float opacity) {
+  const ui::fmx::NodeHandle& panel = rootNode(SharedUiPanel::PanelOSDText);
+  ui::fmx::set_node_opacity(panel, opacity);
+  const bool anew = text != statusText_ || !NodeVisible(panel);
   statusText_ = text;
-  ui::fmx::set_node_text(line, main_form::kOSDText, text.c_str());
-  if (!text.empty()) layoutStatusText();
-  ui::fmx::set_node_visible(line, main_form::kOsdTextPanel, !text.empty());
+  ui::fmx::set_node_text(passNodes_->osdText.in(osdTextScene_.get()), text);
+  if (!text.empty() && anew) layoutStatusText();
+  ui::fmx::set_node_visible(panel, !text.empty());
 }
 
 bool SharedFmxUi::updateBufferingNotice(bool waiting, bool mayShow) {
   const uint64_t now = NowMs();
   bool allowed = mayShow;
   bool boxShown = false;
-  if (ui::fmx::get_node_visible(messageScene_.get(), message_form::kGenericMessage, &boxShown)) allowed = mayShow && !boxShown;
+  if (ui::fmx::get_node_visible(rootNode(SharedUiPanel::GenericMessage), &boxShown)) allowed = mayShow && !boxShown;
   switch (bufferingNotice_.Update(now, waiting, allowed)) {
     case player_core::BufferingNotice::Show:
       applyStatusText(Text(keys::kBuffering));
@@ -93,7 +96,7 @@ bool SharedFmxUi::updateBufferingNotice(bool waiting, bool mayShow) {
 
 // ---- URL dialog ----
 
-bool SharedFmxUi::dialogVisible() const { return NodeVisible(urlScene_.get(), url_form::kOpenUrlDialog); }
+bool SharedFmxUi::dialogVisible() const { return NodeVisible(rootNode(SharedUiPanel::OpenUrlDialog)); }
 
 void SharedFmxUi::focusUrlEdit() {
   ui::fmx::focus_node(loadedScene(SharedUiPanel::OpenUrlDialog), url_form::kUrlEdit);

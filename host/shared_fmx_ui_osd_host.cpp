@@ -54,9 +54,8 @@ const LayerRow* RowOf(OsdInteractiveLayer layer) {
   return nullptr;
 }
 
-bool RootRectOf(Scene* scene, const char* root, OsdRect* out) {
-  return out != nullptr && scene != nullptr &&
-         ui::fmx::get_node_bounds(scene, root, &out->left, &out->top, &out->right, &out->bottom);
+bool RootRectOf(const ui::fmx::NodeHandle& root, OsdRect* out) {
+  return out != nullptr && ui::fmx::get_node_bounds(root, &out->left, &out->top, &out->right, &out->bottom);
 }
 
 }  // namespace
@@ -66,14 +65,13 @@ uint64_t SharedFmxUi::NowMs() const { return devices_.NowMs(); }
 bool SharedFmxUi::HasScene(OsdPanel panel) const { return scene(PanelOf(panel)) != nullptr; }
 
 bool SharedFmxUi::GetLayerRect(OsdPanel panel, OsdRect* out) const {
-  const SharedUiPanel own = PanelOf(panel);
-  return RootRectOf(scene(own), RootName(own), out);
+  return RootRectOf(rootNode(PanelOf(panel)), out);
 }
 
 bool SharedFmxUi::GetSceneBounds(OsdPanel panel, OsdRect* out) const { return GetLayerRect(panel, out); }
 
 bool SharedFmxUi::GetSpeedSizeNodeBounds(OsdRect* out) const {
-  return RootRectOf(speedSizeScene_.get(), RootName(SharedUiPanel::PanelSpeedSize), out);
+  return RootRectOf(rootNode(SharedUiPanel::PanelSpeedSize), out);
 }
 
 bool SharedFmxUi::IsPlaybackPausedOrStopped() const { return playbackPausedOrStopped_; }
@@ -92,7 +90,7 @@ void SharedFmxUi::SetPanelVisible(OsdPanel panel, bool show) {
   const SharedUiPanel own = PanelOf(panel);
   Scene* target = scene(own);
   if (own != SharedUiPanel::PanelSpeedSize && !show) ui::fmx::cancel_capture(target);
-  ui::fmx::set_node_visible(target, RootName(own), show);
+  ui::fmx::set_node_visible(rootNode(own), show);
   applyInputEffects();
 }
 
@@ -115,7 +113,7 @@ bool SharedFmxUi::IsLayerInteractiveAt(OsdInteractiveLayer layer, float x, float
       player_core::PlaylistOccludesOsdTime(playlistScene_.get(), visible(SharedUiPanel::PanelList), x, y)) {
     return false;
   }
-  if (row->wholeRect && point_inside_node(own, RootName(row->panel), x, y)) return true;
+  if (row->wholeRect && point_inside_node(rootNode(row->panel), x, y)) return true;
   return ui::fmx::is_interactive_at(own, x, y);
 }
 
@@ -139,42 +137,43 @@ void SharedFmxUi::updatePlaybackCursor(const player_core::OsdState& state, bool 
 }
 
 void SharedFmxUi::updateOsdHover(player_core::OsdState& state, bool statusShowing, const std::wstring& hoverText) {
-  Scene* text = osdTextScene_.get();
   Scene* time = osdTimeScene_.get();
+  const ui::fmx::NodeHandle& textPanel = rootNode(SharedUiPanel::PanelOSDText);
+  const ui::fmx::NodeHandle& timePanel = rootNode(SharedUiPanel::PanelOSDTime);
+  const ui::fmx::NodeHandle& timeSet = passNodes_->osdTimeSet.in(time);
   const bool mayReact = state.pointer_inside && !externalModal_ && !formModalVisible() && !settingsVisible_;
   const float x = static_cast<float>(state.pointer_x);
   const float y = static_cast<float>(state.pointer_y);
-  const bool overText = mayReact && point_inside_node(text, main_form::kOsdTextPanel, x, y);
+  const bool overText = mayReact && point_inside_node(textPanel, x, y);
 
   if (statusShowing || bufferingNotice_.state() == player_core::BufferingNotice::Shown ||
       state.osd_text_settings_open) {
     // The status text or the open settings keep the panel at full strength.
     state.osd_text_hover = false;
-    ui::fmx::set_node_opacity(text, main_form::kOsdTextPanel, 1);
+    ui::fmx::set_node_opacity(textPanel, 1);
   } else if (overText) {
     state.osd_text_hover = true;
-    applyStatusText(hoverText);
-    ui::fmx::set_node_visible(text, main_form::kPanelOSDTextSet, false);
-    ui::fmx::set_node_opacity(text, main_form::kOsdTextPanel, 0.3f);
+    ui::fmx::set_node_visible(passNodes_->osdTextSet.in(osdTextScene_.get()), false);
+    showStatusLine(hoverText, 0.3f);
   } else if (state.osd_text_hover) {
     state.osd_text_hover = false;
-    ui::fmx::cancel_capture(text);
-    ui::fmx::set_node_visible(text, main_form::kOsdTextPanel, false);
+    ui::fmx::cancel_capture(osdTextScene_.get());
+    ui::fmx::set_node_visible(textPanel, false);
     applyInputEffects();
   }
 
-  const bool pinned = NodeVisible(time, main_form::kPanelOSDTimeSet) || state.osd_time_mode != 0;
+  const bool pinned = NodeVisible(timeSet) || state.osd_time_mode != 0;
   const bool over = mayReact &&
                     !player_core::PlaylistOccludesOsdTime(playlistScene_.get(), visible(SharedUiPanel::PanelList), x, y) &&
-                    point_inside_node(time, main_form::kOsdTimePanel, x, y);
+                    point_inside_node(timePanel, x, y);
   state.osd_time_hover = over && !pinned;
-  ui::fmx::set_node_visible(time, main_form::kOsdTimePanel, pinned || over);
-  if (state.osd_time_mode == 0 && !NodeVisible(time, main_form::kPanelOSDTimeSet) && !over) {
-    ui::fmx::set_node_visible(time, main_form::kPanelOSDTimeSet, false);
-    ui::fmx::set_node_visible(time, main_form::kPanelOSDTimeColor, false);
+  ui::fmx::set_node_visible(timePanel, pinned || over);
+  if (state.osd_time_mode == 0 && !NodeVisible(timeSet) && !over) {
+    ui::fmx::set_node_visible(timeSet, false);
+    ui::fmx::set_node_visible(passNodes_->osdTimeColor.in(time), false);
   }
   applyInputEffects();
-  ui::fmx::set_node_opacity(time, main_form::kOsdTimePanel, state.osd_time_hover ? 0.3f : 1.0f);
+  ui::fmx::set_node_opacity(timePanel, state.osd_time_hover ? 0.3f : 1.0f);
 }
 
 void SharedFmxUi::wakePanelsForTouch(player_core::OsdState& state, const SDL_Event& event) {

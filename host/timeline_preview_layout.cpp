@@ -24,38 +24,55 @@ constexpr float kTimeOnlyPanelHeight = 44;
 TimelinePreviewLayout LayoutTimelinePreview(SharedFmxUi& ui, int previewHeight, float videoAspect, float pointerX,
                                             float bottomOffset, float layoutWidth, float layoutHeight,
                                             int64_t timeMs, int64_t lengthMs, bool showPicture) {
+  return TimelinePreview().Layout(ui, previewHeight, videoAspect, pointerX, bottomOffset, layoutWidth, layoutHeight,
+                                  timeMs, lengthMs, showPicture);
+}
+
+TimelinePreview::TimelinePreview()
+    : hint_(kHint),
+      picture_(kPicture, ui::fmx::NodeSlot::Need::kOptional),
+      time_(kTime, ui::fmx::NodeSlot::Need::kOptional),
+      bottomPanel_(main_form::kBottomPanel) {}
+
+TimelinePreviewLayout TimelinePreview::Layout(SharedFmxUi& ui, int previewHeight, float videoAspect, float pointerX,
+                                              float bottomOffset, float layoutWidth, float layoutHeight,
+                                              int64_t timeMs, int64_t lengthMs, bool showPicture) {
   ui::fmx::Scene* scene = ui.loadedScene(SharedUiPanel::SliderPosHint);
+  const ui::fmx::NodeHandle& hint = hint_.in(scene);
+  const ui::fmx::NodeHandle& time = time_.in(scene);
   const int clamped = preview::ClampPreviewHeight(previewHeight);
   TimelinePreviewLayout result;
   result.geometry = preview::ComputeSliderPreviewGeometry(clamped, videoAspect);
   const std::wstring text = player::core::playback_presentation::FormatDuration(timeMs, lengthMs);
-  ui::fmx::set_node_text(scene, kTime, text.c_str());
+  ui::fmx::set_node_text(time, text);
   float panelHeight = static_cast<float>(clamped);
   if (!showPicture) {
-    ui::fmx::set_node_font_size(scene, kTime, kTimeOnlyFontSize);
-    float width = 72;
-    float height = kTimeOnlyFontSize;
-    ui::fmx::get_node_natural_text_size(scene, kTime, &width, &height);
-    result.geometry = preview::ComputeTimeOnlyPreviewGeometry(width);
+    ui::fmx::set_node_font_size(time, kTimeOnlyFontSize);
+    if (text != measuredText_ || measuredText_.empty()) {
+      measuredWidth_ = 72;
+      measuredHeight_ = kTimeOnlyFontSize;
+      ui::fmx::measure_node_text(time, text, &measuredWidth_, &measuredHeight_);
+      measuredText_ = text;
+    }
+    result.geometry = preview::ComputeTimeOnlyPreviewGeometry(measuredWidth_);
     panelHeight = kTimeOnlyPanelHeight;
   }
-  ui::fmx::set_node_visible(scene, kPicture, showPicture);
+  ui::fmx::set_node_visible(picture_.in(scene), showPicture);
 
   float top = 0;
-  ui::fmx::get_node_bounds(ui.scene(SharedUiPanel::PanelBottomMenu), main_form::kBottomPanel, nullptr, &top, nullptr,
-                           nullptr);
+  ui::fmx::get_node_bounds(bottomPanel_.in(ui.scene(SharedUiPanel::PanelBottomMenu)), nullptr, &top, nullptr, nullptr);
   const preview::PreviewPlacement placement = preview::PlanSliderPreviewPlacement(
       pointerX, bottomOffset + top, result.geometry.panelWidth, panelHeight, layoutWidth);
 
   const preview::PreviewGeometry& g = result.geometry;
-  ui::fmx::set_node_size(scene, kHint, g.panelWidth, panelHeight);
-  ui::fmx::set_node_size(scene, kTime, g.panelWidth, g.timeHeight);
-  ui::fmx::set_node_margins(scene, kTime, 0, 0, 0, g.calloutHeight);
-  ui::fmx::set_node_font_size(scene, kTime, g.fontSize);
-  ui::fmx::set_node_position(scene, kHint, placement.x, placement.y);
-  ui::fmx::set_node_callout_offset(scene, kHint, placement.arrowOffset);
+  ui::fmx::set_node_size(hint, g.panelWidth, panelHeight);
+  ui::fmx::set_node_size(time, g.panelWidth, g.timeHeight);
+  ui::fmx::set_node_margins(time, 0, 0, 0, g.calloutHeight);
+  ui::fmx::set_node_font_size(time, g.fontSize);
+  ui::fmx::set_node_position(hint, placement.x, placement.y);
+  ui::fmx::set_node_callout_offset(hint, placement.arrowOffset);
   // Again: the label's font size may have changed.
-  ui::fmx::set_node_text(scene, kTime, text.c_str());
+  ui::fmx::set_node_text(time, text);
   ui::fmx::layout_scene(scene, layoutWidth, layoutHeight, 1);
   result.x = placement.x;
   result.y = placement.y;

@@ -2,8 +2,10 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "core/preview_presentation.h"
+#include "form/node_handle.h"
 
 namespace tl {
 
@@ -21,5 +23,20 @@ struct TimelinePreviewLayout {
 TimelinePreviewLayout LayoutTimelinePreview(SharedFmxUi& ui, int previewHeight, float videoAspect, float pointerX,
                                             float bottomOffset, float layoutWidth, float layoutHeight,
                                             int64_t timeMs, int64_t lengthMs, bool showPicture);
+
+// The same at every pass while the pointer is over the slider: the nodes are found once per
+// scene and the time's width measured only for a new text.
+class TimelinePreview {
+ public:
+  TimelinePreview();
+  TimelinePreviewLayout Layout(SharedFmxUi& ui, int previewHeight, float videoAspect, float pointerX,
+                               float bottomOffset, float layoutWidth, float layoutHeight, int64_t timeMs,
+                               int64_t lengthMs, bool showPicture);
+
+ private:
+  ui::fmx::NodeSlot hint_, picture_, time_, bottomPanel_;
+  std::wstring measuredText_;  // the text alone at the time-only size, and its size
+  float measuredWidth_ = 0, measuredHeight_ = 0;
+};
 
 }  // namespace tl

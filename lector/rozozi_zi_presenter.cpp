@@ -78,7 +78,10 @@ bool ShowAccountHintIfNeeded(const RozoziZIRequest& request, RozoziZIPresenterHo
   return true;
 }
 
-RozoziZIPresenter::RozoziZIPresenter(RozoziZIPresenterHost& host) : host_(host) {}
+RozoziZIPresenter::RozoziZIPresenter(RozoziZIPresenterHost& host)
+    : host_(host),
+      email_node_(names::kERozoziZIUserEmail, ui::fmx::NodeSlot::Need::kOptional),
+      code_node_(names::kERozoziZIUserCode, ui::fmx::NodeSlot::Need::kOptional) {}
 
 RozoziZIPresenter::~RozoziZIPresenter() { Shutdown(); }
 
@@ -130,8 +133,8 @@ RozoziZIPresenter::MovieAndAccount RozoziZIPresenter::ReadMovieAndAccount() cons
   m.local_video = !m.media_path.empty() && !state_->audio_only;
   m.length_ms = state_->player != nullptr ? vlc_lib::GetLength(state_->player) : state_->media_length_ms;
   if (settings_scene_ != nullptr) {
-    ui::fmx::get_node_text(settings_scene_, names::kERozoziZIUserEmail, &m.email);
-    ui::fmx::get_node_text(settings_scene_, names::kERozoziZIUserCode, &m.code);
+    ui::fmx::get_node_text(email_node_.in(settings_scene_), &m.email);
+    ui::fmx::get_node_text(code_node_.in(settings_scene_), &m.code);
   }
   return m;
 }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "form/action.h"
+#include "form/node_handle.h"
 #include "lector/narrator_menu.h"
 #include "lector/rozozi_zi_controller.h"
 #include "lector/rozozi_zi_presenter_host.h"
@@ -161,6 +162,8 @@ class RozoziZIPresenter final : public NarratorMenu {
   RozoziZIPresenterHost& host_;
   PlayerState* state_ = nullptr;
   ui::fmx::Scene* settings_scene_ = nullptr;
+  // The account's fields, read at every pass for the owned-voice notice.
+  mutable ui::fmx::NodeSlot email_node_, code_node_;
   ui::fmx::Scene* volume_scene_ = nullptr;
   RozoziZIController main_controller_;
   RozoziZIController reachability_controller_;

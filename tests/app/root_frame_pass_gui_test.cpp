@@ -20,6 +20,8 @@
 #include "form/main_form_names.h"
 #include "form/node.h"
 #include "form/node_access.h"
+#include "form/node_lookup.h"
+#include "core/osd_controller.h"
 #include "host/url_form_names.h"
 #include "platform/sdl_compat.h"
 #include "playback/vlc_lib/vlc_lib.h"
@@ -153,6 +155,64 @@ TEST_F(RootFramePass, APausedPictureIsRedrawnOnlyWhenWhatItShowsChanges) {
     SDL_Delay(8);
   }
   EXPECT_EQ(root.drawnPasses(), settled) << "a still window was drawn again";
+  root.Shutdown();
+}
+
+// With the bars shown over a playing clip the window is drawn for what changes on it: a new
+// picture, the time label's second, the slider's knob on another pixel; not at every pass.
+// A pass with nothing new to draw finds no control by its name: the per-pass writers keep theirs.
+TEST_F(RootFramePass, WithTheBarsShownAPlayingClipIsDrawnForWhatChangesAndNoPassSearchesANode) {
+  const auto clip = test::GeneratedMedia("root_pass_ten_minutes.mkv", {"-f", "lavfi", "-i",
+                                                                      "testsrc2=s=160x90:r=2:d=600", "-c:v", "libx264",
+                                                                      "-pix_fmt", "yuv420p"});
+  tl::app::Root root(Arguments(clip));
+  const auto playing = [&] { return vlc_lib::IsPlaying(root.state().player); };
+  ASSERT_TRUE(PassUntil(root, [&] {
+    return root.currentPlayback() != nullptr && root.currentPlayback()->imported() > 0 && playing();
+  })) << "the clip never played";
+  // The pointer rests on the bottom bar: the bar stays shown without further events, and the
+  // top bar, woken with it, slides away before the count begins.
+  const auto bottomShown = [&] { return root.ui().visible(tl::SharedUiPanel::PanelBottomMenu); };
+  int width = 0, height = 0;
+  SDL_GetWindowSize(root.mainWindow(), &width, &height);
+  SDL_Event motion{};
+  motion.type = SDL_MOUSEMOTION;
+  motion.motion.windowID = SDL_GetWindowID(root.mainWindow());
+  motion.motion.x = width / 2;
+  motion.motion.y = height - 20;
+  SDL_PushEvent(&motion);
+  ASSERT_TRUE(PassUntil(root, [&] {
+    return bottomShown() && player_core::OsdController::GetBottomPanelDrawOffsetY(root.state().osd) == 0 &&
+           !root.ui().visible(tl::SharedUiPanel::PanelTopMenu);
+  })) << "the bars never came to rest";
+  for (int pass = 0; pass < 5; ++pass) root.FramePass();
+
+  const uint64_t drawnBefore = root.drawnPasses();
+  const uint64_t picturesBefore = root.currentPlayback()->imported();
+  const auto started = std::chrono::steady_clock::now();
+  constexpr int kPasses = 150;
+  int stillPasses = 0;
+  uint64_t stillSearches = 0;
+  for (int pass = 0; pass < kPasses; ++pass) {
+    const uint64_t drawn = root.drawnPasses(), searches = ui::fmx::detail::name_searches();
+    root.FramePass();
+    if (root.drawnPasses() == drawn) {
+      ++stillPasses;
+      stillSearches += ui::fmx::detail::name_searches() - searches;
+    }
+    SDL_Delay(8);
+  }
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  ASSERT_TRUE(bottomShown()) << "the bar went away";
+  ASSERT_TRUE(playing());
+  ASSERT_GT(stillPasses, 0);
+  EXPECT_EQ(stillSearches, 0u) << stillPasses << " passes that changed nothing searched nodes by name";
+  const uint64_t drawn = root.drawnPasses() - drawnBefore;
+  const uint64_t pictures = root.currentPlayback()->imported() - picturesBefore;
+  // Each second at most a new time, a few knob pixels and the clock's edge; pictures besides.
+  const auto allowed = pictures + static_cast<uint64_t>(4 * (seconds + 1));
+  EXPECT_LE(drawn, allowed) << drawn << " of " << kPasses << " passes drawn, " << pictures << " pictures in "
+                            << seconds << " s";
   root.Shutdown();
 }
 

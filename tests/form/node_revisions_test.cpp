@@ -134,6 +134,52 @@ TEST(NodeRevisions, TheRuntimesOwnInputMovesThePaintRevision) {
   EXPECT_EQ(scene->layout_revision, layout);
 }
 
+// A playing media writes the position slider at every pass: a ratio that leaves the knob on
+// the device pixel it was drawn on draws nothing new, whatever the scale; the ratio is kept
+// exact all the same.
+TEST(NodeRevisions, TheSliderMovesThePaintRevisionOnlyWhenItsKnobLandsOnAnotherPixel) {
+  struct Case {
+    const char* what;
+    float scale;
+    double shift;  // device pixels the knob moves
+    bool moves;
+  };
+  const Case cases[] = {
+      {"a third of a pixel on", 1, 0.3, false},   {"a third of a pixel back", 1, -0.3, false},
+      {"a whole pixel on", 1, 1, true},           {"a whole pixel back", 1, -1, true},
+      {"a third of a pixel at scale 2", 2, 0.3, false}, {"a whole pixel at scale 2", 2, 1, true},
+  };
+  using Set = std::function<void(Scene*, double)>;
+  const std::pair<const char*, Set> setters[] = {
+      {"by name", [](Scene* s, double ratio) { set_slider_ratio(s, ratio); }},
+      {"by handles", [](Scene* s, double ratio) {
+         set_slider_ratio(resolve_node(s, "SliderPos"), resolve_node(s, "Thumb"), ratio);
+       }},
+  };
+  for (const auto& [how, set] : setters) {
+    for (const Case& c : cases) {
+      test::FakeFormServices services;
+      auto scene = LoadFixture(services, "Gallery.fmx", "frmGallery");
+      ASSERT_NE(scene, nullptr);
+      layout_scene(scene.get(), 400, 300, c.scale);
+      float left = 0, right = 0, thumbLeft = 0, thumbRight = 0;
+      ASSERT_TRUE(get_node_bounds(scene.get(), "SliderPos", &left, nullptr, &right, nullptr));
+      ASSERT_TRUE(get_node_bounds(scene.get(), "Thumb", &thumbLeft, nullptr, &thumbRight, nullptr));
+      const double width = right - left, half = (thumbRight - thumbLeft) / 2.0;
+      // The knob's left edge on device pixel 100, then moved by the case's shift.
+      const auto ratioAt = [&](double devicePixel) { return (devicePixel / c.scale + half - left) / width; };
+      set(scene.get(), ratioAt(100));
+      const uint64_t paint = scene->paint_revision;
+      const double ratio = ratioAt(100 + c.shift);
+      set(scene.get(), ratio);
+      EXPECT_EQ(scene->paint_revision != paint, c.moves) << how << ", " << c.what;
+      EXPECT_EQ(scene->slider_ratio, ratio) << how << ", " << c.what << ": the stored ratio";
+      ASSERT_TRUE(get_node_bounds(scene.get(), "Thumb", &thumbLeft, nullptr, nullptr, nullptr));
+      EXPECT_NEAR(thumbLeft * c.scale, 100 + c.shift, 0.01) << how << ", " << c.what << ": the knob's place";
+    }
+  }
+}
+
 TEST(NodeRevisions, AHandleToAMissingNodeIsAnErrorWhenResolved) {
   test::FakeFormServices services;
   auto scene = LoadFixture(services, "Gallery.fmx", "frmGallery");
@@ -150,6 +196,27 @@ TEST(NodeRevisions, AHandleToAMissingNodeIsAnErrorWhenResolved) {
   set_node_visible(NodeHandle(), false);
   set_node_text(NodeHandle(), L"x");
   EXPECT_EQ(scene->paint_revision, paint);
+}
+
+// A slot searches once per scene: asked again for the same scene it answers the node it
+// found, or for an optional name the form lacks the empty handle, without a search; asked for
+// another scene it finds that scene's node.
+TEST(NodeRevisions, ASlotSearchesOncePerSceneAndARequiredNameTheFormLacksThrows) {
+  test::FakeFormServices services;
+  auto first = LoadFixture(services, "Gallery.fmx", "frmGallery");
+  auto second = LoadFixture(services, "Gallery.fmx", "frmGallery");
+  NodeSlot ok("ButtonOk");
+  NodeSlot lacking("NoSuchNode", NodeSlot::Need::kOptional);
+  EXPECT_EQ(ok.in(first.get()).node(), detail::find_scene_node(first.get(), "ButtonOk"));
+  EXPECT_FALSE(lacking.in(first.get()));
+  const uint64_t searches = detail::name_searches();
+  EXPECT_EQ(ok.in(first.get()).scene(), first.get());
+  EXPECT_FALSE(lacking.in(first.get()));
+  EXPECT_EQ(detail::name_searches(), searches) << "the same scene searched again";
+  EXPECT_EQ(ok.in(second.get()).node(), detail::find_scene_node(second.get(), "ButtonOk"));
+  EXPECT_FALSE(ok.in(nullptr));
+  NodeSlot required("NoSuchNode");
+  EXPECT_THROW(required.in(first.get()), std::runtime_error);
 }
 
 }  // namespace
