@@ -220,6 +220,8 @@ void Root::OpenStartupMedia() {
     if (!IsStoredMediaOpenable(media)) media.clear();
   }
   const StartupOpen startup = ChooseStartupOpen(handedOver, media, commandLine_.subtitle);
+  // A file handed over at launch wins over the one opened ahead.
+  if (startup.kind != StartupOpenKind::kMedia) earlyOpen_.Drop(stoppingPlayers_);
   switch (startup.kind) {
     case StartupOpenKind::kHandedOverFile:
       OpenDroppedPath(startup.path, true, tl::PlaylistImportMode::AppendAndPlay);
