@@ -75,6 +75,7 @@ void EarlyOpen::Start(EarlyOpenChoice choice, bool edrOutput, bool softwareDecod
                       std::shared_ptr<player_core::PcmLevelMeter> meter) {
   location_ = choice.path;
   deviceId_ = choice.deviceId;
+  codePage_ = choice.codePage;
   // The surface output reads no device token: the window host's is not made yet.
   building_ = std::async(std::launch::async | std::launch::deferred,
                          [choice = std::move(choice), edrOutput, softwareDecode, requireHardware,
@@ -94,11 +95,12 @@ void EarlyOpen::Start(EarlyOpenChoice choice, bool edrOutput, bool softwareDecod
 }
 
 std::unique_ptr<tl::platform::MetalPlayback> EarlyOpen::Take(const std::string& location, const std::string& deviceId,
+                                                             const std::string& codePage,
                                                              StoppingRemotePlayers& stopping) {
   if (!building_.valid()) return nullptr;
   std::unique_ptr<tl::platform::MetalPlayback> playback = building_.get();
   if (!playback) return nullptr;
-  if (location != location_ || deviceId != deviceId_) {
+  if (location != location_ || deviceId != deviceId_ || codePage != codePage_) {
     tl::platform::AccessToken none;
     stopping.stop(playback, none);
     return nullptr;

@@ -32,8 +32,8 @@ struct EarlyOpenChoice {
   tl::platform::PlaybackStartOptions start;
 };
 
-// What may open ahead, from the record just read (first start: nothing, its questions come
-// first). Reads files only, changes nothing. Any thread, while nothing else uses `settings`.
+// What may open ahead, from the record just read (first start: nothing; its record is settled
+// only once the forms have read it). Reads files only, changes nothing. Any thread, while nothing else uses `settings`.
 std::optional<EarlyOpenChoice> ChooseEarlyOpen(const CommandLine& commandLine,
                                                const player::platform::SettingsServices& services,
                                                const player_setup::State& settings, bool storedSettings);
@@ -50,16 +50,18 @@ class EarlyOpen {
   // Once, before any other call; from the thread that read the settings.
   void Start(EarlyOpenChoice choice, bool edrOutput, bool softwareDecode, bool requireHardware,
              std::shared_ptr<player_core::PcmLevelMeter> meter);
-  // The player opened ahead when it is for this location and output, playing from here on;
-  // null otherwise, and one for something else is handed to `stopping`. Main thread.
+  // The player opened ahead when it is for this location, output and subtitle code page,
+  // playing from here on; null otherwise, and one for something else is handed to
+  // `stopping`. Main thread.
   std::unique_ptr<tl::platform::MetalPlayback> Take(const std::string& location, const std::string& deviceId,
-                                                    StoppingRemotePlayers& stopping);
+                                                    const std::string& codePage, StoppingRemotePlayers& stopping);
   // Lets go of a player nobody took. Main thread.
   void Drop(StoppingRemotePlayers& stopping);
 
  private:
   std::string location_;
   std::string deviceId_;
+  std::string codePage_;
   std::future<std::unique_ptr<tl::platform::MetalPlayback>> building_;
 };
 

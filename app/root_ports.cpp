@@ -62,7 +62,7 @@ std::unique_ptr<tl::platform::MetalPlayback> Root::createPlayer(const std::strin
                                    ? subtitle_services::SubtitleBesideMediaCodePage(tl::platform::NameToWide(location),
                                                                                     uiCodePage)
                                    : uiCodePage;
-  std::unique_ptr<tl::platform::MetalPlayback> playback = earlyOpen_.Take(location, deviceId, stoppingPlayers_);
+  std::unique_ptr<tl::platform::MetalPlayback> playback = earlyOpen_.Take(location, deviceId, codePage, stoppingPlayers_);
   if (!playback) {
     playback = std::make_unique<tl::platform::MetalPlayback>(mainHost_.metalDevice(), location, commandLine_.edr_output,
                                                              deviceId, commandLine_.software_decode,

@@ -233,6 +233,8 @@ void Root::OpenStartupMedia() {
     case StartupOpenKind::kMedia:
       RequestOpenMedia(startup.path, player_core::ResumeChoice::kResume, player_core::History::kRemember,
                        [this](bool opened) {
+        // Opened or not, nothing is left for a player opened ahead.
+        earlyOpen_.Drop(stoppingPlayers_);
         LoadStartupSubtitle(opened, commandLine_.subtitle, opener_, userSubtitles_);
       });
       opener_.TakeProbeResultWithin(kStartupProbeWait);
