@@ -29,6 +29,7 @@ tl_add_library(tl_app_root
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/run.cpp
     ${CMAKE_CURRENT_LIST_DIR}/root.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/early_open.cpp
     ${CMAKE_CURRENT_LIST_DIR}/root_wiring.cpp
     ${CMAKE_CURRENT_LIST_DIR}/root_ports.cpp
     ${CMAKE_CURRENT_LIST_DIR}/frame_pass.cpp

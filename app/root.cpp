@@ -232,6 +232,11 @@ std::future<player_setup::core::SettingsRead> Root::ReadSettingsAhead() {
       throw SettingsUnusable("Nie można wczytać ustawień");
     }
     MarkStartStep("settings read");
+    if (std::optional<EarlyOpenChoice> early =
+            ChooseEarlyOpen(commandLine_, settingsServices_, state_.settings, read.stored)) {
+      earlyOpen_.Start(std::move(*early), commandLine_.edr_output, commandLine_.software_decode,
+                       commandLine_.require_hardware, state_.level_meter);
+    }
     return read;
   });
 }

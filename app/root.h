@@ -25,6 +25,7 @@
 #include "app/dialog_results.h"
 #include "app/drag_double_click.h"
 #include "app/dropped_files.h"
+#include "app/early_open.h"
 #include "app/form_window.h"
 #include "app/headphone_mix.h"
 #include "app/host_action_services.h"
@@ -432,6 +433,9 @@ class Root : private RootFeedback,
   bool warmUpSettled_ = false;  // the plug-ins loaded ahead were kept or let go
   player_core::PlayerState state_;
   player::platform::PosixSettingsServices settingsServices_;
+  // The start-up media, when it can, opens paused on a thread of its own once the record is
+  // read; the open road takes its player over (createPlayer).
+  EarlyOpen earlyOpen_;
   // The settings record is read on a thread of its own while the window and the forms are
   // made (the audio system's answer about the stored output is slow; asked after SDL's
   // libraries are loaded, as the plug-ins are); nothing else touches the record until

@@ -62,9 +62,12 @@ std::unique_ptr<tl::platform::MetalPlayback> Root::createPlayer(const std::strin
                                    ? subtitle_services::SubtitleBesideMediaCodePage(tl::platform::NameToWide(location),
                                                                                     uiCodePage)
                                    : uiCodePage;
-  auto playback = std::make_unique<tl::platform::MetalPlayback>(
-      mainHost_.metalDevice(), location, commandLine_.edr_output, deviceId, commandLine_.software_decode,
-      commandLine_.require_hardware, state_.level_meter, codePage);
+  std::unique_ptr<tl::platform::MetalPlayback> playback = earlyOpen_.Take(location, deviceId, codePage, stoppingPlayers_);
+  if (!playback) {
+    playback = std::make_unique<tl::platform::MetalPlayback>(mainHost_.metalDevice(), location, commandLine_.edr_output,
+                                                             deviceId, commandLine_.software_decode,
+                                                             commandLine_.require_hardware, state_.level_meter, codePage);
+  }
   // What the library's threads bring wakes the loop from its rest (an event SDL queues from
   // any thread).
   if (wakeEvent_ != static_cast<uint32_t>(-1)) {

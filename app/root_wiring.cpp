@@ -220,6 +220,8 @@ void Root::OpenStartupMedia() {
     if (!IsStoredMediaOpenable(media)) media.clear();
   }
   const StartupOpen startup = ChooseStartupOpen(handedOver, media, commandLine_.subtitle);
+  // A file handed over at launch wins over the one opened ahead.
+  if (startup.kind != StartupOpenKind::kMedia) earlyOpen_.Drop(stoppingPlayers_);
   switch (startup.kind) {
     case StartupOpenKind::kHandedOverFile:
       OpenDroppedPath(startup.path, true, tl::PlaylistImportMode::AppendAndPlay);
@@ -231,6 +233,8 @@ void Root::OpenStartupMedia() {
     case StartupOpenKind::kMedia:
       RequestOpenMedia(startup.path, player_core::ResumeChoice::kResume, player_core::History::kRemember,
                        [this](bool opened) {
+        // Opened or not, nothing is left for a player opened ahead.
+        earlyOpen_.Drop(stoppingPlayers_);
         LoadStartupSubtitle(opened, commandLine_.subtitle, opener_, userSubtitles_);
       });
       opener_.TakeProbeResultWithin(kStartupProbeWait);

@@ -254,7 +254,7 @@ void MetalPlayback::setWakeup(std::function<void()> wakeup) {
 MetalPlayback::MetalPlayback(void* metalDevice, const std::string& mediaUtf8, bool edrOutput,
                              const std::string& audioDeviceId, bool softwareDecode,
                              bool requireHardware, std::shared_ptr<player_core::PcmLevelMeter> meter,
-                             const std::string& subtitleCodePage)
+                             const std::string& subtitleCodePage, const PlaybackStartOptions& start)
     : impl_(std::make_unique<Impl>(metalDevice, edrOutput)) {
   // A step that throws leaves the rest to the destruction of impl_ (Impl's teardown).
   Impl& impl = *impl_;
@@ -283,7 +283,14 @@ MetalPlayback::MetalPlayback(void* metalDevice, const std::string& mediaUtf8, bo
   if (!subtitleCodePage.empty()) vlc_lib::SetSubtitleCodePage(impl.player, subtitleCodePage);
   libvlc_media_t* media = vlc_lib::CreateMediaForPlayback(impl.instance, mediaUtf8);
   if (media == nullptr) throw std::runtime_error("VLC cannot open media");
+  if (start.startMs > 0) {
+    vlc_lib::AddMediaOption(media, ":start-time=" + std::to_string(start.startMs / 1000) + "." +
+                                       std::to_string(1000 + start.startMs % 1000).substr(1));
+  }
+  if (start.paused) vlc_lib::AddMediaOption(media, ":start-paused");
   vlc_lib::SetPlayerMedia(impl.player, media);
+  // The player keeps it for the audio output it makes, so the first sound has it already.
+  if (start.volume >= 0) vlc_lib::SetAudioVolume(impl.player, start.volume);
   if (!vlc_lib::Play(impl.player)) throw std::runtime_error("VLC play failed");
 }
 

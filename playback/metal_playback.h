@@ -7,7 +7,8 @@
 // confirmations, keeps the end and error signals of the player's events, and takes JPEG
 // snapshots.
 //
-// Every method runs on the main thread; the library's callbacks only store and flag.
+// Every method runs on the main thread (the constructor may run on another before the object
+// is handed to it); the library's callbacks only store and flag.
 #pragma once
 
 #include <cstdint>
@@ -31,6 +32,13 @@ struct VideoPlacement;
 
 namespace tl::platform {
 
+// How a playback opened ahead of its window starts: silent and still until it is shown.
+struct PlaybackStartOptions {
+  int volume = -1;      // percent, set before the first sound; below 0: the library's own
+  bool paused = false;  // waits before its first block is played
+  int64_t startMs = 0;  // where reading begins (a resume point), instead of the start
+};
+
 class MetalPlayback {
  public:
   // Opens and starts `mediaUtf8` (a path or a location). metalDevice: the window host's
@@ -41,7 +49,8 @@ class MetalPlayback {
   // nothing is left behind.
   MetalPlayback(void* metalDevice, const std::string& mediaUtf8, bool edrOutput,
                 const std::string& audioDeviceId, bool softwareDecode, bool requireHardware,
-                std::shared_ptr<player_core::PcmLevelMeter> meter, const std::string& subtitleCodePage = {});
+                std::shared_ptr<player_core::PcmLevelMeter> meter, const std::string& subtitleCodePage = {},
+                const PlaybackStartOptions& start = {});
   // Detaches the tap, deletes the player (may block while the library tears a stream
   // down), releases the instance and every frame and overlay.
   ~MetalPlayback();

@@ -15,6 +15,11 @@ tl_add_test(tl_tolvane_start_gui_tests LABEL gui
   LINKS tl_tolvane_program_support)
 add_dependencies(tl_tolvane_start_gui_tests TolvaneX)
 
+tl_add_test(tl_tolvane_early_open_gui_tests LABEL gui
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tolvane_early_open_gui_test.cpp
+  LINKS tl_tolvane_program_support tl_core_password)
+add_dependencies(tl_tolvane_early_open_gui_tests TolvaneX)
+
 tl_add_test(tl_tolvane_loop_gui_tests LABEL gui
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tolvane_loop_gui_test.cpp
   LINKS tl_tolvane_program_support)

@@ -614,3 +614,43 @@ TEST(MetalPlayback, ConstructionFailuresSayWhichStepFailed) {
 }
 
 }  // namespace
+
+// A playback opened ahead of its window: it waits paused, silent of the library's own volume,
+// and once let go shows nothing before its start point.
+TEST(MetalPlayback, OpenedAheadItWaitsPausedWithItsVolumeAndStartsAtItsStartPoint) {
+  constexpr int kStartFrame = 75;  // a key frame: 3 s at 25 frames a second
+  const auto clip = preview_test::FrameNumberClip(320, 240, 6, 25);
+  tl::platform::PlaybackStartOptions start;
+  start.volume = 37;
+  start.paused = true;
+  start.startMs = preview_test::FrameTimeMs(kStartFrame);
+  MetalPlayback playback(nullptr, clip.string(), false, "", true, false, nullptr, {}, start);
+  EXPECT_EQ(vlc_lib::GetAudioVolume(playback.player()), 37) << "before any sound";
+  // Playing (2) or paused (3): whichever it settles in first.
+  ASSERT_TRUE(Until([&] { const int s = vlc_lib::GetState(playback.player()); return s == 2 || s == 3; },
+                    static_cast<int>(test::kHangBound.count())));
+  EXPECT_TRUE(playback.paused()) << "it waits for its window";
+
+  Canvas canvas(320, 240);
+  CanvasBackend backend(canvas);
+  std::set<int> shown;
+  const auto pass = [&] {
+    if (!playback.prepare(backend) || playback.imported() == 0) return;
+    playback.draw(backend, 320, 240, nullptr);
+    int number = 0;
+    for (int b = 0; b < 10 && number >= 0; ++b) {
+      const int green = Green(canvas.at((2 * b + 1) * 16, 120));
+      if (green > 200) {
+        number |= 1 << b;
+      } else if (green > 50) {
+        number = -1;
+      }
+    }
+    if (number >= 0) shown.insert(number);
+  };
+  vlc_lib::SetPause(playback.player(), false);
+  ASSERT_TRUE(Until([&] { return shown.size() >= 3; }, static_cast<int>(test::kHangBound.count()), pass));
+  EXPECT_FALSE(playback.paused());
+  EXPECT_GE(*shown.begin(), kStartFrame) << "no picture from before the start point";
+  EXPECT_EQ(vlc_lib::GetAudioVolume(playback.player()), 37);
+}

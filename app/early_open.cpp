@@ -1,0 +1,120 @@
+#include "app/early_open.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <stdexcept>
+#include <system_error>
+#include <utility>
+
+#include "app/start_trace.h"
+#include "app/startup_media.h"
+#include "app/stored_startup_media.h"
+#include "core/password_controller.h"
+#include "core/playback_flow_controller.h"
+#include "platform/posix_password_file_services.h"
+#include "platform/sandbox_access.h"
+#include "platform/utf8_codec.h"
+#include "platform/wide_path.h"
+#include "playback/vlc_lib/vlc_lib.h"
+#include "settings/resume_store.h"
+#include "subtitles/subtitle_code_page.h"
+
+namespace tl::app {
+namespace {
+
+// A lock or unlock the program did not finish is settled by the password road before the
+// file opens; while the journal names any, nothing opens ahead of it.
+bool LockChangeUnderWay(const player_setup::State& settings) {
+  std::string folder;
+  if (!player::platform::WidePathToUtf8(settings.settings_dir, folder) || folder.empty()) return true;
+  std::error_code error;
+  const auto size = std::filesystem::file_size(folder + "PasswordLock.journal", error);
+  if (error) return error != std::errc::no_such_file_or_directory;
+  return size > 0;
+}
+
+}  // namespace
+
+std::optional<EarlyOpenChoice> ChooseEarlyOpen(const CommandLine& commandLine,
+                                               const player::platform::SettingsServices& services,
+                                               const player_setup::State& settings, bool storedSettings) {
+  if (!storedSettings) return std::nullopt;
+  std::string media = commandLine.media;
+  if (media.empty()) {
+    media = tl::platform::WideToName(
+        player_core::PlaybackFlowController::SelectStartupMedia(settings, std::wstring(), commandLine.auto_resume_allowed));
+    if (!IsStoredMediaOpenable(media)) return std::nullopt;
+  }
+  const StartupOpen startup = ChooseStartupOpen(std::string(), media, commandLine.subtitle);
+  if (startup.kind != StartupOpenKind::kMedia || startup.path.find("://") != std::string::npos) return std::nullopt;
+  const std::string& path = startup.path;
+  if (tl::platform::PlaybackLocationForFile(path) != path) return std::nullopt;
+  const std::wstring widePath = tl::platform::NameToWide(path);
+  player::platform::PosixPasswordFileServices files;
+  player_core::ProtectedFileInfo lock;
+  if (!player_core::PasswordController::InspectFile(files, widePath, &lock) || lock.isProtected) return std::nullopt;
+  if (LockChangeUnderWay(settings)) return std::nullopt;
+
+  EarlyOpenChoice choice;
+  choice.path = path;
+  choice.deviceId = tl::platform::WideToUtf8(settings.audio_out_id, tl::platform::Utf8Policy::Replace());
+  if (!vlc_lib::HasSystemAudioOutputId(choice.deviceId)) return std::nullopt;
+  choice.codePage = player::core::subtitle_services::SubtitleBesideMediaCodePage(
+      widePath, player::core::subtitle_services::UiLanguageCodePage(settings.sel_lang));
+  choice.start.volume = settings.volume;
+  choice.start.paused = true;
+  int64_t position = 0;
+  if (settings.auto_resume &&
+      player_setup::core::LoadResumePosition(services, &settings, widePath.c_str(), &position) && position > 0) {
+    choice.start.startMs = position;
+  }
+  return choice;
+}
+
+void EarlyOpen::Start(EarlyOpenChoice choice, bool edrOutput, bool softwareDecode, bool requireHardware,
+                      std::shared_ptr<player_core::PcmLevelMeter> meter) {
+  location_ = choice.path;
+  deviceId_ = choice.deviceId;
+  codePage_ = choice.codePage;
+  // The surface output reads no device token: the window host's is not made yet.
+  building_ = std::async(std::launch::async | std::launch::deferred,
+                         [choice = std::move(choice), edrOutput, softwareDecode, requireHardware,
+                          meter = std::move(meter)]() -> std::unique_ptr<tl::platform::MetalPlayback> {
+    try {
+      auto playback = std::make_unique<tl::platform::MetalPlayback>(nullptr, choice.path, edrOutput, choice.deviceId,
+                                                                    softwareDecode, requireHardware, meter,
+                                                                    choice.codePage, choice.start);
+      MarkStartStep("early open");
+      return playback;
+    } catch (const std::runtime_error& failure) {
+      // The open road opens it again and reports a failure as for any other open.
+      std::fprintf(stderr, "Tolvane: cannot open %s ahead: %s\n", choice.path.c_str(), failure.what());
+      return nullptr;
+    }
+  });
+}
+
+std::unique_ptr<tl::platform::MetalPlayback> EarlyOpen::Take(const std::string& location, const std::string& deviceId,
+                                                             const std::string& codePage,
+                                                             StoppingRemotePlayers& stopping) {
+  if (!building_.valid()) return nullptr;
+  std::unique_ptr<tl::platform::MetalPlayback> playback = building_.get();
+  if (!playback) return nullptr;
+  if (location != location_ || deviceId != deviceId_ || codePage != codePage_) {
+    tl::platform::AccessToken none;
+    stopping.stop(playback, none);
+    return nullptr;
+  }
+  vlc_lib::SetPause(playback->player(), false);
+  return playback;
+}
+
+void EarlyOpen::Drop(StoppingRemotePlayers& stopping) {
+  if (!building_.valid()) return;
+  std::unique_ptr<tl::platform::MetalPlayback> playback = building_.get();
+  if (!playback) return;
+  tl::platform::AccessToken none;
+  stopping.stop(playback, none);
+}
+
+}  // namespace tl::app

@@ -1,0 +1,68 @@
+// The start-up media opened while the window and the forms are made: a player built on a
+// thread of its own, paused at the resume point with the stored volume, that the open road
+// takes over when it opens that same file for that same output. Only a plain local file that
+// opens without a question goes this way (no lock, no lock change left unfinished, no
+// permission to ask); everything else opens as it always did, once the window is up.
+#pragma once
+
+#include <cstdint>
+#include <future>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/command_line.h"
+#include "app/stopping_remote_players.h"
+#include "playback/metal_playback.h"
+#include "settings/state.h"
+
+namespace player::platform {
+class SettingsServices;
+}
+namespace player_core {
+class PcmLevelMeter;
+}
+
+namespace tl::app {
+
+struct EarlyOpenChoice {
+  std::string path;      // the file's name as its bytes; also its playback location
+  std::string deviceId;  // the stored audio output, UTF-8; empty for the system default
+  std::string codePage;  // of the subtitles the library finds beside it
+  tl::platform::PlaybackStartOptions start;
+};
+
+// What may open ahead, from the record just read (first start: nothing; its record is settled
+// only once the forms have read it). Reads files only, changes nothing. Any thread, while nothing else uses `settings`.
+std::optional<EarlyOpenChoice> ChooseEarlyOpen(const CommandLine& commandLine,
+                                               const player::platform::SettingsServices& services,
+                                               const player_setup::State& settings, bool storedSettings);
+
+class EarlyOpen {
+ public:
+  EarlyOpen() = default;
+  // A player still held is waited for and let go.
+  ~EarlyOpen() = default;
+  EarlyOpen(const EarlyOpen&) = delete;
+  EarlyOpen& operator=(const EarlyOpen&) = delete;
+
+  // Builds the chosen player on a thread of its own (here, without a thread to spare).
+  // Once, before any other call; from the thread that read the settings.
+  void Start(EarlyOpenChoice choice, bool edrOutput, bool softwareDecode, bool requireHardware,
+             std::shared_ptr<player_core::PcmLevelMeter> meter);
+  // The player opened ahead when it is for this location, output and subtitle code page,
+  // playing from here on; null otherwise, and one for something else is handed to
+  // `stopping`. Main thread.
+  std::unique_ptr<tl::platform::MetalPlayback> Take(const std::string& location, const std::string& deviceId,
+                                                    const std::string& codePage, StoppingRemotePlayers& stopping);
+  // Lets go of a player nobody took. Main thread.
+  void Drop(StoppingRemotePlayers& stopping);
+
+ private:
+  std::string location_;
+  std::string deviceId_;
+  std::string codePage_;
+  std::future<std::unique_ptr<tl::platform::MetalPlayback>> building_;
+};
+
+}  // namespace tl::app
