@@ -1,5 +1,7 @@
 #include "host/sdl_language.h"
 
+#include <memory>
+
 #include "host/text_keys.h"
 #include "platform/strict_utf8.h"
 #include "settings/state.h"
@@ -7,6 +9,22 @@
 #include "settings/ui_language.h"
 
 namespace tl {
+namespace {
+
+class SettingsSceneLanguage final : public LateSceneLanguage {
+ public:
+  SettingsSceneLanguage(const player::platform::SettingsServices& services, player_setup::State& settings)
+      : services_(services), settings_(settings) {}
+  void Apply(SharedUiPanel panel, ui::fmx::Scene& scene) const override {
+    player_setup::core::ApplySceneLanguage(services_, &settings_, &scene, LanguageSectionPrefix(panel));
+  }
+
+ private:
+  const player::platform::SettingsServices& services_;
+  player_setup::State& settings_;
+};
+
+}  // namespace
 
 const char* LanguageSectionPrefix(SharedUiPanel panel) {
   switch (panel) {
@@ -28,9 +46,7 @@ void ApplySdlLanguage(const player::platform::SettingsServices& services, player
     player_setup::core::ApplySceneLanguage(services, &settings, scene, LanguageSectionPrefix(panel));
   }
   // A panel loaded later comes in the language of the moment, as the loaded ones are now.
-  ui.setSceneLoadedCallback([&services, &settings](SharedUiPanel panel, ui::fmx::Scene& scene) {
-    player_setup::core::ApplySceneLanguage(services, &settings, &scene, LanguageSectionPrefix(panel));
-  });
+  ui.setLateSceneLanguage(std::make_unique<SettingsSceneLanguage>(services, settings));
   if (!setTitle) return;
   setTitle(SharedUiPanel::SettingsForm, WideToUtf8(settings.settings_title));
   setTitle(SharedUiPanel::OpenUrlDialog, WideToUtf8(player_setup::core::Text(&settings, text_keys::kOpenUrlTitle)));

@@ -261,13 +261,15 @@ Scene* SharedFmxUi::loadedScene(SharedUiPanel panel) {
   *slot = loadPanelScene(panel, nullptr);
   prepareScenes(panel);
   if (panel == SharedUiPanel::OpenUrlDialog) showUrlHistory();
-  if (sceneLoaded_) sceneLoaded_(panel, **slot);
+  if (lateLanguage_) lateLanguage_->Apply(panel, **slot);
   // Laid out as the last layout laid out the scenes loaded at start.
   if (layoutWidth_ > 0 && layoutHeight_ > 0) layout(layoutWidth_, layoutHeight_, 1);
   return slot->get();
 }
 
-void SharedFmxUi::setSceneLoadedCallback(SceneLoadedCallback callback) { sceneLoaded_ = std::move(callback); }
+void SharedFmxUi::setLateSceneLanguage(std::unique_ptr<const LateSceneLanguage> language) {
+  lateLanguage_ = std::move(language);
+}
 
 SharedFmxUi::SceneHandle* SharedFmxUi::slotOf(SharedUiPanel panel) {
   switch (panel) {

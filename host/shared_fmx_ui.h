@@ -21,6 +21,7 @@
 #include "form/action.h"
 #include "form/node_handle.h"
 #include "form/popup_menu.h"
+#include "host/late_scene_language.h"
 #include "host/shared_ui_panel.h"
 #include "host/ui_devices.h"
 #include "platform/keyed_text.h"
@@ -69,7 +70,6 @@ class SharedFmxUi : public player_core::OsdHost {
   using TextLookup = std::function<std::wstring(const player::platform::KeyedText& text)>;
   using SizeChangedCallback = std::function<void(float widthRatio, float heightRatio)>;
   using LayerCallback = std::function<void(ui::fmx::Scene& scene, float dx, float dy)>;
-  using SceneLoadedCallback = std::function<void(SharedUiPanel panel, ui::fmx::Scene& scene)>;
 
   // ---- Construction and lifetime ----
 
@@ -105,8 +105,8 @@ class SharedFmxUi : public player_core::OsdHost {
   // start, then given to the scene-loaded callback. Null for a value outside 0..16; throws
   // what the constructor throws for a scene that cannot be loaded.
   ui::fmx::Scene* loadedScene(SharedUiPanel panel);
-  // Told of each scene loaded after start-up: the language code translates it there.
-  void setSceneLoadedCallback(SceneLoadedCallback callback);
+  // Translates each scene loaded after start-up; installed by the language code.
+  void setLateSceneLanguage(std::unique_ptr<const LateSceneLanguage> language);
 
   // The seventeen panels in the panel order, each with its scene (which may be null).
   std::vector<std::pair<SharedUiPanel, ui::fmx::Scene*>> panels() const;
@@ -365,7 +365,7 @@ class SharedFmxUi : public player_core::OsdHost {
   TextLookup textLookup_;  // empty until the language code installs it
   ui::fmx::Services& services_;  // borrowed, outlives this object
   std::wstring mainFormPath_, urlFormPath_;
-  SceneLoadedCallback sceneLoaded_;
+  std::unique_ptr<const LateSceneLanguage> lateLanguage_;
 
   SceneHandle logoScene_;
   SceneHandle topMenuScene_, bottomMenuScene_, volumeScene_;            // 2, 3, 4

@@ -1,0 +1,20 @@
+// What a form loaded at its first use needs to come in the language of the moment, as the
+// forms loaded at start-up are.
+#pragma once
+
+#include "host/shared_ui_panel.h"
+
+namespace ui::fmx {
+struct Scene;
+}
+
+namespace tl {
+
+class LateSceneLanguage {
+ public:
+  virtual ~LateSceneLanguage() = default;
+  // Translates `scene`, the form of `panel` just loaded. Main thread.
+  virtual void Apply(SharedUiPanel panel, ui::fmx::Scene& scene) const = 0;
+};
+
+}  // namespace tl
