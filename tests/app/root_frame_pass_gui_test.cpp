@@ -69,16 +69,26 @@ class RootFramePass : public test::RootPassTest {
                                                        "libx264", "-pix_fmt", "yuv420p"});
   }
 
+  // Lasts longer than any wait, so that only what a test does stops it.
+  static std::filesystem::path TenMinuteClip() {
+    return test::GeneratedMedia("root_pass_ten_minutes.mkv", {"-f", "lavfi", "-i", "testsrc2=s=160x90:r=2:d=600",
+                                                             "-c:v", "libx264", "-pix_fmt", "yuv420p"});
+  }
+
+  static bool Playing(const tl::app::Root& root) { return vlc_lib::IsPlaying(root.state().player); }
+
+  // Passes until the start-up media shows a picture and plays.
+  static bool PlayingAPicture(tl::app::Root& root) {
+    return PassUntil(root, [&] {
+      return root.currentPlayback() != nullptr && root.currentPlayback()->imported() > 0 && Playing(root);
+    });
+  }
+
   // Passes until the start-up media shows a picture, then pauses it with the space key.
   static bool PausedOnAPicture(tl::app::Root& root) {
-    const auto playing = [&] { return vlc_lib::IsPlaying(root.state().player); };
-    if (!PassUntil(root, [&] {
-          return root.currentPlayback() != nullptr && root.currentPlayback()->imported() > 0 && playing();
-        })) {
-      return false;
-    }
+    if (!PlayingAPicture(root)) return false;
     PushKey(root, SDLK_SPACE);
-    return PassUntil(root, [&] { return !playing(); });
+    return PassUntil(root, [&] { return !Playing(root); });
   }
 
   static std::wstring NodeText(ui::fmx::Scene* scene, const char* name) {
@@ -117,20 +127,14 @@ TEST_F(RootFramePass, PlaysTheStartupMediaSpacePausesAndResumesAndQuitEndsTheLoo
 // Minimising the main window pauses a playing media, as the settings ask by default. The clip
 // lasts longer than any wait, so that only the minimising stops it.
 TEST_F(RootFramePass, MinimisingTheMainWindowPausesThePlayingMedia) {
-  const auto clip = test::GeneratedMedia("root_pass_ten_minutes.mkv", {"-f", "lavfi", "-i",
-                                                                      "testsrc2=s=160x90:r=2:d=600", "-c:v", "libx264",
-                                                                      "-pix_fmt", "yuv420p"});
-  tl::app::Root root(Arguments(clip));
-  const auto playing = [&] { return vlc_lib::IsPlaying(root.state().player); };
-  ASSERT_TRUE(PassUntil(root, [&] {
-    return root.currentPlayback() != nullptr && root.currentPlayback()->imported() > 0 && playing();
-  })) << "the start-up media never played";
+  tl::app::Root root(Arguments(TenMinuteClip()));
+  ASSERT_TRUE(PlayingAPicture(root)) << "the start-up media never played";
   SDL_Event minimised{};
   minimised.type = SDL_WINDOWEVENT;
   minimised.window.event = SDL_WINDOWEVENT_MINIMIZED;
   minimised.window.windowID = SDL_GetWindowID(root.mainWindow());
   SDL_PushEvent(&minimised);
-  EXPECT_TRUE(PassUntil(root, [&] { return !playing(); })) << "still playing";
+  EXPECT_TRUE(PassUntil(root, [&] { return !Playing(root); })) << "still playing";
   root.Shutdown();
 }
 
@@ -162,14 +166,8 @@ TEST_F(RootFramePass, APausedPictureIsRedrawnOnlyWhenWhatItShowsChanges) {
 // picture, the time label's second, the slider's knob on another pixel; not at every pass.
 // A pass with nothing new to draw finds no control by its name: the per-pass writers keep theirs.
 TEST_F(RootFramePass, WithTheBarsShownAPlayingClipIsDrawnForWhatChangesAndNoPassSearchesANode) {
-  const auto clip = test::GeneratedMedia("root_pass_ten_minutes.mkv", {"-f", "lavfi", "-i",
-                                                                      "testsrc2=s=160x90:r=2:d=600", "-c:v", "libx264",
-                                                                      "-pix_fmt", "yuv420p"});
-  tl::app::Root root(Arguments(clip));
-  const auto playing = [&] { return vlc_lib::IsPlaying(root.state().player); };
-  ASSERT_TRUE(PassUntil(root, [&] {
-    return root.currentPlayback() != nullptr && root.currentPlayback()->imported() > 0 && playing();
-  })) << "the clip never played";
+  tl::app::Root root(Arguments(TenMinuteClip()));
+  ASSERT_TRUE(PlayingAPicture(root)) << "the clip never played";
   // The pointer rests on the bottom bar: the bar stays shown without further events, and the
   // top bar, woken with it, slides away before the count begins.
   const auto bottomShown = [&] { return root.ui().visible(tl::SharedUiPanel::PanelBottomMenu); };
@@ -204,7 +202,7 @@ TEST_F(RootFramePass, WithTheBarsShownAPlayingClipIsDrawnForWhatChangesAndNoPass
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   ASSERT_TRUE(bottomShown()) << "the bar went away";
-  ASSERT_TRUE(playing());
+  ASSERT_TRUE(Playing(root));
   ASSERT_GT(stillPasses, 0);
   EXPECT_EQ(stillSearches, 0u) << stillPasses << " passes that changed nothing searched nodes by name";
   const uint64_t drawn = root.drawnPasses() - drawnBefore;

@@ -70,6 +70,21 @@ std::filesystem::path ColourClipWithCue(const std::string& name = "playback_colo
                                      "-pix_fmt", "yuv420p", "-c:s", "srt", "-disposition:s:0", "default"});
 }
 
+// The number a frame-number clip's picture shows in its ten bars across the middle row; -1
+// while a bar is neither lit nor dark (a picture blended into the next).
+int ShownFrameNumber(const Canvas& canvas) {
+  int number = 0;
+  for (int b = 0; b < 10; ++b) {
+    const int green = Green(canvas.at((2 * b + 1) * 16, 120));
+    if (green > 200) {
+      number |= 1 << b;
+    } else if (green > 50) {
+      return -1;
+    }
+  }
+  return number;
+}
+
 std::unique_ptr<MetalPlayback> Open(const std::filesystem::path& media, bool edr = false) {
   return std::make_unique<MetalPlayback>(nullptr, media.string(), edr, "", true, false, nullptr);
 }
@@ -531,16 +546,7 @@ TEST(MetalPlayback, Av1InMp4AndMatroskaAt8And10BitsShowsItsFrames) {
     const auto pass = [&] {
       if (!playback->prepare(backend) || playback->imported() == 0) return;
       playback->draw(backend, 320, 240, nullptr);
-      int number = 0;
-      for (int b = 0; b < 10 && number >= 0; ++b) {
-        const int green = Green(canvas.at((2 * b + 1) * 16, 120));
-        if (green > 200) {
-          number |= 1 << b;
-        } else if (green > 50) {
-          number = -1;
-        }
-      }
-      if (number >= 0) shown.insert(number);
+      if (const int number = ShownFrameNumber(canvas); number >= 0) shown.insert(number);
     };
     ASSERT_TRUE(Until([&] { return playback->takeEndOfStream(); }, static_cast<int>(test::kHangBound.count()), pass));
     // How many pictures the output gets, and how many of those the passes draw, depends on
@@ -637,16 +643,7 @@ TEST(MetalPlayback, OpenedAheadItWaitsPausedWithItsVolumeAndStartsAtItsStartPoin
   const auto pass = [&] {
     if (!playback.prepare(backend) || playback.imported() == 0) return;
     playback.draw(backend, 320, 240, nullptr);
-    int number = 0;
-    for (int b = 0; b < 10 && number >= 0; ++b) {
-      const int green = Green(canvas.at((2 * b + 1) * 16, 120));
-      if (green > 200) {
-        number |= 1 << b;
-      } else if (green > 50) {
-        number = -1;
-      }
-    }
-    if (number >= 0) shown.insert(number);
+    if (const int number = ShownFrameNumber(canvas); number >= 0) shown.insert(number);
   };
   vlc_lib::SetPause(playback.player(), false);
   ASSERT_TRUE(Until([&] { return shown.size() >= 3; }, static_cast<int>(test::kHangBound.count()), pass));
