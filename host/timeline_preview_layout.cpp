@@ -21,13 +21,6 @@ constexpr float kTimeOnlyPanelHeight = 44;
 
 }  // namespace
 
-TimelinePreviewLayout LayoutTimelinePreview(SharedFmxUi& ui, int previewHeight, float videoAspect, float pointerX,
-                                            float bottomOffset, float layoutWidth, float layoutHeight,
-                                            int64_t timeMs, int64_t lengthMs, bool showPicture) {
-  return TimelinePreview().Layout(ui, previewHeight, videoAspect, pointerX, bottomOffset, layoutWidth, layoutHeight,
-                                  timeMs, lengthMs, showPicture);
-}
-
 TimelinePreview::TimelinePreview()
     : hint_(kHint),
       picture_(kPicture, ui::fmx::NodeSlot::Need::kOptional),

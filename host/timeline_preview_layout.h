@@ -18,14 +18,10 @@ struct TimelinePreviewLayout {
 };
 
 // Arranges the seek-hint scene (callout, picture, time label) above the pointer on the
-// slider and lays it out at the layout size (design units). The preview height is the
-// user's setting (clamped here); times in milliseconds. Main thread.
-TimelinePreviewLayout LayoutTimelinePreview(SharedFmxUi& ui, int previewHeight, float videoAspect, float pointerX,
-                                            float bottomOffset, float layoutWidth, float layoutHeight,
-                                            int64_t timeMs, int64_t lengthMs, bool showPicture);
-
-// The same at every pass while the pointer is over the slider: the nodes are found once per
-// scene and the time's width measured only for a new text.
+// slider and lays it out at the layout size (design units), at every pass while the pointer
+// is over the slider: the nodes are found once per scene and the time's width measured only
+// for a new text. The preview height is the user's setting (clamped here); times in
+// milliseconds. Main thread.
 class TimelinePreview {
  public:
   TimelinePreview();

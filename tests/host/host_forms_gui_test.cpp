@@ -148,7 +148,7 @@ TEST_F(HostFormsTest, TheTimelineHintIsAPictureTallOrFortyFourUnitsWithoutOne) {
   float top = 0, bottom = 0, left = 0, right = 0;
   for (const int setting : {125, 300, 1000}) {
     const TimelinePreviewLayout layout =
-        LayoutTimelinePreview(*ui, setting, 16.0f / 9, 640, 0, 1280, 720, 61000, 3600000, false);
+        TimelinePreview().Layout(*ui, setting, 16.0f / 9, 640, 0, 1280, 720, 61000, 3600000, false);
     ASSERT_TRUE(ui::fmx::get_node_bounds(hint, "SliderPosHint", &left, &top, &right, &bottom));
     EXPECT_FLOAT_EQ(bottom - top, 44) << setting;
     EXPECT_FLOAT_EQ(right - left, layout.geometry.panelWidth) << setting;
@@ -157,7 +157,7 @@ TEST_F(HostFormsTest, TheTimelineHintIsAPictureTallOrFortyFourUnitsWithoutOne) {
     EXPECT_FALSE(picture);
   }
   const TimelinePreviewLayout layout =
-      LayoutTimelinePreview(*ui, 1000, 16.0f / 9, 1270, 0, 1280, 720, 61000, 3600000, true);
+      TimelinePreview().Layout(*ui, 1000, 16.0f / 9, 1270, 0, 1280, 720, 61000, 3600000, true);
   ASSERT_TRUE(ui::fmx::get_node_bounds(hint, "SliderPosHint", &left, &top, &right, &bottom));
   EXPECT_FLOAT_EQ(bottom - top, 420);  // the setting, clamped
   EXPECT_FLOAT_EQ(left, layout.x);
