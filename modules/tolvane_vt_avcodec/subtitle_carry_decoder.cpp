@@ -335,9 +335,16 @@ int OpenSubtitleCarry(vlc_object_t* object) {
     dec->p_sys = nullptr;
     return VLC_EGENERIC;
   }
+  // Listened to before the thread starts: the thread takes the read over as soon as it runs,
+  // and without the owner's word it would wait in vain.
+  if (carry->read) {
+    carry->input = dec->obj.parent;
+    var_AddCallback(carry->input, "intf-event", OnInputEvent, dec);
+  }
   try {
     carry->thread = std::thread(QueueLoop, dec);
   } catch (const std::system_error&) {
+    if (carry->input != nullptr) var_DelCallback(carry->input, "intf-event", OnInputEvent, dec);
     ReleaseInnerDecoder(inner);
     delete carry;
     dec->p_sys = nullptr;
@@ -347,10 +354,6 @@ int OpenSubtitleCarry(vlc_object_t* object) {
   es_format_Copy(&dec->fmt_out, &inner->fmt_out);
   dec->pf_decode = Decode;
   dec->pf_flush = Flush;
-  if (carry->read) {
-    carry->input = dec->obj.parent;
-    var_AddCallback(carry->input, "intf-event", OnInputEvent, dec);
-  }
   return VLC_SUCCESS;
 }
 
