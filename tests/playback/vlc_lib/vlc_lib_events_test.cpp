@@ -192,6 +192,10 @@ TEST_F(VlcLibEvents, DisplayTimeRunsOnFromTheLastSeekOnceItPlays) {
     if (c.frame_step) NextFrame(player_);
     const int64_t last = std::min(c.targets.back(), kLengthMs);
     if (c.paused) {
+      EXPECT_LE(std::llabs(GetDisplayTime(player_).time_ms - last), 100) << "at the seek at once";
+      // This library reports its time while paused too: the display holds there once it lands.
+      ASSERT_TRUE(WaitUntil([&] { return std::llabs(GetTime(player_) - last) < 500; }, kHang))
+          << "the library never reached " << last << " while paused";
       EXPECT_LE(std::llabs(GetDisplayTime(player_).time_ms - last), 100) << "held at the seek while paused";
       SetPause(player_, false);
     }
