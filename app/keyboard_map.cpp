@@ -105,6 +105,13 @@ const KeyRow* ChooseKeyRow(const KeyPress& key) {
   return nullptr;
 }
 
+bool EndsSeekChain(uint32_t key) {
+  for (const KeyRow& row : kKeyboardMap) {
+    if (row.key == key && (row.command == Kind::SeekForward || row.command == Kind::SeekBackward)) return true;
+  }
+  return false;
+}
+
 bool IsNewInstanceKey(const KeyPress& key) { return key.key == SDLK_n && Command(key) && !key.repeat; }
 
 }  // namespace tl::app

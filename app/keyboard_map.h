@@ -65,6 +65,10 @@ std::span<const KeyRow> KeyboardMap();
 // user interface).
 const KeyRow* ChooseKeyRow(const KeyPress& key);
 
+// A key that seeks by the skip step: its release ends the chain of its presses, so the next
+// press seeks from the playing time and the time label follows the playback again.
+bool EndsSeekChain(uint32_t key);
+
 // Command+N without repeat: a new instance of the program without media.
 bool IsNewInstanceKey(const KeyPress& key);
 

@@ -60,7 +60,7 @@ void Root::HandleEvent(SDL_Event& event) {
   if (window == mainWindow_ && windowEvent == sdlcompat::WindowEventKind::Minimized) {
     RunCommand({player_core::MenuCommandKind::PauseOnMinimize});
   }
-  if (event.type == SDL_KEYUP && (event.key.keysym.sym == SDLK_RIGHT || event.key.keysym.sym == SDLK_LEFT)) {
+  if (event.type == SDL_KEYUP && EndsSeekChain(static_cast<uint32_t>(event.key.keysym.sym))) {
     state_.seek_chain_active = false;
   } else if (event.type == SDL_MOUSEBUTTONUP && event.button.button == SDL_BUTTON_RIGHT && window == mainWindow_) {
     ui_.setInputWindow(window);

@@ -147,6 +147,27 @@ TEST(KeyboardMap, MediaPlayAndPauseActOnlyWhereTheyChangeSomething) {
   }
 }
 
+// Every key that seeks by the step, the media keys as well as the arrows, ends its chain of
+// presses when released; the other keys leave it.
+TEST(KeyboardMap, TheReleaseOfEverySeekKeyEndsTheSeekChain) {
+  struct Case {
+    const char* what;
+    uint32_t key;
+    bool ends;
+  };
+  const Case cases[] = {
+      {"right", SDLK_RIGHT, true},
+      {"left", SDLK_LEFT, true},
+      {"media fast forward", SDLK_AUDIOFASTFORWARD, true},
+      {"media rewind", SDLK_AUDIOREWIND, true},
+      {"space", SDLK_SPACE, false},
+      {"up", SDLK_UP, false},
+      {"media next", SDLK_AUDIONEXT, false},
+      {"frame step", SDLK_1, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(tl::app::EndsSeekChain(c.key), c.ends) << c.what;
+}
+
 TEST(KeyboardMap, ControlNWithoutRepeatStartsANewInstance) {
   EXPECT_TRUE(tl::app::IsNewInstanceKey({SDLK_n, kCtrl}));
   EXPECT_TRUE(tl::app::IsNewInstanceKey({SDLK_n, KMOD_RCTRL | kShift}));

@@ -84,6 +84,12 @@ fs::path SubtitledClip() {
                                "default"});
 }
 
+// Twenty seconds with a key frame every second.
+fs::path TwentySecondsClip() {
+  return test::GeneratedMedia("root_seek_twenty.mkv", {"-f", "lavfi", "-i", "testsrc2=s=320x180:r=25:d=20", "-c:v",
+                                                       "libx264", "-g", "25", "-pix_fmt", "yuv420p"});
+}
+
 class RootSeek : public test::RootPassTest {
  protected:
   // The clip alone in a folder of its own, so that its end plays nothing after it.
@@ -119,6 +125,12 @@ class RootSeek : public test::RootPassTest {
     std::wstring text;
     ui::fmx::get_node_text(root.ui().bottomMenuScene(), "LabelTime", &text);
     return std::string(text.begin(), text.end());  // digits, ':' and '/' only
+  }
+
+  // The whole seconds the bottom panel's time label shows as played.
+  static int64_t LabelSeconds(const tl::app::Root& root) {
+    const std::string label = TimeLabel(root);
+    return label.size() >= 5 ? std::stoll(label.substr(0, 2)) * 60 + std::stoll(label.substr(3, 2)) : -1;
   }
 
   // After the end the media is opened again and stops, paused, on its first picture.
@@ -209,6 +221,54 @@ TEST_F(RootSeek, AnEmbeddedCueStaysThroughASeekInsideItAlsoAfterTheEnd) {
   })) << "the clip never stopped on its first picture";
   PushKey(root, SDLK_SPACE);
   SeekInsideTheFirstCue(root);
+  root.Shutdown();
+}
+
+// Seeks back and then forward, by the arrow keys and by the media keys, mostly while paused,
+// the second press at once or once the first one's picture is there: once it plays again the
+// label runs on with the playback from where the seeks left it.
+TEST_F(RootSeek, AfterSeeksWhilePausedTheLabelRunsOnWithThePlayback) {
+  struct Case {
+    const char* what;
+    SDL_Keycode back, forward;
+    bool paused;
+    bool landed_between;
+  };
+  const Case cases[] = {
+      {"arrows at once", SDLK_LEFT, SDLK_RIGHT, true, false},
+      {"media keys at once", SDLK_AUDIOREWIND, SDLK_AUDIOFASTFORWARD, true, false},
+      {"media keys, the first landed", SDLK_AUDIOREWIND, SDLK_AUDIOFASTFORWARD, true, true},
+      {"media keys while playing", SDLK_AUDIOREWIND, SDLK_AUDIOFASTFORWARD, false, false},
+  };
+  tl::app::Root root(Arguments(Alone(TwentySecondsClip(), "twenty.mkv")));
+  int64_t from_ms = 5500;  // past the five-second step
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(PassUntil(root, [&] { return root.state().playback_time_ms >= from_ms; }));
+    if (c.paused) {
+      PushKey(root, SDLK_SPACE);
+      ASSERT_TRUE(PassUntil(root, [&] { return root.currentPlayback()->paused(); }));
+    }
+    const uint64_t pictures = root.currentPlayback()->imported();
+    PushKey(root, c.back);
+    if (c.landed_between) {
+      ASSERT_TRUE(PassUntil(root, [&] { return root.currentPlayback()->imported() > pictures; }))
+          << "the paused player never showed the picture at the seek";
+    }
+    PushKey(root, c.forward);
+    if (c.paused) {
+      PushKey(root, SDLK_SPACE);
+      ASSERT_TRUE(PassUntil(root, [&] { return !root.currentPlayback()->paused(); }));
+    }
+    // Back and forth by the same step: the playback goes on from about where the keys found it.
+    const int64_t goal_s = from_ms / 1000 + 2;
+    ASSERT_TRUE(PassUntil(root, [&] {
+      return LabelSeconds(root) >= goal_s || root.state().playback_time_ms >= (goal_s + 3) * 1000;
+    }));
+    EXPECT_GE(LabelSeconds(root), goal_s) << "the label says " << TimeLabel(root) << " with the playback at "
+                                          << root.state().playback_time_ms << " ms";
+    from_ms = root.state().playback_time_ms + 500;
+  }
   root.Shutdown();
 }
 

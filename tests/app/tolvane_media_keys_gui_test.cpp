@@ -2,7 +2,7 @@
 // headset or remote sends them: a Play key and a Pause key of their own (XF86AudioPlay and
 // XF86AudioPause each alone on its key, as the keymap has them for the keys a Bluetooth
 // headset reports), and the keyboard's Play/Pause key (XF86AudioPlay with XF86AudioPause on
-// its shifted level).
+// its shifted level), and its seek keys.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -80,6 +80,25 @@ TEST_F(TolvaneMediaKeys, PlayOnlyPlaysAndPauseOnlyPauses) {
   ASSERT_TRUE(WaitUntil([&] { return !Playing(); })) << "Play left it playing, for Play/Pause to pause";
   Press(play);
   ASSERT_TRUE(WaitUntil([&] { return Playing(); })) << "Play plays";
+
+  run->Terminate();
+  EXPECT_EQ(run->WaitExit(), 0);
+}
+
+// Rewind and then fast forward while paused, then play: the time label runs on with the
+// playback, not held on where the keys sent it.
+TEST_F(TolvaneMediaKeys, SeeksWhilePausedLeaveTheTimeLabelRunningOnceItPlays) {
+  auto run = test::StartWithMainWindow(home_, {"--media", LongClip().string()}, window_);
+  ASSERT_FALSE(window_.empty());
+  ASSERT_TRUE(WaitUntil([&] { return Playing(); })) << "the film plays";
+  Press("space");
+  ASSERT_TRUE(WaitUntil([&] { return !Playing(); })) << "space pauses";
+  Press("XF86AudioRewind");
+  Press("XF86AudioForward");
+  Press("space");
+  // Keys are taken in their order: playing again, the program has taken both seeks.
+  ASSERT_TRUE(WaitUntil([&] { return Playing(); })) << "space plays again";
+  EXPECT_TRUE(test::TimeLabelMovesOn(window_, 2)) << "the label stayed where the seeks left it";
 
   run->Terminate();
   EXPECT_EQ(run->WaitExit(), 0);

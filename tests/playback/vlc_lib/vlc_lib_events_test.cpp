@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <thread>
+#include <vector>
 #include <vlc/vlc.h>
 
 #include "playback/vlc_lib/vlc_lib.h"
@@ -144,6 +146,69 @@ TEST_F(VlcLibEvents, DisplayTimeRunsWithTheClockAndHoldsWhilePaused) {
     for (int i = 0; i < 50; ++i) {
       EXPECT_EQ(GetDisplayTime(player_).time_ms, held);
       std::this_thread::sleep_for(milliseconds(10));
+    }
+    StopAsync(player_);
+    ASSERT_TRUE(WaitUntil([&] { return GetState(player_) == 4; }, kHang));
+  }
+}
+
+// Seeks made around a pause, then play: the display time must run on from the last seek
+// with the clock. It is held against the library's own time, so that a display left behind
+// for seconds fails however busy the machine is.
+TEST_F(VlcLibEvents, DisplayTimeRunsOnFromTheLastSeekOnceItPlays) {
+  constexpr int64_t kLengthMs = 20000;
+  struct Case {
+    const char* what;
+    bool paused;                   // the seeks are made while paused, then it plays
+    std::vector<int64_t> targets;  // ms
+    bool land_between = false;     // the library reaches each target before the next seek
+    bool frame_step = false;       // a frame step after the seeks, still paused
+  };
+  const Case cases[] = {
+      {"paused, back then forward at once", true, {500, 6000}},
+      {"paused, back, landed, then forward", true, {500, 6000}, true},
+      {"paused, one seek", true, {6000}},
+      {"paused, back then forward, then a frame step", true, {500, 6000}, false, true},
+      {"playing, back then forward at once", false, {500, 6000}},
+      {"paused, past the end", true, {kLengthMs + 10000}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    recorder_->Clear();
+    ASSERT_TRUE(Open(vlc_test::Clip(static_cast<int>(kLengthMs / 1000)).string()));
+    ASSERT_TRUE(recorder_->WaitForState(2, kHang));
+    ASSERT_TRUE(WaitUntil([&] { return GetDisplayTime(player_).time_ms >= 1500; }, kHang));
+    if (c.paused) {
+      SetPause(player_, true);
+      ASSERT_TRUE(recorder_->WaitForState(3, kHang));
+    }
+    for (const int64_t target : c.targets) {
+      SetTime(player_, target, false);
+      if (c.land_between) {
+        ASSERT_TRUE(WaitUntil([&] { return std::llabs(GetTime(player_) - target) < 500; }, kHang))
+            << "the library never reached " << target;
+      }
+    }
+    if (c.frame_step) NextFrame(player_);
+    const int64_t last = std::min(c.targets.back(), kLengthMs);
+    if (c.paused) {
+      EXPECT_LE(std::llabs(GetDisplayTime(player_).time_ms - last), 100) << "at the seek at once";
+      // This library reports its time while paused too: the display holds there once it lands.
+      ASSERT_TRUE(WaitUntil([&] { return std::llabs(GetTime(player_) - last) < 500; }, kHang))
+          << "the library never reached " << last << " while paused";
+      EXPECT_LE(std::llabs(GetDisplayTime(player_).time_ms - last), 100) << "held at the seek while paused";
+      SetPause(player_, false);
+    }
+    if (last >= kLengthMs) {
+      ASSERT_TRUE(recorder_->WaitForKind(EndReached, kHang));
+      EXPECT_GE(GetDisplayTime(player_).time_ms, kLengthMs - 1000) << "the display ends at the end";
+    } else {
+      const int64_t goal = last + 2000;
+      ASSERT_TRUE(WaitUntil([&] {
+        return GetDisplayTime(player_).time_ms >= goal || GetTime(player_) >= goal + 3000;
+      }, kHang)) << "neither the display nor the library went on";
+      EXPECT_GE(GetDisplayTime(player_).time_ms, goal)
+          << "the library plays at " << GetTime(player_) << " ms, the display stayed behind";
     }
     StopAsync(player_);
     ASSERT_TRUE(WaitUntil([&] { return GetState(player_) == 4; }, kHang));
