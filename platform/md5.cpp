@@ -2,19 +2,24 @@
 
 #include <limits>
 #include <new>
-#include <openssl/evp.h>
+
+#include "platform/crypto_library.h"
 
 namespace player::platform {
 namespace {
 
-// OpenSSL's EVP digest takes the place of the system MD5 of the original platform.
+// OpenSSL's EVP digest takes the place of the system MD5 of the original platform. Without the
+// library every digest fails, as a library failure does.
 class EvpMd5 final : public Md5 {
  public:
-  EvpMd5() : ctx_(EVP_MD_CTX_new()) {
+  EvpMd5() : crypto_(LoadCryptoLibrary()), ctx_(crypto_ != nullptr ? crypto_->md_ctx_new() : nullptr) {
+    if (crypto_ == nullptr) return;
     if (ctx_ == nullptr) throw std::bad_alloc();
-    ok_ = EVP_DigestInit_ex(ctx_, EVP_md5(), nullptr) == 1;
+    ok_ = crypto_->digest_init(ctx_, crypto_->md5(), nullptr) == 1;
   }
-  ~EvpMd5() override { EVP_MD_CTX_free(ctx_); }
+  ~EvpMd5() override {
+    if (crypto_ != nullptr) crypto_->md_ctx_free(ctx_);
+  }
   EvpMd5(const EvpMd5&) = delete;
   EvpMd5& operator=(const EvpMd5&) = delete;
 
@@ -27,7 +32,7 @@ class EvpMd5 final : public Md5 {
     const auto* p = static_cast<const unsigned char*>(data);
     while (length > 0) {
       const size_t n = length < kPiece ? length : kPiece;
-      if (EVP_DigestUpdate(ctx_, p, n) != 1) return false;
+      if (crypto_->digest_update(ctx_, p, n) != 1) return false;
       p += n;
       length -= n;
     }
@@ -39,12 +44,13 @@ class EvpMd5 final : public Md5 {
     finished_ = true;
     unsigned int size = 0;
     unsigned char out[EVP_MAX_MD_SIZE];
-    if (!ok_ || EVP_DigestFinal_ex(ctx_, out, &size) != 1 || size != digest.size()) return false;
+    if (!ok_ || crypto_->digest_final(ctx_, out, &size) != 1 || size != digest.size()) return false;
     for (size_t i = 0; i < digest.size(); ++i) digest[i] = out[i];
     return true;
   }
 
  private:
+  const CryptoLibrary* const crypto_;
   EVP_MD_CTX* ctx_;
   bool ok_ = false;
   bool finished_ = false;

@@ -94,15 +94,16 @@ SharedFmxRenderer::Impl::Impl(GpuBackend& backendRef, std::filesystem::path fold
 }
 
 void SharedFmxRenderer::Impl::loadStyleAssets() {
-  loadStyleBitmap("Vozuzeru.rov", &styleAtlas);
-  loadStyleBitmap("DudJetbg.png", &backgroundTile);
+  loadStyleBitmap("Vozuzeru.rov", &styleAtlas, &styleAtlasImage);
+  loadStyleBitmap("DudJetbg.png", &backgroundTile, &backgroundTileImage);
   if (styleAtlas.width < static_cast<uint32_t>(kStyleAtlasMinWidth) ||
       styleAtlas.height < static_cast<uint32_t>(kStyleAtlasMinHeight)) {
     throw std::runtime_error("Vozuzeru.rov is smaller than the native FMX style atlas");
   }
 }
 
-void SharedFmxRenderer::Impl::loadStyleBitmap(const char* fileName, Bitmap* out) {
+void SharedFmxRenderer::Impl::loadStyleBitmap(const char* fileName, Bitmap* out,
+                                              CairoSurfaceRef* image) {
   const std::filesystem::path path = assetsFolder / fileName;
   FileCloser file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)};
   if (file.fd < 0) throw std::runtime_error("Cannot open Skia FMX style asset: " + path.string());
@@ -126,7 +127,9 @@ void SharedFmxRenderer::Impl::loadStyleBitmap(const char* fileName, Bitmap* out)
   if (!decodeImage(bytes.data(), bytes.size(), out)) {
     throw std::runtime_error("Cannot decode Skia FMX style asset: " + path.string());
   }
-  textureFor(*out);
+  image->reset(cairo_surface_reference(textureFor(*out)));
+  // A second copy of the atlas for the program's whole life is megabytes held for nothing.
+  std::vector<uint8_t>().swap(out->pixels);
 }
 
 SharedFmxRenderer::SharedFmxRenderer(GpuBackend& backend,
@@ -241,7 +244,7 @@ void SharedFmxRenderer::Impl::drawBackground(cairo_t* canvas,
                                              float dpiScale) {
   const Rect rect = toRect(area);
   if (canvas::isEmpty(rect)) return;
-  cairo_surface_t* tile = textureFor(backgroundTile);
+  cairo_surface_t* tile = backgroundTileImage.get();
   DrawingCache::What what{};
   what[0] = 0x4241434B47524F55ull;  // a background, not a patch
   what[1] = backgroundTile.identity;
@@ -460,6 +463,9 @@ void SharedFmxRenderer::Impl::drawBitmapPart(cairo_t* canvas, const Bitmap& bitm
 
 uint64_t SharedFmxRenderer::textureUploads() const { return impl_->uploadCount; }
 size_t SharedFmxRenderer::cachedTextureCount() const { return impl_->textureCache.size(); }
+size_t SharedFmxRenderer::keptBitmapBytes() const {
+  return impl_->styleAtlas.pixels.capacity() + impl_->backgroundTile.pixels.capacity();
+}
 const std::vector<std::string>& SharedFmxRenderer::unsupportedNodes() const {
   return impl_->unsupportedList;
 }

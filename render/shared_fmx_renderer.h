@@ -63,6 +63,8 @@ class SharedFmxRenderer final : public ui::fmx::Services {
   uint64_t textureUploads() const;
   // Images held, one per bitmap identity drawn and not yet released.
   size_t cachedTextureCount() const;
+  // Decoded pixels the renderer keeps beside its images.
+  size_t keptBitmapBytes() const;
   // "class:name" of every visible node that could not be drawn, in order of first meeting.
   const std::vector<std::string>& unsupportedNodes() const;
   TextLayoutCacheStats textLayoutCacheStats() const;

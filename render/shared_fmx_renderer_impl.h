@@ -59,7 +59,9 @@ struct SharedFmxRenderer::Impl {
                   float opacity);
   void drawBitmapPart(cairo_t* canvas, const Bitmap& bitmap, const Rect& source,
                       const Rect& destination, float opacity);
-  void loadStyleBitmap(const char* fileName, Bitmap* out);
+  // Decodes the asset into out (its size and identity) and image; the decoded pixels are let go
+  // once copied into the image, which is all that is drawn from.
+  void loadStyleBitmap(const char* fileName, Bitmap* out, CairoSurfaceRef* image);
 
   // Scene.
   void drawNode(cairo_t* canvas, const Node& node, bool formRoot);
@@ -109,7 +111,7 @@ struct SharedFmxRenderer::Impl {
   std::shared_ptr<const TextLayout> serviceLayout(const ui::fmx::TextStyle& style,
                                                   const std::wstring& text);
 
-  // Destroyed in reverse: the key lists, the two style bitmaps, the images, the callbacks, the
+  // Destroyed in reverse: the key lists, the two style images and bitmaps, the images, the callbacks, the
   // text engine, the typeface, the font manager, the folder.
   GpuBackend& backend;
   std::filesystem::path assetsFolder;
@@ -125,8 +127,10 @@ struct SharedFmxRenderer::Impl {
   LayerCache layers{64u << 20};
   // The clock time until which the drawing under way stays true (a caret's next blink).
   uint64_t drawingHoldsUntil = UINT64_MAX;
-  Bitmap styleAtlas;
+  Bitmap styleAtlas;  // size and identity; no pixels
   Bitmap backgroundTile;
+  CairoSurfaceRef styleAtlasImage;
+  CairoSurfaceRef backgroundTileImage;
   uint64_t uploadCount = 0;
   std::set<std::string> reportedKeys;
   std::vector<std::string> unsupportedList;  // the reported keys in the order first met

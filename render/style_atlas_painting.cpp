@@ -16,7 +16,7 @@ cairo_surface_t* SharedFmxRenderer::Impl::atlasPiece(const Rect& source) {
       edge(source.left) | edge(source.top) << 16 | edge(source.right) << 32 | edge(source.bottom) << 48;
   const auto found = pieceImages.find(key);
   if (found != pieceImages.end()) return found->second.get();
-  cairo_surface_t* atlas = textureFor(styleAtlas);
+  cairo_surface_t* atlas = styleAtlasImage.get();
   const int width = static_cast<int>(source.right - source.left);
   const int height = static_cast<int>(source.bottom - source.top);
   CairoSurfaceRef piece(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));

@@ -7,6 +7,7 @@
 
 #include "platform/strict_utf8.h"
 #include "subtitles/subtitle_text_probe.h"
+#include "subtitles/zip_library.h"
 
 namespace player::core::subtitle_services {
 namespace {
@@ -22,10 +23,12 @@ constexpr uint64_t kWorkBudget = 64u << 20;
 constexpr uint64_t kDeflateMaxRatio = 1032;
 
 struct ArchiveCloser {
-  void operator()(zip_t* archive) const { zip_discard(archive); }
+  const ZipLibrary* zip;
+  void operator()(zip_t* archive) const { zip->discard(archive); }
 };
 struct EntryCloser {
-  void operator()(zip_file_t* file) const { zip_fclose(file); }
+  const ZipLibrary* zip;
+  void operator()(zip_file_t* file) const { zip->fclose(file); }
 };
 
 uint32_t ReadLittle32(const uint8_t* p) {
@@ -74,14 +77,14 @@ struct Candidate {
 };
 
 // What the directory entry alone says about an entry: a candidate or a skip.
-bool CandidateOf(zip_t* archive, size_t archive_size, zip_uint64_t index, Candidate* out) {
+bool CandidateOf(const ZipLibrary& zip, zip_t* archive, size_t archive_size, zip_uint64_t index, Candidate* out) {
   zip_stat_t stat;
-  zip_stat_init(&stat);
-  if (zip_stat_index(archive, index, ZIP_FL_ENC_RAW, &stat) != 0) return false;
+  zip.stat_init(&stat);
+  if (zip.stat_index(archive, index, ZIP_FL_ENC_RAW, &stat) != 0) return false;
   const zip_uint64_t needed = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC |
                               ZIP_STAT_ENCRYPTION_METHOD;
   if ((stat.valid & needed) != needed) return false;
-  out->extension = SubtitleExtensionOf(zip_get_name(archive, index, ZIP_FL_ENC_RAW));
+  out->extension = SubtitleExtensionOf(zip.get_name(archive, index, ZIP_FL_ENC_RAW));
   if (out->extension.empty() || stat.encryption_method != ZIP_EM_NONE || stat.size > kMaxEntryBytes) return false;
   // Data that cannot lie inside the archive only skips its entry.
   if (stat.comp_size > archive_size) return false;
@@ -101,7 +104,8 @@ bool CandidateOf(zip_t* archive, size_t archive_size, zip_uint64_t index, Candid
 }
 
 // The entry's data, checked; false skips the entry. `budget` is what may still be spent.
-bool ReadEntry(zip_t* archive, const Candidate& entry, uint64_t* budget, std::vector<uint8_t>* data) {
+bool ReadEntry(const ZipLibrary& zip, zip_t* archive, const Candidate& entry, uint64_t* budget,
+               std::vector<uint8_t>* data) {
   const uint64_t cost = entry.compressedSize + (entry.deflated ? entry.size : 0);
   if (cost > *budget) {
     *budget = 0;
@@ -109,10 +113,11 @@ bool ReadEntry(zip_t* archive, const Candidate& entry, uint64_t* budget, std::ve
   }
   *budget -= cost;
   // libzip checks the local header; the data is taken raw and checked here.
-  std::unique_ptr<zip_file_t, EntryCloser> file(zip_fopen_index(archive, entry.index, ZIP_FL_COMPRESSED));
+  std::unique_ptr<zip_file_t, EntryCloser> file(zip.fopen_index(archive, entry.index, ZIP_FL_COMPRESSED),
+                                                EntryCloser{&zip});
   if (!file) return false;
   std::vector<uint8_t> raw(entry.compressedSize);
-  if (zip_fread(file.get(), raw.data(), raw.size()) != static_cast<zip_int64_t>(raw.size())) return false;
+  if (zip.fread(file.get(), raw.data(), raw.size()) != static_cast<zip_int64_t>(raw.size())) return false;
   if (entry.deflated) {
     if (!InflateRaw(raw.data(), raw.size(), entry.size, data)) return false;
   } else {
@@ -158,26 +163,30 @@ bool ReadSubtitleArchive(const uint8_t* archive, size_t size, const std::atomic<
   if (out == nullptr) return false;
   *out = {};
   if (archive == nullptr || !HasEndRecord(archive, size)) return false;
+  // Without the library no archive is read, as with one it cannot read.
+  const ZipLibrary* const library = LoadZipLibrary();
+  if (library == nullptr) return false;
   zip_error_t error;
-  zip_error_init(&error);
-  zip_source_t* source = zip_source_buffer_create(archive, size, 0, &error);
+  library->error_init(&error);
+  zip_source_t* source = library->source_buffer_create(archive, size, 0, &error);
   if (source == nullptr) {
-    zip_error_fini(&error);
+    library->error_fini(&error);
     return false;
   }
   // Opening reads the whole central directory: one broken directory entry fails it all.
-  std::unique_ptr<zip_t, ArchiveCloser> zip(zip_open_from_source(source, ZIP_RDONLY, &error));
-  zip_error_fini(&error);
+  std::unique_ptr<zip_t, ArchiveCloser> zip(library->open_from_source(source, ZIP_RDONLY, &error),
+                                            ArchiveCloser{library});
+  library->error_fini(&error);
   if (!zip) {
-    zip_source_free(source);
+    library->source_free(source);
     return false;
   }
-  const zip_int64_t count = zip_get_num_entries(zip.get(), 0);
+  const zip_int64_t count = library->get_num_entries(zip.get(), 0);
   if (count <= 0) return false;
   std::vector<Candidate> candidates;
   for (zip_uint64_t i = 0; i < static_cast<zip_uint64_t>(count); ++i) {
     Candidate candidate;
-    if (CandidateOf(zip.get(), size, i, &candidate)) candidates.push_back(std::move(candidate));
+    if (CandidateOf(*library, zip.get(), size, i, &candidate)) candidates.push_back(std::move(candidate));
   }
   // The last entry that checks out is the one kept, so reading starts there.
   uint64_t budget = kWorkBudget;
@@ -185,7 +194,7 @@ bool ReadSubtitleArchive(const uint8_t* archive, size_t size, const std::atomic<
     if (cancel != nullptr && cancel->load()) return false;
     std::vector<uint8_t> data;
     // An entry that checks out but is no text (a block of zeros named ".srt") is passed by.
-    if (ReadEntry(zip.get(), *it, &budget, &data) && LooksLikeSubtitleText(data)) {
+    if (ReadEntry(*library, zip.get(), *it, &budget, &data) && LooksLikeSubtitleText(data)) {
       out->extension = it->extension;
       out->data = std::move(data);
       return true;

@@ -12,6 +12,7 @@ extern "C" {
 #include <array>
 #include <cstring>
 
+#include "playback/video/swscale_library.h"
 #include "playback/video/video_curve_tables.h"
 #include "playback/video/video_fixed_rows.h"
 #include "playback/video/video_float_rows.h"
@@ -66,8 +67,10 @@ const Kernels& KernelsUpTo(VideoVectorLevel highest) {
 
 // The scaler to 4:4:4 at the target size, remade when the sizes or the layout change.
 struct VideoFrameConverter::Scaler {
-  ~Scaler() { sws_freeContext(context); }
+  explicit Scaler(const SwscaleLibrary& library) : swscale(library) {}
+  ~Scaler() { swscale.free_context(context); }
 
+  const SwscaleLibrary& swscale;
   SwsContext* context = nullptr;
   int sourceWidth = 0;
   int sourceHeight = 0;
@@ -113,12 +116,17 @@ bool VideoFrameConverter::convert(const VideoPlanes& planes, const VideoColor& c
   const bool halved = sw == 2 * tw && sh == 2 * th;
   const bool scaled = (sw != tw || sh != th) && !halved;
   if (scaled) {
-    if (!scaler_) scaler_ = std::make_unique<Scaler>();
+    if (!scaler_) {
+      // Without the library no frame of another size is converted, as when it fails.
+      const SwscaleLibrary* swscale = LoadSwscaleLibrary();
+      if (swscale == nullptr) return false;
+      scaler_ = std::make_unique<Scaler>(*swscale);
+    }
     Scaler& s = *scaler_;
     if (s.context == nullptr || s.sourceWidth != sw || s.sourceHeight != sh ||
         s.targetWidth != tw || s.targetHeight != th || s.tenBit != planes.tenBit ||
         s.threePlane != threePlane) {
-      sws_freeContext(s.context);
+      s.swscale.free_context(s.context);
       // Bilinear with the default chroma position samples 4:2:0 chroma centred, as above.
       // The 16-bit result keeps the interpolated fractions that 8 bits would round away
       // (a PQ code step is a visible step of light). Range is our maths' business, so
@@ -126,8 +134,8 @@ bool VideoFrameConverter::convert(const VideoPlanes& planes, const VideoColor& c
       const AVPixelFormat format = planes.tenBit ? AV_PIX_FMT_P010LE
                                    : threePlane  ? AV_PIX_FMT_YUV420P
                                                  : AV_PIX_FMT_NV12;
-      s.context = sws_getContext(sw, sh, format, tw, th, AV_PIX_FMT_YUV444P16LE, SWS_BILINEAR,
-                                 nullptr, nullptr, nullptr);
+      s.context = s.swscale.get_context(sw, sh, format, tw, th, AV_PIX_FMT_YUV444P16LE, SWS_BILINEAR,
+                                        nullptr, nullptr, nullptr);
       if (s.context == nullptr) return false;
       s.sourceWidth = sw;
       s.sourceHeight = sh;
@@ -175,8 +183,8 @@ bool VideoFrameConverter::convert(const VideoPlanes& planes, const VideoColor& c
                                reinterpret_cast<uint8_t*>(s.planes.data() + s.planeSize),
                                reinterpret_cast<uint8_t*>(s.planes.data() + 2 * s.planeSize), nullptr};
     const int destinationStrides[4] = {rowBytes, rowBytes, rowBytes, 0};
-    const int written = sws_scale(s.context, source, sourceStrides, 0, sh, destination,
-                                  destinationStrides);
+    const int written = s.swscale.scale(s.context, source, sourceStrides, 0, sh, destination,
+                                        destinationStrides);
     if (written != th) return false;
   }
 

@@ -107,7 +107,8 @@ TEST_F(TolvaneStart, ShowsTheBorderlessMainWindowWithItsLogoAndKeepsItsSettingsP
 }
 
 // With nothing open the program maps no library that only a later action needs: not the
-// HTTP client's, not the codec library behind the program's own plug-ins, and, once the
+// HTTP client's, not the digest's nor the subtitle archive reader's, not the frame scaler's,
+// not the codec library behind the program's own plug-ins, and, once the
 // playback library's warm-up ended, not the plug-ins it loaded ahead for an open.
 TEST_F(TolvaneStart, AtRestWithNothingOpenItHoldsNoLibraryOnlyALaterActionNeeds) {
   test::TolvaneRun run(home_, {"--config-dir", home_.config_dir().string()});
@@ -122,7 +123,8 @@ TEST_F(TolvaneStart, AtRestWithNothingOpenItHoldsNoLibraryOnlyALaterActionNeeds)
     return mapped.find("/libfreetype_plugin.so") != std::string::npos &&
            mapped.find("/libmkv_plugin.so") == std::string::npos;
   })) << "the plug-ins loaded ahead are let go";
-  for (const char* library : {"/libcurl.so", "/libtolvane_vt_avcodec_plugin.so", "/libavcodec.so"}) {
+  for (const char* library : {"/libcurl.so", "/libcrypto.so", "/libzip.so", "/libswscale.so",
+                              "/libtolvane_vt_avcodec_plugin.so", "/libavcodec.so"}) {
     EXPECT_EQ(mapped.find(library), std::string::npos) << library;
   }
   run.Terminate();

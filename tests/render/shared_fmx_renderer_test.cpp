@@ -130,6 +130,8 @@ TEST(SharedFmxRendererConstruction, UploadsBothStyleAssetsAtOnce) {
   test::RendererHarness harness;
   EXPECT_EQ(harness.renderer().textureUploads(), 2u);
   EXPECT_EQ(harness.renderer().cachedTextureCount(), 2u);
+  // Their decoded pixels are not kept beside the images drawn from.
+  EXPECT_EQ(harness.renderer().keptBitmapBytes(), 0u);
   EXPECT_TRUE(harness.renderer().unsupportedNodes().empty());
   // A picture exactly as large as the table also passes.
   test::TempDir dir;
