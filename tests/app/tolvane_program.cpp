@@ -146,10 +146,28 @@ std::optional<int> TolvaneRun::WaitExit(std::chrono::milliseconds timeout) {
   return status_;
 }
 
+namespace {
+
+// xdotool walks the window tree one request at a time: a window the program destroys
+// meanwhile ends the walk with an X error on standard error and no ids at all, which says
+// nothing about the windows there. Such a walk is made again.
+ProcessResult SearchVisibleWindows(const std::string& name_pattern) {
+  ProcessResult found;
+  WaitUntil(
+      [&] {
+        found = RunProcessApart({"xdotool", "search", "--onlyvisible", "--name", name_pattern});
+        return found.errors.empty();
+      },
+      kHangBound, std::chrono::milliseconds(10));
+  return found;
+}
+
+}  // namespace
+
 std::vector<std::string> FindWindows(const std::string& name_pattern, std::chrono::milliseconds timeout) {
   std::vector<std::string> ids;
   const auto search = [&] {
-    const auto found = RunProcess({"xdotool", "search", "--onlyvisible", "--name", name_pattern});
+    const auto found = SearchVisibleWindows(name_pattern);
     ids.clear();
     std::istringstream lines(found.output);
     for (std::string id; std::getline(lines, id);) {
