@@ -146,33 +146,31 @@ std::optional<int> TolvaneRun::WaitExit(std::chrono::milliseconds timeout) {
   return status_;
 }
 
-namespace {
-
 // xdotool walks the window tree one request at a time: a window the program destroys
 // meanwhile ends the walk with an X error on standard error and no ids at all, which says
 // nothing about the windows there. Such a walk is made again.
-ProcessResult SearchVisibleWindows(const std::string& name_pattern) {
+std::vector<std::string> SearchVisibleWindows(const std::vector<std::string>& criteria) {
+  std::vector<std::string> argv = {"xdotool", "search", "--onlyvisible"};
+  argv.insert(argv.end(), criteria.begin(), criteria.end());
   ProcessResult found;
   WaitUntil(
       [&] {
-        found = RunProcessApart({"xdotool", "search", "--onlyvisible", "--name", name_pattern});
+        found = RunProcessApart(argv);
         return found.errors.empty();
       },
       kHangBound, std::chrono::milliseconds(10));
-  return found;
+  std::vector<std::string> ids;
+  std::istringstream lines(found.output);
+  for (std::string id; std::getline(lines, id);) {
+    if (!id.empty()) ids.push_back(id);
+  }
+  return ids;
 }
-
-}  // namespace
 
 std::vector<std::string> FindWindows(const std::string& name_pattern, std::chrono::milliseconds timeout) {
   std::vector<std::string> ids;
   const auto search = [&] {
-    const auto found = SearchVisibleWindows(name_pattern);
-    ids.clear();
-    std::istringstream lines(found.output);
-    for (std::string id; std::getline(lines, id);) {
-      if (!id.empty()) ids.push_back(id);
-    }
+    ids = SearchVisibleWindows({"--name", name_pattern});
     return !ids.empty();
   };
   if (timeout.count() == 0) {

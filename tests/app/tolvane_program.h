@@ -98,6 +98,10 @@ struct WindowGeometry {
   int x = 0, y = 0, width = 0, height = 0;
 };
 
+// The ids of the visible windows that xdotool's search criteria name, from a whole walk of
+// the window tree.
+std::vector<std::string> SearchVisibleWindows(const std::vector<std::string>& criteria);
+
 // The X window ids whose name matches the regular expression, waiting up to `timeout` for
 // at least one (0: only those there now).
 std::vector<std::string> FindWindows(const std::string& name_pattern,

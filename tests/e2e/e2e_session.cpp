@@ -106,14 +106,10 @@ void Session::Click(Point screen, int button) const {
 }
 
 std::vector<std::string> Session::OtherWindows(const std::string& named) const {
-  std::vector<std::string> args = {"xdotool", "search", "--onlyvisible", "--pid", std::to_string(run_->pid())};
-  if (!named.empty()) args.insert(args.end(), {"--name", named});
-  const auto found = test::RunProcess(args);
-  std::vector<std::string> ids;
-  std::istringstream lines(found.output);
-  for (std::string id; std::getline(lines, id);) {
-    if (!id.empty() && id != window_) ids.push_back(id);
-  }
+  std::vector<std::string> criteria = {"--pid", std::to_string(run_->pid())};
+  if (!named.empty()) criteria.insert(criteria.end(), {"--name", named});
+  std::vector<std::string> ids = test::SearchVisibleWindows(criteria);
+  std::erase(ids, window_);
   return ids;
 }
 
