@@ -48,7 +48,7 @@ void Root::FramePass() {
   for (FormWindow* form : formWindows_) form->sync();  // 23. form windows
   SyncLayout(hadEvents);    // 24. scale and layout
   KeepPanelsAwake();        // 25. panels stay awake under modals, the settings and the popup panels
-  ui_.updateOsdHover(state_.osd, statusExpiryMs_ != 0, Text(tl::text_keys::kOsdSetting));  // 26. OSD hover
+  ui_.updateOsdHover(state_.osd, statusExpiryMs_ != 0, TextView(tl::text_keys::kOsdSetting));  // 26. OSD hover
   if (!currentPlayback()) ShowClockWithoutMedia();  // 27. the clock without media
   AnimateOverlayPanels();   // 28. overlay panels
   preview_.Poll(loop_.previewRequest, mainHost_.backend());  // 29. timeline preview
