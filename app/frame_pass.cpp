@@ -118,7 +118,10 @@ void Root::PollSubtitleServices() {
 // service status of the open settings form, and a job's question in the message box.
 void Root::PollVoiceOver() {
   lectorPresenter_.PollMovieNotice(ui_.visible(SharedUiPanel::PanelJestNapi));
-  ui_.setVisible(SharedUiPanel::PanelJestLektor, lectorPresenter_.notice_visible());
+  // Shown or hidden on a change only: a panel's showing or hiding settles the input state anew.
+  if (ui_.visible(SharedUiPanel::PanelJestLektor) != lectorPresenter_.notice_visible()) {
+    ui_.setVisible(SharedUiPanel::PanelJestLektor, lectorPresenter_.notice_visible());
+  }
   lectorPresenter_.ApplyPendingUiUpdates();
   lectorPresenter_.PollSettingsStatus(ui_.visible(SharedUiPanel::SettingsForm));
   lectorQuestion_.Poll();
