@@ -48,7 +48,7 @@ void Root::FramePass() {
   for (FormWindow* form : formWindows_) form->sync();  // 23. form windows
   SyncLayout(hadEvents);    // 24. scale and layout
   KeepPanelsAwake();        // 25. panels stay awake under modals, the settings and the popup panels
-  ui_.updateOsdHover(state_.osd, statusExpiryMs_ != 0, Text(tl::text_keys::kOsdSetting));  // 26. OSD hover
+  ui_.updateOsdHover(state_.osd, statusExpiryMs_ != 0, TextView(tl::text_keys::kOsdSetting));  // 26. OSD hover
   if (!currentPlayback()) ShowClockWithoutMedia();  // 27. the clock without media
   AnimateOverlayPanels();   // 28. overlay panels
   preview_.Poll(loop_.previewRequest, mainHost_.backend());  // 29. timeline preview
@@ -118,7 +118,10 @@ void Root::PollSubtitleServices() {
 // service status of the open settings form, and a job's question in the message box.
 void Root::PollVoiceOver() {
   lectorPresenter_.PollMovieNotice(ui_.visible(SharedUiPanel::PanelJestNapi));
-  ui_.setVisible(SharedUiPanel::PanelJestLektor, lectorPresenter_.notice_visible());
+  // Shown or hidden on a change only: a panel's showing or hiding settles the input state anew.
+  if (ui_.visible(SharedUiPanel::PanelJestLektor) != lectorPresenter_.notice_visible()) {
+    ui_.setVisible(SharedUiPanel::PanelJestLektor, lectorPresenter_.notice_visible());
+  }
   lectorPresenter_.ApplyPendingUiUpdates();
   lectorPresenter_.PollSettingsStatus(ui_.visible(SharedUiPanel::SettingsForm));
   lectorQuestion_.Poll();

@@ -146,13 +146,16 @@ uint64_t Root::MsToNextWallSecond() {
   return static_cast<uint64_t>(1000 - ms);
 }
 
-std::wstring Root::ClockText() {
+const std::wstring& Root::ClockText() {
   const std::time_t now = std::time(nullptr);
+  if (now == clockSecond_) return clockText_;
   std::tm local{};
   localtime_r(&now, &local);
   char text[16] = {};
   std::strftime(text, sizeof text, "%H:%M:%S", &local);
-  return wide(text);
+  clockText_ = wide(text);
+  clockSecond_ = now;
+  return clockText_;
 }
 
 Root::Root(const CommandLine& commandLine)
@@ -332,6 +335,10 @@ presentation::TextLookup Root::TextLookup() const {
 
 std::wstring Root::Text(const player::platform::KeyedText& entry) const {
   return std::wstring(player_setup::core::Text(&state_.settings, entry));
+}
+
+const wchar_t* Root::TextView(const player::platform::KeyedText& entry) const {
+  return player_setup::core::Text(&state_.settings, entry);
 }
 
 tl::platform::MetalPlayback* Root::currentPlayback() const { return opener_.player(); }

@@ -8,6 +8,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <future>
@@ -175,8 +176,8 @@ class Root : private RootFeedback,
   };
 
   static std::wstring WidePath(const std::filesystem::path& path);
-  // The local wall-clock time as "%H:%M:%S".
-  static std::wstring ClockText();
+  // The local wall-clock time as "%H:%M:%S", formatted once a second.
+  const std::wstring& ClockText();
 
   // ---- What the hosts ask of the root (root_wiring.cpp) ----
   bool ReopenMedia(const std::wstring& path, std::function<void(bool opened)> completion) override;
@@ -219,6 +220,8 @@ class Root : private RootFeedback,
   // ---- Feedback and saves (root.cpp) ----
   void ShowStatus(const std::wstring& status);
   std::wstring Text(const player::platform::KeyedText& entry) const;
+  // The same without a copy: valid until the language changes.
+  const wchar_t* TextView(const player::platform::KeyedText& entry) const;
   player::core::playback_presentation::TextLookup TextLookup() const;
   bool SaveSettingsAndResumePoint();
   void SaveWithStatus();
@@ -265,6 +268,7 @@ class Root : private RootFeedback,
   // The bottom panel's pause button, time label and position, and the on-screen time.
   void ShowPlaybackTimes(int64_t timeMs, int64_t durationMs, bool playing);
   void RefreshPlaybackUi();
+  void ShowLibraryVolume();
   void HandleEndOfMedia();
   void LockAspect();
   void CheckDecoder();
@@ -529,6 +533,16 @@ class Root : private RootFeedback,
   player::core::playback_presentation::PlaybackPanels playbackPanels_;
   uint64_t drawnPasses_ = 0;
   double pictureCpuMs_ = 0;
+  std::time_t clockSecond_ = -1;  // the second clockText_ shows
+  std::wstring clockText_;
+  // When ShowLibraryVolume last asked the library, for which player and volume setting.
+  static constexpr uint64_t kVolumeRefreshMs = 100;
+  struct VolumeAsked {
+    libvlc_media_player_t* player = nullptr;
+    int setting = -1;
+    uint64_t atMs = 0;
+  };
+  VolumeAsked volumeAsked_;
   PassView passView_;        // the last pass's, drawn or not
   bool passMoving_ = false;  // the last pass saw something move by itself
   // Only when a test asks for it; the sliding panels' offsets at its last listing.

@@ -87,7 +87,7 @@ void Root::TrackMainWindowPointer(const SDL_Event& event, sdlcompat::WindowEvent
       player_core::OsdController::WakePanelsForPointer(state_.osd, static_cast<float>(y), ui_.layoutHeight(),
                                                        ui_.NowMs());
     }
-    ui_.updateOsdHover(state_.osd, statusExpiryMs_ != 0, Text(tl::text_keys::kOsdSetting));
+    ui_.updateOsdHover(state_.osd, statusExpiryMs_ != 0, TextView(tl::text_keys::kOsdSetting));
   } else if (event.type == SDL_KEYDOWN) {
     WakePanels();
   } else if (windowEvent == sdlcompat::WindowEventKind::MouseLeave) {

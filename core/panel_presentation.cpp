@@ -29,7 +29,24 @@ std::wstring LabelText(int mode, const TimeState& time, const std::wstring& cloc
   return current + L"/" + total;
 }
 
+// The whole seconds a text shows of `ms`; the hour's presence follows from them too.
+int64_t ShownSeconds(int64_t ms) { return std::max<int64_t>(ms, 0) / 1000; }
+
 }  // namespace
+
+bool PlaybackPanels::TimeTextKey::Matches(int mode, const TimeState& state, const std::wstring& clock) const {
+  return this->mode == mode && time == ShownSeconds(state.time) && remaining == ShownSeconds(state.remaining) &&
+         length == ShownSeconds(state.length) && hasLength == (state.length > 0) && this->clock == clock;
+}
+
+void PlaybackPanels::TimeTextKey::Take(int mode, const TimeState& state, const std::wstring& clock) {
+  this->mode = mode;
+  time = ShownSeconds(state.time);
+  remaining = ShownSeconds(state.remaining);
+  length = ShownSeconds(state.length);
+  hasLength = state.length > 0;
+  this->clock = clock;
+}
 
 void ApplyLabelTimeLayout(ui::fmx::Scene* scene, int mode, const TimeState& time, const std::wstring& clock) {
   float mid_left = 0, button_right = 0, label_top = 0;
@@ -105,6 +122,7 @@ bool PlaybackPanels::ResolveBottom(ui::fmx::Scene* scene) {
   thumb_ = resolve_node(scene, ui::fmx::form_names::kPositionSliderThumb);
   bottom_ = scene;
   label_.reset();
+  labelTexts_.reset();
   return true;
 }
 
@@ -120,32 +138,39 @@ void PlaybackPanels::ShowBottom(ui::fmx::Scene* scene, bool media_open, bool pla
 
 void PlaybackPanels::ShowLabelTime(ui::fmx::Scene* scene, int mode, const TimeState& time, const std::wstring& clock) {
   if (!ResolveBottom(scene)) return;
+  const bool newTexts = !labelTexts_ || !labelTexts_->Matches(mode, time, clock);
+  if (newTexts) {
+    if (!labelTexts_) labelTexts_.emplace();
+    labelTexts_->Take(mode, time, clock);
+    longText_ = LabelText(mode, time, clock, false);
+    shortText_ = LabelText(mode, time, clock, true);
+  }
   LabelInputs inputs;
-  inputs.longText = LabelText(mode, time, clock, false);
-  inputs.shortText = LabelText(mode, time, clock, true);
   ui::fmx::get_node_bounds(mid_, &inputs.midLeft, nullptr, nullptr, nullptr);
   ui::fmx::get_node_bounds(setSub_, nullptr, nullptr, &inputs.buttonRight, nullptr);
   ui::fmx::get_node_bounds(labelTime_, nullptr, &inputs.labelTop, nullptr, nullptr);
   inputs.layoutRevision = scene->layout_revision;
-  if (label_ == inputs) return;
+  if (!newTexts && label_ == inputs) return;
   label_ = inputs;
   // As ApplyLabelTimeLayout, choosing the text before it is written.
   const float room = std::max(inputs.midLeft - inputs.buttonRight - 8.0f, 0.0f);
   float width = 0;
-  ui::fmx::measure_node_text(labelTime_, inputs.longText, &width, nullptr);
-  const std::wstring* text = &inputs.longText;
+  ui::fmx::measure_node_text(labelTime_, longText_, &width, nullptr);
+  const std::wstring* text = &longText_;
   if (width > room) {
-    text = &inputs.shortText;
-    ui::fmx::measure_node_text(labelTime_, inputs.shortText, &width, nullptr);
+    text = &shortText_;
+    ui::fmx::measure_node_text(labelTime_, shortText_, &width, nullptr);
   }
   ui::fmx::set_node_text(labelTime_, *text);
   if (width > room) {
     ui::fmx::set_node_visible(labelTime_, false);
-    return;
+  } else {
+    ui::fmx::set_node_visible(labelTime_, true);
+    const float start = inputs.buttonRight - 9.0f;
+    ui::fmx::set_node_position(labelTime_, (inputs.midLeft - start) * 0.5f + start - width * 0.5f, inputs.labelTop);
   }
-  ui::fmx::set_node_visible(labelTime_, true);
-  const float start = inputs.buttonRight - 9.0f;
-  ui::fmx::set_node_position(labelTime_, (inputs.midLeft - start) * 0.5f + start - width * 0.5f, inputs.labelTop);
+  // The label's own writes moved the revision: no reason to place it again in the next pass.
+  label_->layoutRevision = scene->layout_revision;
 }
 
 void PlaybackPanels::ShowOsdTime(ui::fmx::Scene* scene, const TimeState& time, int mode, const std::wstring& clock) {
@@ -153,7 +178,11 @@ void PlaybackPanels::ShowOsdTime(ui::fmx::Scene* scene, const TimeState& time, i
   if (scene != osdTime_) {
     osdTimeText_ = ui::fmx::resolve_node(scene, names::kOSDTime);
     osdTime_ = scene;
+    osdText_.reset();
   }
+  if (osdText_ && osdText_->Matches(mode, time, clock)) return;
+  if (!osdText_) osdText_.emplace();
+  osdText_->Take(mode, time, clock);
   ui::fmx::set_node_text(osdTimeText_, BuildOsdTimeText(time, mode, clock));
 }
 

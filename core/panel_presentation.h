@@ -57,9 +57,20 @@ class PlaybackPanels {
   ui::fmx::NodeHandle osdTimeText_;
   ui::fmx::Scene* volume_ = nullptr;
   ui::fmx::NodeHandle volumeSlider_;
+  // What a time text is made of: the shown whole seconds, whether there is a length, and the
+  // wall clock. The passes between two seconds format nothing.
+  struct TimeTextKey {
+    int mode = 0;
+    int64_t time = 0, remaining = 0, length = 0;
+    bool hasLength = false;
+    std::wstring clock;
+    bool Matches(int mode, const TimeState& state, const std::wstring& clock) const;
+    void Take(int mode, const TimeState& state, const std::wstring& clock);
+  };
+  std::optional<TimeTextKey> labelTexts_, osdText_;
+  std::wstring longText_, shortText_;
   // What the time label was last placed from; measured again only when any moves.
   struct LabelInputs {
-    std::wstring longText, shortText;
     float midLeft = 0, buttonRight = 0, labelTop = 0;
     uint64_t layoutRevision = 0;  // a new font or place of the label
     bool operator==(const LabelInputs&) const = default;

@@ -23,10 +23,11 @@ class Fingerprint {
     std::memcpy(&word, &value, sizeof value);
     mix(word);
   }
-  void add(const std::wstring& text) {
+  void add(std::wstring_view text) {
     mix(text.size());
     mix(std::hash<std::wstring_view>{}(text));
   }
+  void add(const std::wstring& text) { add(std::wstring_view(text)); }
   uint64_t value() const { return hash_; }
 
  private:

@@ -112,6 +112,10 @@ bool get_node_text(const NodeHandle& node, std::wstring* out) {
   return true;
 }
 
+std::wstring_view node_text(const NodeHandle& node) {
+  return node ? std::wstring_view(node.node()->text) : std::wstring_view();
+}
+
 bool get_node_bounds(const NodeHandle& node, float* left, float* top, float* right, float* bottom) {
   if (!node) return false;
   const detail::RectF& r = node.node()->rect;

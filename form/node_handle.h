@@ -78,6 +78,8 @@ void set_slider_ratio(const NodeHandle& slider, const NodeHandle& thumb, double 
 // --- Getters ---
 bool get_node_visible(const NodeHandle& node, bool* out);
 bool get_node_text(const NodeHandle& node, std::wstring* out);
+// The node's text without a copy, valid until the node is written; empty for no node.
+std::wstring_view node_text(const NodeHandle& node);
 // The laid-out rectangle, scene pixels; outputs may be null.
 bool get_node_bounds(const NodeHandle& node, float* left, float* top, float* right, float* bottom);
 // `text` on one line in the node's font (pixels), without writing it to the node, so that a

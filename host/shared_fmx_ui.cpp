@@ -330,9 +330,10 @@ Scene* SharedFmxUi::scene(SharedUiPanel panel) const {
   return nullptr;
 }
 
-std::vector<std::pair<SharedUiPanel, Scene*>> SharedFmxUi::panels() const {
-  std::vector<std::pair<SharedUiPanel, Scene*>> result;
-  for (SharedUiPanel panel : kSharedUiPanelOrder) result.emplace_back(panel, scene(panel));
+// Asked every pass: no allocation.
+std::array<std::pair<SharedUiPanel, Scene*>, kSharedUiPanelCount> SharedFmxUi::panels() const {
+  std::array<std::pair<SharedUiPanel, Scene*>, kSharedUiPanelCount> result;
+  for (size_t i = 0; i < result.size(); ++i) result[i] = {kSharedUiPanelOrder[i], scene(kSharedUiPanelOrder[i])};
   return result;
 }
 

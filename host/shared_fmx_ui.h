@@ -109,7 +109,7 @@ class SharedFmxUi : public player_core::OsdHost {
   void setLateSceneLanguage(std::unique_ptr<const LateSceneLanguage> language);
 
   // The seventeen panels in the panel order, each with its scene (which may be null).
-  std::vector<std::pair<SharedUiPanel, ui::fmx::Scene*>> panels() const;
+  std::array<std::pair<SharedUiPanel, ui::fmx::Scene*>, kSharedUiPanelCount> panels() const;
   // The same scenes in the same order, except that 11 comes before 10.
   std::vector<ui::fmx::Scene*> scenes() const;
   // The scene of any panel; null for a value outside 0..16.
@@ -252,7 +252,7 @@ class SharedFmxUi : public player_core::OsdHost {
   // Hides the pointer over the playing video in full screen, else shows it. Every pass.
   void updatePlaybackCursor(const player_core::OsdState& state, bool forceShown) const;
   // The faint hover display of the on-screen text and time panels.
-  void updateOsdHover(player_core::OsdState& state, bool statusShowing, const std::wstring& hoverText);
+  void updateOsdHover(player_core::OsdState& state, bool statusShowing, const wchar_t* hoverText);
   // Touches on a touch screen (not a trackpad) wake the panels.
   void wakePanelsForTouch(player_core::OsdState& state, const SDL_Event& event);
 
@@ -335,8 +335,6 @@ class SharedFmxUi : public player_core::OsdHost {
   SDL_Window* messageHostWindow() const;
   SharedUiPanel panelOfScene(const ui::fmx::Scene* scene) const;
   float bottomLimit() const;
-  // The scenes layout lays out.
-  std::vector<ui::fmx::Scene*> layoutScenes() const;
   // The scenes' layout revisions and what this host places by itself, hashed, for a
   // layout at this size and scale.
   uint64_t layoutInputs(float width, float height, float scale) const;

@@ -95,9 +95,14 @@ Scene* SharedFmxUi::capturedScene() const {
   return nullptr;
 }
 
+// Asked every pass: the panels of inputPanels without its list.
 Scene* SharedFmxUi::focusedEditScene() const {
-  for (const auto& [panel, own] : inputPanels()) {
-    if (visible(panel) && ui::fmx::has_focused_edit(own)) return own;
+  SDL_Window* window = effectiveInputWindow();
+  for (SharedUiPanel panel : kSharedUiPanelOrder) {
+    Scene* own = scene(panel);
+    if (own != nullptr && windowForPanel(panel) == window && visible(panel) && ui::fmx::has_focused_edit(own)) {
+      return own;
+    }
   }
   return nullptr;
 }

@@ -63,12 +63,6 @@ void SharedFmxUi::layout(float width, float height, float scale) {
   if (!statusText_.empty()) layoutStatusText();
 }
 
-std::vector<Scene*> SharedFmxUi::layoutScenes() const {
-  std::vector<Scene*> result = scenes();
-  result.push_back(logoScene_.get());  // laid out too, though no panel of its own
-  return result;
-}
-
 uint64_t SharedFmxUi::layoutInputs(float width, float height, float scale) const {
   ui::fmx::Fingerprint print;
   print.add(width);
@@ -85,14 +79,16 @@ uint64_t SharedFmxUi::layoutInputs(float width, float height, float scale) const
   // The notices are as wide as their buttons' texts (layoutSubtitleNotice).
   for (const ui::fmx::NodeHandle* button : {&passNodes_->subtitleNoticeButton.in(subtitleNoticeScene_.get()),
                                              &passNodes_->narratorNoticeButton.in(lectorNoticeScene_.get())}) {
-    std::wstring text;
-    ui::fmx::get_node_text(*button, &text);
-    print.add(text);
+    print.add(ui::fmx::node_text(*button));
   }
-  for (const Scene* scene : layoutScenes()) {
+  // Every scene the layout lays out: the panels' and the logo's, which has no panel of its
+  // own. Asked every pass: no list is built.
+  const auto addScene = [&print](const Scene* scene) {
     print.add(scene);
     if (scene != nullptr) print.add(scene->layout_revision);
-  }
+  };
+  for (const auto& [panel, scene] : panels()) addScene(scene);
+  addScene(logoScene_.get());
   return print.value();
 }
 

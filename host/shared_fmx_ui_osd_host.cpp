@@ -136,7 +136,7 @@ void SharedFmxUi::updatePlaybackCursor(const player_core::OsdState& state, bool 
   if (!hide && !shownNow) sdlcompat::ShowCursor();
 }
 
-void SharedFmxUi::updateOsdHover(player_core::OsdState& state, bool statusShowing, const std::wstring& hoverText) {
+void SharedFmxUi::updateOsdHover(player_core::OsdState& state, bool statusShowing, const wchar_t* hoverText) {
   Scene* time = osdTimeScene_.get();
   const ui::fmx::NodeHandle& textPanel = rootNode(SharedUiPanel::PanelOSDText);
   const ui::fmx::NodeHandle& timePanel = rootNode(SharedUiPanel::PanelOSDTime);
@@ -154,7 +154,7 @@ void SharedFmxUi::updateOsdHover(player_core::OsdState& state, bool statusShowin
   } else if (overText) {
     state.osd_text_hover = true;
     ui::fmx::set_node_visible(passNodes_->osdTextSet.in(osdTextScene_.get()), false);
-    showStatusLine(hoverText, 0.3f);
+    showStatusLine(std::wstring(hoverText), 0.3f);
   } else if (state.osd_text_hover) {
     state.osd_text_hover = false;
     ui::fmx::cancel_capture(osdTextScene_.get());

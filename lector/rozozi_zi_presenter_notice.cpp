@@ -2,6 +2,7 @@
 #include <exception>
 #include <memory>
 #include <stdexcept>
+#include <string_view>
 #include <utility>
 
 #include "core/player_state.h"
@@ -36,20 +37,25 @@ std::wstring SettingsText(const PlayerState* state, const player::platform::Keye
 
 void RozoziZIPresenter::PollMovieNotice(bool subtitleNoticeVisible) {
   if (state_ == nullptr) return;
-  // Not a whole snapshot: that copies the interface's texts and tests files on the disk,
-  // every few milliseconds here; it is made when a check starts.
-  const MovieAndAccount watch = ReadMovieAndAccount();
-  if (watch.media_path != notice_media_path_ || watch.email != notice_email_ ||
-      watch.code != notice_code_) {
+  // Not a whole snapshot, nor even copies: this runs every few milliseconds. The snapshot is
+  // made when a check starts; the movie's length is asked of the player only then.
+  const std::wstring& media_path = state_->media_path;
+  std::wstring_view email, code;
+  if (settings_scene_ != nullptr) {
+    email = ui::fmx::node_text(email_node_.in(settings_scene_));
+    code = ui::fmx::node_text(code_node_.in(settings_scene_));
+  }
+  if (media_path != notice_media_path_ || email != notice_email_ || code != notice_code_) {
     // Whatever runs for the old movie or account is abandoned; its updates are dropped.
     notice_controller_.CancelForMediaChange();
     ResetNoticeMembers();
-    notice_media_path_ = watch.media_path;
-    notice_email_ = watch.email;
-    notice_code_ = watch.code;
+    notice_media_path_ = media_path;
+    notice_email_ = email;
+    notice_code_ = code;
   }
-  const bool has_account = !watch.email.empty() && !watch.code.empty();
-  const bool eligible = watch.local_video && state_->tracks_known;
+  const bool has_account = !email.empty() && !code.empty();
+  const bool local_video = !media_path.empty() && !state_->audio_only;
+  const bool eligible = local_video && state_->tracks_known;
   const uint64_t now = NowMs();
 
   if (subtitleNoticeVisible) {
@@ -74,8 +80,8 @@ void RozoziZIPresenter::PollMovieNotice(bool subtitleNoticeVisible) {
 
   // The file test comes last: it is the one that reaches the disk, once a pass.
   if (!notice_check_started_ && has_account && !notice_controller_.IsWorkerRunning() &&
-      watch.length_ms > kNoticeMinimumLengthMs && !IsCameraRecordingName(watch.media_path) &&
-      host_.FileExists(watch.media_path)) {
+      ReadMovieAndAccount().length_ms > kNoticeMinimumLengthMs && !IsCameraRecordingName(media_path) &&
+      host_.FileExists(media_path)) {
     RozoziZIRequest request = BuildSnapshot(false);
     request.media_generation = notice_controller_.CurrentMediaGeneration();
     notice_check_started_ = StartMovieNoticeWorker(std::move(request), false);

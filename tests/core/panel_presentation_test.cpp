@@ -127,5 +127,41 @@ TEST(PanelPresentation, TopVolumeOsdTimeAndLogo) {
   EXPECT_FALSE(ShouldShowLogoPanel(true, false, true));
 }
 
+// The panels keep the texts of the last pass until what they show moves: the shown second of
+// the time, the remaining time or the length, whether there is a length, the mode, the clock.
+TEST(PlaybackPanels, TimeTextsFollowTheShownSecondsModesAndClock) {
+  struct Step {
+    int labelMode, osdMode;
+    TimeState time;
+    const wchar_t* clock;
+    const wchar_t* label;
+    const wchar_t* osd;
+  } steps[] = {
+      {0, 2, {61000, 120000, 59000}, L"21:07:05", L"01:01/02:00", L"00:01:01"},
+      {0, 2, {61999, 120000, 58001}, L"21:07:05", L"01:01/02:00", L"00:01:01"},
+      {0, 2, {62000, 120000, 58000}, L"21:07:05", L"01:02/02:00", L"00:01:02"},
+      {1, 3, {62000, 120000, 58000}, L"21:07:05", L"01:02/-00:58", L"00:00:58"},
+      {1, 3, {62000, 120000, 57999}, L"21:07:05", L"01:02/-00:57", L"00:00:57"},
+      {2, 0, {62000, 120000, 57999}, L"21:07:05", L"21:07:05", L"21:07:05"},
+      {2, 0, {62000, 120000, 57999}, L"21:07:06", L"21:07:06", L"21:07:06"},
+      {0, 2, {-500, 120000, 120500}, L"21:07:06", L"00:00/02:00", L"00:00:00"},
+      // No length, then one shorter than a second: the same whole seconds.
+      {0, 2, {0, 0, 0}, L"21:07:06", L"00:00", L"21:07:06"},
+      {0, 2, {0, 500, 500}, L"21:07:06", L"00:00/00:00", L"00:00:00"},
+      {0, 2, {3599000, 3599999, 999}, L"21:07:06", L"59:59/59:59", L"00:59:59"},
+      {0, 2, {3599000, 3600000, 1000}, L"21:07:06", L"00:59:59/01:00:00", L"00:59:59"},
+  };
+  test::PlaybackPanelsForm form;
+  Scene* scene = form.scene();
+  ASSERT_NE(scene, nullptr);
+  PlaybackPanels panels;
+  for (const Step& step : steps) {
+    panels.ShowBottom(scene, true, true, 0.5, step.labelMode, step.time, step.clock);
+    panels.ShowOsdTime(scene, step.time, step.osdMode, step.clock);
+    EXPECT_EQ(TextOf(scene, "LabelTime"), step.label) << step.time.time << " " << step.labelMode;
+    EXPECT_EQ(TextOf(scene, "OSDTime"), step.osd) << step.time.time << " " << step.osdMode;
+  }
+}
+
 }  // namespace
 }  // namespace player::core::playback_presentation
