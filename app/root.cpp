@@ -23,6 +23,7 @@
 #include "core/utf8_path.h"
 #include "form/node_access.h"
 #include "host/form_window_position.h"
+#include "host/late_scene_record.h"
 #include "host/sdl_language.h"
 #include "host/startup_window_size.h"
 #include "platform/desktop/application_icon.h"
@@ -188,7 +189,8 @@ Root::Root(const CommandLine& commandLine)
       passwordFiles_(settingsFolder_.empty()
                          ? player::platform::PosixPasswordFileServices()
                          : player::platform::PosixPasswordFileServices(settingsFolder_ + "PasswordLock.journal")),
-      passwordPresenter_(passwordFiles_, ui_.passwordScene(), PasswordCallbacks()),
+      passwordPresenter_(passwordFiles_, [this] { return ui_.loadedScene(SharedUiPanel::PasswordDlg); },
+                         PasswordCallbacks()),
       headphoneMix_(vlc_lib::SetAudioMixMode),
       opener_(state_, stoppingPlayers_, headphoneMix_, loop_, *this, *this, FileAccess()),
       passwordCleanup_(opener_),
@@ -196,6 +198,8 @@ Root::Root(const CommandLine& commandLine)
       snapshots_(state_, *this, *this),
       rootDialogs_(*this),
       menuBarLanguage_(state_.settings.sel_lang) {
+  // A panel loaded after start-up shows the record and the playlist as the others do.
+  ui_.setLateSceneSettings(std::make_unique<LateSceneRecord>(state_));
   WakePanels();
   ShowStatus(Text(text_keys::kOpenMediaHint));
   WireLector();
