@@ -206,6 +206,12 @@ TEST_F(TolvaneLoop, StoredPictureAndSubtitleValuesAreKeptWhetherTheirPanelsWereS
              test::ClickNode(window_, "MColorControl") &&
              WaitUntil([&] { return test::NodeShown(window_, "SliderBright"); }, 5s);
     })) << "the picture panel";
+    // Its first showing is listed after the click that asked for it.
+    const auto first = test::FirstShownOf(window_, "PanelColorControl");
+    ASSERT_TRUE(first.has_value());
+    EXPECT_GT(first->inputMs, 0);
+    EXPECT_GE(first->shownMs, first->inputMs);
+    EXPECT_FALSE(test::FirstShownOf(window_, "PanelSetNapisy").has_value()) << "not shown yet";
     ASSERT_TRUE(test::ClickNode(window_, "btSetSub"));
     ASSERT_TRUE(WaitUntil([&] { return test::NodeShown(window_, "NapisyPoziom"); })) << "the subtitle-look panel";
     run->Terminate();
