@@ -198,8 +198,6 @@ Root::Root(const CommandLine& commandLine)
       snapshots_(state_, *this, *this),
       rootDialogs_(*this),
       menuBarLanguage_(state_.settings.sel_lang) {
-  // A panel loaded after start-up shows the record and the playlist as the others do.
-  ui_.setLateSceneSettings(std::make_unique<LateSceneRecord>(state_));
   WakePanels();
   ShowStatus(Text(text_keys::kOpenMediaHint));
   WireLector();
@@ -248,6 +246,8 @@ std::future<player_setup::core::SettingsRead> Root::ReadSettingsAhead() {
 std::string Root::LoadSettings() {
   // A failed read throws here, where a failed load always did.
   const player_setup::core::SettingsRead read = settingsReading_.get();
+  // A panel loaded later shows the record (and the playlist) as the ones loaded now do.
+  ui_.setLateSceneSettings(std::make_unique<LateSceneRecord>(state_));
   if (!player_setup::core::ApplySettingsToForms(settingsServices_, &state_.settings, read, ui_.topMenuScene(),
                                                 ui_.bottomMenuScene(), ui_.settingsScene(), ui_.colorScene(),
                                                 ui_.playlistScene(), ui_.subtitleNoticeScene())) {
