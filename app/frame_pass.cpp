@@ -161,6 +161,9 @@ bool Root::HandleEvents() {
     // The video output's wake-up only ends the rest; what it brought is seen below.
     if (event.type == wakeEvent_) continue;
     hadEvents = true;
+    if (probe_ && (event.type == SDL_KEYDOWN || event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP)) {
+      probe_->NoteInput(sdlcompat::EventTimeMs(event));
+    }
     HandleEvent(event);
   }
   // A window move the program carries out goes on without motion events: SDL reports none

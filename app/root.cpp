@@ -23,6 +23,7 @@
 #include "core/utf8_path.h"
 #include "form/node_access.h"
 #include "host/form_window_position.h"
+#include "host/late_scene_record.h"
 #include "host/sdl_language.h"
 #include "host/startup_window_size.h"
 #include "platform/desktop/application_icon.h"
@@ -191,7 +192,8 @@ Root::Root(const CommandLine& commandLine)
       passwordFiles_(settingsFolder_.empty()
                          ? player::platform::PosixPasswordFileServices()
                          : player::platform::PosixPasswordFileServices(settingsFolder_ + "PasswordLock.journal")),
-      passwordPresenter_(passwordFiles_, ui_.passwordScene(), PasswordCallbacks()),
+      passwordPresenter_(passwordFiles_, [this] { return ui_.loadedScene(SharedUiPanel::PasswordDlg); },
+                         PasswordCallbacks()),
       headphoneMix_(vlc_lib::SetAudioMixMode),
       opener_(state_, stoppingPlayers_, headphoneMix_, loop_, *this, *this, FileAccess()),
       passwordCleanup_(opener_),
@@ -247,6 +249,8 @@ std::future<player_setup::core::SettingsRead> Root::ReadSettingsAhead() {
 std::string Root::LoadSettings() {
   // A failed read throws here, where a failed load always did.
   const player_setup::core::SettingsRead read = settingsReading_.get();
+  // A panel loaded later shows the record (and the playlist) as the ones loaded now do.
+  ui_.setLateSceneSettings(std::make_unique<LateSceneRecord>(state_));
   if (!player_setup::core::ApplySettingsToForms(settingsServices_, &state_.settings, read, ui_.topMenuScene(),
                                                 ui_.bottomMenuScene(), ui_.settingsScene(), ui_.colorScene(),
                                                 ui_.playlistScene(), ui_.subtitleNoticeScene())) {

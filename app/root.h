@@ -131,6 +131,8 @@ class Root : private RootFeedback,
   SDL_Window* mainWindow() const { return mainWindow_; }
   tl::platform::MetalPlayback* currentPlayback() const;
   const tl::SharedFmxUi& ui() const { return ui_; }
+  // A panel left to its first use is loaded through it.
+  tl::SharedFmxUi& ui() { return ui_; }
   uint64_t drawnPasses() const { return drawnPasses_; }
   // The main thread's processor time so far in the picture's conversion (a new frame taken
   // from the video output) and presentation (drawing the windows), milliseconds: what the

@@ -6,6 +6,7 @@
 #include "core/osd_controller.h"
 #include "form/main_form_names.h"
 #include "playback/window/player_window_controls.h"
+#include "platform/sdl_compat.h"
 #include "platform/sdl_compat_x11.h"
 
 namespace tl::app {
@@ -14,6 +15,8 @@ void Root::RecordProbe() {
   using player_core::OsdController;
   TestProbe& probe = *probe_;
   probe.Begin();
+  // This pass has drawn what it lists: what shows now for the first time shows from now on.
+  const uint64_t now = sdlcompat::TicksMs();
 
   const uint64_t mainId = sdlcompat::X11WindowId(mainWindow_);
   const tl::DisplayScale mainScale = tl::DisplayScale::ForWindow(mainWindow_);
@@ -33,16 +36,21 @@ void Root::RecordProbe() {
     const bool shown = ui_.visible(sliding[i]) && offsets[i] == 0 && probedOffsets_[i] == 0;
     if (i == 0) topShown = shown;
     probedOffsets_[i] = offsets[i];
-    if (ui::fmx::Scene* scene = ui_.scene(sliding[i])) probe.AddScene(mainId, *scene, inMain, shown);
+    if (ui::fmx::Scene* scene = ui_.scene(sliding[i])) {
+      probe.AddScene(mainId, *scene, inMain, shown);
+      if (shown) probe.NoteShown(mainId, *scene, now);
+    }
   }
   ui_.forEachMainLayer([&](ui::fmx::Scene& layer, float, float) {
     for (const SharedUiPanel panel : sliding) {
       if (&layer == ui_.scene(panel)) return;
     }
     probe.AddScene(mainId, layer, inMain, true);
+    probe.NoteShown(mainId, layer, now);
   });
   if (loop_.timelineHover && ui_.seekHintScene() != nullptr) {
     probe.AddScene(mainId, *ui_.seekHintScene(), inMain, true);
+    probe.NoteShown(mainId, *ui_.seekHintScene(), now);
   }
   // The window host draws the top panel's close and minimise buttons in place of the form's,
   // which stay hidden: listed under the form buttons' names.
@@ -60,6 +68,7 @@ void Root::RecordProbe() {
     probe.AddWindow(id, SDL_GetWindowTitle(form->window()), ui_.textInputWindow() == form->window());
     probe.AddScene(id, *ui_.formScene(form->panel()),
                    {0, 0, 1, tl::DisplayScale::ForWindow(form->window()).windowScale}, true);
+    probe.NoteShown(id, *ui_.formScene(form->panel()), now);
   }
 
   if (ui_.messageVisible() && ui_.messageScene() != nullptr) {
@@ -68,6 +77,7 @@ void Root::RecordProbe() {
                    {ui_.messageOffsetX(), ui_.messageOffsetY(), ui_.messageScale(),
                     tl::DisplayScale::ForWindow(owner).windowScale},
                    true);
+    probe.NoteShown(sdlcompat::X11WindowId(owner), *ui_.messageScene(), now);
   }
 
   const auto& popups = mediaMenu_.popupWindows.entries();
@@ -78,6 +88,7 @@ void Root::RecordProbe() {
     probe.AddWindow(id, SDL_GetWindowTitle(window), false);
     if (layers[i].scene != nullptr) {
       probe.AddScene(id, *layers[i].scene, {0, 0, 1, tl::DisplayScale::ForWindow(window).windowScale}, true);
+      probe.NoteShown(id, *layers[i].scene, now);
     }
   }
   probe.Finish();

@@ -69,7 +69,16 @@ void TestProbe::AddNode(uint64_t window, const std::string& name, float left, fl
                std::to_string(std::lround(bottom) - y) + " " + name + "\n";
 }
 
+void TestProbe::NoteShown(uint64_t window, const ui::fmx::Scene& scene, uint64_t nowMs) {
+  if (scene.root == nullptr || scene.root->name.empty()) return;
+  firstShown_.try_emplace(scene.root->name, FirstShown{window, lastInputMs_, nowMs});
+}
+
 void TestProbe::Finish() {
+  for (const auto& [name, first] : firstShown_) {
+    building_ += "shown " + std::to_string(first.window) + " " + std::to_string(first.inputMs) + " " +
+                 std::to_string(first.shownMs) + " " + name + "\n";
+  }
   if (building_ == written_) return;
   const std::filesystem::path next = file_.string() + ".next";
   std::FILE* out = std::fopen(next.c_str(), "wb");

@@ -12,12 +12,19 @@
 // the screen are listed as nodes named "<grid>#<row>", rows counted from 0; the rows of a
 // popup menu are the nodes named after their menu items. A node listed with 0 is not on the
 // screen yet: a panel that slides in under the pointer is listed where it comes to rest while
-// it is away or still moving. Made only when the environment variable TOLVANE_TEST_PROBE names
-// the file. Main thread.
+// it is away or still moving. Each form, panel and popup menu, named by its root object, is
+// also listed once it was first drawn shown, for the timing of a first use:
+//
+//   shown <window id> <input ms> <shown ms> <root name>
+//
+// both on SDL's millisecond clock: the last key press or mouse click before it was first shown
+// (0 before any), and the end of the pass that first drew it. Made only when the environment
+// variable TOLVANE_TEST_PROBE names the file. Main thread.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -53,6 +60,11 @@ class TestProbe {
   // One control, in window coordinates.
   void AddNode(uint64_t window, const std::string& name, float left, float top, float right, float bottom,
                bool shown);
+  // A key press or mouse click at `ms` (SDL's clock): what the next first showing follows.
+  void NoteInput(uint64_t ms) { lastInputMs_ = ms; }
+  // The scene's first showing, at `nowMs`, unless one was noted before; scenes without a
+  // named root are not noted.
+  void NoteShown(uint64_t window, const ui::fmx::Scene& scene, uint64_t nowMs);
   // Writes the listing unless it is the one written last: into a file beside the probe's,
   // renamed over it. A write that fails is tried again at the next Finish.
   void Finish();
@@ -62,8 +74,15 @@ class TestProbe {
 
  private:
   std::filesystem::path file_;
+  struct FirstShown {
+    uint64_t window = 0;
+    uint64_t inputMs = 0;
+    uint64_t shownMs = 0;
+  };
   std::string building_;
   std::string written_;
+  uint64_t lastInputMs_ = 0;
+  std::map<std::string, FirstShown> firstShown_;  // by root name
 };
 
 }  // namespace tl::app

@@ -38,7 +38,17 @@ class AcceptedPasswordDialogHost final : public PasswordDialogHost {
 
 PasswordPresenter::PasswordPresenter(PasswordFileServices& services, ui::fmx::Scene* scene,
                                      PasswordPresenterCallbacks callbacks)
-    : fileServices(services), formScene(scene), callbacks(std::move(callbacks)) {}
+    : PasswordPresenter(services, scene == nullptr ? SceneSource() : SceneSource([scene] { return scene; }),
+                        std::move(callbacks)) {}
+
+PasswordPresenter::PasswordPresenter(PasswordFileServices& services, SceneSource scene,
+                                     PasswordPresenterCallbacks callbacks)
+    : fileServices(services), formSource(std::move(scene)), callbacks(std::move(callbacks)) {}
+
+ui::fmx::Scene* PasswordPresenter::Form() {
+  if (formScene == nullptr && formSource) formScene = formSource();
+  return formScene;
+}
 
 PasswordPresenter::~PasswordPresenter() { CloseActiveDialog(); }
 
@@ -68,7 +78,7 @@ void PasswordPresenter::CloseActiveDialog() {
 }
 
 bool PasswordPresenter::ShowDialog(PasswordDialogMode mode, std::string expected) {
-  if (formScene == nullptr) {
+  if (Form() == nullptr) {
     activeDialog = 0;
     return false;
   }
@@ -96,7 +106,7 @@ bool PasswordPresenter::ShowDialog(PasswordDialogMode mode, std::string expected
 
 bool PasswordPresenter::beginSet(const std::wstring& mediaPath, bool remote) {
   CloseActiveDialog();
-  if (!remote && formScene != nullptr && !mediaPath.empty() && fileServices.IsExistingNonDirectory(mediaPath)) {
+  if (!remote && formSource && !mediaPath.empty() && fileServices.IsExistingNonDirectory(mediaPath)) {
     dialogPath = mediaPath;
     remoteMedia = false;
     activeDialog = 1;
@@ -110,7 +120,7 @@ bool PasswordPresenter::beginOpen(const std::wstring& path, const std::string& k
   CloseActiveDialog();
   dialogPath = path;
   const PasswordPrepareResult read_failed{PasswordPrepareStatus::Failed, PasswordPrepareError::ReadFailed};
-  if (formScene == nullptr || path.empty()) {
+  if (!formSource || path.empty()) {
     CompleteOpen(read_failed);
     return false;
   }

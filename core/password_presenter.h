@@ -40,6 +40,10 @@ class PasswordPresenter {
  public:
   // Borrows the services and the scene (null disables the dialogs).
   PasswordPresenter(PasswordFileServices& services, ui::fmx::Scene* scene, PasswordPresenterCallbacks callbacks);
+  // The scene is asked for when a dialog first shows, and kept: the form is read at its first
+  // use. An empty source disables the dialogs, as does a null scene it gives.
+  using SceneSource = std::function<ui::fmx::Scene*()>;
+  PasswordPresenter(PasswordFileServices& services, SceneSource scene, PasswordPresenterCallbacks callbacks);
   // Closes an open dialog (an open completes as cancelled); does not lock the waiting
   // file: the root calls ProtectPending first.
   ~PasswordPresenter();
@@ -76,9 +80,12 @@ class PasswordPresenter {
   void Message(const player::platform::KeyedText& text);
   void Visibility(bool visible);
   void Redraw();
+  // The form's scene, asked for now when it was not yet.
+  ui::fmx::Scene* Form();
 
   PasswordFileServices& fileServices;
-  ui::fmx::Scene* formScene;
+  SceneSource formSource;
+  ui::fmx::Scene* formScene = nullptr;  // once Form asked for it
   PasswordPresenterCallbacks callbacks;
   PendingFilePassword waitingFile;
   int32_t activeDialog = 0;  // 0 none, 1 set dialog, 2 open in progress

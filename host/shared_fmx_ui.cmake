@@ -3,6 +3,7 @@
 tl_add_library(tl_shared_fmx_ui
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/shared_fmx_ui.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/late_scene_record.cpp
     ${CMAKE_CURRENT_LIST_DIR}/shared_fmx_ui_layout.cpp
     ${CMAKE_CURRENT_LIST_DIR}/shared_fmx_ui_input.cpp
     ${CMAKE_CURRENT_LIST_DIR}/shared_fmx_ui_message.cpp

@@ -42,9 +42,11 @@ struct DesignSize {
 constexpr DesignSize kMainDesign{1280, 720};
 
 // The scenes the first window does not show, loaded when first shown or asked for.
-constexpr SharedUiPanel kFirstUsePanels[] = {SharedUiPanel::OpenUrlDialog, SharedUiPanel::GenericMessage,
-                                             SharedUiPanel::SliderPosHint, SharedUiPanel::PanelJestLektor,
-                                             SharedUiPanel::PanelOSDTextColor};
+constexpr SharedUiPanel kFirstUsePanels[] = {
+    SharedUiPanel::OpenUrlDialog,     SharedUiPanel::GenericMessage, SharedUiPanel::SliderPosHint,
+    SharedUiPanel::PanelJestLektor,   SharedUiPanel::PanelOSDTextColor, SharedUiPanel::PanelColorControl,
+    SharedUiPanel::PanelSetNapisy,    SharedUiPanel::PanelList,         SharedUiPanel::PanelJestNapi,
+    SharedUiPanel::PasswordDlg};
 
 bool HasRoot(const ui::fmx::FormDocument* form, const char* root) {
   return form != nullptr && form->header_line(root) < form->lines().size();
@@ -261,6 +263,7 @@ Scene* SharedFmxUi::loadedScene(SharedUiPanel panel) {
   *slot = loadPanelScene(panel, nullptr);
   prepareScenes(panel);
   if (panel == SharedUiPanel::OpenUrlDialog) showUrlHistory();
+  if (lateSettings_) lateSettings_->Apply(panel, **slot);
   if (lateLanguage_) lateLanguage_->Apply(panel, **slot);
   // Laid out as the last layout laid out the scenes loaded at start.
   if (layoutWidth_ > 0 && layoutHeight_ > 0) layout(layoutWidth_, layoutHeight_, 1);
@@ -269,6 +272,10 @@ Scene* SharedFmxUi::loadedScene(SharedUiPanel panel) {
 
 void SharedFmxUi::setLateSceneLanguage(std::unique_ptr<const LateSceneLanguage> language) {
   lateLanguage_ = std::move(language);
+}
+
+void SharedFmxUi::setLateSceneSettings(std::unique_ptr<const LateSceneSettings> settings) {
+  lateSettings_ = std::move(settings);
 }
 
 SharedFmxUi::SceneHandle* SharedFmxUi::slotOf(SharedUiPanel panel) {

@@ -22,6 +22,7 @@
 #include "form/node_handle.h"
 #include "form/popup_menu.h"
 #include "host/late_scene_language.h"
+#include "host/late_scene_settings.h"
 #include "host/shared_ui_panel.h"
 #include "host/ui_devices.h"
 #include "platform/keyed_text.h"
@@ -97,16 +98,19 @@ class SharedFmxUi : public player_core::OsdHost {
   // ---- Scenes and windows ----
 
   // The panels the first window does not show (the URL dialog, the message box, the seek
-  // hint, the voice-over notice, the on-screen text colour panel) are loaded at their first
-  // use: showing one, or loadedScene. Until then their scene is null wherever a scene is
+  // hint, the voice-over and subtitle notices, the on-screen text colour panel, the picture
+  // and subtitle-style panels, the playlist panel, the password form) are loaded at their
+  // first use: showing one, or loadedScene. Until then their scene is null wherever a scene is
   // asked for without loading, and they count as hidden.
   static bool LoadsAtFirstUse(SharedUiPanel panel);
   // The panel's scene, loaded now when it was not yet: hidden, disabled and laid out as at
-  // start, then given to the scene-loaded callback. Null for a value outside 0..16; throws
+  // start, given the record's values and translated. Null for a value outside 0..16; throws
   // what the constructor throws for a scene that cannot be loaded.
   ui::fmx::Scene* loadedScene(SharedUiPanel panel);
   // Translates each scene loaded after start-up; installed by the language code.
   void setLateSceneLanguage(std::unique_ptr<const LateSceneLanguage> language);
+  // Gives each scene loaded after start-up the values the start gives the loaded ones.
+  void setLateSceneSettings(std::unique_ptr<const LateSceneSettings> settings);
 
   // The seventeen panels in the panel order, each with its scene (which may be null).
   std::array<std::pair<SharedUiPanel, ui::fmx::Scene*>, kSharedUiPanelCount> panels() const;
@@ -259,7 +263,10 @@ class SharedFmxUi : public player_core::OsdHost {
   // ---- Scenes, windows and state the root and the other hosts read ----
 
   // Each scene by name; null only when its form has no such root object. Asking for a panel
-  // loaded at its first use (LoadsAtFirstUse) by name loads it.
+  // loaded at its first use (LoadsAtFirstUse) by name loads it, except the picture, subtitle
+  // style, playlist and subtitle-notice panels and the password form: null until their first
+  // use, as the start and the saves write into them and read them only once loaded (the record
+  // holds their values), and the password presenter asks for its form through loadedScene.
   ui::fmx::Scene* logoScene() const { return logoScene_.get(); }
   ui::fmx::Scene* urlScene() { return loadedScene(SharedUiPanel::OpenUrlDialog); }                    // 0
   ui::fmx::Scene* messageScene() { return loadedScene(SharedUiPanel::GenericMessage); }            // 1
@@ -364,6 +371,7 @@ class SharedFmxUi : public player_core::OsdHost {
   ui::fmx::Services& services_;  // borrowed, outlives this object
   std::wstring mainFormPath_, urlFormPath_;
   std::unique_ptr<const LateSceneLanguage> lateLanguage_;
+  std::unique_ptr<const LateSceneSettings> lateSettings_;
 
   SceneHandle logoScene_;
   SceneHandle topMenuScene_, bottomMenuScene_, volumeScene_;            // 2, 3, 4

@@ -127,6 +127,21 @@ bool NodeShown(const std::string& window, const std::string& node) {
   return found && found->shown;
 }
 
+std::optional<FirstShown> FirstShownOf(const std::string& window, const std::string& root) {
+  const std::filesystem::path file = ProbeFileOf(window);
+  if (file.empty()) return std::nullopt;
+  std::istringstream lines(ReadAll(file));
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream fields(line);
+    std::string kind, name;
+    FirstShown first;
+    if (!(fields >> kind >> first.window >> first.inputMs >> first.shownMs) || kind != "shown") continue;
+    std::getline(fields >> std::ws, name);
+    if (name == root) return first;
+  }
+  return std::nullopt;
+}
+
 std::optional<ProbedNode> WaitForNode(const std::string& window, const std::string& node) {
   std::filesystem::path file;
   if (!WaitUntil([&] { return !(file = ProbeFileOf(window)).empty(); })) return std::nullopt;

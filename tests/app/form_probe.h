@@ -40,6 +40,15 @@ std::vector<std::string> ShownNodesNamed(const std::string& window, const std::s
 std::vector<std::string> ProbedWindows(const std::string& window);
 // Every node shown now, with its name, in the order listed.
 std::vector<std::pair<std::string, ProbedNode>> ShownNodes(const std::string& window);
+// When a form, panel or popup menu, named by its root object, was first drawn shown, and the
+// last key press or click before it, both in the program's milliseconds (SDL's clock; the
+// input 0 when there was none); nullopt while it never showed.
+struct FirstShown {
+  std::string window;
+  long long inputMs = 0;
+  long long shownMs = 0;
+};
+std::optional<FirstShown> FirstShownOf(const std::string& window, const std::string& root);
 // Waits until the node is shown.
 std::optional<ProbedNode> WaitForNode(const std::string& window, const std::string& node);
 

@@ -280,7 +280,7 @@ TEST_F(RootFramePass, APausedWindowIsLaidOutAnewForANewSizeAndForATextChangedWit
     return root.ui().layoutWidth() == 900 / scale && bar[2] - bar[0] == root.ui().layoutWidth();
   })) << "the control bar did not follow the new width";
 
-  ui::fmx::Scene* notice = root.ui().subtitleNoticeScene();
+  ui::fmx::Scene* notice = root.ui().loadedScene(tl::SharedUiPanel::PanelJestNapi);
   const std::wstring text = L"Znaleziono napisy w języku polskim do tego filmu i do dwóch innych — kliknij, aby je pobrać";
   ui::fmx::set_node_text(notice, ui::fmx::main_form::kBtnSubDown, text.c_str());
   float textWidth = 0;

@@ -168,6 +168,58 @@ TEST_F(TolvaneLoop, TheSubtitleSizeChosenInTheSubtitleLookPanelIsSaved) {
   EXPECT_EQ(IniValue(Settings(), "FontVol"), "250") << "the largest size, not the one the program started with";
 }
 
+// The picture and subtitle-look panels are read at their first use: a save before it keeps
+// the stored values (the picture's kept, as the settings ask), and the panels, once shown,
+// show them and keep them too.
+TEST_F(TolvaneLoop, StoredPictureAndSubtitleValuesAreKeptWhetherTheirPanelsWereShownOrNot) {
+  fs::create_directories(home_.settings_folder());
+  std::ofstream(home_.settings_folder() / "SettingsX.ini")
+      << "[General]\r\nBright=true\r\n[ColorControl]\r\nBrightness=2.4\r\nContrast=-0.4\r\nSaturation=1.8\r\n"
+         "[Subtitle]\r\nVerticalPercent=90\r\nFontShadow=6\r\n";
+  const auto expectStored = [&](const std::string& when) {
+    const std::string settings = Settings();
+    EXPECT_NEAR(std::atof(IniValue(settings, "Brightness").c_str()), 2.4, 1e-6) << when;
+    EXPECT_NEAR(std::atof(IniValue(settings, "Contrast").c_str()), -0.4, 1e-6) << when;
+    EXPECT_NEAR(std::atof(IniValue(settings, "Saturation").c_str()), 1.8, 1e-6) << when;
+    EXPECT_EQ(IniValue(settings, "VerticalPercent"), "90") << when;
+    EXPECT_EQ(IniValue(settings, "FontShadow"), "6") << when;
+  };
+  const fs::path clip = MovingClip();
+  {
+    auto run = Start({"--media", clip.string()});
+    ASSERT_FALSE(window_.empty());
+    run->Terminate();
+    ASSERT_EQ(run->WaitExit(), 0);
+  }
+  expectStored("saved before the panels were shown");
+  {
+    auto run = Start({"--media", clip.string()});
+    ASSERT_FALSE(window_.empty());
+    // The media menu's picture group, its colour row: the picture panel.
+    ASSERT_TRUE(WaitUntil([&] {
+      const auto g = Geometry();
+      test::RunProcess({"xdotool", "mousemove", "--window", window_, std::to_string(g.width / 2),
+                        std::to_string(g.height / 2), "click", "3"});
+      return WaitUntil([&] { return test::NodeShown(window_, "MScreenMode"); }, 5s) &&
+             test::ClickNode(window_, "MScreenMode") &&
+             WaitUntil([&] { return test::NodeShown(window_, "MColorControl"); }, 5s) &&
+             test::ClickNode(window_, "MColorControl") &&
+             WaitUntil([&] { return test::NodeShown(window_, "SliderBright"); }, 5s);
+    })) << "the picture panel";
+    // Its first showing is listed after the click that asked for it.
+    const auto first = test::FirstShownOf(window_, "PanelColorControl");
+    ASSERT_TRUE(first.has_value());
+    EXPECT_GT(first->inputMs, 0);
+    EXPECT_GE(first->shownMs, first->inputMs);
+    EXPECT_FALSE(test::FirstShownOf(window_, "PanelSetNapisy").has_value()) << "not shown yet";
+    ASSERT_TRUE(test::ClickNode(window_, "btSetSub"));
+    ASSERT_TRUE(WaitUntil([&] { return test::NodeShown(window_, "NapisyPoziom"); })) << "the subtitle-look panel";
+    run->Terminate();
+    ASSERT_EQ(run->WaitExit(), 0);
+  }
+  expectStored("saved after the panels were shown");
+}
+
 TEST_F(TolvaneLoop, WithAutoResumeARestartResumesAndNoAutoresumeOpensNothing) {
   fs::create_directories(home_.settings_folder());
   std::ofstream(home_.settings_folder() / "SettingsX.ini") << "[General]\r\nAutoResume=true\r\n";

@@ -42,9 +42,10 @@ struct Finished {
   PendingFilePassword pending;
 };
 
-// The password form from a fixture, a file in memory and every callback recorded.
+// The password form from a fixture, a file in memory and every callback recorded. A form
+// `asked_for` is given through a source that counts the asks.
 struct PresenterFixture {
-  explicit PresenterFixture(bool with_scene = true, bool with_lookup = false) {
+  explicit PresenterFixture(bool with_scene = true, bool with_lookup = false, bool asked_for = false) {
     services.files[L"/forms/UnitPassword.fmx"] =
         test::ReadAll(std::string(TL_SOURCE_DIR) + "/tests/core/fixtures/UnitPassword.fmx");
     if (with_scene) scene.reset(ui::fmx::load_scene_from_fmx(services, L"/forms/UnitPassword.fmx", "PasswordDlg", 320, 130));
@@ -64,7 +65,15 @@ struct PresenterFixture {
       callbacks.lookupText = [](const player::platform::KeyedText& text) {
         return L"[" + std::wstring(text.key, text.key + std::strlen(text.key)) + L"]";
       };
-    presenter = std::make_unique<PasswordPresenter>(file_services, scene.get(), std::move(callbacks));
+    if (asked_for) {
+      presenter = std::make_unique<PasswordPresenter>(file_services, PasswordPresenter::SceneSource([this] {
+                                                        ++asks;
+                                                        return scene.get();
+                                                      }),
+                                                      std::move(callbacks));
+    } else {
+      presenter = std::make_unique<PasswordPresenter>(file_services, scene.get(), std::move(callbacks));
+    }
   }
 
   void Type(const std::wstring& password, const std::wstring& repeat) {
@@ -97,6 +106,7 @@ struct PresenterFixture {
   std::vector<bool> visibility;
   int redraws = 0;
   int prepared = 0;
+  int asks = 0;
   std::vector<std::wstring> statuses;
   std::vector<std::wstring> messages;
   std::vector<Finished> finished;
@@ -122,7 +132,8 @@ TEST(PasswordPresenter, SetRefusesWhatCannotBeLocked) {
 TEST(PasswordPresenter, ChoosingAPasswordLocksTheFileWhenItsMediaCloses) {
   PresenterFixture f;
   ASSERT_TRUE(f.presenter->beginSet(kPath, false));
-  EXPECT_EQ(f.visibility, std::vector<bool>{true});
+  ASSERT_FALSE(f.visibility.empty());
+  EXPECT_TRUE(f.visibility.back()) << "the open dialog shows";
   EXPECT_EQ(f.prepared, 1);
   EXPECT_TRUE(f.Visible("RetypePass"));
   EXPECT_TRUE(f.Visible("LRetypePass"));
@@ -205,6 +216,28 @@ TEST(PasswordPresenter, OpeningALockedFileAsksForItsPassword) {
 
   ASSERT_TRUE(f.presenter->ProtectPending());  // the media closes
   EXPECT_EQ(f.disk.bytes, locked);
+}
+
+// The form is read at its first use: an open that asks nothing leaves it unread, the first
+// dialog asks for it, and later dialogs use the one it gave.
+TEST(PasswordPresenter, TheFormIsAskedForWhenADialogFirstShowsAndOnlyThen) {
+  PresenterFixture f(true, false, true);
+  EXPECT_TRUE(f.presenter->beginOpen(kPath, ""));
+  ASSERT_EQ(f.finished.size(), 1u);
+  EXPECT_EQ(f.asks, 0) << "an open without a lock";
+  f.LockFile("tajne");
+  ASSERT_TRUE(f.presenter->beginOpen(kPath, ""));
+  EXPECT_EQ(f.asks, 1);
+  ASSERT_FALSE(f.visibility.empty());
+  EXPECT_TRUE(f.visibility.back()) << "the open dialog shows";
+  EXPECT_FLOAT_EQ(f.scene->client_height, 95) << "the open dialog laid out in the form it gave";
+  f.Type(L"tajne", L"");
+  EXPECT_TRUE(f.presenter->HandleAction(Click("BtOK")));
+  ASSERT_EQ(f.finished.size(), 2u);
+  EXPECT_EQ(f.finished[1].status, PasswordPrepareStatus::Ready);
+  ASSERT_TRUE(f.presenter->beginSet(kPath, false));
+  EXPECT_EQ(f.asks, 1);
+  EXPECT_TRUE(f.Visible("RetypePass")) << "the set dialog in the same form";
 }
 
 TEST(PasswordPresenter, OpensWithoutADialogWhenNothingIsAsked) {

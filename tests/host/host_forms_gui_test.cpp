@@ -6,18 +6,23 @@
 #include <gmock/gmock.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "core/picture_settings_presentation.h"
 #include "core/player_state.h"
+#include "core/playlist_panel_logic.h"
 #include "form/node.h"
 #include "form/node_access.h"
 #include "host/form_names.h"
+#include "host/late_scene_record.h"
 #include "host/sdl_language.h"
 #include "host/sdl_panel_actions.h"
 #include "host/timeline_preview_layout.h"
 #include "platform/posix_settings_services.h"
+#include "settings/settings_store.h"
 #include "tests/host/shared_fmx_ui_fixture.h"
 #include "tests/support/temp_dir.h"
 
@@ -39,11 +44,14 @@ void UseEnglish(player_setup::State& settings) {
   settings.translations["PasswordTitle"] = L"Password";
 }
 
-// Every node of the scene, parent before children: name, text, shown, enabled.
-using NodeState = std::tuple<std::string, std::wstring, bool, bool>;
+// Every node of the scene, parent before children: name, text, shown, enabled, and what a
+// control holds (value, tick, colour, chosen item, grid rows and the chosen row).
+using NodeState = std::tuple<std::string, std::wstring, bool, bool, double, bool, uint32_t, int32_t,
+                             std::vector<std::vector<std::wstring>>, int32_t>;
 void CollectNodes(const ui::fmx::detail::Node* node, std::vector<NodeState>& out) {
   if (node == nullptr) return;
-  out.emplace_back(node->name, node->text, node->visible, node->enabled);
+  out.emplace_back(node->name, node->text, node->visible, node->enabled, node->value, node->is_checked, node->color,
+                   node->item_index, node->grid_rows, node->row);
   for (const auto& child : node->children) CollectNodes(child.get(), out);
 }
 std::vector<NodeState> NodeStates(const ui::fmx::Scene* scene) {
@@ -196,16 +204,39 @@ TEST_F(HostFormsTest, TheLanguageReachesEveryFormAndTheFormWindowTitles) {
   EXPECT_EQ(LanguageSectionPrefix(SharedUiPanel::PanelTopMenu), std::string("Screen"));
 }
 
-// A form left to its first use and loaded after the language changed is the form the start
-// would have loaded and then translated: the same texts, hidden nodes and disabled controls.
+// A form left to its first use and loaded after the language changed and the record was read
+// is the form the start would have loaded, filled and translated: the same texts, values,
+// rows, hidden nodes and disabled controls.
 TEST_F(HostFormsTest, AFormLoadedAtItsFirstUseAfterALanguageChangeIsTheOneLoadedAtStart) {
   test::TempDir config;
   player::platform::PosixSettingsServices settingsServices(test::AssetsFolder().wstring(), config.path().wstring());
-  player_setup::State settings;
+  player_setup::State& settings = state.settings;
   UseEnglish(settings);
+  // A stored record unlike the forms' own values, and a playlist with its second row chosen.
+  settings.brightness = 2.4;
+  settings.contrast = -0.5;
+  settings.saturation = 1.8;
+  settings.font_vol = 140;
+  settings.vertical_percent = 90;
+  settings.font_shadow = 6;
+  settings.font_color = 0xFF22CC44;
+  state.file_playlist = {{L"", L"First", L"/media/first.mkv"}, {L"", L"Second", L"/media/second.mkv"}};
+  state.playlist_selected_row = 1;
+
   SharedFmxUi atStart(services, main, test::AssetPath(form_names::kMainFormFile),
                       test::AssetPath(form_names::kUrlFormFile), devices, SharedFmxUi::Loading::AllAtStart);
+  // What the start writes into the forms it loaded: the record, the subtitle style, the playlist.
+  player_setup::core::SettingsRead stored;
+  stored.stored = true;
+  ASSERT_TRUE(player_setup::core::ApplySettingsToForms(
+      settingsServices, &settings, stored, atStart.topMenuScene(), atStart.bottomMenuScene(),
+      atStart.settingsScene(), atStart.colorScene(), atStart.playlistScene(), atStart.subtitleNoticeScene()));
+  player::core::playback_presentation::SyncSubtitlePanelSceneFromState(settings, atStart.subtitleSettingsScene());
+  player_core::ApplyPlaylistPresentation(atStart.playlistScene(),
+                                         player_core::BuildPlaylistPresentation(state, settings.repeat2));
   ApplySdlLanguage(settingsServices, settings, atStart, {});
+
+  ui->setLateSceneSettings(std::make_unique<LateSceneRecord>(state));
   ApplySdlLanguage(settingsServices, settings, *ui, {});
   int deferred = 0;
   for (const SharedUiPanel panel : kSharedUiPanelOrder) {
@@ -222,6 +253,10 @@ TEST_F(HostFormsTest, AFormLoadedAtItsFirstUseAfterALanguageChangeIsTheOneLoaded
   std::wstring cancel;
   ASSERT_TRUE(ui::fmx::get_node_text(ui->scene(SharedUiPanel::OpenUrlDialog), "BtCancel", &cancel));
   EXPECT_EQ(cancel, L"Cancel");
+  // And the record's values: the picture panel shows the stored brightness.
+  double brightness = 0;
+  ASSERT_TRUE(ui::fmx::get_node_value(ui->scene(SharedUiPanel::PanelColorControl), "SliderBright", &brightness));
+  EXPECT_DOUBLE_EQ(brightness, 2.4);
 }
 
 }  // namespace

@@ -63,6 +63,8 @@ class ListPanelsTest : public test::SharedFmxUiTest, public PlaylistShell {
  protected:
   void SetUp() override {
     test::SharedFmxUiTest::SetUp();
+    // The list panel once loaded, at its first use: what the opener writes into it is looked at.
+    ui->loadedScene(SharedUiPanel::PanelList);
     opener = std::make_unique<PlaylistOpener>(state, *ui, *this);
     playlist = std::make_unique<SdlPlaylist>(state, *ui, nextFiles, FilesystemPlaylistServices::AccessTest(), *opener,
                                              radioRows, *this);

@@ -109,7 +109,7 @@ TEST_F(SharedFmxUiTest, DisablesTheControlsThisPlatformDoesNotSupport) {
   bool tabs = false;
   EXPECT_TRUE(ui::fmx::get_node_enabled(ui->settingsScene(), "TabRozoziZI", &tabs) && tabs) << "a tab item";
   // The scenes not listed keep every control: the colour panel's sliders stay usable.
-  EXPECT_TRUE(enabled(ui->colorScene(), "SliderBright"));
+  EXPECT_TRUE(enabled(ui->loadedScene(SharedUiPanel::PanelColorControl), "SliderBright"));
 }
 
 TEST_F(SharedFmxUiTest, RefusesWhatItCannotBuild) {
@@ -230,7 +230,7 @@ TEST_F(SharedFmxUiTest, DraggingThePlaylistsLeftEdgeChangesItsRatiosAndCallsBack
   std::vector<std::pair<float, float>> calls;
   ui->setPlaylistPanelSizeChangedCallback([&](float w, float h) { calls.emplace_back(w, h); });
   float l = 0, t = 0, r = 0, b = 0;
-  ASSERT_TRUE(ui::fmx::get_node_bounds(ui->playlistScene(), main_form::kListPanel, &l, &t, &r, &b));
+  ASSERT_TRUE(ui::fmx::get_node_bounds(ui->loadedScene(SharedUiPanel::PanelList), main_form::kListPanel, &l, &t, &r, &b));
   const float y = (t + b) / 2;
   EXPECT_THAT(Dispatch(Button(main, true, l + 2, y)), IsEmpty());
   EXPECT_TRUE(ui->playlistResizing());
@@ -238,7 +238,7 @@ TEST_F(SharedFmxUiTest, DraggingThePlaylistsLeftEdgeChangesItsRatiosAndCallsBack
   Dispatch(Motion(main, l - 100, y));
   ui->layout(1280, 720, 1);  // a pass of the frame loop leaves the dragged panel alone
   float l2 = 0, r2 = 0;
-  ASSERT_TRUE(ui::fmx::get_node_bounds(ui->playlistScene(), main_form::kListPanel, &l2, &t, &r2, &b));
+  ASSERT_TRUE(ui::fmx::get_node_bounds(ui->loadedScene(SharedUiPanel::PanelList), main_form::kListPanel, &l2, &t, &r2, &b));
   EXPECT_NEAR(l2, l - 102, 1.0f);
   EXPECT_NEAR(r2, r, 0.5f);
   EXPECT_THAT(Dispatch(Button(main, false, l - 100, y)), IsEmpty());
@@ -359,7 +359,7 @@ TEST_F(SharedFmxUiTest, TabWalksThePasswordFieldsAndReturnPressesOk) {
   ui->bindFormWindow(SharedUiPanel::PasswordDlg, password);
   ui->setVisible(SharedUiPanel::PasswordDlg, true);
   Focus(password);
-  ui::fmx::Scene* form = ui->passwordScene();
+  ui::fmx::Scene* form = ui->loadedScene(SharedUiPanel::PasswordDlg);
   ASSERT_TRUE(ui::fmx::focus_node(form, password_form::kPassword));
   const auto text = [&](const char* node) {
     std::wstring value;
@@ -384,10 +384,10 @@ TEST_F(SharedFmxUiTest, TabWalksThePasswordFieldsAndReturnPressesOk) {
 
 TEST_F(SharedFmxUiTest, ADoubleClickOnThePlaylistAlsoGivesTheDoubleClick) {
   ui->setVisible(SharedUiPanel::PanelList, true);
-  ui::fmx::set_string_grid_rows(ui->playlistScene(), "PlayListOSD",
+  ui::fmx::set_string_grid_rows(ui->loadedScene(SharedUiPanel::PanelList), "PlayListOSD",
                                 std::vector<std::vector<std::wstring>>(40, {L"1", L"film.mkv", L"1:00"}), -1);
   ui->layout(1280, 720, 1);
-  const SDL_FPoint grid = Centre(ui->playlistScene(), "PlayListOSD");
+  const SDL_FPoint grid = Centre(ui->loadedScene(SharedUiPanel::PanelList), "PlayListOSD");
   const auto press = Describe(Dispatch(Button(main, true, grid.x, grid.y, 2)));
   Dispatch(Button(main, false, grid.x, grid.y, 2));
   ASSERT_FALSE(press.empty());
@@ -432,10 +432,10 @@ TEST_F(SharedFmxUiTest, TheNoticesAndTheStatusLineAreSizedAfterTheirTexts) {
     EXPECT_NEAR(r - l, c.width, 0.5f) << c.text.size();
     EXPECT_NEAR(b - t, 38, 0.5f);
   }
-  ui::fmx::set_node_text(ui->subtitleNoticeScene(), main_form::kBtnSubDown, std::wstring(100, L'x').c_str());
+  ui::fmx::set_node_text(ui->loadedScene(SharedUiPanel::PanelJestNapi), main_form::kBtnSubDown, std::wstring(100, L'x').c_str());
   ui->layout(200, 300, 1);
   float l = 0, t = 0, r = 0, b = 0;
-  ASSERT_TRUE(ui::fmx::get_node_bounds(ui->subtitleNoticeScene(), main_form::kSubtitleNotice, &l, &t, &r, &b));
+  ASSERT_TRUE(ui::fmx::get_node_bounds(ui->loadedScene(SharedUiPanel::PanelJestNapi), main_form::kSubtitleNotice, &l, &t, &r, &b));
   EXPECT_NEAR(r - l, 184, 0.5f);
   EXPECT_NEAR(b - t, 30, 0.5f);
   EXPECT_NEAR(l, 8, 0.5f);
@@ -482,14 +482,14 @@ TEST_F(SharedFmxUiTest, APassLaysOutWhatChangedAndLeavesTheFormsAsAFullLayoutWou
       {"the window resized", [](tl::SharedFmxUi&, Size& size) { size = {900, 506}; }},
       {"a notice's text",
        [](tl::SharedFmxUi& ui, Size&) {
-         ui::fmx::set_node_text(ui.subtitleNoticeScene(), main_form::kBtnSubDown, std::wstring(40, L'x').c_str());
+         ui::fmx::set_node_text(ui.loadedScene(SharedUiPanel::PanelJestNapi), main_form::kBtnSubDown, std::wstring(40, L'x').c_str());
        }},
       {"a notice's font",
-       [](tl::SharedFmxUi& ui, Size&) { ui::fmx::set_node_font_size(ui.subtitleNoticeScene(), main_form::kBtnSubDown, 30); }},
+       [](tl::SharedFmxUi& ui, Size&) { ui::fmx::set_node_font_size(ui.loadedScene(SharedUiPanel::PanelJestNapi), main_form::kBtnSubDown, 30); }},
       {"the playlist shown", [](tl::SharedFmxUi& ui, Size&) { ui.setVisible(SharedUiPanel::PanelList, true); }},
       {"a playlist column hidden",
        [](tl::SharedFmxUi& ui, Size&) {
-         ui::fmx::set_node_visible(ui.playlistScene(), main_form::kPlaylistCheckColumn, false);
+         ui::fmx::set_node_visible(ui.loadedScene(SharedUiPanel::PanelList), main_form::kPlaylistCheckColumn, false);
        }},
       {"the position slider moved", [](tl::SharedFmxUi& ui, Size&) { ui::fmx::set_slider_ratio(ui.bottomMenuScene(), 0.75); }},
       {"a control resized between passes",
@@ -735,7 +735,7 @@ TEST_F(SharedFmxUiTest, ThePlaylistCoversTheTimePanelWhereTheyMeet) {
   ui->setVisible(SharedUiPanel::PanelList, true);
   ui->layout(1280, 720, 1);
   float l = 0, t = 0, r = 0, b = 0;
-  ASSERT_TRUE(ui::fmx::get_node_bounds(ui->playlistScene(), main_form::kListPanel, &l, &t, &r, &b));
+  ASSERT_TRUE(ui::fmx::get_node_bounds(ui->loadedScene(SharedUiPanel::PanelList), main_form::kListPanel, &l, &t, &r, &b));
   // The time panel moved onto the list: the list takes the pointer there.
   ui::fmx::set_node_position(ui->osdTimeScene(), main_form::kOsdTimePanel, l + 20, t + 20);
   ui::fmx::layout_scene(ui->osdTimeScene(), 1280, 720, 1);

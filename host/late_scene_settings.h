@@ -1,0 +1,21 @@
+// What a form loaded at its first use needs of the settings record and of the player's state
+// to show what the forms loaded at start-up show by then.
+#pragma once
+
+#include "host/shared_ui_panel.h"
+
+namespace ui::fmx {
+struct Scene;
+}
+
+namespace tl {
+
+class LateSceneSettings {
+ public:
+  virtual ~LateSceneSettings() = default;
+  // Writes the record's values into `scene`, the form of `panel` just loaded, before it is
+  // translated. Main thread.
+  virtual void Apply(SharedUiPanel panel, ui::fmx::Scene& scene) const = 0;
+};
+
+}  // namespace tl
