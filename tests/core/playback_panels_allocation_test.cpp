@@ -10,11 +10,25 @@
 #include "core/panel_presentation.h"
 #include "tests/core/playback_panels_form.h"
 
+// The address sanitizer's allocator owns every form of new and delete: a replacement of a
+// few of them there pairs its blocks with the wrong release, so that build counts nothing.
+#if defined(__SANITIZE_ADDRESS__)
+#define TL_COUNTS_ALLOCATIONS 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TL_COUNTS_ALLOCATIONS 0
+#endif
+#endif
+#ifndef TL_COUNTS_ALLOCATIONS
+#define TL_COUNTS_ALLOCATIONS 1
+#endif
+
 namespace {
 std::atomic<bool> counting{false};
 std::atomic<long> allocations{0};
 }  // namespace
 
+#if TL_COUNTS_ALLOCATIONS
 void* operator new(std::size_t size) {
   if (counting) ++allocations;
   if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
@@ -26,11 +40,13 @@ void* operator new(std::size_t size) {
 void operator delete(void* block) noexcept { std::free(block); }
 #pragma GCC diagnostic pop
 void operator delete(void* block, std::size_t) noexcept { ::operator delete(block); }
+#endif
 
 namespace player::core::playback_presentation {
 namespace {
 
 TEST(PlaybackPanels, PassesWithinTheShownSecondAllocateNothing) {
+  if (!TL_COUNTS_ALLOCATIONS) GTEST_SKIP() << "the sanitizer's allocator is not counted";
   test::PlaybackPanelsForm form;
   ASSERT_NE(form.scene(), nullptr);
   const std::wstring clock = L"21:07:05";
