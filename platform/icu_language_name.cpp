@@ -1,19 +1,21 @@
 #include "platform/icu_language_name.h"
 
-#include <unicode/uloc.h>
+#include <unicode/utf16.h>
 
 #include <array>
+
+#include "platform/icu_library.h"
 
 namespace player::platform {
 namespace {
 
 // ICU's locale id for a language tag; empty when the tag is not well formed.
-std::string LocaleId(const std::string& tag) {
+std::string LocaleId(const IcuLibrary& icu, const std::string& tag) {
   std::array<char, ULOC_FULLNAME_CAPACITY> id{};
   UErrorCode status = U_ZERO_ERROR;
   int32_t parsed = 0;
   const int32_t length =
-      uloc_forLanguageTag(tag.c_str(), id.data(), static_cast<int32_t>(id.size()), &parsed, &status);
+      icu.loc_forLanguageTag(tag.c_str(), id.data(), static_cast<int32_t>(id.size()), &parsed, &status);
   if (U_FAILURE(status) || status == U_STRING_NOT_TERMINATED_WARNING || length <= 0 ||
       parsed != static_cast<int32_t>(tag.size())) {
     return {};
@@ -25,20 +27,22 @@ std::string LocaleId(const std::string& tag) {
 
 std::wstring LanguageDisplayName(const std::string& tag, const std::string& display_tag) {
   if (tag.empty()) return {};
-  const std::string id = LocaleId(tag);
+  const IcuLibrary* icu = LoadIcuLibrary();
+  if (icu == nullptr) return {};
+  const std::string id = LocaleId(*icu, tag);
   if (id.empty()) return {};
-  std::string display = display_tag.empty() ? std::string() : LocaleId(display_tag);
+  std::string display = display_tag.empty() ? std::string() : LocaleId(*icu, display_tag);
   if (display.empty()) display = "en";
 
   std::array<UChar, 256> buffer{};
   UErrorCode status = U_ZERO_ERROR;
-  uloc_getDisplayLanguage(id.c_str(), display.c_str(), buffer.data(),
-                          static_cast<int32_t>(buffer.size()), &status);
+  icu->loc_getDisplayLanguage(id.c_str(), display.c_str(), buffer.data(),
+                              static_cast<int32_t>(buffer.size()), &status);
   if (U_FAILURE(status) || status == U_USING_DEFAULT_WARNING) return {};
 
   status = U_ZERO_ERROR;
-  const int32_t length = uloc_getDisplayName(id.c_str(), display.c_str(), buffer.data(),
-                                             static_cast<int32_t>(buffer.size()), &status);
+  const int32_t length = icu->loc_getDisplayName(id.c_str(), display.c_str(), buffer.data(),
+                                                 static_cast<int32_t>(buffer.size()), &status);
   if (U_FAILURE(status) || status == U_STRING_NOT_TERMINATED_WARNING || length <= 0) return {};
 
   std::wstring name;

@@ -6,5 +6,5 @@ tl_add_library(tl_settings_services
     ${CMAKE_CURRENT_LIST_DIR}/icu_language_name.cpp
     ${CMAKE_CURRENT_LIST_DIR}/fontconfig_font_families.cpp
     ${CMAKE_CURRENT_LIST_DIR}/iconv_ini_value.cpp
-  LINKS tl_settings tl_wide_path tl_file_primitives
-  PKG icu-uc icu-i18n fontconfig)
+  LINKS tl_settings tl_wide_path tl_file_primitives tl_icu_library
+  PKG fontconfig)

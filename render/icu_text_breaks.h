@@ -1,5 +1,6 @@
 // ICU's answers about a UTF-16 text: grapheme cluster and word boundaries, and the paragraph
-// direction of the first strong character.
+// direction of the first strong character. ICU is loaded at the first text whose answers need
+// its rules; a text of Latin letters, punctuation and symbols alone is answered without it.
 #pragma once
 
 #include <cstddef>

@@ -10,8 +10,8 @@ tl_add_library(tl_text_engine
     ${CMAKE_CURRENT_LIST_DIR}/text_layout_cache.cpp
     ${CMAKE_CURRENT_LIST_DIR}/text_layout_cache_key.cpp
     ${CMAKE_CURRENT_LIST_DIR}/text_layout_engine.cpp
-  LINKS tl_text_primitives
-  PKG pangocairo pangoft2 harfbuzz icu-uc fontconfig cairo)
+  LINKS tl_text_primitives tl_icu_library
+  PKG pangocairo pangoft2 harfbuzz fontconfig cairo)
 
 # The font alias file travels with the application's assets; the program hands its path to
 # tl::skia::FontManager::create at start-up.
