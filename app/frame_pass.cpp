@@ -66,6 +66,7 @@ void Root::SettlePluginWarmUp() {
   if (warmUpSettled_ || !pluginWarmUp_.Ready()) return;
   warmUpSettled_ = true;
   if (!currentPlayback() && !opener_.probing()) pluginWarmUp_.LetPluginsGo();
+  MarkStartStep("plug-in warm-up settled");
 }
 
 void Root::ExpireStatusText() {

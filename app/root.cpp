@@ -237,6 +237,11 @@ std::future<player_setup::core::SettingsRead> Root::ReadSettingsAhead() {
       throw SettingsUnusable("Nie można wczytać ustawień");
     }
     MarkStartStep("settings read");
+    // Only a start that opens something has a use for the plug-ins an open loads.
+    pluginWarmUp_.StartOpens(!commandLine_.media.empty() ||
+                             !player_core::PlaybackFlowController::SelectStartupMedia(
+                                  state_.settings, std::wstring(), commandLine_.auto_resume_allowed)
+                                  .empty());
     if (std::optional<EarlyOpenChoice> early =
             ChooseEarlyOpen(commandLine_, settingsServices_, state_.settings, read.stored)) {
       earlyOpen_.Start(std::move(*early), commandLine_.edr_output, commandLine_.software_decode,

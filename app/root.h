@@ -435,7 +435,7 @@ class Root : private RootFeedback,
   const uint32_t wakeEvent_ = SDL_RegisterEvents(1);
   // The playback library's plug-ins load while the windows and forms are made (after SDL's
   // own libraries, which would otherwise wait for the library loader behind them).
-  vlc_lib::PluginWarmUp pluginWarmUp_;
+  vlc_lib::PluginWarmUp pluginWarmUp_{vlc_lib::PluginWarmUp::OpenPlugins::kWhenTheStartOpens};
   bool warmUpSettled_ = false;  // the plug-ins loaded ahead were kept or let go
   player_core::PlayerState state_;
   player::platform::PosixSettingsServices settingsServices_;

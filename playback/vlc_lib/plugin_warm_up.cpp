@@ -53,8 +53,8 @@ std::vector<void*> LoadOpenedPlugins() {
 
 }  // namespace
 
-PluginWarmUp::PluginWarmUp()
-    : thread_([this] {
+PluginWarmUp::PluginWarmUp(OpenPlugins openPlugins)
+    : thread_([this, openPlugins] {
         // The players' own options, so the renderer is the one their video outputs load.
         instance_ = platform::NewInstance(tl::platform::PlaybackInstanceOptions(true, false));
         if (instance_ == nullptr) {
@@ -63,7 +63,13 @@ PluginWarmUp::PluginWarmUp()
         }
         player_ = libvlc_media_player_new(instance_);
         if (player_ != nullptr) textRenderer_ = core::HoldTextRenderer(player_);
-        plugins_ = LoadOpenedPlugins();
+        bool load = true;
+        if (openPlugins == OpenPlugins::kWhenTheStartOpens) {
+          std::unique_lock lock(verdictMutex_);
+          verdictTold_.wait(lock, [this] { return startOpens_.has_value(); });
+          load = *startOpens_;
+        }
+        if (load) plugins_ = LoadOpenedPlugins();
         ready_.store(true, std::memory_order_release);
       }) {}
 
@@ -81,7 +87,17 @@ void PluginWarmUp::LetPluginsGo() {
   plugins_.clear();
 }
 
+void PluginWarmUp::StartOpens(bool opens) {
+  {
+    std::lock_guard lock(verdictMutex_);
+    if (startOpens_.has_value()) return;
+    startOpens_ = opens;
+  }
+  verdictTold_.notify_all();
+}
+
 bool PluginWarmUp::Wait() {
+  StartOpens(false);
   if (thread_.joinable()) thread_.join();
   return instance_ != nullptr;
 }

@@ -8,6 +8,9 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -18,14 +21,23 @@ namespace vlc_lib {
 
 class PluginWarmUp {
  public:
+  // Whether the plug-ins an open loads are loaded ahead at once or only once the start is
+  // known to open something (StartOpens): loaded and let go again they would leave behind
+  // the libraries the loader may not unload (the codec library's encoders among them).
+  enum class OpenPlugins { kLoad, kWhenTheStartOpens };
+
   // Starts at once; the plug-in path (VLC_PLUGIN_PATH) must be set before.
-  PluginWarmUp();
+  explicit PluginWarmUp(OpenPlugins openPlugins = OpenPlugins::kLoad);
   // Waits for the loading to end, then lets go of what it holds.
   ~PluginWarmUp();
   PluginWarmUp(const PluginWarmUp&) = delete;
   PluginWarmUp& operator=(const PluginWarmUp&) = delete;
 
-  // Waits for the loading to end; false when the library made no instance.
+  // Tells a warm-up made with kWhenTheStartOpens whether the start opens media; until told it
+  // waits after the instance and the text renderer. The first word counts. Any thread.
+  void StartOpens(bool opens);
+  // Waits for the loading to end (a start not yet known to open anything opens nothing); false
+  // when the library made no instance.
   bool Wait();
   // The loading ended; never waits.
   bool Ready() const { return ready_.load(std::memory_order_acquire); }
@@ -40,6 +52,9 @@ class PluginWarmUp {
   libvlc_media_player_t* player_ = nullptr;  // the text renderer's parent
   void* textRenderer_ = nullptr;
   std::vector<void*> plugins_;  // handles of the plug-ins loaded ahead
+  std::mutex verdictMutex_;
+  std::condition_variable verdictTold_;
+  std::optional<bool> startOpens_;  // guarded by verdictMutex_
   std::atomic<bool> ready_{false};
   std::thread thread_;
 };

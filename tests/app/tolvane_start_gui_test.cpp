@@ -108,23 +108,25 @@ TEST_F(TolvaneStart, ShowsTheBorderlessMainWindowWithItsLogoAndKeepsItsSettingsP
 
 // With nothing open the program maps no library that only a later action needs: not the
 // HTTP client's, not the digest's nor the subtitle archive reader's, not the frame scaler's,
-// not the codec library behind the program's own plug-ins, and, once the
-// playback library's warm-up ended, not the plug-ins it loaded ahead for an open.
+// not the codec library behind the program's own plug-ins nor the encoders it links (which
+// the loader never unloads once mapped), and, once the playback library's warm-up ended, not
+// the plug-ins it loaded ahead for an open.
 TEST_F(TolvaneStart, AtRestWithNothingOpenItHoldsNoLibraryOnlyALaterActionNeeds) {
+  const fs::path trace = home_.path() / "start.trace";
+  home_.SetVariable("TOLVANE_START_TRACE", trace.string());
   test::TolvaneRun run(home_, {"--config-dir", home_.config_dir().string()});
   const auto windows = test::FindWindows("^Tolvane$");
   ASSERT_FALSE(windows.empty());
   ShotOnceDrawn(test::GeometryOf(windows.front()));
-  const fs::path maps = fs::path("/proc") / std::to_string(run.pid()) / "maps";
-  std::string mapped;
-  // The warm-up's text renderer comes after its instance and before the plug-ins it loads ahead.
   EXPECT_TRUE(test::WaitUntil([&] {
-    mapped = test::ReadAll(maps);
-    return mapped.find("/libfreetype_plugin.so") != std::string::npos &&
-           mapped.find("/libmkv_plugin.so") == std::string::npos;
-  })) << "the plug-ins loaded ahead are let go";
+    return test::ReadAll(trace).find(" plug-in warm-up settled ") != std::string::npos;
+  })) << "the warm-up ends";
+  const std::string mapped = test::ReadAll(fs::path("/proc") / std::to_string(run.pid()) / "maps");
+  EXPECT_NE(mapped.find("/libfreetype_plugin.so"), std::string::npos) << "the warm-up's text renderer stays";
+  EXPECT_EQ(mapped.find("/libmkv_plugin.so"), std::string::npos) << "no plug-in loaded ahead for an open stays";
   for (const char* library : {"/libcurl.so", "/libcrypto.so", "/libzip.so", "/libswscale.so",
-                              "/libtolvane_vt_avcodec_plugin.so", "/libavcodec.so"}) {
+                              "/libtolvane_vt_avcodec_plugin.so", "/libavcodec.so", "/libx265.so",
+                              "/libnuma.so"}) {
     EXPECT_EQ(mapped.find(library), std::string::npos) << library;
   }
   run.Terminate();

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "playback/vlc_lib/vlc3_core_objects.h"
@@ -102,6 +103,32 @@ TEST(PluginWarmUp, TheApplicationPluginsWaitForAnOpen) {
     EXPECT_FALSE(Loaded(std::string(TL_APP_PLUGINS_DIR) + "/" + plugin)) << plugin;
   }
   libvlc_release(instance);
+}
+
+// Made to wait for the start's verdict, the warm-up loads the open's plug-ins only for a
+// start that opens something: loaded and let go, the codec library's plug-in would leave its
+// encoders' libraries mapped for good. Never told, it ends as for a start that opens nothing.
+TEST(PluginWarmUp, TheOpensPluginsAreLoadedAheadOnlyForAStartThatOpens) {
+  setenv("VLC_PLUGIN_PATH", TL_APP_PLUGINS_DIR, 1);
+  const std::string folder = vlc_lib::core::PluginFolder();
+  struct Case {
+    const char* name;
+    std::optional<bool> opens;
+    bool loaded;
+  };
+  // The start that opens comes last: what it loads ahead stays mapped in this process.
+  const Case cases[] = {{"opens nothing", false, false}, {"never told", std::nullopt, false},
+                        {"opens", true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    vlc_lib::PluginWarmUp warmUp(vlc_lib::PluginWarmUp::OpenPlugins::kWhenTheStartOpens);
+    if (c.opens.has_value()) warmUp.StartOpens(*c.opens);
+    ASSERT_TRUE(warmUp.Wait());
+    EXPECT_TRUE(warmUp.Ready());
+    for (const char* plugin : {"/demux/libmkv_plugin.so", "/codec/libavcodec_plugin.so"}) {
+      EXPECT_EQ(Loaded(folder + plugin), c.loaded) << plugin;
+    }
+  }
 }
 
 TEST(PluginWarmUp, EndingWhileStillLoadingWaitsForIt) {
