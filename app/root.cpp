@@ -250,7 +250,8 @@ std::string Root::LoadSettings() {
   // A failed read throws here, where a failed load always did.
   const player_setup::core::SettingsRead read = settingsReading_.get();
   // A panel loaded later shows the record (and the playlist) as the ones loaded now do.
-  ui_.setLateSceneSettings(std::make_unique<LateSceneRecord>(state_));
+  ui_.setLateSceneSettings(std::make_unique<LateSceneRecord>(
+      state_, settingsServices_, [this](ui::fmx::Scene& form) { lectorPresenter_.SettingsFormLoaded(form); }));
   if (!player_setup::core::ApplySettingsToForms(settingsServices_, &state_.settings, read, ui_.topMenuScene(),
                                                 ui_.bottomMenuScene(), ui_.settingsScene(), ui_.colorScene(),
                                                 ui_.playlistScene(), ui_.subtitleNoticeScene())) {
