@@ -30,7 +30,9 @@ void LateSceneRecord::Apply(SharedUiPanel panel, ui::fmx::Scene& scene) const {
 }
 
 void LateSceneRecord::ApplyLive(SharedUiPanel panel, ui::fmx::Scene& scene) const {
-  if (panel == SharedUiPanel::SettingsForm && settingsFormLive_) settingsFormLive_(scene);
+  if ((panel == SharedUiPanel::SettingsForm || panel == SharedUiPanel::PanelSliderVolume) && liveValues_) {
+    liveValues_(panel, scene);
+  }
 }
 
 }  // namespace tl

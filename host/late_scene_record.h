@@ -1,7 +1,8 @@
 // The player's state written into a panel loaded at its first use, as the start and the
 // passes since wrote it into the panels loaded then: the picture sliders and the subtitle
 // style from the settings record, the playlist's rows and toolbar, the settings form from the
-// record and, after its translation, the voice-over tab's live values.
+// record and, after their translation, the live values of the settings form's voice-over tab
+// and of the volume popup.
 #pragma once
 
 #include <functional>
@@ -20,19 +21,19 @@ namespace tl {
 
 class LateSceneRecord final : public LateSceneSettings {
  public:
-  // Writes the voice-over tab's live values into the settings form just loaded.
-  using SettingsFormLive = std::function<void(ui::fmx::Scene& settingsForm)>;
+  // Writes the live values into the settings form or the volume popup just loaded.
+  using LiveValues = std::function<void(SharedUiPanel panel, ui::fmx::Scene& scene)>;
   // state and services: borrowed, outlive this object.
   LateSceneRecord(const player_core::PlayerState& state, const player::platform::SettingsServices& services,
-                  SettingsFormLive settingsFormLive = {})
-      : state_(state), services_(services), settingsFormLive_(std::move(settingsFormLive)) {}
+                  LiveValues liveValues = {})
+      : state_(state), services_(services), liveValues_(std::move(liveValues)) {}
   void Apply(SharedUiPanel panel, ui::fmx::Scene& scene) const override;
   void ApplyLive(SharedUiPanel panel, ui::fmx::Scene& scene) const override;
 
  private:
   const player_core::PlayerState& state_;
   const player::platform::SettingsServices& services_;
-  SettingsFormLive settingsFormLive_;
+  LiveValues liveValues_;
 };
 
 }  // namespace tl

@@ -17,8 +17,8 @@ class LateSceneSettings {
   // translated. Main thread.
   virtual void Apply(SharedUiPanel panel, ui::fmx::Scene& scene) const = 0;
   // Writes what the passes since the start wrote into the panel had it been loaded (the
-  // voice-over tab's status, progress and account check), after it is translated, as the
-  // passes wrote it after the start's translation. Main thread.
+  // voice-over tab's status, progress and account check, the volume popup's sliders), after
+  // it is translated, as the passes wrote it after the start's translation. Main thread.
   virtual void ApplyLive(SharedUiPanel /*panel*/, ui::fmx::Scene& /*scene*/) const {}
 };
 

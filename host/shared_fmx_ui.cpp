@@ -46,7 +46,7 @@ constexpr SharedUiPanel kFirstUsePanels[] = {
     SharedUiPanel::OpenUrlDialog,     SharedUiPanel::GenericMessage, SharedUiPanel::SliderPosHint,
     SharedUiPanel::PanelJestLektor,   SharedUiPanel::PanelOSDTextColor, SharedUiPanel::PanelColorControl,
     SharedUiPanel::PanelSetNapisy,    SharedUiPanel::PanelList,         SharedUiPanel::PanelJestNapi,
-    SharedUiPanel::PasswordDlg,       SharedUiPanel::SettingsForm};
+    SharedUiPanel::PasswordDlg,       SharedUiPanel::SettingsForm,      SharedUiPanel::PanelSliderVolume};
 
 bool HasRoot(const ui::fmx::FormDocument* form, const char* root) {
   return form != nullptr && form->header_line(root) < form->lines().size();

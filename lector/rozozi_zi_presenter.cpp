@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "core/player_state.h"
+#include "form/main_form_names.h"
 #include "form/node_access.h"
 #include "lector/rozozi_zi_get_worker.h"
 #include "lector/rozozi_zi_user_worker.h"
@@ -103,15 +104,21 @@ RozoziZIPresenter::RozoziZIPresenter(RozoziZIPresenterHost& host)
 
 RozoziZIPresenter::~RozoziZIPresenter() { Shutdown(); }
 
-void RozoziZIPresenter::Attach(PlayerState* state, SettingsForm settings_form, ui::fmx::Scene* volume_scene) {
+void RozoziZIPresenter::Attach(PlayerState* state, FormSource settings_form, FormSource volume_popup) {
   state_ = state;
   settings_form_ = std::move(settings_form);
-  volume_scene_ = volume_scene;
+  volume_popup_ = std::move(volume_popup);
 }
 
 void RozoziZIPresenter::Attach(PlayerState* state, ui::fmx::Scene* settings_scene, ui::fmx::Scene* volume_scene) {
-  Attach(state, settings_scene != nullptr ? SettingsForm([settings_scene] { return settings_scene; }) : SettingsForm(),
-         volume_scene);
+  const auto fixed = [](ui::fmx::Scene* scene) {
+    return scene != nullptr ? FormSource([scene] { return scene; }) : FormSource();
+  };
+  Attach(state, fixed(settings_scene), fixed(volume_scene));
+}
+
+void RozoziZIPresenter::VolumePopupLoaded(ui::fmx::Scene& popup) {
+  ui::fmx::set_node_value(&popup, ui::fmx::main_form::kSliderVolumeAI, std::clamp(CurrentAiVolume(), 0, 200));
 }
 
 void RozoziZIPresenter::SettingsFormLoaded(ui::fmx::Scene& form) {
@@ -174,7 +181,7 @@ void RozoziZIPresenter::Shutdown() {
   if (state_ != nullptr || narrator_player_ != nullptr || demo_player_ != nullptr) StopPlayback();
   state_ = nullptr;
   settings_form_ = nullptr;
-  volume_scene_ = nullptr;
+  volume_popup_ = nullptr;
 }
 
 void RozoziZIPresenter::RemoveVoiceFileOf(const RozoziZIUpdate& update) {

@@ -39,15 +39,17 @@ class RozoziZIPresenter final : public NarratorMenu {
 
   // Ends every job and player; the presenter is unattached afterwards.
   void Shutdown();
-  // The settings form as it is now: null until it is first shown. Asked at every use; never
-  // loads the form.
-  using SettingsForm = std::function<ui::fmx::Scene*()>;
-  void Attach(PlayerState* state, SettingsForm settings_form, ui::fmx::Scene* volume_scene);
-  // A form loaded before, which never changes.
+  // The settings form or the volume popup as it is now: null until it is first shown. Asked at
+  // every use; never loads it.
+  using FormSource = std::function<ui::fmx::Scene*()>;
+  void Attach(PlayerState* state, FormSource settings_form, FormSource volume_popup);
+  // Forms loaded before, which never change.
   void Attach(PlayerState* state, ui::fmx::Scene* settings_scene, ui::fmx::Scene* volume_scene);
   // The settings form was just loaded and translated: writes the tab's values the passes kept
   // meanwhile, then what SyncSetupScene writes (voice language, movie name, voice volume).
   void SettingsFormLoaded(ui::fmx::Scene& form);
+  // The volume popup was just loaded: shows the voice's volume on its slider.
+  void VolumePopupLoaded(ui::fmx::Scene& popup);
 
   // ---- Settings tab and actions ----
   Snapshot BuildSnapshot(bool read_tracks) const;
@@ -157,6 +159,7 @@ class RozoziZIPresenter final : public NarratorMenu {
   // Needs an attached state.
   MovieAndAccount ReadMovieAndAccount() const;
   ui::fmx::Scene* Form() const { return settings_form_ ? settings_form_() : nullptr; }
+  ui::fmx::Scene* VolumePopup() const { return volume_popup_ ? volume_popup_() : nullptr; }
   // A control write into the form when it is loaded, else kept for it.
   void PutText(const char* control, const std::wstring& text);
   void PutValue(const char* control, double value);
@@ -180,12 +183,12 @@ class RozoziZIPresenter final : public NarratorMenu {
 
   RozoziZIPresenterHost& host_;
   PlayerState* state_ = nullptr;
-  SettingsForm settings_form_;
+  FormSource settings_form_;
   // What the passes wrote into the tab while the form was not loaded.
   SetupTabWrites form_writes_;
   // The account's fields, read at every pass for the owned-voice notice.
   mutable ui::fmx::NodeSlot email_node_, code_node_;
-  ui::fmx::Scene* volume_scene_ = nullptr;
+  FormSource volume_popup_;
   RozoziZIController main_controller_;
   RozoziZIController reachability_controller_;
   RozoziZIController notice_controller_;

@@ -231,9 +231,12 @@ TEST_F(HostFormsTest, AFormLoadedAtItsFirstUseAfterALanguageChangeIsTheOneLoaded
   settings.lector_user_email = L"ktos@example.com";
   settings.lector_user_code = L"1234";
   settings.lector_insert_audio_track = true;
+  settings.ai_track_volume_div = 70;
   // What the voice-over presenter writes into its tab at every pass, after the translation.
-  const auto voiceOverStatus = [](ui::fmx::Scene& form) {
-    ui::fmx::set_node_text(&form, "LRozoziZIStatus", L"Gotowe!");
+  const auto voiceOverStatus = [](SharedUiPanel panel, ui::fmx::Scene& scene) {
+    if (panel == SharedUiPanel::SettingsForm) ui::fmx::set_node_text(&scene, "LRozoziZIStatus", L"Gotowe!");
+    // And the root the volume popup's sliders.
+    if (panel == SharedUiPanel::PanelSliderVolume) ui::fmx::set_node_value(&scene, "SliderVolume", 37);
   };
 
   SharedFmxUi atStart(services, main, test::AssetPath(form_names::kMainFormFile),
@@ -248,7 +251,8 @@ TEST_F(HostFormsTest, AFormLoadedAtItsFirstUseAfterALanguageChangeIsTheOneLoaded
   player_core::ApplyPlaylistPresentation(atStart.playlistScene(),
                                          player_core::BuildPlaylistPresentation(state, settings.repeat2));
   ApplySdlLanguage(settingsServices, settings, atStart, {});
-  voiceOverStatus(*atStart.settingsScene());
+  voiceOverStatus(SharedUiPanel::SettingsForm, *atStart.settingsScene());
+  voiceOverStatus(SharedUiPanel::PanelSliderVolume, *atStart.volumeScene());
 
   ui->setLateSceneSettings(std::make_unique<LateSceneRecord>(state, settingsServices, voiceOverStatus));
   ApplySdlLanguage(settingsServices, settings, *ui, {});

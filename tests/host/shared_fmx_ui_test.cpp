@@ -77,6 +77,8 @@ TEST_F(SharedFmxUiTest, StartsWithTheBarsShownAndEveryOtherPanelHidden) {
 }
 
 TEST_F(SharedFmxUiTest, DisablesTheControlsThisPlatformDoesNotSupport) {
+  // The settings form, read at its first use, adds its own.
+  ui->loadedScene(SharedUiPanel::SettingsForm);
   const auto disabled = ui->takeDisabledControls();
   EXPECT_TRUE(ui->disabledControls().empty());
   const auto enabled = [](ui::fmx::Scene* scene, const char* name) {

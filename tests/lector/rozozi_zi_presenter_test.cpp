@@ -384,19 +384,26 @@ TEST_F(PresenterTest, TheSnapshotFindsTheSelectedSubtitleAndAudioTrack) {
   EXPECT_TRUE(snapshot.external_track_id.empty());
 }
 
-// The settings form is loaded only when first shown: until then the presenter reads the
-// record and keeps what it writes into the tab, and the form shows it all once loaded.
+// The settings form and the volume popup are loaded only when first shown: until then the
+// presenter reads the record and keeps what it writes into the tab, and they show it all once
+// loaded.
 class PresenterBeforeTheFormTest : public PresenterTest {
  protected:
   void SetUp() override {
     ASSERT_NE(settings_, nullptr);
-    presenter_.Attach(&state_, [this] { return loaded_ ? settings_.get() : nullptr; }, volume_.get());
+    presenter_.Attach(&state_, [this] { return loaded_ ? settings_.get() : nullptr; },
+                      [this] { return popup_loaded_ ? volume_.get() : nullptr; });
   }
   void LoadForm() {
     loaded_ = true;
     presenter_.SettingsFormLoaded(*settings_);
   }
+  void LoadPopup() {
+    popup_loaded_ = true;
+    presenter_.VolumePopupLoaded(*volume_);
+  }
   bool loaded_ = false;
+  bool popup_loaded_ = false;
 };
 
 TEST_F(PresenterBeforeTheFormTest, TheSnapshotReadsTheRecordsAccountAndVoiceLanguage) {
@@ -423,7 +430,7 @@ TEST_F(PresenterBeforeTheFormTest, TheSnapshotReadsTheRecordsAccountAndVoiceLang
 
 TEST_F(PresenterBeforeTheFormTest, WhatThePassesWroteShowsInTheFormOnceLoaded) {
   state_.settings.volume = 150;
-  state_.settings.ai_track_volume_div = 40;
+  state_.settings.ai_track_volume_div = 60;
   host_.system_language = "de";
   OpenMedia(L"/filmy/a.mkv");
   // A job's status and progress, and a later status over the first.
@@ -442,8 +449,9 @@ TEST_F(PresenterBeforeTheFormTest, WhatThePassesWroteShowsInTheFormOnceLoaded) {
   }
   presenter_.ApplyPendingUiUpdates();
   EXPECT_EQ(TextOf("LRozoziZIStatus"), L"") << "the form is not written before it is loaded";
-  // The sliders of the volume popup follow at once.
-  EXPECT_EQ(ValueOf(volume_.get(), "SliderVolumeAI"), 110);
+  EXPECT_NE(ValueOf(volume_.get(), "SliderVolumeAI"), 90) << "nor the volume popup";
+  LoadPopup();
+  EXPECT_EQ(ValueOf(volume_.get(), "SliderVolumeAI"), 90);
 
   LoadForm();
   EXPECT_EQ(TextOf("LRozoziZIStatus"), L"Gotowe!");
@@ -452,7 +460,7 @@ TEST_F(PresenterBeforeTheFormTest, WhatThePassesWroteShowsInTheFormOnceLoaded) {
   EXPECT_FALSE(Enabled("btnRozoziZIGet"));
   EXPECT_EQ(TextOf("LRozoziZIMyTotal2"), L"?");
   EXPECT_EQ(TextOf("LRozoziZIMovieName"), L"a.mkv");
-  EXPECT_EQ(ValueOf(settings_.get(), "SpeechAIVolume"), 110);
+  EXPECT_EQ(ValueOf(settings_.get(), "SpeechAIVolume"), 90);
   EXPECT_EQ(TextOf("cLectorLang"), L"German (de)");
 
   // Once loaded, the form is written at once, and the user's edits are what is read.
