@@ -255,7 +255,15 @@ std::string Root::LoadSettings() {
   // A failed read throws here, where a failed load always did.
   const player_setup::core::SettingsRead read = settingsReading_.get();
   // A panel loaded later shows the record (and the playlist) as the ones loaded now do.
-  ui_.setLateSceneSettings(std::make_unique<LateSceneRecord>(state_));
+  ui_.setLateSceneSettings(
+      std::make_unique<LateSceneRecord>(state_, settingsServices_, [this](SharedUiPanel panel, ui::fmx::Scene& scene) {
+        if (panel == SharedUiPanel::PanelSliderVolume) {
+          playbackPanels_.ShowVolume(&scene, vlc_lib::GetAudioVolume(state_.player));
+          lectorPresenter_.VolumePopupLoaded(scene);
+        } else {
+          lectorPresenter_.SettingsFormLoaded(scene);
+        }
+      }));
   if (!player_setup::core::ApplySettingsToForms(settingsServices_, &state_.settings, read, ui_.topMenuScene(),
                                                 ui_.bottomMenuScene(), ui_.settingsScene(), ui_.colorScene(),
                                                 ui_.playlistScene(), ui_.subtitleNoticeScene())) {

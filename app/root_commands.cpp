@@ -145,7 +145,7 @@ void Root::AcceptVoiceOverNotice(const player_core::DecodedMenuCommand&) {
   if (lectorPresenter_.ActivateMovieNotice()) {
     lectorPresenter_.SyncSetupScene();
     ui_.setSettingsVisible(true);
-    ui::fmx::set_active_tab(ui_.settingsScene(), player_setup::core::setup_form::kTabRozoziZI);
+    ui::fmx::set_active_tab(ui_.loadedScene(SharedUiPanel::SettingsForm), player_setup::core::setup_form::kTabRozoziZI);
   }
 }
 

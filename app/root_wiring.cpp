@@ -59,7 +59,7 @@ bool Root::OpenVoiceOverMedia(const std::wstring& path, int64_t timeMs) {
 }
 
 void Root::WireLector() {
-  lectorPresenter_.Attach(&state_, ui_.settingsScene(), ui_.volumeScene());
+  lectorPresenter_.Attach(&state_, [this] { return ui_.settingsScene(); }, [this] { return ui_.volumeScene(); });
   lectorPresenter_.SyncSetupScene();
 }
 

@@ -16,6 +16,10 @@ class LateSceneSettings {
   // Writes the record's values into `scene`, the form of `panel` just loaded, before it is
   // translated. Main thread.
   virtual void Apply(SharedUiPanel panel, ui::fmx::Scene& scene) const = 0;
+  // Writes what the passes since the start wrote into the panel had it been loaded (the
+  // voice-over tab's status, progress and account check, the volume popup's sliders), after
+  // it is translated, as the passes wrote it after the start's translation. Main thread.
+  virtual void ApplyLive(SharedUiPanel /*panel*/, ui::fmx::Scene& /*scene*/) const {}
 };
 
 }  // namespace tl

@@ -193,7 +193,7 @@ void SdlMediaMenu::ShowNarratorSettings(const player_core::DecodedMenuCommand&) 
     narrator->SyncSetupScene();
   }
   ui.setSettingsVisible(true);
-  ui::fmx::set_active_tab(ui.settingsScene(), player_setup::core::setup_form::kTabRozoziZI);
+  ui::fmx::set_active_tab(ui.loadedScene(SharedUiPanel::SettingsForm), player_setup::core::setup_form::kTabRozoziZI);
 }
 
 void SdlMediaMenu::selectSubtitle(const std::string& id) {

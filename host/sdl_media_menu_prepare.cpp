@@ -157,9 +157,10 @@ void SdlMediaMenu::prepareTracks(std::vector<ui::fmx::PopupMenuItem>& items) {
   namespace core_keys = player_core::text_keys;
   const model::TrackMenuLabels labels{std::wstring(player_setup::core::Text(&state.settings, core_keys::kDisabled)),
                                       std::wstring(player_setup::core::Text(&state.settings, core_keys::kNone))};
-  ui::fmx::Scene* settingsScene = ui.settingsScene();
-  const auto flags = [settingsScene](const std::wstring& flag) {
-    return ui::fmx::get_image_list_bitmap(settingsScene, setup_form::kFlagImageList, flag.c_str());
+  // The flags are the settings form's: asked for only when a track shows one.
+  const auto flags = [this](const std::wstring& flag) {
+    return ui::fmx::get_image_list_bitmap(ui.loadedScene(SharedUiPanel::SettingsForm), setup_form::kFlagImageList,
+                                          flag.c_str());
   };
   for (const char* name : {main_form::kMstrAudio, main_form::kMstrAudio2}) {
     if (Item* audio = model::FindItemByName(items, name)) {
@@ -254,7 +255,7 @@ void SdlMediaMenu::prepareOpenSubtitlesResults(ui::fmx::PopupMenuItem& item) con
       ++preferredCount;
     }
   }
-  ui::fmx::Scene* settingsScene = ui.settingsScene();
+  ui::fmx::Scene* settingsScene = results.empty() ? nullptr : ui.loadedScene(SharedUiPanel::SettingsForm);
   std::vector<Item> rows;
   for (size_t i = 0; i < results.size(); ++i) {
     const opensubtitles::Result& result = results[i];

@@ -14,5 +14,5 @@ tl_add_library(tl_shared_fmx_ui
     ${CMAKE_CURRENT_LIST_DIR}/fmx_input_keys.cpp
     ${CMAKE_CURRENT_LIST_DIR}/osd_font_wheel.cpp
   LINKS tl_form tl_core_osd tl_core_playlist_panel tl_core_presentation tl_player_state tl_sdl_compat
-        tl_text_primitives
+        tl_settings tl_text_primitives
   PKG sdl2)

@@ -46,7 +46,7 @@ constexpr SharedUiPanel kFirstUsePanels[] = {
     SharedUiPanel::OpenUrlDialog,     SharedUiPanel::GenericMessage, SharedUiPanel::SliderPosHint,
     SharedUiPanel::PanelJestLektor,   SharedUiPanel::PanelOSDTextColor, SharedUiPanel::PanelColorControl,
     SharedUiPanel::PanelSetNapisy,    SharedUiPanel::PanelList,         SharedUiPanel::PanelJestNapi,
-    SharedUiPanel::PasswordDlg};
+    SharedUiPanel::PasswordDlg,       SharedUiPanel::SettingsForm,      SharedUiPanel::PanelSliderVolume};
 
 bool HasRoot(const ui::fmx::FormDocument* form, const char* root) {
   return form != nullptr && form->header_line(root) < form->lines().size();
@@ -182,6 +182,10 @@ void SharedFmxUi::prepareScenes(std::optional<SharedUiPanel> only) {
   for (const auto& [panel, name, show] : shown) {
     if (mine(panel)) ui::fmx::set_node_visible(scene(panel), name, show);
   }
+  // The service's state is unknown until the form, once shown, has asked.
+  if (mine(SharedUiPanel::SettingsForm)) {
+    ui::fmx::set_node_text(scene(SharedUiPanel::SettingsForm), setup_form::kBtnOnline, L"\u2014");
+  }
 }
 
 SharedFmxUi::SceneHandle SharedFmxUi::loadPanelScene(SharedUiPanel panel, const ui::fmx::FormDocument* mainForm) {
@@ -253,7 +257,6 @@ void SharedFmxUi::loadScenes(Loading loading) {
       throw std::runtime_error(std::string("Nie można wczytać wspólnego FMX: ") + RootName(panel));
     }
   }
-  ui::fmx::set_node_text(settingsScene_.get(), setup_form::kBtnOnline, L"\u2014");
 }
 
 Scene* SharedFmxUi::loadedScene(SharedUiPanel panel) {
@@ -265,6 +268,7 @@ Scene* SharedFmxUi::loadedScene(SharedUiPanel panel) {
   if (panel == SharedUiPanel::OpenUrlDialog) showUrlHistory();
   if (lateSettings_) lateSettings_->Apply(panel, **slot);
   if (lateLanguage_) lateLanguage_->Apply(panel, **slot);
+  if (lateSettings_) lateSettings_->ApplyLive(panel, **slot);
   // Laid out as the last layout laid out the scenes loaded at start.
   if (layoutWidth_ > 0 && layoutHeight_ > 0) layout(layoutWidth_, layoutHeight_, 1);
   return slot->get();
@@ -565,6 +569,7 @@ void SharedFmxUi::setVisible(SharedUiPanel panel, bool show) {
 }
 
 void SharedFmxUi::setSettingsVisible(bool show) {
+  if (show) loadedScene(SharedUiPanel::SettingsForm);
   settingsVisible_ = show;
   stopOsdDrag();
   if (show) {

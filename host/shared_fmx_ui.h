@@ -99,9 +99,9 @@ class SharedFmxUi : public player_core::OsdHost {
 
   // The panels the first window does not show (the URL dialog, the message box, the seek
   // hint, the voice-over and subtitle notices, the on-screen text colour panel, the picture
-  // and subtitle-style panels, the playlist panel, the password form) are loaded at their
-  // first use: showing one, or loadedScene. Until then their scene is null wherever a scene is
-  // asked for without loading, and they count as hidden.
+  // and subtitle-style panels, the playlist panel, the password form, the settings form, the
+  // volume popup) are loaded at their first use: showing one, or loadedScene. Until then their
+  // scene is null wherever a scene is asked for without loading, and they count as hidden.
   static bool LoadsAtFirstUse(SharedUiPanel panel);
   // The panel's scene, loaded now when it was not yet: hidden, disabled and laid out as at
   // start, given the record's values and translated. Null for a value outside 0..16; throws
@@ -264,16 +264,18 @@ class SharedFmxUi : public player_core::OsdHost {
 
   // Each scene by name; null only when its form has no such root object. Asking for a panel
   // loaded at its first use (LoadsAtFirstUse) by name loads it, except the picture, subtitle
-  // style, playlist and subtitle-notice panels and the password form: null until their first
-  // use, as the start and the saves write into them and read them only once loaded (the record
-  // holds their values), and the password presenter asks for its form through loadedScene.
+  // style, playlist and subtitle-notice panels, the password form, the settings form and the
+  // volume popup: null until their first use, as the start, the saves and the passes write into
+  // them and read them only once loaded (the record, and the voice-over presenter for its tab
+  // and sliders, hold their values), and the password presenter asks for its form through
+  // loadedScene.
   ui::fmx::Scene* logoScene() const { return logoScene_.get(); }
   ui::fmx::Scene* urlScene() { return loadedScene(SharedUiPanel::OpenUrlDialog); }                    // 0
   ui::fmx::Scene* messageScene() { return loadedScene(SharedUiPanel::GenericMessage); }            // 1
   ui::fmx::Scene* topMenuScene() const { return topMenuScene_.get(); }            // 2
   ui::fmx::Scene* bottomMenuScene() const { return bottomMenuScene_.get(); }      // 3
-  ui::fmx::Scene* volumeScene() const { return volumeScene_.get(); }              // 4
-  ui::fmx::Scene* settingsScene() const { return settingsScene_.get(); }          // 5
+  ui::fmx::Scene* volumeScene() const { return volumeScene_.get(); }              // 4, null until shown
+  ui::fmx::Scene* settingsScene() const { return settingsScene_.get(); }          // 5, null until shown
   ui::fmx::Scene* colorScene() const { return colorScene_.get(); }                // 6
   ui::fmx::Scene* subtitleSettingsScene() const { return subtitleSettingsScene_.get(); }  // 7
   ui::fmx::Scene* seekHintScene() { return loadedScene(SharedUiPanel::SliderPosHint); }          // 8

@@ -57,7 +57,7 @@ SharedUiPanel SharedFmxUi::panelOfScene(const Scene* target) const {
     if (own == target) return panel;
   }
   if (target != nullptr && target == urlScene_.get()) return SharedUiPanel::OpenUrlDialog;
-  if (target == volumeScene_.get()) return SharedUiPanel::PanelSliderVolume;
+  if (target != nullptr && target == volumeScene_.get()) return SharedUiPanel::PanelSliderVolume;
   if (target == topMenuScene_.get()) return SharedUiPanel::PanelTopMenu;
   return SharedUiPanel::PanelBottomMenu;
 }

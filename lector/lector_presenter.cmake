@@ -7,5 +7,6 @@ tl_add_library(tl_lector_presenter
     ${CMAKE_CURRENT_LIST_DIR}/rozozi_zi_narrator.cpp
     ${CMAKE_CURRENT_LIST_DIR}/rozozi_zi_presenter_account.cpp
     ${CMAKE_CURRENT_LIST_DIR}/rozozi_zi_presenter_notice.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/setup_tab_writes.cpp
   LINKS tl_lector_jobs tl_player_state tl_form tl_vlc_lib tl_audio_analysis
         tl_camera_recording_name)

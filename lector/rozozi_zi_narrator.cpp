@@ -212,11 +212,10 @@ void RozoziZIPresenter::SyncVolumeControls() { SyncAiVolumeControls(CurrentAiVol
 
 void RozoziZIPresenter::SyncAiVolumeControls(int value) {
   const double v = std::clamp(value, 0, 200);
-  if (settings_scene_ != nullptr) {
-    ui::fmx::set_node_value(settings_scene_, player_setup::core::setup_form::kSpeechAIVolume, v);
-  }
-  if (volume_scene_ != nullptr) {
-    ui::fmx::set_node_value(volume_scene_, ui::fmx::main_form::kSliderVolumeAI, v);
+  // The form's load writes the value of the moment.
+  if (ui::fmx::Scene* form = Form()) ui::fmx::set_node_value(form, player_setup::core::setup_form::kSpeechAIVolume, v);
+  if (ui::fmx::Scene* popup = VolumePopup()) {
+    ui::fmx::set_node_value(popup, ui::fmx::main_form::kSliderVolumeAI, v);
     host_.MarkVolumeSceneDirty();
   }
 }

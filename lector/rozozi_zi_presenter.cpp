@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "core/player_state.h"
+#include "form/main_form_names.h"
 #include "form/node_access.h"
 #include "lector/rozozi_zi_get_worker.h"
 #include "lector/rozozi_zi_user_worker.h"
@@ -56,6 +57,24 @@ std::string ExtractInParens(const std::wstring& text, const RozoziZIPresenterHos
   return host.WideToUtf8(text.substr(open + 1, close - open - 1));
 }
 
+namespace {
+
+bool IsVoiceLanguage(const std::string& code) {
+  return std::any_of(std::begin(kVoiceLanguages), std::end(kVoiceLanguages),
+                     [&](const VoiceLanguage& language) { return code == language.code; });
+}
+
+// The voice language the settings form shows once loaded: the record's (a code, or an entry
+// of the list), else the system's.
+std::wstring UnloadedVoiceLanguageEntry(const std::wstring& stored, const RozoziZIPresenterHost& host) {
+  std::string code = ExtractInParens(stored, host);
+  if (code.empty()) code = host.WideToUtf8(stored);
+  if (!IsVoiceLanguage(code)) code = host.SystemLanguage2();
+  return VoiceLanguageEntry(code);
+}
+
+}  // namespace
+
 std::wstring GetFileName(const std::wstring& path) {
   const size_t slash = path.find_last_of(L"\\/");
   // Shown in the settings form: a kept byte of a name that is no UTF-8 reads U+FFFD.
@@ -85,10 +104,71 @@ RozoziZIPresenter::RozoziZIPresenter(RozoziZIPresenterHost& host)
 
 RozoziZIPresenter::~RozoziZIPresenter() { Shutdown(); }
 
-void RozoziZIPresenter::Attach(PlayerState* state, ui::fmx::Scene* settings_scene, ui::fmx::Scene* volume_scene) {
+void RozoziZIPresenter::Attach(PlayerState* state, FormSource settings_form, FormSource volume_popup) {
   state_ = state;
-  settings_scene_ = settings_scene;
-  volume_scene_ = volume_scene;
+  settings_form_ = std::move(settings_form);
+  volume_popup_ = std::move(volume_popup);
+}
+
+void RozoziZIPresenter::Attach(PlayerState* state, ui::fmx::Scene* settings_scene, ui::fmx::Scene* volume_scene) {
+  const auto fixed = [](ui::fmx::Scene* scene) {
+    return scene != nullptr ? FormSource([scene] { return scene; }) : FormSource();
+  };
+  Attach(state, fixed(settings_scene), fixed(volume_scene));
+}
+
+void RozoziZIPresenter::VolumePopupLoaded(ui::fmx::Scene& popup) {
+  ui::fmx::set_node_value(&popup, ui::fmx::main_form::kSliderVolumeAI, std::clamp(CurrentAiVolume(), 0, 200));
+}
+
+void RozoziZIPresenter::SettingsFormLoaded(ui::fmx::Scene& form) {
+  form_writes_.WriteInto(form);
+  if (state_ == nullptr) return;
+  SetDefaultLectorLanguage(&form);
+  ui::fmx::set_node_text(&form, names::kLRozoziZIMovieName, GetFileName(state_->media_path).c_str());
+  ui::fmx::set_node_value(&form, names::kSpeechAIVolume, std::clamp(CurrentAiVolume(), 0, 200));
+}
+
+void RozoziZIPresenter::PutText(const char* control, const std::wstring& text) {
+  RozoziZIUpdate write;
+  write.kind = kRozoziZISetText;
+  write.control = control;
+  write.text = text;
+  form_writes_.Put(Form(), std::move(write));
+}
+
+void RozoziZIPresenter::PutValue(const char* control, double value) {
+  RozoziZIUpdate write;
+  write.kind = kRozoziZISetValue;
+  write.control = control;
+  write.value = value;
+  form_writes_.Put(Form(), std::move(write));
+}
+
+void RozoziZIPresenter::PutFlag(int32_t kind, const char* control, bool flag) {
+  RozoziZIUpdate write;
+  write.kind = kind;
+  write.control = control;
+  write.flag = flag;
+  form_writes_.Put(Form(), std::move(write));
+}
+
+void RozoziZIPresenter::PutTextColor(const char* control, uint32_t color) {
+  RozoziZIUpdate write;
+  write.kind = kRozoziZISetTextColor;
+  write.control = control;
+  write.color = color;
+  form_writes_.Put(Form(), std::move(write));
+}
+
+bool RozoziZIPresenter::TabChecked(const char* control, bool unloaded_default) const {
+  bool checked = false;
+  if (ui::fmx::Scene* form = Form()) {
+    ui::fmx::get_node_checked(form, control, &checked);
+    return checked;
+  }
+  const RozoziZIUpdate* kept = form_writes_.Find(control, kRozoziZISetChecked);
+  return kept != nullptr ? kept->flag : unloaded_default;
 }
 
 void RozoziZIPresenter::Shutdown() {
@@ -100,8 +180,8 @@ void RozoziZIPresenter::Shutdown() {
   for (const auto& update : main_controller_.TakePendingUpdates()) RemoveVoiceFileOf(update);
   if (state_ != nullptr || narrator_player_ != nullptr || demo_player_ != nullptr) StopPlayback();
   state_ = nullptr;
-  settings_scene_ = nullptr;
-  volume_scene_ = nullptr;
+  settings_form_ = nullptr;
+  volume_popup_ = nullptr;
 }
 
 void RozoziZIPresenter::RemoveVoiceFileOf(const RozoziZIUpdate& update) {
@@ -132,9 +212,13 @@ RozoziZIPresenter::MovieAndAccount RozoziZIPresenter::ReadMovieAndAccount() cons
   m.media_path = state_->media_path;
   m.local_video = !m.media_path.empty() && !state_->audio_only;
   m.length_ms = state_->player != nullptr ? vlc_lib::GetLength(state_->player) : state_->media_length_ms;
-  if (settings_scene_ != nullptr) {
-    ui::fmx::get_node_text(email_node_.in(settings_scene_), &m.email);
-    ui::fmx::get_node_text(code_node_.in(settings_scene_), &m.code);
+  if (ui::fmx::Scene* form = Form()) {
+    ui::fmx::get_node_text(email_node_.in(form), &m.email);
+    ui::fmx::get_node_text(code_node_.in(form), &m.code);
+  } else {
+    // The form shows the record's account once loaded.
+    m.email = state_->settings.lector_user_email;
+    m.code = state_->settings.lector_user_code;
   }
   return m;
 }
@@ -158,16 +242,19 @@ RozoziZIPresenter::Snapshot RozoziZIPresenter::BuildSnapshot(bool read_tracks) c
   s.video_width = state_->video_size.width;
   s.video_height = state_->video_size.height;
 
-  if (settings_scene_ != nullptr) {
-    ui::fmx::get_node_text(settings_scene_, names::kCLectorLang, &s.voice_language_text);
-    s.voice_language = ExtractInParens(s.voice_language_text, host_);
-    ui::fmx::get_node_checked(settings_scene_, names::kChkLectorVoiceSample, &s.use_voice_sample);
-    ui::fmx::get_node_checked(settings_scene_, names::kChkLectorInsertAudioTrack, &s.insert_audio_track);
-    if (s.insert_audio_track) s.level_matching = false;
-    ui::fmx::get_node_checked(settings_scene_, names::kChkLectorRebuild, &s.rebuild);
+  ui::fmx::Scene* const form = Form();
+  if (form != nullptr) {
+    ui::fmx::get_node_text(form, names::kCLectorLang, &s.voice_language_text);
+  } else {
+    s.voice_language_text = UnloadedVoiceLanguageEntry(settings.lector_lang, host_);
   }
+  s.voice_language = ExtractInParens(s.voice_language_text, host_);
+  s.use_voice_sample = TabChecked(names::kChkLectorVoiceSample, false);
+  s.insert_audio_track = TabChecked(names::kChkLectorInsertAudioTrack, settings.lector_insert_audio_track);
+  if (s.insert_audio_track) s.level_matching = false;
+  s.rebuild = TabChecked(names::kChkLectorRebuild, false);
   double slider = 0;
-  if (settings_scene_ != nullptr && ui::fmx::get_node_value(settings_scene_, names::kSpeechAIVolume, &slider)) {
+  if (form != nullptr && ui::fmx::get_node_value(form, names::kSpeechAIVolume, &slider)) {
     s.ai_volume = slider;
   } else {
     s.ai_volume = CurrentAiVolume();
@@ -176,8 +263,12 @@ RozoziZIPresenter::Snapshot RozoziZIPresenter::BuildSnapshot(bool read_tracks) c
   s.voice_sample_path = voice_sample_path_;
   if (s.voice_sample_path.empty() || !host_.FileExists(s.voice_sample_path)) {
     std::wstring shown;
-    if (settings_scene_ != nullptr && ui::fmx::get_node_text(settings_scene_, names::kELectorVoiceSample, &shown) &&
-        !shown.empty() && host_.FileExists(shown)) {
+    if (form != nullptr) {
+      ui::fmx::get_node_text(form, names::kELectorVoiceSample, &shown);
+    } else if (const RozoziZIUpdate* kept = form_writes_.Find(names::kELectorVoiceSample, kRozoziZISetText)) {
+      shown = kept->text;
+    }
+    if (!shown.empty() && host_.FileExists(shown)) {
       s.voice_sample_path = shown;
     }
   }
@@ -235,13 +326,16 @@ void RozoziZIPresenter::QueueSetEnabled(const Snapshot& snapshot, const char* co
   QueueUpdate(std::move(update), snapshot);
 }
 
-void RozoziZIPresenter::SetDefaultLectorLanguage() {
-  if (settings_scene_ == nullptr) return;
+void RozoziZIPresenter::SetDefaultLectorLanguage() { SetDefaultLectorLanguage(Form()); }
+
+void RozoziZIPresenter::SetDefaultLectorLanguage(ui::fmx::Scene* form) {
+  // Without the form, the load writes it (SettingsFormLoaded).
+  if (form == nullptr) return;
   std::wstring text;
-  ui::fmx::get_node_text(settings_scene_, names::kCLectorLang, &text);
+  ui::fmx::get_node_text(form, names::kCLectorLang, &text);
   if (!ExtractInParens(text, host_).empty()) return;
   const std::wstring entry = VoiceLanguageEntry(host_.SystemLanguage2());
-  ui::fmx::set_node_text(settings_scene_, names::kCLectorLang, entry.c_str());
+  ui::fmx::set_node_text(form, names::kCLectorLang, entry.c_str());
 }
 
 void RozoziZIPresenter::ResetNoticeMembers() {
@@ -257,7 +351,7 @@ void RozoziZIPresenter::ResetNoticeMembers() {
 }
 
 void RozoziZIPresenter::SyncSetupScene() {
-  if (state_ == nullptr || settings_scene_ == nullptr) return;
+  if (state_ == nullptr) return;
   const std::wstring& media = state_->media_path;
   if (media != synced_media_path_) {
     if (!opening_media_path_.empty() && EqualsIgnoringCase(opening_media_path_, media)) {
@@ -274,20 +368,23 @@ void RozoziZIPresenter::SyncSetupScene() {
       host_.StopSyncTimer();
       StopAiVoicePlayer();
       ReleaseDemoPlayer();
-      ui::fmx::set_node_visible(settings_scene_, names::kChkLectorRebuild, false);
-      ui::fmx::set_node_checked(settings_scene_, names::kChkLectorRebuild, false);
-      ui::fmx::set_node_text(settings_scene_, names::kLRozoziZIStatus, L"");
-      ui::fmx::set_node_text_color(settings_scene_, names::kLRozoziZIStatus, kStatusGrey);
-      ui::fmx::set_node_value(settings_scene_, names::kProgressBarRozoziZI, 0);
-      ui::fmx::set_node_text(settings_scene_, names::kLProgressAI, L"0%");
-      ui::fmx::set_node_enabled(settings_scene_, names::kBtnRozoziZIGet, true);
-      ui::fmx::set_node_enabled(settings_scene_, names::kBtnRozoziZIMyVoice, true);
-      ui::fmx::set_node_enabled(settings_scene_, names::kBtnRozoziZICheck, true);
-      if (!media.empty()) ui::fmx::set_node_text(settings_scene_, names::kLRozoziZIMyTotal2, L"?");
+      PutFlag(kRozoziZISetVisible, names::kChkLectorRebuild, false);
+      PutFlag(kRozoziZISetChecked, names::kChkLectorRebuild, false);
+      PutText(names::kLRozoziZIStatus, L"");
+      PutTextColor(names::kLRozoziZIStatus, kStatusGrey);
+      PutValue(names::kProgressBarRozoziZI, 0);
+      PutText(names::kLProgressAI, L"0%");
+      PutFlag(kRozoziZISetEnabled, names::kBtnRozoziZIGet, true);
+      PutFlag(kRozoziZISetEnabled, names::kBtnRozoziZIMyVoice, true);
+      PutFlag(kRozoziZISetEnabled, names::kBtnRozoziZICheck, true);
+      if (!media.empty()) PutText(names::kLRozoziZIMyTotal2, L"?");
     }
   }
-  SetDefaultLectorLanguage();
-  ui::fmx::set_node_text(settings_scene_, names::kLRozoziZIMovieName, GetFileName(media).c_str());
+  // Without the form, its load writes the language and the movie's name.
+  if (ui::fmx::Scene* const form = Form()) {
+    SetDefaultLectorLanguage(form);
+    ui::fmx::set_node_text(form, names::kLRozoziZIMovieName, GetFileName(media).c_str());
+  }
   SyncVolumeControls();
 }
 
@@ -311,16 +408,14 @@ void RozoziZIPresenter::HandleSettingsAction(const ui::fmx::Action& action) {
     if (snapshot.email.find(L'@') != std::wstring::npos) {
       RozoziZIUser(false);
     } else {
-      ui::fmx::set_node_text(settings_scene_, names::kERozoziZIUserEmail, L"");
+      PutText(names::kERozoziZIUserEmail, L"");
       host_.WarningBeep();
     }
   } else if (name == names::kChkLectorRebuild) {
-    bool ticked = false;
-    ui::fmx::get_node_checked(settings_scene_, names::kChkLectorRebuild, &ticked);
+    const bool ticked = TabChecked(names::kChkLectorRebuild, false);
     const Snapshot snapshot = BuildSnapshot(false);
-    ui::fmx::set_node_text(settings_scene_, names::kLRozoziZIStatus,
-                           ticked ? L"" : Text(snapshot, keys::kAiAlreadyOwned));
-    ui::fmx::set_node_text_color(settings_scene_, names::kLRozoziZIStatus, kStatusGreen);
+    PutText(names::kLRozoziZIStatus, ticked ? L"" : Text(snapshot, keys::kAiAlreadyOwned));
+    PutTextColor(names::kLRozoziZIStatus, kStatusGreen);
   }
 }
 
@@ -351,7 +446,7 @@ void RozoziZIPresenter::StartRozoziZIGetWorker(Snapshot snapshot) {
     }
   }
   if (snapshot.insert_audio_track && !host_.PrepareMovieExportDirectory(snapshot.export_root)) {
-    if (settings_scene_ != nullptr) ui::fmx::set_node_text(settings_scene_, names::kLRozoziZIStatus, L"");
+    PutText(names::kLRozoziZIStatus, L"");
     QueueSetEnabled(snapshot, names::kBtnRozoziZIGet, true);
     return;
   }

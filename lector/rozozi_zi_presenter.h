@@ -1,11 +1,12 @@
-// The main-thread side of the voice-over: reads the voice-over tab of the settings form,
-// starts the jobs, applies what they send back, and plays the narrator beside the movie.
+// The main-thread side of the voice-over: reads the voice-over tab of the settings form (the
+// settings record and its own kept values while the form is not loaded), starts the jobs, applies what they send back, and plays the narrator beside the movie.
 // Reaches the shell only through its host and the playback library only through vlc_lib.
 // Made by the root after the host, which outlives it; main thread only.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "form/action.h"
@@ -14,6 +15,7 @@
 #include "lector/rozozi_zi_controller.h"
 #include "lector/rozozi_zi_presenter_host.h"
 #include "lector/rozozi_zi_records.h"
+#include "lector/setup_tab_writes.h"
 #include "playback/audio/narrator_volume.h"
 
 struct libvlc_media_player_t;
@@ -37,7 +39,17 @@ class RozoziZIPresenter final : public NarratorMenu {
 
   // Ends every job and player; the presenter is unattached afterwards.
   void Shutdown();
+  // The settings form or the volume popup as it is now: null until it is first shown. Asked at
+  // every use; never loads it.
+  using FormSource = std::function<ui::fmx::Scene*()>;
+  void Attach(PlayerState* state, FormSource settings_form, FormSource volume_popup);
+  // Forms loaded before, which never change.
   void Attach(PlayerState* state, ui::fmx::Scene* settings_scene, ui::fmx::Scene* volume_scene);
+  // The settings form was just loaded and translated: writes the tab's values the passes kept
+  // meanwhile, then what SyncSetupScene writes (voice language, movie name, voice volume).
+  void SettingsFormLoaded(ui::fmx::Scene& form);
+  // The volume popup was just loaded: shows the voice's volume on its slider.
+  void VolumePopupLoaded(ui::fmx::Scene& popup);
 
   // ---- Settings tab and actions ----
   Snapshot BuildSnapshot(bool read_tracks) const;
@@ -146,6 +158,16 @@ class RozoziZIPresenter final : public NarratorMenu {
   };
   // Needs an attached state.
   MovieAndAccount ReadMovieAndAccount() const;
+  ui::fmx::Scene* Form() const { return settings_form_ ? settings_form_() : nullptr; }
+  ui::fmx::Scene* VolumePopup() const { return volume_popup_ ? volume_popup_() : nullptr; }
+  // A control write into the form when it is loaded, else kept for it.
+  void PutText(const char* control, const std::wstring& text);
+  void PutValue(const char* control, double value);
+  void PutFlag(int32_t kind, const char* control, bool flag);
+  void PutTextColor(const char* control, uint32_t color);
+  // A check box as the form shows it, or as it will once loaded.
+  bool TabChecked(const char* control, bool unloaded_default) const;
+  void SetDefaultLectorLanguage(ui::fmx::Scene* form);
   void ForceSeekAiVoiceToTime(int64_t ms);
   void SyncAiVoicePauseState();
   void ResetNoticeMembers();
@@ -161,10 +183,12 @@ class RozoziZIPresenter final : public NarratorMenu {
 
   RozoziZIPresenterHost& host_;
   PlayerState* state_ = nullptr;
-  ui::fmx::Scene* settings_scene_ = nullptr;
+  FormSource settings_form_;
+  // What the passes wrote into the tab while the form was not loaded.
+  SetupTabWrites form_writes_;
   // The account's fields, read at every pass for the owned-voice notice.
   mutable ui::fmx::NodeSlot email_node_, code_node_;
-  ui::fmx::Scene* volume_scene_ = nullptr;
+  FormSource volume_popup_;
   RozoziZIController main_controller_;
   RozoziZIController reachability_controller_;
   RozoziZIController notice_controller_;

@@ -25,7 +25,8 @@ constexpr uint32_t kOnlineTextColor = 0xFFAFFF40;
 uint64_t RozoziZIPresenter::NowMs() const { return static_cast<uint64_t>(std::max<int64_t>(host_.MonotonicTimeMs(), 0)); }
 
 void RozoziZIPresenter::PollSettingsStatus(bool settingsVisible) {
-  if (!settingsVisible || state_ == nullptr || settings_scene_ == nullptr) {
+  ui::fmx::Scene* const form = Form();
+  if (!settingsVisible || state_ == nullptr || form == nullptr) {
     // Re-armed for the form's next opening.
     settings_shown_ = false;
     first_check_pending_ = false;
@@ -46,10 +47,10 @@ void RozoziZIPresenter::PollSettingsStatus(bool settingsVisible) {
   const int32_t result = reachability_result_.exchange(-1);
   if (result >= 0) {
     online_ = result != 0;
-    ui::fmx::set_node_text(settings_scene_, names::kBtnOnline, online_ ? L"ONLINE" : L"OFFLINE");
-    ui::fmx::set_node_text_color(settings_scene_, names::kBtnOnline, kOnlineTextColor);
-    ui::fmx::set_node_image_index(settings_scene_, names::kBtnOnline, online_ ? 0 : 1);
-    ui::fmx::set_node_opacity(settings_scene_, names::kBtnOnline, 1.0f);
+    ui::fmx::set_node_text(form, names::kBtnOnline, online_ ? L"ONLINE" : L"OFFLINE");
+    ui::fmx::set_node_text_color(form, names::kBtnOnline, kOnlineTextColor);
+    ui::fmx::set_node_image_index(form, names::kBtnOnline, online_ ? 0 : 1);
+    ui::fmx::set_node_opacity(form, names::kBtnOnline, 1.0f);
     host_.InvalidateSettings();
   }
 
@@ -87,17 +88,18 @@ void RozoziZIPresenter::StartReachabilityCheck() {
 }
 
 void RozoziZIPresenter::AutoCheckAccount() {
-  if (state_ == nullptr || settings_scene_ == nullptr) return;
+  ui::fmx::Scene* const form = Form();
+  if (state_ == nullptr || form == nullptr) return;
   std::wstring code;
-  ui::fmx::get_node_text(settings_scene_, names::kERozoziZIUserCode, &code);
+  ui::fmx::get_node_text(form, names::kERozoziZIUserCode, &code);
   // "??" is not the "?" that asks for a balance, so nothing is checked without a code.
-  if (code.empty()) ui::fmx::set_node_text(settings_scene_, names::kLRozoziZIMyTotal2, L"??");
+  if (code.empty()) ui::fmx::set_node_text(form, names::kLRozoziZIMyTotal2, L"??");
   std::wstring total;
-  ui::fmx::get_node_text(settings_scene_, names::kLRozoziZIMyTotal2, &total);
+  ui::fmx::get_node_text(form, names::kLRozoziZIMyTotal2, &total);
   bool enabled = true;
-  if (!ui::fmx::get_node_enabled(settings_scene_, names::kBtnRozoziZICheck, &enabled)) enabled = true;
+  if (!ui::fmx::get_node_enabled(form, names::kBtnRozoziZICheck, &enabled)) enabled = true;
   if (total == L"?" && enabled && !code.empty() &&
-      !ui::fmx::is_node_focused(settings_scene_, names::kERozoziZIUserCode)) {
+      !ui::fmx::is_node_focused(form, names::kERozoziZIUserCode)) {
     RozoziZIUser(false);
   }
 }

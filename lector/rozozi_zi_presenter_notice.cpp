@@ -40,10 +40,10 @@ void RozoziZIPresenter::PollMovieNotice(bool subtitleNoticeVisible) {
   // Not a whole snapshot, nor even copies: this runs every few milliseconds. The snapshot is
   // made when a check starts; the movie's length is asked of the player only then.
   const std::wstring& media_path = state_->media_path;
-  std::wstring_view email, code;
-  if (settings_scene_ != nullptr) {
-    email = ui::fmx::node_text(email_node_.in(settings_scene_));
-    code = ui::fmx::node_text(code_node_.in(settings_scene_));
+  std::wstring_view email = state_->settings.lector_user_email, code = state_->settings.lector_user_code;
+  if (ui::fmx::Scene* form = Form()) {
+    email = ui::fmx::node_text(email_node_.in(form));
+    code = ui::fmx::node_text(code_node_.in(form));
   }
   if (media_path != notice_media_path_ || email != notice_email_ || code != notice_code_) {
     // Whatever runs for the old movie or account is abandoned; its updates are dropped.
@@ -156,8 +156,7 @@ bool RozoziZIPresenter::HandleVoiceSampleAction(const std::string& name) {
     return true;
   }
   if (name != names::kChkLectorVoiceSample) return false;
-  bool ticked = false;
-  ui::fmx::get_node_checked(settings_scene_, names::kChkLectorVoiceSample, &ticked);
+  const bool ticked = TabChecked(names::kChkLectorVoiceSample, false);
   if (ticked && (voice_sample_path_.empty() || !host_.FileExists(voice_sample_path_))) RequestVoiceSample(true);
   return true;
 }
@@ -177,16 +176,14 @@ void RozoziZIPresenter::CompleteVoiceSample(const std::wstring& path) {
   const bool readable = !path.empty() && host_.FileExists(path) && host_.TryGetFileSize(path, &size);
   if (readable && size <= kMaxVoiceSampleBytes) {
     voice_sample_path_ = path;
-    if (settings_scene_ != nullptr) {
-      ui::fmx::set_node_text(settings_scene_, names::kELectorVoiceSample, GetFileName(path).c_str());
-      ui::fmx::set_node_checked(settings_scene_, names::kChkLectorVoiceSample, true);
-    }
+    PutText(names::kELectorVoiceSample, GetFileName(path));
+    PutFlag(kRozoziZISetChecked, names::kChkLectorVoiceSample, true);
     host_.InvalidateSettings();
     return;
   }
   if (readable) host_.ShowMessage(SettingsText(state_, keys::kVoiceSampleTooLarge), RozoziZIMessageKind::Failure);
-  if (from_checkbox && settings_scene_ != nullptr) {
-    ui::fmx::set_node_checked(settings_scene_, names::kChkLectorVoiceSample, false);
+  if (from_checkbox) {
+    PutFlag(kRozoziZISetChecked, names::kChkLectorVoiceSample, false);
     host_.InvalidateSettings();
   }
 }

@@ -71,25 +71,14 @@ void RozoziZIPresenter::ApplyPendingUiUpdates() {
 }
 
 void RozoziZIPresenter::ApplyUpdate(const RozoziZIUpdate& update) {
-  const char* control = update.control.c_str();
   switch (update.kind) {
     case kRozoziZISetText:
-      ui::fmx::set_node_text(settings_scene_, control, update.text.c_str());
-      break;
     case kRozoziZISetValue:
-      ui::fmx::set_node_value(settings_scene_, control, update.value);
-      break;
     case kRozoziZISetEnabled:
-      ui::fmx::set_node_enabled(settings_scene_, control, update.flag);
-      break;
     case kRozoziZISetVisible:
-      ui::fmx::set_node_visible(settings_scene_, control, update.flag);
-      break;
     case kRozoziZISetTextColor:
-      ui::fmx::set_node_text_color(settings_scene_, control, update.color);
-      break;
     case kRozoziZISetChecked:
-      ui::fmx::set_node_checked(settings_scene_, control, update.flag);
+      form_writes_.Put(Form(), update);
       break;
     case kRozoziZIAddAiVoice:
       ApplyAddAiVoice(update);
@@ -124,12 +113,12 @@ void RozoziZIPresenter::ApplyAddAiVoice(const RozoziZIUpdate& update) {
     return;
   }
   RemoveVoiceFileOf(update);
-  ui::fmx::set_node_text_color(settings_scene_, names::kLRozoziZIStatus, kStatusRed);
+  PutTextColor(names::kLRozoziZIStatus, kStatusRed);
   const Snapshot snapshot = BuildSnapshot(false);
   const std::wstring text = Text(snapshot, keys::kUnknownError);
-  ui::fmx::set_node_text(settings_scene_, names::kLRozoziZIStatus, text.c_str());
+  PutText(names::kLRozoziZIStatus, text);
   host_.ShowMessage(text, RozoziZIMessageKind::Failure);
-  ui::fmx::set_node_enabled(settings_scene_, names::kBtnRozoziZIGet, true);
+  PutFlag(kRozoziZISetEnabled, names::kBtnRozoziZIGet, true);
 }
 
 }  // namespace player_core

@@ -128,7 +128,7 @@ bool ApplySettingsToForms(const player::platform::SettingsServices& services, St
   ui::fmx::set_node_button_state(bottom_menu, names::kBtRepeat, state->repeat1, state->repeat2);
   ApplyLanguage(services, state, top_menu, bottom_menu, setup_form, color_panel, playlist_panel,
                 subtitle_notice);
-  if (read.stored || setup_form == nullptr || read.kept_in_place) return true;
+  if (read.stored || read.kept_in_place) return true;
   // A first start writes the settings file at once.
   return Save(services, state, setup_form, color_panel, nullptr, 0, 0, false);
 }

@@ -32,8 +32,8 @@ struct SettingsRead {
 bool ReadSettings(const player::platform::SettingsServices& services, State* state, SettingsRead* read);
 
 // Shows the record ReadSettings filled in the forms (any scene may be null) and applies the
-// UI language to them. After a first start with the settings form given, writes the file at
-// once (through Save, so the forms' reading of the record is what is written).
+// UI language to them. After a first start writes the file at once (through Save, so the
+// forms' reading of the record is what is written; without the settings form, the record).
 bool ApplySettingsToForms(const player::platform::SettingsServices& services, State* state,
                           const SettingsRead& read, ui::fmx::Scene* top_menu, ui::fmx::Scene* bottom_menu,
                           ui::fmx::Scene* setup_form, ui::fmx::Scene* color_panel,

@@ -76,7 +76,10 @@ LanguageChange PlanLanguageChange(const player::platform::SettingsServices& serv
   change.changed = !EqualInsensitive(ui_name, state->sel_lang);
   if (!change.changed) return change;
   const std::wstring code = LanguageCodeFromUiName(ui_name);
-  change.subtitle_code = SupportedLanguage(code, SubtitleLanguageValues(services, setup_form));
+  // The form not yet loaded offers the values of its file.
+  change.subtitle_code =
+      SupportedLanguage(code, setup_form != nullptr ? SubtitleLanguageValues(services, setup_form)
+                                                    : SubtitleLanguageValuesFromFormFile(services));
   change.lector_code = SupportedLanguage(code, LanguageComboValues());
   return change;
 }

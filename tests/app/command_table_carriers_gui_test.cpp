@@ -159,7 +159,7 @@ TEST_F(MediaMenuRows, EveryMediaMenuRowHasItsEffect) {
   ASSERT_FALSE(otherAudio.empty());
   ASSERT_FALSE(otherVideo.empty());
   const std::filesystem::path srt = vlc_test::WriteSrt(folder.path(), "napisy.srt");
-  ui::fmx::Scene* settings = ui->settingsScene();
+  ui::fmx::Scene* settings = ui->loadedScene(tl::SharedUiPanel::SettingsForm);
 
   struct Case {
     Kind kind;

@@ -427,7 +427,9 @@ TEST_F(RootFramePass, WithoutASoundDeviceTheVolumeSliderAndMuteFollowTheKeys) {
   tl::app::Root root(Arguments(clip));
   const auto slider = [&] {
     double value = -1;
-    ui::fmx::get_node_value(root.ui().volumeScene(), ui::fmx::main_form::kSliderVolume, &value);
+    // The popup is read at its first use: asked for here, as showing it would.
+    ui::fmx::get_node_value(root.ui().loadedScene(tl::SharedUiPanel::PanelSliderVolume),
+                            ui::fmx::main_form::kSliderVolume, &value);
     return value;
   };
   ASSERT_TRUE(PassUntil(root, [&] { return root.currentPlayback() != nullptr && root.state().playback_time_ms > 0; }));

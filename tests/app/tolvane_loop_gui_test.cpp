@@ -220,6 +220,62 @@ TEST_F(TolvaneLoop, StoredPictureAndSubtitleValuesAreKeptWhetherTheirPanelsWereS
   expectStored("saved after the panels were shown");
 }
 
+// The settings form is read when it is first shown: a save before that keeps the stored
+// general options, subtitle settings and voice-over account and language, and the form, once
+// shown, shows them and a subtitle size chosen before it was (a save while it is open reads
+// the form back).
+TEST_F(TolvaneLoop, StoredSettingsAreKeptWhetherTheSettingsFormWasShownOrNot) {
+  fs::create_directories(home_.settings_folder());
+  std::ofstream(home_.settings_folder() / "SettingsX.ini")
+      << "[General]\r\nOneWindow=true\r\nShowPreview=false\r\nSkipBackTime=9\r\n"
+         "[Subtitle]\r\nFontVol=150\r\nCSubLang=de\r\n"
+         "[Lector]\r\neRozoziZIUserEmail=ktos@example.com\r\neRozoziZIUserCode=1234\r\ncLectorLang=nl\r\n"
+         "cLectorInsertAudioTrack=true\r\n";
+  const auto expectStored = [&](const std::string& when, const std::string& fontVol) {
+    const std::string settings = Settings();
+    for (const auto& [key, value] : {std::pair{"OneWindow", "true"}, std::pair{"ShowPreview", "false"},
+                                     std::pair{"SkipBackTime", "9"}, std::pair{"CSubLang", "de"},
+                                     std::pair{"eRozoziZIUserEmail", "ktos@example.com"},
+                                     std::pair{"eRozoziZIUserCode", "1234"}, std::pair{"cLectorLang", "nl"},
+                                     std::pair{"cLectorInsertAudioTrack", "true"}}) {
+      EXPECT_EQ(IniValue(settings, key), value) << key << ", " << when;
+    }
+    EXPECT_EQ(IniValue(settings, "FontVol"), fontVol) << when;
+  };
+  const fs::path clip = MovingClip();
+  {
+    auto run = Start({"--media", clip.string()});
+    ASSERT_FALSE(window_.empty());
+    run->Terminate();
+    ASSERT_EQ(run->WaitExit(), 0);
+  }
+  expectStored("saved before the settings form was shown", "150");
+  {
+    auto run = Start({"--media", clip.string()});
+    ASSERT_FALSE(window_.empty());
+    // The largest subtitle size, chosen in the subtitle-look panel before the form was shown.
+    ASSERT_TRUE(test::ClickNode(window_, "btSetSub"));
+    ASSERT_TRUE(test::PointAtNode(window_, "NapisyWielkosc")) << "the subtitle-look panel";
+    const auto slider = test::FindNode(window_, "NapisyWielkosc");
+    ASSERT_TRUE(slider.has_value());
+    test::RunProcess({"xdotool", "mousedown", "1", "mousemove", "--window", slider->window,
+                      std::to_string(slider->area.x + slider->area.width + 40),
+                      std::to_string(slider->area.y + slider->area.height / 2), "mouseup", "1"});
+    Key("Escape");
+    ASSERT_TRUE(WaitUntil([&] { return !test::FindNode(window_, "PanelSetNapisy"); })) << "Escape closes the panel";
+    EXPECT_FALSE(test::FirstShownOf(window_, "frmSetup").has_value()) << "not shown yet";
+    Key("F2");
+    ASSERT_TRUE(WaitUntil([&] { return test::NodeShown(window_, "TabGeneral"); })) << "F2 shows the settings form";
+    const auto first = test::FirstShownOf(window_, "frmSetup");
+    ASSERT_TRUE(first.has_value());
+    EXPECT_GE(first->shownMs, first->inputMs);
+    // Saved with the form open: what it shows is what is written.
+    run->Terminate();
+    ASSERT_EQ(run->WaitExit(), 0);
+  }
+  expectStored("saved while the settings form was open", "250");
+}
+
 TEST_F(TolvaneLoop, WithAutoResumeARestartResumesAndNoAutoresumeOpensNothing) {
   fs::create_directories(home_.settings_folder());
   std::ofstream(home_.settings_folder() / "SettingsX.ini") << "[General]\r\nAutoResume=true\r\n";

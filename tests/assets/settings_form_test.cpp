@@ -189,6 +189,28 @@ TEST_F(SettingsFormTest, AFirstStartChoosesItsLanguagesFromTheLocaleAndTheForm) 
   EXPECT_EQ(state.settings_title, L"Tolvane - Settings");
 }
 
+// The settings form is loaded only when it is first shown: a first start without it writes
+// at once the file a first start with it writes.
+TEST_F(SettingsFormTest, AFirstStartWithoutTheSettingsFormWritesTheFileItWouldWithIt) {
+  for (const char* locale : {"cs_CZ.UTF-8", "de_DE.UTF-8", "pl_PL.UTF-8"}) {
+    SCOPED_TRACE(locale);
+    environment_.SetLanguage(locale);
+    const auto firstStart = [&](bool withForm) {
+      std::filesystem::remove_all(config_.path() / "Tolvane");
+      player_setup::State state;
+      player_setup::core::SettingsRead read;
+      EXPECT_TRUE(player_setup::core::ReadSettings(services_, &state, &read));
+      StartUpScenes scenes(forms_);
+      EXPECT_TRUE(player_setup::core::ApplySettingsToForms(services_, &state, read, scenes.top.get(),
+                                                           scenes.bottom.get(), withForm ? scenes.setup.get() : nullptr,
+                                                           scenes.color.get(), scenes.list.get(), scenes.notice.get()));
+      EXPECT_TRUE(std::filesystem::exists(settings_file_)) << "written at once";
+      return Saved().sections();
+    };
+    EXPECT_EQ(firstStart(false), firstStart(true));
+  }
+}
+
 // The record is read before the forms exist: what it holds must not depend on them. Read
 // alone it is the record the start-up's load with every form gives, on a first start (whose
 // subtitle language comes from the settings form's flag list, which names languages the

@@ -222,6 +222,22 @@ TEST_F(HostFormsTest, AFormLoadedAtItsFirstUseAfterALanguageChangeIsTheOneLoaded
   settings.font_color = 0xFF22CC44;
   state.file_playlist = {{L"", L"First", L"/media/first.mkv"}, {L"", L"Second", L"/media/second.mkv"}};
   state.playlist_selected_row = 1;
+  // The settings form's general options, subtitle language and voice-over account.
+  settings.one_window = true;
+  settings.full_screen_start = true;
+  settings.skip_back_time = 9;
+  settings.sub_lang = L"de";
+  settings.lector_lang = L"nl";
+  settings.lector_user_email = L"ktos@example.com";
+  settings.lector_user_code = L"1234";
+  settings.lector_insert_audio_track = true;
+  settings.ai_track_volume_div = 70;
+  // What the voice-over presenter writes into its tab at every pass, after the translation.
+  const auto voiceOverStatus = [](SharedUiPanel panel, ui::fmx::Scene& scene) {
+    if (panel == SharedUiPanel::SettingsForm) ui::fmx::set_node_text(&scene, "LRozoziZIStatus", L"Gotowe!");
+    // And the root the volume popup's sliders.
+    if (panel == SharedUiPanel::PanelSliderVolume) ui::fmx::set_node_value(&scene, "SliderVolume", 37);
+  };
 
   SharedFmxUi atStart(services, main, test::AssetPath(form_names::kMainFormFile),
                       test::AssetPath(form_names::kUrlFormFile), devices, SharedFmxUi::Loading::AllAtStart);
@@ -235,8 +251,10 @@ TEST_F(HostFormsTest, AFormLoadedAtItsFirstUseAfterALanguageChangeIsTheOneLoaded
   player_core::ApplyPlaylistPresentation(atStart.playlistScene(),
                                          player_core::BuildPlaylistPresentation(state, settings.repeat2));
   ApplySdlLanguage(settingsServices, settings, atStart, {});
+  voiceOverStatus(SharedUiPanel::SettingsForm, *atStart.settingsScene());
+  voiceOverStatus(SharedUiPanel::PanelSliderVolume, *atStart.volumeScene());
 
-  ui->setLateSceneSettings(std::make_unique<LateSceneRecord>(state));
+  ui->setLateSceneSettings(std::make_unique<LateSceneRecord>(state, settingsServices, voiceOverStatus));
   ApplySdlLanguage(settingsServices, settings, *ui, {});
   int deferred = 0;
   for (const SharedUiPanel panel : kSharedUiPanelOrder) {
@@ -257,6 +275,12 @@ TEST_F(HostFormsTest, AFormLoadedAtItsFirstUseAfterALanguageChangeIsTheOneLoaded
   double brightness = 0;
   ASSERT_TRUE(ui::fmx::get_node_value(ui->scene(SharedUiPanel::PanelColorControl), "SliderBright", &brightness));
   EXPECT_DOUBLE_EQ(brightness, 2.4);
+  // The settings form shows the stored account and the presenter's status.
+  std::wstring email, status;
+  ASSERT_TRUE(ui::fmx::get_node_text(ui->scene(SharedUiPanel::SettingsForm), "eRozoziZIUserEmail", &email));
+  EXPECT_EQ(email, L"ktos@example.com");
+  ASSERT_TRUE(ui::fmx::get_node_text(ui->scene(SharedUiPanel::SettingsForm), "LRozoziZIStatus", &status));
+  EXPECT_EQ(status, L"Gotowe!");
 }
 
 }  // namespace

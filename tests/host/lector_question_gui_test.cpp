@@ -72,7 +72,7 @@ class LectorQuestionTest : public test::SharedFmxUiTest {
 TEST_F(LectorQuestionTest, TheGetButtonWithNothingOpenAsksForAFilm) {
   player_core::PlayerState state;
   player_core::RozoziZIPresenter presenter(host_);
-  ui::fmx::Scene* settings = ui->settingsScene();
+  ui::fmx::Scene* settings = ui->loadedScene(SharedUiPanel::SettingsForm);
   presenter.Attach(&state, settings, ui->volumeScene());
   presenter.SyncSetupScene();
   ASSERT_TRUE(ui::fmx::set_active_tab(settings, "TabRozoziZI"));

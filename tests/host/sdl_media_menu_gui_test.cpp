@@ -136,7 +136,8 @@ TEST_F(SdlMediaMenuTest, TheSettingsEntriesReachTheVoiceOverPresenterDirectly) {
   namespace setup = player_setup::core::setup_form;
   PresenterFakeHost narratorHost;
   player_core::RozoziZIPresenter presenter(narratorHost);
-  presenter.Attach(&state, ui->settingsScene(), ui->volumeScene());
+  ui::fmx::Scene* const form = ui->loadedScene(tl::SharedUiPanel::SettingsForm);
+  presenter.Attach(&state, form, ui->volumeScene());
   menu = std::make_unique<tl::SdlMediaMenu>(state, *ui, services, main, shell, nullptr, &presenter);
   const struct {
     const char* entry;
@@ -144,14 +145,14 @@ TEST_F(SdlMediaMenuTest, TheSettingsEntriesReachTheVoiceOverPresenterDirectly) {
   } cases[] = {{ui::fmx::main_form::kMSetup, L"/m/a.mkv"}, {ui::fmx::main_form::kMNarrator, L"/m/b.mkv"}};
   for (const auto& c : cases) {
     ui->setSettingsVisible(false);
-    ui::fmx::set_node_text(ui->settingsScene(), setup::kLRozoziZIStatus, L"left from the last film");
+    ui::fmx::set_node_text(form, setup::kLRozoziZIStatus, L"left from the last film");
     std::wstring status;
-    ui::fmx::get_node_text(ui->settingsScene(), setup::kLRozoziZIStatus, &status);
+    ui::fmx::get_node_text(form, setup::kLRozoziZIStatus, &status);
     ASSERT_EQ(status, L"left from the last film");
     state.media_path = c.media;
     menu->Execute(c.entry);
     EXPECT_TRUE(ui->settingsVisible()) << c.entry;
-    ui::fmx::get_node_text(ui->settingsScene(), setup::kLRozoziZIStatus, &status);
+    ui::fmx::get_node_text(form, setup::kLRozoziZIStatus, &status);
     EXPECT_EQ(status, L"") << c.entry << ": the presenter's tab follows the new media";
   }
   ui::fmx::PopupMenu prepared = Prepared("PopupMenuAudioTrack");
@@ -284,7 +285,7 @@ TEST_F(SdlMediaMenuTest, InterceptedCommandsAreNotCarriedOutHere) {
 TEST_F(SdlMediaMenuTest, ComboItemSetsTheSettingsComboOnlyForANumber) {
   int changes = 0;
   shell.settingsComboChanged = [&] { ++changes; };
-  ui::fmx::Scene* settings = ui->settingsScene();
+  ui::fmx::Scene* settings = ui->loadedScene(tl::SharedUiPanel::SettingsForm);
   ui::fmx::set_node_items(settings, "CSubLang", {L"Polski", L"English", L"Deutsch"});
   int before = -1;
   ASSERT_TRUE(ui::fmx::get_node_item_index(settings, "CSubLang", &before));
@@ -411,9 +412,10 @@ TEST_F(SdlMediaMenuTest, ComboListOpensUnderItsBoxInTheSettingsWindow) {
   SDL_Window* settingsWindow = MakeWindow(100, 80, 640, 480);
   ui->bindFormWindow(tl::SharedUiPanel::SettingsForm, settingsWindow);
   ui->layout(1280, 720, 1);
-  ui::fmx::set_node_items(ui->settingsScene(), "CSubLang", {L"Polski", L"English"});
+  ui::fmx::Scene* const form = ui->loadedScene(tl::SharedUiPanel::SettingsForm);
+  ui::fmx::set_node_items(form, "CSubLang", {L"Polski", L"English"});
   float left = 0, bottom = 0;
-  ASSERT_TRUE(ui::fmx::get_node_bounds(ui->settingsScene(), "CSubLang", &left, nullptr, nullptr, &bottom));
+  ASSERT_TRUE(ui::fmx::get_node_bounds(form, "CSubLang", &left, nullptr, nullptr, &bottom));
 
   ui->setInputWindow(settingsWindow);
   menu->Show("__combo:CSubLang", 5, 5);

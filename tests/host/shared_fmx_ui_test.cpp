@@ -69,7 +69,7 @@ TEST_F(SharedFmxUiTest, StartsWithTheBarsShownAndEveryOtherPanelHidden) {
   for (const char* node : {main_form::kPanelOSDTimeSet, main_form::kPanelOSDTimeColor}) EXPECT_FALSE(Shown(ui->osdTimeScene(), node));
   EXPECT_FALSE(Shown(ui->osdTextScene(), main_form::kPanelOSDTextSet));
   std::wstring online;
-  EXPECT_TRUE(ui::fmx::get_node_text(ui->settingsScene(), setup_form::kBtnOnline, &online));
+  EXPECT_TRUE(ui::fmx::get_node_text(ui->loadedScene(SharedUiPanel::SettingsForm), setup_form::kBtnOnline, &online));
   EXPECT_EQ(online, L"\u2014");
   EXPECT_FALSE(SDL_IsTextInputActive()) << "no edit field has the focus";
   ASSERT_EQ(ui->scenes().size(), 17u);
@@ -77,6 +77,8 @@ TEST_F(SharedFmxUiTest, StartsWithTheBarsShownAndEveryOtherPanelHidden) {
 }
 
 TEST_F(SharedFmxUiTest, DisablesTheControlsThisPlatformDoesNotSupport) {
+  // The settings form, read at its first use, adds its own.
+  ui->loadedScene(SharedUiPanel::SettingsForm);
   const auto disabled = ui->takeDisabledControls();
   EXPECT_TRUE(ui->disabledControls().empty());
   const auto enabled = [](ui::fmx::Scene* scene, const char* name) {
@@ -85,7 +87,7 @@ TEST_F(SharedFmxUiTest, DisablesTheControlsThisPlatformDoesNotSupport) {
     return on;
   };
   for (const char* allowed : {"TabControl1", "CSubLang", "ESubOSPass"}) {
-    EXPECT_TRUE(enabled(ui->settingsScene(), allowed));
+    EXPECT_TRUE(enabled(ui->loadedScene(SharedUiPanel::SettingsForm), allowed));
   }
   for (const char* allowed : {"BtPlay", "SliderPos", "BtOpenTXT"}) EXPECT_TRUE(enabled(ui->bottomMenuScene(), allowed));
   for (const std::string& name : disabled) {
@@ -107,7 +109,7 @@ TEST_F(SharedFmxUiTest, DisablesTheControlsThisPlatformDoesNotSupport) {
     EXPECT_TRUE(!plain || node->hand_cursor) << name;
   }
   bool tabs = false;
-  EXPECT_TRUE(ui::fmx::get_node_enabled(ui->settingsScene(), "TabRozoziZI", &tabs) && tabs) << "a tab item";
+  EXPECT_TRUE(ui::fmx::get_node_enabled(ui->loadedScene(SharedUiPanel::SettingsForm), "TabRozoziZI", &tabs) && tabs) << "a tab item";
   // The scenes not listed keep every control: the colour panel's sliders stay usable.
   EXPECT_TRUE(enabled(ui->loadedScene(SharedUiPanel::PanelColorControl), "SliderBright"));
 }
@@ -144,7 +146,7 @@ TEST_F(SharedFmxUiTest, KeepsTheColourAndSubtitlePanelsApart) {
 TEST_F(SharedFmxUiTest, SettingsVisibilityIsItsOwnFlagAndHidesTheUrlDialog) {
   ui->setDialogVisible(true);
   EXPECT_TRUE(ui->IsVolumeVisible()) << "the URL dialog keeps the bars up";
-  ui::fmx::set_node_visible(ui->settingsScene(), "frmSetup", false);
+  ui::fmx::set_node_visible(ui->loadedScene(SharedUiPanel::SettingsForm), "frmSetup", false);
   ui->setSettingsVisible(true);
   EXPECT_TRUE(ui->visible(SharedUiPanel::SettingsForm));
   EXPECT_TRUE(ui->IsColorVisible()) << "the settings form keeps the bars up";

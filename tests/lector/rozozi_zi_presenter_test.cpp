@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <string>
+#include <tuple>
 
 #include "core/player_state.h"
 #include "form/node_access.h"
@@ -381,6 +382,107 @@ TEST_F(PresenterTest, TheSnapshotFindsTheSelectedSubtitleAndAudioTrack) {
   state_.subtitles_disabled = true;
   snapshot = presenter_.BuildSnapshot(false);
   EXPECT_TRUE(snapshot.external_track_id.empty());
+}
+
+// The settings form and the volume popup are loaded only when first shown: until then the
+// presenter reads the record and keeps what it writes into the tab, and they show it all once
+// loaded.
+class PresenterBeforeTheFormTest : public PresenterTest {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(settings_, nullptr);
+    presenter_.Attach(&state_, [this] { return loaded_ ? settings_.get() : nullptr; },
+                      [this] { return popup_loaded_ ? volume_.get() : nullptr; });
+  }
+  void LoadForm() {
+    loaded_ = true;
+    presenter_.SettingsFormLoaded(*settings_);
+  }
+  void LoadPopup() {
+    popup_loaded_ = true;
+    presenter_.VolumePopupLoaded(*volume_);
+  }
+  bool loaded_ = false;
+  bool popup_loaded_ = false;
+};
+
+TEST_F(PresenterBeforeTheFormTest, TheSnapshotReadsTheRecordsAccountAndVoiceLanguage) {
+  state_.settings.lector_user_email = L"ktos@example.com";
+  state_.settings.lector_user_code = L"1234";
+  state_.settings.lector_insert_audio_track = true;
+  const struct {
+    const wchar_t* stored;
+    const char* system;
+    const char* language;
+  } cases[] = {{L"de", "pl", "de"},        {L"", "fr", "fr"},         {L"Dutch (nl)", "pl", "nl"},
+               {L"xx", "it", "it"},        {L"", "xx", "en"},         {L"Polish (pl)", "", "pl"}};
+  for (const auto& c : cases) {
+    state_.settings.lector_lang = c.stored;
+    host_.system_language = c.system;
+    const auto snapshot = presenter_.BuildSnapshot(false);
+    EXPECT_EQ(snapshot.voice_language, c.language) << c.stored << " " << c.system;
+    EXPECT_EQ(snapshot.email, L"ktos@example.com");
+    EXPECT_EQ(snapshot.code, L"1234");
+    EXPECT_TRUE(snapshot.insert_audio_track);
+    EXPECT_FALSE(snapshot.use_voice_sample);
+  }
+}
+
+TEST_F(PresenterBeforeTheFormTest, WhatThePassesWroteShowsInTheFormOnceLoaded) {
+  state_.settings.volume = 150;
+  state_.settings.ai_track_volume_div = 60;
+  host_.system_language = "de";
+  OpenMedia(L"/filmy/a.mkv");
+  // A job's status and progress, and a later status over the first.
+  for (const auto& [kind, control, text, value] :
+       {std::tuple{player_core::kRozoziZISetText, "LRozoziZIStatus", L"Pobieranie", 0.0},
+        std::tuple{player_core::kRozoziZISetValue, "ProgressBarRozoziZI", L"", 40.0},
+        std::tuple{player_core::kRozoziZISetText, "LProgressAI", L"40%", 0.0},
+        std::tuple{player_core::kRozoziZISetEnabled, "btnRozoziZIGet", L"", 0.0},
+        std::tuple{player_core::kRozoziZISetText, "LRozoziZIStatus", L"Gotowe!", 0.0}}) {
+    RozoziZIUpdate update;
+    update.kind = kind;
+    update.control = control;
+    update.text = text;
+    update.value = value;
+    Queue(update);
+  }
+  presenter_.ApplyPendingUiUpdates();
+  EXPECT_EQ(TextOf("LRozoziZIStatus"), L"") << "the form is not written before it is loaded";
+  EXPECT_NE(ValueOf(volume_.get(), "SliderVolumeAI"), 90) << "nor the volume popup";
+  LoadPopup();
+  EXPECT_EQ(ValueOf(volume_.get(), "SliderVolumeAI"), 90);
+
+  LoadForm();
+  EXPECT_EQ(TextOf("LRozoziZIStatus"), L"Gotowe!");
+  EXPECT_EQ(ValueOf(settings_.get(), "ProgressBarRozoziZI"), 40);
+  EXPECT_EQ(TextOf("LProgressAI"), L"40%");
+  EXPECT_FALSE(Enabled("btnRozoziZIGet"));
+  EXPECT_EQ(TextOf("LRozoziZIMyTotal2"), L"?");
+  EXPECT_EQ(TextOf("LRozoziZIMovieName"), L"a.mkv");
+  EXPECT_EQ(ValueOf(settings_.get(), "SpeechAIVolume"), 90);
+  EXPECT_EQ(TextOf("cLectorLang"), L"German (de)");
+
+  // Once loaded, the form is written at once, and the user's edits are what is read.
+  OpenMedia(L"/filmy/b.mkv");
+  EXPECT_EQ(TextOf("LRozoziZIStatus"), L"");
+  EXPECT_TRUE(Enabled("btnRozoziZIGet"));
+  SetText("eRozoziZIUserEmail", L"inny@example.com");
+  EXPECT_EQ(presenter_.BuildSnapshot(false).email, L"inny@example.com");
+}
+
+TEST_F(PresenterBeforeTheFormTest, AMediaChangeBeforeTheFormResetsWhatAnEarlierJobLeft) {
+  OpenMedia(L"/filmy/a.mkv");
+  RozoziZIUpdate failed;
+  failed.kind = player_core::kRozoziZISetText;
+  failed.control = "LRozoziZIStatus";
+  failed.text = L"Błąd";
+  Queue(failed);
+  presenter_.ApplyPendingUiUpdates();
+  OpenMedia(L"/filmy/b.mkv");
+  LoadForm();
+  EXPECT_EQ(TextOf("LRozoziZIStatus"), L"");
+  EXPECT_EQ(TextOf("LRozoziZIMovieName"), L"b.mkv");
 }
 
 }  // namespace

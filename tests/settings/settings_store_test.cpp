@@ -78,13 +78,18 @@ TEST_F(SettingsStoreTest, AFirstStartChoosesLanguagesFromTheLocaleAndWritesTheFi
   }
 }
 
-TEST_F(SettingsStoreTest, AFirstStartWithoutTheSettingsFormWritesNothing) {
+// The settings form is read only when it is first shown: a first start writes its file at once
+// without it too, and fails when it cannot, as with it.
+TEST_F(SettingsStoreTest, AFirstStartWritesItsFileWithOrWithoutTheSettingsForm) {
   EXPECT_TRUE(Load(settings, &state, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr));
-  EXPECT_EQ(settings.writes, 0);
+  EXPECT_EQ(settings.writes, 1);
   EXPECT_EQ(state.sel_lang, L"english");
   settings.fail_writes = true;
-  State again;
-  EXPECT_FALSE(Load(settings, &again, nullptr, nullptr, forms.setup.get(), nullptr, nullptr, nullptr));
+  for (ui::fmx::Scene* setup : {static_cast<ui::fmx::Scene*>(nullptr), forms.setup.get()}) {
+    settings.files.erase(kSettingsFile);
+    State again;
+    EXPECT_FALSE(Load(settings, &again, nullptr, nullptr, setup, nullptr, nullptr, nullptr)) << (setup != nullptr);
+  }
 }
 
 TEST_F(SettingsStoreTest, LoadFailsOnlyWithoutPaths) {
