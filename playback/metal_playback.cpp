@@ -107,8 +107,8 @@ struct MetalPlayback::Impl {
   libvlc_media_player_t* player = nullptr;
   std::unique_ptr<MetalVideoSurface> surface;  // null only once the frames are released
   tl::VlcAudioVisualization tap;
-  // The conversion's curve tables, built while the media opens rather than on the first
-  // HDR frame; waited for when the playback goes.
+  // The conversion's curve tables and its scaler library, made ready while the media opens
+  // rather than on the first frame; waited for when the playback goes.
   std::future<void> tables;
   tl::skia::AudioVisualizationRenderer visualization;
   const bool edrOutput;
@@ -259,9 +259,12 @@ MetalPlayback::MetalPlayback(void* metalDevice, const std::string& mediaUtf8, bo
   // A step that throws leaves the rest to the destruction of impl_ (Impl's teardown).
   Impl& impl = *impl_;
   try {
-    impl.tables = std::async(std::launch::async, tl::skia::PrepareVideoConverterTables);
+    impl.tables = std::async(std::launch::async, [] {
+      tl::skia::PrepareVideoConverterTables();
+      tl::skia::PrepareVideoScaler();
+    });
   } catch (const std::system_error&) {
-    // No thread to spare: the first frame that needs the tables builds them.
+    // No thread to spare: the first frame that needs the tables or the scaler makes them.
   }
   const std::vector<std::string> options = PlaybackInstanceOptions(softwareDecode, requireHardware);
   impl.instance = vlc_lib::platform::NewInstance(options);

@@ -41,10 +41,12 @@ constexpr char kHardwareOnly[] = "tl-cvpx-hardware-only";
 // plus the one being filled.
 constexpr size_t kIdleBuffers = 4;
 const vlc_fourcc_t kSubpictureChromas[] = {VLC_CODEC_RGBA, 0};
-// Pictures held outside the core at once (a pending, a current and an arriving frame the
-// application keeps, and the one the output holds as shown last): the pool has that many
-// more than the core counts on, so the decoder never waits for a picture the screen holds.
-constexpr unsigned kLentPictures = 4;
+// Pictures the screen holds beyond the core's own count, which already has the one shown
+// last (the output's `shown`, the application's pending frame): the application's current
+// frame while the next one waits, and the one arriving while both are held. The pool has
+// that many more, so the decoder never waits for a picture the screen holds; each one more
+// is a whole picture resident, as the decoder runs ahead into every picture it gets.
+constexpr unsigned kLentPictures = 2;
 // The pool's pictures available at once stay within this many bytes besides the ones the core
 // sets aside (an 8K picture is 50 MB; all of a 1080p pool fits); more come in only for a
 // decoder that cannot go on without them.

@@ -84,6 +84,8 @@ struct VideoFrameConverter::Scaler {
   std::vector<uint8_t> copy;     // padded copy of a source without slack in its rows
 };
 
+void PrepareVideoScaler() { (void)LoadSwscaleLibrary(); }
+
 VideoFrameConverter::VideoFrameConverter(VideoVectorLevel highest) : highest_(highest) {}
 VideoFrameConverter::~VideoFrameConverter() = default;
 

@@ -59,6 +59,11 @@ enum class VideoVectorLevel { Baseline, Avx2, Avx512 };
 // Any thread, any number of times.
 void PrepareVideoConverterTables();
 
+// Loads the scaler library that conversions at any other size use, once per process: loaded
+// by the first such frame instead, it sits between that frame's decoding and its showing (a
+// window smaller than the picture shows the first one scaled). Any thread; blocks for the load.
+void PrepareVideoScaler();
+
 // Keeps the scaler and row buffers between frames. Not thread-safe; one per drawing user.
 class VideoFrameConverter {
  public:
