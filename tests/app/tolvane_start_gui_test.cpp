@@ -109,9 +109,17 @@ TEST_F(TolvaneStart, ShowsTheBorderlessMainWindowWithItsLogoAndKeepsItsSettingsP
 // With nothing open the program maps no library that only a later action needs: not the
 // HTTP client's, not the digest's nor the subtitle archive reader's, not the frame scaler's,
 // not the codec library behind the program's own plug-ins nor the encoders it links (which
-// the loader never unloads once mapped), and, once the playback library's warm-up ended, not
-// the plug-ins it loaded ahead for an open.
+// the loader never unloads once mapped), not ICU (a first start's language choice, the
+// settings form's language names and texts beyond plain Latin need it), and, once the
+// playback library's warm-up ended, not the plug-ins it loaded ahead for an open.
 TEST_F(TolvaneStart, AtRestWithNothingOpenItHoldsNoLibraryOnlyALaterActionNeeds) {
+  {
+    // The first start chooses its languages by their names; the run looked at is a later one.
+    test::TolvaneRun first(home_, {"--config-dir", home_.config_dir().string()});
+    ASSERT_FALSE(test::FindWindows("^Tolvane$").empty());
+    first.Terminate();
+    ASSERT_EQ(first.WaitExit(), 0);
+  }
   const fs::path trace = home_.path() / "start.trace";
   home_.SetVariable("TOLVANE_START_TRACE", trace.string());
   test::TolvaneRun run(home_, {"--config-dir", home_.config_dir().string()});
@@ -126,7 +134,7 @@ TEST_F(TolvaneStart, AtRestWithNothingOpenItHoldsNoLibraryOnlyALaterActionNeeds)
   EXPECT_EQ(mapped.find("/libmkv_plugin.so"), std::string::npos) << "no plug-in loaded ahead for an open stays";
   for (const char* library : {"/libcurl.so", "/libcrypto.so", "/libzip.so", "/libswscale.so",
                               "/libtolvane_vt_avcodec_plugin.so", "/libavcodec.so", "/libx265.so",
-                              "/libnuma.so"}) {
+                              "/libnuma.so", "/libicuuc.so", "/libicudata.so"}) {
     EXPECT_EQ(mapped.find(library), std::string::npos) << library;
   }
   run.Terminate();
