@@ -19,6 +19,7 @@ namespace core_keys = player_core::text_keys;
 
 void Root::HandleEvent(SDL_Event& event) {
   if (event.type == SDL_QUIT) running_ = false;
+  tl::DisplayScale::NoteEvent(event);
   SDL_Window* const window = sdlcompat::WindowFromEvent(event);
   const auto windowEvent = sdlcompat::WindowEventOf(event);
   if (windowEvent == sdlcompat::WindowEventKind::CloseRequested) {

@@ -5,9 +5,11 @@
 #include "app/root.h"
 #include "core/osd_controller.h"
 #include "form/main_form_names.h"
+#include "form/node_access.h"
 #include "playback/window/player_window_controls.h"
 #include "platform/sdl_compat.h"
 #include "platform/sdl_compat_x11.h"
+#include "platform/utf8_codec.h"
 
 namespace tl::app {
 
@@ -48,6 +50,13 @@ void Root::RecordProbe() {
     probe.AddScene(mainId, layer, inMain, true);
     probe.NoteShown(mainId, layer, now);
   });
+  // The status line holds a text for seconds: kept by the probe beyond that for a reader that
+  // looks less often on a busy machine.
+  std::wstring status;
+  if (ui_.visible(SharedUiPanel::PanelOSDText)) {
+    ui::fmx::get_node_text(ui_.scene(SharedUiPanel::PanelOSDText), ui::fmx::main_form::kOSDText, &status);
+  }
+  probe.NoteStatus(tl::platform::WideToUtf8(status, tl::platform::Utf8Policy::Replace()), now);
   if (loop_.timelineHover && ui_.seekHintScene() != nullptr) {
     probe.AddScene(mainId, *ui_.seekHintScene(), inMain, true);
     probe.NoteShown(mainId, *ui_.seekHintScene(), now);

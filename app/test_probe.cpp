@@ -7,6 +7,8 @@
 #include <system_error>
 #include <utility>
 
+#include <unistd.h>
+
 #include "form/control_geometry.h"
 #include "form/scene.h"
 
@@ -74,10 +76,26 @@ void TestProbe::NoteShown(uint64_t window, const ui::fmx::Scene& scene, uint64_t
   firstShown_.try_emplace(scene.root->name, FirstShown{window, lastInputMs_, nowMs});
 }
 
+void TestProbe::NoteStatus(const std::string& text, uint64_t nowMs) {
+  // A long run keeps only what a reader may still be waiting for.
+  constexpr size_t kKept = 32;
+  if (text == statusNow_) return;
+  statusNow_ = text;
+  if (text.empty()) return;
+  std::string line = text;
+  std::replace_if(line.begin(), line.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
+  said_.push_back({nowMs, std::move(line)});
+  if (said_.size() > kKept) said_.pop_front();
+}
+
 void TestProbe::Finish() {
   for (const auto& [name, first] : firstShown_) {
     building_ += "shown " + std::to_string(first.window) + " " + std::to_string(first.inputMs) + " " +
                  std::to_string(first.shownMs) + " " + name + "\n";
+  }
+  // The process id tells these from those of an earlier program that wrote the same file.
+  for (const Said& said : said_) {
+    building_ += "said " + std::to_string(getpid()) + " " + std::to_string(said.shownMs) + " " + said.text + "\n";
   }
   if (building_ == written_) return;
   const std::filesystem::path next = file_.string() + ".next";

@@ -18,11 +18,17 @@
 //   shown <window id> <input ms> <shown ms> <root name>
 //
 // both on SDL's millisecond clock: the last key press or mouse click before it was first shown
-// (0 before any), and the end of the pass that first drew it. Made only when the environment
-// variable TOLVANE_TEST_PROBE names the file. Main thread.
+// (0 before any), and the end of the pass that first drew it. Each text the status line came
+// to show is listed too, also after it went, so that a reader that looks now and then learns
+// of a text shown only for a moment (the latest few, oldest first):
+//
+//   said <process id> <shown ms> <text>
+//
+// Made only when the environment variable TOLVANE_TEST_PROBE names the file. Main thread.
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -65,6 +71,9 @@ class TestProbe {
   // The scene's first showing, at `nowMs`, unless one was noted before; scenes without a
   // named root are not noted.
   void NoteShown(uint64_t window, const ui::fmx::Scene& scene, uint64_t nowMs);
+  // What the status line shows after the pass at `nowMs`: empty while it is hidden. A text
+  // that comes to show (a new one, or one shown again after a hidden pass) is listed.
+  void NoteStatus(const std::string& text, uint64_t nowMs);
   // Writes the listing unless it is the one written last: into a file beside the probe's,
   // renamed over it. A write that fails is tried again at the next Finish.
   void Finish();
@@ -83,6 +92,12 @@ class TestProbe {
   std::string written_;
   uint64_t lastInputMs_ = 0;
   std::map<std::string, FirstShown> firstShown_;  // by root name
+  struct Said {
+    uint64_t shownMs = 0;
+    std::string text;
+  };
+  std::string statusNow_;
+  std::deque<Said> said_;
 };
 
 }  // namespace tl::app

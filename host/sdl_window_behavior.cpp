@@ -11,6 +11,7 @@
 
 #include "core/osd_controller.h"
 #include "core/window_geometry.h"
+#include "host/display_scale.h"
 #include "host/shared_fmx_ui.h"
 #include "host/window_hit_test.h"
 #include "platform/sdl_compat.h"
@@ -99,7 +100,7 @@ void SharedSdlWindowBehavior::applyAspectLock(const char* step) const {
 
 void SharedSdlWindowBehavior::refreshScale(bool events) {
   const float density = sdlcompat::WindowPixelDensity(window);
-  const float display = sdlcompat::WindowDisplayScale(window);
+  const float display = DisplayScale::DesktopScale(window);
   if (!(density > 0) || !(display > 0)) throw std::runtime_error("SDL nie udostępnia poprawnej skali okna");
   const float s = display / density;
   if (std::fabs(s - scale) < kSame) {

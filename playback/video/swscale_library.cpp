@@ -1,30 +1,18 @@
 #include "playback/video/swscale_library.h"
 
-#include <dlfcn.h>
+#include "platform/loaded_library.h"
 
 namespace tl::skia {
 namespace {
 
-template <typename Function>
-bool Resolve(void* library, const char* name, Function& out) {
-  out = reinterpret_cast<Function>(dlsym(library, name));
-  return out != nullptr;
-}
-
 bool Load(SwscaleLibrary& swscale) {
-  // Never let go: its scalers may outlive any one converter.
-  void* library = dlopen("libswscale.so." AV_STRINGIFY(LIBSWSCALE_VERSION_MAJOR), RTLD_NOW | RTLD_LOCAL);
-  if (library == nullptr) return false;
-  return Resolve(library, "sws_getContext", swscale.get_context) && Resolve(library, "sws_scale", swscale.scale) &&
-         Resolve(library, "sws_freeContext", swscale.free_context);
+  const player::platform::LoadedLibrary library("libswscale.so." AV_STRINGIFY(LIBSWSCALE_VERSION_MAJOR));
+  return library.Resolve("sws_getContext", swscale.get_context) && library.Resolve("sws_scale", swscale.scale) &&
+         library.Resolve("sws_freeContext", swscale.free_context);
 }
 
 }  // namespace
 
-const SwscaleLibrary* LoadSwscaleLibrary() {
-  static SwscaleLibrary swscale{};
-  static const bool loaded = Load(swscale);
-  return loaded ? &swscale : nullptr;
-}
+const SwscaleLibrary* LoadSwscaleLibrary() { return player::platform::LoadOnce<SwscaleLibrary, Load>(); }
 
 }  // namespace tl::skia

@@ -1,5 +1,6 @@
 #include "tests/app/form_probe.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
@@ -16,11 +17,16 @@ namespace {
 
 constexpr char kProbeVariable[] = "TOLVANE_TEST_PROBE=";
 
-// The probe file of the program that shows the window: named in that program's environment.
-std::filesystem::path ProbeFileOf(const std::string& window) {
+// The process id of the program that shows the window; empty when it cannot be told.
+std::string ProcessOf(const std::string& window) {
   const std::string pid = RunProcess({"xdotool", "getwindowpid", window}).output;
+  return pid.substr(0, pid.find('\n'));
+}
+
+// The probe file of that process: named in its environment.
+std::filesystem::path ProbeFileOfProcess(const std::string& pid) {
   if (pid.empty()) return {};
-  const std::string environment = ReadAll("/proc/" + pid.substr(0, pid.find('\n')) + "/environ");
+  const std::string environment = ReadAll("/proc/" + pid + "/environ");
   for (size_t at = 0; at < environment.size();) {
     const size_t end = environment.find('\0', at);
     const std::string entry = environment.substr(at, end - at);
@@ -29,6 +35,9 @@ std::filesystem::path ProbeFileOf(const std::string& window) {
   }
   return {};
 }
+
+// The probe file of the program that shows the window.
+std::filesystem::path ProbeFileOf(const std::string& window) { return ProbeFileOfProcess(ProcessOf(window)); }
 
 // Every node line of the probe file, with its name.
 std::vector<std::pair<std::string, ProbedNode>> Listing(const std::filesystem::path& file) {
@@ -140,6 +149,29 @@ std::optional<FirstShown> FirstShownOf(const std::string& window, const std::str
     if (name == root) return first;
   }
   return std::nullopt;
+}
+
+std::vector<std::string> StatusTexts(const std::string& window) {
+  std::vector<std::string> texts;
+  const std::string pid = ProcessOf(window);
+  const std::filesystem::path file = ProbeFileOfProcess(pid);
+  if (file.empty()) return texts;
+  std::istringstream lines(ReadAll(file));
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream fields(line);
+    std::string kind, process, text;
+    long long ms = 0;
+    // An earlier program in the same home may have left its own.
+    if (!(fields >> kind >> process >> ms) || kind != "said" || process != pid) continue;
+    std::getline(fields >> std::ws, text);
+    texts.push_back(text);
+  }
+  return texts;
+}
+
+bool StatusShowed(const std::string& window, const std::string& text) {
+  const std::vector<std::string> texts = StatusTexts(window);
+  return std::find(texts.begin(), texts.end(), text) != texts.end();
 }
 
 std::optional<ProbedNode> WaitForNode(const std::string& window, const std::string& node) {

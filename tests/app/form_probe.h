@@ -49,6 +49,12 @@ struct FirstShown {
   long long shownMs = 0;
 };
 std::optional<FirstShown> FirstShownOf(const std::string& window, const std::string& root);
+// The texts the program's status line came to show, oldest first (the latest few), each
+// showing once: also a text shown only for a moment between two looks of a busy test.
+std::vector<std::string> StatusTexts(const std::string& window);
+// True once the status line has shown exactly `text`.
+bool StatusShowed(const std::string& window, const std::string& text);
+
 // Waits until the node is shown.
 std::optional<ProbedNode> WaitForNode(const std::string& window, const std::string& node);
 

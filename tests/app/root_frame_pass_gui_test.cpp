@@ -291,6 +291,36 @@ TEST_F(RootFramePass, APausedWindowIsLaidOutAnewForANewSizeAndForATextChangedWit
   root.Shutdown();
 }
 
+// The desktop's scale is asked of the window system when a window event may have changed it,
+// not in every pass: a scale changed meanwhile is taken once the window has moved.
+TEST_F(RootFramePass, ANewDesktopScaleIsTakenWhenTheWindowMovesNotInAStillPass) {
+  tl::app::Root root(Arguments(Clip()));
+  ASSERT_TRUE(PausedOnAPicture(root));
+  for (int pass = 0; pass < 10; ++pass) root.FramePass();
+  const float width = root.ui().layoutWidth();
+  ASSERT_GT(width, 0);
+  struct ScaleTwo {
+    ScaleTwo() { setenv("TOLVANE_DISPLAY_SCALE", "2", 1); }
+    ~ScaleTwo() { unsetenv("TOLVANE_DISPLAY_SCALE"); }
+  } scaleTwo;
+  for (int pass = 0; pass < 10; ++pass) root.FramePass();
+  EXPECT_EQ(root.ui().layoutWidth(), width) << "a still pass asked the desktop's scale";
+
+  // Moved by the user through the window manager: SDL reports no move the program asks for.
+  SDL_Event moved{};
+  moved.type = SDL_WINDOWEVENT;
+  moved.window.windowID = SDL_GetWindowID(root.mainWindow());
+  moved.window.event = SDL_WINDOWEVENT_MOVED;
+  SDL_GetWindowPosition(root.mainWindow(), &moved.window.data1, &moved.window.data2);
+  SDL_PushEvent(&moved);
+  EXPECT_TRUE(PassUntil(root, [&] {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(root.mainWindow(), &w, &h);
+    return root.ui().layoutWidth() == static_cast<float>(w) / 2;
+  })) << "the moved window was not laid out at the new scale";
+  root.Shutdown();
+}
+
 // The loop rests until something happens: a picture the video output brings is such a thing.
 TEST_F(RootFramePass, ANewPictureEndsTheLoopsRest) {
   const auto clip = test::GeneratedMedia("root_pass_clip.mkv", {"-f", "lavfi", "-i", "testsrc2=s=320x180:r=25:d=20",

@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include <unistd.h>
+
 #include "form/scene.h"
 #include "tests/platform/scoped_environment.h"
 #include "tests/support/temp_dir.h"
@@ -150,6 +152,46 @@ TEST(TestProbe, AFailedWriteIsTriedAgainAtTheNextFinish) {
   probe.AddWindow(1, "Tolvane", true);
   probe.Finish();
   EXPECT_EQ(test::ReadAll(file), "window 1 1 Tolvane\n");
+}
+
+// A reader that looks now and then learns of every text the status line showed, also of one
+// gone again before it looked; an earlier program's file is told apart by the process id.
+TEST(TestProbe, ListsEachTextTheStatusLineCameToShowAlsoAfterItWent) {
+  test::TempDir folder;
+  const fs::path file = folder.path() / "probe.txt";
+  TestProbe probe(file);
+  const auto pass = [&](const std::string& status, uint64_t ms) {
+    probe.Begin();
+    probe.AddWindow(1, "Tolvane", false);
+    probe.NoteStatus(status, ms);
+    probe.Finish();
+  };
+  const std::string said = "said " + std::to_string(getpid()) + " ";
+  const struct {
+    const char* status;
+    uint64_t ms;
+    std::string listed;  // the file's lines after the window's
+  } passes[] = {
+      {"", 10, ""},
+      {"Nie można otworzyć adresu URL.", 20, said + "20 Nie można otworzyć adresu URL.\n"},
+      {"Nie można otworzyć adresu URL.", 30, said + "20 Nie można otworzyć adresu URL.\n"},
+      {"", 40, said + "20 Nie można otworzyć adresu URL.\n"},
+      // Shown again: a second showing.
+      {"Nie można otworzyć adresu URL.", 50,
+       said + "20 Nie można otworzyć adresu URL.\n" + said + "50 Nie można otworzyć adresu URL.\n"},
+      {"Dwie\nlinie", 60,
+       said + "20 Nie można otworzyć adresu URL.\n" + said + "50 Nie można otworzyć adresu URL.\n" + said +
+           "60 Dwie linie\n"},
+  };
+  for (const auto& p : passes) {
+    pass(p.status, p.ms);
+    EXPECT_EQ(test::ReadAll(file), "window 1 0 Tolvane\n" + p.listed) << p.ms;
+  }
+  // A long run keeps the latest, not all.
+  for (int i = 0; i < 1000; ++i) pass("tekst " + std::to_string(i), 100 + static_cast<uint64_t>(i));
+  const std::string listing = test::ReadAll(file);
+  EXPECT_NE(listing.find(said + "1099 tekst 999\n"), std::string::npos) << listing;
+  EXPECT_EQ(listing.find(said + "100 tekst 0\n"), std::string::npos) << listing;
 }
 
 }  // namespace

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "tests/app/form_probe.h"
-#include "tests/app/screen_text.h"
 #include "tests/app/tolvane_program.h"
 #include "tests/support/generated_media.h"
 #include "tests/support/private_xvfb.h"
@@ -25,7 +24,6 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using test::WaitUntil;
 
-constexpr int kStatusPoints = 18;
 constexpr char kNoPicture[] = "Brak obrazu zgodnego z wybranym trybem dekodera w 10 s";
 
 bool Bluish(uint32_t rgb) { return (rgb >> 16 & 0xFF) < 80 && (rgb >> 8 & 0xFF) < 80 && (rgb & 0xFF) > 180; }
@@ -41,10 +39,6 @@ class TolvaneDecoderCheck : public ::testing::Test {
   bool CentreIsBlue() const {
     const test::WindowGeometry g = test::GeometryOf(window_);
     return Bluish(test::Shoot({g.x + g.width / 2, g.y + g.height / 2, 1, 1}).at(0, 0));
-  }
-  bool StatusSays(const std::string& text) const {
-    const auto shot = test::ShootNode(window_, "OSDText");
-    return shot && test::ShowsText(*shot, text, kStatusPoints);
   }
   static bool Running(test::TolvaneRun& run) { return !run.WaitExit(0ms).has_value(); }
 
@@ -91,8 +85,10 @@ TEST_F(TolvaneDecoderCheck, AVideoWithoutAPictureToShowIsToldAndItsSoundPlaysOn)
     SCOPED_TRACE(c.what);
     auto run = Start(c.arguments);
     ASSERT_FALSE(window_.empty());
-    // The status line holds a text for 2.5 s: asked often enough to see it.
-    EXPECT_TRUE(WaitUntil([&] { return StatusSays(kNoPicture) || !Running(*run); })) << "the status line tells why";
+    // The status line holds a text for 2.5 s, less than a busy machine may take between two
+    // looks: the probe keeps what it showed.
+    EXPECT_TRUE(WaitUntil([&] { return test::StatusShowed(window_, kNoPicture) || !Running(*run); }))
+        << "the status line tells why";
     ASSERT_TRUE(Running(*run)) << "the program lives";
     EXPECT_TRUE(test::TimeLabelMovesOn(window_)) << "the sound plays on";
     ASSERT_TRUE(Running(*run));

@@ -23,7 +23,6 @@ namespace {
 namespace fs = std::filesystem;
 using test::WaitUntil;
 
-constexpr int kStatusPoints = 18;
 constexpr int kMessagePoints = 15;
 
 // Chapters nested thousands deep, which the library's Matroska reader would follow until its
@@ -73,8 +72,9 @@ TEST_F(TolvaneFailureTexts, AFileTheLibraryIsNotGivenIsToldInTheInterfaceLanguag
     const test::TolvaneHome home;
     auto run = Start(home, language, {"--media", refused.string()});
     ASSERT_FALSE(window_.empty()) << language.name;
-    // The status line holds a text for 2.5 s: asked often enough to see it.
-    EXPECT_TRUE(WaitUntil([&] { return NodeShows("OSDText", language.cannot_read, kStatusPoints); }))
+    // The status line holds a text for 2.5 s, less than a busy machine may take between two
+    // looks: the probe keeps what it showed.
+    EXPECT_TRUE(WaitUntil([&] { return test::StatusShowed(window_, language.cannot_read); }))
         << language.name << ": the status line never said \"" << language.cannot_read << "\"";
     run->Terminate();
     EXPECT_EQ(run->WaitExit(), 0) << language.name;

@@ -322,10 +322,12 @@ TEST_F(TolvaneLoop, TheStatusTextGoesAfter2500Milliseconds) {
   auto run = Start({});
   ASSERT_FALSE(window_.empty());
   ASSERT_TRUE(WaitUntil([&] { return StatusInk() == 0; })) << "the start's hint goes";
-  // A shortcut's feedback: A names the next aspect ratio in the status line.
+  // A shortcut's feedback: A names the next aspect ratio in the status line. A busy machine
+  // may take longer between two looks than the text lasts: the probe keeps what it showed.
+  const size_t shownBefore = test::StatusTexts(window_).size();
   const auto pressed = std::chrono::steady_clock::now();
   test::RunProcess({"xdotool", "key", "a"});
-  ASSERT_TRUE(WaitUntil([&] { return StatusInk() > 100; })) << "the feedback shows";
+  ASSERT_TRUE(WaitUntil([&] { return test::StatusTexts(window_).size() > shownBefore; })) << "the feedback shows";
   // The program took the key after it was pressed, so the text is there 2500 ms after that.
   EXPECT_TRUE(test::HoldsUntil([&] { return StatusInk() > 100; }, pressed + 2500ms)) << "shown for 2500 ms";
   EXPECT_TRUE(WaitUntil([&] { return StatusInk() == 0; })) << "then gone";
@@ -365,7 +367,7 @@ TEST_F(TolvaneLoop, AnUnreadableFileShowsAFailureInTheStatusLineAndNothingFollow
     EXPECT_EQ(run->WaitExit(), 0);
   }
   auto run = Start({"--media", unreadable.string()});
-  ASSERT_TRUE(WaitUntil([&] { return StatusInk() > 100; })) << "the unreadable file's failure text";
+  ASSERT_TRUE(WaitUntil([&] { return !test::StatusTexts(window_).empty(); })) << "the unreadable file's failure text";
   // A status text lasts 2.5 s; a countdown would go on.
   ASSERT_TRUE(WaitUntil([&] { return StatusInk() == 0; })) << "the text goes";
   EXPECT_TRUE(test::HoldsUntil([&] { return StatusInk() == 0; }, std::chrono::steady_clock::now() + 1500ms))

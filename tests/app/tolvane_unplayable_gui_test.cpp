@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "tests/app/form_probe.h"
-#include "tests/app/screen_text.h"
 #include "tests/app/tolvane_program.h"
 #include "tests/support/fake_server.h"
 #include "tests/support/private_xvfb.h"
@@ -22,8 +21,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using test::WaitUntil;
-
-constexpr int kStatusPoints = 18;
 
 class TolvaneUnplayable : public ::testing::Test {
  protected:
@@ -37,14 +34,12 @@ class TolvaneUnplayable : public ::testing::Test {
   bool Playing() const { return test::FindNode(window_, "btPause").has_value(); }
   // The failure is said, and the window does not go on as if the media played.
   void ToldAndStopped(const std::string& text) const {
-    // The status line holds a text for 2.5 s: asked often enough to see it.
-    EXPECT_TRUE(WaitUntil([&] { return StatusSays(text); })) << "the status line says \"" << text << "\"";
+    // The status line holds a text for 2.5 s, less than a busy machine may take between two
+    // looks: the probe keeps what it showed.
+    EXPECT_TRUE(WaitUntil([&] { return test::StatusShowed(window_, text); }))
+        << "the status line says \"" << text << "\"";
     EXPECT_TRUE(test::HoldsUntil([&] { return !Playing(); }, std::chrono::steady_clock::now() + 2s))
         << "the pause button shows as if it played";
-  }
-  bool StatusSays(const std::string& text) const {
-    const auto shot = test::ShootNode(window_, "OSDText");
-    return shot && test::ShowsText(*shot, text, kStatusPoints);
   }
 
   test::PrivateXvfb x_{1280, 800};

@@ -1,8 +1,14 @@
-// Start-up size and form-window placement on real windows of a private X server.
+// Start-up size, form-window placement and the desktop's scale on real windows of a private X
+// server.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <iterator>
+#include <string>
+
 #include "form/scene.h"
+#include "host/display_scale.h"
 #include "host/form_window_position.h"
 #include "host/startup_window_size.h"
 #include "tests/support/private_xvfb.h"
@@ -92,6 +98,54 @@ TEST(OriginInside, AWindowIsPulledOnTheUsableAreaWithItsBorders) {
       {"larger than the area: its top-left corner shows", {-64, -60}, {1408, 960}, {2, 44}},
   };
   for (const auto& c : cases) EXPECT_EQ(OriginInside(c.at, c.size, frame, usable), c.want) << c.what;
+}
+
+// The desktop's scale is asked again only after an event that may change it: a scale set
+// meanwhile shows after such an event, in every window, and not after any other.
+TEST_F(WindowPlacement, TheDesktopScaleIsAskedAgainOnlyAfterAnEventThatMayChangeIt) {
+  SDL_Window* main = Window(0, 0, 400, 300);
+  SDL_Window* form = Window(40, 40, 200, 100);
+  EXPECT_FLOAT_EQ(DisplayScale::ForWindow(main).windowScale, 1.25f);
+  EXPECT_FLOAT_EQ(DisplayScale::ForWindow(form).pixelScale, 1.25f);
+  const auto windowEvent = [&](SDL_WindowEventID what) {
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.windowID = SDL_GetWindowID(main);
+    event.window.event = what;
+    return event;
+  };
+  SDL_Event display{};
+  display.type = SDL_DISPLAYEVENT;
+  display.display.event = SDL_DISPLAYEVENT_CONNECTED;
+  SDL_Event motion{};
+  motion.type = SDL_MOUSEMOTION;
+  motion.motion.windowID = SDL_GetWindowID(main);
+  const struct {
+    const char* what;
+    SDL_Event event;
+    bool asksAgain;
+  } cases[] = {
+      {"pointer motion", motion, false},
+      {"focus gained", windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED), false},
+      {"exposed", windowEvent(SDL_WINDOWEVENT_EXPOSED), false},
+      {"moved", windowEvent(SDL_WINDOWEVENT_MOVED), true},
+      {"resized", windowEvent(SDL_WINDOWEVENT_RESIZED), true},
+      {"size changed", windowEvent(SDL_WINDOWEVENT_SIZE_CHANGED), true},
+      {"on another display", windowEvent(SDL_WINDOWEVENT_DISPLAY_CHANGED), true},
+      {"shown", windowEvent(SDL_WINDOWEVENT_SHOWN), true},
+      {"a display connected", display, true},
+  };
+  float asked = 1.25f;
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].what);
+    const float now = 1.5f + 0.25f * static_cast<float>(i);
+    setenv("TOLVANE_DISPLAY_SCALE", std::to_string(now).c_str(), 1);
+    EXPECT_FLOAT_EQ(DisplayScale::DesktopScale(main), asked) << "asked without an event";
+    DisplayScale::NoteEvent(cases[i].event);
+    if (cases[i].asksAgain) asked = now;
+    for (SDL_Window* window : {main, form, main}) EXPECT_FLOAT_EQ(DisplayScale::ForWindow(window).windowScale, asked);
+  }
+  EXPECT_FLOAT_EQ(DisplayScale::DesktopScale(nullptr), 0);
 }
 
 }  // namespace
