@@ -1,5 +1,5 @@
 // A shared library opened at its first use instead of with the program, for the few libraries
-// a player may never need (libcurl, libcrypto, libzip, libswscale). Its functions go into a
+// a player may never need (libcurl, libcrypto, libzip, libswscale, ICU). Its functions go into a
 // table of pointers, filled once per process:
 //
 //   bool Load(ZipLibrary& zip) {
