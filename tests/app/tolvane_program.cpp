@@ -217,8 +217,12 @@ void ReportMissingMainWindow(const TolvaneRun& run, const TolvaneHome& home) {
 
 }  // namespace
 
+// A start on a machine loaded many times over its cores can take longer than the hang bound
+// before its window shows while it works all along: the wait ends when it ended or stopped
+// working, not at a time on the clock.
 std::vector<std::string> MainWindowsOf(const TolvaneRun& run, const TolvaneHome& home) {
-  std::vector<std::string> windows = FindWindows("^Tolvane$");
+  std::vector<std::string> windows;
+  WaitWhileWorking(run.pid(), [&] { return !(windows = FindWindows("^Tolvane$", 0)).empty(); });
   if (windows.empty()) ReportMissingMainWindow(run, home);
   return windows;
 }

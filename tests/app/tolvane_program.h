@@ -114,9 +114,10 @@ inline std::vector<std::string> FindWindows(const std::string& name_pattern, int
   return FindWindows(name_pattern, std::chrono::milliseconds(timeout_ms));
 }
 
-// The run's main windows (named "Tolvane"), waiting up to the hang bound for one. When none
-// came, what the program was doing goes to standard error before the test goes on: its
-// threads' stacks, the start steps it passed, its probe's listing and the X windows there.
+// The run's main windows (named "Tolvane"), waiting for one while the program lives and works
+// (WaitWhileWorking). When none came, what the program was doing goes to standard error before
+// the test goes on: its threads' stacks, the start steps it passed, its probe's listing and the
+// X windows there.
 std::vector<std::string> MainWindowsOf(const TolvaneRun& run, const TolvaneHome& home);
 
 // Starts the program on the home's settings folder (--config-dir first), waits for its main
