@@ -219,7 +219,7 @@ TEST_F(TolvaneNames, ASettingsFolderNamedWithTheByteFFHoldsTheSettings) {
   MakeFile(clip);
   const fs::path config = home_.path() / "ustawienia\xff";
   test::TolvaneRun run(home_, {"--config-dir", config.string(), "--media", clip.string()});
-  const std::vector<std::string> windows = test::FindWindows("^Tolvane$");
+  const std::vector<std::string> windows = test::MainWindowsOf(run, home_);
   ASSERT_FALSE(windows.empty()) << "the program starts";
   window_ = windows.front();
   EXPECT_TRUE(PictureIsBlue());

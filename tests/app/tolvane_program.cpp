@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <stdexcept>
 
@@ -65,6 +66,13 @@ TolvaneHome::TolvaneHome() {
 
 TolvaneHome::~TolvaneHome() = default;
 
+std::filesystem::path TolvaneHome::start_trace() const {
+  for (const auto& [name, value] : variables_) {
+    if (name == "TOLVANE_START_TRACE") return value;
+  }
+  return path() / "start-trace.txt";
+}
+
 void TolvaneHome::WritePolishSettings(const std::string& more) const {
   std::filesystem::create_directories(settings_folder());
   std::ofstream(settings_folder() / "SettingsX.ini") << "[General]\r\nSelLang=Polski\r\n" << more;
@@ -88,7 +96,7 @@ std::vector<std::string> TolvaneHome::Environment() const {
     for (const auto& [name, value] : variables_) {
       if (entry.rfind(name + "=", 0) == 0) return true;
     }
-    return entry.rfind("VLC_PLUGIN_PATH=", 0) == 0;
+    return entry.rfind("VLC_PLUGIN_PATH=", 0) == 0 || entry.rfind("TOLVANE_START_TRACE=", 0) == 0;
   };
   std::vector<std::string> out;
   for (char** e = environ; *e != nullptr; ++e) {
@@ -101,6 +109,10 @@ std::vector<std::string> TolvaneHome::Environment() const {
   for (const char* service : {"TOLVANE_LINKS_BASE", "TOLVANE_VOICE_SERVICE_BASE"}) {
     if (std::getenv(service) == nullptr) out.push_back(std::string(service) + "=http://127.0.0.1:9");
   }
+  // The start's steps, for a start that never shows its window to explain itself.
+  const bool ownTrace = std::any_of(variables_.begin(), variables_.end(),
+                                    [](const auto& variable) { return variable.first == "TOLVANE_START_TRACE"; });
+  if (!ownTrace) out.push_back("TOLVANE_START_TRACE=" + start_trace().string());
   return out;
 }
 
@@ -181,11 +193,45 @@ std::vector<std::string> FindWindows(const std::string& name_pattern, std::chron
   return ids;
 }
 
+namespace {
+
+// What a program that has shown no main window is doing, for the test's output.
+void ReportMissingMainWindow(const TolvaneRun& run, const TolvaneHome& home) {
+  std::ostringstream report;
+  report << "No main window from TolvaneX (pid " << run.pid() << ").\n";
+  const std::filesystem::path proc = std::filesystem::path("/proc") / std::to_string(run.pid());
+  const std::string status = ReadAll(proc / "status");
+  report << "-- process state: " << status.substr(0, status.find("\nTgid")) << "\n";
+  report << "-- start steps (ms since the process began, step, resident kB):\n" << ReadAll(home.start_trace());
+  report << "-- X windows:\n" << RunProcess({"xwininfo", "-root", "-tree"}, true).output;
+  report << "-- visible windows named Tolvane now: " << SearchVisibleWindows({"--name", "^Tolvane$"}).size() << "\n";
+  const std::string probe = ReadAll(home.path() / "probe.txt");
+  report << "-- probe listing (last 4000 bytes):\n" << probe.substr(probe.size() > 4000 ? probe.size() - 4000 : 0);
+  report << "\n-- threads:\n"
+         << RunProcess({"timeout", "-s", "KILL", "300", "gdb", "-nx", "-batch", "-p", std::to_string(run.pid()), "-ex",
+                        "thread apply all bt"},
+                       true)
+                .output;
+  std::cerr << report.str() << std::flush;
+}
+
+}  // namespace
+
+// A start on a machine loaded many times over its cores can take longer than the hang bound
+// before its window shows while it works all along: the wait ends when it ended or stopped
+// working, not at a time on the clock.
+std::vector<std::string> MainWindowsOf(const TolvaneRun& run, const TolvaneHome& home) {
+  std::vector<std::string> windows;
+  WaitWhileWorking(run.pid(), [&] { return !(windows = FindWindows("^Tolvane$", 0)).empty(); });
+  if (windows.empty()) ReportMissingMainWindow(run, home);
+  return windows;
+}
+
 std::unique_ptr<TolvaneRun> StartWithMainWindow(const TolvaneHome& home, std::vector<std::string> arguments,
                                                 std::string& window) {
   arguments.insert(arguments.begin(), {"--config-dir", home.config_dir().string()});
   auto run = std::make_unique<TolvaneRun>(home, arguments);
-  const auto windows = FindWindows("^Tolvane$");
+  const auto windows = MainWindowsOf(*run, home);
   if (windows.empty()) return run;
   window = windows.front();
   RunProcess({"xdotool", "windowactivate", "--sync", window});

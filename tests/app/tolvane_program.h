@@ -59,6 +59,9 @@ class TolvaneHome {
   // The --config-dir folder and the settings folder inside it.
   std::filesystem::path config_dir() const { return dir_.path() / "cfg"; }
   std::filesystem::path settings_folder() const { return config_dir() / "Tolvane"; }
+  // Where the program marks the steps of its start (TOLVANE_START_TRACE), unless the test
+  // names its own file.
+  std::filesystem::path start_trace() const;
   // A settings file that chooses Polish, so the program's own texts show whatever the locale,
   // and `more` lines of its [General] section.
   void WritePolishSettings(const std::string& more = {}) const;
@@ -111,8 +114,15 @@ inline std::vector<std::string> FindWindows(const std::string& name_pattern, int
   return FindWindows(name_pattern, std::chrono::milliseconds(timeout_ms));
 }
 
+// The run's main windows (named "Tolvane"), waiting for one while the program lives and works
+// (WaitWhileWorking). When none came, what the program was doing goes to standard error before
+// the test goes on: its threads' stacks, the start steps it passed, its probe's listing and the
+// X windows there.
+std::vector<std::string> MainWindowsOf(const TolvaneRun& run, const TolvaneHome& home);
+
 // Starts the program on the home's settings folder (--config-dir first), waits for its main
-// window and activates it; `window` gets its id, and stays as it was when none came.
+// window (MainWindowsOf) and activates it; `window` gets its id, and stays as it was when none
+// came.
 std::unique_ptr<TolvaneRun> StartWithMainWindow(const TolvaneHome& home, std::vector<std::string> arguments,
                                                 std::string& window);
 WindowGeometry GeometryOf(const std::string& window);

@@ -78,7 +78,7 @@ class TolvaneStart : public ::testing::Test {
 TEST_F(TolvaneStart, ShowsTheBorderlessMainWindowWithItsLogoAndKeepsItsSettingsPrivate) {
   {
     test::TolvaneRun run(home_, {"--config-dir", home_.config_dir().string()});
-    const auto windows = test::FindWindows("^Tolvane$");
+    const auto windows = test::MainWindowsOf(run, home_);
     ASSERT_EQ(windows.size(), 1u) << "one main window named Tolvane";
     const auto geometry = test::GeometryOf(windows.front());
     EXPECT_EQ(geometry.width, 704);
@@ -96,7 +96,7 @@ TEST_F(TolvaneStart, ShowsTheBorderlessMainWindowWithItsLogoAndKeepsItsSettingsP
   // decorations given, decorations 0); without one there is nobody to ask.
   WindowManager window_manager;
   test::TolvaneRun run(home_, {"--config-dir", home_.config_dir().string()});
-  const auto windows = test::FindWindows("^Tolvane$");
+  const auto windows = test::MainWindowsOf(run, home_);
   ASSERT_FALSE(windows.empty());
   const auto hints = test::RunProcess({"xprop", "-id", windows.front(), "_MOTIF_WM_HINTS"}).output;
   EXPECT_NE(hints.find("0x2, 0x0, 0x0"), std::string::npos) << hints;
@@ -123,7 +123,7 @@ TEST_F(TolvaneStart, AtRestWithNothingOpenItHoldsNoLibraryOnlyALaterActionNeeds)
   const fs::path trace = home_.path() / "start.trace";
   home_.SetVariable("TOLVANE_START_TRACE", trace.string());
   test::TolvaneRun run(home_, {"--config-dir", home_.config_dir().string()});
-  const auto windows = test::FindWindows("^Tolvane$");
+  const auto windows = test::MainWindowsOf(run, home_);
   ASSERT_FALSE(windows.empty());
   ShotOnceDrawn(test::GeometryOf(windows.front()));
   EXPECT_TRUE(test::WaitUntil([&] {
@@ -144,7 +144,7 @@ TEST_F(TolvaneStart, AtRestWithNothingOpenItHoldsNoLibraryOnlyALaterActionNeeds)
 TEST_F(TolvaneStart, PlaysAGeneratedClipWithoutSoundServerOrCardAndRemembersWhereItStopped) {
   const fs::path clip = ColourClip();
   test::TolvaneRun run(home_, {"--config-dir", home_.config_dir().string(), "--media", clip.string()});
-  const auto windows = test::FindWindows("^Tolvane$");
+  const auto windows = test::MainWindowsOf(run, home_);
   ASSERT_FALSE(windows.empty());
   const auto geometry = test::GeometryOf(windows.front());
   test::Screenshot shot;

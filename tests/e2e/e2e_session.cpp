@@ -74,7 +74,7 @@ bool Session::Start(std::vector<std::string> arguments) {
   arguments.insert(arguments.begin(), {"--config-dir", home_.config_dir().string()});
   run_.reset();
   run_ = std::make_unique<test::TolvaneRun>(home_, arguments);
-  const auto windows = test::FindWindows("^Tolvane$");
+  const auto windows = test::MainWindowsOf(*run_, home_);
   if (windows.empty()) return false;
   window_ = windows.front();
   Activate(window_);

@@ -5,7 +5,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/support/fake_server.h"
 #include "tests/support/generated_media.h"
@@ -77,4 +79,38 @@ TEST(HoldsUntil, FailsOnlyForAFalseAnswerCompleteBeforeTheDeadline) {
         return false;
       },
       deadline));
+}
+
+// A child that works slowly is waited for as long as it works; one that ended, one that waits
+// for nothing that comes and one that works on without end are given up, long before the
+// bound a hang would reach.
+TEST(WaitWhileWorking, WaitsWhileTheChildWorksAndGivesUpOnceItEndedOrStalled) {
+  using namespace std::chrono_literals;
+  using Clock = std::chrono::steady_clock;
+  const std::vector<std::string> busy = {"sh", "-c", "while :; do :; done"};
+  const std::vector<std::string> asleep = {"sleep", "600"};
+  const std::vector<std::string> ended = {"true"};
+  constexpr Clock::duration kNever = Clock::duration::max();
+  struct Case {
+    const char* what;
+    const std::vector<std::string>& child;
+    Clock::duration comes_after;  // when what is waited for comes
+    std::chrono::milliseconds idle, cap;
+    bool waited_for;
+  };
+  const Case cases[] = {
+      {"working past the idle bound", busy, 2s, 500ms, test::kHangBound, true},
+      {"asleep", asleep, kNever, 500ms, test::kHangBound, false},
+      {"ended", ended, kNever, test::kHangBound, 2 * test::kHangBound, false},
+      {"working without end", busy, kNever, test::kHangBound, 1s, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::ChildProcess child(c.child);
+    ASSERT_TRUE(child.started());
+    const auto start = Clock::now();
+    const auto comes = [&] { return c.comes_after != kNever && Clock::now() - start > c.comes_after; };
+    EXPECT_EQ(test::WaitWhileWorking(child.pid(), comes, c.idle, c.cap), c.waited_for);
+    EXPECT_LT(Clock::now() - start, test::kHangBound) << "given up at once";
+  }
 }

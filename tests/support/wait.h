@@ -1,6 +1,8 @@
 // Waiting in tests for a condition the code under test must reach, bounded only against a hang.
 #pragma once
 
+#include <sys/types.h>
+
 #include <chrono>
 #include <functional>
 
@@ -21,5 +23,14 @@ bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds boun
 // fail a behaviour that holds.
 bool HoldsUntil(const std::function<bool()>& holds, std::chrono::steady_clock::time_point deadline,
                 std::chrono::milliseconds poll = std::chrono::milliseconds(20));
+
+// For what a child process must bring about (its window, a file it writes): asks `done` every
+// `poll` while the process lives and works. False once it has ended, once its processor time
+// (all its threads) has not moved for `idle` (it waits for something that never comes), or after
+// `cap` (it works on without ever getting there). A machine so busy that the process seldom
+// runs stretches the wait and never fails it.
+bool WaitWhileWorking(pid_t worker, const std::function<bool()>& done, std::chrono::milliseconds idle = kHangBound,
+                      std::chrono::milliseconds cap = 4 * kHangBound,
+                      std::chrono::milliseconds poll = std::chrono::milliseconds(100));
 
 }  // namespace test
