@@ -319,12 +319,13 @@ class Monkey {
   }
 
   // A file outside the settings folder and the media folder, or one in the media folder that is
-  // no snapshot beside a media.
+  // no snapshot beside a media. The probe's listing and the start's steps are the harness's own.
   // Once the program has ended, nothing of it stays in the temporary folder either.
   void CheckFiles(bool ended = false) {
     for (const std::string& file : FilesUnder(home_.path())) {
       if (before_home_.count(file) != 0) continue;
-      if (file.rfind("cfg/", 0) == 0 || file.rfind("probe.txt", 0) == 0 || (!ended && file.rfind("tmp/", 0) == 0)) {
+      if (file.rfind("cfg/", 0) == 0 || file.rfind("probe.txt", 0) == 0 ||
+          file.rfind("start-trace.txt", 0) == 0 || (!ended && file.rfind("tmp/", 0) == 0)) {
         continue;
       }
       Fail("a file appeared in the home folder: " + file);
