@@ -67,4 +67,25 @@ void BM_PointerMotionOverTheBottomBar(benchmark::State& state) {
 }
 BENCHMARK(BM_PointerMotionOverTheBottomBar)->Unit(benchmark::kMicrosecond);
 
+// What the settings form costs when it is read at its first showing: reading the file, its
+// pictures and the first layout, with the real renderer's services. The first read pays for
+// what the renderer meets for the first time (the form's fonts, its text measurements); the
+// later ones show what the reading itself costs.
+void LoadSettingsForm(benchmark::State& state) {
+  Stage& stage = TheStage();
+  for (auto _ : state) {
+    ui::fmx::Scene* scene = ui::fmx::load_scene_from_fmx(stage.painter.renderer(),
+                                                         test::AssetPath(fn::kSetupFormFile), "frmSetup", 640, 480);
+    if (scene == nullptr) std::abort();
+    ui::fmx::layout_scene(scene, 1280, 720, 1);
+    ui::fmx::destroy_scene(scene);
+  }
+}
+
+void BM_SettingsFormFirstRead(benchmark::State& state) { LoadSettingsForm(state); }
+BENCHMARK(BM_SettingsFormFirstRead)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_SettingsFormReadAgain(benchmark::State& state) { LoadSettingsForm(state); }
+BENCHMARK(BM_SettingsFormReadAgain)->Unit(benchmark::kMillisecond);
+
 }  // namespace
