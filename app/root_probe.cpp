@@ -57,6 +57,12 @@ void Root::RecordProbe() {
     ui::fmx::get_node_text(ui_.scene(SharedUiPanel::PanelOSDText), ui::fmx::main_form::kOSDText, &status);
   }
   probe.NoteStatus(tl::platform::WideToUtf8(status, tl::platform::Utf8Policy::Replace()), now);
+  if (currentPlayback() != nullptr) {
+    probe.NoteMedia(tl::platform::WideToUtf8(state_.media_path, tl::platform::Utf8Policy::Replace()),
+                    state_.playback_time_ms, state_.media_length_ms, !ui_.IsPlaybackPausedOrStopped());
+  } else {
+    probe.NoteMedia({}, 0, 0, false);
+  }
   if (loop_.timelineHover && ui_.seekHintScene() != nullptr) {
     probe.AddScene(mainId, *ui_.seekHintScene(), inMain, true);
     probe.NoteShown(mainId, *ui_.seekHintScene(), now);

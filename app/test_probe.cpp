@@ -88,7 +88,15 @@ void TestProbe::NoteStatus(const std::string& text, uint64_t nowMs) {
   if (said_.size() > kKept) said_.pop_front();
 }
 
+void TestProbe::NoteMedia(const std::string& path, int64_t timeMs, int64_t lengthMs, bool playing) {
+  std::string line = path;
+  std::replace_if(line.begin(), line.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
+  media_ = "media " + std::to_string(getpid()) + " " + std::to_string(timeMs / 100 * 100) + " " +
+           std::to_string(lengthMs) + (playing ? " 1 " : " 0 ") + line + "\n";
+}
+
 void TestProbe::Finish() {
+  building_ += media_;
   for (const auto& [name, first] : firstShown_) {
     building_ += "shown " + std::to_string(first.window) + " " + std::to_string(first.inputMs) + " " +
                  std::to_string(first.shownMs) + " " + name + "\n";

@@ -24,6 +24,12 @@
 //
 //   said <process id> <shown ms> <text>
 //
+// The media open now, as the last refresh saw it, with its time in whole tenths of a second
+// (so that a playing media rewrites the file ten times a second, not at every pass), its
+// length (-1 while unknown, 0 with nothing open) and whether it plays:
+//
+//   media <process id> <time ms> <length ms> <playing: 1 or 0> <path>
+//
 // Made only when the environment variable TOLVANE_TEST_PROBE names the file. Main thread.
 #pragma once
 
@@ -74,6 +80,8 @@ class TestProbe {
   // What the status line shows after the pass at `nowMs`: empty while it is hidden. A text
   // that comes to show (a new one, or one shown again after a hidden pass) is listed.
   void NoteStatus(const std::string& text, uint64_t nowMs);
+  // The media open after this pass; an empty path with nothing open.
+  void NoteMedia(const std::string& path, int64_t timeMs, int64_t lengthMs, bool playing);
   // Writes the listing unless it is the one written last: into a file beside the probe's,
   // renamed over it. A write that fails is tried again at the next Finish.
   void Finish();
@@ -98,6 +106,7 @@ class TestProbe {
   };
   std::string statusNow_;
   std::deque<Said> said_;
+  std::string media_;  // the media line, built by NoteMedia
 };
 
 }  // namespace tl::app

@@ -174,6 +174,36 @@ bool StatusShowed(const std::string& window, const std::string& text) {
   return std::find(texts.begin(), texts.end(), text) != texts.end();
 }
 
+std::optional<ProbedMedia> MediaOf(const std::string& window) {
+  const std::string pid = ProcessOf(window);
+  const std::filesystem::path file = ProbeFileOfProcess(pid);
+  if (file.empty()) return std::nullopt;
+  std::istringstream lines(ReadAll(file));
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream fields(line);
+    std::string kind, process;
+    int playing = 0;
+    ProbedMedia media;
+    if (!(fields >> kind >> process >> media.timeMs >> media.lengthMs >> playing) || kind != "media" ||
+        process != pid) {
+      continue;
+    }
+    // One space parts the flag from the path, which may begin with a space of its own.
+    if (fields.peek() == ' ') fields.get();
+    std::getline(fields, media.path);
+    media.playing = playing != 0;
+    return media;
+  }
+  return std::nullopt;
+}
+
+bool WaitForPlayedPast(const std::string& window, long long timeMs) {
+  return WaitUntil([&] {
+    const auto media = MediaOf(window);
+    return media && !media->path.empty() && media->timeMs > timeMs;
+  });
+}
+
 std::optional<ProbedNode> WaitForNode(const std::string& window, const std::string& node) {
   std::filesystem::path file;
   if (!WaitUntil([&] { return !(file = ProbeFileOf(window)).empty(); })) return std::nullopt;

@@ -55,6 +55,19 @@ std::vector<std::string> StatusTexts(const std::string& window);
 // True once the status line has shown exactly `text`.
 bool StatusShowed(const std::string& window, const std::string& text);
 
+// The media open in the program, as its last pass saw it: the path, the time in whole tenths
+// of a second, the length (-1 while unknown) and whether it plays; an empty path with nothing
+// open. nullopt before the program's first listing.
+struct ProbedMedia {
+  std::string path;
+  long long timeMs = 0;
+  long long lengthMs = 0;
+  bool playing = false;
+};
+std::optional<ProbedMedia> MediaOf(const std::string& window);
+// Waits until the program plays a media past `timeMs` of it; false when it never does.
+bool WaitForPlayedPast(const std::string& window, long long timeMs);
+
 // Waits until the node is shown.
 std::optional<ProbedNode> WaitForNode(const std::string& window, const std::string& node);
 
