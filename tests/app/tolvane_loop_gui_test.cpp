@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -42,8 +43,10 @@ void Key(const std::string& key) { test::RunProcess({"xdotool", "key", key}); }
 
 class TolvaneLoop : public ::testing::Test {
  protected:
-  // Starts the program and waits for its main window, activated.
+  // Starts the program and waits for its main window, activated; `window_` stays empty when
+  // none came, also after an earlier start.
   std::unique_ptr<test::TolvaneRun> Start(std::vector<std::string> arguments) {
+    window_.clear();
     return test::StartWithMainWindow(home_, std::move(arguments), window_);
   }
   test::WindowGeometry Geometry() const { return test::GeometryOf(window_); }
@@ -316,8 +319,9 @@ TEST_F(TolvaneLoop, WithAutoResumeARestartResumesAndNoAutoresumeOpensNothing) {
     auto run = Start({"--no-autoresume"});
     ASSERT_FALSE(window_.empty());
     // What a start opens it opens before its first pass; the logo shows while nothing is open.
-    ASSERT_TRUE(WaitUntil([&] { return test::MediaOf(window_).has_value(); })) << "the first pass is listed";
-    EXPECT_EQ(test::MediaOf(window_)->path, "") << "nothing is open";
+    std::optional<test::ProbedMedia> listed;
+    ASSERT_TRUE(WaitUntil([&] { return (listed = test::MediaOf(window_)).has_value(); })) << "the first pass is listed";
+    EXPECT_EQ(listed->path, "") << "nothing is open";
     EXPECT_TRUE(test::NodeShown(window_, "ImageTOLLogo")) << "the empty window's logo";
     run->Terminate();
     ASSERT_EQ(run->WaitExit(), 0);
