@@ -332,8 +332,9 @@ TEST_F(TolvaneLoop, WithAutoResumeARestartResumesAndNoAutoresumeOpensNothing) {
 // A resume target near the start lies within reach of the time the playback library reports
 // as it starts, from before the resume seek took effect. A quit in the program's first passes,
 // before the player has come to the target, keeps the target; one after it played on keeps its
-// time. Each start quits as soon as its window shows, in turn with the library's start, so
-// several starts meet the moment the seek and that report cross.
+// time. Each start quits as soon as its window shows, while the library is still starting; the
+// seek and that report cross at a moment no test can choose, so the program is started a few
+// times.
 TEST_F(TolvaneLoop, AQuitBeforeAResumeNearTheStartIsReachedKeepsItsTarget) {
   const fs::path clip = MovingClip();
   constexpr long kTarget = 1100;
