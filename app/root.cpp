@@ -110,6 +110,7 @@ void PrepareTopPanelForWindowButtons(ui::fmx::Scene* top) {
 }  // namespace
 
 Root::SdlVideo::SdlVideo() {
+  tl::sdlcompat::KeepRunningOnX11ErrorsToTheEnd();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) throw DisplayUnavailable(std::string("SDL_Init: ") + SDL_GetError());
   // Without a display SDL falls back to a driver that draws nowhere, where no window of
   // this program could ever be seen.
