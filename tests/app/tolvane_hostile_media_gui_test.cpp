@@ -203,10 +203,17 @@ TEST_F(TolvaneHostileMedia, AVc2FilmPlaysOpenedOrReachedByTheNextFileStepAndTheQ
     auto run = Start({"--media", start.string()});
     ASSERT_FALSE(window_.empty());
     std::optional<test::ProbedMedia> media;
+    const auto ended = [&] { return run->WaitExit(0ms).has_value(); };
     EXPECT_TRUE(WaitUntil([&] {
       media = test::MediaOf(window_);
-      return media && fs::path(media->path) == film && media->timeMs > 1500;
-    })) << "the VC-2 film plays on; last seen: " << (media ? media->path + " at " + std::to_string(media->timeMs) : "");
+      return ended() || (media && fs::path(media->path) == film && media->timeMs > 1500);
+    }));
+    if (ended()) {
+      ADD_FAILURE() << "the program ended by itself: " << *run->WaitExit(0ms);
+      continue;
+    }
+    EXPECT_TRUE(media && fs::path(media->path) == film)
+        << "the VC-2 film plays on; last seen: " << (media ? media->path + " at " + std::to_string(media->timeMs) : "");
     run->Terminate();
     EXPECT_EQ(run->WaitExit(), 0);
   }
