@@ -1,11 +1,12 @@
 // tolvane_dirac: decodes nothing, but has the core's FFmpeg decoder decode a Dirac stream
 // into frames of FFmpeg's own instead of the video output's pictures. FFmpeg's Dirac decoder
-// asks for frames 16 pixels larger on every side than the picture (room for its motion
-// compensation), and it moves the plane pointers inward by that border; the core's direct
-// rendering hands it output pictures of the stream's own size without looking at the size
-// asked for (its checks are assertions, gone in a release build), so the decoder writes past
-// them and corrupts the heap: the program died in the decoder thread, the library's own
-// player too. FFmpeg's frames have the border; the core copies the picture out of them.
+// asks for frames 16 pixels larger on every side than the picture, moves the plane pointers
+// inward by that border and writes into it (its inverse wavelet transform works on rows and
+// columns rounded up); the core's direct rendering hands it output pictures of the stream's
+// own size without looking at the size asked for (its checks are assertions, gone in a
+// release build), so the decoder writes past them and corrupts the heap: the program died in
+// the decoder thread, the library's own player too. FFmpeg's frames have the border; the core
+// copies the picture out of them.
 #include "modules/tolvane_vt_avcodec/dirac_frames.h"
 
 #include <vlc_codec.h>
