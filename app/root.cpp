@@ -256,8 +256,8 @@ std::string Root::LoadSettings() {
   const player_setup::core::SettingsRead read = settingsReading_.get();
   // A panel loaded later shows the record (and the playlist) as the ones loaded now do.
   ui_.setLateSceneSettings(
-      std::make_unique<LateSceneRecord>(state_, settingsServices_, [this](SharedUiPanel panel, ui::fmx::Scene& scene) {
-        if (panel == SharedUiPanel::PanelSliderVolume) {
+      std::make_unique<LateSceneRecord>(state_, settingsServices_, [this](LateFill fill, ui::fmx::Scene& scene) {
+        if (fill == LateFill::kVolumeLevels) {
           playbackPanels_.ShowVolume(&scene, vlc_lib::GetAudioVolume(state_.player));
           lectorPresenter_.VolumePopupLoaded(scene);
         } else {

@@ -15,8 +15,8 @@ class SettingsSceneLanguage final : public LateSceneLanguage {
  public:
   SettingsSceneLanguage(const player::platform::SettingsServices& services, player_setup::State& settings)
       : services_(services), settings_(settings) {}
-  void Apply(SharedUiPanel panel, ui::fmx::Scene& scene) const override {
-    player_setup::core::ApplySceneLanguage(services_, &settings_, &scene, LanguageSectionPrefix(panel));
+  void Apply(const SharedUiPanelRow& row, ui::fmx::Scene& scene) const override {
+    player_setup::core::ApplySceneLanguage(services_, &settings_, &scene, row.languagePrefix.data());
   }
 
  private:
@@ -26,16 +26,6 @@ class SettingsSceneLanguage final : public LateSceneLanguage {
 
 }  // namespace
 
-const char* LanguageSectionPrefix(SharedUiPanel panel) {
-  switch (panel) {
-    case SharedUiPanel::OpenUrlDialog: return "OpenURL";
-    case SharedUiPanel::GenericMessage: return "GenericMessage";
-    case SharedUiPanel::SettingsForm: return "Setup";
-    case SharedUiPanel::PasswordDlg: return "Password";
-    default: return "Screen";
-  }
-}
-
 void ApplySdlLanguage(const player::platform::SettingsServices& services, player_setup::State& settings,
                       SharedFmxUi& ui, const FormTitleSetter& setTitle) {
   using vlc_lib::platform::WideToUtf8;
@@ -43,7 +33,7 @@ void ApplySdlLanguage(const player::platform::SettingsServices& services, player
     return std::wstring(player_setup::core::Text(&settings, text));
   });
   for (const auto& [panel, scene] : ui.panels()) {
-    player_setup::core::ApplySceneLanguage(services, &settings, scene, LanguageSectionPrefix(panel));
+    player_setup::core::ApplySceneLanguage(services, &settings, scene, PanelRow(panel).languagePrefix.data());
   }
   // A panel loaded later comes in the language of the moment, as the loaded ones are now.
   ui.setLateSceneLanguage(std::make_unique<SettingsSceneLanguage>(services, settings));
