@@ -123,7 +123,7 @@ class Root : private RootFeedback,
   // One user command, by its row of the command table, as a key, a click or a menu item
   // carries it out. False for a command of no row (None and the uncarried ones), with nothing
   // done.
-  bool RunCommand(const player_core::DecodedMenuCommand& command);
+  bool RunCommand(const player_core::DecodedMenuCommand& command) override;
   bool running() const { return running_; }
 
   // What tests and benchmarks look at.
@@ -188,7 +188,6 @@ class Root : private RootFeedback,
   std::wstring LectorText(const char* key, const wchar_t* fallback) const override;
   void RequestVoiceSample(std::function<void(const std::wstring& path)> done) override;
   bool OpenVoiceOverMedia(const std::wstring& path, int64_t timeMs) override;
-  bool InterceptMenuCommand(const player_core::DecodedMenuCommand& command) override;
   void OpenChosenMedia(const std::string& path) override;
   void UserSubtitleChosen(const std::wstring& path) override;
   void SpecialFileChosen(const tl::FileSelection& selection) override;

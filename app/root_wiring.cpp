@@ -253,12 +253,6 @@ void Root::WireDialogsAndSnapshots() {
       StartHostCapabilities(HostMenuCommandKinds(), tl::platform::SupportsAfterPlaybackAction);
 }
 
-// Every menu command goes through the command table, which hands the menu's own back.
-bool Root::InterceptMenuCommand(const player_core::DecodedMenuCommand& command) {
-  RunCommand(command);
-  return true;
-}
-
 
 void Root::SpecialFileChosen(const tl::FileSelection& selection) { rootDialogs_.Take(selection); }
 

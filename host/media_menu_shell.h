@@ -12,8 +12,10 @@ namespace tl {
 
 class MediaMenuShell {
  public:
-  // Sees every command first; true when it carried it out.
-  virtual bool InterceptMenuCommand(const player_core::DecodedMenuCommand& command) = 0;
+  // Carries out every command the menu's items and rows name: the application's own, and the
+  // menu's through its rows (host/media_menu_commands.h), as its command table has them.
+  // False for a command it has no row for, with nothing done.
+  virtual bool RunCommand(const player_core::DecodedMenuCommand& command) = 0;
   virtual void OpenChosenMedia(const std::string& path) = 0;  // UTF-8
   virtual void UserSubtitleChosen(const std::wstring& path) = 0;  // empty for none
   // The voice-sample and snapshot dialogs' results.
