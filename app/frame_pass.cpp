@@ -49,7 +49,7 @@ void Root::FramePass() {
   SyncLayout(hadEvents);    // 24. scale and layout
   KeepPanelsAwake();        // 25. panels stay awake under modals, the settings and the popup panels
   ui_.updateOsdHover(state_.osd, statusExpiryMs_ != 0, TextView(tl::text_keys::kOsdSetting));  // 26. OSD hover
-  if (!currentPlayback()) ShowClockWithoutMedia();  // 27. the clock without media
+  if (!currentPlayback()) ShowWithoutMedia();  // 27. the clock and the volume without media
   AnimateOverlayPanels();   // 28. overlay panels
   preview_.Poll(loop_.previewRequest, mainHost_.backend());  // 29. timeline preview
   UpdateSeekHint();         //     and seek hint
@@ -194,9 +194,10 @@ void Root::KeepPanelsAwake() {
   }
 }
 
-void Root::ShowClockWithoutMedia() {
+void Root::ShowWithoutMedia() {
   playbackPanels_.ShowLabelTime(ui_.bottomMenuScene(), state_.osd.label_time_mode, {}, L"");
-  playbackPanels_.ShowOsdTime(ui_.osdTimeScene(), {}, state_.osd.osd_time_mode, ClockText());
+  playbackPanels_.ShowOsdTime(ui_.osdTimeScene(), {}, state_.osd.osd_time_mode, clock_.Now());
+  ShowVolume();
 }
 
 void Root::AnimateOverlayPanels() {

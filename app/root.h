@@ -44,6 +44,8 @@
 #include "app/stopping_remote_players.h"
 #include "app/test_probe.h"
 #include "app/ui_language_command.h"
+#include "app/volume_reading.h"
+#include "app/wall_clock_text.h"
 #include "core/fmx_action_controller.h"
 #include "core/open_url_controller.h"
 #include "core/panel_presentation.h"
@@ -178,8 +180,6 @@ class Root : private RootFeedback,
   };
 
   static std::wstring WidePath(const std::filesystem::path& path);
-  // The local wall-clock time as "%H:%M:%S", formatted once a second.
-  const std::wstring& ClockText();
 
   // ---- What the hosts ask of the root (root_wiring.cpp) ----
   bool ReopenMedia(const std::wstring& path, std::function<void(bool opened)> completion) override;
@@ -250,7 +250,7 @@ class Root : private RootFeedback,
   bool HandleEvents();
   void SyncLayout(bool hadEvents);
   void KeepPanelsAwake();
-  void ShowClockWithoutMedia();
+  void ShowWithoutMedia();
   void AnimateOverlayPanels();
   void AdvanceCountdown();
   void SettlePluginWarmUp();
@@ -260,7 +260,6 @@ class Root : private RootFeedback,
   // Between passes: waits for an event or the next thing due (pass_pacing.h).
   void RestUntilWork();
   PassDue Due(uint64_t nowMs) const;
-  static uint64_t MsToNextWallSecond();
 
   // ---- The open media, once per pass (root_playback.cpp) ----
   void ReportPlaybackFailure();
@@ -269,7 +268,8 @@ class Root : private RootFeedback,
   // The bottom panel's pause button, time label and position, and the on-screen time.
   void ShowPlaybackTimes(int64_t timeMs, int64_t durationMs, bool playing);
   void RefreshPlaybackUi();
-  void ShowLibraryVolume();
+  // The volume popup's slider, when the volume is due to be asked again (VolumeReading).
+  void ShowVolume();
   void HandleEndOfMedia();
   void LockAspect();
   void CheckDecoder();
@@ -534,16 +534,8 @@ class Root : private RootFeedback,
   player::core::playback_presentation::PlaybackPanels playbackPanels_;
   uint64_t drawnPasses_ = 0;
   double pictureCpuMs_ = 0;
-  std::time_t clockSecond_ = -1;  // the second clockText_ shows
-  std::wstring clockText_;
-  // When ShowLibraryVolume last asked the library, for which player and volume setting.
-  static constexpr uint64_t kVolumeRefreshMs = 100;
-  struct VolumeAsked {
-    libvlc_media_player_t* player = nullptr;
-    int setting = -1;
-    uint64_t atMs = 0;
-  };
-  VolumeAsked volumeAsked_;
+  WallClockText clock_;
+  VolumeReading volume_;
   PassView passView_;        // the last pass's, drawn or not
   bool passMoving_ = false;  // the last pass saw something move by itself
   // Only when a test asks for it; the sliding panels' offsets at its last listing.
