@@ -12,6 +12,7 @@
 #include "platform/sdl_compat.h"
 #include "platform/utf8_codec.h"
 #include "settings/resume_store.h"
+#include "settings/ui_language.h"
 #include "subtitles/subtitle_code_page.h"
 #include "subtitles/subtitle_coordination.h"
 
@@ -150,7 +151,14 @@ bool Root::confirmServiceLanguages() {
   sdlcompat::SyncWindow(mainWindow_);
   return player::platform::ConfirmServiceLanguageChange(mainWindow_, state_.settings);
 }
-void Root::applyFormsLanguage() { ApplyFormsLanguage(); }
+// The record's texts and titles first: the keyed texts, the window titles and the forms all
+// take the new language.
+void Root::applyFormsLanguage() {
+  player_setup::core::ApplyLanguage(settingsServices_, &state_.settings, ui_.topMenuScene(), ui_.bottomMenuScene(),
+                                    ui_.settingsScene(), ui_.colorScene(), ui_.playlistScene(),
+                                    ui_.subtitleNoticeScene());
+  ApplyFormsLanguage();
+}
 
 // ---- InstanceLauncher ----
 

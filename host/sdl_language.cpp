@@ -11,17 +11,20 @@
 namespace tl {
 namespace {
 
+// A form read later takes the language the forms show, which the record names until the
+// user chooses Polish: that one waits for the next start, and the forms keep theirs till then.
 class SettingsSceneLanguage final : public LateSceneLanguage {
  public:
-  SettingsSceneLanguage(const player::platform::SettingsServices& services, player_setup::State& settings)
-      : services_(services), settings_(settings) {}
+  SettingsSceneLanguage(const player::platform::SettingsServices& services, const player_setup::State& settings)
+      : services_(services), settings_(settings), shown_(settings.sel_lang) {}
   void Apply(const SharedUiPanelRow& row, ui::fmx::Scene& scene) const override {
-    player_setup::core::ApplySceneLanguage(services_, &settings_, &scene, row.languagePrefix.data());
+    player_setup::core::ApplySceneLanguage(services_, settings_, shown_, &scene, row.languagePrefix.data());
   }
 
  private:
   const player::platform::SettingsServices& services_;
-  player_setup::State& settings_;
+  const player_setup::State& settings_;
+  const std::wstring shown_;
 };
 
 }  // namespace

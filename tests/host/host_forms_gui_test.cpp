@@ -204,6 +204,21 @@ TEST_F(HostFormsTest, TheLanguageReachesEveryFormAndTheFormWindowTitles) {
   EXPECT_EQ(ui->textLookup()({"OpenUrlTitle", L"Tolvane - Otwórz URL"}), L"Tolvane - Open URL");
 }
 
+// Polish, once chosen, waits for the next start: the forms shown keep their language till
+// then, and a form read for the first time meanwhile takes the same one.
+TEST_F(HostFormsTest, AFormReadWhilePolishWaitsForTheRestartTakesTheLanguageTheOthersShow) {
+  test::TempDir config;
+  player::platform::PosixSettingsServices settingsServices(test::AssetsFolder().wstring(), config.path().wstring());
+  player_setup::State settings;
+  UseEnglish(settings);
+  ApplySdlLanguage(settingsServices, settings, *ui, {});
+  settings.sel_lang = L"Polski";  // as the language change leaves the record until the restart
+  ASSERT_EQ(ui->scene(SharedUiPanel::OpenUrlDialog), nullptr) << "not read yet";
+  std::wstring cancel;
+  ASSERT_TRUE(ui::fmx::get_node_text(Scene(SharedUiPanel::OpenUrlDialog), "BtCancel", &cancel));
+  EXPECT_EQ(cancel, L"Cancel");
+}
+
 // The panel table walked against the committed forms: each row's root is in its file and
 // loads at the row's design size, only the rows of a window of their own are forms, and a
 // panel left to its first use and read after the language changed and the record was read is
