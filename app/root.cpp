@@ -234,6 +234,8 @@ std::future<player_setup::core::SettingsRead> Root::ReadSettingsAhead() {
 std::string Root::LoadSettings() {
   // A failed read throws here, where a failed load always did.
   const player_setup::core::SettingsRead read = settingsReading_.get();
+  // A form that can no longer be read at its first use is told in the status line.
+  ui_.setNotice([this](const std::wstring& text) { ShowStatus(text); });
   // A panel loaded later shows the record (and the playlist) as the ones loaded now do.
   ui_.setLateSceneSettings(
       std::make_unique<LateSceneRecord>(state_, settingsServices_, [this](LateFill fill, ui::fmx::Scene& scene) {

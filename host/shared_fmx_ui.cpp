@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <span>
 #include <stdexcept>
@@ -16,6 +17,7 @@
 #include "host/form_names.h"
 #include "host/message_form_names.h"
 #include "host/shared_ui_nodes.h"
+#include "host/text_keys.h"
 #include "platform/sdl_compat.h"
 #include "platform/utf8_codec.h"
 
@@ -178,8 +180,24 @@ Scene* SharedFmxUi::loadedScene(SharedUiPanel panel) {
   if (!IsPanel(panel)) return nullptr;
   SceneHandle& slot = panelScenes_[static_cast<size_t>(panel)];
   if (slot) return slot.get();
+  if (unreadable_[static_cast<size_t>(panel)]) return nullptr;
   const SharedUiPanelRow& row = PanelRow(panel);
-  slot = loadForm(row.form, nullptr);
+  try {
+    slot = loadForm(row.form, nullptr);
+  } catch (const std::runtime_error& failure) {
+    // The start found the form; a file damaged or taken away since costs its panel, not the
+    // program. Said once: some passes ask for their panel every time.
+    std::fprintf(stderr, "Tolvane: %s\n", failure.what());
+    unreadable_[static_cast<size_t>(panel)] = true;
+    const std::wstring text =
+        Text(text_keys::kFormUnreadable) + L" " + std::wstring(row.form.root.begin(), row.form.root.end());
+    if (notice_) {
+      notice_(text);
+    } else {
+      setStatusText(text);
+    }
+    return nullptr;
+  }
   prepareScenes(panel);
   if (row.lateFill == LateFill::kUrlHistory) showUrlHistory();
   if (lateSettings_) lateSettings_->Apply(row.lateFill, *slot);
@@ -427,7 +445,8 @@ void SharedFmxUi::setVisible(SharedUiPanel panel, bool show) {
 }
 
 void SharedFmxUi::setSettingsVisible(bool show) {
-  if (show) loadedScene(SharedUiPanel::SettingsForm);
+  // A form that cannot be read is not shown: its window would stay empty.
+  if (show && loadedScene(SharedUiPanel::SettingsForm) == nullptr) return;
   settingsVisible_ = show;
   stopOsdDrag();
   if (show) {

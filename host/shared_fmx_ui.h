@@ -105,9 +105,14 @@ class SharedFmxUi : public player_core::OsdHost {
   // scene is null wherever a scene is asked for without loading, and they count as hidden.
   static bool LoadsAtFirstUse(SharedUiPanel panel);
   // The panel's scene, loaded now when it was not yet: hidden, disabled and laid out as at
-  // start, given the record's values and translated. Null for a value outside 0..16; throws
-  // what the constructor throws for a scene that cannot be loaded.
+  // start, given the record's values and translated. Null for a value outside 0..16, and for
+  // a form that can no longer be read (a file damaged or gone since the start): the user is
+  // told once (setNotice), the panel stays away and the program goes on without it.
   ui::fmx::Scene* loadedScene(SharedUiPanel panel);
+  // How the user is told what the forms cannot do (the root's expiring status line); the
+  // status line as it is without one.
+  using Notice = std::function<void(const std::wstring& text)>;
+  void setNotice(Notice notice) { notice_ = std::move(notice); }
   // Translates each scene loaded after start-up; installed by the language code.
   void setLateSceneLanguage(std::unique_ptr<const LateSceneLanguage> language);
   // Gives each scene loaded after start-up the values the start gives the loaded ones.
@@ -382,6 +387,8 @@ class SharedFmxUi : public player_core::OsdHost {
 
   SceneHandle logoScene_;
   std::array<SceneHandle, kSharedUiPanelCount> panelScenes_;  // by panel value; null until read
+  std::array<bool, kSharedUiPanelCount> unreadable_{};          // read late and failed: not read again
+  Notice notice_;
 
   bool settingsVisible_ = false;
   bool externalModal_ = false;
