@@ -99,14 +99,7 @@ bool MediaOpener::RequestOpenMedia(const std::string& request, player_core::Resu
     // The file whose password was set during this playback is protected once it is closed,
     // or once the library had the exit watchdog's time to let it go: a reader that never ends
     // holds neither the file's protection nor the interface.
-    ports_.cancelPendingSubtitle();
-    ports_.resetSubtitleServices();
-    ports_.beforeMainPlayerChange();
-    ports_.setPreviewMedia(std::wstring());
-    ports_.waitForIdle();
-    CloseCurrentPlayer();
-    state_.player = nullptr;
-    state_.player_instance = nullptr;
+    ReleaseCurrentPlayer(std::wstring());
     players_.settle(kExitWatchdogLimit);
     if (!ports_.protectPending()) {
       if (completion) completion(false);
@@ -211,10 +204,28 @@ void MediaOpener::PasswordOpenResult(const std::wstring& path, player_core::Pass
   if (completion) completion(opened);
 }
 
-// Local files too: the library's stop joins its reading and decoding threads, which a
-// broken file or a huge subtitle cue can keep busy for long or for ever.
-void MediaOpener::CloseCurrentPlayer() {
+// What belongs to the media being left goes first (its queued subtitle, the subtitle
+// services' state, the narrator); then the drawing queue is waited for, since the frames in
+// flight still show the player's and the preview's pictures; only then do the preview and the
+// player let go of them. The player stops asynchronously, local files too: the library's stop
+// joins its reading and decoding threads, which a broken file or a huge subtitle cue can keep
+// busy for long or for ever; the access its location needed goes with it.
+void MediaOpener::ReleaseCurrentPlayer(const std::wstring& nextPreview) {
+  ports_.cancelPendingSubtitle();
+  ports_.resetSubtitleServices();
+  ports_.beforeMainPlayerChange();
+  ports_.waitForIdle();
+  ++loop_.previewRequest;
+  loop_.timelineHover = false;
+  loop_.lastHoverMs = -1;
+  ports_.setPreviewMedia(nextPreview);
+  ports_.hideSeekHint();
   if (player_) players_.stop(player_, currentToken_);
+  state_.player = nullptr;
+  state_.player_instance = nullptr;
+  currentToken_.reset();
+  subtitleToken_.reset();
+  restoredSubtitlePath_.clear();
 }
 
 bool MediaOpener::OpenProbedMedia(const std::string& path, const std::string& location,
@@ -229,24 +240,9 @@ bool MediaOpener::OpenProbedMedia(const std::string& path, const std::string& lo
   const std::wstring wideLocation = WidePath(location);
   if (history == player_core::History::kRemember) playback_history::Remember(state_.settings.playback_history, state_.media_path, widePath);
 
-  ports_.cancelPendingSubtitle();
-  ports_.resetSubtitleServices();
-  ports_.beforeMainPlayerChange();
-  ports_.waitForIdle();
-
-  ++loop_.previewRequest;
-  loop_.timelineHover = false;
-  loop_.lastHoverMs = -1;
-  ports_.setPreviewMedia(wideLocation);
-  ports_.hideSeekHint();
-
-  CloseCurrentPlayer();
-  state_.player = nullptr;
-  state_.player_instance = nullptr;
+  ReleaseCurrentPlayer(wideLocation);
   currentToken_ = std::move(pendingToken_);
   pendingToken_.reset();
-  subtitleToken_.reset();
-  restoredSubtitlePath_.clear();
   currentPath_ = path;
 
   player_ = ports_.createPlayer(location, deviceId);
@@ -330,23 +326,8 @@ void MediaOpener::TakeScanResult() {
 
 void MediaOpener::CloseFailedMedia() {
   if (!player_) return;
-  ports_.cancelPendingSubtitle();
-  ports_.resetSubtitleServices();
-  ports_.beforeMainPlayerChange();
-  ++loop_.previewRequest;
-  loop_.timelineHover = false;
-  loop_.lastHoverMs = -1;
-  ports_.setPreviewMedia(std::wstring());
-  ports_.hideSeekHint();
-  ports_.waitForIdle();
   loop_.closeWhenSaid = false;
-  CloseCurrentPlayer();
-  player_.reset();
-  state_.player = nullptr;
-  state_.player_instance = nullptr;
-  currentToken_.reset();
-  subtitleToken_.reset();
-  restoredSubtitlePath_.clear();
+  ReleaseCurrentPlayer(std::wstring());
   currentPath_.clear();
   currentIsLocal_ = false;
   scan_ = {};
@@ -362,12 +343,7 @@ void MediaOpener::CloseFailedMedia() {
 void MediaOpener::CloseAtShutdown() {
   pendingCompletion_ = nullptr;
   ports_.cancelPasswordDialog();
-  ports_.beforeMainPlayerChange();
-  ports_.setPreviewMedia(std::wstring());
-  ports_.waitForIdle();
-  CloseCurrentPlayer();
-  state_.player = nullptr;
-  state_.player_instance = nullptr;
+  ReleaseCurrentPlayer(std::wstring());
   if (ports_.hasPendingProtection()) players_.settle(kExitWatchdogLimit);
   ports_.protectPending();
 }

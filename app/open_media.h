@@ -178,7 +178,9 @@ class MediaOpener {
   // Runs the completion held for the waiting open, if any.
   void Complete(bool opened);
   bool OpenCatchingFailure(const std::string& path, const std::string& location);
-  void CloseCurrentPlayer();
+  // Lets the current player (if any) and what belongs to its media go; the preview takes
+  // `nextPreview` (empty: none).
+  void ReleaseCurrentPlayer(const std::wstring& nextPreview);
   void StartSubtitleScan();
 
   player_core::PlayerState& state_;
