@@ -41,7 +41,7 @@ void Root::FramePass() {
   radio_.Poll();            // 11. radio list
   PollSubtitleServices();   // 12. subtitle services
   PollVoiceOver();          // 13. the voice-over
-  SyncNarrator();           // 14. the narrator's sync timer
+  SyncNarratorWhenDue();    // 14. the narrator's sync timer
   RefreshOpenMedia();       // 15 to 20. the open media
   const bool hadEvents = HandleEvents();  // 21, 22. events; a cleared running flag ends the pass
   if (!running_) return;
@@ -128,7 +128,7 @@ void Root::PollVoiceOver() {
   lectorQuestion_.Poll();
 }
 
-void Root::SyncNarrator() {
+void Root::SyncNarratorWhenDue() {
   if (lectorHost_.sync_interval_ms != 0 && sdlcompat::TicksMs() >= lectorSyncDueMs_) {
     lectorPresenter_.SyncPlayback();
     lectorSyncDueMs_ = sdlcompat::TicksMs() + lectorHost_.sync_interval_ms;

@@ -92,7 +92,7 @@ bool MediaOpener::RequestOpenMedia(const std::string& request, player_core::Resu
   }
   ports_.hideBufferingNotice();
   CancelPendingOpen();
-  if (player_) feedback_.save();
+  if (player_) feedback_.SaveWithStatus();
   ports_.cancelPasswordDialog();
   const std::string knownPassword = ports_.pendingPassword();
   if (ports_.hasPendingProtection()) {
@@ -174,7 +174,7 @@ void MediaOpener::TakeProbeResult() {
   if (!probe.location.empty()) {
     opened = OpenCatchingFailure(open.path, probe.location);
   } else if (!probe.needsPermission) {
-    feedback_.message(player_setup::core::Text(&state_.settings, player_core::text_keys::kPasswordReadError));
+    feedback_.ShowMessage(player_setup::core::Text(&state_.settings, player_core::text_keys::kPasswordReadError));
   }
   if (completion) completion(opened);
 }
@@ -187,7 +187,7 @@ bool MediaOpener::OpenCatchingFailure(const std::string& path, const std::string
     // user reads the program's own text.
     std::fprintf(stderr, "Tolvane: cannot open %s: %s\n", location.c_str(), failure.what());
     const bool streaming = player::core::playback_presentation::IsStreamingLocation(WidePath(location));
-    feedback_.status(player_setup::core::Text(&state_.settings, streaming ? player_core::text_keys::kUrlOpenError
+    feedback_.ShowStatus(player_setup::core::Text(&state_.settings, streaming ? player_core::text_keys::kUrlOpenError
                                                                           : player_core::text_keys::kPasswordReadError));
     return false;
   }
@@ -232,10 +232,10 @@ bool MediaOpener::OpenProbedMedia(const std::string& path, const std::string& lo
                                   player_core::ResumeChoice resume, player_core::History history) {
   const std::string deviceId = tl::platform::WideToUtf8(state_.settings.audio_out_id, tl::platform::Utf8Policy::Replace());
   if (!ports_.audioOutputAvailable(deviceId)) {
-    feedback_.message(player_setup::core::Text(&state_.settings, tl::text_keys::kAudioOutputUnavailable));
+    feedback_.ShowMessage(player_setup::core::Text(&state_.settings, tl::text_keys::kAudioOutputUnavailable));
     return false;
   }
-  if (player_) feedback_.save();
+  if (player_) feedback_.SaveWithStatus();
   const std::wstring widePath = WidePath(path);
   const std::wstring wideLocation = WidePath(location);
   if (history == player_core::History::kRemember) playback_history::Remember(state_.settings.playback_history, state_.media_path, widePath);
@@ -250,7 +250,7 @@ bool MediaOpener::OpenProbedMedia(const std::string& path, const std::string& lo
   state_.player_instance = player_->instance();
 
   headphoneMix_.Forget();
-  headphoneMix_.Apply(state_, ports_.headphoneMixAvailable());
+  headphoneMix_.Apply(state_, ports_.HeadphoneMixSupported());
 
   state_.audio_output_id = deviceId;
   state_.media_path = widePath;
@@ -302,7 +302,7 @@ bool MediaOpener::OpenProbedMedia(const std::string& path, const std::string& lo
       state_.resume_ms = *position;
     }
   }
-  feedback_.wake();
+  feedback_.WakePanels();
   return true;
 }
 

@@ -93,7 +93,7 @@ class OpenRoadPorts {
 
   // The new media.
   virtual bool audioOutputAvailable(const std::string& deviceId) = 0;  // vlc_lib::HasSystemAudioOutputId
-  virtual bool headphoneMixAvailable() = 0;
+  virtual bool HeadphoneMixSupported() const = 0;
   virtual std::unique_ptr<tl::platform::MetalPlayback> createPlayer(const std::string& location,
                                                                     const std::string& deviceId) = 0;
   virtual void queueRestoredSubtitle(const std::string& path) = 0;  // OpenSubtitle, source 2

@@ -260,11 +260,11 @@ std::string Root::LoadSettings() {
   } else {
     folder.clear();
   }
-  ApplyFormsLanguage();
+  TranslateFormsAndTitles();
   return folder;
 }
 
-void Root::ApplyFormsLanguage() {
+void Root::TranslateFormsAndTitles() {
   tl::ApplySdlLanguage(settingsServices_, state_.settings, ui_, [this](SharedUiPanel panel, const std::string& title) {
     if (SDL_Window* window = ui_.windowForPanel(panel)) sdlcompat::SetWindowTitle(window, title);
   });
@@ -339,6 +339,8 @@ std::wstring Root::Text(const player::platform::KeyedText& entry) const {
 const wchar_t* Root::TextView(const player::platform::KeyedText& entry) const {
   return player_setup::core::Text(&state_.settings, entry);
 }
+
+void Root::ShowMessage(const std::wstring& text) { ui_.showMessage(text, false); }
 
 tl::platform::MetalPlayback* Root::currentPlayback() const { return opener_.player(); }
 

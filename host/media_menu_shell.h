@@ -22,8 +22,8 @@ class MediaMenuShell {
   virtual void SpecialFileChosen(const FileSelection& selection) = 0;
   // Sees every other dialog result first; true when it took it.
   virtual bool TakeFileChoice(const FileSelection& selection) = 0;
-  virtual void SettingsComboChanged() = 0;
-  virtual void SaveMenuSettings() = 0;
+  virtual void SyncFormOptions() = 0;
+  virtual void SaveWithStatus() = 0;
 
  protected:
   ~MediaMenuShell() = default;

@@ -111,7 +111,7 @@ void SdlMediaMenu::AddPlaylistFolderRecursive(const player_core::DecodedMenuComm
 void SdlMediaMenu::ChooseComboItem(const player_core::DecodedMenuCommand& command) {
   if (const auto index = player_core::ReadPayloadNumber<int32_t>(command.payload)) {
     ui::fmx::set_node_item_index(ui.settingsScene(), command.combo.c_str(), *index);
-    shell.SettingsComboChanged();
+    shell.SyncFormOptions();
   }
 }
 
@@ -141,7 +141,7 @@ void SdlMediaMenu::SelectAudioOutput(const player_core::DecodedMenuCommand& comm
 }
 
 void SdlMediaMenu::ChangeVisualization(const player_core::DecodedMenuCommand& command) {
-  if (player_core::MenuCommandController::ApplyAudioCommand(state, command, {}).changed) shell.SaveMenuSettings();
+  if (player_core::MenuCommandController::ApplyAudioCommand(state, command, {}).changed) shell.SaveWithStatus();
 }
 
 void SdlMediaMenu::OpenSubtitleFile(const player_core::DecodedMenuCommand&) {

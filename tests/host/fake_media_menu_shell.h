@@ -23,8 +23,8 @@ class FakeMediaMenuShell final : public tl::MediaMenuShell,
   void UserSubtitleChosen(const std::wstring& path) override { Call(userSubtitleChosen, path); }
   void SpecialFileChosen(const tl::FileSelection& selection) override { Call(specialFileChosen, selection); }
   bool TakeFileChoice(const tl::FileSelection& selection) override { return fileChosen && fileChosen(selection); }
-  void SettingsComboChanged() override { Call(settingsComboChanged); }
-  void SaveMenuSettings() override { Call(saveSettings); }
+  void SyncFormOptions() override { Call(settingsComboChanged); }
+  void SaveWithStatus() override { Call(saveSettings); }
   bool SetAudioOutput(const std::string& deviceId) override { return setAudioOutput && setAudioOutput(deviceId); }
   bool HeadphoneMixSupported() const override { return headphoneMixAvailable && headphoneMixAvailable(); }
   void AudioOutputChanged() override { Call(audioOutputChanged); }
