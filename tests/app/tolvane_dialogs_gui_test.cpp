@@ -217,7 +217,8 @@ TEST_F(TolvaneDialogs, ALanguageChosenFromTheMenuReachesTheKeyedTextsAndTheWindo
   const auto said = [&](const std::string& start) {
     return WaitUntil([&] {
       const std::vector<std::string> texts = test::StatusTexts(window_);
-      return std::any_of(texts.begin(), texts.end(), [&](const std::string& text) { return text.rfind(start, 0) == 0; });
+      return std::any_of(texts.begin(), texts.end(),
+                         [&](const std::string& text) { return text.rfind(start, 0) == 0; });
     });
   };
   Activate(window_);
