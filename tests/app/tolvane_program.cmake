@@ -139,3 +139,8 @@ tl_add_test(tl_tolvane_session_end_gui_tests LABEL gui
   LINKS tl_tolvane_program_support)
 add_dependencies(tl_tolvane_session_end_gui_tests TolvaneX)
 
+# A film named relatively at start, remembered by its whole name.
+tl_add_test(tl_tolvane_relative_name_gui_tests LABEL gui
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tolvane_relative_name_gui_test.cpp
+  LINKS tl_tolvane_program_support)
+add_dependencies(tl_tolvane_relative_name_gui_tests TolvaneX)
