@@ -141,7 +141,11 @@ Root::SubtitleServicesStop::~SubtitleServicesStop() { host.Shutdown(); }
 Root::LostDisplaySave::LostDisplaySave(Root& root) {
   tl::sdlcompat::OnLostX11Display([&root] { root.SaveWhatWasLoaded(); });
 }
-Root::LostDisplaySave::~LostDisplaySave() { tl::sdlcompat::OnLostX11Display({}); }
+// Once the members start to go there is nothing left to save, but the process still ends at
+// once: Xlib's exit() would take the libraries down under the players' threads.
+Root::LostDisplaySave::~LostDisplaySave() {
+  tl::sdlcompat::OnLostX11Display([] {});
+}
 
 // Folders from outside (where the program was put, "--config-dir") keep the bytes of a name
 // that is no UTF-8.

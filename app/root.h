@@ -562,7 +562,7 @@ class Root : private RootFeedback,
   // Only when a test asks for it; the sliding panels' offsets at its last listing.
   const std::unique_ptr<TestProbe> probe_ = TestProbe::FromEnvironment();
   float probedOffsets_[3] = {};
-  // Last, so let go first: a display lost while the members go ends the process as Xlib does.
+  // Last, so let go first: a display lost while the members go saves nothing more.
   LostDisplaySave lostDisplaySave_{*this};
 };
 
