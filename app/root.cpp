@@ -29,6 +29,7 @@
 #include "platform/desktop/application_icon.h"
 #include "platform/desktop/system_fonts.h"
 #include "platform/posix_atomic_file.h"
+#include "platform/posix_hangup.h"
 #include "platform/sdl_compat_media_keys.h"
 #include "platform/sdl_compat_x11.h"
 #include "platform/sandbox_access.h"
@@ -121,6 +122,9 @@ Root::SdlVideo::SdlVideo() {
     throw DisplayUnavailable(text);
   }
   tl::sdlcompat::KeepRunningOnX11Errors();
+  // SDL turns SIGINT and SIGTERM into its quit event, on which the shutdown saves; a hangup
+  // would otherwise end the process at once, with this session's settings unsaved.
+  player::platform::EndOnHangupAsOnTerminate();
   tl::sdlcompat::TellMediaPlayAndPauseApart();
   tl::sdlcompat::PollWholeQueue();
 }
@@ -133,6 +137,16 @@ Root::ScreenSaverAllowed::~ScreenSaverAllowed() {
 Root::ShutdownTail::~ShutdownTail() { watchdog.emplace(ExitCodeWhileUnwinding(), kShutdownTailLimit); }
 
 Root::SubtitleServicesStop::~SubtitleServicesStop() { host.Shutdown(); }
+
+// The saves need neither the display nor SDL's video.
+Root::LostDisplaySave::LostDisplaySave(Root& root) {
+  tl::sdlcompat::OnLostX11Display([&root] { root.SaveWhatWasLoaded(); });
+}
+// Once the members start to go there is nothing left to save, but the process still ends at
+// once: Xlib's exit() would take the libraries down under the players' threads.
+Root::LostDisplaySave::~LostDisplaySave() {
+  tl::sdlcompat::OnLostX11Display([] {});
+}
 
 // Folders from outside (where the program was put, "--config-dir") keep the bytes of a name
 // that is no UTF-8.
@@ -279,11 +293,8 @@ void Root::RunLoop() {
     }
   } catch (const std::exception&) {
     // An exception ends the program without the shutdown's saves; what was loaded is saved
-    // here all the same, unless the exception came from a save. Nothing waits for the user.
-    if (!saving_) {
-      if (playlistLoaded_) SavePlaylist();
-      SaveSettingsAndResumePoint();
-    }
+    // here all the same. Nothing waits for the user.
+    SaveWhatWasLoaded();
     throw;
   }
 }
@@ -372,6 +383,12 @@ bool Root::SaveSettingsAndResumePoint() {
                                               playback ? playback->durationMs() : 0, resumable);
   saving_ = false;
   return saved;
+}
+
+void Root::SaveWhatWasLoaded() {
+  if (saving_) return;
+  if (playlistLoaded_) SavePlaylist();
+  SaveSettingsAndResumePoint();
 }
 
 void Root::SaveWithStatus() {

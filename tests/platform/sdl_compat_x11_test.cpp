@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -152,6 +153,36 @@ TEST(SdlCompatX11DeathTest, AnErrorStillOnItsWayWhenTheVideoEndsDoesNotEndThePro
   EXPECT_EXIT(quitWithAnErrorOnItsWay(true), ::testing::ExitedWithCode(0), "");
   // What the program met without it: the fault this handler mends is still there to mend.
   EXPECT_EXIT(quitWithAnErrorOnItsWay(false), ::testing::ExitedWithCode(1), "");
+}
+
+// The X server goes while a window shows and another thread has SDL wake the main one, as the
+// playback library's threads do through the server: Xlib's own end would come on whichever
+// thread met the loss first, before the main thread's work. The main thread's last work runs,
+// there, and the process ends.
+TEST(SdlCompatX11DeathTest, ALostDisplayEndsTheProcessAfterTheMainThreadsLastWork) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const auto loseTheDisplay = [] {
+    SDL_Window* window = SDL_CreateWindow("compat", 0, 0, 32, 24, SDL_WINDOW_SHOWN);
+    if (window == nullptr) std::_Exit(2);
+    const std::thread::id main = std::this_thread::get_id();
+    tl::sdlcompat::OnLostX11Display([main] {
+      std::fputs(std::this_thread::get_id() == main ? "saved on the main thread\n" : "saved elsewhere\n", stderr);
+    });
+    test::X11SdlVideo::EndServer();
+    const Uint32 wake = SDL_RegisterEvents(1);
+    // Pushed while the main thread most likely waits, so that the wake goes through the server.
+    std::thread pusher([wake] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      SDL_Event pushed{};
+      pushed.type = wake;
+      SDL_PushEvent(&pushed);
+    });
+    pusher.detach();
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < end) SDL_WaitEventTimeout(nullptr, 100);
+    std::_Exit(3);
+  };
+  EXPECT_EXIT(loseTheDisplay(), testing::ExitedWithCode(1), "saved on the main thread") << "3: the process lived on";
 }
 
 }  // namespace
