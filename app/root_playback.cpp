@@ -210,8 +210,10 @@ void Root::CheckDecoder() {
       TellNoPicture(Text(text_keys::kDecoderNoPicture));
       return;
     case MediaShowVerdict::kStalled:
-      // A reader spinning in place, or an address inside the file that never answers.
-      vlc_lib::StopAsync(state_.player);
+      // A reader spinning in place, or an address inside the file that never answers. Its
+      // player is not stopped here: a stop waits for the reader under the player's lock, which
+      // every later call on the player would wait for too. Replaced or closed, it is stopped
+      // apart, as any replaced player is.
       EndMediaWithFailure(Text(text_keys::kPlaybackStalled), true);
       return;
   }
