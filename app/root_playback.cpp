@@ -38,6 +38,7 @@ constexpr int kPlayingState = 2;
 constexpr int kPausedState = 3;
 constexpr int kStoppedState = 4;
 constexpr int kStoppingState = 5;
+constexpr int64_t kSoundOfNoLengthPlayedMs = 1000;
 }  // namespace
 
 void Root::ReportPlaybackFailure() {
@@ -88,9 +89,13 @@ void Root::RefreshPlaybackUi() {
   const int64_t timeMs = playback->timeMs();
   const int64_t durationMs = playback->durationMs();
   // A clip too short to move the clock played all the same once any of its sound came out;
-  // not a media of no length whose reader put out a block of silence and ended.
-  if (playback->imported() > 0 || (state_.audio_only && timeMs > 0) ||
-      (playback->playedAudioBlocks() > 0 && durationMs > 0)) {
+  // not a media of no length whose reader put out a block of silence and ended, whose time
+  // the clock carries on for a moment. Sound of no length (a stream) has played once its time
+  // passed a second.
+  const bool soundPlayed =
+      durationMs > 0 ? (state_.audio_only && timeMs > 0) || playback->playedAudioBlocks() > 0
+                     : state_.audio_only && timeMs >= kSoundOfNoLengthPlayedMs;
+  if (playback->imported() > 0 || soundPlayed) {
     if (!loop_.playbackStarted) MarkStartStep("first picture");
     loop_.playbackStarted = true;
   }
