@@ -1,15 +1,15 @@
 // Whether an open local media shows what it holds: a video track its picture, any media its
 // time. What the frame loop's decoder check concludes, pass by pass; pure, main thread.
 //
-// The bound is the player's running time since the open (opening or playing; paused time does
-// not count), so a media opened paused, or paused before anything came, is never blamed. A
-// video whose codec the library named as one it has no decoder for is told at once, its
-// picture then never looked for again. After the bound: a media of which nothing came at all
-// has stalled (a reader that never advances, an
-// address inside the file that never answers); a media whose sound plays but whose picture
-// does not come is told once its pictures are due, which a look into the file answers, so a
-// film whose picture begins after its sound is waited for; with hardware decoding required,
-// a picture no hardware decoder confirmed is told. Told once per media.
+// The bound is the player's running time since the open (opening or playing, or paused by
+// anything but this program: a pause it asked for does not count), so a media paused before
+// anything came is never blamed. A video whose codec the library named as one it has no
+// decoder for is told at once, its picture then never looked for again. After the bound: a
+// media of which nothing came at all has stalled (a reader that never advances, an address
+// inside the file that never answers); a media whose sound plays but whose picture does not
+// come is told once its pictures are due, which a look into the file answers, so a film whose
+// picture begins after its sound is waited for; with hardware decoding required, a picture no
+// hardware decoder confirmed is told. Told once per media.
 #pragma once
 
 #include <cstdint>
@@ -22,7 +22,7 @@ struct MediaShowFacts {
   uint64_t now_ms = 0;
   bool local = false;           // opened from a location without "://"
   bool ended = false;           // its end or failure was handled
-  bool running = false;         // the player opens or plays: neither paused nor stopped
+  bool running = false;         // the player opens or plays, or is paused by no word of ours
   bool started = false;         // a picture came, or its sound or its time did
   bool video_track = false;     // a video track was listed since the open
   bool picture = false;         // a picture was imported
