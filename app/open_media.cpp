@@ -271,6 +271,7 @@ bool MediaOpener::OpenProbedMedia(const std::string& path, const std::string& lo
   loop_.showWatch.Reset();
   loop_.pictureLook = {};
   loop_.closeWhenSaid = false;
+  loop_.resumeLandingMs = -1;
   loop_.sourceAspect = {};
 
   currentIsLocal_ = !HasScheme(wideLocation);

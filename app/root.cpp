@@ -110,6 +110,7 @@ void PrepareTopPanelForWindowButtons(ui::fmx::Scene* top) {
 }  // namespace
 
 Root::SdlVideo::SdlVideo() {
+  tl::sdlcompat::KeepRunningOnX11ErrorsToTheEnd();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) throw DisplayUnavailable(std::string("SDL_Init: ") + SDL_GetError());
   // Without a display SDL falls back to a driver that draws nowhere, where no window of
   // this program could ever be seen.
@@ -347,15 +348,27 @@ tl::platform::MetalPlayback* Root::currentPlayback() const { return opener_.play
 bool Root::SaveSettingsAndResumePoint() {
   tl::platform::MetalPlayback* const playback = currentPlayback();
   saving_ = true;
-  const bool resumable = playback && playback->durationMs() > 0 && !urlHost_.IsMediaLocationUri(state_.media_path);
+  std::wstring path = state_.media_path;
+  // A local file whose resume target is not reached yet may not know its length yet either:
+  // its place is kept all the same.
+  const bool resuming = state_.resume_pending || loop_.resumeLandingMs >= 0;
+  bool resumable = playback && (playback->durationMs() > 0 || resuming) && !urlHost_.IsMediaLocationUri(path);
   int64_t position = 0;
   if (state_.resume_pending) {
     position = state_.resume_ms;
   } else if (!state_.playback_ended && playback) {
     position = std::max<int64_t>(0, playback->timeMs());
+    // A resume seek not reached yet is still the place to come back to.
+    position = std::max(position, loop_.resumeLandingMs);
+  } else if (!playback && opener_.probing()) {
+    // Quit before the media asked for (the remembered one, at a start) has opened: what was
+    // remembered stays, with the place it would have resumed at.
+    path = state_.settings.auto_resume_file;
+    resumable = !path.empty();
+    if (resumable) position = resumePosition(path).value_or(0);
   }
   const bool saved = player_setup::core::Save(settingsServices_, &state_.settings, ui_.settingsScene(),
-                                              ui_.colorScene(), state_.media_path.c_str(), position,
+                                              ui_.colorScene(), path.c_str(), position,
                                               playback ? playback->durationMs() : 0, resumable);
   saving_ = false;
   return saved;

@@ -319,7 +319,8 @@ class Root : private RootFeedback,
   void ApplyEffect(const player_core::FmxActionEffect& effect);
   bool ApplyPlaybackEffect(const player_core::FmxActionEffect& effect);
   void ShowPopupMenuAtPointer(const std::string& name);
-  void SeekNarrator(int64_t ms);
+  // A seek of the film to `ms` (-1: by position): the narrator follows it.
+  void NoteSeek(int64_t ms);
 
   // ---- Draw pass (root_draw.cpp) ----
   void DrawAllWindows() override;

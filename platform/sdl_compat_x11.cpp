@@ -35,6 +35,12 @@ void KeepRunningOnX11Errors() {
   if (driver != nullptr && SDL_strcmp(driver, "x11") == 0) XSetErrorHandler(NoteX11Error);
 }
 
+void KeepRunningOnX11ErrorsToTheEnd() {
+  // The first Xlib call of a program with threads; SDL's own later call finds it done.
+  XInitThreads();
+  XSetErrorHandler(NoteX11Error);
+}
+
 uint64_t X11WindowId(SDL_Window* window) {
   SDL_SysWMinfo info;
   if (!X11Info(window, info)) return 0;

@@ -42,5 +42,9 @@ bool X11CancelWindowManagerDrag(SDL_Window* window);
 // come back late for requests on windows that went meanwhile (a drop's source, a menu just
 // closed), so a user's quick hands could end the player. Nothing for another video driver.
 void KeepRunningOnX11Errors();
+// Before SDL's video starts. SDL keeps the X error handler it finds at its start and puts it
+// back just before it closes its connection at SDL_Quit, which hands that handler the errors
+// still on their way: Xlib's own would end a quit with status 1 and nothing said.
+void KeepRunningOnX11ErrorsToTheEnd();
 
 }  // namespace tl::sdlcompat

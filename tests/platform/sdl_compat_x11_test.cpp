@@ -126,4 +126,32 @@ TEST(SdlCompatX11, AnErrorFromTheServerDoesNotEndTheProgram) {
   SDL_DestroyWindow(window);
 }
 
+// SDL's video ends by putting back the X error handler it found at its start and closing its
+// connection, which hands that handler the errors still on their way: Xlib's own ends the
+// process with status 1 and words on a standard error the program has discarded. Quitting is
+// when a request on a window that went meanwhile (a menu just closed) is most often still
+// unanswered. The video is started anew here, in a process of its own.
+TEST(SdlCompatX11DeathTest, AnErrorStillOnItsWayWhenTheVideoEndsDoesNotEndTheProgram) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const auto quitWithAnErrorOnItsWay = [](bool handlerFromTheStart) {
+    SDL_Quit();
+    if (handlerFromTheStart) tl::sdlcompat::KeepRunningOnX11ErrorsToTheEnd();
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) std::exit(2);
+    tl::sdlcompat::KeepRunningOnX11Errors();
+    SDL_Window* window = SDL_CreateWindow("compat", 0, 0, 32, 24, SDL_WINDOW_HIDDEN);
+    Display* display = tl::sdlcompat::X11DisplayOf(window);
+    if (display == nullptr) std::exit(3);
+    SDL_DestroyWindow(window);
+    XSync(display, False);
+    const Window gone = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 8, 8, 0, 0, 0);
+    XDestroyWindow(display, gone);
+    XMapWindow(display, gone);
+    SDL_Quit();
+    std::exit(0);
+  };
+  EXPECT_EXIT(quitWithAnErrorOnItsWay(true), ::testing::ExitedWithCode(0), "");
+  // What the program met without it: the fault this handler mends is still there to mend.
+  EXPECT_EXIT(quitWithAnErrorOnItsWay(false), ::testing::ExitedWithCode(1), "");
+}
+
 }  // namespace
