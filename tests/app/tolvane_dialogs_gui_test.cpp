@@ -168,18 +168,31 @@ TEST_F(TolvaneDialogs, AFileDialogStaysAboveThePlayerItBelongsTo) {
     return WindowIds(owner) == std::vector<unsigned long>{player};
   })) << owner << "player " << window_;
 
-  test::RunProcess({"xdotool", "windowactivate", window_});
-  // openbox takes requests in order: once it has taken a desktop count asked after the
-  // activation, it has taken the activation too.
-  const int desktops = DesktopCount() + 1;
-  test::RunProcess({"xdotool", "set_num_desktops", std::to_string(desktops)});
-  ASSERT_TRUE(WaitUntil([&] { return DesktopCount() == desktops; })) << RootProperty("_NET_NUMBER_OF_DESKTOPS");
-  const std::string stacking = RootProperty("_NET_CLIENT_LIST_STACKING");  // bottom first
-  const std::vector<unsigned long> order = WindowIds(stacking);
-  const auto below = std::find(order.begin(), order.end(), player);
-  EXPECT_TRUE(std::find(below, order.end(), dialog) != order.end()) << stacking << "player " << window_ << ", dialog "
-                                                                  << dialog;
-  EXPECT_EQ(WindowIds(RootProperty("_NET_ACTIVE_WINDOW")), std::vector<unsigned long>{dialog});
+  // The dialog comes up centred over the player and covers it: the player moves aside, so a
+  // click can reach the part the dialog leaves free.
+  test::RunProcess({"xdotool", "windowmove", window_, "0", "0"});
+  ASSERT_TRUE(WaitUntil([&] { return test::GeometryOf(window_).x < test::GeometryOf(dialogs.front()).x - 8; }));
+  const struct {
+    const char* way;
+    std::vector<std::string> command;
+  } ways[] = {
+      {"clicked", {"xdotool", "mousemove", "--window", window_, "4", "60", "click", "1"}},
+      {"activated (a taskbar, Alt+Tab)", {"xdotool", "windowactivate", window_}},
+  };
+  for (const auto& [way, command] : ways) {
+    test::RunProcess(command);
+    // openbox takes requests in order: once it has taken a desktop count asked after the
+    // activation or click, it has taken that too.
+    const int desktops = DesktopCount() + 1;
+    test::RunProcess({"xdotool", "set_num_desktops", std::to_string(desktops)});
+    ASSERT_TRUE(WaitUntil([&] { return DesktopCount() == desktops; })) << RootProperty("_NET_NUMBER_OF_DESKTOPS");
+    const std::string stacking = RootProperty("_NET_CLIENT_LIST_STACKING");  // bottom first
+    const std::vector<unsigned long> order = WindowIds(stacking);
+    const auto below = std::find(order.begin(), order.end(), player);
+    EXPECT_TRUE(std::find(below, order.end(), dialog) != order.end())
+        << "the player " << way << ": " << stacking << "player " << window_ << ", dialog " << dialog;
+    EXPECT_EQ(WindowIds(RootProperty("_NET_ACTIVE_WINDOW")), std::vector<unsigned long>{dialog}) << way;
+  }
 }
 
 TEST_F(TolvaneDialogs, EveryFormWindowNamesItselfInUtf8) {
