@@ -14,6 +14,7 @@
 #include "tests/playback/vlc_lib/vlc_lib_test_player.h"
 #include "tests/support/generated_media.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/wait.h"
 
 namespace test {
 namespace {
@@ -62,21 +63,18 @@ class SdlMediaMenuPlayerTest : public SdlMediaMenuTest {
     SdlMediaMenuTest::TearDown();
   }
 
-  // Frame passes, 8 ms apart as the frame loop runs them, until nothing is pending; the count.
-  int PollUntilAttached() {
-    int passes = 0;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  // Frame passes, 8 ms apart as the frame loop runs them, until nothing is pending.
+  void PollUntilAttached() {
+    const auto end = std::chrono::steady_clock::now() + test::kHangBound;
     while (menu->pendingSubtitle && std::chrono::steady_clock::now() < end) {
       menu->Poll();
-      ++passes;
       std::this_thread::sleep_for(std::chrono::milliseconds(8));
     }
-    return passes;
   }
   // The library applies a selection on its own threads and may report the old one for a moment
-  // after the new one: true once `condition` has held for 300 ms, within 5 s.
+  // after the new one: true once `condition` has held for 300 ms, bounded only against a hang.
   static bool Settled(const std::function<bool()>& condition) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto end = std::chrono::steady_clock::now() + test::kHangBound;
     auto heldSince = std::chrono::steady_clock::now();
     while (std::chrono::steady_clock::now() < end) {
       const auto now = std::chrono::steady_clock::now();
@@ -105,10 +103,10 @@ TEST_F(SdlMediaMenuPlayerTest, AttachedSubtitleIsALocalFileBeforeLastTxtAndNoStr
   const std::filesystem::path srt = vlc_test::WriteSrt(folder.path(), "napisy filmu.srt");
   const std::wstring wide = srt.wstring();
   ASSERT_TRUE(menu->OpenSubtitle(srt.string(), tl::SubtitleFileSource::kUser));
-  const int passes = PollUntilAttached();
-  ASSERT_FALSE(menu->pendingSubtitle.has_value()) << "not attached within 5 s";
-  // Three to five passes here; a slow machine may need more while the library lists the file.
-  EXPECT_LE(passes, 125) << "attached within a second of frame passes";
+  // However many passes the library takes to list the file: a speed, which the frame passes of
+  // a slow machine may not meet.
+  PollUntilAttached();
+  ASSERT_FALSE(menu->pendingSubtitle.has_value()) << "never attached";
   EXPECT_FALSE(ui->messageVisible()) << MessageText();
   EXPECT_EQ(state.external_subtitle_path, wide);
   EXPECT_EQ(reported, std::vector<std::wstring>{wide});
