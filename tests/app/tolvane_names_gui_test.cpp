@@ -57,6 +57,16 @@ class TolvaneNames : public ::testing::Test {
     const auto g = Geometry();
     return {g.x + g.width / 5, g.y + g.height * 3 / 5, g.width * 3 / 5, g.height * 3 / 10};
   }
+  // What the program says it plays and said in its status line, for a failure's message.
+  std::string Seen() const {
+    std::string seen = "\n  the program plays: ";
+    const auto media = test::MediaOf(window_);
+    seen += media ? "\"" + media->path + "\" at " + std::to_string(media->timeMs) + " ms" +
+                        (media->playing ? "" : ", not playing")
+                  : "nothing listed";
+    for (const std::string& text : test::StatusTexts(window_)) seen += "\n  said: " + text;
+    return seen;
+  }
   bool PictureIsBlue() const {
     return WaitUntil([&] {
       const auto g = Geometry();
@@ -91,7 +101,7 @@ class TolvaneNames : public ::testing::Test {
                                 const char* what) {
     auto run = Start(home, std::move(arguments));
     ASSERT_FALSE(window_.empty()) << what;
-    EXPECT_TRUE(PictureIsBlue()) << what;
+    EXPECT_TRUE(PictureIsBlue()) << what << Seen();
     run->Terminate();
     EXPECT_EQ(run->WaitExit(), 0) << what;
   }
@@ -115,14 +125,14 @@ TEST_F(TolvaneNames, APolishNamePlaysAndTheInformationKeyShowsItsBoxUnderEitherL
     environment.Set("LC_ALL", locale);
     auto run = Start(home_, {"--media", clip.string()});
     ASSERT_FALSE(window_.empty()) << locale;
-    ASSERT_TRUE(PictureIsBlue()) << locale << ": the file plays";
+    ASSERT_TRUE(PictureIsBlue()) << locale << ": the file plays" << Seen();
     test::RunProcess({"xdotool", "windowactivate", "--sync", window_});
     test::RunProcess({"xdotool", "key", "i"});
     // The box begins with the time and the 30 s the clip lasts, and is made only once the
     // media's name was read.
     EXPECT_TRUE(WaitUntil([&] { return StatusShowedWith("/00:00:30"); }))
         << locale << ": the information box shows";
-    EXPECT_TRUE(PictureIsBlue()) << locale << ": the file still plays";
+    EXPECT_TRUE(PictureIsBlue()) << locale << ": the file still plays" << Seen();
     run->Terminate();
     EXPECT_EQ(run->WaitExit(), 0) << locale << ": the program lived until it was asked to end";
   }
@@ -143,7 +153,7 @@ TEST_F(TolvaneNames, ANameWithTheByteFFPlaysTitledWithAReplacementCharacterAndIs
   {
     auto run = Start(home_, {"--media", byte_ff.string()});
     ASSERT_FALSE(window_.empty());
-    ASSERT_TRUE(PictureIsBlue()) << "the file with the byte FF plays";
+    ASSERT_TRUE(PictureIsBlue()) << "the file with the byte FF plays" << Seen();
     byte_title = Title();
     run->Terminate();
     ASSERT_EQ(run->WaitExit(), 0);
@@ -153,7 +163,7 @@ TEST_F(TolvaneNames, ANameWithTheByteFFPlaysTitledWithAReplacementCharacterAndIs
     const test::TolvaneHome other;
     auto run = Start(other, {"--media", replacement.string()});
     ASSERT_FALSE(window_.empty());
-    ASSERT_TRUE(PictureIsBlue());
+    ASSERT_TRUE(PictureIsBlue()) << Seen();
     replacement_title = Title();
     run->Terminate();
     ASSERT_EQ(run->WaitExit(), 0);
@@ -211,7 +221,7 @@ TEST_F(TolvaneNames, NamesThatAreNoUtf8PlayAndShowTheirSubtitle) {
     std::ofstream(subtitle) << "1\n00:00:00,000 --> 00:00:30,000\nNapis z nazwy\n\n";
     auto run = Start(home_, {"--media", ordinary.string(), "--subtitle", subtitle.string()});
     ASSERT_FALSE(window_.empty()) << name.what;
-    EXPECT_TRUE(PictureIsBlue()) << name.what;
+    EXPECT_TRUE(PictureIsBlue()) << name.what << Seen();
     EXPECT_TRUE(WaitUntil([&] { return LightPixels(test::Shoot(CueArea())) > 50; }))
         << name.what << ": the subtitle shows";
     run->Terminate();
@@ -229,7 +239,7 @@ TEST_F(TolvaneNames, ASettingsFolderNamedWithTheByteFFHoldsTheSettings) {
   const std::vector<std::string> windows = test::MainWindowsOf(run, home_);
   ASSERT_FALSE(windows.empty()) << "the program starts";
   window_ = windows.front();
-  EXPECT_TRUE(PictureIsBlue());
+  EXPECT_TRUE(PictureIsBlue()) << Seen();
   run.Terminate();
   EXPECT_EQ(run.WaitExit(), 0);
   EXPECT_NE(test::ReadAll(config / "Tolvane" / "SettingsX.ini").find("AutoResumeFile=" + clip.string() + "\r\n"),
