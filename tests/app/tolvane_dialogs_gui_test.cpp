@@ -95,6 +95,15 @@ class TolvaneDialogs : public ::testing::Test {
   // The program takes its keys in their order: a key sent after another needs no pause.
   static void Key(const std::string& key) { test::RunProcess({"xdotool", "key", key}); }
   static void Type(const std::string& text) { test::RunProcess({"xdotool", "type", "--delay", "40", text}); }
+  // Escape in a form window once the program has drawn it: it lists the windows it drew.
+  void EscapeFrom(const std::string& window) const {
+    EXPECT_TRUE(WaitUntil([&] {
+      const auto listed = test::ProbedWindows(window_);
+      return std::find(listed.begin(), listed.end(), window) != listed.end();
+    })) << "the program never drew " << window;
+    Activate(window);
+    Key("Escape");
+  }
   // The one visible window whose name matches, once there is one.
   static std::string Window(const std::string& pattern) {
     const auto found = test::FindWindows(pattern);
@@ -152,13 +161,7 @@ TEST_F(TolvaneDialogs, EveryFormWindowNamesItselfInUtf8) {
     const std::string window = Window(form.pattern);
     ASSERT_FALSE(window.empty()) << form.key << " shows its form";
     EXPECT_EQ(NetWmName(window), std::string("_NET_WM_NAME(UTF8_STRING) = \"") + form.name + "\"") << form.key;
-    // Escape reaches a form the program has drawn.
-    ASSERT_TRUE(WaitUntil([&] {
-      const auto listed = test::ProbedWindows(window_);
-      return std::find(listed.begin(), listed.end(), window) != listed.end();
-    })) << form.key;
-    Activate(window);
-    Key("Escape");
+    EscapeFrom(window);
     EXPECT_TRUE(Gone(form.pattern)) << form.key;
   }
   run->Terminate();
@@ -229,7 +232,7 @@ TEST_F(TolvaneDialogs, ALanguageChosenFromTheMenuReachesTheKeyedTextsAndTheWindo
   WriteSettings("SelLang=Polski\r\n");
   auto run = Start({"--media", clip.string()});
   ASSERT_FALSE(window_.empty());
-  ASSERT_TRUE(CentreBecomes(Reddish)) << "the clip plays, so the password can be set";
+  ASSERT_TRUE(PlaysPast(clip, 0)) << "the clip plays, so the password can be set";
   const auto said = [&](const std::string& start) {
     return WaitUntil([&] {
       const std::vector<std::string> texts = test::StatusTexts(window_);
@@ -270,8 +273,7 @@ TEST_F(TolvaneDialogs, ALanguageChosenFromTheMenuReachesTheKeyedTextsAndTheWindo
     const std::string window = Window(form.pattern);
     EXPECT_FALSE(window.empty()) << form.key << " shows its form under an English title";
     if (window.empty()) continue;
-    Activate(window);
-    Key("Escape");
+    EscapeFrom(window);
     EXPECT_TRUE(Gone(form.pattern)) << form.key;
   }
   run->Terminate();
