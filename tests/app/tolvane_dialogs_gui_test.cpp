@@ -118,6 +118,13 @@ class TolvaneDialogs : public ::testing::Test {
       return wanted(test::Shoot({geometry.x + geometry.width / 4, geometry.y + geometry.height / 2, 1, 1}).at(0, 0));
     });
   }
+  // What the program says it plays, for a failure's message.
+  std::string Seen() const {
+    const auto media = test::MediaOf(window_);
+    if (!media) return "\n  the program lists no media";
+    return "\n  the program plays \"" + media->path + "\" at " + std::to_string(media->timeMs) + " ms" +
+           (media->playing ? "" : ", paused or stopped");
+  }
   // The program plays `media`, past `timeMs` of it.
   bool PlaysPast(const fs::path& media, long long timeMs) const {
     return WaitUntil([&] {
@@ -207,10 +214,10 @@ TEST_F(TolvaneDialogs, ThePasswordDialogTakesTabAndReturnAndRefusesAWrongPasswor
   Type("tajne");
   Key("Return");
   EXPECT_TRUE(Gone(kDialog));
-  EXPECT_TRUE(CentreBecomes(Bluish)) << "the right password opens the file, which plays";
+  EXPECT_TRUE(CentreBecomes(Bluish)) << "the right password opens the file, which plays" << Seen();
   // At its end the file is locked and opened again on its first frame, paused, with the
   // password it had.
-  EXPECT_TRUE(PlaysPast(clip, 10000)) << "the clip plays to its end";
+  EXPECT_TRUE(PlaysPast(clip, 10000)) << "the clip plays to its end" << Seen();
   EXPECT_TRUE(WaitUntil([&] {
     const auto now = test::MediaOf(window_);
     return now && now->path == clip.string() && !now->playing && now->timeMs < 1000;
