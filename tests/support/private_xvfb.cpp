@@ -27,6 +27,8 @@ PrivateXvfb::PrivateXvfb(int width, int height, KeyRepeat repeat) {
   setenv("DISPLAY", display_.c_str(), 1);
 }
 
+void PrivateXvfb::End() { server_->Stop(); }
+
 PrivateXvfb::~PrivateXvfb() {
   server_.reset();
   if (had_display_) {
