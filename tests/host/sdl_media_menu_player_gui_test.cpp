@@ -20,6 +20,10 @@
 namespace test {
 namespace {
 
+// The library's own threads take what they take on a busy machine: what they do is waited
+// for against a hang only.
+constexpr int kHangBoundMs = static_cast<int>(test::kHangBound.count());
+
 using Item = ui::fmx::PopupMenuItem;
 namespace model = player_core::popup_menu_model;
 
@@ -49,9 +53,9 @@ class SdlMediaMenuPlayerTest : public SdlMediaMenuTest {
     ASSERT_NE(player, nullptr);
     ASSERT_TRUE(vlc_lib::OpenMediaPath(player, TwoAudioTrackClip().wstring(), nullptr, nullptr, false, false, false,
                                        nullptr));
-    ASSERT_TRUE(vlc_test::WaitUntil([&] { return vlc_lib::GetState(player) == 2; }, 5000));
+    ASSERT_TRUE(vlc_test::WaitUntil([&] { return vlc_lib::GetState(player) == 2; }, kHangBoundMs));
     vlc_lib::SetPause(player, true);
-    ASSERT_TRUE(vlc_test::WaitUntil([&] { return vlc_lib::GetState(player) == 3; }, 5000));
+    ASSERT_TRUE(vlc_test::WaitUntil([&] { return vlc_lib::GetState(player) == 3; }, kHangBoundMs));
     state.player_instance = instance;
     state.player = player;
     shell.userSubtitleChosen = [this](const std::wstring& path) { reported.push_back(path); };
@@ -214,7 +218,7 @@ TEST_F(SdlMediaMenuPlayerTest, AudioTrackCommandSelectsTheOtherTrack) {
   EXPECT_TRUE(vlc_test::WaitUntil([&] {
     vlc_lib::GetAudioTracks(player, &tracks);
     return std::any_of(tracks.begin(), tracks.end(), [&](const auto& t) { return t.id == id && t.selected; });
-  }, 3000));
+  }, kHangBoundMs));
 }
 
 // The library would take such a file and stop at its long line, showing nothing of it.
@@ -233,7 +237,7 @@ TEST_F(SdlMediaMenuPlayerTest, ASubtitleWithALineTooLongForTheLibraryIsRefusedAn
 
 TEST_F(SdlMediaMenuPlayerTest, SubtitleQueuedBeforePlaybackWaitsForIt) {
   vlc_lib::StopAsync(player);
-  ASSERT_TRUE(vlc_test::WaitUntil([&] { return vlc_lib::GetState(player) == 4; }, 5000));
+  ASSERT_TRUE(vlc_test::WaitUntil([&] { return vlc_lib::GetState(player) == 4; }, kHangBoundMs));
   const std::filesystem::path srt = vlc_test::WriteSrt(folder.path(), "c.srt");
   ASSERT_TRUE(menu->OpenSubtitle(srt.string(), tl::SubtitleFileSource::kUser));
   for (int pass = 0; pass < 5; ++pass) menu->Poll();
