@@ -46,6 +46,10 @@
 //
 //   shows <process id> <time ms>
 //
+// and the name the title bar shows for it (empty with nothing open):
+//
+//   title <process id> <text>
+//
 // Made only when the environment variable TOLVANE_TEST_PROBE names the file. Main thread.
 #pragma once
 
@@ -106,6 +110,8 @@ class TestProbe {
   void NoteMedia(const std::string& path, int64_t timeMs, int64_t lengthMs, bool playing);
   // The time the panels show for the media noted.
   void NoteShownTime(int64_t timeMs);
+  // The title bar's text after this pass.
+  void NoteTitle(const std::string& text);
   // Writes the listing unless it is the one written last: into a file beside the probe's,
   // renamed over it. A write that fails is tried again at the next Finish.
   void Finish();
@@ -132,6 +138,7 @@ class TestProbe {
   std::deque<Said> said_;
   std::string media_;  // the media line, built by NoteMedia
   std::string shows_;  // the shown time's line, built by NoteShownTime
+  std::string title_;  // the title line, built by NoteTitle
 };
 
 }  // namespace tl::app

@@ -75,6 +75,9 @@ struct ProbedMedia {
   long long shownMs = 0;
 };
 std::optional<ProbedMedia> MediaOf(const std::string& window);
+// The name the program's title bar shows now (empty with nothing open); nullopt before the
+// program's first listing.
+std::optional<std::string> TitleOf(const std::string& window);
 // Waits until the program plays a media past `timeMs` of it; false when it never does.
 bool WaitForPlayedPast(const std::string& window, long long timeMs);
 // Waits until the program has played `ms` more of its media than where it stood at the call
