@@ -1,7 +1,10 @@
 #include "tests/app/form_probe.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <utility>
@@ -23,9 +26,14 @@ std::string ProcessOf(const std::string& window) {
   return pid.substr(0, pid.find('\n'));
 }
 
-// The probe file of that process: named in its environment.
+// The probe file of that process: named in its environment. A program run inside this test
+// process was given it after the process began, which its /proc listing does not show.
 std::filesystem::path ProbeFileOfProcess(const std::string& pid) {
   if (pid.empty()) return {};
+  if (pid == std::to_string(getpid())) {
+    const char* named = std::getenv("TOLVANE_TEST_PROBE");
+    return named ? std::filesystem::path(named) : std::filesystem::path();
+  }
   const std::string environment = ReadAll("/proc/" + pid + "/environ");
   for (size_t at = 0; at < environment.size();) {
     const size_t end = environment.find('\0', at);
