@@ -86,7 +86,7 @@ TEST_F(EndToEnd, TheSampleClipPlaysWithItsSubtitlesUnderTheFinishedInterface) {
 TEST_F(EndToEnd, SpacePausesAndTheArrowsSeek) {
   const auto started = std::chrono::steady_clock::now();
   ASSERT_TRUE(s_.Start({"--media", clip_.string()}));
-  ASSERT_TRUE(s_.PictureMoves());
+  ASSERT_TRUE(s_.Plays());
   s_.Key("space");
   // The bottom panel shows its pause button only while the clip plays.
   ASSERT_TRUE(WaitUntil([&] { return !test::FindNode(s_.window(), "btPause"); })) << "Space pauses";
@@ -119,7 +119,7 @@ TEST_F(EndToEnd, SpacePausesAndTheArrowsSeek) {
 
 TEST_F(EndToEnd, TheContextMenuChoosesASoundTrack) {
   ASSERT_TRUE(s_.Start({"--media", clip_.string()}));
-  ASSERT_TRUE(s_.PictureMoves());
+  ASSERT_TRUE(s_.Plays());
   std::string tracks = OpenSoundTracks();
   ASSERT_FALSE(tracks.empty()) << "media menu, Sound, Sound track";
   s_.Snap("sound-tracks");
@@ -219,7 +219,7 @@ TEST_F(EndToEnd, APlaylistDocumentIsAddedThroughThePlaylistsFileDialog) {
   const bool started = s_.Start({"--media", clip_.string()});
   setenv("PATH", path.c_str(), 1);
   ASSERT_TRUE(started);
-  ASSERT_TRUE(s_.PictureMoves());
+  ASSERT_TRUE(s_.Plays());
 
   const std::string menu = OpenMediaMenu();
   ASSERT_FALSE(menu.empty());
@@ -289,7 +289,9 @@ TEST_F(EndToEnd, F12WritesASnapshotBesideTheClip) {
 
 TEST_F(EndToEnd, TheCloseButtonEndsTheProgramWithItsSettingsSaved) {
   ASSERT_TRUE(s_.Start({"--media", clip_.string()}));
-  ASSERT_TRUE(s_.PictureMoves());
+  ASSERT_TRUE(s_.Plays());
+  const auto played = test::MediaOf(s_.window());
+  ASSERT_TRUE(played.has_value());
   // The top panel wakes under the pointer; its close button is the leftmost.
   ASSERT_TRUE(test::PointAtNode(s_.window(), "BtClose")) << "the top panel";
   s_.Snap("top-panel");
@@ -297,9 +299,11 @@ TEST_F(EndToEnd, TheCloseButtonEndsTheProgramWithItsSettingsSaved) {
   ASSERT_EQ(s_.run().WaitExit(), 0) << "closed";
   const std::string settings = s_.Settings();
   EXPECT_EQ(e2e::IniValue(settings, "AutoResumeFile"), clip_.string()) << settings;
-  // Where it stood: the picture had moved, so past the start (a quick machine closes within
-  // the first second).
-  EXPECT_GT(std::atol(e2e::IniValue(settings, "AutoResumePos").c_str()), 0);
+  // Where it stood: past where the program said it played before the click (a quick machine
+  // closes within the first second).
+  const long stood = std::atol(e2e::IniValue(settings, "AutoResumePos").c_str());
+  EXPECT_GT(stood, 0);
+  EXPECT_GE(stood, played->timeMs);
   EXPECT_TRUE(fs::is_regular_file(s_.home().settings_folder() / "PlayList.pls"));
 }
 
