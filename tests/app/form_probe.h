@@ -2,7 +2,8 @@
 // program a TolvaneHome starts writes the probe file into that home, and the functions below
 // find it through any window of the program. A node is searched in all the program's windows
 // (the main window, the form windows, the message box, the popup menus, whose rows are named
-// after their menu items), so `window` only says which program is meant.
+// after their menu items), so `window` only says which program is meant. A program run inside
+// the test's own process writes it where the test's TOLVANE_TEST_PROBE names, set before the run.
 //
 //   test::ClickNode(window, "BtOpen");              // the bottom panel's open button
 //   test::ClickNode(window, "MLastOpen");           // a row of the menu that opened
