@@ -96,8 +96,10 @@ TEST_F(TolvaneEarlyOpen, APlainFileOpensAheadAtItsResumePointAndVolumeALockedOne
     ASSERT_TRUE(WaitUntil([] { return !test::FindWindows("^Tolvane .+Has", 0ms).empty(); }))
         << "the locked film asks for its password";
     EXPECT_FALSE(OpenedAhead()) << "a locked film is not opened before its password";
+    const auto media = test::MediaOf(window_);
+    EXPECT_TRUE(!media || !media->playing) << "nothing plays while the password is asked";
     const uint32_t centre = Centre();
-    EXPECT_FALSE(Reddish(centre) || Bluish(centre)) << "nothing plays while the password is asked";
+    EXPECT_FALSE(Reddish(centre) || Bluish(centre)) << "nothing shows while the password is asked";
     run->Terminate();
     ASSERT_EQ(run->WaitExit(), 0);
   }

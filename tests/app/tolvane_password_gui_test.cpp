@@ -91,7 +91,10 @@ class TolvanePassword : public ::testing::Test {
       return wanted(test::Shoot(middle).at(0, 0));
     });
   }
+  // The message box shows `text`, as the program holds it and drawn as wide as it is.
   bool MessageShows(const std::string& text) const {
+    const auto message = test::FindNode(window_, "MessageText");
+    if (!message || !message->shown || message->text != text) return false;
     const auto shot = test::ShootNode(window_, "MessageText");
     return shot && test::ShowsText(*shot, text, kMessagePoints);
   }
@@ -158,12 +161,10 @@ TEST_F(TolvanePassword, APasswordIsSetOnlyOnAFilmOpenedFromALocalLocation) {
   auto run = Start({"--media", remote.string()});
   ASSERT_FALSE(window_.empty());
   ASSERT_TRUE(CentreBecomes(Reddish)) << "the film on the network volume plays";
-  // A key the program was not yet ready for is given again.
-  EXPECT_TRUE(WaitUntil([&] {
-    Activate();
-    Key("F10");
-    return WaitUntil([&] { return MessageShows(kLocalOnly); }, 5s);
-  })) << "the message box never said \"" << kLocalOnly << "\"";
+  Activate();
+  Key("F10");
+  EXPECT_TRUE(WaitUntil([&] { return MessageShows(kLocalOnly); }))
+      << "the message box never said \"" << kLocalOnly << "\"";
   EXPECT_FALSE(PasswordAsked()) << "no password is asked for";
   ASSERT_TRUE(test::ClickNode(window_, "ConfirmAccept"));
   ASSERT_TRUE(WaitUntil([&] { return !test::NodeShown(window_, "MessageText"); }));

@@ -27,6 +27,7 @@
 #include "platform/strict_utf8.h"
 #include "tests/host/shared_fmx_ui_fixture.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/wait.h"
 
 namespace test {
 namespace {
@@ -646,7 +647,7 @@ TEST_F(SharedFmxUiTest, TheUrlHistoryEnablesItsClearButtonOnlyWithEntries) {
 
 TEST_F(SharedFmxUiTest, HidesThePointerOnlyInFullScreenWithNothingOpen) {
   SDL_WarpMouseInWindow(main, 640, 300);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  const auto deadline = std::chrono::steady_clock::now() + kHangBound;
   while (SDL_GetMouseFocus() != main && std::chrono::steady_clock::now() < deadline) {
     SDL_PumpEvents();
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
