@@ -21,8 +21,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::WaitUntil;
+using test::Bluish;
 
-bool Bluish(uint32_t rgb) { return (rgb >> 16 & 0xFF) < 80 && (rgb >> 8 & 0xFF) < 80 && (rgb & 0xFF) > 180; }
 
 class TolvaneAspect : public ::testing::Test {
  protected:

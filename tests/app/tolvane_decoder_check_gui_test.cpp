@@ -23,10 +23,10 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using test::WaitUntil;
+using test::Bluish;
 
 constexpr char kNoPicture[] = "Brak obrazu zgodnego z wybranym trybem dekodera w 10 s";
 
-bool Bluish(uint32_t rgb) { return (rgb >> 16 & 0xFF) < 80 && (rgb >> 8 & 0xFF) < 80 && (rgb & 0xFF) > 180; }
 
 class TolvaneDecoderCheck : public ::testing::Test {
  protected:

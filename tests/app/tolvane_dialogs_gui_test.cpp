@@ -27,6 +27,8 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using test::WaitUntil;
+using test::Reddish;
+using test::Bluish;
 
 fs::path RedClip() {
   return test::GeneratedMedia("tolvane_red_30s.mkv", {"-f", "lavfi", "-i", "color=c=red:s=320x180:r=25:d=30", "-c:v",
@@ -41,8 +43,6 @@ fs::path RedThenBlueClip() {
                                "-c:v", "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p"});
 }
 
-bool Reddish(uint32_t rgb) { return (rgb >> 16 & 0xFF) > 180 && (rgb >> 8 & 0xFF) < 80 && (rgb & 0xFF) < 80; }
-bool Bluish(uint32_t rgb) { return (rgb >> 16 & 0xFF) < 80 && (rgb >> 8 & 0xFF) < 80 && (rgb & 0xFF) > 180; }
 
 // The window manager's name of a window as xprop prints it in a UTF-8 locale.
 std::string NetWmName(const std::string& window) {
@@ -113,10 +113,7 @@ class TolvaneDialogs : public ::testing::Test {
     return WaitUntil([&] { return test::FindWindows(pattern, 0ms).empty(); });
   }
   bool CentreBecomes(const std::function<bool(uint32_t)>& wanted) const {
-    return WaitUntil([&] {
-      const auto geometry = test::GeometryOf(window_);
-      return wanted(test::Shoot({geometry.x + geometry.width / 4, geometry.y + geometry.height / 2, 1, 1}).at(0, 0));
-    });
+    return test::PictureBecomes(window_, wanted, 0.25);
   }
   // What the program says it plays, for a failure's message.
   std::string Seen() const {

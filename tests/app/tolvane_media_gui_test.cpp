@@ -35,6 +35,9 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using test::WaitUntil;
+using test::Reddish;
+using test::Greenish;
+using test::Bluish;
 
 fs::path ColourClip(const std::string& name, const std::string& colour) {
   return test::GeneratedMedia(name, {"-f", "lavfi", "-i", "color=c=" + colour + ":s=320x180:r=25:d=30", "-c:v",
@@ -136,13 +139,8 @@ class TolvaneMedia : public ::testing::Test {
     const int width = test::GeometryOf(window_).width;
     return Part(width / 4, 2, width / 2, 30);
   }
-  // The colour in the middle of the picture, once it is steady: 0xRRGGBB.
   bool CentreBecomes(const std::function<bool(uint32_t)>& wanted) const {
-    return WaitUntil([&] {
-      const auto geometry = test::GeometryOf(window_);
-      const test::WindowGeometry middle{geometry.x + geometry.width / 2, geometry.y + geometry.height / 2, 1, 1};
-      return wanted(test::Shoot(middle).at(0, 0));
-    });
+    return test::PictureBecomes(window_, wanted);
   }
 
   test::PrivateXvfb x_{1280, 800};
@@ -152,9 +150,6 @@ class TolvaneMedia : public ::testing::Test {
   std::vector<pid_t> started_;
 };
 
-bool Reddish(uint32_t rgb) { return (rgb >> 16 & 0xFF) > 180 && (rgb >> 8 & 0xFF) < 80 && (rgb & 0xFF) < 80; }
-bool Greenish(uint32_t rgb) { return (rgb >> 16 & 0xFF) < 80 && (rgb >> 8 & 0xFF) > 90 && (rgb & 0xFF) < 80; }
-bool Bluish(uint32_t rgb) { return (rgb >> 16 & 0xFF) < 80 && (rgb >> 8 & 0xFF) < 80 && (rgb & 0xFF) > 180; }
 
 TEST_F(TolvaneMedia, LocalFilesAndAStreamReplaceOneAnotherAndTheFilesBecomeRecent) {
   test::TempDir media;

@@ -22,6 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::WaitUntil;
+using test::Bluish;
 using test::WhitePixels;
 
 // Pixels of the light grey a cue is drawn in, antialiased at the picture's small size.
@@ -36,7 +37,6 @@ int LightPixels(const test::Screenshot& shot) {
   return n;
 }
 
-bool Bluish(uint32_t rgb) { return (rgb >> 16 & 0xFF) < 80 && (rgb >> 8 & 0xFF) < 80 && (rgb & 0xFF) > 180; }
 
 class TolvaneNames : public ::testing::Test {
  protected:

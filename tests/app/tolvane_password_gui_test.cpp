@@ -28,6 +28,8 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using test::WaitUntil;
+using test::Reddish;
+using test::Bluish;
 
 constexpr int kMessagePoints = 15;
 constexpr char kLocalOnly[] = "Hasło można ustawić tylko dla plików lokalnych.";
@@ -60,8 +62,6 @@ std::string JournalLine(const fs::path& file, size_t unlockedLength) {
          " " + std::to_string(unlockedLength);
 }
 
-bool Reddish(uint32_t rgb) { return (rgb >> 16 & 0xFF) > 180 && (rgb >> 8 & 0xFF) < 80 && (rgb & 0xFF) < 80; }
-bool Bluish(uint32_t rgb) { return (rgb >> 16 & 0xFF) < 80 && (rgb >> 8 & 0xFF) < 80 && (rgb & 0xFF) > 180; }
 
 class TolvanePassword : public ::testing::Test {
  protected:
@@ -83,13 +83,8 @@ class TolvanePassword : public ::testing::Test {
     Key("Return");
     ASSERT_TRUE(WaitUntil(UrlDialogGone)) << location;
   }
-  // The colour in the middle of the picture becomes the wanted one: 0xRRGGBB.
   bool CentreBecomes(const std::function<bool(uint32_t)>& wanted) const {
-    return WaitUntil([&] {
-      const auto geometry = test::GeometryOf(window_);
-      const test::WindowGeometry middle{geometry.x + geometry.width / 2, geometry.y + geometry.height / 2, 1, 1};
-      return wanted(test::Shoot(middle).at(0, 0));
-    });
+    return test::PictureBecomes(window_, wanted);
   }
   // The message box shows `text`, as the program holds it and drawn as wide as it is.
   bool MessageShows(const std::string& text) const {
