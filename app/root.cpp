@@ -147,6 +147,15 @@ uint64_t Root::MsToNextWallSecond() {
   return static_cast<uint64_t>(1000 - ms);
 }
 
+std::function<void()> Root::LoopWakeup() const {
+  if (wakeEvent_ == static_cast<uint32_t>(-1)) return {};
+  return [type = wakeEvent_] {
+    SDL_Event event{};
+    event.type = type;
+    SDL_PushEvent(&event);
+  };
+}
+
 const std::wstring& Root::ClockText() {
   const std::time_t now = std::time(nullptr);
   if (now == clockSecond_) return clockText_;
@@ -179,7 +188,7 @@ Root::Root(const CommandLine& commandLine)
       windowBehavior_(mainWindow_, ui_, state_.osd),
       actionServices_(ui_, state_),
       preview_(mainHost_.metalDevice(), false, commandLine.software_decode, commandLine.require_hardware),
-      lectorHost_(*this, WidePath(assets_)),
+      lectorHost_(*this, WidePath(assets_), LoopWakeup()),
       lectorPresenter_(lectorHost_),
       lectorQuestion_(ui_, lectorHost_.confirmation),
       mediaMenu_(state_, ui_, renderer_, mainWindow_, *this, this, &lectorPresenter_),
@@ -201,6 +210,7 @@ Root::Root(const CommandLine& commandLine)
       snapshots_(state_, *this, *this),
       rootDialogs_(*this),
       menuBarLanguage_(state_.settings.sel_lang) {
+  preview_.SetWakeup(LoopWakeup());
   WakePanels();
   ShowStatus(Text(text_keys::kOpenMediaHint));
   WireLector();
@@ -320,12 +330,17 @@ PassDue Root::Due(uint64_t nowMs) const {
   due.moving = passMoving_ || windowBehavior_.moving() || opener_.probing() || (playback && !loop_.playbackStarted && !state_.playback_ended);
   due.playing = playback && !state_.playback_ended && vlc_lib::IsPlaying(state_.player);
   const auto after = [](uint64_t deadline) { return deadline == 0 ? 0 : deadline + 1; };
+  // The moment a drawing changes by itself (a caret's blink) is reached, not passed.
+  const auto reached = [](uint64_t moment) { return moment == FrameGate::kNever ? 0 : moment; };
+  uint64_t formsChange = FrameGate::kNever;
+  for (const FormWindow* form : formWindows_) formsChange = std::min(formsChange, form->holdsUntilMs());
   const player_core::OsdState& osd = state_.osd;
   due.nextDueMs = EarliestAfter(
       nowMs, {after(statusExpiryMs_), after(osd.top_wake_until_ms), after(osd.bottom_wake_until_ms),
               after(osd.speed_size_wake_until_ms),
               lectorHost_.sync_interval_ms != 0 ? lectorSyncDueMs_ : 0,
-              !playback && ui_.visible(SharedUiPanel::PanelOSDTime) ? nowMs + MsToNextWallSecond() : 0});
+              !playback && ui_.visible(SharedUiPanel::PanelOSDTime) ? nowMs + MsToNextWallSecond() : 0,
+              reached(redrawGate_.holdsUntilMs()), reached(formsChange), loop_.timelineHover ? hoverHeldBackUntilMs_ : 0});
   return due;
 }
 

@@ -1,9 +1,11 @@
 // The player's context menu with a submenu open, drawn by the real scene renderer into real
-// popup windows on a private X server, and photographed there.
+// popup windows on a private X server, photographed there, and drawn again only when it changed.
 #include <SDL.h>
 #include <cairo.h>
 
 #include <chrono>
+#include <functional>
+#include <memory>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -26,83 +28,150 @@ uint32_t Pixel(cairo_surface_t* picture, int x, int y) {
   return reinterpret_cast<const uint32_t*>(row)[x] & 0xFFFFFF;
 }
 
-TEST(PopupMenuPicture, TheOpenContextMenuIsDrawnInItsWindows) {
-  test::PrivateXvfb xvfb(1024, 600);
-  setenv("SDL_VIDEODRIVER", "x11", 1);
-  ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-  {
+// The main window, the renderer and the player's context menu over one private X server.
+class PopupMenuPicture : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    xvfb_ = std::make_unique<test::PrivateXvfb>(1024, 600);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    unsetenv("TOLVANE_DISPLAY_SCALE");
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  }
+  static void TearDownTestSuite() {
+    SDL_Quit();
+    xvfb_.reset();
+  }
+
+  void SetUp() override {
     tl::platform::MetalHost::Options options;
     options.title = "TolvaneX";
     options.width = 800;
     options.height = 450;
     options.borderless = true;
-    tl::platform::MetalHost main(options);
-    SDL_SetWindowPosition(main.window(), 40, 40);
+    main = std::make_unique<tl::platform::MetalHost>(options);
+    SDL_SetWindowPosition(main->window(), 40, 40);
     auto fonts = tl::skia::FontManager::create(test::AssetsFolder() / "fonts" / "fonts.conf");
     tl::skia::SharedFmxHostCallbacks callbacks;
     callbacks.clock = [] { return uint64_t{0}; };
     callbacks.read_clipboard = [](std::wstring*) { return false; };
     callbacks.write_clipboard = [](const std::wstring&) { return false; };
-    tl::skia::SharedFmxRenderer renderer(main.backend(), test::AssetsFolder(),
-                                         fonts->matchFamilyStyle("Helvetica Neue", false), fonts,
-                                         std::move(callbacks));
-    auto scene = test::LoadAssetScene(renderer, test::kMainForm, "PanelTopMenu");
-    ui::fmx::PopupMenu menu;
+    renderer = std::make_unique<tl::skia::SharedFmxRenderer>(
+        main->backend(), test::AssetsFolder(), fonts->matchFamilyStyle("Helvetica Neue", false), fonts,
+        std::move(callbacks));
+    scene = test::LoadAssetScene(*renderer, test::kMainForm, "PanelTopMenu");
     ASSERT_TRUE(ui::fmx::find_popup_menu(scene.get(), "PopupMenu", &menu));
-
-    player_core::PopupMenuController controller(renderer);
-    SdlPopupWindows popups(controller);
-    popups.Configure(
+    controller = std::make_unique<player_core::PopupMenuController>(*renderer);
+    popups = std::make_unique<SdlPopupWindows>(*controller);
+    popups->Configure(
         sdlcompat::kWindowMetal,
-        [&](SDL_Window* window) { return std::make_unique<MetalPopupSurface>(window, main, renderer); },
+        [this](SDL_Window* window) { return std::make_unique<MetalPopupSurface>(window, *main, *renderer); },
         sdlcompat::kWindowNotFocusable);
-    popups.Open(main.window(), menu, 60, 30, false);
-    float x = 0, y = 0;
-    ASSERT_TRUE(controller.ItemCenter("MScreenMode", &x, &y));
-    controller.Move(x, y);
-    popups.Sync();
-    ASSERT_EQ(popups.entries().size(), 2u);
-
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
-    while (std::chrono::steady_clock::now() < end) {
-      SDL_PumpEvents();
-      main.drawFrame([](tl::skia::GpuBackend&, int, int) {}, 0xFF101820, {});
-      for (size_t i = 0; i < popups.entries().size(); ++i) {
-        const auto& entry = popups.entries()[i];
-        EXPECT_TRUE(entry.surface->Render(*controller.layers()[i].scene,
-                                          DisplayScale::ForWindow(entry.window.get()).pixelScale));
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    }
-    main.waitForIdle();
-
-    const std::filesystem::path folder = std::filesystem::path(TL_BINARY_DIR) / "form-pictures";
-    std::filesystem::create_directories(folder);
-    const std::filesystem::path file = folder / "popup-menu-open.png";
-    ASSERT_EQ(test::RunProcess({"import", "-window", "root", file.string()}).exit_code, 0);
-    cairo_surface_t* picture = cairo_image_surface_create_from_png(file.c_str());
-    ASSERT_EQ(cairo_surface_status(picture), CAIRO_STATUS_SUCCESS);
-
-    const auto& first = controller.layers()[0];
-    const auto& second = controller.layers()[1];
-    // The padding below the last row is the menu's background; the owner shows its own.
-    EXPECT_EQ(Pixel(picture, static_cast<int>(first.x) + 3, static_cast<int>(first.y + first.height) - 2), 0x262626u);
-    EXPECT_EQ(Pixel(picture, static_cast<int>(second.x + second.width) - 3,
-                    static_cast<int>(second.y + second.height) - 2),
-              0x262626u);
-    EXPECT_EQ(Pixel(picture, 40 + 790, 40 + 440), 0x101820u);
-    // Text was drawn on the rows: light pixels inside the first menu.
-    int light = 0;
-    for (int py = static_cast<int>(first.y); py < static_cast<int>(first.y + first.height); ++py) {
-      for (int px = static_cast<int>(first.x); px < static_cast<int>(first.x + first.width); ++px) {
-        if ((Pixel(picture, px, py) & 0xFF) > 0xC0) ++light;
-      }
-    }
-    EXPECT_GT(light, 200);
-    cairo_surface_destroy(picture);
-    popups.Close();
   }
-  SDL_Quit();
+  void TearDown() override {
+    if (popups) popups->Close();
+    popups.reset();
+    controller.reset();
+    scene.reset();
+    renderer.reset();
+    main.reset();
+  }
+
+  // Hovers the row of that name, opening its submenu.
+  void Hover(const char* name) {
+    float x = 0, y = 0;
+    ASSERT_TRUE(controller->ItemCenter(name, &x, &y)) << name;
+    controller->Move(x, y);
+    popups->Sync();
+  }
+
+  static std::unique_ptr<test::PrivateXvfb> xvfb_;
+  std::unique_ptr<tl::platform::MetalHost> main;
+  std::unique_ptr<tl::skia::SharedFmxRenderer> renderer;
+  test::SceneHandle scene{nullptr, &ui::fmx::destroy_scene};
+  ui::fmx::PopupMenu menu;
+  std::unique_ptr<player_core::PopupMenuController> controller;
+  std::unique_ptr<SdlPopupWindows> popups;
+};
+
+std::unique_ptr<test::PrivateXvfb> PopupMenuPicture::xvfb_;
+
+TEST_F(PopupMenuPicture, TheOpenContextMenuIsDrawnInItsWindows) {
+  popups->Open(main->window(), menu, 60, 30, false);
+  Hover("MScreenMode");
+  ASSERT_EQ(popups->entries().size(), 2u);
+
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+  while (std::chrono::steady_clock::now() < end) {
+    // The window system's exposures reach the menu's surfaces, as in the frame loop.
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) popups->Event(event, nullptr);
+    main->drawFrame([](tl::skia::GpuBackend&, int, int) {}, 0xFF101820, {});
+    for (size_t i = 0; i < popups->entries().size(); ++i) {
+      const auto& entry = popups->entries()[i];
+      EXPECT_TRUE(entry.surface->Render(*controller->layers()[i].scene,
+                                        DisplayScale::ForWindow(entry.window.get()).pixelScale));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  }
+  main->waitForIdle();
+
+  const std::filesystem::path folder = std::filesystem::path(TL_BINARY_DIR) / "form-pictures";
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path file = folder / "popup-menu-open.png";
+  ASSERT_EQ(test::RunProcess({"import", "-window", "root", file.string()}).exit_code, 0);
+  cairo_surface_t* picture = cairo_image_surface_create_from_png(file.c_str());
+  ASSERT_EQ(cairo_surface_status(picture), CAIRO_STATUS_SUCCESS);
+
+  const auto& first = controller->layers()[0];
+  const auto& second = controller->layers()[1];
+  // The padding below the last row is the menu's background; the owner shows its own.
+  EXPECT_EQ(Pixel(picture, static_cast<int>(first.x) + 3, static_cast<int>(first.y + first.height) - 2), 0x262626u);
+  EXPECT_EQ(Pixel(picture, static_cast<int>(second.x + second.width) - 3,
+                  static_cast<int>(second.y + second.height) - 2),
+            0x262626u);
+  EXPECT_EQ(Pixel(picture, 40 + 790, 40 + 440), 0x101820u);
+  // Text was drawn on the rows: light pixels inside the first menu.
+  int light = 0;
+  for (int py = static_cast<int>(first.y); py < static_cast<int>(first.y + first.height); ++py) {
+    for (int px = static_cast<int>(first.x); px < static_cast<int>(first.x + first.width); ++px) {
+      if ((Pixel(picture, px, py) & 0xFF) > 0xC0) ++light;
+    }
+  }
+  EXPECT_GT(light, 200);
+  cairo_surface_destroy(picture);
+}
+
+// An open menu level is drawn again only when it may look different: a hover that lights
+// another row (the level is built anew), its window's pixels lost, another scale. A level
+// that stands still is not drawn at every pass.
+TEST_F(PopupMenuPicture, AnOpenLevelIsDrawnAgainOnlyWhenItMayLookDifferent) {
+  popups->Open(main->window(), menu, 60, 30, false);
+  ASSERT_EQ(popups->entries().size(), 1u);
+  auto& surface = static_cast<MetalPopupSurface&>(*popups->entries()[0].surface);
+  float scale = 1;
+  const auto render = [&] { return surface.Render(*controller->layers()[0].scene, scale); };
+  ASSERT_TRUE(render());
+  ASSERT_EQ(surface.framesDrawn(), 1u) << "the first frame of a new level";
+  const struct {
+    const char* what;
+    std::function<void()> change;
+    bool draws;
+  } cases[] = {
+      {"nothing", [] {}, false},
+      {"a hover that lights a row", [&] { Hover("MPlayList"); }, true},
+      {"the pointer still on that row", [&] { Hover("MPlayList"); }, false},
+      {"a hover on another row", [&] { Hover("MScreenMode"); }, true},
+      {"the window's pixels lost", [&] { surface.Invalidate(); }, true},
+      {"another scale", [&] { scale = 2; }, true},
+  };
+  for (const auto& c : cases) {
+    const uint64_t before = surface.framesDrawn();
+    c.change();
+    EXPECT_TRUE(render()) << c.what << ": the window shows the level";
+    EXPECT_EQ(surface.framesDrawn(), before + (c.draws ? 1 : 0)) << c.what;
+    EXPECT_TRUE(render());
+    EXPECT_EQ(surface.framesDrawn(), before + (c.draws ? 1 : 0)) << c.what << ": drawn again with nothing new";
+  }
 }
 
 }  // namespace
