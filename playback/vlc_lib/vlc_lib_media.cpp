@@ -64,7 +64,9 @@ libvlc_instance_t* NewFromArgs(const std::vector<std::string>& args) {
 // begun before that key frame: our "tolvane_subs" (VLC's own "subsdec" inside, with that cue
 // handed over again) goes ahead of "subsdec". Our "tolvane_threads" goes ahead of the core's
 // software decoders: it decodes nothing, but has them decode very large pictures one at a
-// time (a frame thread holds a picture and a decoding state of its own).
+// time (a frame thread holds a picture and a decoding state of its own). So does our
+// "tolvane_dirac", which has FFmpeg's Dirac decoder write into frames of its own size: the
+// core's direct rendering gives it pictures smaller than it asks for, and it writes past them.
 std::string MapDecoderList(const std::string& option) {
   constexpr std::string_view kPrefix = "--codec=";
   std::vector<std::string> names;
@@ -81,10 +83,12 @@ std::string MapDecoderList(const std::string& option) {
     if (at != names.end()) names.insert(at, name);
   };
   insertBefore("dav1d", "avcodec");
-  const auto software = std::find_if(names.begin(), names.end(),
-                                     [](const std::string& name) { return name == "dav1d" || name == "avcodec"; });
-  if (software != names.end() && std::find(names.begin(), names.end(), "tolvane_threads") == names.end()) {
-    names.insert(software, "tolvane_threads");
+  for (const char* ours : {"tolvane_threads", "tolvane_dirac"}) {
+    const auto software = std::find_if(names.begin(), names.end(),
+                                       [](const std::string& name) { return name == "dav1d" || name == "avcodec"; });
+    if (software != names.end() && std::find(names.begin(), names.end(), ours) == names.end()) {
+      names.insert(software, ours);
+    }
   }
   insertBefore("tolvane_subs", "subsdec");
   std::string mapped(kPrefix);
