@@ -17,6 +17,7 @@ tl_add_library(tl_app_startup
     ${CMAKE_CURRENT_LIST_DIR}/pass_pacing.cpp
     ${CMAKE_CURRENT_LIST_DIR}/steady_aspect.cpp
     ${CMAKE_CURRENT_LIST_DIR}/start_trace.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/wall_clock_text.cpp
   LINKS tl_core_shared tl_core_playback tl_core_playlists tl_host_window_helpers tl_text_primitives
   PKG sdl2)
 
@@ -41,12 +42,13 @@ tl_add_library(tl_app_root
     ${CMAKE_CURRENT_LIST_DIR}/root_probe.cpp
     ${CMAKE_CURRENT_LIST_DIR}/form_window.cpp
     ${CMAKE_CURRENT_LIST_DIR}/host_action_services.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/volume_reading.cpp
   LINKS tl_app_startup tl_app_test_probe tl_app_drops tl_app_stopping_players tl_app_open_media tl_app_root_callbacks tl_app_countdown tl_app_snapshot tl_app_subtitle_size tl_power_actions tl_app_menu_commands tl_app_dialog_results
         tl_app_language_command tl_host_media_menu tl_host_popup_windows tl_app_menu_bar tl_menu_bar tl_core_playback tl_core_video_placement tl_core_presentation tl_core_actions
         tl_core_osd tl_core_open_url tl_core_password_presenter tl_core_settings_actions tl_preview_presentation
         tl_player_state tl_settings tl_settings_services tl_settings_form_helpers tl_posix_file_services
         tl_desktop_services tl_sdl_playback_inhibition tl_vlc_audio_output_queries tl_metal_playback
-        tl_metal_preview tl_metal_host tl_scene_renderer tl_sdl_compat tl_sdl_compat_x11 tl_shared_fmx_ui tl_host_window_helpers
+        tl_metal_preview tl_metal_host tl_scene_renderer tl_sdl_compat tl_sdl_compat_x11 tl_posix_hangup tl_shared_fmx_ui tl_host_window_helpers
         tl_host_window_behavior tl_host_adapters tl_host_list_panels tl_host_playback_services
         tl_host_playlist_files tl_posix_subtitle_host tl_subtitle_coordination tl_local_subtitles tl_subtitle_code_page
         tl_subtitle_platform)

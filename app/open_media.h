@@ -49,6 +49,9 @@ struct OpenLoopState {
   int64_t lastHoverMs = -1;     // -1: none requested
   bool timelineHover = false;
   bool closeWhenSaid = false;  // failed before it played: closed once its failure text is gone
+  // Where a resume seek went while the player has not come there yet (-1: none). Until then
+  // the library may still report the time it had before the seek, which is no place to keep.
+  int64_t resumeLandingMs = -1;
 };
 
 // What the probe and the scan need of the file system. They run on worker threads, so each
@@ -93,7 +96,7 @@ class OpenRoadPorts {
 
   // The new media.
   virtual bool audioOutputAvailable(const std::string& deviceId) = 0;  // vlc_lib::HasSystemAudioOutputId
-  virtual bool headphoneMixAvailable() = 0;
+  virtual bool HeadphoneMixSupported() const = 0;
   virtual std::unique_ptr<tl::platform::MetalPlayback> createPlayer(const std::string& location,
                                                                     const std::string& deviceId) = 0;
   virtual void queueRestoredSubtitle(const std::string& path) = 0;  // OpenSubtitle, source 2
@@ -178,7 +181,9 @@ class MediaOpener {
   // Runs the completion held for the waiting open, if any.
   void Complete(bool opened);
   bool OpenCatchingFailure(const std::string& path, const std::string& location);
-  void CloseCurrentPlayer();
+  // Lets the current player (if any) and what belongs to its media go; the preview takes
+  // `nextPreview` (empty: none).
+  void ReleaseCurrentPlayer(const std::wstring& nextPreview);
   void StartSubtitleScan();
 
   player_core::PlayerState& state_;

@@ -29,6 +29,7 @@
 #include "platform/desktop/application_icon.h"
 #include "platform/desktop/system_fonts.h"
 #include "platform/posix_atomic_file.h"
+#include "platform/posix_hangup.h"
 #include "platform/sdl_compat_media_keys.h"
 #include "platform/sdl_compat_x11.h"
 #include "platform/sandbox_access.h"
@@ -110,6 +111,7 @@ void PrepareTopPanelForWindowButtons(ui::fmx::Scene* top) {
 }  // namespace
 
 Root::SdlVideo::SdlVideo() {
+  tl::sdlcompat::KeepRunningOnX11ErrorsToTheEnd();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) throw DisplayUnavailable(std::string("SDL_Init: ") + SDL_GetError());
   // Without a display SDL falls back to a driver that draws nowhere, where no window of
   // this program could ever be seen.
@@ -120,6 +122,9 @@ Root::SdlVideo::SdlVideo() {
     throw DisplayUnavailable(text);
   }
   tl::sdlcompat::KeepRunningOnX11Errors();
+  // SDL turns SIGINT and SIGTERM into its quit event, on which the shutdown saves; a hangup
+  // would otherwise end the process at once, with this session's settings unsaved.
+  player::platform::EndOnHangupAsOnTerminate();
   tl::sdlcompat::TellMediaPlayAndPauseApart();
   tl::sdlcompat::PollWholeQueue();
 }
@@ -133,18 +138,20 @@ Root::ShutdownTail::~ShutdownTail() { watchdog.emplace(ExitCodeWhileUnwinding(),
 
 Root::SubtitleServicesStop::~SubtitleServicesStop() { host.Shutdown(); }
 
+// The saves need neither the display nor SDL's video.
+Root::LostDisplaySave::LostDisplaySave(Root& root) {
+  tl::sdlcompat::OnLostX11Display([&root] { root.SaveWhatWasLoaded(); });
+}
+// Once the members start to go there is nothing left to save, but the process still ends at
+// once: Xlib's exit() would take the libraries down under the players' threads.
+Root::LostDisplaySave::~LostDisplaySave() {
+  tl::sdlcompat::OnLostX11Display([] {});
+}
+
 // Folders from outside (where the program was put, "--config-dir") keep the bytes of a name
 // that is no UTF-8.
 std::wstring Root::WidePath(const std::filesystem::path& path) {
   return tl::platform::NameToWide(player_core::PathToUtf8(path));
-}
-
-// The clock without media shows whole seconds of the wall clock, which SDL's ticks do not
-// follow.
-uint64_t Root::MsToNextWallSecond() {
-  const auto now = std::chrono::system_clock::now().time_since_epoch();
-  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now).count() % 1000;
-  return static_cast<uint64_t>(1000 - ms);
 }
 
 std::function<void()> Root::LoopWakeup() const {
@@ -154,18 +161,6 @@ std::function<void()> Root::LoopWakeup() const {
     event.type = type;
     SDL_PushEvent(&event);
   };
-}
-
-const std::wstring& Root::ClockText() {
-  const std::time_t now = std::time(nullptr);
-  if (now == clockSecond_) return clockText_;
-  std::tm local{};
-  localtime_r(&now, &local);
-  char text[16] = {};
-  std::strftime(text, sizeof text, "%H:%M:%S", &local);
-  clockText_ = wide(text);
-  clockSecond_ = now;
-  return clockText_;
 }
 
 Root::Root(const CommandLine& commandLine)
@@ -264,11 +259,13 @@ std::future<player_setup::core::SettingsRead> Root::ReadSettingsAhead() {
 std::string Root::LoadSettings() {
   // A failed read throws here, where a failed load always did.
   const player_setup::core::SettingsRead read = settingsReading_.get();
+  // A form that can no longer be read at its first use is told in the status line.
+  ui_.setNotice([this](const std::wstring& text) { ShowStatus(text); });
   // A panel loaded later shows the record (and the playlist) as the ones loaded now do.
   ui_.setLateSceneSettings(
-      std::make_unique<LateSceneRecord>(state_, settingsServices_, [this](SharedUiPanel panel, ui::fmx::Scene& scene) {
-        if (panel == SharedUiPanel::PanelSliderVolume) {
-          playbackPanels_.ShowVolume(&scene, vlc_lib::GetAudioVolume(state_.player));
+      std::make_unique<LateSceneRecord>(state_, settingsServices_, [this](LateFill fill, ui::fmx::Scene& scene) {
+        if (fill == LateFill::kVolumeLevels) {
+          playbackPanels_.ShowVolume(&scene, VolumeReading::Shown(state_.player, state_.settings.volume));
           lectorPresenter_.VolumePopupLoaded(scene);
         } else {
           lectorPresenter_.SettingsFormLoaded(scene);
@@ -288,11 +285,11 @@ std::string Root::LoadSettings() {
   } else {
     folder.clear();
   }
-  ApplyFormsLanguage();
+  TranslateFormsAndTitles();
   return folder;
 }
 
-void Root::ApplyFormsLanguage() {
+void Root::TranslateFormsAndTitles() {
   tl::ApplySdlLanguage(settingsServices_, state_.settings, ui_, [this](SharedUiPanel panel, const std::string& title) {
     if (SDL_Window* window = ui_.windowForPanel(panel)) sdlcompat::SetWindowTitle(window, title);
   });
@@ -306,11 +303,8 @@ void Root::RunLoop() {
     }
   } catch (const std::exception&) {
     // An exception ends the program without the shutdown's saves; what was loaded is saved
-    // here all the same, unless the exception came from a save. Nothing waits for the user.
-    if (!saving_) {
-      if (playlistLoaded_) SavePlaylist();
-      SaveSettingsAndResumePoint();
-    }
+    // here all the same. Nothing waits for the user.
+    SaveWhatWasLoaded();
     throw;
   }
 }
@@ -339,7 +333,7 @@ PassDue Root::Due(uint64_t nowMs) const {
       nowMs, {after(statusExpiryMs_), after(osd.top_wake_until_ms), after(osd.bottom_wake_until_ms),
               after(osd.speed_size_wake_until_ms),
               lectorHost_.sync_interval_ms != 0 ? lectorSyncDueMs_ : 0,
-              !playback && ui_.visible(SharedUiPanel::PanelOSDTime) ? nowMs + MsToNextWallSecond() : 0,
+              !playback && ui_.visible(SharedUiPanel::PanelOSDTime) ? nowMs + WallClockText::MsToNextSecond() : 0,
               reached(redrawGate_.holdsUntilMs()), reached(formsChange), loop_.timelineHover ? hoverHeldBackUntilMs_ : 0});
   return due;
 }
@@ -373,23 +367,43 @@ const wchar_t* Root::TextView(const player::platform::KeyedText& entry) const {
   return player_setup::core::Text(&state_.settings, entry);
 }
 
+void Root::ShowMessage(const std::wstring& text) { ui_.showMessage(text, false); }
+
 tl::platform::MetalPlayback* Root::currentPlayback() const { return opener_.player(); }
 
 bool Root::SaveSettingsAndResumePoint() {
   tl::platform::MetalPlayback* const playback = currentPlayback();
   saving_ = true;
-  const bool resumable = playback && playback->durationMs() > 0 && !urlHost_.IsMediaLocationUri(state_.media_path);
+  std::wstring path = state_.media_path;
+  // A local file whose resume target is not reached yet may not know its length yet either:
+  // its place is kept all the same.
+  const bool resuming = state_.resume_pending || loop_.resumeLandingMs >= 0;
+  bool resumable = playback && (playback->durationMs() > 0 || resuming) && !urlHost_.IsMediaLocationUri(path);
   int64_t position = 0;
   if (state_.resume_pending) {
     position = state_.resume_ms;
   } else if (!state_.playback_ended && playback) {
     position = std::max<int64_t>(0, playback->timeMs());
+    // A resume seek not reached yet is still the place to come back to.
+    position = std::max(position, loop_.resumeLandingMs);
+  } else if (!playback && opener_.probing()) {
+    // Quit before the media asked for (the remembered one, at a start) has opened: what was
+    // remembered stays, with the place it would have resumed at.
+    path = state_.settings.auto_resume_file;
+    resumable = !path.empty();
+    if (resumable) position = resumePosition(path).value_or(0);
   }
   const bool saved = player_setup::core::Save(settingsServices_, &state_.settings, ui_.settingsScene(),
-                                              ui_.colorScene(), state_.media_path.c_str(), position,
+                                              ui_.colorScene(), path.c_str(), position,
                                               playback ? playback->durationMs() : 0, resumable);
   saving_ = false;
   return saved;
+}
+
+void Root::SaveWhatWasLoaded() {
+  if (saving_) return;
+  if (playlistLoaded_) SavePlaylist();
+  SaveSettingsAndResumePoint();
 }
 
 void Root::SaveWithStatus() {

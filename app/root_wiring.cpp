@@ -30,6 +30,7 @@
 #include "settings/setup_form_binding.h"
 #include "settings/text_keys.h"
 #include "settings/text_lookup.h"
+#include "settings/unread_files.h"
 #include "subtitles/local_subtitle_scan.h"
 #include "subtitles/posix_local_subtitle_services.h"
 
@@ -42,10 +43,6 @@ constexpr std::chrono::milliseconds kStartupProbeWait{100};
 
 namespace presentation = player::core::playback_presentation;
 }  // namespace
-
-void Root::ShowLectorMessage(const std::wstring& text) { ui_.showMessage(text, false); }
-
-std::wstring Root::LectorText(const char* key, const wchar_t* fallback) const { return ui_.Text({key, fallback}); }
 
 // The voice-over's test voice: one audio file chosen over the settings window.
 void Root::RequestVoiceSample(std::function<void(const std::wstring& path)> done) {
@@ -86,20 +83,14 @@ void Root::WireMediaMenu() {
 // The settings files that could not be read at start are kept where the user is told; said
 // after the working playlist's own message, if it had one, which stays above.
 void Root::TellUnreadSettings() {
-  const std::vector<std::wstring>& kept = state_.settings.unread_files;
+  const std::wstring kept = player_setup::core::UnreadFilesMessage(state_.settings);
   if (kept.empty()) return;
   std::wstring text;
   if (!ui_.messageVisible() || !ui::fmx::get_node_text(ui_.messageScene(), tl::message_form::kMessageText, &text))
     text.clear();
   if (!text.empty()) text += L"\n\n";
-  text += Text(player_setup::core::text_keys::kSettingsKeptAside);
-  for (const std::wstring& file : kept) text += L"\n" + tl::platform::ShownText(file);
-  ui_.showMessage(text, false);
+  ui_.showMessage(text + kept, false);
 }
-
-void Root::SettingsComboChanged() { SyncFormOptions(); }
-
-void Root::SaveMenuSettings() { SaveWithStatus(); }
 
 bool Root::SetAudioOutput(const std::string& deviceId) {
   // The main player, narrator and test voice; an output they refused is not the chosen one.
@@ -197,8 +188,6 @@ bool Root::ReopenMedia(const std::wstring& path, std::function<void(bool opened)
                           player_core::History::kRemember, std::move(completion));
 }
 
-void Root::ShowPlaybackStatus(const std::wstring& text) { ShowStatus(text); }
-
 void Root::OpenStartupMedia() {
   std::string handedOver;
   if (commandLine_.media.empty()) {
@@ -251,12 +240,6 @@ void Root::WireDialogsAndSnapshots() {
   // The power tools it asks answer in their own time, off the way to the first picture.
   mediaMenu_.pendingHostCommands =
       StartHostCapabilities(HostMenuCommandKinds(), tl::platform::SupportsAfterPlaybackAction);
-}
-
-// Every menu command goes through the command table, which hands the menu's own back.
-bool Root::InterceptMenuCommand(const player_core::DecodedMenuCommand& command) {
-  RunCommand(command);
-  return true;
 }
 
 

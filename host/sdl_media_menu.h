@@ -82,8 +82,8 @@ class SdlMediaMenu {
 
   // ---- Commands (sdl_media_menu_commands.cpp) ----
 
-  // Any identifier, decoded; the interceptor (the root's command table) sees it first, and
-  // when it does not take it the menu carries out its own commands itself.
+  // Any identifier, decoded and carried out by the shell (the root's command table, which
+  // hands the menu's own commands back to their rows below).
   void Execute(const std::string& identifier);
   // The menu's own commands, each a row of its table (host/media_menu_commands.h).
   void DownloadOpenSubtitlesResult(const player_core::DecodedMenuCommand& command);
@@ -118,7 +118,8 @@ class SdlMediaMenu {
   // ---- Subtitle files and the per-pass poll (sdl_media_menu_subtitle.cpp) ----
 
   // Queues the file for the current player, replacing any queued one; without a player shows
-  // "PlayVideoFirst" and returns false.
+  // "PlayVideoFirst", and for a file with a line longer than the playback library reads
+  // "SubtitleLoadError", and returns false. Reads the start of the file.
   bool OpenSubtitle(const std::string& path, SubtitleFileSource source);
   void CancelPendingSubtitle();
   // Once per frame pass: the queued subtitle's next step, then a finished file dialog.
