@@ -30,6 +30,10 @@
 //
 //   media <process id> <time ms> <length ms> <playing: 1 or 0> <path>
 //
+// and the name the title bar shows for it (empty with nothing open):
+//
+//   title <process id> <text>
+//
 // Made only when the environment variable TOLVANE_TEST_PROBE names the file. Main thread.
 #pragma once
 
@@ -82,6 +86,8 @@ class TestProbe {
   void NoteStatus(const std::string& text, uint64_t nowMs);
   // The media open after this pass; an empty path with nothing open.
   void NoteMedia(const std::string& path, int64_t timeMs, int64_t lengthMs, bool playing);
+  // The title bar's text after this pass.
+  void NoteTitle(const std::string& text);
   // Writes the listing unless it is the one written last: into a file beside the probe's,
   // renamed over it. A write that fails is tried again at the next Finish.
   void Finish();
@@ -107,6 +113,7 @@ class TestProbe {
   std::string statusNow_;
   std::deque<Said> said_;
   std::string media_;  // the media line, built by NoteMedia
+  std::string title_;  // the title line, built by NoteTitle
 };
 
 }  // namespace tl::app
