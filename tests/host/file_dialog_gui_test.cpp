@@ -35,8 +35,9 @@ TEST(FileDialogOnX11, RealZenityOpensOwnedByTheWindowAndClosesWithEscape) {
   FileDialog dialog;
   dialog.Open(window, FileSelectionPurpose::kOpenVideo, home.path().string());
   EXPECT_TRUE(dialog.Pending());
-  const auto shown = test::RunProcess(
-      {"timeout", "30", "xdotool", "search", "--sync", "--onlyvisible", "--class", "zenity"}, true);
+  const std::string bound = std::to_string(test::kHangBound.count() / 1000);
+  const auto shown =
+      test::RunProcess({"timeout", bound, "xdotool", "search", "--sync", "--onlyvisible", "--class", "zenity"}, true);
   ASSERT_EQ(shown.exit_code, 0) << shown.output;
   const std::string zenity = shown.output.substr(0, shown.output.find('\n'));
   // zenity's own --attach names no owner: the dialog is the window's transient all the same,
@@ -49,12 +50,12 @@ TEST(FileDialogOnX11, RealZenityOpensOwnedByTheWindowAndClosesWithEscape) {
     transient_for = test::RunProcess({"xprop", "-id", zenity, "WM_TRANSIENT_FOR"}).output;
     return transient_for.find(owner) != std::string::npos;
   })) << transient_for << "wanted " << owner;
-  const auto closed = test::RunProcess(
-      {"timeout", "30", "xdotool", "windowfocus", "--sync", zenity, "key", "Escape"}, true);
+  const auto closed =
+      test::RunProcess({"timeout", bound, "xdotool", "windowfocus", "--sync", zenity, "key", "Escape"}, true);
   EXPECT_EQ(closed.exit_code, 0) << closed.output;
 
   std::optional<FileSelection> selection;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  const auto deadline = std::chrono::steady_clock::now() + test::kHangBound;
   while (!selection && std::chrono::steady_clock::now() < deadline) {
     SDL_PumpEvents();
     selection = dialog.Poll();
