@@ -632,10 +632,10 @@ TEST(MetalPlayback, OpenedAheadItWaitsPausedWithItsVolumeAndStartsAtItsStartPoin
   start.startMs = preview_test::FrameTimeMs(kStartFrame);
   MetalPlayback playback(nullptr, clip.string(), false, "", true, false, nullptr, {}, start);
   EXPECT_EQ(vlc_lib::GetAudioVolume(playback.player()), 37) << "before any sound";
-  // Playing (2) or paused (3): whichever it settles in first.
-  ASSERT_TRUE(Until([&] { const int s = vlc_lib::GetState(playback.player()); return s == 2 || s == 3; },
-                    static_cast<int>(test::kHangBound.count())));
-  EXPECT_TRUE(playback.paused()) << "it waits for its window";
+  // The library passes through playing (2) on its way to the pause its options ask for, for
+  // longer on a busy machine: it is paused (3) that it must come to.
+  EXPECT_TRUE(Until([&] { return playback.paused(); }, static_cast<int>(test::kHangBound.count())))
+      << "it waits for its window";
 
   Canvas canvas(320, 240);
   CanvasBackend backend(canvas);
