@@ -5,3 +5,4 @@
 #include <vlc_common.h>
 
 int OpenLineEndFilter(vlc_object_t* object);
+void CloseLineEndFilter(vlc_object_t* object);

@@ -10,10 +10,11 @@
 // "tl-vt-avcodec-software-test" puts FFmpeg's software decoders ("vp9", "libdav1d") in the
 // device's place; that mode never writes the hardware confirmation line.
 //
-// The plug-in also carries "tolvane_subs" (text subtitles) and "tolvane_threads" (how the
-// core's software decoders thread very large pictures), each used only where the decoder list
-// names it, "tolvane_speex" (the core's Speex decoder, flushed only once it has decoded) and
-// the stream filter "tolvane_line_ends" (subtitle files with CR line ends).
+// The plug-in also carries "tolvane_subs" (text subtitles), "tolvane_threads" (how the core's
+// software decoders thread very large pictures) and "tolvane_dirac" (Dirac decoded into
+// FFmpeg's own frames), each used only where the decoder list names it, "tolvane_speex" (the
+// core's Speex decoder, flushed only once it has decoded) and the stream filter
+// "tolvane_line_ends" (subtitle files with CR line ends).
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -33,6 +34,7 @@ extern "C" {
 #include "modules/shared/buffer_picture_context.h"
 #include "modules/tolvane_vt_avcodec/ass_bounds_decoder.h"
 #include "modules/tolvane_vt_avcodec/color_description.h"
+#include "modules/tolvane_vt_avcodec/dirac_frames.h"
 #include "modules/tolvane_vt_avcodec/frame_buffer.h"
 #include "modules/tolvane_vt_avcodec/large_picture_threads.h"
 #include "modules/tolvane_vt_avcodec/line_end_filter.h"
@@ -361,6 +363,13 @@ vlc_module_begin()
     set_capability("video decoder", 0)
     set_callbacks(OpenLargePictureThreads, nullptr)
     add_shortcut("tolvane_threads")
+  add_submodule()
+    set_shortname("tolvane_dirac")
+    set_description("Dirac decoded into FFmpeg's own frames")
+    set_subcategory(SUBCAT_INPUT_VCODEC)
+    set_capability("video decoder", 0)
+    set_callbacks(OpenDiracFrames, nullptr)
+    add_shortcut("tolvane_dirac")
   // Ahead of the core's Speex decoder among those the list leaves to their priority.
   add_submodule()
     set_shortname("tolvane_speex")
@@ -383,6 +392,6 @@ vlc_module_begin()
     set_description("Text subtitles with CR line ends read with LF ones")
     set_subcategory(SUBCAT_INPUT_STREAM_FILTER)
     set_capability("stream_filter", 30)
-    set_callbacks(OpenLineEndFilter, nullptr)
+    set_callbacks(OpenLineEndFilter, CloseLineEndFilter)
     add_shortcut("tolvane_line_ends")
 vlc_module_end()

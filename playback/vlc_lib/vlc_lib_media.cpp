@@ -66,7 +66,9 @@ libvlc_instance_t* NewFromArgs(const std::vector<std::string>& args) {
 // handed the script held to bounds: libass limits no size of what it draws) ahead of "libass".
 // Our "tolvane_threads" goes ahead of the core's
 // software decoders: it decodes nothing, but has them decode very large pictures one at a
-// time (a frame thread holds a picture and a decoding state of its own).
+// time (a frame thread holds a picture and a decoding state of its own). So does our
+// "tolvane_dirac", which has FFmpeg's Dirac decoder write into frames of its own size: the
+// core's direct rendering gives it pictures smaller than it asks for, and it writes past them.
 std::string MapDecoderList(const std::string& option) {
   constexpr std::string_view kPrefix = "--codec=";
   std::vector<std::string> names;
@@ -83,10 +85,12 @@ std::string MapDecoderList(const std::string& option) {
     if (at != names.end()) names.insert(at, name);
   };
   insertBefore("dav1d", "avcodec");
-  const auto software = std::find_if(names.begin(), names.end(),
-                                     [](const std::string& name) { return name == "dav1d" || name == "avcodec"; });
-  if (software != names.end() && std::find(names.begin(), names.end(), "tolvane_threads") == names.end()) {
-    names.insert(software, "tolvane_threads");
+  for (const char* ours : {"tolvane_threads", "tolvane_dirac"}) {
+    const auto software = std::find_if(names.begin(), names.end(),
+                                       [](const std::string& name) { return name == "dav1d" || name == "avcodec"; });
+    if (software != names.end() && std::find(names.begin(), names.end(), ours) == names.end()) {
+      names.insert(software, ours);
+    }
   }
   insertBefore("tolvane_subs", "subsdec");
   insertBefore("tolvane_ass", "libass");

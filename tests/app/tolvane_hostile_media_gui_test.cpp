@@ -2,7 +2,7 @@
 // library chokes on: a Matroska file whose reader never ends neither holds the quit (SIGTERM,
 // the close button) nor the next media; a short Speex file whose only audio page ends the
 // stream is outlived; a WebVTT file with CR line ends beside a film shows its cues and leaves
-// the picture whole.
+// the picture whole; a VC-2 film, opened or reached by the folder's next-file step, plays.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -13,6 +13,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -173,6 +174,49 @@ TEST_F(TolvaneHostileMedia, AShortSpeexFileWhoseOnlyAudioPageEndsTheStreamIsOutl
       << "the program lives well past the end and the reopening of the file";
   run->Terminate();
   EXPECT_EQ(run->WaitExit(), 0);
+}
+
+// FFmpeg's Dirac decoder wrote past the pictures the library gave it and the program died in
+// its decoding thread, started with the film or led to it by the end of the film before.
+TEST_F(TolvaneHostileMedia, AVc2FilmPlaysOpenedOrReachedByTheNextFileStepAndTheQuitIsNormal) {
+  const fs::path vc2 = test::GeneratedMedia(
+      "tolvane_vc2_5s.mkv", {"-f", "lavfi", "-i", "testsrc2=s=640x360:r=25:d=5", "-f", "lavfi", "-i", "sine=d=5",
+                             "-c:v", "vc2", "-b:v", "8M", "-c:a", "pcm_s16le"});
+  const struct {
+    const char* what;
+    bool stepped;
+  } ways[] = {{"opened", false}, {"stepped", true}};
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.what);
+    const fs::path folder = media_.path() / way.what;
+    fs::create_directories(folder);
+    const fs::path film = folder / "vc2.mkv";
+    fs::copy_file(vc2, film);
+    fs::path start = film;
+    if (way.stepped) {
+      // The folder's order leads from it to the VC-2 film once it ends.
+      start = folder / "jeden.mkv";
+      fs::copy_file(test::GeneratedMedia("tolvane_red_1s.mkv", {"-f", "lavfi", "-i", "color=c=red:s=320x180:r=25:d=1",
+                                                                "-c:v", "libx264", "-pix_fmt", "yuv420p"}),
+                    start);
+    }
+    auto run = Start({"--media", start.string()});
+    ASSERT_FALSE(window_.empty());
+    std::optional<test::ProbedMedia> media;
+    const auto ended = [&] { return run->WaitExit(0ms).has_value(); };
+    EXPECT_TRUE(WaitUntil([&] {
+      media = test::MediaOf(window_);
+      return ended() || (media && fs::path(media->path) == film && media->timeMs > 1500);
+    }));
+    if (ended()) {
+      ADD_FAILURE() << "the program ended by itself: " << *run->WaitExit(0ms);
+      continue;
+    }
+    EXPECT_TRUE(media && fs::path(media->path) == film)
+        << "the VC-2 film plays on; last seen: " << (media ? media->path + " at " + std::to_string(media->timeMs) : "");
+    run->Terminate();
+    EXPECT_EQ(run->WaitExit(), 0);
+  }
 }
 
 TEST_F(TolvaneHostileMedia, AWebVttFileWithCrLineEndsBesideAFilmShowsItsCuesOnAWholePicture) {

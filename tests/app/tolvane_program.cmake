@@ -69,6 +69,7 @@ tl_add_test(tl_tolvane_in_process_gui_tests LABEL gui
     ${CMAKE_CURRENT_LIST_DIR}/root_frame_pass_gui_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/root_seek_gui_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/root_subtitle_switch_gui_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/root_subtitle_line_ends_gui_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/pointer_grab.cpp
     ${CMAKE_SOURCE_DIR}/tests/support/x11_error.cpp
   LINKS tl_app_root PkgConfig::tl_in_process_x11_PKG tl_tolvane_program_support)

@@ -43,6 +43,13 @@ std::filesystem::path Av1Clip(const std::string& container = "mkv", int bits = 8
       container == "mp4" ? "aac" : "libopus"});
 }
 
+// A VC-2 (Dirac) clip as FFmpeg writes it, at a rate that keeps it small.
+std::filesystem::path Vc2Clip() {
+  return test::GeneratedMedia("vc2.mkv", {
+      "-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25:duration=2", "-f", "lavfi", "-i",
+      "sine=f=440:d=2.5", "-c:v", "vc2", "-b:v", "4M", "-c:a", "pcm_s16le"});
+}
+
 // The clips have 50 frames; a machine under load may skip one when the next is already due.
 constexpr size_t kLeastFrames = 49;
 constexpr int kClipFrames = 50;
@@ -152,6 +159,21 @@ TEST(VtAvcodec, AFailureWarnsOnceMarksTheDecoderAndReloadsWithoutLosingTheBlock)
   // Each block counts once when a decoder takes it: the failed one was decoded by VLC's.
   EXPECT_EQ(played.decoded, baseline);
   EXPECT_GT(played.frames.size(), 40u);
+}
+
+// FFmpeg's Dirac decoder asks for frames larger than the picture, and the core's direct
+// rendering handed it the output's pictures of the picture's size: it wrote past them and the
+// process died. Behind our module it decodes every picture into frames of its own, whole.
+TEST(VtAvcodec, DiracIsDecodedWholeIntoFramesOfFfmpegsOwn) {
+  test::VlcTestInstance vlc({"--codec=tolvane_dirac,avcodec,any"});
+  const auto played = Play(vlc, Vc2Clip(), false);
+  EXPECT_EQ(vlc.CountLog("using video decoder module \"avcodec\""), 1u);
+  EXPECT_GE(played.decoded, kClipFrames);
+  ASSERT_GE(played.frames.size(), kLeastFrames);
+  const auto clip = Vc2Clip().string();
+  const double psnr = std::max(test::Psnr(played.frames[30].pixels, test::FfmpegFrame(clip, 30, false)),
+                               test::Psnr(played.frames[30].pixels, test::FfmpegFrame(clip, 31, false)));
+  EXPECT_GE(psnr, 35.0);
 }
 
 }  // namespace

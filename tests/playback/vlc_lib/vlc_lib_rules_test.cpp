@@ -95,20 +95,23 @@ TEST(VlcLibOptions, NewerLibraryOptionsAreMappedOrDropped) {
   EXPECT_EQ(platform::MapMediaOption(":file-caching=300"), ":file-caching=300");
 }
 
-// Our threading of very large pictures goes ahead of the first software decoder, which reads
-// it when it opens.
+// Our threading of very large pictures and our frames for Dirac go ahead of the first software
+// decoder, which reads them when it opens.
 TEST(VlcLibOptions, VlcsOwnAv1DecoderGoesAheadOfFfmpegsAndOurSubtitleDecoderAheadOfVlcs) {
   const struct {
     const char* option;
     const char* mapped;
   } cases[] = {
       {"--codec=videotoolbox,tolvane_vt_avcodec,avcodec,libass,subsdec,any",
-       "--codec=videotoolbox,tolvane_vt_avcodec,tolvane_threads,dav1d,avcodec,libass,tolvane_subs,subsdec,any"},
-      {"--codec=avcodec,libass,subsdec,any", "--codec=tolvane_threads,dav1d,avcodec,libass,tolvane_subs,subsdec,any"},
-      {"--codec=avcodec", "--codec=tolvane_threads,dav1d,avcodec"},
-      {"--codec=dav1d,avcodec,any", "--codec=tolvane_threads,dav1d,avcodec,any"},
-      {"--codec=avcodec,dav1d", "--codec=tolvane_threads,avcodec,dav1d"},
-      {"--codec=tolvane_threads,avcodec", "--codec=tolvane_threads,dav1d,avcodec"},
+       "--codec=videotoolbox,tolvane_vt_avcodec,tolvane_threads,tolvane_dirac,dav1d,avcodec,libass,tolvane_subs,"
+       "subsdec,any"},
+      {"--codec=avcodec,libass,subsdec,any",
+       "--codec=tolvane_threads,tolvane_dirac,dav1d,avcodec,libass,tolvane_subs,subsdec,any"},
+      {"--codec=avcodec", "--codec=tolvane_threads,tolvane_dirac,dav1d,avcodec"},
+      {"--codec=dav1d,avcodec,any", "--codec=tolvane_threads,tolvane_dirac,dav1d,avcodec,any"},
+      {"--codec=avcodec,dav1d", "--codec=tolvane_threads,tolvane_dirac,avcodec,dav1d"},
+      {"--codec=tolvane_threads,avcodec", "--codec=tolvane_threads,tolvane_dirac,dav1d,avcodec"},
+      {"--codec=tolvane_dirac,tolvane_threads,avcodec", "--codec=tolvane_dirac,tolvane_threads,dav1d,avcodec"},
       {"--codec=libass,any", "--codec=libass,any"},
       {"--codec=subsdec,tolvane_subs", "--codec=subsdec,tolvane_subs"},
   };
