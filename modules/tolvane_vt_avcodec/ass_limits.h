@@ -25,10 +25,10 @@ inline constexpr int64_t kMaxLayoutRes = 16384;
 // larger) wide.
 inline constexpr double kMaxGlyphHeights = 1.0;
 // Outline and shadow: an eighth of the play height, at most 64 units, where borders scale
-// with the script; 16 picture pixels where they do not.
+// with the script; 32 picture pixels where they do not.
 inline constexpr double kMaxBorderHeights = 1.0 / 8;
 inline constexpr double kMaxScaledBorder = 64;
-inline constexpr double kMaxUnscaledBorder = 16;
+inline constexpr double kMaxUnscaledBorder = 32;
 // Letter spacing: an eighth of the play width (or height, the larger).
 inline constexpr double kMaxSpacingWidths = 1.0 / 8;
 // Blur radius (\blur) in picture pixels, and edge blur passes (\be).
@@ -46,11 +46,11 @@ inline constexpr int64_t kMaxDrawingScale = 16;
 inline constexpr size_t kMaxEventBytes = size_t{256} << 10;
 inline constexpr size_t kMaxLineBreaks = 1024;
 inline constexpr size_t kMaxEventGlyphs = 8192;
-inline constexpr double kMaxEventArea = 8;
+inline constexpr double kMaxEventArea = 16;
 // All the events shown at one moment.
 inline constexpr size_t kMaxActiveEvents = 4096;
 inline constexpr size_t kMaxActiveGlyphs = 65536;
-inline constexpr double kMaxActiveArea = 32;
+inline constexpr double kMaxActiveArea = 64;
 // All the events handed over, and the bytes of their texts.
 inline constexpr size_t kMaxEvents = 500000;
 inline constexpr size_t kMaxEventTextBytes = size_t{64} << 20;
