@@ -63,6 +63,7 @@ void Root::RecordProbe() {
   } else {
     probe.NoteMedia({}, 0, 0, false);
   }
+  probe.NoteSubtitles(currentPlayback() != nullptr ? currentPlayback()->shownSubtitleImages() : 0);
   if (loop_.timelineHover && ui_.seekHintScene() != nullptr) {
     probe.AddScene(mainId, *ui_.seekHintScene(), inMain, true);
     probe.NoteShown(mainId, *ui_.seekHintScene(), now);

@@ -95,8 +95,13 @@ void TestProbe::NoteMedia(const std::string& path, int64_t timeMs, int64_t lengt
            std::to_string(lengthMs) + (playing ? " 1 " : " 0 ") + line + "\n";
 }
 
+void TestProbe::NoteSubtitles(size_t images) {
+  subtitles_ = "subtitles " + std::to_string(getpid()) + " " + std::to_string(images) + "\n";
+}
+
 void TestProbe::Finish() {
   building_ += media_;
+  building_ += subtitles_;
   for (const auto& [name, first] : firstShown_) {
     building_ += "shown " + std::to_string(first.window) + " " + std::to_string(first.inputMs) + " " +
                  std::to_string(first.shownMs) + " " + name + "\n";

@@ -30,6 +30,10 @@
 //
 //   media <process id> <time ms> <length ms> <playing: 1 or 0> <path>
 //
+// and the subtitle images the picture shows now (0 with none, and with nothing open):
+//
+//   subtitles <process id> <images>
+//
 // Made only when the environment variable TOLVANE_TEST_PROBE names the file. Main thread.
 #pragma once
 
@@ -82,6 +86,8 @@ class TestProbe {
   void NoteStatus(const std::string& text, uint64_t nowMs);
   // The media open after this pass; an empty path with nothing open.
   void NoteMedia(const std::string& path, int64_t timeMs, int64_t lengthMs, bool playing);
+  // The subtitle images shown after this pass.
+  void NoteSubtitles(size_t images);
   // Writes the listing unless it is the one written last: into a file beside the probe's,
   // renamed over it. A write that fails is tried again at the next Finish.
   void Finish();
@@ -106,7 +112,8 @@ class TestProbe {
   };
   std::string statusNow_;
   std::deque<Said> said_;
-  std::string media_;  // the media line, built by NoteMedia
+  std::string media_;      // the media line, built by NoteMedia
+  std::string subtitles_;  // the subtitles line, built by NoteSubtitles
 };
 
 }  // namespace tl::app

@@ -197,6 +197,20 @@ std::optional<ProbedMedia> MediaOf(const std::string& window) {
   return std::nullopt;
 }
 
+std::optional<int> SubtitleImagesOf(const std::string& window) {
+  const std::string pid = ProcessOf(window);
+  const std::filesystem::path file = ProbeFileOfProcess(pid);
+  if (file.empty()) return std::nullopt;
+  std::istringstream lines(ReadAll(file));
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream fields(line);
+    std::string kind, process;
+    int images = 0;
+    if ((fields >> kind >> process >> images) && kind == "subtitles" && process == pid) return images;
+  }
+  return std::nullopt;
+}
+
 bool WaitForPlayedPast(const std::string& window, long long timeMs) {
   return WaitUntil([&] {
     const auto media = MediaOf(window);

@@ -67,6 +67,9 @@ struct ProbedMedia {
 std::optional<ProbedMedia> MediaOf(const std::string& window);
 // Waits until the program plays a media past `timeMs` of it; false when it never does.
 bool WaitForPlayedPast(const std::string& window, long long timeMs);
+// The subtitle images the program's picture shows, as its last pass saw them; nullopt before
+// its first listing.
+std::optional<int> SubtitleImagesOf(const std::string& window);
 
 // Waits until the node is shown.
 std::optional<ProbedNode> WaitForNode(const std::string& window, const std::string& node);
