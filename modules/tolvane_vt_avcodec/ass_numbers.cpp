@@ -31,24 +31,32 @@ ReadNumber ReadDecimal(std::string_view text) {
     if (whole_digits + fraction_digits > 0) at = after;
   }
   if (whole_digits + fraction_digits == 0) return number;  // no digits: nothing read
+  // libass sums the exponent's digits in a size_t, which wraps past 19 of them: such an
+  // exponent reads as anything, so it counts as beyond every bound.
+  bool wrapping_exponent = false;
   if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
     size_t after = at + 1;
     if (after < text.size() && (text[after] == '+' || text[after] == '-')) ++after;
     const size_t exponent_digits = after;
     while (after < text.size() && IsDigit(text[after])) ++after;
-    if (after > exponent_digits) at = after;
+    at = after;  // the letter and a sign are taken without digits too
+    wrapping_exponent = after - exponent_digits > 18;
   }
-  const std::string_view body = text.substr(digits_begin, at - digits_begin);
+  std::string_view body = text.substr(digits_begin, at - digits_begin);
+  while (!body.empty() && !IsDigit(body.back())) body.remove_suffix(1);  // "3e-": 3
   double magnitude = 0;
   const auto [ptr, error] = std::from_chars(body.data(), body.data() + body.size(), magnitude);
   if (error == std::errc::result_out_of_range) {
     // Beyond a double either way: a long run of whole digits or a large exponent overflows.
     const size_t e = body.find_first_of("eE");
     const int64_t exponent = e == std::string_view::npos ? 0 : ReadInteger(body.substr(e + 1));
-    magnitude = exponent + static_cast<int64_t>(whole_digits) > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+    magnitude = static_cast<double>(exponent) + static_cast<double>(whole_digits) > 0
+                    ? std::numeric_limits<double>::infinity()
+                    : 0.0;
   } else if (error != std::errc() || ptr != body.data() + body.size()) {
     return number;  // cannot happen for the characters above; read as none to be sure
   }
+  if (wrapping_exponent) magnitude = std::numeric_limits<double>::infinity();
   number.value = negative ? -magnitude : magnitude;
   number.begin = begin;
   number.end = at;

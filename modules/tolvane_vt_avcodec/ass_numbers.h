@@ -19,7 +19,8 @@ struct ReadNumber {
 };
 
 // As the renderer's decimal reader: leading white space, a sign, digits with one point, an
-// exponent only when digits follow its letter. No hexadecimal, no "inf" or "nan".
+// exponent letter with a sign and digits, all of which it takes even without the digits. No hexadecimal, no "inf" or "nan". An exponent of
+// more than 18 digits, which the renderer reads as anything at all, reads as infinite.
 ReadNumber ReadDecimal(std::string_view text);
 
 // As atoi: leading white space, a sign, digits; saturated at the int64_t range.

@@ -1,6 +1,6 @@
 # The bounds ASS/SSA scripts are held to before libass draws them.
 tl_add_test(tl_ass_bounds_tests LABEL unit
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/ass_bounds_test.cpp
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/ass_bounds_test.cpp ${CMAKE_CURRENT_LIST_DIR}/ass_numbers_test.cpp
   LINKS tl_vt_avcodec)
 
 # The same bounds under libass itself: what hostile scripts cost once bounded.
