@@ -1,7 +1,8 @@
 // The real program, under a private X server with a window manager, plays a small film with
 // an ASS script of extreme values (a play resolution of 0 x -1 with a default size of 100000,
 // \fs999999\blur1000\be100, a drawing 100000 units wide, \fscx10000 turned by \t, 5000 line
-// breaks in one event) beside it or inside it: while the script's readable cue shows, its peak
+// breaks in one event) beside it, given with "--subtitle" or inside it: while the script's
+// readable cue shows, its peak
 // memory stays within a bound that the same film with an ordinary script stays well within,
 // and the program ends normally. The script as it came took gigabytes within seconds and went
 // on climbing.
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "tests/app/form_probe.h"
 #include "tests/app/tolvane_program.h"
@@ -80,36 +82,43 @@ class TolvaneHostileSubtitles : public ::testing::Test {
 };
 
 TEST_F(TolvaneHostileSubtitles, AnAssScriptOfExtremeValuesTakesTheMemoryOfAnOrdinaryOne) {
+  enum class Way { kBeside, kGiven, kInside };
   const struct {
     const char* what;
     bool extreme;
-    bool inside;  // a track of the film, else a file beside it
+    Way way;
   } rows[] = {
-      {"ordinary-beside", false, false},
-      {"extreme-beside", true, false},
-      {"extreme-inside", true, true},
+      {"ordinary-beside", false, Way::kBeside},
+      {"extreme-beside", true, Way::kBeside},
+      {"extreme-given", true, Way::kGiven},
+      {"extreme-inside", true, Way::kInside},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.what);
     const fs::path folder = media_.path() / row.what;
     fs::create_directories(folder);
     const fs::path film = folder / "film.mkv";
-    if (row.inside) {
-      // Made apart, so that no file beside the film is a subtitle the library could find.
-      const fs::path script = media_.path() / (std::string(row.what) + ".ass");
+    // Made apart, so that no file beside the film is a subtitle the library could find.
+    const fs::path script = media_.path() / (std::string(row.what) + ".ass");
+    std::vector<std::string> arguments = {"--media", film.string()};
+    if (row.way == Way::kInside) {
       std::ofstream(script, std::ios::binary) << Script(row.extreme);
       const test::ProcessResult muxed =
           test::RunProcess({"ffmpeg", "-y", "-hide_banner", "-loglevel", "error", "-i", Film().string(), "-i",
                             script.string(), "-map", "0", "-map", "1", "-c:v", "copy", "-c:s", "ass",
                             "-disposition:s:0", "default", film.string()});
       ASSERT_EQ(muxed.exit_code, 0);
+    } else if (row.way == Way::kGiven) {
+      fs::copy_file(Film(), film);
+      std::ofstream(script, std::ios::binary) << Script(row.extreme);
+      arguments.insert(arguments.end(), {"--subtitle", script.string()});
     } else {
       fs::copy_file(Film(), film);
       std::ofstream(folder / "film.ass", std::ios::binary) << Script(row.extreme);
     }
 
     std::string window;
-    auto run = test::StartWithMainWindow(home_, {"--media", film.string()}, window);
+    auto run = test::StartWithMainWindow(home_, arguments, window);
     ASSERT_FALSE(window.empty());
     // Each wait also ends once the peak has gone beyond the bound: a script drawn unbounded
     // would otherwise climb on through the machine's memory until the wait gave up.

@@ -150,6 +150,24 @@ TEST(AssBounds, HostileHeaderValuesAreWrittenBackAsTheirBounds) {
   }
 }
 
+TEST(AssBounds, TheHeaderKeepsAtMostItsStylesAndTheBytesOfItsFonts) {
+  std::string header = "[V4+ Styles]\n";
+  for (size_t i = 0; i < kMaxStyles + 2; ++i) {
+    header += "Style: S" + std::to_string(i) + ",Arial,20,&H0,&H0,&H0,&H0,0,0,0,0,100,100,0,0,1,2,2,2,10,10,10,1\n";
+  }
+  const std::string font_line = std::string(4 << 20, '!') + "\n";
+  header += "[Fonts]\nfontname: a.ttf\n";
+  for (size_t bytes = 0; bytes < kMaxFontBytes + font_line.size(); bytes += font_line.size()) header += font_line;
+  const Bounds bounds(header);
+  EXPECT_EQ(bounds.script().styles.size(), kMaxStyles + 1) << "the built-in one and the first of the file's";
+  EXPECT_EQ(bounds.script().styles.back().name, "S" + std::to_string(kMaxStyles - 1));
+  const std::string& kept = bounds.header();
+  EXPECT_EQ(kept.find("Style: S" + std::to_string(kMaxStyles) + ","), std::string::npos);
+  const size_t fonts = kept.size() - kept.find("[Fonts]");
+  EXPECT_LE(fonts, kMaxFontBytes + 32);
+  EXPECT_GT(fonts, kMaxFontBytes - font_line.size());
+}
+
 // Events of a script for 384 x 288 with a 20-unit style: the text in, the text handed over.
 TEST(AssBounds, HostileEventValuesAreWrittenBackAsTheirBounds) {
   const std::string header =
