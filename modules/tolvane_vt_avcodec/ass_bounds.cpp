@@ -22,7 +22,8 @@ std::optional<std::string> Bounds::Event(std::string_view chunk, int64_t start_m
   const auto field = [&](size_t i) { return chunk.substr(fields[i].begin, fields[i].end - fields[i].begin); };
   const size_t style = script.style_field ? script.EventStyle(field(*script.style_field)) : 0;
   BoundedText text = BoundEventText(script, style, chunk.substr(text_at));
-  if (text.area > kMaxEventArea || text.glyphs > kMaxEventGlyphs || text.line_breaks > kMaxLineBreaks) {
+  if (text.too_costly || text.area > kMaxEventArea || text.glyphs > kMaxEventGlyphs ||
+      text.line_breaks > kMaxLineBreaks) {
     return std::nullopt;
   }
   std::string bounded(chunk.substr(0, text_at));

@@ -13,6 +13,9 @@ namespace {
 
 // libass keeps at most this many arguments of a tag (its MAX_VALID_NARGS + 1).
 constexpr size_t kMaxArguments = 8;
+// Override tags of an event read from more characters than this many times its length take
+// libass as long at every moment it draws the event.
+constexpr size_t kMaxWorkPerByte = 64;
 bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 // Drawing coordinates are turned into 26.6 fixed point by libass: beyond this they overflow.
@@ -52,6 +55,7 @@ class EventReader {
         const size_t close = NextClose(at + 1);
         if (close != std::string_view::npos) {
           Tags(at + 1, close, false);
+          if (too_costly_) break;
           at = close + 1;
           continue;
         }
@@ -80,6 +84,7 @@ class EventReader {
     out.area = area_ / (height * height);
     out.glyphs = glyphs_;
     out.line_breaks = line_breaks_;
+    out.too_costly = too_costly_;
     return out;
   }
 
@@ -322,6 +327,7 @@ class EventReader {
       if (q == p) continue;
       const size_t name_end = q;
       std::vector<Span> arguments;
+      const size_t scanned_from = p;
       if (q < end && text_[q] == '(') {
         ++q;
         while (true) {
@@ -339,6 +345,13 @@ class EventReader {
             break;
           }
         }
+      }
+      // A \t whose tags run to the end is read again from them: many nested ones would read
+      // the rest of the event once each, as libass would at every moment it draws.
+      work_ += q - scanned_from;
+      if (work_ > kMaxWorkPerByte * text_.size() + kMaxWorkPerByte) {
+        too_costly_ = true;
+        return;
       }
       // No tag libass checks before \t begins with 't'.
       if (text_[p] == 't') {
@@ -464,6 +477,8 @@ class EventReader {
   std::string_view text_;
   std::vector<Edit> edits_;
   size_t close_ = 0;
+  size_t work_ = 0;  // characters the tags were read from, counting each reading
+  bool too_costly_ = false;
 
   Sizes sizes_;
   int64_t drawing_scale_ = 0;

@@ -6,7 +6,8 @@
 // sizes are set anew right before it. What the event would cover is counted too: its lines'
 // area at the sizes reached, its glyphs and its line breaks.
 //
-// Hostile bytes: any text gives a result; the work is linear in its length. Pure; any thread.
+// Hostile bytes: any text gives a result; the work is linear in its length (a text whose tags
+// would cost more is given up and said to be too costly). Pure; any thread.
 #pragma once
 
 #include <cstddef>
@@ -22,6 +23,9 @@ struct BoundedText {
   double area = 0;  // squares of the play height, at most (ass_limits.h)
   size_t glyphs = 0;
   size_t line_breaks = 0;
+  // Its override tags are read from many times its length (nested \t): libass would read
+  // them as long at every moment it draws it.
+  bool too_costly = false;
 };
 
 // `style`: the index in script.styles of the event's style.

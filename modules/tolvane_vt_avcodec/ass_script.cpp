@@ -40,6 +40,9 @@ std::string_view SkipBlanks(std::string_view text) {
   return text;
 }
 
+// What a field of a style line holds, as far as the bounds go (the kinds with a bound first).
+enum Kind { kOther, kSize, kScaleX, kScaleY, kSpacing, kOutline, kShadow, kKinds = kShadow + 1, kName, kAngle };
+
 // The header being bounded: the text written so far and what libass would have read.
 class HeaderReader {
  public:
@@ -80,9 +83,11 @@ class HeaderReader {
     } else if (StartsWithIgnoringCase(p, "[V4 Styles]")) {
       section_ = Section::kStyles;
       ssa_ = true;
+      ++format_changes_;
     } else if (StartsWithIgnoringCase(p, "[V4+ Styles]")) {
       section_ = Section::kStyles;
       ssa_ = false;
+      ++format_changes_;
     } else if (StartsWithIgnoringCase(p, "[Events]")) {
       section_ = Section::kEvents;
     } else if (StartsWithIgnoringCase(p, "[Fonts]")) {
@@ -96,6 +101,7 @@ class HeaderReader {
         case Section::kStyles:
           if (StartsWith(p, "Format:")) {
             style_format_ = std::string(SkipBlanks(p.substr(7)));
+            ++format_changes_;
           } else if (StartsWith(p, "Style:")) {
             out_.text.append(line.substr(0, indent));
             StyleLine(p);
@@ -162,34 +168,23 @@ class HeaderReader {
 
   void StyleLine(std::string_view p) {
     if (out_.script.styles.size() > kMaxStyles) return;  // the built-in one is not counted
-    const std::string_view format = style_format_ ? std::string_view(*style_format_)
-                                                  : (ssa_ ? kSsaStyleFormat : kAssStyleFormat);
     const std::string_view body = p.substr(6);
-    const std::vector<Field> names = SplitFields(format);
     const std::vector<Field> values = SplitFields(body);
-    // Which field holds what; the last of a name wins, as in libass.
-    enum Kind { kOther, kSize, kScaleX, kScaleY, kSpacing, kOutline, kShadow, kKinds };
-    constexpr std::pair<std::string_view, Kind> kKindNames[] = {
-        {"FontSize", kSize}, {"ScaleX", kScaleX},   {"ScaleY", kScaleY}, {"Spacing", kSpacing},
-        {"Outline", kOutline}, {"Shadow", kShadow},
-    };
+    const std::vector<Kind>& roles = StyleRoles();
     Style style;
-    std::vector<Kind> kinds(std::min(names.size(), values.size()), kOther);
+    std::vector<Kind> kinds(std::min(roles.size(), values.size()), kOther);
     double read[kKinds] = {0, style.font_size, style.scale_x, style.scale_y, style.spacing, style.outline, style.shadow};
     for (size_t i = 0; i < kinds.size(); ++i) {
-      const std::string_view name = format.substr(names[i].begin, names[i].end - names[i].begin);
       const std::string_view value = body.substr(values[i].begin, values[i].end - values[i].begin);
-      for (const auto& [kind_name, kind] : kKindNames) {
-        if (EqualsIgnoringCase(name, kind_name)) kinds[i] = kind;
-      }
-      if (kinds[i] != kOther) {
-        read[kinds[i]] = ReadDecimal(value).value;
-      } else if (EqualsIgnoringCase(name, "Name")) {
+      if (roles[i] == kName) {
         std::string_view named = value;
         while (!named.empty() && named.front() == '*') named.remove_prefix(1);
         style.name = std::string(named);
-      } else if (EqualsIgnoringCase(name, "Angle")) {
+      } else if (roles[i] == kAngle) {
         style.angle = ReadDecimal(value).value;
+      } else if (roles[i] != kOther) {
+        kinds[i] = roles[i];
+        read[kinds[i]] = ReadDecimal(value).value;
       }
     }
     if (style.name.empty()) style.name = "Default";
@@ -222,6 +217,29 @@ class HeaderReader {
     style.shadow = std::min(used(kShadow, read[kShadow]), high[kShadow]);
     if (style.name == "Default") out_.script.default_style = out_.script.styles.size();
     out_.script.styles.push_back(std::move(style));
+  }
+
+  // What each field of a style line holds, by the format line that applies: read once a
+  // format, however many styles follow it.
+  const std::vector<Kind>& StyleRoles() {
+    const std::string_view format = style_format_ ? std::string_view(*style_format_)
+                                                  : (ssa_ ? kSsaStyleFormat : kAssStyleFormat);
+    if (roles_read_ == format_changes_ + 1) return roles_;
+    constexpr std::pair<std::string_view, Kind> kRoleNames[] = {
+        {"FontSize", kSize}, {"ScaleX", kScaleX}, {"ScaleY", kScaleY}, {"Spacing", kSpacing},
+        {"Outline", kOutline}, {"Shadow", kShadow}, {"Name", kName},     {"Angle", kAngle},
+    };
+    roles_.clear();
+    for (const Field& field : SplitFields(format)) {
+      const std::string_view name = format.substr(field.begin, field.end - field.begin);
+      Kind role = kOther;
+      for (const auto& [role_name, named] : kRoleNames) {
+        if (EqualsIgnoringCase(name, role_name)) role = named;
+      }
+      roles_.push_back(role);
+    }
+    roles_read_ = format_changes_ + 1;
+    return roles_;
   }
 
   // libass's own choice for a resolution left out or below 1.
@@ -259,6 +277,9 @@ class HeaderReader {
   Section section_ = Section::kNone;
   bool ssa_ = false;
   std::optional<std::string> style_format_;
+  uint64_t format_changes_ = 0;  // format lines and style sections read so far
+  std::vector<Kind> roles_;
+  uint64_t roles_read_ = 0;  // 1 + format_changes_ when roles_ were read; 0 before
   std::optional<std::string> event_format_;
   int64_t play_res_x_ = 0;
   int64_t play_res_y_ = 0;

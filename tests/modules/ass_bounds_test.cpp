@@ -226,6 +226,12 @@ TEST(AssBounds, EventsBeyondTheirBoundsAreNotHandedOver) {
       {"a text \\fscx10000 turns", header, "0,0,Default,,0,0,0,,{\\fscx10000\\t(\\frz360)}Tekst obracany"},
       {"two drawings as large as they may be, turned", header,
        "0,0,Default,,0,0,0,,{\\frz45\\p1}m 0 0 l 768 0 768 768 0 768{\\p0}{\\p1}m 0 0 l 768 0 768 768 0 768"},
+      {"tags libass would read the rest of the text again for, 20000 times", header,
+       "0,0,Default,,0,0,0,,{" + [] {
+         std::string nested;
+         for (int i = 0; i < 20000; ++i) nested += "\\t(";
+         return nested;
+       }() + "\\fs5}a"},
       {"too few fields for a text", header, "0,0,Default"},
       {"a format whose text libass never reads", "[Events]\nFormat: Text, Layer, Start, End\n", "0,0,a,b"},
   };
