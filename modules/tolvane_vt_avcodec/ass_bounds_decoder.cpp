@@ -31,21 +31,6 @@ struct Bounded {
 };
 
 Bounded* BoundedOf(decoder_t* dec) { return reinterpret_cast<Bounded*>(dec->p_sys); }
-decoder_t* Outer(decoder_t* inner) { return reinterpret_cast<decoder_t*>(inner->obj.parent); }
-
-// The inner decoder's owner is the outer decoder's; the fonts a Matroska file carries reach
-// it that way too.
-subpicture_t* InnerNewSubpicture(decoder_t* inner, const subpicture_updater_t* updater) {
-  return decoder_NewSubpicture(Outer(inner), updater);
-}
-int InnerQueueSubpicture(decoder_t* inner, subpicture_t* subpicture) {
-  return decoder_QueueSub(Outer(inner), subpicture);
-}
-int InnerAttachments(decoder_t* inner, input_attachment_t*** attachments, int* count) {
-  return decoder_GetInputAttachments(Outer(inner), attachments, count);
-}
-vlc_tick_t InnerDisplayDate(decoder_t* inner, vlc_tick_t ts) { return decoder_GetDisplayDate(Outer(inner), ts); }
-int InnerDisplayRate(decoder_t* inner) { return decoder_GetDisplayRate(Outer(inner)); }
 
 // The text as the playback core hands it over: NUL-terminated, as its readers make it.
 bool SetText(void** data, int* size, std::string_view text) {
@@ -118,11 +103,7 @@ int OpenAssBounds(vlc_object_t* object) {
     delete bounded;
     return VLC_ENOMEM;
   }
-  inner->pf_spu_buffer_new = InnerNewSubpicture;
-  inner->pf_queue_sub = InnerQueueSubpicture;
-  inner->pf_get_attachments = InnerAttachments;
-  inner->pf_get_display_date = InnerDisplayDate;
-  inner->pf_get_display_rate = InnerDisplayRate;
+  ForwardSubpictureOwner(inner);
   bounded->inner = inner;
   dec->p_sys = reinterpret_cast<decoder_sys_t*>(bounded);  // the inner decoder's callbacks find it there
   inner->p_module = module_need(inner, "spu decoder", "libass", true);

@@ -39,6 +39,21 @@ std::filesystem::path ProbeFileOfProcess(const std::string& pid) {
 // The probe file of the program that shows the window.
 std::filesystem::path ProbeFileOf(const std::string& window) { return ProbeFileOfProcess(ProcessOf(window)); }
 
+// The fields after the kind and the process id of the first line of that kind the program
+// that shows the window listed (an earlier program in the same home may have left its own).
+std::optional<std::istringstream> ProgramLineOf(const std::string& window, const std::string& kind) {
+  const std::string pid = ProcessOf(window);
+  const std::filesystem::path file = ProbeFileOfProcess(pid);
+  if (file.empty()) return std::nullopt;
+  std::istringstream lines(ReadAll(file));
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream fields(line);
+    std::string listed_kind, process;
+    if ((fields >> listed_kind >> process) && listed_kind == kind && process == pid) return fields;
+  }
+  return std::nullopt;
+}
+
 // Every node line of the probe file, with its name.
 std::vector<std::pair<std::string, ProbedNode>> Listing(const std::filesystem::path& file) {
   std::vector<std::pair<std::string, ProbedNode>> nodes;
@@ -175,40 +190,22 @@ bool StatusShowed(const std::string& window, const std::string& text) {
 }
 
 std::optional<ProbedMedia> MediaOf(const std::string& window) {
-  const std::string pid = ProcessOf(window);
-  const std::filesystem::path file = ProbeFileOfProcess(pid);
-  if (file.empty()) return std::nullopt;
-  std::istringstream lines(ReadAll(file));
-  for (std::string line; std::getline(lines, line);) {
-    std::istringstream fields(line);
-    std::string kind, process;
-    int playing = 0;
-    ProbedMedia media;
-    if (!(fields >> kind >> process >> media.timeMs >> media.lengthMs >> playing) || kind != "media" ||
-        process != pid) {
-      continue;
-    }
-    // One space parts the flag from the path, which may begin with a space of its own.
-    if (fields.peek() == ' ') fields.get();
-    std::getline(fields, media.path);
-    media.playing = playing != 0;
-    return media;
-  }
-  return std::nullopt;
+  std::optional<std::istringstream> fields = ProgramLineOf(window, "media");
+  int playing = 0;
+  ProbedMedia media;
+  if (!fields || !(*fields >> media.timeMs >> media.lengthMs >> playing)) return std::nullopt;
+  // One space parts the flag from the path, which may begin with a space of its own.
+  if (fields->peek() == ' ') fields->get();
+  std::getline(*fields, media.path);
+  media.playing = playing != 0;
+  return media;
 }
 
 std::optional<int> SubtitleImagesOf(const std::string& window) {
-  const std::string pid = ProcessOf(window);
-  const std::filesystem::path file = ProbeFileOfProcess(pid);
-  if (file.empty()) return std::nullopt;
-  std::istringstream lines(ReadAll(file));
-  for (std::string line; std::getline(lines, line);) {
-    std::istringstream fields(line);
-    std::string kind, process;
-    int images = 0;
-    if ((fields >> kind >> process >> images) && kind == "subtitles" && process == pid) return images;
-  }
-  return std::nullopt;
+  std::optional<std::istringstream> fields = ProgramLineOf(window, "subtitles");
+  int images = 0;
+  if (!fields || !(*fields >> images)) return std::nullopt;
+  return images;
 }
 
 bool WaitForPlayedPast(const std::string& window, long long timeMs) {
