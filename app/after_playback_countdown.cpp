@@ -20,7 +20,7 @@ void ApplyCountdownUpdate(player_core::PlayerState& state, const player_core::Af
                           RootFeedback& feedback, CountdownActions& actions) {
   if (update.kind == AfterPlaybackCountdownKind::Tick) {
     const std::wstring text = CountdownText(state, update.action, update.seconds);
-    if (!text.empty()) feedback.status(text);
+    if (!text.empty()) feedback.ShowStatus(text);
     return;
   }
   if (update.kind != AfterPlaybackCountdownKind::Fire) return;
@@ -31,7 +31,7 @@ void ApplyCountdownUpdate(player_core::PlayerState& state, const player_core::Af
     return;
   }
   if (!actions.systemAction(action)) {
-    feedback.status(player_setup::core::Text(&state.settings, player_core::text_keys::kActionError));
+    feedback.ShowStatus(player_setup::core::Text(&state.settings, player_core::text_keys::kActionError));
   }
 }
 

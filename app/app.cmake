@@ -17,6 +17,7 @@ tl_add_library(tl_app_startup
     ${CMAKE_CURRENT_LIST_DIR}/pass_pacing.cpp
     ${CMAKE_CURRENT_LIST_DIR}/steady_aspect.cpp
     ${CMAKE_CURRENT_LIST_DIR}/start_trace.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/wall_clock_text.cpp
   LINKS tl_core_shared tl_core_playback tl_core_playlists tl_host_window_helpers tl_text_primitives
   PKG sdl2)
 
@@ -41,6 +42,7 @@ tl_add_library(tl_app_root
     ${CMAKE_CURRENT_LIST_DIR}/root_probe.cpp
     ${CMAKE_CURRENT_LIST_DIR}/form_window.cpp
     ${CMAKE_CURRENT_LIST_DIR}/host_action_services.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/volume_reading.cpp
   LINKS tl_app_startup tl_app_test_probe tl_app_drops tl_app_stopping_players tl_app_open_media tl_app_root_callbacks tl_app_countdown tl_app_snapshot tl_app_subtitle_size tl_power_actions tl_app_menu_commands tl_app_dialog_results
         tl_app_language_command tl_host_media_menu tl_host_popup_windows tl_app_menu_bar tl_menu_bar tl_core_playback tl_core_video_placement tl_core_presentation tl_core_actions
         tl_core_osd tl_core_open_url tl_core_password_presenter tl_core_settings_actions tl_preview_presentation

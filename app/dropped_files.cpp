@@ -43,14 +43,14 @@ void OpenDroppedPath(const std::string& path, bool singleFile, tl::PlaylistImpor
   }
   if (IsSubRipPath(path)) {
     subtitleToken = tl::platform::RestoreSelectedPath(path);
-    targets.openSubtitle(path);
+    targets.QueueSubtitle(path);
     return;
   }
-  if (singleFile && targets.playing() && !player_setup::core::IsSingleInstanceEnabled(&settings)) {
-    targets.openInNewInstance(path);
+  if (singleFile && targets.hasPlayer() && !player_setup::core::IsSingleInstanceEnabled(&settings)) {
+    targets.OpenInNewInstance(path);
     return;
   }
-  targets.open(path);
+  targets.OpenChosenMedia(path);
 }
 
 void OpenDroppedPaths(const std::vector<std::string>& paths, const player_setup::State& settings,

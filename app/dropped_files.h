@@ -22,13 +22,13 @@ class DropTargets {
 
   // tl::SdlPlaylist::Import (paths, mode, recursive).
   virtual void import(const std::vector<std::string>& paths, tl::PlaylistImportMode mode, bool recursive) = 0;
-  // tl::SdlMediaMenu::OpenSubtitle with a user's file (source 0).
-  virtual void openSubtitle(const std::string& path) = 0;
+  // tl::SdlMediaMenu::OpenSubtitle with a user's file (source 0); false when refused.
+  virtual bool QueueSubtitle(const std::string& path) = 0;
   // A current player exists.
-  virtual bool playing() = 0;
-  virtual void openInNewInstance(const std::string& path) = 0;
+  virtual bool hasPlayer() = 0;
+  virtual void OpenInNewInstance(const std::string& path) = 0;
   // The open road with no completion, resuming and remembered in the history.
-  virtual void open(const std::string& path) = 0;
+  virtual void OpenChosenMedia(const std::string& path) = 0;
 };
 
 // `singleFile`: handed over by the desktop outside any window. `mode`: 2 asks a lone

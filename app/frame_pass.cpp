@@ -41,7 +41,7 @@ void Root::FramePass() {
   radio_.Poll();            // 11. radio list
   PollSubtitleServices();   // 12. subtitle services
   PollVoiceOver();          // 13. the voice-over
-  SyncNarrator();           // 14. the narrator's sync timer
+  SyncNarratorWhenDue();    // 14. the narrator's sync timer
   RefreshOpenMedia();       // 15 to 20. the open media
   const bool hadEvents = HandleEvents();  // 21, 22. events; a cleared running flag ends the pass
   if (!running_) return;
@@ -49,7 +49,7 @@ void Root::FramePass() {
   SyncLayout(hadEvents);    // 24. scale and layout
   KeepPanelsAwake();        // 25. panels stay awake under modals, the settings and the popup panels
   ui_.updateOsdHover(state_.osd, statusExpiryMs_ != 0, TextView(tl::text_keys::kOsdSetting));  // 26. OSD hover
-  if (!currentPlayback()) ShowClockWithoutMedia();  // 27. the clock without media
+  if (!currentPlayback()) ShowWithoutMedia();  // 27. the clock and the volume without media
   AnimateOverlayPanels();   // 28. overlay panels
   preview_.Poll(loop_.previewRequest, mainHost_.backend());  // 29. timeline preview
   UpdateSeekHint();         //     and seek hint
@@ -128,7 +128,7 @@ void Root::PollVoiceOver() {
   lectorQuestion_.Poll();
 }
 
-void Root::SyncNarrator() {
+void Root::SyncNarratorWhenDue() {
   if (lectorHost_.sync_interval_ms != 0 && sdlcompat::TicksMs() >= lectorSyncDueMs_) {
     lectorPresenter_.SyncPlayback();
     lectorSyncDueMs_ = sdlcompat::TicksMs() + lectorHost_.sync_interval_ms;
@@ -194,9 +194,10 @@ void Root::KeepPanelsAwake() {
   }
 }
 
-void Root::ShowClockWithoutMedia() {
+void Root::ShowWithoutMedia() {
   playbackPanels_.ShowLabelTime(ui_.bottomMenuScene(), state_.osd.label_time_mode, {}, L"");
-  playbackPanels_.ShowOsdTime(ui_.osdTimeScene(), {}, state_.osd.osd_time_mode, ClockText());
+  playbackPanels_.ShowOsdTime(ui_.osdTimeScene(), {}, state_.osd.osd_time_mode, clock_.Now());
+  ShowVolume();
 }
 
 void Root::AnimateOverlayPanels() {

@@ -34,51 +34,51 @@ void Resize(const Call& c) {
   } else {
     c.ports.scaleWindow(bigger);
   }
-  c.ports.feedback().status(player::core::playback_presentation::BuildPlaybackFeedback(
+  c.ports.feedback().ShowStatus(player::core::playback_presentation::BuildPlaybackFeedback(
       bigger ? PlaybackFeedback::ZoomIn : PlaybackFeedback::ZoomOut, Texts(c.state)));
-  c.ports.feedback().wake();
+  c.ports.feedback().WakePanels();
 }
 
 void ToggleHeadphoneMix(const Call& c) {
   player_core::PlayerState& state = c.state;
   const int32_t remembered = state.settings.audio_headphone_mode;
   player_core::audio::OutputCapabilities capabilities;
-  capabilities.headphoneMix = c.ports.headphoneMixAvailable();
+  capabilities.headphoneMix = c.ports.HeadphoneMixSupported();
   if (!player_core::MenuCommandController::ApplyAudioCommand(state, c.command, capabilities).changed) return;
-  if (!c.headphoneMix.Apply(state, c.ports.headphoneMixAvailable())) {
+  if (!c.headphoneMix.Apply(state, c.ports.HeadphoneMixSupported())) {
     state.settings.audio_headphone_mode = remembered;
-    c.ports.feedback().message(player_setup::core::Text(&state.settings, tl::text_keys::kAudioOutputUnavailable));
+    c.ports.feedback().ShowMessage(player_setup::core::Text(&state.settings, tl::text_keys::kAudioOutputUnavailable));
     return;
   }
-  c.ports.feedback().save();
+  c.ports.feedback().SaveWithStatus();
 }
 
 void ToggleAutoResume(const Call& c) {
   player_core::MenuCommandController::ApplyState(c.state, c.command);
-  c.ports.feedback().save();
-  c.ports.feedback().status(player::core::playback_presentation::BuildPlaybackFeedback(
+  c.ports.feedback().SaveWithStatus();
+  c.ports.feedback().ShowStatus(player::core::playback_presentation::BuildPlaybackFeedback(
       c.state.settings.auto_resume ? PlaybackFeedback::AutoResumeOn : PlaybackFeedback::AutoResumeOff, Texts(c.state)));
-  c.ports.feedback().wake();
+  c.ports.feedback().WakePanels();
 }
 
 void TakeSnapshot(const Call& c) {
   c.ports.takeSnapshot();
-  c.ports.feedback().wake();
+  c.ports.feedback().WakePanels();
 }
 
 void ToggleColorPanel(const Call& c) {
   c.ports.toggleColorPanel();
-  c.ports.feedback().wake();
+  c.ports.feedback().WakePanels();
 }
 
 void TogglePlaylistPanel(const Call& c) {
   c.ports.togglePlaylistPanel();
-  c.ports.feedback().wake();
+  c.ports.feedback().WakePanels();
 }
 
 void Flip(const Call& c) {
   player_core::MenuCommandController::ApplyState(c.state, c.command);
-  c.ports.feedback().wake();
+  c.ports.feedback().WakePanels();
 }
 
 void ChooseAspect(const Call& c) {
@@ -87,17 +87,17 @@ void ChooseAspect(const Call& c) {
                          : kind == Kind::Aspect4x3  ? "4:3"
                          : kind == Kind::AspectFill ? "fill"
                                                     : nullptr;
-  c.ports.feedback().status(
+  c.ports.feedback().ShowStatus(
       player::core::playback_presentation::BuildAspectFeedback(c.state.aspect_ratio, Texts(c.state)));
-  c.ports.feedback().wake();
+  c.ports.feedback().WakePanels();
 }
 
 void ChooseOsdTime(const Call& c) {
   const int mode = static_cast<int>(c.command.kind) - static_cast<int>(Kind::OsdTimeOff);
   c.state.osd.osd_time_mode = mode;
   c.ports.showOsdTimePanel(mode != 0);
-  c.ports.feedback().status(player::core::playback_presentation::BuildTimeModeFeedback(mode, true, Texts(c.state)));
-  c.ports.feedback().wake();
+  c.ports.feedback().ShowStatus(player::core::playback_presentation::BuildTimeModeFeedback(mode, true, Texts(c.state)));
+  c.ports.feedback().WakePanels();
 }
 
 void OpenRecentFile(const Call& c) {
@@ -107,20 +107,20 @@ void OpenRecentFile(const Call& c) {
   const std::vector<std::wstring>& recent = c.state.settings.recent_files;
   if (index && *index < recent.size()) {
     // A recent file keeps the bytes of a name that is no UTF-8.
-    c.ports.openRecentFile(tl::platform::WideToName(recent[*index]));
+    c.ports.OpenChosenMedia(tl::platform::WideToName(recent[*index]));
   }
-  c.ports.feedback().wake();
+  c.ports.feedback().WakePanels();
 }
 
 void ClearRecentFiles(const Call& c) {
   c.state.settings.recent_files.clear();
-  c.ports.feedback().save();
-  c.ports.feedback().wake();
+  c.ports.feedback().SaveWithStatus();
+  c.ports.feedback().WakePanels();
 }
 
 void ChangeLanguage(const Call& c) {
   c.ports.changeLanguage(tl::platform::Utf8ToWide(c.command.payload, tl::platform::Utf8Policy::Replace()));
-  c.ports.feedback().wake();
+  c.ports.feedback().WakePanels();
 }
 
 void ChooseAfterPlaybackAction(const Call& c) {

@@ -37,9 +37,9 @@ class HostMenuPorts {
   // Snapshots::Take with the current media.
   virtual void takeSnapshot() = 0;
   // The open road without a completion, resuming and remembered in the history. UTF-8.
-  virtual void openRecentFile(const std::string& path) = 0;
+  virtual void OpenChosenMedia(const std::string& path) = 0;
   // The media menu's headphone-support hook.
-  virtual bool headphoneMixAvailable() = 0;
+  virtual bool HeadphoneMixSupported() const = 0;
   // tl::platform::SupportsAfterPlaybackAction.
   virtual bool supportsAfterPlaybackAction(player_core::AfterPlaybackAction action) = 0;
   // ChangeUiLanguage with the language's name as the menu shows it.

@@ -73,13 +73,13 @@ void MenuBarTracking(bool open, MenuBarTrackingPorts& ports) {
 }
 
 void MenuBarRedraw(uint64_t& narratorSyncDeadlineMs, MenuBarRedrawPorts& ports) {
-  if (ports.hasPlayer()) ports.refreshPlayback();
+  if (ports.hasPlayer()) ports.RefreshPlaybackUi();
   const uint64_t now = ports.nowMs();
   if (now >= narratorSyncDeadlineMs) {
     ports.syncNarrator();
     narratorSyncDeadlineMs = now + ports.narratorSyncIntervalMs();
   }
-  ports.drawAllWindows();
+  ports.DrawAllWindows();
 }
 
 }  // namespace tl::app

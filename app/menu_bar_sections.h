@@ -68,11 +68,11 @@ class MenuBarRedrawPorts {
   virtual ~MenuBarRedrawPorts() = default;
 
   virtual bool hasPlayer() = 0;
-  virtual void refreshPlayback() = 0;  // RefreshPlaybackUi
+  virtual void RefreshPlaybackUi() = 0;
   virtual uint64_t nowMs() = 0;        // the SDL tick count
   virtual void syncNarrator() = 0;     // player_core::RozoziZIPresenter::SyncPlayback
   virtual uint64_t narratorSyncIntervalMs() = 0;
-  virtual void drawAllWindows() = 0;
+  virtual void DrawAllWindows() = 0;
 };
 void MenuBarRedraw(uint64_t& narratorSyncDeadlineMs, MenuBarRedrawPorts& ports);
 

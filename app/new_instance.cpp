@@ -32,7 +32,7 @@ tl::platform::InstanceCompletion RecordLaunchIn(std::shared_ptr<InstanceResult> 
 
 void OpenInNewInstance(const std::string& mediaPath, const std::string& assetsFolder, const std::string& configFolder,
                        const std::shared_ptr<InstanceResult>& result, InstanceLauncher& launcher) {
-  launcher.saveBeforeLaunch();
+  launcher.SaveSettingsAndResumePoint();
   launcher.launch(NewInstanceArguments(assetsFolder, mediaPath, configFolder), RecordLaunchIn(result));
 }
 

@@ -35,8 +35,9 @@ class InstanceLauncher {
  public:
   virtual ~InstanceLauncher() = default;
 
-  // The settings and the resume point saved, without a word to the user.
-  virtual void saveBeforeLaunch() = 0;
+  // The settings and the resume point saved, without a word to the user; false when a save
+  // failed.
+  virtual bool SaveSettingsAndResumePoint() = 0;
   // tl::platform::OpenApplicationInstance in the program.
   virtual void launch(const std::vector<std::string>& arguments, tl::platform::InstanceCompletion completion) = 0;
 };

@@ -92,21 +92,14 @@ bool MediaOpener::RequestOpenMedia(const std::string& request, player_core::Resu
   }
   ports_.hideBufferingNotice();
   CancelPendingOpen();
-  if (player_) feedback_.save();
+  if (player_) feedback_.SaveWithStatus();
   ports_.cancelPasswordDialog();
   const std::string knownPassword = ports_.pendingPassword();
   if (ports_.hasPendingProtection()) {
     // The file whose password was set during this playback is protected once it is closed,
     // or once the library had the exit watchdog's time to let it go: a reader that never ends
     // holds neither the file's protection nor the interface.
-    ports_.cancelPendingSubtitle();
-    ports_.resetSubtitleServices();
-    ports_.beforeMainPlayerChange();
-    ports_.setPreviewMedia(std::wstring());
-    ports_.waitForIdle();
-    CloseCurrentPlayer();
-    state_.player = nullptr;
-    state_.player_instance = nullptr;
+    ReleaseCurrentPlayer(std::wstring());
     players_.settle(kExitWatchdogLimit);
     if (!ports_.protectPending()) {
       if (completion) completion(false);
@@ -181,7 +174,7 @@ void MediaOpener::TakeProbeResult() {
   if (!probe.location.empty()) {
     opened = OpenCatchingFailure(open.path, probe.location);
   } else if (!probe.needsPermission) {
-    feedback_.message(player_setup::core::Text(&state_.settings, player_core::text_keys::kPasswordReadError));
+    feedback_.ShowMessage(player_setup::core::Text(&state_.settings, player_core::text_keys::kPasswordReadError));
   }
   if (completion) completion(opened);
 }
@@ -194,7 +187,7 @@ bool MediaOpener::OpenCatchingFailure(const std::string& path, const std::string
     // user reads the program's own text.
     std::fprintf(stderr, "Tolvane: cannot open %s: %s\n", location.c_str(), failure.what());
     const bool streaming = player::core::playback_presentation::IsStreamingLocation(WidePath(location));
-    feedback_.status(player_setup::core::Text(&state_.settings, streaming ? player_core::text_keys::kUrlOpenError
+    feedback_.ShowStatus(player_setup::core::Text(&state_.settings, streaming ? player_core::text_keys::kUrlOpenError
                                                                           : player_core::text_keys::kPasswordReadError));
     return false;
   }
@@ -211,42 +204,45 @@ void MediaOpener::PasswordOpenResult(const std::wstring& path, player_core::Pass
   if (completion) completion(opened);
 }
 
-// Local files too: the library's stop joins its reading and decoding threads, which a
-// broken file or a huge subtitle cue can keep busy for long or for ever.
-void MediaOpener::CloseCurrentPlayer() {
+// What belongs to the media being left goes first (its queued subtitle, the subtitle
+// services' state, the narrator); then the drawing queue is waited for, since the frames in
+// flight still show the player's and the preview's pictures; only then do the preview and the
+// player let go of them. The player stops asynchronously, local files too: the library's stop
+// joins its reading and decoding threads, which a broken file or a huge subtitle cue can keep
+// busy for long or for ever; the access its location needed goes with it.
+void MediaOpener::ReleaseCurrentPlayer(const std::wstring& nextPreview) {
+  ports_.cancelPendingSubtitle();
+  ports_.resetSubtitleServices();
+  ports_.beforeMainPlayerChange();
+  ports_.waitForIdle();
+  ++loop_.previewRequest;
+  loop_.timelineHover = false;
+  loop_.lastHoverMs = -1;
+  ports_.setPreviewMedia(nextPreview);
+  ports_.hideSeekHint();
   if (player_) players_.stop(player_, currentToken_);
+  state_.player = nullptr;
+  state_.player_instance = nullptr;
+  currentToken_.reset();
+  subtitleToken_.reset();
+  restoredSubtitlePath_.clear();
 }
 
 bool MediaOpener::OpenProbedMedia(const std::string& path, const std::string& location,
                                   player_core::ResumeChoice resume, player_core::History history) {
   const std::string deviceId = tl::platform::WideToUtf8(state_.settings.audio_out_id, tl::platform::Utf8Policy::Replace());
   if (!ports_.audioOutputAvailable(deviceId)) {
-    feedback_.message(player_setup::core::Text(&state_.settings, tl::text_keys::kAudioOutputUnavailable));
+    feedback_.ShowMessage(player_setup::core::Text(&state_.settings, tl::text_keys::kAudioOutputUnavailable));
     return false;
   }
-  if (player_) feedback_.save();
+  if (player_) feedback_.SaveWithStatus();
   const std::wstring widePath = WidePath(path);
   const std::wstring wideLocation = WidePath(location);
   if (history == player_core::History::kRemember) playback_history::Remember(state_.settings.playback_history, state_.media_path, widePath);
 
-  ports_.cancelPendingSubtitle();
-  ports_.resetSubtitleServices();
-  ports_.beforeMainPlayerChange();
-  ports_.waitForIdle();
-
-  ++loop_.previewRequest;
-  loop_.timelineHover = false;
-  loop_.lastHoverMs = -1;
-  ports_.setPreviewMedia(wideLocation);
-  ports_.hideSeekHint();
-
-  CloseCurrentPlayer();
-  state_.player = nullptr;
-  state_.player_instance = nullptr;
+  ReleaseCurrentPlayer(wideLocation);
   currentToken_ = std::move(pendingToken_);
   pendingToken_.reset();
-  subtitleToken_.reset();
-  restoredSubtitlePath_.clear();
   currentPath_ = path;
 
   player_ = ports_.createPlayer(location, deviceId);
@@ -254,7 +250,7 @@ bool MediaOpener::OpenProbedMedia(const std::string& path, const std::string& lo
   state_.player_instance = player_->instance();
 
   headphoneMix_.Forget();
-  headphoneMix_.Apply(state_, ports_.headphoneMixAvailable());
+  headphoneMix_.Apply(state_, ports_.HeadphoneMixSupported());
 
   state_.audio_output_id = deviceId;
   state_.media_path = widePath;
@@ -306,7 +302,7 @@ bool MediaOpener::OpenProbedMedia(const std::string& path, const std::string& lo
       state_.resume_ms = *position;
     }
   }
-  feedback_.wake();
+  feedback_.WakePanels();
   return true;
 }
 
@@ -330,23 +326,8 @@ void MediaOpener::TakeScanResult() {
 
 void MediaOpener::CloseFailedMedia() {
   if (!player_) return;
-  ports_.cancelPendingSubtitle();
-  ports_.resetSubtitleServices();
-  ports_.beforeMainPlayerChange();
-  ++loop_.previewRequest;
-  loop_.timelineHover = false;
-  loop_.lastHoverMs = -1;
-  ports_.setPreviewMedia(std::wstring());
-  ports_.hideSeekHint();
-  ports_.waitForIdle();
   loop_.closeWhenSaid = false;
-  CloseCurrentPlayer();
-  player_.reset();
-  state_.player = nullptr;
-  state_.player_instance = nullptr;
-  currentToken_.reset();
-  subtitleToken_.reset();
-  restoredSubtitlePath_.clear();
+  ReleaseCurrentPlayer(std::wstring());
   currentPath_.clear();
   currentIsLocal_ = false;
   scan_ = {};
@@ -362,12 +343,7 @@ void MediaOpener::CloseFailedMedia() {
 void MediaOpener::CloseAtShutdown() {
   pendingCompletion_ = nullptr;
   ports_.cancelPasswordDialog();
-  ports_.beforeMainPlayerChange();
-  ports_.setPreviewMedia(std::wstring());
-  ports_.waitForIdle();
-  CloseCurrentPlayer();
-  state_.player = nullptr;
-  state_.player_instance = nullptr;
+  ReleaseCurrentPlayer(std::wstring());
   if (ports_.hasPendingProtection()) players_.settle(kExitWatchdogLimit);
   ports_.protectPending();
 }

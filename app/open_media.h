@@ -93,7 +93,7 @@ class OpenRoadPorts {
 
   // The new media.
   virtual bool audioOutputAvailable(const std::string& deviceId) = 0;  // vlc_lib::HasSystemAudioOutputId
-  virtual bool headphoneMixAvailable() = 0;
+  virtual bool HeadphoneMixSupported() const = 0;
   virtual std::unique_ptr<tl::platform::MetalPlayback> createPlayer(const std::string& location,
                                                                     const std::string& deviceId) = 0;
   virtual void queueRestoredSubtitle(const std::string& path) = 0;  // OpenSubtitle, source 2
@@ -178,7 +178,9 @@ class MediaOpener {
   // Runs the completion held for the waiting open, if any.
   void Complete(bool opened);
   bool OpenCatchingFailure(const std::string& path, const std::string& location);
-  void CloseCurrentPlayer();
+  // Lets the current player (if any) and what belongs to its media go; the preview takes
+  // `nextPreview` (empty: none).
+  void ReleaseCurrentPlayer(const std::wstring& nextPreview);
   void StartSubtitleScan();
 
   player_core::PlayerState& state_;

@@ -139,26 +139,6 @@ std::wstring Root::WidePath(const std::filesystem::path& path) {
   return tl::platform::NameToWide(player_core::PathToUtf8(path));
 }
 
-// The clock without media shows whole seconds of the wall clock, which SDL's ticks do not
-// follow.
-uint64_t Root::MsToNextWallSecond() {
-  const auto now = std::chrono::system_clock::now().time_since_epoch();
-  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now).count() % 1000;
-  return static_cast<uint64_t>(1000 - ms);
-}
-
-const std::wstring& Root::ClockText() {
-  const std::time_t now = std::time(nullptr);
-  if (now == clockSecond_) return clockText_;
-  std::tm local{};
-  localtime_r(&now, &local);
-  char text[16] = {};
-  std::strftime(text, sizeof text, "%H:%M:%S", &local);
-  clockText_ = wide(text);
-  clockSecond_ = now;
-  return clockText_;
-}
-
 Root::Root(const CommandLine& commandLine)
     : commandLine_(commandLine),
       folders_(ResolveBundleFolders(BaseFolder(), commandLine.assets_folder)),
@@ -254,11 +234,13 @@ std::future<player_setup::core::SettingsRead> Root::ReadSettingsAhead() {
 std::string Root::LoadSettings() {
   // A failed read throws here, where a failed load always did.
   const player_setup::core::SettingsRead read = settingsReading_.get();
+  // A form that can no longer be read at its first use is told in the status line.
+  ui_.setNotice([this](const std::wstring& text) { ShowStatus(text); });
   // A panel loaded later shows the record (and the playlist) as the ones loaded now do.
   ui_.setLateSceneSettings(
-      std::make_unique<LateSceneRecord>(state_, settingsServices_, [this](SharedUiPanel panel, ui::fmx::Scene& scene) {
-        if (panel == SharedUiPanel::PanelSliderVolume) {
-          playbackPanels_.ShowVolume(&scene, vlc_lib::GetAudioVolume(state_.player));
+      std::make_unique<LateSceneRecord>(state_, settingsServices_, [this](LateFill fill, ui::fmx::Scene& scene) {
+        if (fill == LateFill::kVolumeLevels) {
+          playbackPanels_.ShowVolume(&scene, VolumeReading::Shown(state_.player, state_.settings.volume));
           lectorPresenter_.VolumePopupLoaded(scene);
         } else {
           lectorPresenter_.SettingsFormLoaded(scene);
@@ -278,11 +260,11 @@ std::string Root::LoadSettings() {
   } else {
     folder.clear();
   }
-  ApplyFormsLanguage();
+  TranslateFormsAndTitles();
   return folder;
 }
 
-void Root::ApplyFormsLanguage() {
+void Root::TranslateFormsAndTitles() {
   tl::ApplySdlLanguage(settingsServices_, state_.settings, ui_, [this](SharedUiPanel panel, const std::string& title) {
     if (SDL_Window* window = ui_.windowForPanel(panel)) sdlcompat::SetWindowTitle(window, title);
   });
@@ -325,7 +307,7 @@ PassDue Root::Due(uint64_t nowMs) const {
       nowMs, {after(statusExpiryMs_), after(osd.top_wake_until_ms), after(osd.bottom_wake_until_ms),
               after(osd.speed_size_wake_until_ms),
               lectorHost_.sync_interval_ms != 0 ? lectorSyncDueMs_ : 0,
-              !playback && ui_.visible(SharedUiPanel::PanelOSDTime) ? nowMs + MsToNextWallSecond() : 0});
+              !playback && ui_.visible(SharedUiPanel::PanelOSDTime) ? nowMs + WallClockText::MsToNextSecond() : 0});
   return due;
 }
 
@@ -357,6 +339,8 @@ std::wstring Root::Text(const player::platform::KeyedText& entry) const {
 const wchar_t* Root::TextView(const player::platform::KeyedText& entry) const {
   return player_setup::core::Text(&state_.settings, entry);
 }
+
+void Root::ShowMessage(const std::wstring& text) { ui_.showMessage(text, false); }
 
 tl::platform::MetalPlayback* Root::currentPlayback() const { return opener_.player(); }
 

@@ -44,6 +44,8 @@
 #include "app/stopping_remote_players.h"
 #include "app/test_probe.h"
 #include "app/ui_language_command.h"
+#include "app/volume_reading.h"
+#include "app/wall_clock_text.h"
 #include "core/fmx_action_controller.h"
 #include "core/open_url_controller.h"
 #include "core/panel_presentation.h"
@@ -123,7 +125,7 @@ class Root : private RootFeedback,
   // One user command, by its row of the command table, as a key, a click or a menu item
   // carries it out. False for a command of no row (None and the uncarried ones), with nothing
   // done.
-  bool RunCommand(const player_core::DecodedMenuCommand& command);
+  bool RunCommand(const player_core::DecodedMenuCommand& command) override;
   bool running() const { return running_; }
 
   // What tests and benchmarks look at.
@@ -178,23 +180,17 @@ class Root : private RootFeedback,
   };
 
   static std::wstring WidePath(const std::filesystem::path& path);
-  // The local wall-clock time as "%H:%M:%S", formatted once a second.
-  const std::wstring& ClockText();
 
   // ---- What the hosts ask of the root (root_wiring.cpp) ----
   bool ReopenMedia(const std::wstring& path, std::function<void(bool opened)> completion) override;
-  void ShowPlaybackStatus(const std::wstring& text) override;
-  void ShowLectorMessage(const std::wstring& text) override;
-  std::wstring LectorText(const char* key, const wchar_t* fallback) const override;
   void RequestVoiceSample(std::function<void(const std::wstring& path)> done) override;
   bool OpenVoiceOverMedia(const std::wstring& path, int64_t timeMs) override;
-  bool InterceptMenuCommand(const player_core::DecodedMenuCommand& command) override;
+  // The open road with no completion, resuming and remembered in the history: a file chosen
+  // in a dialog, dropped or picked among the recent ones. UTF-8.
   void OpenChosenMedia(const std::string& path) override;
   void UserSubtitleChosen(const std::wstring& path) override;
   void SpecialFileChosen(const tl::FileSelection& selection) override;
   bool TakeFileChoice(const tl::FileSelection& selection) override;
-  void SettingsComboChanged() override;
-  void SaveMenuSettings() override;
   bool SetAudioOutput(const std::string& deviceId) override;
   bool HeadphoneMixSupported() const override;
   void AudioOutputChanged() override;
@@ -217,26 +213,28 @@ class Root : private RootFeedback,
   void OpenStartupMedia();
   void WireDialogsAndSnapshots();
   void WireMenuBar();
-  void ApplyFormsLanguage();
+  // The window helpers' language pass over every form and the form windows' titles.
+  void TranslateFormsAndTitles();
 
   // ---- Feedback and saves (root.cpp) ----
-  void ShowStatus(const std::wstring& status);
-  std::wstring Text(const player::platform::KeyedText& entry) const;
+  void ShowStatus(const std::wstring& status) override;
+  void ShowMessage(const std::wstring& text) override;
+  std::wstring Text(const player::platform::KeyedText& entry) const override;
   // The same without a copy: valid until the language changes.
   const wchar_t* TextView(const player::platform::KeyedText& entry) const;
   player::core::playback_presentation::TextLookup TextLookup() const;
-  bool SaveSettingsAndResumePoint();
-  void SaveWithStatus();
+  bool SaveSettingsAndResumePoint() override;
+  void SaveWithStatus() override;
   bool SavePlaylist();
-  void WakePanels();
+  void WakePanels() override;
   void ToggleMainFullscreen();
-  void SyncFormOptions();
+  void SyncFormOptions() override;
   bool RequestOpenMedia(const std::string& path, player_core::ResumeChoice resume, player_core::History history,
                         MediaOpener::Completion completion);
-  bool QueueSubtitle(const std::string& path);
+  bool QueueSubtitle(const std::string& path) override;
   void OpenDroppedPath(const std::string& path, bool singleFile, tl::PlaylistImportMode mode);
   void OpenDroppedPaths(const std::vector<std::string>& paths);
-  void OpenInNewInstance(const std::string& media);
+  void OpenInNewInstance(const std::string& media) override;
 
   // ---- The frame pass's steps (frame_pass.cpp) ----
   void ExpireStatusText();
@@ -246,12 +244,12 @@ class Root : private RootFeedback,
   void PollPlaylistImport();
   void PollSubtitleServices();
   void PollVoiceOver();
-  void SyncNarrator();
+  void SyncNarratorWhenDue();
   void RefreshOpenMedia();
   bool HandleEvents();
   void SyncLayout(bool hadEvents);
   void KeepPanelsAwake();
-  void ShowClockWithoutMedia();
+  void ShowWithoutMedia();
   void AnimateOverlayPanels();
   void AdvanceCountdown();
   void SettlePluginWarmUp();
@@ -261,7 +259,6 @@ class Root : private RootFeedback,
   // Between passes: waits for an event or the next thing due (pass_pacing.h).
   void RestUntilWork();
   PassDue Due(uint64_t nowMs) const;
-  static uint64_t MsToNextWallSecond();
 
   // ---- The open media, once per pass (root_playback.cpp) ----
   void ReportPlaybackFailure();
@@ -269,8 +266,9 @@ class Root : private RootFeedback,
   void EndMediaWithFailure(const std::wstring& text);
   // The bottom panel's pause button, time label and position, and the on-screen time.
   void ShowPlaybackTimes(int64_t timeMs, int64_t durationMs, bool playing);
-  void RefreshPlaybackUi();
-  void ShowLibraryVolume();
+  void RefreshPlaybackUi() override;
+  // The volume popup's slider, when the volume is due to be asked again (VolumeReading).
+  void ShowVolume();
   void HandleEndOfMedia();
   void LockAspect();
   void CheckDecoder();
@@ -315,7 +313,7 @@ class Root : private RootFeedback,
   void SeekNarrator(int64_t ms);
 
   // ---- Draw pass (root_draw.cpp) ----
-  void DrawAllWindows();
+  void DrawAllWindows() override;
   void DrawMainWindow(tl::platform::MetalPlayback* playback);
   void DrawPopupWindows();
   void DrawMessageIn(SDL_Window* window);
@@ -331,11 +329,6 @@ class Root : private RootFeedback,
   void RecordProbe();
 
   // ---- What the wired routines ask of the program (root_ports.cpp) ----
-  // RootFeedback
-  void status(const std::wstring& text) override;
-  void message(const std::wstring& text) override;
-  void wake() override;
-  void save() override;
   // OpenRoadPorts
   void clearStatus() override;
   void hideBufferingNotice() override;
@@ -351,7 +344,6 @@ class Root : private RootFeedback,
   void waitForIdle() override;
   void hideSeekHint() override;
   bool audioOutputAvailable(const std::string& deviceId) override;
-  bool headphoneMixAvailable() override;
   std::unique_ptr<tl::platform::MetalPlayback> createPlayer(const std::string& location,
                                                             const std::string& deviceId) override;
   void queueRestoredSubtitle(const std::string& path) override;
@@ -367,10 +359,6 @@ class Root : private RootFeedback,
   // DropTargets
   void import(const std::vector<std::string>& paths, tl::PlaylistImportMode mode,
               bool recursive) override;  // and PlaylistDialogPorts
-  void openSubtitle(const std::string& path) override;
-  bool playing() override;
-  void openInNewInstance(const std::string& path) override;
-  void open(const std::string& path) override;
   // PlaylistDialogPorts
   void save(const std::wstring& path) override;
   void rememberSelectedPath(const std::string& path) override;
@@ -384,7 +372,6 @@ class Root : private RootFeedback,
   bool confirmServiceLanguages() override;
   void applyFormsLanguage() override;
   // InstanceLauncher
-  void saveBeforeLaunch() override;
   void launch(const std::vector<std::string>& arguments, tl::platform::InstanceCompletion completion) override;
   // MenuBarPorts
   bool findMenu(const char* name, ui::fmx::PopupMenu* out) override;
@@ -398,12 +385,10 @@ class Root : private RootFeedback,
   void showCursor() override;
   void setExternalModal(bool modal) override;
   bool mediaMenuBusy() override;
-  // MenuBarRedrawPorts
+  // MenuBarRedrawPorts and DropTargets
   bool hasPlayer() override;
-  void refreshPlayback() override;
   void syncNarrator() override;
   uint64_t narratorSyncIntervalMs() override;
-  void drawAllWindows() override;
 
   // ---- HostMenuPorts (root_ports.cpp) ----
   RootFeedback& feedback() override;
@@ -413,7 +398,6 @@ class Root : private RootFeedback,
   void scaleWindow(bool bigger) override;
   void togglePlaylistPanel() override;
   void takeSnapshot() override;
-  void openRecentFile(const std::string& path) override;
   bool supportsAfterPlaybackAction(player_core::AfterPlaybackAction action) override;
   void changeLanguage(const std::wstring& name) override;
 
@@ -535,16 +519,8 @@ class Root : private RootFeedback,
   player::core::playback_presentation::PlaybackPanels playbackPanels_;
   uint64_t drawnPasses_ = 0;
   double pictureCpuMs_ = 0;
-  std::time_t clockSecond_ = -1;  // the second clockText_ shows
-  std::wstring clockText_;
-  // When ShowLibraryVolume last asked the library, for which player and volume setting.
-  static constexpr uint64_t kVolumeRefreshMs = 100;
-  struct VolumeAsked {
-    libvlc_media_player_t* player = nullptr;
-    int setting = -1;
-    uint64_t atMs = 0;
-  };
-  VolumeAsked volumeAsked_;
+  WallClockText clock_;
+  VolumeReading volume_;
   PassView passView_;        // the last pass's, drawn or not
   bool passMoving_ = false;  // the last pass saw something move by itself
   // Only when a test asks for it; the sliding panels' offsets at its last listing.

@@ -13,13 +13,13 @@ class RootFeedback {
   virtual ~RootFeedback() = default;
 
   // The status line with the text; it expires 2500 ms later.
-  virtual void status(const std::wstring& text) = 0;
+  virtual void ShowStatus(const std::wstring& text) = 0;
   // The message box with the text and an OK button.
-  virtual void message(const std::wstring& text) = 0;
+  virtual void ShowMessage(const std::wstring& text) = 0;
   // The top and bottom panels wake at the form user interface's clock.
-  virtual void wake() = 0;
+  virtual void WakePanels() = 0;
   // The settings and the current media's resume point go to disk.
-  virtual void save() = 0;
+  virtual void SaveWithStatus() = 0;
 };
 
 }  // namespace tl::app

@@ -51,7 +51,7 @@ void Root::EndMediaWithFailure(const std::wstring& text) {
 void Root::ShowPlaybackTimes(int64_t timeMs, int64_t durationMs, bool playing) {
   const presentation::TimeState time = presentation::QueryLabelTimeState(state_, timeMs, durationMs);
   const double position = time.length > 0 ? static_cast<double>(time.time) / static_cast<double>(time.length) : 0;
-  const std::wstring& clock = ClockText();
+  const std::wstring& clock = clock_.Now();
   playbackPanels_.ShowBottom(ui_.bottomMenuScene(), true, playing, position, state_.osd.label_time_mode, time, clock);
   playbackPanels_.ShowOsdTime(ui_.osdTimeScene(), time, state_.osd.osd_time_mode, clock);
 }
@@ -89,22 +89,15 @@ void Root::RefreshPlaybackUi() {
   // player stopped (a stream stopped while it was opening) is not playing either.
   const bool stopped = playerState == kStoppedState || playerState == kStoppingState;
   ShowPlaybackTimes(timeMs, durationMs, !state_.playback_ended && !playback->paused() && !stopped);
-  ShowLibraryVolume();
+  ShowVolume();
   ui_.setPlaybackPausedOrStopped(state_.playback_ended || !vlc_lib::IsPlaying(state_.player));
 }
 
-// The library's volume moves with a command of this program (an event, the menu bar, the
-// settings) or now and then with the sound system. Asking it every pass walks the audio
-// output's variables under their locks: it is asked after a pass with events or a new
-// setting, and otherwise ten times a second.
-void Root::ShowLibraryVolume() {
-  const uint64_t now = sdlcompat::TicksMs();
-  if (state_.player == volumeAsked_.player && state_.settings.volume == volumeAsked_.setting && !passView_.events &&
-      now >= volumeAsked_.atMs && now - volumeAsked_.atMs < kVolumeRefreshMs) {
-    return;
+void Root::ShowVolume() {
+  if (const std::optional<int> shown =
+          volume_.Due(state_.player, state_.settings.volume, passView_.events, sdlcompat::TicksMs())) {
+    playbackPanels_.ShowVolume(ui_.volumeScene(), *shown);
   }
-  volumeAsked_ = {state_.player, state_.settings.volume, now};
-  playbackPanels_.ShowVolume(ui_.volumeScene(), vlc_lib::GetAudioVolume(state_.player));
 }
 
 void Root::HandleEndOfMedia() {

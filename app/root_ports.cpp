@@ -12,6 +12,7 @@
 #include "platform/sdl_compat.h"
 #include "platform/utf8_codec.h"
 #include "settings/resume_store.h"
+#include "settings/ui_language.h"
 #include "subtitles/subtitle_code_page.h"
 #include "subtitles/subtitle_coordination.h"
 
@@ -19,13 +20,6 @@ namespace tl::app {
 namespace {
 namespace presentation = player::core::playback_presentation;
 }  // namespace
-
-// ---- RootFeedback ----
-
-void Root::status(const std::wstring& text) { ShowStatus(text); }
-void Root::message(const std::wstring& text) { ui_.showMessage(text, false); }
-void Root::wake() { WakePanels(); }
-void Root::save() { SaveWithStatus(); }
 
 // ---- OpenRoadPorts ----
 
@@ -52,7 +46,6 @@ void Root::waitForIdle() { mainHost_.waitForIdle(); }
 void Root::hideSeekHint() { ui_.setVisible(SharedUiPanel::SliderPosHint, false); }
 
 bool Root::audioOutputAvailable(const std::string& deviceId) { return vlc_lib::HasSystemAudioOutputId(deviceId); }
-bool Root::headphoneMixAvailable() { return HeadphoneMixSupported(); }
 std::unique_ptr<tl::platform::MetalPlayback> Root::createPlayer(const std::string& location,
                                                                 const std::string& deviceId) {
   namespace subtitle_services = player::core::subtitle_services;
@@ -114,12 +107,6 @@ std::string Root::desktopFolder() { return sdlcompat::UserFolderPath(sdlcompat::
 void Root::import(const std::vector<std::string>& paths, tl::PlaylistImportMode mode, bool recursive) {
   playlist_.Import(paths, mode, recursive);
 }
-void Root::openSubtitle(const std::string& path) { QueueSubtitle(path); }
-bool Root::playing() { return currentPlayback() != nullptr; }
-void Root::openInNewInstance(const std::string& path) { OpenInNewInstance(path); }
-void Root::open(const std::string& path) {
-  RequestOpenMedia(path, player_core::ResumeChoice::kResume, player_core::History::kRemember, {});
-}
 void Root::save(const std::wstring& path) { playlist_.Save(path); }
 void Root::rememberSelectedPath(const std::string& path) { tl::platform::RememberSelectedPath(path); }
 
@@ -150,11 +137,17 @@ bool Root::confirmServiceLanguages() {
   sdlcompat::SyncWindow(mainWindow_);
   return player::platform::ConfirmServiceLanguageChange(mainWindow_, state_.settings);
 }
-void Root::applyFormsLanguage() { ApplyFormsLanguage(); }
+// The record's texts and titles first: the keyed texts, the window titles and the forms all
+// take the new language.
+void Root::applyFormsLanguage() {
+  player_setup::core::ApplyLanguage(settingsServices_, &state_.settings, ui_.topMenuScene(), ui_.bottomMenuScene(),
+                                    ui_.settingsScene(), ui_.colorScene(), ui_.playlistScene(),
+                                    ui_.subtitleNoticeScene());
+  TranslateFormsAndTitles();
+}
 
 // ---- InstanceLauncher ----
 
-void Root::saveBeforeLaunch() { SaveSettingsAndResumePoint(); }
 void Root::launch(const std::vector<std::string>& arguments, tl::platform::InstanceCompletion completion) {
   tl::platform::OpenApplicationInstance(arguments, std::move(completion));
 }
@@ -177,10 +170,8 @@ void Root::setExternalModal(bool modal) { ui_.setExternalModal(modal); }
 bool Root::mediaMenuBusy() { return mediaMenu_.fileDialog.Pending() || !mediaMenu_.popupWindows.entries().empty(); }
 
 bool Root::hasPlayer() { return currentPlayback() != nullptr; }
-void Root::refreshPlayback() { RefreshPlaybackUi(); }
 void Root::syncNarrator() { lectorPresenter_.SyncPlayback(); }
 uint64_t Root::narratorSyncIntervalMs() { return uint64_t{lectorHost_.sync_interval_ms}; }
-void Root::drawAllWindows() { DrawAllWindows(); }
 
 // ---- HostMenuPorts ----
 
@@ -199,10 +190,6 @@ void Root::scaleWindow(bool bigger) { windowBehavior_.scaleStep(bigger); }
 void Root::togglePlaylistPanel() { playlist_.TogglePanel(); }
 
 void Root::takeSnapshot() { snapshots_.Take(opener_.currentPath()); }
-
-void Root::openRecentFile(const std::string& path) {
-  RequestOpenMedia(path, player_core::ResumeChoice::kResume, player_core::History::kRemember, {});
-}
 
 bool Root::supportsAfterPlaybackAction(player_core::AfterPlaybackAction action) {
   return tl::platform::SupportsAfterPlaybackAction(action);

@@ -43,10 +43,6 @@ constexpr std::chrono::milliseconds kStartupProbeWait{100};
 namespace presentation = player::core::playback_presentation;
 }  // namespace
 
-void Root::ShowLectorMessage(const std::wstring& text) { ui_.showMessage(text, false); }
-
-std::wstring Root::LectorText(const char* key, const wchar_t* fallback) const { return ui_.Text({key, fallback}); }
-
 // The voice-over's test voice: one audio file chosen over the settings window.
 void Root::RequestVoiceSample(std::function<void(const std::wstring& path)> done) {
   rootDialogs_.RequestVoiceSample(std::move(done));
@@ -96,10 +92,6 @@ void Root::TellUnreadSettings() {
   for (const std::wstring& file : kept) text += L"\n" + tl::platform::ShownText(file);
   ui_.showMessage(text, false);
 }
-
-void Root::SettingsComboChanged() { SyncFormOptions(); }
-
-void Root::SaveMenuSettings() { SaveWithStatus(); }
 
 bool Root::SetAudioOutput(const std::string& deviceId) {
   // The main player, narrator and test voice; an output they refused is not the chosen one.
@@ -197,8 +189,6 @@ bool Root::ReopenMedia(const std::wstring& path, std::function<void(bool opened)
                           player_core::History::kRemember, std::move(completion));
 }
 
-void Root::ShowPlaybackStatus(const std::wstring& text) { ShowStatus(text); }
-
 void Root::OpenStartupMedia() {
   std::string handedOver;
   if (commandLine_.media.empty()) {
@@ -251,12 +241,6 @@ void Root::WireDialogsAndSnapshots() {
   // The power tools it asks answer in their own time, off the way to the first picture.
   mediaMenu_.pendingHostCommands =
       StartHostCapabilities(HostMenuCommandKinds(), tl::platform::SupportsAfterPlaybackAction);
-}
-
-// Every menu command goes through the command table, which hands the menu's own back.
-bool Root::InterceptMenuCommand(const player_core::DecodedMenuCommand& command) {
-  RunCommand(command);
-  return true;
 }
 
 

@@ -61,7 +61,7 @@ void Snapshots::Take(const std::string& mediaPath) {
   if (state_.settings.snapshot_dest) {
     const std::filesystem::path next = player_core::NextSnapshotPath(media);
     if (next.empty()) {
-      feedback_.status(player_setup::core::Text(&state_.settings, player_core::text_keys::kSnapshotFolderError));
+      feedback_.ShowStatus(player_setup::core::Text(&state_.settings, player_core::text_keys::kSnapshotFolderError));
       return;
     }
     SaveTo(player_core::PathToUtf8(next), mediaPath);
@@ -75,7 +75,7 @@ void Snapshots::SaveTo(const std::string& chosenPath, const std::string& mediaPa
   if (state_.audio_only || snapshotMediaPath_ != mediaPath || !ports_.hasFrame()) return;
   const std::filesystem::path target = SnapshotTargetPath(player_core::PathFromUtf8(chosenPath));
   const bool saved = !target.empty() && ports_.saveJpeg(player_core::PathToUtf8(target));
-  feedback_.status(player_setup::core::Text(&state_.settings,
+  feedback_.ShowStatus(player_setup::core::Text(&state_.settings,
                                             saved ? text_keys::kSnapshotReady : text_keys::kSnapshotSaveError));
 }
 

@@ -13,9 +13,9 @@ void ChangeUiLanguage(player_setup::State& settings, const player::platform::Set
       player_setup::core::PlanLanguageChange(services, &settings, name, setupForm);
   if (!change.changed) return;
   player_setup::core::ApplyLanguageChange(&settings, setupForm, change, ports.confirmServiceLanguages());
-  feedback.save();
+  feedback.SaveWithStatus();
   if (name == L"Polski") {
-    feedback.message(player_setup::core::Text(&settings, player_setup::core::text_keys::kPolishAfterRestart));
+    feedback.ShowMessage(player_setup::core::Text(&settings, player_setup::core::text_keys::kPolishAfterRestart));
     return;
   }
   ports.applyFormsLanguage();

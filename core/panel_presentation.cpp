@@ -48,57 +48,8 @@ void PlaybackPanels::TimeTextKey::Take(int mode, const TimeState& state, const s
   this->clock = clock;
 }
 
-void ApplyLabelTimeLayout(ui::fmx::Scene* scene, int mode, const TimeState& time, const std::wstring& clock) {
-  float mid_left = 0, button_right = 0, label_top = 0;
-  if (!ui::fmx::get_node_bounds(scene, names::kPanelBottomMenuMid, &mid_left, nullptr, nullptr, nullptr) ||
-      !ui::fmx::get_node_bounds(scene, names::kBtSetSub, nullptr, nullptr, &button_right, nullptr) ||
-      !ui::fmx::get_node_bounds(scene, kLabelTime, nullptr, &label_top, nullptr, nullptr)) {
-    return;
-  }
-  const float gap = mid_left - button_right;
-  // The text is chosen before it is written: writing the long one and then the short one
-  // would be two changes of a label that did not change.
-  const ui::fmx::NodeHandle label = ui::fmx::resolve_node(scene, kLabelTime);
-  std::wstring text = LabelText(mode, time, clock, false);
-  float width = 0;
-  ui::fmx::measure_node_text(label, text, &width, nullptr);
-  const float room = std::max(gap - 8.0f, 0.0f);
-  if (width > room) {
-    text = LabelText(mode, time, clock, true);
-    ui::fmx::measure_node_text(label, text, &width, nullptr);
-  }
-  ui::fmx::set_node_text(label, text);
-  if (width > room) {
-    ui::fmx::set_node_visible(label, false);
-    return;
-  }
-  ui::fmx::set_node_visible(label, true);
-  const float start = button_right - 9.0f;
-  ui::fmx::set_node_position(label, (mid_left - start) * 0.5f + start - width * 0.5f, label_top);
-}
-
-void ApplyOsdTimePanelText(ui::fmx::Scene* scene, const TimeState& time, int mode, const std::wstring& clock) {
-  const std::wstring text = BuildOsdTimeText(time, mode, clock);
-  ui::fmx::set_node_text(scene, names::kOSDTime, text.c_str());
-}
-
-void ApplyBottomPlaybackState(ui::fmx::Scene* scene, bool media_open, bool playing, double position, int mode,
-                              const TimeState& time, const std::wstring& clock) {
-  ui::fmx::set_node_visible(scene, names::kBtPause, playing);
-  for (const char* name : {names::kBtPlay, names::kBtBack, names::kBtStep, names::kBtNext}) {
-    ui::fmx::set_node_enabled(scene, name, media_open);
-  }
-  ui::fmx::set_node_enabled(scene, names::kBtFullScreen, true);
-  ApplyLabelTimeLayout(scene, mode, time, clock);
-  ui::fmx::set_slider_ratio(scene, position);
-}
-
 void ApplyTopPlaybackState(ui::fmx::Scene* scene, const std::wstring& title) {
   ui::fmx::set_node_text(scene, names::kLabelFileName, title.c_str());
-}
-
-void ApplyVolumePlaybackState(ui::fmx::Scene* scene, int volume) {
-  ui::fmx::set_node_value(scene, names::kSliderVolume, std::clamp(volume, 0, 200));
 }
 
 bool ShouldShowLogoPanel(bool media_open, bool audio_only, bool visualizations_off) {
@@ -108,18 +59,18 @@ bool ShouldShowLogoPanel(bool media_open, bool audio_only, bool visualizations_o
 bool PlaybackPanels::ResolveBottom(ui::fmx::Scene* scene) {
   if (scene == nullptr) return false;
   if (scene == bottom_) return true;
-  using ui::fmx::resolve_node;
-  pause_ = resolve_node(scene, names::kBtPause);
-  play_ = resolve_node(scene, names::kBtPlay);
-  back_ = resolve_node(scene, names::kBtBack);
-  step_ = resolve_node(scene, names::kBtStep);
-  next_ = resolve_node(scene, names::kBtNext);
-  fullScreen_ = resolve_node(scene, names::kBtFullScreen);
-  labelTime_ = resolve_node(scene, kLabelTime);
-  mid_ = resolve_node(scene, names::kPanelBottomMenuMid);
-  setSub_ = resolve_node(scene, names::kBtSetSub);
-  slider_ = resolve_node(scene, ui::fmx::form_names::kPositionSlider);
-  thumb_ = resolve_node(scene, ui::fmx::form_names::kPositionSliderThumb);
+  using ui::fmx::find_node;
+  pause_ = find_node(scene, names::kBtPause);
+  play_ = find_node(scene, names::kBtPlay);
+  back_ = find_node(scene, names::kBtBack);
+  step_ = find_node(scene, names::kBtStep);
+  next_ = find_node(scene, names::kBtNext);
+  fullScreen_ = find_node(scene, names::kBtFullScreen);
+  labelTime_ = find_node(scene, kLabelTime);
+  mid_ = find_node(scene, names::kPanelBottomMenuMid);
+  setSub_ = find_node(scene, names::kBtSetSub);
+  slider_ = find_node(scene, ui::fmx::form_names::kPositionSlider);
+  thumb_ = find_node(scene, ui::fmx::form_names::kPositionSliderThumb);
   bottom_ = scene;
   label_.reset();
   labelTexts_.reset();
@@ -146,13 +97,16 @@ void PlaybackPanels::ShowLabelTime(ui::fmx::Scene* scene, int mode, const TimeSt
     shortText_ = LabelText(mode, time, clock, true);
   }
   LabelInputs inputs;
-  ui::fmx::get_node_bounds(mid_, &inputs.midLeft, nullptr, nullptr, nullptr);
-  ui::fmx::get_node_bounds(setSub_, nullptr, nullptr, &inputs.buttonRight, nullptr);
-  ui::fmx::get_node_bounds(labelTime_, nullptr, &inputs.labelTop, nullptr, nullptr);
+  if (!ui::fmx::get_node_bounds(mid_, &inputs.midLeft, nullptr, nullptr, nullptr) ||
+      !ui::fmx::get_node_bounds(setSub_, nullptr, nullptr, &inputs.buttonRight, nullptr) ||
+      !ui::fmx::get_node_bounds(labelTime_, nullptr, &inputs.labelTop, nullptr, nullptr)) {
+    return;
+  }
   inputs.layoutRevision = scene->layout_revision;
   if (!newTexts && label_ == inputs) return;
   label_ = inputs;
-  // As ApplyLabelTimeLayout, choosing the text before it is written.
+  // The text is chosen before it is written: writing the long one and then the short one
+  // would be two changes of a label that did not change.
   const float room = std::max(inputs.midLeft - inputs.buttonRight - 8.0f, 0.0f);
   float width = 0;
   ui::fmx::measure_node_text(labelTime_, longText_, &width, nullptr);
@@ -176,7 +130,7 @@ void PlaybackPanels::ShowLabelTime(ui::fmx::Scene* scene, int mode, const TimeSt
 void PlaybackPanels::ShowOsdTime(ui::fmx::Scene* scene, const TimeState& time, int mode, const std::wstring& clock) {
   if (scene == nullptr) return;
   if (scene != osdTime_) {
-    osdTimeText_ = ui::fmx::resolve_node(scene, names::kOSDTime);
+    osdTimeText_ = ui::fmx::find_node(scene, names::kOSDTime);
     osdTime_ = scene;
     osdText_.reset();
   }
@@ -193,7 +147,7 @@ bool PlaybackPanels::SliderBounds(ui::fmx::Scene* scene, float* left, float* top
 void PlaybackPanels::ShowVolume(ui::fmx::Scene* scene, int volume) {
   if (scene == nullptr) return;
   if (scene != volume_) {
-    volumeSlider_ = ui::fmx::resolve_node(scene, names::kSliderVolume);
+    volumeSlider_ = ui::fmx::find_node(scene, names::kSliderVolume);
     volume_ = scene;
   }
   ui::fmx::set_node_value(volumeSlider_, std::clamp(volume, 0, 200));

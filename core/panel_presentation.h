@@ -15,35 +15,29 @@ struct Scene;
 
 namespace player::core::playback_presentation {
 
-// The time label "LabelTime" of the bottom panel, centred in the gap between the
-// subtitle button "btSetSub" and the middle group "PanelBottomMenuMid": the long text,
-// else the short one, else hidden when even that does not fit. Does nothing while any
-// of the three nodes is missing. Scene pixels throughout.
-void ApplyLabelTimeLayout(ui::fmx::Scene* scene, int mode, const TimeState& time, const std::wstring& clock);
-// "OSDTime" gets BuildOsdTimeText.
-void ApplyOsdTimePanelText(ui::fmx::Scene* scene, const TimeState& time, int mode, const std::wstring& clock);
-// Pause button, transport buttons, the time label and the position slider (0..1).
-void ApplyBottomPlaybackState(ui::fmx::Scene* scene, bool media_open, bool playing, double position, int mode,
-                              const TimeState& time, const std::wstring& clock);
 // "LabelFileName" shows the title.
 void ApplyTopPlaybackState(ui::fmx::Scene* scene, const std::wstring& title);
-// "SliderVolume" shows the volume, limited to 0..200.
-void ApplyVolumePlaybackState(ui::fmx::Scene* scene, int volume);
 // The logo replaces the video area when nothing is open, or for audio without a
 // visualization.
 bool ShouldShowLogoPanel(bool media_open, bool audio_only, bool visualizations_off);
 
-// The functions above for the panels the frame pass writes every pass, with the same
-// results: each scene's nodes are resolved once (again when a scene is replaced; a node the
-// form lacks throws std::runtime_error), the setters compare, and the time label's texts
-// are measured and placed only when a text or the gap it is centred in moved. An unchanged
-// pass writes nothing and measures nothing. A null scene does nothing.
+// The panels the frame pass writes every pass: each scene's nodes are found once (again when
+// a scene is replaced), the setters compare, and the time label's texts are measured and
+// placed only when a text or the gap it is centred in moved. An unchanged pass writes nothing
+// and measures nothing. A null scene does nothing, and a node the form lacks is not written
+// (a label missing the gap it is centred in is left alone).
 class PlaybackPanels {
  public:
+  // Pause button, transport buttons, the time label and the position slider (0..1).
   void ShowBottom(ui::fmx::Scene* scene, bool media_open, bool playing, double position, int mode,
                   const TimeState& time, const std::wstring& clock);
+  // The time label "LabelTime" of the bottom panel, centred in the gap between the subtitle
+  // button "btSetSub" and the middle group "PanelBottomMenuMid": the long text, else the
+  // short one, else hidden when even that does not fit. Scene pixels throughout.
   void ShowLabelTime(ui::fmx::Scene* scene, int mode, const TimeState& time, const std::wstring& clock);
+  // "OSDTime" gets BuildOsdTimeText.
   void ShowOsdTime(ui::fmx::Scene* scene, const TimeState& time, int mode, const std::wstring& clock);
+  // "SliderVolume" shows the volume, limited to 0..200.
   void ShowVolume(ui::fmx::Scene* scene, int volume);
   // The position slider's laid-out rectangle in the bottom panel's scene; outputs may be null.
   bool SliderBounds(ui::fmx::Scene* scene, float* left, float* top, float* right, float* bottom);

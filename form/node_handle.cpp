@@ -19,16 +19,17 @@ NodeHandle resolve_node(Scene* scene, const char* name) {
   return NodeHandle(*scene, *node);
 }
 
+NodeHandle find_node(Scene* scene, const char* name) {
+  detail::Node* node = scene != nullptr ? detail::find_named_node(scene, name) : nullptr;
+  return node != nullptr ? NodeHandle(*scene, *node) : NodeHandle();
+}
+
 const NodeHandle& NodeSlot::in(Scene* scene) {
   if (scene == scene_) return handle_;
   handle_ = NodeHandle();
   scene_ = scene;
   if (scene == nullptr) return handle_;
-  if (need_ == Need::kRequired) {
-    handle_ = resolve_node(scene, name_);
-  } else if (detail::Node* node = detail::find_named_node(scene, name_)) {
-    handle_ = NodeHandle(*scene, *node);
-  }
+  handle_ = need_ == Need::kRequired ? resolve_node(scene, name_) : find_node(scene, name_);
   return handle_;
 }
 

@@ -53,6 +53,9 @@ class NodeSlot {
 // "FMX: formularz nie jest wczytany (<name>)" for a null scene or one without a root, and
 // "FMX: brak kontrolki <name> w formularzu" for a null, empty or unknown name.
 NodeHandle resolve_node(Scene* scene, const char* name);
+// The same for a writer that does without a node the form lacks: an empty handle, not an
+// error, for a null scene or a null, empty or unknown name.
+NodeHandle find_node(Scene* scene, const char* name);
 
 // --- Setters (each compares first; see node_write.h for which revision moves) ---
 void set_node_visible(const NodeHandle& node, bool visible);

@@ -1,7 +1,8 @@
 // What the SDL user-interface hosts know of the form files beyond their objects' names
 // (which each form's own list holds: form/main_form_names.h, settings/setup_form_names.h,
 // core/password_form_names.h, host/url_form_names.h, host/message_form_names.h): where the
-// files are, which root object each panel shows, and the controls each scene keeps enabled.
+// files are and the controls each scene keeps enabled (host/shared_ui_panels.h says which
+// root object of which file each panel shows).
 // tests/assets checks every list against the committed form files.
 #pragma once
 
@@ -25,34 +26,6 @@ inline constexpr std::string_view kUrlFormFile = "fmx/UnitOpenURL.fmx";
 inline constexpr std::string_view kMessageFormFile = "forms/GenericMessage.fmx";
 inline constexpr std::string_view kSetupFormFile = "fmx/UnitSetup.fmx";
 inline constexpr std::string_view kPasswordFormFile = "fmx/UnitPassword.fmx";
-
-// One scene of the form user interface: the panel value, its root object and form file.
-struct PanelScene {
-  int panel;  // tl::SharedUiPanel; -1 for the logo, which has none
-  std::string_view root;
-  std::string_view file;
-};
-
-inline constexpr PanelScene kPanelScenes[] = {
-    {-1, main_form::kLogo, kMainFormFile},
-    {0, url_form::kOpenUrlDialog, kUrlFormFile},
-    {1, message_form::kGenericMessage, kMessageFormFile},
-    {2, main_form::kTopPanel, kMainFormFile},
-    {3, main_form::kBottomPanel, kMainFormFile},
-    {4, main_form::kVolumePanel, kMainFormFile},
-    {5, setup_form::kSetupForm, kSetupFormFile},
-    {6, main_form::kColorPanel, kMainFormFile},
-    {7, main_form::kSubtitlePanel, kMainFormFile},
-    {8, main_form::kSeekHint, kMainFormFile},
-    {9, main_form::kListPanel, kMainFormFile},
-    {10, main_form::kSubtitleNotice, kMainFormFile},
-    {11, main_form::kVoiceOverNotice, kMainFormFile},
-    {12, main_form::kOsdTextPanel, kMainFormFile},
-    {13, main_form::kOsdTimePanel, kMainFormFile},
-    {14, main_form::kSpeedSizePanel, kMainFormFile},
-    {15, main_form::kOsdTextColorPanel, kMainFormFile},
-    {16, player_core::password_form::kPasswordForm, kPasswordFormFile},
-};
 
 // The controls each scene keeps enabled; every other control of these scenes (buttons, edits,
 // lists, check boxes, sliders, colour panels, spin boxes, grids and hand-cursor nodes) is

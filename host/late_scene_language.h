@@ -2,7 +2,7 @@
 // forms loaded at start-up are.
 #pragma once
 
-#include "host/shared_ui_panel.h"
+#include "host/shared_ui_panels.h"
 
 namespace ui::fmx {
 struct Scene;
@@ -13,8 +13,8 @@ namespace tl {
 class LateSceneLanguage {
  public:
   virtual ~LateSceneLanguage() = default;
-  // Translates `scene`, the form of `panel` just loaded. Main thread.
-  virtual void Apply(SharedUiPanel panel, ui::fmx::Scene& scene) const = 0;
+  // Translates `scene`, the form of `row` just read. Main thread.
+  virtual void Apply(const SharedUiPanelRow& row, ui::fmx::Scene& scene) const = 0;
 };
 
 }  // namespace tl

@@ -9,30 +9,30 @@ namespace tl {
 
 namespace presentation = player::core::playback_presentation;
 
-void LateSceneRecord::Apply(SharedUiPanel panel, ui::fmx::Scene& scene) const {
-  switch (panel) {
-    case SharedUiPanel::PanelColorControl:
+void LateSceneRecord::Apply(LateFill fill, ui::fmx::Scene& scene) const {
+  switch (fill) {
+    case LateFill::kPictureSliders:
       presentation::ApplyVideoColorStateToScene(state_.settings, &scene);
       break;
-    case SharedUiPanel::PanelSetNapisy:
+    case LateFill::kSubtitleStyle:
       presentation::SyncSubtitlePanelSceneFromState(state_.settings, &scene);
       break;
-    case SharedUiPanel::PanelList:
+    case LateFill::kPlaylistRows:
       player_core::ApplyPlaylistPresentation(&scene,
                                              player_core::BuildPlaylistPresentation(state_, state_.settings.repeat2));
       break;
-    case SharedUiPanel::SettingsForm:
+    case LateFill::kSettingsRecord:
       player_setup::core::ApplyStateToSetupScene(services_, state_.settings, &scene);
       break;
-    default:
+    case LateFill::kNothing:
+    case LateFill::kVolumeLevels:  // live values only
+    case LateFill::kUrlHistory:    // the form interface keeps it
       break;
   }
 }
 
-void LateSceneRecord::ApplyLive(SharedUiPanel panel, ui::fmx::Scene& scene) const {
-  if ((panel == SharedUiPanel::SettingsForm || panel == SharedUiPanel::PanelSliderVolume) && liveValues_) {
-    liveValues_(panel, scene);
-  }
+void LateSceneRecord::ApplyLive(LateFill fill, ui::fmx::Scene& scene) const {
+  if ((fill == LateFill::kSettingsRecord || fill == LateFill::kVolumeLevels) && liveValues_) liveValues_(fill, scene);
 }
 
 }  // namespace tl

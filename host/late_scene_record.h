@@ -21,14 +21,15 @@ namespace tl {
 
 class LateSceneRecord final : public LateSceneSettings {
  public:
-  // Writes the live values into the settings form or the volume popup just loaded.
-  using LiveValues = std::function<void(SharedUiPanel panel, ui::fmx::Scene& scene)>;
+  // Writes the live values into the settings form (kSettingsRecord) or the volume popup
+  // (kVolumeLevels) just read.
+  using LiveValues = std::function<void(LateFill fill, ui::fmx::Scene& scene)>;
   // state and services: borrowed, outlive this object.
   LateSceneRecord(const player_core::PlayerState& state, const player::platform::SettingsServices& services,
                   LiveValues liveValues = {})
       : state_(state), services_(services), liveValues_(std::move(liveValues)) {}
-  void Apply(SharedUiPanel panel, ui::fmx::Scene& scene) const override;
-  void ApplyLive(SharedUiPanel panel, ui::fmx::Scene& scene) const override;
+  void Apply(LateFill fill, ui::fmx::Scene& scene) const override;
+  void ApplyLive(LateFill fill, ui::fmx::Scene& scene) const override;
 
  private:
   const player_core::PlayerState& state_;

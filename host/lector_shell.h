@@ -7,13 +7,15 @@
 #include <functional>
 #include <string>
 
+#include "platform/keyed_text.h"
+
 namespace tl {
 
 class LectorShell {
  public:
-  virtual void ShowLectorMessage(const std::wstring& text) = 0;
-  // The entry's text in the UI language, else `fallback`.
-  virtual std::wstring LectorText(const char* key, const wchar_t* fallback) const = 0;
+  virtual void ShowMessage(const std::wstring& text) = 0;
+  // The entry's text in the UI language, else its Polish text.
+  virtual std::wstring Text(const player::platform::KeyedText& entry) const = 0;
   // Asks the user for a voice sample; `done` gets the chosen path (empty for none).
   virtual void RequestVoiceSample(std::function<void(const std::wstring& path)> done) = 0;
   // Opens a movie the voice-over made at `timeMs`; true when the open was started.

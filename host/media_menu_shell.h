@@ -12,16 +12,18 @@ namespace tl {
 
 class MediaMenuShell {
  public:
-  // Sees every command first; true when it carried it out.
-  virtual bool InterceptMenuCommand(const player_core::DecodedMenuCommand& command) = 0;
+  // Carries out every command the menu's items and rows name: the application's own, and the
+  // menu's through its rows (host/media_menu_commands.h), as its command table has them.
+  // False for a command it has no row for, with nothing done.
+  virtual bool RunCommand(const player_core::DecodedMenuCommand& command) = 0;
   virtual void OpenChosenMedia(const std::string& path) = 0;  // UTF-8
   virtual void UserSubtitleChosen(const std::wstring& path) = 0;  // empty for none
   // The voice-sample and snapshot dialogs' results.
   virtual void SpecialFileChosen(const FileSelection& selection) = 0;
   // Sees every other dialog result first; true when it took it.
   virtual bool TakeFileChoice(const FileSelection& selection) = 0;
-  virtual void SettingsComboChanged() = 0;
-  virtual void SaveMenuSettings() = 0;
+  virtual void SyncFormOptions() = 0;
+  virtual void SaveWithStatus() = 0;
 
  protected:
   ~MediaMenuShell() = default;

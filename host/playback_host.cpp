@@ -19,7 +19,7 @@ bool PlaybackHost::VolumeControlBlocked() const {
   return state_.settings.audio_spdif || state_.settings.audio_hdmi_passthrough;
 }
 
-void PlaybackHost::ShowVolumeControlBlocked() { shell_.ShowPlaybackStatus(Text(text_keys::kPassthroughVolumeControl)); }
+void PlaybackHost::ShowVolumeControlBlocked() { shell_.ShowStatus(Text(text_keys::kPassthroughVolumeControl)); }
 
 void PlaybackHost::ApplyLectorVolume() { narrator_.ApplyVolume(); }
 
@@ -28,7 +28,7 @@ const wchar_t* PlaybackHost::Text(const player::platform::KeyedText& text) const
 }
 
 void PlaybackHost::ShowText(const wchar_t* text) {
-  shell_.ShowPlaybackStatus(text != nullptr ? std::wstring(text) : std::wstring());
+  shell_.ShowStatus(text != nullptr ? std::wstring(text) : std::wstring());
 }
 
 bool PlaybackHost::ReopenStoppedMedia(player_core::PlayerState&, const std::wstring& path) {

@@ -13,7 +13,7 @@ class PlaybackShell {
   // Reopens the media without its resume point; true when the open was started. The
   // outcome, when wanted, comes through `completion` (may be empty).
   virtual bool ReopenMedia(const std::wstring& path, std::function<void(bool opened)> completion) = 0;
-  virtual void ShowPlaybackStatus(const std::wstring& text) = 0;
+  virtual void ShowStatus(const std::wstring& text) = 0;
 
  protected:
   ~PlaybackShell() = default;

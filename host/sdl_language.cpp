@@ -11,30 +11,23 @@
 namespace tl {
 namespace {
 
+// A form read later takes the language the forms show, which the record names until the
+// user chooses Polish: that one waits for the next start, and the forms keep theirs till then.
 class SettingsSceneLanguage final : public LateSceneLanguage {
  public:
-  SettingsSceneLanguage(const player::platform::SettingsServices& services, player_setup::State& settings)
-      : services_(services), settings_(settings) {}
-  void Apply(SharedUiPanel panel, ui::fmx::Scene& scene) const override {
-    player_setup::core::ApplySceneLanguage(services_, &settings_, &scene, LanguageSectionPrefix(panel));
+  SettingsSceneLanguage(const player::platform::SettingsServices& services, const player_setup::State& settings)
+      : services_(services), settings_(settings), shown_(settings.sel_lang) {}
+  void Apply(const SharedUiPanelRow& row, ui::fmx::Scene& scene) const override {
+    player_setup::core::ApplySceneLanguage(services_, settings_, shown_, &scene, row.languagePrefix.data());
   }
 
  private:
   const player::platform::SettingsServices& services_;
-  player_setup::State& settings_;
+  const player_setup::State& settings_;
+  const std::wstring shown_;
 };
 
 }  // namespace
-
-const char* LanguageSectionPrefix(SharedUiPanel panel) {
-  switch (panel) {
-    case SharedUiPanel::OpenUrlDialog: return "OpenURL";
-    case SharedUiPanel::GenericMessage: return "GenericMessage";
-    case SharedUiPanel::SettingsForm: return "Setup";
-    case SharedUiPanel::PasswordDlg: return "Password";
-    default: return "Screen";
-  }
-}
 
 void ApplySdlLanguage(const player::platform::SettingsServices& services, player_setup::State& settings,
                       SharedFmxUi& ui, const FormTitleSetter& setTitle) {
@@ -43,7 +36,7 @@ void ApplySdlLanguage(const player::platform::SettingsServices& services, player
     return std::wstring(player_setup::core::Text(&settings, text));
   });
   for (const auto& [panel, scene] : ui.panels()) {
-    player_setup::core::ApplySceneLanguage(services, &settings, scene, LanguageSectionPrefix(panel));
+    player_setup::core::ApplySceneLanguage(services, &settings, scene, PanelRow(panel).languagePrefix.data());
   }
   // A panel loaded later comes in the language of the moment, as the loaded ones are now.
   ui.setLateSceneLanguage(std::make_unique<SettingsSceneLanguage>(services, settings));

@@ -26,7 +26,4 @@ using FormTitleSetter = std::function<void(SharedUiPanel panel, const std::strin
 void ApplySdlLanguage(const player::platform::SettingsServices& services, player_setup::State& settings,
                       SharedFmxUi& ui, const FormTitleSetter& setTitle);
 
-// The translation file's section prefix of a panel's form.
-const char* LanguageSectionPrefix(SharedUiPanel panel);
-
 }  // namespace tl

@@ -51,17 +51,16 @@ std::wstring SdlLectorHost::Utf8ToWide(const std::string& text) const {
 std::string SdlLectorHost::SystemLanguage2() const { return languageSource_(); }
 
 void SdlLectorHost::ShowMessage(const std::wstring& message, player_core::RozoziZIMessageKind) {
-  shell_.ShowLectorMessage(message);
+  shell_.ShowMessage(message);
 }
 
 void SdlLectorHost::OpenUrl(const std::string& url) {
   std::string error;
   if (urlOpener_(url, &error)) return;
-  const player::platform::KeyedText& failed = player_core::text_keys::kUrlOpenError;
-  std::wstring message = shell_.LectorText(failed.key, failed.polish);
+  std::wstring message = shell_.Text(player_core::text_keys::kUrlOpenError);
   message += L" ";
   message += Utf8ToWide(error);
-  shell_.ShowLectorMessage(message);
+  shell_.ShowMessage(message);
 }
 
 void SdlLectorHost::RequestVoiceSample(const std::wstring&, const std::wstring&, const std::wstring&,

@@ -82,8 +82,8 @@ class SdlMediaMenu {
 
   // ---- Commands (sdl_media_menu_commands.cpp) ----
 
-  // Any identifier, decoded; the interceptor (the root's command table) sees it first, and
-  // when it does not take it the menu carries out its own commands itself.
+  // Any identifier, decoded and carried out by the shell (the root's command table, which
+  // hands the menu's own commands back to their rows below).
   void Execute(const std::string& identifier);
   // The menu's own commands, each a row of its table (host/media_menu_commands.h).
   void DownloadOpenSubtitlesResult(const player_core::DecodedMenuCommand& command);

@@ -1,5 +1,5 @@
 // The menu's own commands, each a row of its table: dialogs, track and output choices, the
-// subtitle services and the settings form. The root's interceptor sees each first.
+// subtitle services and the settings form. The shell carries every command out.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -38,9 +38,7 @@ void SdlMediaMenu::ExecuteForWindow(const std::string& identifier, SDL_Window* t
 }
 
 void SdlMediaMenu::Execute(const std::string& identifier) {
-  const player_core::DecodedMenuCommand command = player_core::MenuCommandController::Decode(identifier);
-  if (shell.InterceptMenuCommand(command)) return;
-  if (const MediaMenuRow* row = FindMediaMenuCommand(command.kind)) (this->*row->work)(command);
+  shell.RunCommand(player_core::MenuCommandController::Decode(identifier));
 }
 
 std::span<const MediaMenuRow> MediaMenuCommands() {
@@ -113,7 +111,7 @@ void SdlMediaMenu::AddPlaylistFolderRecursive(const player_core::DecodedMenuComm
 void SdlMediaMenu::ChooseComboItem(const player_core::DecodedMenuCommand& command) {
   if (const auto index = player_core::ReadPayloadNumber<int32_t>(command.payload)) {
     ui::fmx::set_node_item_index(ui.settingsScene(), command.combo.c_str(), *index);
-    shell.SettingsComboChanged();
+    shell.SyncFormOptions();
   }
 }
 
@@ -143,7 +141,7 @@ void SdlMediaMenu::SelectAudioOutput(const player_core::DecodedMenuCommand& comm
 }
 
 void SdlMediaMenu::ChangeVisualization(const player_core::DecodedMenuCommand& command) {
-  if (player_core::MenuCommandController::ApplyAudioCommand(state, command, {}).changed) shell.SaveMenuSettings();
+  if (player_core::MenuCommandController::ApplyAudioCommand(state, command, {}).changed) shell.SaveWithStatus();
 }
 
 void SdlMediaMenu::OpenSubtitleFile(const player_core::DecodedMenuCommand&) {

@@ -3,59 +3,33 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <span>
 #include <stdexcept>
 #include <string_view>
-#include <tuple>
 
 #include "core/panel_presentation.h"
-#include "core/password_form_names.h"
 #include "core/player_state.h"
 #include "form/fingerprint.h"
 #include "form/fmx.h"
-#include "form/main_form_names.h"
 #include "form/node_write.h"
 #include "host/form_names.h"
 #include "host/message_form_names.h"
 #include "host/shared_ui_nodes.h"
-#include "host/url_form_names.h"
+#include "host/text_keys.h"
 #include "platform/sdl_compat.h"
 #include "platform/utf8_codec.h"
-#include "settings/setup_form_names.h"
 
 namespace tl {
 
 namespace fn = form_names;
-namespace main_form = ui::fmx::main_form;
-namespace password_form = player_core::password_form;
-namespace setup_form = player_setup::core::setup_form;
 using ui::fmx::Scene;
 
 namespace {
 
-struct DesignSize {
-  float width;
-  float height;
-};
-
-constexpr DesignSize kMainDesign{1280, 720};
-
-// The scenes the first window does not show, loaded when first shown or asked for.
-constexpr SharedUiPanel kFirstUsePanels[] = {
-    SharedUiPanel::OpenUrlDialog,     SharedUiPanel::GenericMessage, SharedUiPanel::SliderPosHint,
-    SharedUiPanel::PanelJestLektor,   SharedUiPanel::PanelOSDTextColor, SharedUiPanel::PanelColorControl,
-    SharedUiPanel::PanelSetNapisy,    SharedUiPanel::PanelList,         SharedUiPanel::PanelJestNapi,
-    SharedUiPanel::PasswordDlg,       SharedUiPanel::SettingsForm,      SharedUiPanel::PanelSliderVolume};
-
-bool HasRoot(const ui::fmx::FormDocument* form, const char* root) {
-  return form != nullptr && form->header_line(root) < form->lines().size();
-}
-
-// The forms that come from files of their own rather than from the main form.
-bool IsFormFile(SharedUiPanel panel) {
-  return panel == SharedUiPanel::OpenUrlDialog || panel == SharedUiPanel::GenericMessage ||
-         panel == SharedUiPanel::SettingsForm || panel == SharedUiPanel::PasswordDlg;
+bool HasRoot(const ui::fmx::FormDocument* form, std::string_view root) {
+  return form != nullptr && form->header_line(root.data()) < form->lines().size();
 }
 
 // A control is what the user can operate: these kinds, or any node with the hand cursor.
@@ -132,146 +106,106 @@ SharedFmxUi::SharedFmxUi(ui::fmx::Services& services, SDL_Window* mainWindowIn, 
 }
 
 bool SharedFmxUi::LoadsAtFirstUse(SharedUiPanel panel) {
-  return std::find(std::begin(kFirstUsePanels), std::end(kFirstUsePanels), panel) != std::end(kFirstUsePanels);
+  return IsPanel(panel) && PanelRow(panel).load == PanelLoad::kFirstUse;
 }
 
-// What the start gives every scene: the nodes it hides, the controls this platform does not
-// support, the panels shown at once. A scene loaded at its first use gets its own rows of it.
+// What the start gives every scene: the nodes it hides and shows, the controls this platform
+// does not support, the texts it sets. A scene read at its first use gets its own row of it.
 void SharedFmxUi::prepareScenes(std::optional<SharedUiPanel> only) {
-  const auto mine = [&](SharedUiPanel panel) { return (!only || *only == panel) && scene(panel) != nullptr; };
-  const std::pair<SharedUiPanel, const char*> hidden[] = {
-      {SharedUiPanel::PanelOSDTime, main_form::kOsdTimePanel},
-      {SharedUiPanel::PanelSpeedSize, RootName(SharedUiPanel::PanelSpeedSize)},
-      {SharedUiPanel::PanelOSDTextColor, main_form::kOsdTextColorPanel},
-      {SharedUiPanel::PasswordDlg, password_form::kPasswordForm},
-      {SharedUiPanel::PanelOSDTime, main_form::kPanelOSDTimeColor},
-      {SharedUiPanel::PanelOSDTime, main_form::kPanelOSDTimeSet},
-      {SharedUiPanel::PanelColorControl, RootName(SharedUiPanel::PanelColorControl)},
-      {SharedUiPanel::PanelSetNapisy, RootName(SharedUiPanel::PanelSetNapisy)},
-      {SharedUiPanel::SliderPosHint, RootName(SharedUiPanel::SliderPosHint)},
-      {SharedUiPanel::PanelList, main_form::kListPanel},
-      {SharedUiPanel::PanelJestNapi, main_form::kSubtitleNotice},
-      {SharedUiPanel::PanelJestLektor, main_form::kVoiceOverNotice},
-      {SharedUiPanel::PanelOSDText, main_form::kOsdTextPanel},
-      {SharedUiPanel::PanelOSDText, main_form::kPanelOSDTextSet}};
-  for (const auto& [panel, name] : hidden) {
-    if (mine(panel)) ui::fmx::set_node_visible(scene(panel), name, false);
-  }
-
-  const std::pair<SharedUiPanel, std::span<const std::string_view>> allowed[] = {
-      {SharedUiPanel::SettingsForm, fn::kSetupFormAllowed},
-      {SharedUiPanel::PanelTopMenu, fn::kTopBarAllowed},
-      {SharedUiPanel::PanelBottomMenu, fn::kBottomBarAllowed},
-      {SharedUiPanel::PanelSliderVolume, fn::kVolumePopupAllowed},
-      {SharedUiPanel::GenericMessage, fn::kMessageBoxAllowed},
-      {SharedUiPanel::OpenUrlDialog, fn::kUrlDialogAllowed},
-      {SharedUiPanel::PanelJestNapi, fn::kSubtitleNoticeAllowed},
-      {SharedUiPanel::PanelJestLektor, fn::kVoiceOverNoticeAllowed}};
-  for (const auto& [panel, names] : allowed) {
-    if (!mine(panel)) continue;
-    Scene* own = scene(panel);
-    DisableUnsupported(*own, own->root.get(), names, disabledControls_);
-  }
-
-  const std::tuple<SharedUiPanel, const char*, bool> shown[] = {
-      {SharedUiPanel::PanelTopMenu, RootName(SharedUiPanel::PanelTopMenu), true},
-      {SharedUiPanel::PanelBottomMenu, main_form::kBottomPanel, true},
-      {SharedUiPanel::PanelSliderVolume, RootName(SharedUiPanel::PanelSliderVolume), false},
-      {SharedUiPanel::OpenUrlDialog, url_form::kOpenUrlDialog, false},
-      {SharedUiPanel::GenericMessage, message_form::kGenericMessage, false}};
-  for (const auto& [panel, name, show] : shown) {
-    if (mine(panel)) ui::fmx::set_node_visible(scene(panel), name, show);
-  }
-  // The service's state is unknown until the form, once shown, has asked.
-  if (mine(SharedUiPanel::SettingsForm)) {
-    ui::fmx::set_node_text(scene(SharedUiPanel::SettingsForm), setup_form::kBtnOnline, L"\u2014");
+  for (const SharedUiPanelRow& row : kSharedUiPanels) {
+    Scene* own = scene(row.panel);
+    if ((only && *only != row.panel) || own == nullptr) continue;
+    if (row.rootAtStart != RootAtStart::kAsInForm) {
+      ui::fmx::set_node_visible(own, row.form.root.data(), row.rootAtStart == RootAtStart::kShown);
+    }
+    for (const std::string_view node : row.hiddenAtStart) ui::fmx::set_node_visible(own, node.data(), false);
+    if (!row.allowedControls.empty()) DisableUnsupported(*own, own->root.get(), row.allowedControls, disabledControls_);
+    for (const NodeText& text : row.textsAtStart) {
+      ui::fmx::set_node_text(own, text.node.data(), std::wstring(text.text).c_str());
+    }
   }
 }
 
-SharedFmxUi::SceneHandle SharedFmxUi::loadPanelScene(SharedUiPanel panel, const ui::fmx::FormDocument* mainForm) {
-  const char* root = RootName(panel);
-  const auto checked = [root](Scene* loaded) {
-    SceneHandle scene(loaded);
-    if (!scene) throw std::runtime_error(std::string("Nie można wczytać wspólnego FMX: ") + root);
-    return scene;
-  };
-  switch (panel) {
-    case SharedUiPanel::OpenUrlDialog:
-      return checked(ui::fmx::load_scene_from_fmx(services_, formPath(panel), root, 600, 268));
-    case SharedUiPanel::GenericMessage:
-      return checked(ui::fmx::load_scene_from_fmx(services_, formPath(panel), root, 560, 260));
-    case SharedUiPanel::SettingsForm:
-      return checked(ui::fmx::load_scene_from_fmx(services_, formPath(panel), root, 640, 480));
-    case SharedUiPanel::PasswordDlg:
-      return checked(ui::fmx::load_scene_from_fmx(services_, formPath(panel), root, 309, 130));
-    default:
-      break;
+SharedFmxUi::SceneHandle SharedFmxUi::loadForm(const PanelForm& form, const ui::fmx::FormDocument* mainForm) {
+  Scene* loaded = nullptr;
+  if (form.file != fn::kMainFormFile) {
+    loaded = ui::fmx::load_scene_from_fmx(services_, formPath(form), form.root.data(), form.designWidth,
+                                          form.designHeight);
+  } else {
+    // A panel of the main form read on its own reads the file again: keeping the read of the
+    // whole file for it would hold far more than the panel.
+    std::unique_ptr<ui::fmx::FormDocument> own;
+    if (mainForm == nullptr) {
+      own = ui::fmx::FormDocument::read(services_, mainFormPath_);
+      mainForm = own.get();
+    }
+    if (mainForm != nullptr) {
+      loaded = ui::fmx::load_scene_from_fmx(services_, *mainForm, form.root.data(), form.designWidth,
+                                            form.designHeight);
+    }
   }
-  // A panel of the main form loaded on its own reads the file again: keeping the read of the
-  // whole file for it would hold far more than the panel.
-  std::unique_ptr<ui::fmx::FormDocument> own;
-  if (mainForm == nullptr) {
-    own = ui::fmx::FormDocument::read(services_, mainFormPath_);
-    mainForm = own.get();
-  }
-  return checked(mainForm != nullptr ? ui::fmx::load_scene_from_fmx(services_, *mainForm, root, kMainDesign.width,
-                                                                    kMainDesign.height)
-                                     : nullptr);
+  SceneHandle scene(loaded);
+  if (!scene) throw std::runtime_error("Nie można wczytać wspólnego FMX: " + std::string(form.root));
+  return scene;
 }
 
-std::wstring SharedFmxUi::formPath(SharedUiPanel panel) const {
+// The URL form is the one given; the others are the named files of the main form's folder,
+// and the message box's of the assets folder it is in.
+std::wstring SharedFmxUi::formPath(const PanelForm& form) const {
+  if (form.file == fn::kMainFormFile) return mainFormPath_;
+  if (form.file == fn::kUrlFormFile) return urlFormPath_;
   const std::string mainFolder = FolderOf(tl::platform::WideToName(mainFormPath_));
-  const auto inMainFolder = [&](std::string_view relative) {
-    return Joined(mainFolder, std::filesystem::path(relative).filename().string());
-  };
-  switch (panel) {
-    case SharedUiPanel::OpenUrlDialog: return urlFormPath_;
-    case SharedUiPanel::GenericMessage: return Joined(FolderOf(mainFolder), fn::kMessageFormFile);
-    case SharedUiPanel::SettingsForm: return inMainFolder(fn::kSetupFormFile);
-    case SharedUiPanel::PasswordDlg: return inMainFolder(fn::kPasswordFormFile);
-    default: return mainFormPath_;
-  }
+  if (form.file == fn::kMessageFormFile) return Joined(FolderOf(mainFolder), form.file);
+  return Joined(mainFolder, std::filesystem::path(form.file).filename().string());
 }
 
 void SharedFmxUi::loadScenes(Loading loading) {
   // The main form's panels share one read of its large file.
   const std::unique_ptr<ui::fmx::FormDocument> mainForm = ui::fmx::FormDocument::read(services_, mainFormPath_);
-  const char* logoRoot = fn::kPanelScenes[0].root.data();
-  logoScene_.reset(mainForm ? ui::fmx::load_scene_from_fmx(services_, *mainForm, logoRoot, kMainDesign.width,
-                                                           kMainDesign.height)
-                            : nullptr);
-  if (!logoScene_) throw std::runtime_error(std::string("Nie można wczytać wspólnego FMX: ") + logoRoot);
-  for (const SharedUiPanel panel :
-       {SharedUiPanel::PanelTopMenu, SharedUiPanel::PanelBottomMenu, SharedUiPanel::PanelSliderVolume,
-        SharedUiPanel::OpenUrlDialog, SharedUiPanel::GenericMessage, SharedUiPanel::SettingsForm,
-        SharedUiPanel::PanelColorControl, SharedUiPanel::PanelSetNapisy, SharedUiPanel::SliderPosHint,
-        SharedUiPanel::PanelList, SharedUiPanel::PanelJestNapi, SharedUiPanel::PanelJestLektor,
-        SharedUiPanel::PanelOSDText, SharedUiPanel::PanelOSDTime, SharedUiPanel::PanelSpeedSize,
-        SharedUiPanel::PanelOSDTextColor, SharedUiPanel::PasswordDlg}) {
-    if (loading == Loading::AllAtStart || !LoadsAtFirstUse(panel)) {
-      *slotOf(panel) = loadPanelScene(panel, mainForm.get());
-    } else if (!HasRoot(IsFormFile(panel) ? ui::fmx::FormDocument::read(services_, formPath(panel)).get()
-                                          : mainForm.get(),
-                        RootName(panel))) {
-      // A form that is not there fails the start, as it did when it was loaded then.
-      throw std::runtime_error(std::string("Nie można wczytać wspólnego FMX: ") + RootName(panel));
+  logoScene_ = loadForm(kLogoForm, mainForm.get());
+  for (const SharedUiPanelRow& row : kSharedUiPanels) {
+    if (loading == Loading::AllAtStart || row.load == PanelLoad::kAtStart) {
+      panelScenes_[static_cast<size_t>(row.panel)] = loadForm(row.form, mainForm.get());
+      continue;
     }
+    const bool found = row.form.file == fn::kMainFormFile
+                           ? HasRoot(mainForm.get(), row.form.root)
+                           : HasRoot(ui::fmx::FormDocument::read(services_, formPath(row.form)).get(), row.form.root);
+    // A form that is not there fails the start, as it did when it was read then.
+    if (!found) throw std::runtime_error("Nie można wczytać wspólnego FMX: " + std::string(row.form.root));
   }
 }
 
 Scene* SharedFmxUi::loadedScene(SharedUiPanel panel) {
-  SceneHandle* slot = slotOf(panel);
-  if (slot == nullptr) return nullptr;
-  if (*slot) return slot->get();
-  *slot = loadPanelScene(panel, nullptr);
+  if (!IsPanel(panel)) return nullptr;
+  SceneHandle& slot = panelScenes_[static_cast<size_t>(panel)];
+  if (slot) return slot.get();
+  if (unreadable_[static_cast<size_t>(panel)]) return nullptr;
+  const SharedUiPanelRow& row = PanelRow(panel);
+  try {
+    slot = loadForm(row.form, nullptr);
+  } catch (const std::runtime_error& failure) {
+    // The start found the form; a file damaged or taken away since costs its panel, not the
+    // program. Said once: some passes ask for their panel every time.
+    std::fprintf(stderr, "Tolvane: %s\n", failure.what());
+    unreadable_[static_cast<size_t>(panel)] = true;
+    const std::wstring text =
+        Text(text_keys::kFormUnreadable) + L" " + std::wstring(row.form.root.begin(), row.form.root.end());
+    if (notice_) {
+      notice_(text);
+    } else {
+      setStatusText(text);
+    }
+    return nullptr;
+  }
   prepareScenes(panel);
-  if (panel == SharedUiPanel::OpenUrlDialog) showUrlHistory();
-  if (lateSettings_) lateSettings_->Apply(panel, **slot);
-  if (lateLanguage_) lateLanguage_->Apply(panel, **slot);
-  if (lateSettings_) lateSettings_->ApplyLive(panel, **slot);
-  // Laid out as the last layout laid out the scenes loaded at start.
+  if (row.lateFill == LateFill::kUrlHistory) showUrlHistory();
+  if (lateSettings_) lateSettings_->Apply(row.lateFill, *slot);
+  if (lateLanguage_) lateLanguage_->Apply(row, *slot);
+  if (lateSettings_) lateSettings_->ApplyLive(row.lateFill, *slot);
+  // Laid out as the last layout laid out the scenes read at start.
   if (layoutWidth_ > 0 && layoutHeight_ > 0) layout(layoutWidth_, layoutHeight_, 1);
-  return slot->get();
+  return slot.get();
 }
 
 void SharedFmxUi::setLateSceneLanguage(std::unique_ptr<const LateSceneLanguage> language) {
@@ -280,29 +214,6 @@ void SharedFmxUi::setLateSceneLanguage(std::unique_ptr<const LateSceneLanguage> 
 
 void SharedFmxUi::setLateSceneSettings(std::unique_ptr<const LateSceneSettings> settings) {
   lateSettings_ = std::move(settings);
-}
-
-SharedFmxUi::SceneHandle* SharedFmxUi::slotOf(SharedUiPanel panel) {
-  switch (panel) {
-    case SharedUiPanel::OpenUrlDialog: return &urlScene_;
-    case SharedUiPanel::GenericMessage: return &messageScene_;
-    case SharedUiPanel::PanelTopMenu: return &topMenuScene_;
-    case SharedUiPanel::PanelBottomMenu: return &bottomMenuScene_;
-    case SharedUiPanel::PanelSliderVolume: return &volumeScene_;
-    case SharedUiPanel::SettingsForm: return &settingsScene_;
-    case SharedUiPanel::PanelColorControl: return &colorScene_;
-    case SharedUiPanel::PanelSetNapisy: return &subtitleSettingsScene_;
-    case SharedUiPanel::SliderPosHint: return &seekHintScene_;
-    case SharedUiPanel::PanelList: return &playlistScene_;
-    case SharedUiPanel::PanelJestNapi: return &subtitleNoticeScene_;
-    case SharedUiPanel::PanelJestLektor: return &lectorNoticeScene_;
-    case SharedUiPanel::PanelOSDText: return &osdTextScene_;
-    case SharedUiPanel::PanelOSDTime: return &osdTimeScene_;
-    case SharedUiPanel::PanelSpeedSize: return &speedSizeScene_;
-    case SharedUiPanel::PanelOSDTextColor: return &osdTextColorScene_;
-    case SharedUiPanel::PasswordDlg: return &passwordScene_;
-  }
-  return nullptr;
 }
 
 SharedFmxUi::~SharedFmxUi() {
@@ -319,26 +230,7 @@ SharedFmxUi::~SharedFmxUi() {
 // ---- Scenes and windows ----
 
 Scene* SharedFmxUi::scene(SharedUiPanel panel) const {
-  switch (panel) {
-    case SharedUiPanel::OpenUrlDialog: return urlScene_.get();
-    case SharedUiPanel::GenericMessage: return messageScene_.get();
-    case SharedUiPanel::PanelTopMenu: return topMenuScene_.get();
-    case SharedUiPanel::PanelBottomMenu: return bottomMenuScene_.get();
-    case SharedUiPanel::PanelSliderVolume: return volumeScene_.get();
-    case SharedUiPanel::SettingsForm: return settingsScene_.get();
-    case SharedUiPanel::PanelColorControl: return colorScene_.get();
-    case SharedUiPanel::PanelSetNapisy: return subtitleSettingsScene_.get();
-    case SharedUiPanel::SliderPosHint: return seekHintScene_.get();
-    case SharedUiPanel::PanelList: return playlistScene_.get();
-    case SharedUiPanel::PanelJestNapi: return subtitleNoticeScene_.get();
-    case SharedUiPanel::PanelJestLektor: return lectorNoticeScene_.get();
-    case SharedUiPanel::PanelOSDText: return osdTextScene_.get();
-    case SharedUiPanel::PanelOSDTime: return osdTimeScene_.get();
-    case SharedUiPanel::PanelSpeedSize: return speedSizeScene_.get();
-    case SharedUiPanel::PanelOSDTextColor: return osdTextColorScene_.get();
-    case SharedUiPanel::PasswordDlg: return passwordScene_.get();
-  }
-  return nullptr;
+  return IsPanel(panel) ? panelScenes_[static_cast<size_t>(panel)].get() : nullptr;
 }
 
 // Asked every pass: no allocation.
@@ -353,43 +245,37 @@ std::vector<Scene*> SharedFmxUi::scenes() const {
   for (SharedUiPanel panel : kSharedUiPanelOrder) {
     if (panel == SharedUiPanel::PanelJestNapi) continue;
     result.push_back(scene(panel));
-    if (panel == SharedUiPanel::PanelJestLektor) result.push_back(subtitleNoticeScene_.get());
+    if (panel == SharedUiPanel::PanelJestLektor) result.push_back(scene(SharedUiPanel::PanelJestNapi));
   }
   return result;
 }
 
 Scene* SharedFmxUi::formScene(SharedUiPanel panel) const {
-  switch (panel) {
-    case SharedUiPanel::OpenUrlDialog:
-    case SharedUiPanel::SettingsForm:
-    case SharedUiPanel::PasswordDlg:
-      return scene(panel);
-    default:
-      return nullptr;
-  }
+  return IsPanel(panel) && PanelRow(panel).window == PanelWindow::kOwn ? scene(panel) : nullptr;
 }
 
 SDL_Window* SharedFmxUi::windowForPanel(SharedUiPanel panel) const {
-  switch (panel) {
-    case SharedUiPanel::OpenUrlDialog: return urlWindow_;
-    case SharedUiPanel::SettingsForm: return settingsWindow_;
-    case SharedUiPanel::PasswordDlg: return passwordWindow_;
-    case SharedUiPanel::GenericMessage: return messageHostWindow();
-    default: return mainWindow_;
+  if (!IsPanel(panel)) return mainWindow_;
+  switch (PanelRow(panel).window) {
+    case PanelWindow::kOwn: return formWindow(panel);
+    case PanelWindow::kOpener: return messageHostWindow();
+    case PanelWindow::kMain: return mainWindow_;
   }
+  return mainWindow_;
+}
+
+bool SharedFmxUi::foreignWindow(SDL_Window* window) const {
+  return window != mainWindow_ && std::find(formWindows_.begin(), formWindows_.end(), window) == formWindows_.end();
 }
 
 SDL_Window* SharedFmxUi::messageHostWindow() const { return messageWindow_ != nullptr ? messageWindow_ : mainWindow_; }
 
 void SharedFmxUi::bindFormWindow(SharedUiPanel panel, SDL_Window* window) {
-  SDL_Window** slot = nullptr;
-  switch (panel) {
-    case SharedUiPanel::OpenUrlDialog: slot = &urlWindow_; break;
-    case SharedUiPanel::SettingsForm: slot = &settingsWindow_; break;
-    case SharedUiPanel::PasswordDlg: slot = &passwordWindow_; break;
-    default: throw std::runtime_error("Panel nie jest osobnym formularzem FMX");
+  if (!IsPanel(panel) || PanelRow(panel).window != PanelWindow::kOwn) {
+    throw std::runtime_error("Panel nie jest osobnym formularzem FMX");
   }
-  SDL_Window* old = *slot;
+  SDL_Window*& slot = formWindows_[static_cast<size_t>(panel)];
+  SDL_Window* old = slot;
   if (old != nullptr && old != window) {
     if (old == textInputWindow_) {
       sdlcompat::StopTextInput(textInputWindow_);
@@ -401,7 +287,7 @@ void SharedFmxUi::bindFormWindow(SharedUiPanel panel, SDL_Window* window) {
     ui::fmx::cancel_capture(own);
     ui::fmx::on_mouse_leave(own);
   }
-  *slot = window;
+  slot = window;
 }
 
 void SharedFmxUi::closeMessageInWindow() {
@@ -416,18 +302,16 @@ Scene* SharedFmxUi::playbackBackground(const player_core::PlayerState& state) co
 }
 
 void SharedFmxUi::forEachMainLayer(const LayerCallback& callback) const {
-  static constexpr SharedUiPanel kDrawOrder[] = {
-      SharedUiPanel::PanelTopMenu,   SharedUiPanel::PanelBottomMenu,   SharedUiPanel::PanelSliderVolume,
-      SharedUiPanel::PanelOSDTime,   SharedUiPanel::PanelSpeedSize,    SharedUiPanel::PanelOSDTextColor,
-      SharedUiPanel::PanelList,      SharedUiPanel::PanelJestNapi,     SharedUiPanel::PanelJestLektor,
-      SharedUiPanel::PanelOSDText,   SharedUiPanel::PanelColorControl, SharedUiPanel::PanelSetNapisy};
-  for (SharedUiPanel panel : kDrawOrder) {
+  for (SharedUiPanel panel : kMainLayers) {
     Scene* layer = scene(panel);
     if (layer == nullptr || !visible(panel)) continue;
-    const float dx = panel == SharedUiPanel::PanelSpeedSize ? speedSizeOffsetX_ : 0.0f;
-    const float dy = panel == SharedUiPanel::PanelTopMenu      ? topPanelOffset_
-                     : panel == SharedUiPanel::PanelBottomMenu ? bottomPanelOffset_
-                                                               : 0.0f;
+    float dx = 0, dy = 0;
+    switch (PanelRow(panel).slide) {
+      case PanelSlide::kTop: dy = topPanelOffset_; break;
+      case PanelSlide::kBottom: dy = bottomPanelOffset_; break;
+      case PanelSlide::kSide: dx = speedSizeOffsetX_; break;
+      case PanelSlide::kNone: break;
+    }
     callback(*layer, dx, dy);
   }
 }
@@ -445,10 +329,10 @@ uint64_t SharedFmxUi::drawnRevision() const {
     print.add(dy);
   });
   print.add(visible(SharedUiPanel::SliderPosHint));
-  if (visible(SharedUiPanel::SliderPosHint)) add(seekHintScene_.get());
+  if (visible(SharedUiPanel::SliderPosHint)) add(scene(SharedUiPanel::SliderPosHint));
   print.add(messageVisible());
   if (messageVisible()) {
-    add(messageScene_.get());
+    add(scene(SharedUiPanel::GenericMessage));
     print.add(messageWindow_);
     print.add(messageOffsetX_);
     print.add(messageOffsetY_);
@@ -475,13 +359,18 @@ const ui::fmx::NodeHandle& SharedFmxUi::rootNode(SharedUiPanel panel) const {
 }
 
 bool SharedFmxUi::visible(SharedUiPanel panel) const {
-  if (panel == SharedUiPanel::SettingsForm) return settingsVisible_;
+  if (IsPanel(panel) && PanelRow(panel).show == PanelShow::kFlag) return settingsVisible_;
   return NodeVisible(rootNode(panel));
 }
 
+// Asked every pass.
 bool SharedFmxUi::formModalVisible() const {
-  return NodeVisible(rootNode(SharedUiPanel::PasswordDlg)) || NodeVisible(rootNode(SharedUiPanel::GenericMessage)) ||
-         NodeVisible(rootNode(SharedUiPanel::OpenUrlDialog));
+  for (const SharedUiPanelRow& row : kSharedUiPanels) {
+    if ((row.show == PanelShow::kModal || row.show == PanelShow::kMessage) && NodeVisible(rootNode(row.panel))) {
+      return true;
+    }
+  }
+  return false;
 }
 
 bool SharedFmxUi::blocksMainInput() const { return externalModal_ || formModalVisible(); }
@@ -500,76 +389,64 @@ void SharedFmxUi::cancelAllCaptures() {
 void SharedFmxUi::stopOsdDrag() { osdDragActive_ = false; }
 
 void SharedFmxUi::setVisible(SharedUiPanel panel, bool show) {
+  if (!IsPanel(panel)) {
+    applyInputEffects();
+    return;
+  }
+  const SharedUiPanelRow& row = PanelRow(panel);
+  if (row.show == PanelShow::kFlag) {
+    setSettingsVisible(show);
+    return;
+  }
+  if (row.show == PanelShow::kModal) {
+    stopOsdDrag();
+    if (show) {
+      resetPointerStates();
+    } else {
+      cancelAllCaptures();
+    }
+  }
   Scene* own = show ? loadedScene(panel) : scene(panel);
-  const ui::fmx::NodeHandle& root = rootNode(panel);
-  switch (panel) {
-    case SharedUiPanel::OpenUrlDialog:
-      setDialogVisible(show);
-      return;
-    case SharedUiPanel::SettingsForm:
-      setSettingsVisible(show);
-      return;
-    case SharedUiPanel::GenericMessage:
+  switch (row.show) {
+    case PanelShow::kMessage:
       if (show) {
         resetPointerStates();
         ui::fmx::set_node_visible(own, message_form::kConfirmCancel, messageConfirm_);
       } else {
         messageConfirm_ = false;
       }
-      ui::fmx::set_node_visible(root, show);
       break;
-    case SharedUiPanel::PanelTopMenu:
-    case SharedUiPanel::PanelBottomMenu:
-    case SharedUiPanel::PanelSliderVolume:
-    case SharedUiPanel::PanelList:
-    case SharedUiPanel::PanelJestNapi:
-    case SharedUiPanel::PanelJestLektor:
-    case SharedUiPanel::PanelOSDText:
-      if (!show) ui::fmx::cancel_capture(own);
-      ui::fmx::set_node_visible(root, show);
-      break;
-    case SharedUiPanel::PanelColorControl:
-    case SharedUiPanel::PanelSetNapisy: {
-      // The two picture panels share a place on the screen: one closes the other.
+    case PanelShow::kExclusive:
+      // The panels that share a place on the screen: one closes the others.
       if (show) {
-        const SharedUiPanel other = panel == SharedUiPanel::PanelColorControl ? SharedUiPanel::PanelSetNapisy
-                                                                              : SharedUiPanel::PanelColorControl;
-        ui::fmx::set_node_visible(rootNode(other), false);
-        ui::fmx::cancel_capture(scene(other));
-        applyInputEffects();
+        for (const SharedUiPanelRow& other : kSharedUiPanels) {
+          if (other.show != PanelShow::kExclusive || other.panel == panel) continue;
+          ui::fmx::set_node_visible(rootNode(other.panel), false);
+          ui::fmx::cancel_capture(scene(other.panel));
+          applyInputEffects();
+        }
       } else {
         ui::fmx::cancel_capture(own);
       }
-      ui::fmx::set_node_visible(root, show);
       break;
-    }
-    case SharedUiPanel::SliderPosHint:
-    case SharedUiPanel::PanelSpeedSize:
-    case SharedUiPanel::PanelOSDTextColor:
-      ui::fmx::set_node_visible(root, show);
+    case PanelShow::kLetsGo:
+      if (!show) ui::fmx::cancel_capture(own);
       break;
-    case SharedUiPanel::PanelOSDTime:
-      ui::fmx::set_node_visible(root, show);
-      if (!show) {
-        ui::fmx::set_node_visible(passNodes_->osdTimeSet.in(own), false);
-        ui::fmx::set_node_visible(passNodes_->osdTimeColor.in(own), false);
-      }
+    case PanelShow::kPlain:
+    case PanelShow::kModal:
+    case PanelShow::kFlag:
       break;
-    case SharedUiPanel::PasswordDlg:
-      stopOsdDrag();
-      if (show) {
-        resetPointerStates();
-      } else {
-        cancelAllCaptures();
-      }
-      ui::fmx::set_node_visible(root, show);
-      break;
+  }
+  ui::fmx::set_node_visible(rootNode(panel), show);
+  if (!show) {
+    for (const std::string_view node : row.hiddenWithRoot) ui::fmx::set_node_visible(own, node.data(), false);
   }
   applyInputEffects();
 }
 
 void SharedFmxUi::setSettingsVisible(bool show) {
-  if (show) loadedScene(SharedUiPanel::SettingsForm);
+  // A form that cannot be read is not shown: its window would stay empty.
+  if (show && loadedScene(SharedUiPanel::SettingsForm) == nullptr) return;
   settingsVisible_ = show;
   stopOsdDrag();
   if (show) {
@@ -581,17 +458,7 @@ void SharedFmxUi::setSettingsVisible(bool show) {
   applyInputEffects();
 }
 
-void SharedFmxUi::setDialogVisible(bool show) {
-  stopOsdDrag();
-  if (show) {
-    resetPointerStates();
-  } else {
-    cancelAllCaptures();
-  }
-  if (show) loadedScene(SharedUiPanel::OpenUrlDialog);
-  ui::fmx::set_node_visible(rootNode(SharedUiPanel::OpenUrlDialog), show);
-  applyInputEffects();
-}
+void SharedFmxUi::setDialogVisible(bool show) { setVisible(SharedUiPanel::OpenUrlDialog, show); }
 
 void SharedFmxUi::setExternalModal(bool modal) {
   if (modal && !externalModal_) {
@@ -605,7 +472,7 @@ void SharedFmxUi::setExternalModal(bool modal) {
 // ---- Menus ----
 
 bool SharedFmxUi::findMenu(const char* menuName, ui::fmx::PopupMenu* out) const {
-  if (ui::fmx::find_popup_menu(topMenuScene_.get(), menuName, out)) return true;
+  if (ui::fmx::find_popup_menu(topMenuScene(), menuName, out)) return true;
   for (Scene* candidate : scenes()) {
     if (ui::fmx::find_popup_menu(candidate, menuName, out)) return true;
   }
@@ -622,7 +489,7 @@ bool SharedFmxUi::contextMenu(float x, float y, ui::fmx::PopupMenu* out) const {
       return findMenu(found.name.c_str(), out);
     }
   }
-  return ui::fmx::get_default_popup_menu(topMenuScene_.get(), out);
+  return ui::fmx::get_default_popup_menu(topMenuScene(), out);
 }
 
 // ---- Texts ----

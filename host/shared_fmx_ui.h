@@ -24,6 +24,7 @@
 #include "host/late_scene_language.h"
 #include "host/late_scene_settings.h"
 #include "host/shared_ui_panel.h"
+#include "host/shared_ui_panels.h"
 #include "host/ui_devices.h"
 #include "platform/keyed_text.h"
 
@@ -104,9 +105,14 @@ class SharedFmxUi : public player_core::OsdHost {
   // scene is null wherever a scene is asked for without loading, and they count as hidden.
   static bool LoadsAtFirstUse(SharedUiPanel panel);
   // The panel's scene, loaded now when it was not yet: hidden, disabled and laid out as at
-  // start, given the record's values and translated. Null for a value outside 0..16; throws
-  // what the constructor throws for a scene that cannot be loaded.
+  // start, given the record's values and translated. Null for a value outside 0..16, and for
+  // a form that can no longer be read (a file damaged or gone since the start): the user is
+  // told once (setNotice), the panel stays away and the program goes on without it.
   ui::fmx::Scene* loadedScene(SharedUiPanel panel);
+  // How the user is told what the forms cannot do (the root's expiring status line); the
+  // status line as it is without one.
+  using Notice = std::function<void(const std::wstring& text)>;
+  void setNotice(Notice notice) { notice_ = std::move(notice); }
   // Translates each scene loaded after start-up; installed by the language code.
   void setLateSceneLanguage(std::unique_ptr<const LateSceneLanguage> language);
   // Gives each scene loaded after start-up the values the start gives the loaded ones.
@@ -270,23 +276,23 @@ class SharedFmxUi : public player_core::OsdHost {
   // and sliders, hold their values), and the password presenter asks for its form through
   // loadedScene.
   ui::fmx::Scene* logoScene() const { return logoScene_.get(); }
-  ui::fmx::Scene* urlScene() { return loadedScene(SharedUiPanel::OpenUrlDialog); }                    // 0
-  ui::fmx::Scene* messageScene() { return loadedScene(SharedUiPanel::GenericMessage); }            // 1
-  ui::fmx::Scene* topMenuScene() const { return topMenuScene_.get(); }            // 2
-  ui::fmx::Scene* bottomMenuScene() const { return bottomMenuScene_.get(); }      // 3
-  ui::fmx::Scene* volumeScene() const { return volumeScene_.get(); }              // 4, null until shown
-  ui::fmx::Scene* settingsScene() const { return settingsScene_.get(); }          // 5, null until shown
-  ui::fmx::Scene* colorScene() const { return colorScene_.get(); }                // 6
-  ui::fmx::Scene* subtitleSettingsScene() const { return subtitleSettingsScene_.get(); }  // 7
-  ui::fmx::Scene* seekHintScene() { return loadedScene(SharedUiPanel::SliderPosHint); }          // 8
-  ui::fmx::Scene* playlistScene() const { return playlistScene_.get(); }          // 9
-  ui::fmx::Scene* subtitleNoticeScene() const { return subtitleNoticeScene_.get(); }  // 10
-  ui::fmx::Scene* lectorNoticeScene() { return loadedScene(SharedUiPanel::PanelJestLektor); }  // 11
-  ui::fmx::Scene* osdTextScene() const { return osdTextScene_.get(); }            // 12
-  ui::fmx::Scene* osdTimeScene() const { return osdTimeScene_.get(); }            // 13
-  ui::fmx::Scene* speedSizeScene() const { return speedSizeScene_.get(); }        // 14
-  ui::fmx::Scene* osdTextColorScene() { return loadedScene(SharedUiPanel::PanelOSDTextColor); }  // 15
-  ui::fmx::Scene* passwordScene() const { return passwordScene_.get(); }          // 16
+  ui::fmx::Scene* urlScene() { return loadedScene(SharedUiPanel::OpenUrlDialog); }
+  ui::fmx::Scene* messageScene() { return loadedScene(SharedUiPanel::GenericMessage); }
+  ui::fmx::Scene* topMenuScene() const { return scene(SharedUiPanel::PanelTopMenu); }
+  ui::fmx::Scene* bottomMenuScene() const { return scene(SharedUiPanel::PanelBottomMenu); }
+  ui::fmx::Scene* volumeScene() const { return scene(SharedUiPanel::PanelSliderVolume); }  // null until shown
+  ui::fmx::Scene* settingsScene() const { return scene(SharedUiPanel::SettingsForm); }     // null until shown
+  ui::fmx::Scene* colorScene() const { return scene(SharedUiPanel::PanelColorControl); }
+  ui::fmx::Scene* subtitleSettingsScene() const { return scene(SharedUiPanel::PanelSetNapisy); }
+  ui::fmx::Scene* seekHintScene() { return loadedScene(SharedUiPanel::SliderPosHint); }
+  ui::fmx::Scene* playlistScene() const { return scene(SharedUiPanel::PanelList); }
+  ui::fmx::Scene* subtitleNoticeScene() const { return scene(SharedUiPanel::PanelJestNapi); }
+  ui::fmx::Scene* lectorNoticeScene() { return loadedScene(SharedUiPanel::PanelJestLektor); }
+  ui::fmx::Scene* osdTextScene() const { return scene(SharedUiPanel::PanelOSDText); }
+  ui::fmx::Scene* osdTimeScene() const { return scene(SharedUiPanel::PanelOSDTime); }
+  ui::fmx::Scene* speedSizeScene() const { return scene(SharedUiPanel::PanelSpeedSize); }
+  ui::fmx::Scene* osdTextColorScene() { return loadedScene(SharedUiPanel::PanelOSDTextColor); }
+  ui::fmx::Scene* passwordScene() const { return scene(SharedUiPanel::PasswordDlg); }
 
   SDL_Window* mainWindow() const { return mainWindow_; }
   // The window of the last event that named one; null: the main window.
@@ -328,13 +334,17 @@ class SharedFmxUi : public player_core::OsdHost {
 
  private:
   void loadScenes(Loading loading);
-  // One panel's scene from its form file; the main form's from `mainForm` when given.
-  SceneHandle loadPanelScene(SharedUiPanel panel, const ui::fmx::FormDocument* mainForm);
+  // A scene from its form file; the main form's from `mainForm` when given. Throws the
+  // constructor's text for a scene that cannot be read.
+  SceneHandle loadForm(const PanelForm& form, const ui::fmx::FormDocument* mainForm);
   // The start's hidden nodes, disabled controls and shown panels, for every loaded scene or
   // for `only`.
   void prepareScenes(std::optional<SharedUiPanel> only);
-  SceneHandle* slotOf(SharedUiPanel panel);
-  std::wstring formPath(SharedUiPanel panel) const;
+  std::wstring formPath(const PanelForm& form) const;
+  // The form window bound to a panel of its own window; null while none is.
+  SDL_Window* formWindow(SharedUiPanel panel) const { return formWindows_[static_cast<size_t>(panel)]; }
+  // Not main and not a bound form window: the events of a popup or another program's window.
+  bool foreignWindow(SDL_Window* window) const;
   void showUrlHistory();
   void resetPointerStates();
   void cancelAllCaptures();
@@ -376,11 +386,9 @@ class SharedFmxUi : public player_core::OsdHost {
   std::unique_ptr<const LateSceneSettings> lateSettings_;
 
   SceneHandle logoScene_;
-  SceneHandle topMenuScene_, bottomMenuScene_, volumeScene_;            // 2, 3, 4
-  SceneHandle urlScene_, messageScene_, settingsScene_;                 // 0, 1, 5
-  SceneHandle colorScene_, subtitleSettingsScene_, seekHintScene_, playlistScene_;  // 6, 7, 8, 9
-  SceneHandle lectorNoticeScene_, subtitleNoticeScene_;                // 11, 10
-  SceneHandle osdTextScene_, osdTimeScene_, speedSizeScene_, osdTextColorScene_, passwordScene_;  // 12..16
+  std::array<SceneHandle, kSharedUiPanelCount> panelScenes_;  // by panel value; null until read
+  std::array<bool, kSharedUiPanelCount> unreadable_{};          // read late and failed: not read again
+  Notice notice_;
 
   bool settingsVisible_ = false;
   bool externalModal_ = false;
@@ -389,9 +397,7 @@ class SharedFmxUi : public player_core::OsdHost {
   // Default, text, horizontal resize, move, hand pointer, diagonal (NE-SW) resize.
   std::array<SDL_Cursor*, 6> cursors_{};
   SDL_Cursor* currentCursor_ = nullptr;  // not owned
-  SDL_Window* settingsWindow_ = nullptr;
-  SDL_Window* urlWindow_ = nullptr;
-  SDL_Window* passwordWindow_ = nullptr;
+  std::array<SDL_Window*, kSharedUiPanelCount> formWindows_{};  // by panel value, for the own-window rows
   SDL_Window* inputWindow_ = nullptr;      // the window of the last event that named one
   SDL_Window* messageWindow_ = nullptr;    // null: the main window
   SDL_Window* textInputWindow_ = nullptr;  // where SDL text input is started

@@ -56,9 +56,9 @@ SharedUiPanel SharedFmxUi::panelOfScene(const Scene* target) const {
   for (const auto& [panel, own] : inputPanels()) {
     if (own == target) return panel;
   }
-  if (target != nullptr && target == urlScene_.get()) return SharedUiPanel::OpenUrlDialog;
-  if (target != nullptr && target == volumeScene_.get()) return SharedUiPanel::PanelSliderVolume;
-  if (target == topMenuScene_.get()) return SharedUiPanel::PanelTopMenu;
+  if (target != nullptr && target == scene(SharedUiPanel::OpenUrlDialog)) return SharedUiPanel::OpenUrlDialog;
+  if (target != nullptr && target == volumeScene()) return SharedUiPanel::PanelSliderVolume;
+  if (target == topMenuScene()) return SharedUiPanel::PanelTopMenu;
   return SharedUiPanel::PanelBottomMenu;
 }
 
@@ -110,21 +110,19 @@ Scene* SharedFmxUi::focusedEditScene() const {
 Scene* SharedFmxUi::sceneAt(float x, float y, float topOffset, float bottomOffset) const {
   SDL_Window* window = effectiveInputWindow();
   if (messageVisible()) {
-    Scene* box = messageScene_.get();
+    Scene* box = scene(SharedUiPanel::GenericMessage);
     const bool hit = window == messageHostWindow() &&
                      ui::fmx::is_interactive_at(box, sceneX(SharedUiPanel::GenericMessage, x),
                                                 sceneY(SharedUiPanel::GenericMessage, y, topOffset, bottomOffset));
     return hit ? box : nullptr;
   }
-  Scene* form = nullptr;
-  if (passwordWindow_ != nullptr && window == passwordWindow_ && visible(SharedUiPanel::PasswordDlg)) {
-    form = passwordScene_.get();
-  } else if (settingsWindow_ != nullptr && window == settingsWindow_ && settingsVisible_) {
-    form = settingsScene_.get();
-  } else if (urlWindow_ != nullptr && window == urlWindow_ && dialogVisible()) {
-    form = urlScene_.get();
+  // A shown form in the window: the front-most first.
+  for (SharedUiPanel panel : kSharedUiPanelOrder) {
+    SDL_Window* own = PanelRow(panel).window == PanelWindow::kOwn ? formWindow(panel) : nullptr;
+    if (own == nullptr || window != own || !visible(panel)) continue;
+    Scene* form = scene(panel);
+    return ui::fmx::is_interactive_at(form, x, y) ? form : nullptr;
   }
-  if (form != nullptr) return ui::fmx::is_interactive_at(form, x, y) ? form : nullptr;
   if (window != mainWindow_ || externalModal_ || formModalVisible()) return nullptr;
 
   const auto shownAndHit = [&](SharedUiPanel panel, float px, float py) {
@@ -133,14 +131,14 @@ Scene* SharedFmxUi::sceneAt(float x, float y, float topOffset, float bottomOffse
   };
   if (Scene* hit = shownAndHit(SharedUiPanel::PanelOSDTextColor, x, y)) return hit;
   if (visible(SharedUiPanel::PanelOSDTime) &&
-      !player_core::PlaylistOccludesOsdTime(playlistScene_.get(), visible(SharedUiPanel::PanelList), x, y) &&
-      (ui::fmx::is_interactive_at(osdTimeScene_.get(), x, y) ||
-       point_inside_node(osdTimeScene_.get(), main_form::kOsdTimePanel, x, y))) {
-    return osdTimeScene_.get();
+      !player_core::PlaylistOccludesOsdTime(playlistScene(), visible(SharedUiPanel::PanelList), x, y) &&
+      (ui::fmx::is_interactive_at(osdTimeScene(), x, y) ||
+       point_inside_node(osdTimeScene(), main_form::kOsdTimePanel, x, y))) {
+    return osdTimeScene();
   }
-  if (visible(SharedUiPanel::PanelOSDText) && (ui::fmx::is_interactive_at(osdTextScene_.get(), x, y) ||
-                                               point_inside_node(osdTextScene_.get(), main_form::kOsdTextPanel, x, y))) {
-    return osdTextScene_.get();
+  if (visible(SharedUiPanel::PanelOSDText) && (ui::fmx::is_interactive_at(osdTextScene(), x, y) ||
+                                               point_inside_node(osdTextScene(), main_form::kOsdTextPanel, x, y))) {
+    return osdTextScene();
   }
   if (Scene* hit = shownAndHit(SharedUiPanel::PanelSpeedSize, x - speedSizeOffsetX_, y)) return hit;
   for (SharedUiPanel panel : {SharedUiPanel::PanelSetNapisy, SharedUiPanel::PanelColorControl,
@@ -154,8 +152,8 @@ Scene* SharedFmxUi::sceneAt(float x, float y, float topOffset, float bottomOffse
 
 bool SharedFmxUi::interactiveAt(float x, float y, float topOffset, float bottomOffset) const {
   if (externalModal_ || formModalVisible() || dismissPending_ || visible(SharedUiPanel::PanelColorControl) ||
-      visible(SharedUiPanel::PanelSetNapisy) || point_inside_node(osdTimeScene_.get(), main_form::kOsdTimePanel, x, y) ||
-      point_inside_node(osdTextScene_.get(), main_form::kOsdTextPanel, x, y)) {
+      visible(SharedUiPanel::PanelSetNapisy) || point_inside_node(osdTimeScene(), main_form::kOsdTimePanel, x, y) ||
+      point_inside_node(osdTextScene(), main_form::kOsdTextPanel, x, y)) {
     return true;
   }
   for (const auto& [panel, own] : panels()) {
@@ -180,7 +178,7 @@ void SharedFmxUi::updateCursor(float x, float y, float topOffset, float bottomOf
       kind = playlistResizeCorner_ ? kDiagonal : kHorizontal;
     } else {
       player_core::PlaylistPanelBounds r;
-      if (NodeRect(playlistScene_.get(), main_form::kListPanel, &r)) {
+      if (NodeRect(playlistScene(), main_form::kListPanel, &r)) {
         const int handle = player_core::HitTestPlaylistResizeHandle(r, x, y, 1);
         if (handle == 1) kind = kHorizontal;
         if (handle == 2) kind = kDiagonal;
@@ -196,22 +194,23 @@ void SharedFmxUi::updateCursor(float x, float y, float topOffset, float bottomOf
 bool SharedFmxUi::hasDismissiblePlaybackPanels() const {
   return visible(SharedUiPanel::PanelColorControl) || visible(SharedUiPanel::PanelSetNapisy) ||
          visible(SharedUiPanel::PanelSliderVolume) || visible(SharedUiPanel::PanelList) ||
-         visible(SharedUiPanel::PanelOSDTextColor) || NodeVisible(osdTextScene_.get(), main_form::kPanelOSDTextSet) ||
-         NodeVisible(osdTimeScene_.get(), main_form::kPanelOSDTimeSet);
+         visible(SharedUiPanel::PanelOSDTextColor) || NodeVisible(osdTextScene(), main_form::kPanelOSDTextSet) ||
+         NodeVisible(osdTimeScene(), main_form::kPanelOSDTimeSet);
 }
 
 bool SharedFmxUi::dismissPlaybackPanels(const SDL_Event& event, player_core::OsdState& state, bool statusShowing) {
   if (event.type != SDL_MOUSEBUTTONDOWN || event.button.button != SDL_BUTTON_LEFT) return false;
   if (sdlcompat::WindowFromEvent(event) != mainWindow_) return false;
-  if (externalModal_ || formModalVisible() || hasPointerCapture() || (settingsVisible_ && settingsWindow_ == mainWindow_) ||
+  if (externalModal_ || formModalVisible() || hasPointerCapture() ||
+      (settingsVisible_ && formWindow(SharedUiPanel::SettingsForm) == mainWindow_) ||
       !hasDismissiblePlaybackPanels()) {
     return false;
   }
   inputWindow_ = mainWindow_;
   const float x = static_cast<float>(event.button.x);
   const float y = static_cast<float>(event.button.y);
-  Scene* text = osdTextScene_.get();
-  Scene* time = osdTimeScene_.get();
+  Scene* text = osdTextScene();
+  Scene* time = osdTimeScene();
   const bool textSettings = state.osd_text_settings_open || NodeVisible(text, main_form::kPanelOSDTextSet) ||
                             visible(SharedUiPanel::PanelOSDTextColor);
   const bool timeSettings = NodeVisible(time, main_form::kPanelOSDTimeSet);
@@ -225,7 +224,7 @@ bool SharedFmxUi::dismissPlaybackPanels(const SDL_Event& event, player_core::Osd
              insideShown(SharedUiPanel::PanelSliderVolume) || insideShown(SharedUiPanel::PanelColorControl) ||
              insideShown(SharedUiPanel::PanelSetNapisy);
   if (!hit && visible(SharedUiPanel::PanelOSDTextColor)) {
-    hit = point_inside_node(osdTextColorScene_.get(), main_form::kOsdTextColorPanel, x, y);
+    hit = point_inside_node(scene(SharedUiPanel::PanelOSDTextColor), main_form::kOsdTextColorPanel, x, y);
   }
   if (!hit && timeSettings) {
     hit = NodeVisible(time, main_form::kPanelOSDTimeColor) &&
@@ -234,7 +233,7 @@ bool SharedFmxUi::dismissPlaybackPanels(const SDL_Event& event, player_core::Osd
   if (hit) return false;
   if (list) {
     player_core::PlaylistPanelBounds r;
-    if (NodeRect(playlistScene_.get(), main_form::kListPanel, &r) && x >= r.left && x < r.right && y >= r.top &&
+    if (NodeRect(playlistScene(), main_form::kListPanel, &r) && x >= r.left && x < r.right && y >= r.top &&
         y < r.bottom) {
       return false;
     }
@@ -271,7 +270,7 @@ bool SharedFmxUi::videoDoubleClick(const SDL_Event& event, float topOffset, floa
     return false;
   }
   if (sdlcompat::WindowFromEvent(event) != mainWindow_) return false;
-  if ((settingsVisible_ && settingsWindow_ == mainWindow_) || hasPointerCapture()) return false;
+  if ((settingsVisible_ && formWindow(SharedUiPanel::SettingsForm) == mainWindow_) || hasPointerCapture()) return false;
   return !interactiveAt(static_cast<float>(event.button.x), static_cast<float>(event.button.y), topOffset,
                         bottomOffset);
 }
@@ -321,14 +320,11 @@ std::vector<SharedUiAction> SharedFmxUi::dispatchEvent(const SDL_Event& event, f
   SDL_Window* named = sdlcompat::WindowFromEvent(event);
   if (named != nullptr) inputWindow_ = named;
   SDL_Window* window = named != nullptr ? named : inputWindow_;
-  if (window != nullptr && window != mainWindow_ && window != settingsWindow_ && window != urlWindow_ &&
-      window != passwordWindow_) {
-    return result;
-  }
+  if (window != nullptr && foreignWindow(window)) return result;
   SDL_Window* effective = effectiveInputWindow();
   const bool boxUp = messageVisible();
-  if ((visible(SharedUiPanel::PasswordDlg) && effective != passwordWindow_) ||
-      (dialogVisible() && effective != urlWindow_) ||
+  if ((visible(SharedUiPanel::PasswordDlg) && effective != formWindow(SharedUiPanel::PasswordDlg)) ||
+      (dialogVisible() && effective != formWindow(SharedUiPanel::OpenUrlDialog)) ||
       (effective == mainWindow_ && (externalModal_ || formModalVisible()) && !boxUp) ||
       (boxUp && effective != messageHostWindow()) || (event.type == SDL_MOUSEWHEEL && boxUp) || externalModal_) {
     return result;
@@ -376,9 +372,7 @@ void SharedFmxUi::dispatchKey(const SDL_Event& event, std::vector<SharedUiAction
   Scene* target = focusedEditScene();
   if (target == nullptr) {
     for (const auto& [panel, own] : inputPanels()) {
-      const bool form = panel == SharedUiPanel::PasswordDlg || panel == SharedUiPanel::SettingsForm ||
-                        panel == SharedUiPanel::OpenUrlDialog;
-      if (form && visible(panel)) {
+      if (PanelRow(panel).window == PanelWindow::kOwn && visible(panel)) {
         target = own;
         break;
       }
@@ -404,11 +398,12 @@ void SharedFmxUi::dispatchKey(const SDL_Event& event, std::vector<SharedUiAction
     return;
   }
   ui::fmx::on_keydown(target, map_key(key), shortcut, shift);
-  if (key == kReturn && target != nullptr && target == urlScene_.get() && ui::fmx::has_focused_edit(target)) {
+  if (key == kReturn && target != nullptr && target == scene(SharedUiPanel::OpenUrlDialog) &&
+      ui::fmx::has_focused_edit(target)) {
     // Return in the address field plays it, as the dialog's play button would.
     out.push_back({SharedUiPanel::OpenUrlDialog, ClickOn(url_form::kBtPlay)});
   }
-  if (key == kReturn && target == passwordScene_.get() && !messageVisible()) {
+  if (key == kReturn && target == passwordScene() && !messageVisible()) {
     // OK is the password form's default button; under a message box Return is not its.
     out.push_back({SharedUiPanel::PasswordDlg, ClickOn(password_form::kBtOK)});
   }
@@ -448,7 +443,7 @@ void SharedFmxUi::dispatchMotion(float x, float y, float topOffset, float bottom
       if (!visible(panel)) continue;
       if ((boxUp && panel != SharedUiPanel::GenericMessage) ||
           (panel == SharedUiPanel::PanelOSDTime &&
-           player_core::PlaylistOccludesOsdTime(playlistScene_.get(), listShown, x, y))) {
+           player_core::PlaylistOccludesOsdTime(playlistScene(), listShown, x, y))) {
         ui::fmx::on_mouse_leave(own);
         continue;
       }
@@ -487,7 +482,7 @@ bool SharedFmxUi::dispatchButton(const SDL_Event& event, float topOffset, float 
       updateCursor(x, y, topOffset, bottomOffset);
       return true;
     }
-    textSetWasVisible = NodeVisible(osdTextScene_.get(), main_form::kPanelOSDTextSet);
+    textSetWasVisible = NodeVisible(osdTextScene(), main_form::kPanelOSDTextSet);
     if (main) startedDrag = beginOsdPanelDrag(x, y);
   }
 
@@ -499,7 +494,7 @@ bool SharedFmxUi::dispatchButton(const SDL_Event& event, float topOffset, float 
     const float sy = sceneY(panel, y, topOffset, bottomOffset);
     if (press) {
       append(out, target, ui::fmx::on_lbutton_down(target, sx, sy, (SDL_GetModState() & KMOD_SHIFT) != 0));
-      if (target == playlistScene_.get() && event.button.clicks >= 2) {
+      if (target == playlistScene() && event.button.clicks >= 2) {
         append(out, target, ui::fmx::on_lbutton_double_click(target, sx, sy));
       }
     } else {
@@ -509,7 +504,7 @@ bool SharedFmxUi::dispatchButton(const SDL_Event& event, float topOffset, float 
 
   if (startedDrag) {
     const bool time = osdDragPanel_ == SharedUiPanel::PanelOSDTime;
-    Scene* dragged = time ? osdTimeScene_.get() : osdTextScene_.get();
+    Scene* dragged = time ? osdTimeScene() : osdTextScene();
     const char* set = time ? main_form::kPanelOSDTimeSet : main_form::kPanelOSDTextSet;
     const float s = ui::fmx::get_scene_dpi_scale(dragged);
     ui::fmx::set_node_size(dragged, set, 29 * s, (time ? 50 : 54) * s);
@@ -527,12 +522,12 @@ bool SharedFmxUi::dispatchWheel(const SDL_Event& event, float topOffset, float b
   const sdlcompat::WheelMotion wheel = sdlcompat::WheelMotionOf(event);
   Scene* target = sceneAt(wheel.x, wheel.y, topOffset, bottomOffset);
   if (target == nullptr) return true;
-  if (target == osdTimeScene_.get() &&
+  if (target == osdTimeScene() &&
       adjust_osd_font(target, main_form::kOsdTimePanel, main_form::kOSDTime, main_form::kPanelOSDTimeSet, true,
                       wheel.x, wheel.y, wheel.amount, layoutWidth_, layoutHeight_)) {
     return false;
   }
-  if (target == osdTextScene_.get() &&
+  if (target == osdTextScene() &&
       adjust_osd_font(target, main_form::kOsdTextPanel, main_form::kOSDText, main_form::kPanelOSDTextSet, false,
                       wheel.x, wheel.y, wheel.amount, layoutWidth_, layoutHeight_)) {
     return false;

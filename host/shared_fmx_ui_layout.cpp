@@ -47,19 +47,19 @@ void SharedFmxUi::layout(float width, float height, float scale) {
   layoutWidth_ = width;
   layoutHeight_ = height;
   layoutMessage();
-  if (settingsScene_) ui::fmx::layout_scene(settingsScene_.get(), 640, 480, 1);
-  LayoutAtDesignSize(messageScene_.get());
-  for (Scene* scene : {logoScene_.get(), topMenuScene_.get(), bottomMenuScene_.get(), volumeScene_.get(),
-                       colorScene_.get(), subtitleSettingsScene_.get(), seekHintScene_.get(), playlistScene_.get(),
-                       lectorNoticeScene_.get(), subtitleNoticeScene_.get(), osdTextScene_.get(), osdTimeScene_.get(),
-                       speedSizeScene_.get(), osdTextColorScene_.get()}) {
-    LayoutAt(scene, width, height);
+  // The main window's panels at its size; a form of its own window, and the message box, at
+  // its design size.
+  LayoutAt(logoScene_.get(), width, height);
+  for (const SharedUiPanelRow& row : kSharedUiPanels) {
+    if (row.window == PanelWindow::kMain) {
+      LayoutAt(scene(row.panel), width, height);
+    } else {
+      LayoutAtDesignSize(scene(row.panel));
+    }
   }
-  LayoutAtDesignSize(passwordScene_.get());
   if (!playlistResizing_) layoutPlaylistPanel();
   relayoutPlaylistColumns();
   layoutSubtitleNotice();
-  LayoutAtDesignSize(urlScene_.get());
   if (!statusText_.empty()) layoutStatusText();
 }
 
@@ -69,16 +69,15 @@ uint64_t SharedFmxUi::layoutInputs(float width, float height, float scale) const
   print.add(height);
   print.add(scale);
   print.add(messageHostWindow());
-  print.add(settingsWindow_);
-  print.add(urlWindow_);
-  print.add(passwordWindow_);
+  for (SDL_Window* window : formWindows_) print.add(window);
   print.add(playlistResizing_);
   print.add(playlistWidthRatio_);
   print.add(playlistHeightRatio_);
   print.add(statusText_);
   // The notices are as wide as their buttons' texts (layoutSubtitleNotice).
-  for (const ui::fmx::NodeHandle* button : {&passNodes_->subtitleNoticeButton.in(subtitleNoticeScene_.get()),
-                                             &passNodes_->narratorNoticeButton.in(lectorNoticeScene_.get())}) {
+  for (const ui::fmx::NodeHandle* button : {&passNodes_->subtitleNoticeButton.in(subtitleNoticeScene()),
+                                             &passNodes_->narratorNoticeButton.in(
+                                                 scene(SharedUiPanel::PanelJestLektor))}) {
     print.add(ui::fmx::node_text(*button));
   }
   // Every scene the layout lays out: the panels' and the logo's, which has no panel of its
@@ -102,27 +101,27 @@ bool SharedFmxUi::layoutIfMoved(float width, float height, float scale) {
 }
 
 void SharedFmxUi::relayoutPlaylistColumns() {
-  const bool narrow = NodeVisible(playlistScene_.get(), main_form::kPlaylistGlyphColumn) &&
-                      NodeVisible(playlistScene_.get(), main_form::kPlaylistCheckColumn);
-  player_core::ApplyPlaylistPanelLayout(playlistScene_.get(), 1, narrow);
+  const bool narrow = NodeVisible(playlistScene(), main_form::kPlaylistGlyphColumn) &&
+                      NodeVisible(playlistScene(), main_form::kPlaylistCheckColumn);
+  player_core::ApplyPlaylistPanelLayout(playlistScene(), 1, narrow);
 }
 
 void SharedFmxUi::layoutMessage() {
   float hostWidth = layoutWidth_;
   float hostHeight = layoutHeight_;
   SDL_Window* window = messageHostWindow();
-  const auto designOf = [&](Scene* form) {
-    if (form != nullptr) {
+  // Drawn in a form window, it is placed in that form's design size.
+  for (const SharedUiPanelRow& row : kSharedUiPanels) {
+    Scene* form = scene(row.panel);
+    if (row.window == PanelWindow::kOwn && form != nullptr && window == formWindow(row.panel)) {
       hostWidth = form->client_width;
       hostHeight = form->client_height;
     }
-  };
-  if (window == settingsWindow_) designOf(settingsScene_.get());
-  if (window == urlWindow_) designOf(urlScene_.get());
-  if (window == passwordWindow_) designOf(passwordScene_.get());
-  if (!messageScene_) return;
-  const float w = messageScene_->client_width;
-  const float h = messageScene_->client_height;
+  }
+  const Scene* box = scene(SharedUiPanel::GenericMessage);
+  if (box == nullptr) return;
+  const float w = box->client_width;
+  const float h = box->client_height;
   messageScale_ = std::min({1.0f, hostWidth / (w + 32), hostHeight / (h + 32)});
   messageOffsetX_ = (hostWidth - messageScale_ * w) / 2;
   messageOffsetY_ = (hostHeight - messageScale_ * h) / 2;
@@ -130,14 +129,14 @@ void SharedFmxUi::layoutMessage() {
 
 float SharedFmxUi::bottomLimit() const {
   PlaylistPanelBounds bar;
-  const float barTop = RootRect(bottomMenuScene_.get(), &bar) ? bar.top : 0.0f;
+  const float barTop = RootRect(bottomMenuScene(), &bar) ? bar.top : 0.0f;
   return std::max(1.0f, barTop - 20);
 }
 
 void SharedFmxUi::layoutPlaylistPanel() {
-  Scene* list = playlistScene_.get();
+  Scene* list = playlistScene();
   PlaylistPanelBounds root, bar, node;
-  if (!RootRect(list, &root) || !RootRect(bottomMenuScene_.get(), &bar)) return;
+  if (!RootRect(list, &root) || !RootRect(bottomMenuScene(), &bar)) return;
   if (!(layoutWidth_ > 0) || !(layoutHeight_ > 0) || !NodeRect(list, main_form::kListPanel, &node)) return;
   const float top = std::max(0.0f, root.top);
   const float limit = bottomLimit();
@@ -162,8 +161,9 @@ void SharedFmxUi::layoutSubtitleNotice() {
     const char* button;
     float bottomGap;
   };
-  const Notice notices[] = {{subtitleNoticeScene_.get(), main_form::kSubtitleNotice, main_form::kBtnSubDown, 120},
-                            {lectorNoticeScene_.get(), main_form::kVoiceOverNotice, main_form::kBtnNarratorDown, 156}};
+  const Notice notices[] = {{subtitleNoticeScene(), main_form::kSubtitleNotice, main_form::kBtnSubDown, 120},
+                            {scene(SharedUiPanel::PanelJestLektor), main_form::kVoiceOverNotice,
+                             main_form::kBtnNarratorDown, 156}};
   for (const Notice& notice : notices) {
     float textWidth = 0;
     if (!ui::fmx::get_node_natural_text_size(notice.scene, notice.button, &textWidth, nullptr)) continue;
@@ -175,7 +175,7 @@ void SharedFmxUi::layoutSubtitleNotice() {
 }
 
 void SharedFmxUi::layoutStatusText() {
-  Scene* text = osdTextScene_.get();
+  Scene* text = osdTextScene();
   if (text == nullptr || statusText_.empty() || !(layoutWidth_ > 0)) return;
   float tw = 0, th = 0;
   if (!ui::fmx::get_node_text_size(text, main_form::kOSDText, &tw, &th)) return;
@@ -199,9 +199,9 @@ void SharedFmxUi::setPlaylistPanelSizeChangedCallback(SizeChangedCallback callba
 }
 
 bool SharedFmxUi::beginPlaylistPanelResize(float x, float y) {
-  if (externalModal_ || formModalVisible() || !NodeVisible(playlistScene_.get(), main_form::kListPanel)) return false;
+  if (externalModal_ || formModalVisible() || !NodeVisible(playlistScene(), main_form::kListPanel)) return false;
   PlaylistPanelBounds r;
-  if (!NodeRect(playlistScene_.get(), main_form::kListPanel, &r)) return false;
+  if (!NodeRect(playlistScene(), main_form::kListPanel, &r)) return false;
   const int handle = player_core::HitTestPlaylistResizeHandle(r, x, y, 1);
   if (handle == 0) return false;
   playlistResizing_ = true;
@@ -222,7 +222,7 @@ void SharedFmxUi::updatePlaylistPanelResize(float x, float y) {
   const auto geometry =
       player_core::ResizePlaylistPanelBounds(start, resizePressX_, resizePressY_, x, y, layoutWidth_, layoutHeight_,
                                              bottomLimit(), 1, playlistResizeCorner_);
-  Scene* list = playlistScene_.get();
+  Scene* list = playlistScene();
   ui::fmx::set_node_size(list, main_form::kListPanel, Width(geometry.bounds), Height(geometry.bounds));
   ui::fmx::set_node_position(list, main_form::kListPanel, geometry.bounds.left, geometry.bounds.top);
   LayoutAt(list, layoutWidth_, layoutHeight_);
@@ -233,7 +233,7 @@ void SharedFmxUi::endPlaylistPanelResize() {
   if (!playlistResizing_) return;
   playlistResizing_ = false;
   PlaylistPanelBounds r;
-  if (!NodeRect(playlistScene_.get(), main_form::kListPanel, &r) || !(layoutWidth_ > 0) || !(layoutHeight_ > 0)) return;
+  if (!NodeRect(playlistScene(), main_form::kListPanel, &r) || !(layoutWidth_ > 0) || !(layoutHeight_ > 0)) return;
   const auto measured = player_core::MeasurePlaylistPanelRatios(r, layoutWidth_, layoutHeight_);
   const float oldWidth = std::exchange(playlistWidthRatio_, measured.width_ratio);
   const float oldHeight = std::exchange(playlistHeightRatio_, measured.height_ratio);
@@ -253,14 +253,14 @@ bool SharedFmxUi::beginOsdPanelDrag(float x, float y) {
     const char* setup;
   };
   const Candidate candidates[] = {
-      {SharedUiPanel::PanelOSDTime, osdTimeScene_.get(), main_form::kOsdTimePanel, main_form::kPanelOSDTimeSet,
+      {SharedUiPanel::PanelOSDTime, osdTimeScene(), main_form::kOsdTimePanel, main_form::kPanelOSDTimeSet,
        main_form::kBtnColorTime, main_form::kBtnSetupTime},
-      {SharedUiPanel::PanelOSDText, osdTextScene_.get(), main_form::kOsdTextPanel, main_form::kPanelOSDTextSet,
+      {SharedUiPanel::PanelOSDText, osdTextScene(), main_form::kOsdTextPanel, main_form::kPanelOSDTextSet,
        main_form::kBtnColorText, main_form::kBtnSetupText}};
   for (const Candidate& c : candidates) {
     const bool time = c.panel == SharedUiPanel::PanelOSDTime;
     if (!NodeVisible(c.scene, c.node)) continue;
-    if (time && player_core::PlaylistOccludesOsdTime(playlistScene_.get(), visible(SharedUiPanel::PanelList), x, y)) {
+    if (time && player_core::PlaylistOccludesOsdTime(playlistScene(), visible(SharedUiPanel::PanelList), x, y)) {
       continue;
     }
     PlaylistPanelBounds r;
@@ -285,7 +285,7 @@ bool SharedFmxUi::beginOsdPanelDrag(float x, float y) {
 void SharedFmxUi::moveOsdPanel(float x, float y) {
   if (!osdDragActive_ || !(layoutWidth_ > 0) || !(layoutHeight_ > 0)) return;
   const bool time = osdDragPanel_ == SharedUiPanel::PanelOSDTime;
-  Scene* target = time ? osdTimeScene_.get() : osdTextScene_.get();
+  Scene* target = time ? osdTimeScene() : osdTextScene();
   const char* node = time ? main_form::kOsdTimePanel : main_form::kOsdTextPanel;
   PlaylistPanelBounds r;
   if (!NodeRect(target, node, &r)) {

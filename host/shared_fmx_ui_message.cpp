@@ -28,15 +28,15 @@ void SharedFmxUi::showMessage(const std::wstring& text, bool confirm) {
   stopOsdDrag();
   resetPointerStates();
   if (visible(SharedUiPanel::PasswordDlg)) {
-    messageWindow_ = passwordWindow_;
+    messageWindow_ = formWindow(SharedUiPanel::PasswordDlg);
   } else if (settingsVisible_) {
-    messageWindow_ = settingsWindow_;
+    messageWindow_ = formWindow(SharedUiPanel::SettingsForm);
   } else {
     messageWindow_ = mainWindow_;
   }
   layoutMessage();
   messageConfirm_ = confirm;
-  ui::fmx::Scene* box = messageScene_.get();
+  ui::fmx::Scene* box = scene(SharedUiPanel::GenericMessage);
   ui::fmx::set_node_text(box, message_form::kMessageText, text.c_str());
   // The single button of a plain message is "OK" in every language.
   const std::wstring accept = confirm ? Text(keys::platform_keys::kConfirmYes) : std::wstring(L"OK");
@@ -48,7 +48,7 @@ void SharedFmxUi::showMessage(const std::wstring& text, bool confirm) {
 }
 
 void SharedFmxUi::closeMessage() {
-  ui::fmx::Scene* box = messageScene_.get();
+  ui::fmx::Scene* box = scene(SharedUiPanel::GenericMessage);
   ui::fmx::cancel_capture(box);
   ui::fmx::on_mouse_leave(box);
   ui::fmx::set_node_visible(box, message_form::kGenericMessage, false);
@@ -72,7 +72,7 @@ void SharedFmxUi::showStatusLine(const std::wstring& text, float opacity) {
   ui::fmx::set_node_opacity(panel, opacity);
   const bool anew = text != statusText_ || !NodeVisible(panel);
   statusText_ = text;
-  ui::fmx::set_node_text(passNodes_->osdText.in(osdTextScene_.get()), text);
+  ui::fmx::set_node_text(passNodes_->osdText.in(osdTextScene()), text);
   if (!text.empty() && anew) layoutStatusText();
   ui::fmx::set_node_visible(panel, !text.empty());
 }
@@ -107,7 +107,9 @@ void SharedFmxUi::selectUrlText() {
   ui::fmx::select_node_text(loadedScene(SharedUiPanel::OpenUrlDialog), url_form::kUrlEdit);
 }
 
-bool SharedFmxUi::urlEditFocused() const { return ui::fmx::is_node_focused(urlScene_.get(), url_form::kUrlEdit); }
+bool SharedFmxUi::urlEditFocused() const {
+  return ui::fmx::is_node_focused(scene(SharedUiPanel::OpenUrlDialog), url_form::kUrlEdit);
+}
 
 void SharedFmxUi::setUrlText(const std::wstring& text) {
   ui::fmx::set_node_text(loadedScene(SharedUiPanel::OpenUrlDialog), url_form::kUrlEdit, text.c_str());
@@ -115,7 +117,7 @@ void SharedFmxUi::setUrlText(const std::wstring& text) {
 
 std::wstring SharedFmxUi::urlText() const {
   std::wstring text;
-  if (!ui::fmx::get_node_text(urlScene_.get(), url_form::kUrlEdit, &text)) text.clear();
+  if (!ui::fmx::get_node_text(scene(SharedUiPanel::OpenUrlDialog), url_form::kUrlEdit, &text)) text.clear();
   return text;
 }
 
@@ -134,12 +136,13 @@ void SharedFmxUi::clearUrlHistory() { refreshUrlHistory({}); }
 
 // The history waits for the dialog while it is not loaded.
 void SharedFmxUi::showUrlHistory() {
-  if (!urlScene_ || !urlHistory_) return;
+  ui::fmx::Scene* dialog = scene(SharedUiPanel::OpenUrlDialog);
+  if (dialog == nullptr || !urlHistory_) return;
   std::vector<std::vector<std::wstring>> rows;
   rows.reserve(urlHistory_->size());
   for (const std::wstring& entry : *urlHistory_) rows.push_back({entry});
-  ui::fmx::set_string_grid_rows(urlScene_.get(), url_form::kUrlHistory, rows, -1);
-  ui::fmx::set_node_enabled(urlScene_.get(), url_form::kBtClearHistory, !urlHistory_->empty());
+  ui::fmx::set_string_grid_rows(dialog, url_form::kUrlHistory, rows, -1);
+  ui::fmx::set_node_enabled(dialog, url_form::kBtClearHistory, !urlHistory_->empty());
 }
 
 }  // namespace tl

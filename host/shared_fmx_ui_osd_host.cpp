@@ -110,7 +110,7 @@ bool SharedFmxUi::IsLayerInteractiveAt(OsdInteractiveLayer layer, float x, float
   Scene* own = layerScene(layer, &shown);
   if (row == nullptr || own == nullptr || !shown) return false;
   if (layer == OsdInteractiveLayer::OsdTime &&
-      player_core::PlaylistOccludesOsdTime(playlistScene_.get(), visible(SharedUiPanel::PanelList), x, y)) {
+      player_core::PlaylistOccludesOsdTime(playlistScene(), visible(SharedUiPanel::PanelList), x, y)) {
     return false;
   }
   if (row->wholeRect && point_inside_node(rootNode(row->panel), x, y)) return true;
@@ -137,7 +137,7 @@ void SharedFmxUi::updatePlaybackCursor(const player_core::OsdState& state, bool 
 }
 
 void SharedFmxUi::updateOsdHover(player_core::OsdState& state, bool statusShowing, const wchar_t* hoverText) {
-  Scene* time = osdTimeScene_.get();
+  Scene* time = osdTimeScene();
   const ui::fmx::NodeHandle& textPanel = rootNode(SharedUiPanel::PanelOSDText);
   const ui::fmx::NodeHandle& timePanel = rootNode(SharedUiPanel::PanelOSDTime);
   const ui::fmx::NodeHandle& timeSet = passNodes_->osdTimeSet.in(time);
@@ -153,18 +153,18 @@ void SharedFmxUi::updateOsdHover(player_core::OsdState& state, bool statusShowin
     ui::fmx::set_node_opacity(textPanel, 1);
   } else if (overText) {
     state.osd_text_hover = true;
-    ui::fmx::set_node_visible(passNodes_->osdTextSet.in(osdTextScene_.get()), false);
+    ui::fmx::set_node_visible(passNodes_->osdTextSet.in(osdTextScene()), false);
     showStatusLine(std::wstring(hoverText), 0.3f);
   } else if (state.osd_text_hover) {
     state.osd_text_hover = false;
-    ui::fmx::cancel_capture(osdTextScene_.get());
+    ui::fmx::cancel_capture(osdTextScene());
     ui::fmx::set_node_visible(textPanel, false);
     applyInputEffects();
   }
 
   const bool pinned = NodeVisible(timeSet) || state.osd_time_mode != 0;
   const bool over = mayReact &&
-                    !player_core::PlaylistOccludesOsdTime(playlistScene_.get(), visible(SharedUiPanel::PanelList), x, y) &&
+                    !player_core::PlaylistOccludesOsdTime(playlistScene(), visible(SharedUiPanel::PanelList), x, y) &&
                     point_inside_node(timePanel, x, y);
   state.osd_time_hover = over && !pinned;
   ui::fmx::set_node_visible(timePanel, pinned || over);

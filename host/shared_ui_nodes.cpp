@@ -2,16 +2,11 @@
 
 #include "form/main_form_names.h"
 #include "form/node_access.h"
-#include "host/form_names.h"
+#include "host/shared_ui_panels.h"
 
 namespace tl {
 
-const char* RootName(SharedUiPanel panel) {
-  for (const auto& row : form_names::kPanelScenes) {
-    if (row.panel == static_cast<int>(panel)) return row.root.data();  // literals: terminated
-  }
-  return nullptr;
-}
+const char* RootName(SharedUiPanel panel) { return IsPanel(panel) ? PanelRow(panel).form.root.data() : nullptr; }
 
 bool NodeVisible(ui::fmx::Scene* scene, const char* name) {
   bool shown = false;

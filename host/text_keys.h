@@ -41,6 +41,7 @@ inline constexpr KeyedText kPlaylistPartialReadError{
 inline constexpr KeyedText kPlaylistKeptAside{"PlaylistKeptAside",
                                               L"Nie udało się wczytać playlisty. Zachowano ją jako:"};
 inline constexpr KeyedText kPlaylistLoading{"PlaylistLoading", L"Wczytywanie listy…"};
+inline constexpr KeyedText kFormUnreadable{"FormUnreadable", L"Nie można wczytać formularza programu:"};
 inline constexpr KeyedText kRadioDownloadError{"RadioDownloadError", L"Nie udało się pobrać listy radia"};
 inline constexpr KeyedText kRadioLoadError{"RadioLoadError", L"Nie udało się wczytać listy radia"};
 
@@ -52,6 +53,7 @@ inline constexpr KeyedText kHostTexts[] = {
     lector_keys::kSubtitleSelectError, subtitle_keys::kSubtitleLoadError, kAudioOutputUnavailable,
     kPlaylistFileFilter, kPlaylistSaveFilter, kPlaylistImportBusy, kPlaylistLoadError,
     kPlaylistPartialReadError, kPlaylistKeptAside, kPlaylistLoading, kRadioDownloadError, kRadioLoadError,
+    kFormUnreadable,
 };
 
 }  // namespace tl::text_keys

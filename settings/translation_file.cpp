@@ -9,10 +9,10 @@
 
 namespace player_setup::core {
 
-bool BuildLanguagePath(const State& state, wchar_t (&buffer)[kSettingsPathCapacity]) {
+namespace {
+
+bool BuildPath(const std::wstring& folder, const std::wstring& name, wchar_t (&buffer)[kSettingsPathCapacity]) {
   buffer[0] = L'\0';
-  const std::wstring folder = state.language_dir;
-  const std::wstring& name = state.sel_lang;
   if (name.empty() || name.find_first_of(std::wstring(L"/\0", 2)) != std::wstring::npos) return false;
   if (folder.size() + name.size() > 255) return false;
   const std::wstring path = folder + name + L".ini";
@@ -20,18 +20,34 @@ bool BuildLanguagePath(const State& state, wchar_t (&buffer)[kSettingsPathCapaci
   return true;
 }
 
-std::wstring FindLanguageFile(const player::platform::SettingsServices& services, const State& state) {
+std::wstring FindFile(const player::platform::SettingsServices& services, const std::wstring& folder,
+                      const std::wstring& name) {
   wchar_t path[kSettingsPathCapacity];
-  if (!BuildLanguagePath(state, path)) return {};
+  if (!BuildPath(folder, name, path)) return {};
   if (services.file_exists(path)) return path;
-  return services.find_file_ignoring_case(state.language_dir, state.sel_lang + L".ini");
+  return services.find_file_ignoring_case(folder, name + L".ini");
+}
+
+}  // namespace
+
+bool BuildLanguagePath(const State& state, wchar_t (&buffer)[kSettingsPathCapacity]) {
+  return BuildPath(state.language_dir, state.sel_lang, buffer);
+}
+
+std::wstring FindLanguageFile(const player::platform::SettingsServices& services, const State& state) {
+  return FindFile(services, state.language_dir, state.sel_lang);
 }
 
 bool ReadLanguageFile(const player::platform::SettingsServices& services, const State& state,
                       detail::IniDocument& document) {
+  return ReadLanguageFile(services, state, state.sel_lang, document);
+}
+
+bool ReadLanguageFile(const player::platform::SettingsServices& services, const State& state,
+                      const std::wstring& name, detail::IniDocument& document) {
   document.clear();
-  if (IsBuiltInLanguage(state.sel_lang)) return false;
-  const std::wstring path = FindLanguageFile(services, state);
+  if (IsBuiltInLanguage(name)) return false;
+  const std::wstring path = FindFile(services, state.language_dir, name);
   return !path.empty() && detail::LoadIniFile(services, path.c_str(), &document);
 }
 

@@ -27,6 +27,9 @@ std::wstring FindLanguageFile(const player::platform::SettingsServices& services
 // failed read (the document is then empty).
 bool ReadLanguageFile(const player::platform::SettingsServices& services, const State& state,
                       detail::IniDocument& document);
+// The same for the UI language `name` rather than sel_lang, in the record's language folder.
+bool ReadLanguageFile(const player::platform::SettingsServices& services, const State& state,
+                      const std::wstring& name, detail::IniDocument& document);
 
 // Section Runtime into the text map ("|" becomes a line feed), then Screen_Menu under
 // "Screen_Menu." + key, unchanged.

@@ -61,9 +61,14 @@ void ApplyLanguage(const player::platform::SettingsServices& services, State* st
 
 void ApplySceneLanguage(const player::platform::SettingsServices& services, State* state,
                         ui::fmx::Scene* scene, const char* prefix) {
-  if (state == nullptr || scene == nullptr || prefix == nullptr) return;
+  if (state != nullptr) ApplySceneLanguage(services, *state, state->sel_lang, scene, prefix);
+}
+
+void ApplySceneLanguage(const player::platform::SettingsServices& services, const State& state,
+                        const std::wstring& name, ui::fmx::Scene* scene, const char* prefix) {
+  if (scene == nullptr || prefix == nullptr) return;
   detail::IniDocument document;
-  if (!ReadLanguageFile(services, *state, document)) return;
+  if (!ReadLanguageFile(services, state, name, document)) return;
   ApplyLanguageToScene(scene, prefix, document);
 }
 

@@ -36,6 +36,10 @@ void ApplyLanguage(const player::platform::SettingsServices& services, State* st
 // neither the text map nor the titles change. Nothing for a null scene, record or prefix.
 void ApplySceneLanguage(const player::platform::SettingsServices& services, State* state,
                         ui::fmx::Scene* scene, const char* prefix);
+// The same in the UI language `name` rather than sel_lang: a form read while the forms shown
+// keep a language the record no longer names (Polish waits for the next start).
+void ApplySceneLanguage(const player::platform::SettingsServices& services, const State& state,
+                        const std::wstring& name, ui::fmx::Scene* scene, const char* prefix);
 
 // What choosing `ui_name` in the settings form would change: the subtitle and voice-over
 // languages that fit the new language. Not changed for a null record.

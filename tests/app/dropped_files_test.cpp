@@ -23,10 +23,13 @@ struct Recorder : tl::app::DropTargets {
     calls.push_back("import " + listed + " mode " + std::to_string(static_cast<int>(mode)) +
                     (recursive ? " recursive" : ""));
   }
-  void openSubtitle(const std::string& path) override { calls.push_back("subtitle " + path); }
-  bool playing() override { return mediaPlaying; }
-  void openInNewInstance(const std::string& path) override { calls.push_back("new instance " + path); }
-  void open(const std::string& path) override { calls.push_back("open " + path); }
+  bool QueueSubtitle(const std::string& path) override {
+    calls.push_back("subtitle " + path);
+    return true;
+  }
+  bool hasPlayer() override { return mediaPlaying; }
+  void OpenInNewInstance(const std::string& path) override { calls.push_back("new instance " + path); }
+  void OpenChosenMedia(const std::string& path) override { calls.push_back("open " + path); }
 };
 
 std::vector<std::string> Drop(const std::string& path, bool singleFile, PlaylistImportMode mode, bool playing,

@@ -22,7 +22,7 @@ struct Recorder : test::RecordedFeedback, tl::app::HostMenuPorts {
   bool mixTaken = true;
   std::vector<int> supported = {1, 2, 4, 5, 6, 7};
 
-  void wake() override { calls.push_back("wake"); }
+  void WakePanels() override { calls.push_back("wake"); }
 
   tl::app::HostMenuPorts& Ports() { return *this; }
   tl::app::RootFeedback& feedback() override { return *this; }
@@ -32,8 +32,8 @@ struct Recorder : test::RecordedFeedback, tl::app::HostMenuPorts {
   void scaleWindow(bool bigger) override { calls.push_back(bigger ? "window bigger" : "window smaller"); }
   void togglePlaylistPanel() override { calls.push_back("playlist panel"); }
   void takeSnapshot() override { calls.push_back("snapshot"); }
-  void openRecentFile(const std::string& path) override { calls.push_back("open " + path); }
-  bool headphoneMixAvailable() override { return headphones; }
+  void OpenChosenMedia(const std::string& path) override { calls.push_back("open " + path); }
+  bool HeadphoneMixSupported() const override { return headphones; }
   bool supportsAfterPlaybackAction(player_core::AfterPlaybackAction action) override {
     for (int a : supported) {
       if (a == static_cast<int>(action)) return true;

@@ -171,11 +171,11 @@ TEST(MenuBarSections, TheRedrawKeepsPlaybackAndNarratorGoingAndDrawsEveryWindow)
     uint64_t now = 1000;
     bool player = false;
     bool hasPlayer() override { return player; }
-    void refreshPlayback() override { calls.push_back("refresh"); }
+    void RefreshPlaybackUi() override { calls.push_back("refresh"); }
     uint64_t nowMs() override { return now; }
     void syncNarrator() override { calls.push_back("narrator"); }
     uint64_t narratorSyncIntervalMs() override { return 0; }  // still called: the timer paces it
-    void drawAllWindows() override { calls.push_back("draw"); }
+    void DrawAllWindows() override { calls.push_back("draw"); }
   } ports;
   uint64_t deadline = 2000;
   tl::app::MenuBarRedraw(deadline, ports);

@@ -28,7 +28,10 @@ TEST(NewInstance, TheSettingsAreSavedBeforeTheCopyStarts) {
   struct Launcher : tl::app::InstanceLauncher {
     std::vector<std::string> order;
     Arguments launched;
-    void saveBeforeLaunch() override { order.push_back("save"); }
+    bool SaveSettingsAndResumePoint() override {
+      order.push_back("save");
+      return true;
+    }
     void launch(const Arguments& arguments, tl::platform::InstanceCompletion completion) override {
       order.push_back("launch");
       launched = arguments;

@@ -93,7 +93,7 @@ struct Road : test::RecordedFeedback, tl::app::OpenRoadPorts {
   void waitForIdle() override {}
   void hideSeekHint() override {}
   bool audioOutputAvailable(const std::string&) override { return audioOutput; }
-  bool headphoneMixAvailable() override { return false; }
+  bool HeadphoneMixSupported() const override { return false; }
   std::unique_ptr<tl::platform::MetalPlayback> createPlayer(const std::string& location,
                                                             const std::string& deviceId) override {
     return std::make_unique<tl::platform::MetalPlayback>(nullptr, location, false, deviceId, true, false, nullptr);

@@ -16,10 +16,10 @@ class RecordedFeedback : public tl::app::RootFeedback {
   std::vector<std::string> calls;
   int wakes = 0;
 
-  void status(const std::wstring& text) override { statuses.push_back(text); }
-  void message(const std::wstring& text) override { messages.push_back(text); }
-  void wake() override { ++wakes; }
-  void save() override { calls.push_back("save"); }
+  void ShowStatus(const std::wstring& text) override { statuses.push_back(text); }
+  void ShowMessage(const std::wstring& text) override { messages.push_back(text); }
+  void WakePanels() override { ++wakes; }
+  void SaveWithStatus() override { calls.push_back("save"); }
 };
 
 }  // namespace test

@@ -77,6 +77,13 @@ class RootFramePass : public test::RootPassTest {
 
   static bool Playing(const tl::app::Root& root) { return vlc_lib::IsPlaying(root.state().player); }
 
+  // The start without a media given and nothing to resume.
+  tl::app::CommandLine ArgumentsWithoutMedia() const {
+    const std::string assets = TL_APP_ASSETS_DIR, config = (home_.path() / "cfg").string();
+    const char* argv[] = {"TolvaneX", "--assets", assets.c_str(), "--config-dir", config.c_str(), "--no-autoresume"};
+    return tl::app::ParseCommandLine(6, argv);
+  }
+
   // Passes until the start-up media shows a picture and plays.
   static bool PlayingAPicture(tl::app::Root& root) {
     return PassUntil(root, [&] {
@@ -492,6 +499,48 @@ TEST_F(RootFramePass, WithoutASoundDeviceTheVolumeSliderAndMuteFollowTheKeys) {
   root.Shutdown();
   const std::string saved = test::ReadAll(settings);
   EXPECT_NE(saved.find("Volume=166\r\n"), std::string::npos) << saved;
+}
+
+// With nothing open, the volume popup shows the stored volume, the one the next media opens
+// with; the playback library has none to give.
+TEST_F(RootFramePass, WithNothingOpenTheVolumePopupShowsTheStoredVolume) {
+  const fs::path settings = home_.path() / "cfg" / "Tolvane" / "SettingsX.ini";
+  fs::create_directories(settings.parent_path());
+  std::ofstream(settings) << "[General]\r\nSelLang=Polski\r\nVolume=150\r\n";
+  tl::app::Root root(ArgumentsWithoutMedia());
+  // Nothing plays: the bottom bar comes to rest shown, and its volume button takes a click.
+  float left = 0, top = 0, right = 0, bottom = 0;
+  ASSERT_TRUE(PassUntil(root, [&] {
+    return root.ui().visible(tl::SharedUiPanel::PanelBottomMenu) &&
+           player_core::OsdController::GetBottomPanelDrawOffsetY(root.state().osd) == 0 &&
+           ui::fmx::get_node_bounds(root.ui().bottomMenuScene(), ui::fmx::main_form::kBtVolume, &left, &top, &right,
+                                    &bottom) &&
+           right > left;  // laid out
+  }));
+  ASSERT_EQ(root.currentPlayback(), nullptr);
+  const float scale = tl::DisplayScale::ForWindow(root.mainWindow()).windowScale;
+  SDL_Event press{};
+  press.type = SDL_MOUSEBUTTONDOWN;
+  press.button.windowID = SDL_GetWindowID(root.mainWindow());
+  press.button.button = SDL_BUTTON_LEFT;
+  press.button.state = SDL_PRESSED;
+  press.button.clicks = 1;
+  press.button.x = static_cast<int>((left + right) / 2 * scale);
+  press.button.y = static_cast<int>((top + bottom) / 2 * scale);
+  SDL_PushEvent(&press);
+  SDL_Event release = press;
+  release.type = SDL_MOUSEBUTTONUP;
+  release.button.state = SDL_RELEASED;
+  SDL_PushEvent(&release);
+  const auto slider = [&] {
+    double value = -1;
+    ui::fmx::get_node_value(root.ui().volumeScene(), ui::fmx::main_form::kSliderVolume, &value);
+    return value;
+  };
+  ASSERT_TRUE(PassUntil(root, [&] { return root.ui().visible(tl::SharedUiPanel::PanelSliderVolume); }))
+      << "the click shows the popup";
+  EXPECT_TRUE(PassUntil(root, [&] { return slider() == 150; })) << "the slider shows " << slider();
+  root.Shutdown();
 }
 
 // A clip that ends hands over to the next file of its folder; when the player refuses that

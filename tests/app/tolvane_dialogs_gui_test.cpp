@@ -204,6 +204,64 @@ TEST_F(TolvaneDialogs, ThePasswordDialogTakesTabAndReturnAndRefusesAWrongPasswor
   EXPECT_EQ(Head(clip, 8), "TOL2    ") << "and locked again";
 }
 
+// Polski, then English from the menu: the texts the program looks up by key (the aspect's
+// status line) and the form windows' titles take the new language with the forms.
+TEST_F(TolvaneDialogs, ALanguageChosenFromTheMenuReachesTheKeyedTextsAndTheWindowTitles) {
+  test::TempDir media;
+  const fs::path clip = media.path() / "film.mkv";
+  fs::copy_file(RedClip(), clip);
+  WriteSettings("SelLang=Polski\r\n");
+  auto run = Start({"--media", clip.string()});
+  ASSERT_FALSE(window_.empty());
+  ASSERT_TRUE(CentreBecomes(Reddish)) << "the clip plays, so the password can be set";
+  const auto said = [&](const std::string& start) {
+    return WaitUntil([&] {
+      const std::vector<std::string> texts = test::StatusTexts(window_);
+      return std::any_of(texts.begin(), texts.end(),
+                         [&](const std::string& text) { return text.rfind(start, 0) == 0; });
+    });
+  };
+  Activate(window_);
+  Key("a");
+  ASSERT_TRUE(said("Proporcje: ")) << "the aspect key speaks Polish first";
+
+  ASSERT_TRUE(test::PopupOpenedBy([&] {
+    test::RunProcess({"xdotool", "mousemove", "--window", window_, "150", "120", "click", "3"});
+  }).has_value());
+  ASSERT_TRUE(test::PointAtNode(window_, "MLangMenu"));
+  ASSERT_TRUE(test::ClickNode(window_, "__language:english"));
+  std::optional<SystemBox> box;
+  ASSERT_TRUE(WaitUntil([&] { return (box = FindSystemBox()).has_value(); })) << "the question comes";
+  test::RunProcess({"xdotool", "windowactivate", "--sync", box->id});
+  test::RunProcess({"xdotool", "key", "Escape"});
+  ASSERT_TRUE(WaitUntil([] { return !FindSystemBox().has_value(); }));
+
+  Activate(window_);
+  Key("a");
+  EXPECT_TRUE(said("Aspect ratio: ")) << "the aspect key speaks English";
+  struct Form {
+    const char* key;
+    const char* pattern;
+  };
+  const Form forms[] = {
+      {"F2", "^Tolvane - Settings$"},
+      {"F3", "^Tolvane - Open URL$"},
+      {"F10", "^Tolvane.+Password$"},
+  };
+  for (const Form& form : forms) {
+    Activate(window_);
+    Key(form.key);
+    const std::string window = Window(form.pattern);
+    EXPECT_FALSE(window.empty()) << form.key << " shows its form under an English title";
+    if (window.empty()) continue;
+    Activate(window);
+    Key("Escape");
+    EXPECT_TRUE(Gone(form.pattern)) << form.key;
+  }
+  run->Terminate();
+  EXPECT_EQ(run->WaitExit(), 0);
+}
+
 TEST_F(TolvaneDialogs, TheLanguageQuestionComesWithNoMenuAndTakesNoClickMeant) {
   WriteSettings("SelLang=Polski\r\n");
   auto run = Start({});

@@ -3,11 +3,14 @@
 // services that read the files from the source tree.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
 
 #include "form/scene.h"
+#include "host/shared_ui_panels.h"
 #include "tests/form/fake_form_services.h"
 
 namespace test {
@@ -15,27 +18,28 @@ namespace test {
 struct FormScene {
   std::string_view file;  // relative to the assets folder
   std::string_view root;
-  float design_width;
-  float design_height;
+  float design_width = 0;
+  float design_height = 0;
 };
 
-// The logo and the seventeen panels, in the panel order of the form UI (logo first).
-inline constexpr std::string_view kMainForm = "fmx/UnitMain.fmx";
-inline constexpr std::string_view kUrlForm = "fmx/UnitOpenURL.fmx";
-inline constexpr std::string_view kMessageForm = "forms/GenericMessage.fmx";
-inline constexpr std::string_view kSetupForm = "fmx/UnitSetup.fmx";
-inline constexpr std::string_view kPasswordForm = "fmx/UnitPassword.fmx";
-inline constexpr FormScene kFormScenes[] = {
-    {kMainForm, "ImageTOLLogo", 1280, 720},      {kPasswordForm, "PasswordDlg", 309, 130},
-    {kMainForm, "PanelOSDTime", 1280, 720},      {kMainForm, "PanelSpeedSize", 1280, 720},
-    {kMainForm, "PanelOSDTextColor", 1280, 720}, {kMessageForm, "GenericMessage", 560, 260},
-    {kSetupForm, "frmSetup", 640, 480},          {kUrlForm, "OpenUrlDialog", 600, 268},
-    {kMainForm, "PanelSetNapisy", 1280, 720},    {kMainForm, "PanelColorControl", 1280, 720},
-    {kMainForm, "PanelSliderVolume", 1280, 720}, {kMainForm, "PanelTopMenu", 1280, 720},
-    {kMainForm, "PanelBottomMenu", 1280, 720},   {kMainForm, "SliderPosHint", 1280, 720},
-    {kMainForm, "PanelList", 1280, 720},         {kMainForm, "PanelJestNapi", 1280, 720},
-    {kMainForm, "PanelJestLektor", 1280, 720},   {kMainForm, "PanelOSDText", 1280, 720},
-};
+inline constexpr std::string_view kMainForm = tl::form_names::kMainFormFile;
+inline constexpr std::string_view kUrlForm = tl::form_names::kUrlFormFile;
+inline constexpr std::string_view kMessageForm = tl::form_names::kMessageFormFile;
+inline constexpr std::string_view kSetupForm = tl::form_names::kSetupFormFile;
+inline constexpr std::string_view kPasswordForm = tl::form_names::kPasswordFormFile;
+// The logo and the seventeen panels, in the panel order of the form UI (logo first), as the
+// form UI's panel table has them.
+inline constexpr auto kFormScenes = [] {
+  const auto scene = [](const tl::PanelForm& form) {
+    return FormScene{form.file, form.root, form.designWidth, form.designHeight};
+  };
+  std::array<FormScene, 1 + tl::kSharedUiPanelCount> rows{};
+  rows[0] = scene(tl::kLogoForm);
+  for (size_t i = 0; i < tl::kSharedUiPanelOrder.size(); ++i) {
+    rows[i + 1] = scene(tl::PanelRow(tl::kSharedUiPanelOrder[i]).form);
+  }
+  return rows;
+}();
 
 // The committed assets folder.
 std::filesystem::path AssetsFolder();

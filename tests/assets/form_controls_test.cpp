@@ -289,8 +289,8 @@ TEST(FormControls, TheBarsFitEveryWindowSize) {
       }
       ui::fmx::layout_scene(top.get(), width, height, 1);
       ui::fmx::layout_scene(bottom.get(), width, height, 1);
-      player::core::playback_presentation::ApplyBottomPlaybackState(
-          bottom.get(), true, false, 0.5, 0, {3599000, 3600000, 1000}, L"");
+      player::core::playback_presentation::PlaybackPanels().ShowBottom(bottom.get(), true, false, 0.5, 0,
+                                                                       {3599000, 3600000, 1000}, L"");
       for (ui::fmx::Scene* scene : {top.get(), bottom.get()}) {
         for (const std::string& problem : OverlappingNodes(scene)) {
           ADD_FAILURE() << width << "x" << height << (native_buttons ? " native: " : ": ") << problem;

@@ -103,7 +103,6 @@ TEST_F(FormManifestTest, EveryRootOfTheFormUiLoadsWithItsDesignSize) {
     EXPECT_EQ(scene->client_width, row.design_width) << row.root;
     EXPECT_EQ(scene->client_height, row.design_height) << row.root;
   }
-  for (const auto& row : host_names::kPanelScenes) EXPECT_NE(Scene(row.file, row.root), nullptr) << row.root;
 }
 
 TEST_F(FormManifestTest, FormWindowsAreCentredOnTheMainWindowAndItOnTheScreen) {

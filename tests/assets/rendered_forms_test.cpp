@@ -31,7 +31,7 @@
 namespace test {
 namespace {
 
-using player::core::playback_presentation::ApplyBottomPlaybackState;
+using player::core::playback_presentation::PlaybackPanels;
 using player::core::playback_presentation::ApplyTopPlaybackState;
 using player::core::playback_presentation::TimeState;
 namespace host_names = tl::form_names;
@@ -123,8 +123,8 @@ TEST_P(RenderedFormsTest, MainWindowWhilePlaying) {
   window->show("ImageTOLLogo", false);
   window->layout(1280, 720);
   ApplyTopPlaybackState(window->scene("PanelTopMenu"), L"Wakacje nad morzem 2024.mkv");
-  ApplyBottomPlaybackState(window->scene("PanelBottomMenu"), true, true, 0.34, 0, TimeState{1234000, 3630000, 2396000},
-                           L"");
+  PlaybackPanels().ShowBottom(window->scene("PanelBottomMenu"), true, true, 0.34, 0,
+                              TimeState{1234000, 3630000, 2396000}, L"");
   ui::fmx::set_node_button_state(window->scene("PanelBottomMenu"), "BtRepeat", true, false);
   window->show("PanelList", true);
   player_core::PlaylistPresentation list;

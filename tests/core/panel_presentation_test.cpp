@@ -38,12 +38,13 @@ float Left(Scene* scene, const char* name) {
 // 59:59 of a one-hour media: both values take the long form.
 const TimeState kNearTheEnd{3599000, 3600000, 1000};
 
-TEST(ApplyBottomPlaybackState, CentresTheTimeLabelAtEveryScale) {
+TEST(PlaybackPanels, CentresTheTimeLabelAtEveryScale) {
   for (float scale : {1.0f, 2.0f}) {
     test::PlaybackPanelsForm form(scale);
     Scene* scene = form.scene();
     ASSERT_NE(scene, nullptr);
-    ApplyBottomPlaybackState(scene, true, true, 0.25, 0, kNearTheEnd, L"12:00");
+    PlaybackPanels panels;
+    panels.ShowBottom(scene, true, true, 0.25, 0, kNearTheEnd, L"12:00");
     EXPECT_EQ(TextOf(scene, "LabelTime"), L"00:59:59/01:00:00");
     EXPECT_TRUE(Visible(scene, "LabelTime"));
     // Subtitle button right 50, middle group left 250, text 17 x 6 px, all in design
@@ -54,22 +55,24 @@ TEST(ApplyBottomPlaybackState, CentresTheTimeLabelAtEveryScale) {
   }
 }
 
-TEST(ApplyBottomPlaybackState, ButtonsFollowOpenAndPlaying) {
+TEST(PlaybackPanels, ButtonsFollowOpenAndPlaying) {
   test::PlaybackPanelsForm form;
   Scene* scene = form.scene();
-  ApplyBottomPlaybackState(scene, false, false, 0.0, 0, {}, L"");
+  PlaybackPanels panels;
+  panels.ShowBottom(scene, false, false, 0.0, 0, {}, L"");
   EXPECT_FALSE(Visible(scene, "btPause"));
   for (const char* name : {"BtPlay", "BtBack", "BtStep", "btNext"}) EXPECT_FALSE(Enabled(scene, name)) << name;
   EXPECT_TRUE(Enabled(scene, "BtFullScreen"));
   EXPECT_EQ(TextOf(scene, "LabelTime"), L"00:00");
 
-  ApplyBottomPlaybackState(scene, true, true, 2.0, 0, kNearTheEnd, L"");
+  panels.ShowBottom(scene, true, true, 2.0, 0, kNearTheEnd, L"");
   EXPECT_TRUE(Visible(scene, "btPause"));
   for (const char* name : {"BtPlay", "BtBack", "BtStep", "btNext"}) EXPECT_TRUE(Enabled(scene, name)) << name;
   EXPECT_DOUBLE_EQ(scene->slider_ratio, 1.0);
 }
 
-TEST(ApplyLabelTimeLayout, NarrowGapsTakeTheShortTextThenHideTheLabel) {
+// One label written pass after pass as the gap it is centred in narrows and widens again.
+TEST(PlaybackPanels, NarrowGapsTakeTheShortTextThenHideTheLabel) {
   struct Case {
     int mode;
     float mid_left;  // gap = mid_left - 50, room = gap - 8
@@ -84,27 +87,38 @@ TEST(ApplyLabelTimeLayout, NarrowGapsTakeTheShortTextThenHideTheLabel) {
       {2, 130, L"21:07", true},          // the clock fits as it is
       {0, 100, L"00:59:59", false},      // room 42: even the short text is too wide
       {0, 50, L"00:59:59", false},       // no gap at all
+      {0, 250, L"00:59:59/01:00:00", true},  // wide again: shown again, with the long text
   };
+  test::PlaybackPanelsForm form;
+  Scene* scene = form.scene();
+  PlaybackPanels panels;
   for (const auto& c : cases) {
-    test::PlaybackPanelsForm form;
-    Scene* scene = form.scene();
     ui::fmx::set_node_position(scene, "PanelBottomMenuMid", c.mid_left, 60);
-    ApplyLabelTimeLayout(scene, c.mode, kNearTheEnd, L"21:07");
+    panels.ShowLabelTime(scene, c.mode, kNearTheEnd, L"21:07");
     EXPECT_EQ(TextOf(scene, "LabelTime"), c.text) << c.mode << " " << c.mid_left;
     EXPECT_EQ(Visible(scene, "LabelTime"), c.visible) << c.mode << " " << c.mid_left;
   }
 }
 
-TEST(ApplyLabelTimeLayout, AMissingNodeLeavesTheLabelAlone) {
-  ApplyLabelTimeLayout(nullptr, 0, kNearTheEnd, L"");  // a null scene is allowed
+// A form lacking what a panel writes: nothing of it is written, and nothing else fails.
+TEST(PlaybackPanels, AMissingNodeIsNotWrittenAndTheRestIs) {
+  PlaybackPanels panels;
+  panels.ShowBottom(nullptr, true, true, 0.5, 0, kNearTheEnd, L"");  // a null scene is allowed
   test::FakeFormServices services;
+  // No middle group: the label has no gap to be centred in, and no position slider.
   auto bare = test::LoadForm(services,
                              "object frmBare: TForm\n  object LabelTime: TLabel\n    Text = 'x'\n  end\n"
-                             "  object btSetSub: TButton\n  end\nend\n",
+                             "  object btSetSub: TButton\n  end\n  object btPause: TButton\n  end\nend\n",
                              "frmBare");
   ASSERT_NE(bare, nullptr);
-  ApplyLabelTimeLayout(bare.get(), 0, kNearTheEnd, L"");
+  ui::fmx::layout_scene(bare.get(), 600, 120, 1);
+  EXPECT_NO_THROW(panels.ShowBottom(bare.get(), true, false, 0.5, 0, kNearTheEnd, L""));
   EXPECT_EQ(TextOf(bare.get(), "LabelTime"), L"x");
+  EXPECT_FALSE(Visible(bare.get(), "btPause")) << "the nodes it has are written";
+  EXPECT_NO_THROW(panels.ShowOsdTime(bare.get(), kNearTheEnd, 0, L""));
+  EXPECT_NO_THROW(panels.ShowVolume(bare.get(), 100));
+  float left = 0;
+  EXPECT_FALSE(panels.SliderBounds(bare.get(), &left, nullptr, nullptr, nullptr));
 }
 
 TEST(PanelPresentation, TopVolumeOsdTimeAndLogo) {
@@ -112,13 +126,14 @@ TEST(PanelPresentation, TopVolumeOsdTimeAndLogo) {
   Scene* scene = form.scene();
   ApplyTopPlaybackState(scene, L"Film.mkv");
   EXPECT_EQ(TextOf(scene, "LabelFileName"), L"Film.mkv");
+  PlaybackPanels panels;
   double volume = -1;
   for (auto [in, want] : {std::pair{150, 150.0}, std::pair{250, 200.0}, std::pair{-3, 0.0}}) {
-    ApplyVolumePlaybackState(scene, in);
+    panels.ShowVolume(scene, in);
     ASSERT_TRUE(ui::fmx::get_node_value(scene, "SliderVolume", &volume));
     EXPECT_EQ(volume, want) << in;
   }
-  ApplyOsdTimePanelText(scene, {61000, 120000, 59000}, 3, L"12:00");
+  panels.ShowOsdTime(scene, {61000, 120000, 59000}, 3, L"12:00");
   EXPECT_EQ(TextOf(scene, "OSDTime"), L"00:00:59");
 
   EXPECT_TRUE(ShouldShowLogoPanel(false, false, false));

@@ -14,15 +14,15 @@ namespace test {
 
 class FakeLectorShell final : public tl::LectorShell {
  public:
-  void ShowLectorMessage(const std::wstring& text) override {
+  void ShowMessage(const std::wstring& text) override {
     if (onMessage) {
       onMessage(text);
     } else {
       messages.push_back(text);
     }
   }
-  std::wstring LectorText(const char* key, const wchar_t* fallback) const override {
-    return onText ? onText(key, fallback) : std::wstring(fallback);
+  std::wstring Text(const player::platform::KeyedText& entry) const override {
+    return onText ? onText(entry.key, entry.polish) : std::wstring(entry.polish);
   }
   void RequestVoiceSample(std::function<void(const std::wstring&)> done) override {
     if (onVoiceSample) onVoiceSample(std::move(done));

@@ -1,6 +1,7 @@
 // The application's and the voice-over's side of the media menu for its tests: each request
 // goes to a function object the test may install; without one a request does nothing and
-// answers false.
+// answers false. The tests' menu installs runCommand to carry the menu's own rows out, as the
+// root's command table does.
 #pragma once
 
 #include <functional>
@@ -15,22 +16,22 @@ class FakeMediaMenuShell final : public tl::MediaMenuShell,
                                  public tl::MediaMenuAudio,
                                  public player_core::NarratorMenu {
  public:
-  bool InterceptMenuCommand(const player_core::DecodedMenuCommand& command) override {
-    return interceptCommand && interceptCommand(command);
+  bool RunCommand(const player_core::DecodedMenuCommand& command) override {
+    return runCommand && runCommand(command);
   }
   void OpenChosenMedia(const std::string& path) override { Call(openChosenMedia, path); }
   void UserSubtitleChosen(const std::wstring& path) override { Call(userSubtitleChosen, path); }
   void SpecialFileChosen(const tl::FileSelection& selection) override { Call(specialFileChosen, selection); }
   bool TakeFileChoice(const tl::FileSelection& selection) override { return fileChosen && fileChosen(selection); }
-  void SettingsComboChanged() override { Call(settingsComboChanged); }
-  void SaveMenuSettings() override { Call(saveSettings); }
+  void SyncFormOptions() override { Call(settingsComboChanged); }
+  void SaveWithStatus() override { Call(saveSettings); }
   bool SetAudioOutput(const std::string& deviceId) override { return setAudioOutput && setAudioOutput(deviceId); }
   bool HeadphoneMixSupported() const override { return headphoneMixAvailable && headphoneMixAvailable(); }
   void AudioOutputChanged() override { Call(audioOutputChanged); }
   void SyncSetupScene() override { Call(syncVoiceOverSetup); }
   bool ActivateNarratorMenu() override { return activateNarratorMenu && activateNarratorMenu(); }
 
-  std::function<bool(const player_core::DecodedMenuCommand& command)> interceptCommand;
+  std::function<bool(const player_core::DecodedMenuCommand& command)> runCommand;
   std::function<void(const std::string& path)> openChosenMedia;
   std::function<void(const std::wstring& path)> userSubtitleChosen;
   std::function<void(const tl::FileSelection& selection)> specialFileChosen;

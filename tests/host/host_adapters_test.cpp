@@ -67,7 +67,7 @@ class RecordingShell final : public PlaybackShell {
     completion = std::move(done);
     return reopenResult;
   }
-  void ShowPlaybackStatus(const std::wstring& text) override { shown.push_back(text); }
+  void ShowStatus(const std::wstring& text) override { shown.push_back(text); }
 
   std::vector<std::string> calls;
   std::vector<std::wstring> shown;

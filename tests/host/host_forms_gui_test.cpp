@@ -17,6 +17,7 @@
 #include "form/node.h"
 #include "form/node_access.h"
 #include "host/form_names.h"
+#include "host/shared_ui_panels.h"
 #include "host/late_scene_record.h"
 #include "host/sdl_language.h"
 #include "host/sdl_panel_actions.h"
@@ -201,13 +202,29 @@ TEST_F(HostFormsTest, TheLanguageReachesEveryFormAndTheFormWindowTitles) {
   }
   ASSERT_TRUE(ui->textLookup());
   EXPECT_EQ(ui->textLookup()({"OpenUrlTitle", L"Tolvane - Otwórz URL"}), L"Tolvane - Open URL");
-  EXPECT_EQ(LanguageSectionPrefix(SharedUiPanel::PanelTopMenu), std::string("Screen"));
 }
 
-// A form left to its first use and loaded after the language changed and the record was read
-// is the form the start would have loaded, filled and translated: the same texts, values,
-// rows, hidden nodes and disabled controls.
-TEST_F(HostFormsTest, AFormLoadedAtItsFirstUseAfterALanguageChangeIsTheOneLoadedAtStart) {
+// Polish, once chosen, waits for the next start: the forms shown keep their language till
+// then, and a form read for the first time meanwhile takes the same one.
+TEST_F(HostFormsTest, AFormReadWhilePolishWaitsForTheRestartTakesTheLanguageTheOthersShow) {
+  test::TempDir config;
+  player::platform::PosixSettingsServices settingsServices(test::AssetsFolder().wstring(), config.path().wstring());
+  player_setup::State settings;
+  UseEnglish(settings);
+  ApplySdlLanguage(settingsServices, settings, *ui, {});
+  settings.sel_lang = L"Polski";  // as the language change leaves the record until the restart
+  ASSERT_EQ(ui->scene(SharedUiPanel::OpenUrlDialog), nullptr) << "not read yet";
+  std::wstring cancel;
+  ASSERT_TRUE(ui::fmx::get_node_text(Scene(SharedUiPanel::OpenUrlDialog), "BtCancel", &cancel));
+  EXPECT_EQ(cancel, L"Cancel");
+}
+
+// The panel table walked against the committed forms: each row's root is in its file and
+// loads at the row's design size, only the rows of a window of their own are forms, and a
+// panel left to its first use and read after the language changed and the record was read is
+// the panel the start would have read, filled and translated: the same texts, values, rows,
+// hidden nodes and disabled controls.
+TEST_F(HostFormsTest, EachPanelRowIsItsFormAndAPanelReadLateIsThePanelReadAtStart) {
   test::TempDir config;
   player::platform::PosixSettingsServices settingsServices(test::AssetsFolder().wstring(), config.path().wstring());
   player_setup::State& settings = state.settings;
@@ -233,11 +250,13 @@ TEST_F(HostFormsTest, AFormLoadedAtItsFirstUseAfterALanguageChangeIsTheOneLoaded
   settings.lector_insert_audio_track = true;
   settings.ai_track_volume_div = 70;
   // What the voice-over presenter writes into its tab at every pass, after the translation.
-  const auto voiceOverStatus = [](SharedUiPanel panel, ui::fmx::Scene& scene) {
-    if (panel == SharedUiPanel::SettingsForm) ui::fmx::set_node_text(&scene, "LRozoziZIStatus", L"Gotowe!");
+  const auto voiceOverStatus = [](LateFill fill, ui::fmx::Scene& scene) {
+    if (fill == LateFill::kSettingsRecord) ui::fmx::set_node_text(&scene, "LRozoziZIStatus", L"Gotowe!");
     // And the root the volume popup's sliders.
-    if (panel == SharedUiPanel::PanelSliderVolume) ui::fmx::set_node_value(&scene, "SliderVolume", 37);
+    if (fill == LateFill::kVolumeLevels) ui::fmx::set_node_value(&scene, "SliderVolume", 37);
   };
+  // The address history given while the dialog was not read yet.
+  const std::vector<std::wstring> history = {L"http://127.0.0.1/a.m3u", L"http://127.0.0.1/b.mp3"};
 
   SharedFmxUi atStart(services, main, test::AssetPath(form_names::kMainFormFile),
                       test::AssetPath(form_names::kUrlFormFile), devices, SharedFmxUi::Loading::AllAtStart);
@@ -251,19 +270,33 @@ TEST_F(HostFormsTest, AFormLoadedAtItsFirstUseAfterALanguageChangeIsTheOneLoaded
   player_core::ApplyPlaylistPresentation(atStart.playlistScene(),
                                          player_core::BuildPlaylistPresentation(state, settings.repeat2));
   ApplySdlLanguage(settingsServices, settings, atStart, {});
-  voiceOverStatus(SharedUiPanel::SettingsForm, *atStart.settingsScene());
-  voiceOverStatus(SharedUiPanel::PanelSliderVolume, *atStart.volumeScene());
+  for (const SharedUiPanelRow& row : kSharedUiPanels) voiceOverStatus(row.lateFill, *atStart.scene(row.panel));
+  atStart.refreshUrlHistory(history);
 
   ui->setLateSceneSettings(std::make_unique<LateSceneRecord>(state, settingsServices, voiceOverStatus));
   ApplySdlLanguage(settingsServices, settings, *ui, {});
+  ui->refreshUrlHistory(history);
+  ASSERT_NE(atStart.logoScene(), nullptr);
+  EXPECT_EQ(atStart.logoScene()->client_width, kLogoForm.designWidth);
+  EXPECT_EQ(atStart.logoScene()->client_height, kLogoForm.designHeight);
   int deferred = 0;
-  for (const SharedUiPanel panel : kSharedUiPanelOrder) {
-    if (!SharedFmxUi::LoadsAtFirstUse(panel)) continue;
+  for (const SharedUiPanelRow& row : kSharedUiPanels) {
+    SCOPED_TRACE(std::string(row.form.root) + " of " + std::string(row.form.file));
+    // Read at start from the row's file: its root is there.
+    const ui::fmx::Scene* early = atStart.scene(row.panel);
+    ASSERT_NE(early, nullptr);
+    EXPECT_EQ(early->client_width, row.form.designWidth);
+    EXPECT_EQ(early->client_height, row.form.designHeight);
+    EXPECT_EQ(atStart.formScene(row.panel) != nullptr, row.window == PanelWindow::kOwn);
+    if (row.load == PanelLoad::kAtStart) {
+      EXPECT_NE(ui->scene(row.panel), nullptr);
+      continue;
+    }
     ++deferred;
-    ASSERT_EQ(ui->scene(panel), nullptr) << static_cast<int>(panel) << " waits for its first use";
-    ui::fmx::Scene* late = ui->loadedScene(panel);
-    ASSERT_NE(late, nullptr) << static_cast<int>(panel);
-    EXPECT_EQ(NodeStates(late), NodeStates(atStart.scene(panel))) << static_cast<int>(panel);
+    ASSERT_EQ(ui->scene(row.panel), nullptr) << "waits for its first use";
+    ui::fmx::Scene* late = ui->loadedScene(row.panel);
+    ASSERT_NE(late, nullptr);
+    EXPECT_EQ(NodeStates(late), NodeStates(early));
   }
   EXPECT_GT(deferred, 0);
   EXPECT_THAT(ui->disabledControls(), ::testing::UnorderedElementsAreArray(atStart.disabledControls()));

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "form/node_access.h"
+#include "host/media_menu_commands.h"
 #include "host/message_form_names.h"
 
 namespace test {
@@ -26,11 +27,19 @@ void SdlMediaMenuTest::MakeMenu(bool audio, bool narrator) {
   menu = std::make_unique<tl::SdlMediaMenu>(state, *ui, services, main, shell, audio ? &shell : nullptr,
                                             narrator ? &shell : nullptr);
   menu->popupWindows.Configure(0, [](SDL_Window*) { return std::make_unique<UndrawnSurface>(); }, 0);
+  shell.runCommand = [this](const player_core::DecodedMenuCommand& command) { return RunMenuRow(command); };
   menu->fileDialog = tl::FileDialog([this](const player::platform::FileChooserRequest& request,
                                            player::platform::FileChooserCompletion done) {
     dialogRequests.push_back(request);
     dialogCompletions.push_back(std::move(done));
   });
+}
+
+bool SdlMediaMenuTest::RunMenuRow(const player_core::DecodedMenuCommand& command) {
+  const tl::MediaMenuRow* row = tl::FindMediaMenuCommand(command.kind);
+  if (row == nullptr) return false;
+  ((*menu).*row->work)(command);
+  return true;
 }
 
 void SdlMediaMenuTest::TearDown() {

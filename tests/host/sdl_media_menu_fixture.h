@@ -71,6 +71,9 @@ class SdlMediaMenuTest : public SharedFmxUiTest {
   // A new menu over the same shell, given the audio choices and the narrator or not (at
   // first neither), with undrawn popup windows and the test's file dialog.
   void MakeMenu(bool audio, bool narrator);
+  // The shell's carrying of a command, as the root's command table carries it: the menu's own
+  // row; false for a command that has none.
+  bool RunMenuRow(const player_core::DecodedMenuCommand& command);
 
   player_core::PlayerState state;
   FakeMediaMenuShell shell;

@@ -268,16 +268,18 @@ TEST_F(SdlMediaMenuTest, PolishOnlyServicesFollowTheSubtitleHost) {
   EXPECT_EQ(host.napisy24Starts, 1) << "outside Polish mode the command does nothing";
 }
 
-TEST_F(SdlMediaMenuTest, InterceptedCommandsAreNotCarriedOutHere) {
+// The menu carries nothing out by itself: every command, its own too, goes to the shell,
+// which hands the menu's own back to their rows.
+TEST_F(SdlMediaMenuTest, EveryCommandIsTheShellsToCarryOut) {
   std::vector<player_core::DecodedMenuCommand> seen;
-  shell.interceptCommand = [&](const player_core::DecodedMenuCommand& command) {
+  shell.runCommand = [&](const player_core::DecodedMenuCommand& command) {
     seen.push_back(command);
-    return command.kind == Kind::OpenVideo;
+    return command.kind == Kind::OpenVideo || RunMenuRow(command);
   };
   menu->Execute("MOpenVideo");
-  EXPECT_TRUE(dialogRequests.empty());
+  EXPECT_TRUE(dialogRequests.empty()) << "the shell kept it";
   menu->Execute("MOpenAudio");
-  EXPECT_EQ(dialogRequests.size(), 1u) << "not taken: the menu's own command";
+  EXPECT_EQ(dialogRequests.size(), 1u) << "handed back to the menu's row";
   ASSERT_EQ(seen.size(), 2u);
   EXPECT_EQ(seen[1].kind, Kind::OpenAudio);
 }
@@ -442,9 +444,9 @@ TEST_F(SdlMediaMenuTest, ComboListOpensUnderItsBoxInTheSettingsWindow) {
 
 TEST_F(SdlMediaMenuTest, ItemChosenByKeyRunsItsCommandAndTheDialogKeepsFormsBlocked) {
   std::vector<Kind> seen;
-  shell.interceptCommand = [&](const player_core::DecodedMenuCommand& command) {
+  shell.runCommand = [&](const player_core::DecodedMenuCommand& command) {
     seen.push_back(command.kind);
-    return false;
+    return RunMenuRow(command);
   };
   ui->setInputWindow(main);
   menu->Show("MenuOpen", 40, 40);

@@ -14,7 +14,9 @@
 #include <tuple>
 #include <cmath>
 #include <stdexcept>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "core/osd_state.h"
 #include "form/fmx.h"
@@ -780,6 +782,61 @@ TEST(SharedFmxUiForms, FormsWithoutTheNodesItAddressesStillLoad) {
     ui.showMessage(L"x", true);
     EXPECT_TRUE(ui.messageVisible());
     ui.setVisible(SharedUiPanel::PanelOSDTime, false);
+  }
+  SDL_DestroyWindow(window);
+  SDL_Quit();
+}
+
+// A form left to its first use whose file was damaged or taken away since the start: the user
+// is told once, the panel stays away and the program goes on, the other forms with it.
+TEST(SharedFmxUiForms, AFormThatCannotBeReadAtItsFirstUseIsToldAndTheRestGoesOn) {
+  test::TempDir assets;
+  for (const std::string_view file : {fn::kMainFormFile, fn::kUrlFormFile, fn::kMessageFormFile,
+                                      fn::kSetupFormFile, fn::kPasswordFormFile}) {
+    std::filesystem::create_directories((assets.path() / file).parent_path());
+    std::ofstream(assets.path() / file, std::ios::binary) << AssetBytes(file);
+  }
+  TempDir home;
+  UsePrivateHome(home);
+  PrivateXvfb xvfb(320, 240);
+  setenv("SDL_VIDEODRIVER", "x11", 1);
+  ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  SDL_Window* window = SDL_CreateWindow("TolvaneX", 0, 0, 320, 240, SDL_WINDOW_HIDDEN);
+  {
+    AssetFormServices services;
+    const auto path = [&](std::string_view file) {
+      return vlc_lib::platform::Utf8ToWide((assets.path() / file).string().c_str());
+    };
+    tl::SharedFmxUi ui(services, window, path(fn::kMainFormFile), path(fn::kUrlFormFile));
+    ui.layout(320, 240, 1);
+    std::vector<std::wstring> told;
+    ui.setNotice([&](const std::wstring& text) { told.push_back(text); });
+    const struct {
+      std::string_view file;
+      SharedUiPanel panel;
+      std::function<void()> use;
+      const wchar_t* root;
+    } cases[] = {
+        {fn::kSetupFormFile, SharedUiPanel::SettingsForm, [&] { ui.setSettingsVisible(true); }, L"frmSetup"},
+        {fn::kMessageFormFile, SharedUiPanel::GenericMessage, [&] { ui.showMessage(L"x", false); }, L"GenericMessage"},
+        {fn::kMainFormFile, SharedUiPanel::PanelColorControl,
+         [&] { ui.setVisible(SharedUiPanel::PanelColorControl, true); }, L"PanelColorControl"},
+    };
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.file));
+      std::ofstream(assets.path() / c.file, std::ios::binary) << "object Broken: TForm\n";  // not the form
+      told.clear();
+      ASSERT_NO_THROW(c.use());
+      EXPECT_FALSE(ui.visible(c.panel));
+      EXPECT_EQ(ui.scene(c.panel), nullptr);
+      EXPECT_EQ(told, std::vector<std::wstring>{std::wstring(L"Nie można wczytać formularza programu: ") + c.root});
+      ASSERT_NO_THROW(c.use());
+      EXPECT_EQ(told.size(), 1u) << "told once";
+    }
+    EXPECT_FALSE(ui.messageVisible());
+    // The forms read at start go on: the status line still shows.
+    ui.setStatusText(L"Pauza");
+    EXPECT_TRUE(ui.visible(SharedUiPanel::PanelOSDText));
   }
   SDL_DestroyWindow(window);
   SDL_Quit();
