@@ -172,14 +172,16 @@ class HeaderReader {
     const std::vector<Field> values = SplitFields(body);
     const std::vector<Kind>& roles = StyleRoles();
     Style style;
+    bool named = false;  // a name field, even an empty one, is the style's name
     std::vector<Kind> kinds(std::min(roles.size(), values.size()), kOther);
     double read[kKinds] = {0, style.font_size, style.scale_x, style.scale_y, style.spacing, style.outline, style.shadow};
     for (size_t i = 0; i < kinds.size(); ++i) {
       const std::string_view value = body.substr(values[i].begin, values[i].end - values[i].begin);
       if (roles[i] == kName) {
-        std::string_view named = value;
-        while (!named.empty() && named.front() == '*') named.remove_prefix(1);
-        style.name = std::string(named);
+        std::string_view name = value;
+        while (!name.empty() && name.front() == '*') name.remove_prefix(1);
+        style.name = std::string(name);
+        named = true;
       } else if (roles[i] == kAngle) {
         style.angle = ReadDecimal(value).value;
       } else if (roles[i] != kOther) {
@@ -187,7 +189,7 @@ class HeaderReader {
         read[kinds[i]] = ReadDecimal(value).value;
       }
     }
-    if (style.name.empty()) style.name = "Default";
+    if (!named) style.name = "Default";
     // The bounds of what libass makes of each value (it takes no scale, spacing, outline or
     // shadow below 0); the scales' bounds follow from the size.
     const Script& limits = limits_ != nullptr ? *limits_ : out_.script;

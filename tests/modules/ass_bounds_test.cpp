@@ -208,6 +208,17 @@ TEST(AssBounds, HostileEventValuesAreWrittenBackAsTheirBounds) {
   }
 }
 
+// libass looks an event's style up by name as it keeps the names: a style whose name field is
+// empty is no "Default", so an event of "Default" has the first style's size here.
+TEST(AssBounds, AnEventsStyleIsTheOneLibassLooksUp) {
+  Bounds bounds(
+      "[Script Info]\nPlayResX: 384\nPlayResY: 288\n\n[V4+ Styles]\n"
+      "Style: Default,Arial,250,&H0,&H0,&H0,&H0,0,0,0,0,100,100,0,0,1,2,2,2,10,10,10,1\n"
+      "Style: ,Arial,20,&H0,&H0,&H0,&H0,0,0,0,0,100,100,0,0,1,2,2,2,10,10,10,1\n");
+  EXPECT_EQ(bounds.Event("0,0,Default,,0,0,0,,{\\fscx300}a", 0, 1000),
+            std::optional<std::string>("0,0,Default,,0,0,0,,{\\fscx300}{\\fscx153.6}a"));
+}
+
 TEST(AssBounds, EventsBeyondTheirBoundsAreNotHandedOver) {
   const std::string header =
       "[Script Info]\nPlayResX: 384\nPlayResY: 288\n\n[V4+ Styles]\n"
