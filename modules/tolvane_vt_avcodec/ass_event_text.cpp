@@ -236,15 +236,15 @@ class EventReader {
 
   // ---- Override tags ----
 
-  // [begin, end) written as `number`; the value libass reads from it. What followed the old
-  // number must not run on into the new one ("1e999e5" read as 1e999, written back as "768"
-  // before "e5"), so a blank parts them where it could.
+  // [begin, end) written as `number`; the value libass reads from it. The new number must not
+  // run on into what followed the old one ("1e999e5" read as 1e999, written back as "768"
+  // before "e5"), nor the number before it into the new one ("1+920" read as 1 and 920,
+  // written back as "1768"): a blank parts them where they could.
   double Replace(size_t begin, size_t end, std::string number) {
     const double value = ReadDecimal(number).value;
-    if (end < text_.size()) {
-      const char next = text_[end];
-      if ((next >= '0' && next <= '9') || next == '.' || next == 'e' || next == 'E') number += ' ';
-    }
+    const auto digit = [](char c) { return (c >= '0' && c <= '9') || c == '.'; };
+    if (end < text_.size() && (digit(text_[end]) || text_[end] == 'e' || text_[end] == 'E')) number += ' ';
+    if (begin > 0 && digit(text_[begin - 1])) number = " " + number;
     edits_.push_back({begin, end, std::move(number)});
     return value;
   }

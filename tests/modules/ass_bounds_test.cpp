@@ -195,6 +195,8 @@ TEST(AssBounds, HostileEventValuesAreWrittenBackAsTheirBounds) {
        "{\\clip(1,m 0 0 l 768 768)\\iclip(1,m 0 0 l 10 10)}a"},
       {"a bound is never read on into what followed", "{\\fs1e999e5}a{\\p1}m 0 0 l 1e999e5 0{\\p0}",
        "{\\fs288 e5}a{\\p1}m 0 0 l 768 e5 0{\\p0}"},
+      {"nor what came before into a bound", "{\\p1}m 0 0 l 1+920 0 0 1.-900{\\p0}",
+       "{\\p1}m 0 0 l 1 768 0 0 1. -768{\\p0}"},
       {"a huge style's text within \\r", "{\\rHuge}a{\\r}b", "{\\rHuge}a{\\r}b"},
       {"a tag at the end of an unclosed block is text", "{\\fs999999", "{\\fs999999"},
   };
