@@ -48,7 +48,7 @@ tl_add_library(tl_app_root
         tl_core_osd tl_core_open_url tl_core_password_presenter tl_core_settings_actions tl_preview_presentation
         tl_player_state tl_settings tl_settings_services tl_settings_form_helpers tl_posix_file_services
         tl_desktop_services tl_sdl_playback_inhibition tl_vlc_audio_output_queries tl_metal_playback
-        tl_metal_preview tl_metal_host tl_scene_renderer tl_sdl_compat tl_sdl_compat_x11 tl_shared_fmx_ui tl_host_window_helpers
+        tl_metal_preview tl_metal_host tl_scene_renderer tl_sdl_compat tl_sdl_compat_x11 tl_posix_hangup tl_shared_fmx_ui tl_host_window_helpers
         tl_host_window_behavior tl_host_adapters tl_host_list_panels tl_host_playback_services
         tl_host_playlist_files tl_posix_subtitle_host tl_subtitle_coordination tl_local_subtitles tl_subtitle_code_page
         tl_subtitle_platform)

@@ -1,8 +1,10 @@
 #include "app/command_line.h"
 
 #include <stdexcept>
+#include <vector>
 
 #include "core/utf8_path.h"
+#include "platform/file_url.h"
 
 namespace tl::app {
 namespace {
@@ -48,6 +50,20 @@ const Option* FindOption(std::string_view argument) {
   return nullptr;
 }
 
+// The steps of a name between its slashes, without "." and empty ones.
+std::vector<std::string> Steps(const std::string& name) {
+  std::vector<std::string> steps;
+  size_t start = 0;
+  while (start <= name.size()) {
+    size_t end = name.find('/', start);
+    if (end == std::string::npos) end = name.size();
+    std::string step = name.substr(start, end - start);
+    if (!step.empty() && step != ".") steps.push_back(std::move(step));
+    start = end + 1;
+  }
+  return steps;
+}
+
 }  // namespace
 
 CommandLine ParseCommandLine(int argc, const char* const* argv) {
@@ -62,6 +78,32 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
     if (line.help) break;
   }
   return line;
+}
+
+std::string AbsoluteLocalName(const std::string& name, const std::string& folder) {
+  if (name.empty() || folder.empty() || folder.front() != '/') return name;
+  const std::string opened = player::platform::PathFromLocalFileURL(name);
+  if (opened.find("://") != std::string::npos || opened.front() == '/') return name;
+  // The folder comes from the system with every link resolved, so a ".." that leaves it
+  // names its parent; inside the name a step may be a link, whose ".." is the link target's.
+  std::vector<std::string> steps = Steps(folder);
+  bool leaving = true;
+  for (std::string& step : Steps(name)) {
+    if (leaving && step == "..") {
+      if (!steps.empty()) steps.pop_back();
+      continue;
+    }
+    leaving = false;
+    steps.push_back(std::move(step));
+  }
+  std::string absolute;
+  for (const std::string& step : steps) absolute += "/" + step;
+  return absolute.empty() ? "/" : absolute;
+}
+
+void MakeLocalNamesAbsolute(CommandLine& line, const std::string& folder) {
+  line.media = AbsoluteLocalName(line.media, folder);
+  line.subtitle = AbsoluteLocalName(line.subtitle, folder);
 }
 
 }  // namespace tl::app

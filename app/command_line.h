@@ -32,4 +32,15 @@ inline constexpr std::string_view kUsageText =
 // last occurrence of an option wins.
 CommandLine ParseCommandLine(int argc, const char* const* argv);
 
+// A local name as the open road takes it, made absolute against `folder` (the folder the
+// program was started in, absolute, bytes), so that what is opened, remembered and resumed
+// names the same file from any folder later. Unchanged: an empty name, a network address
+// ("://"), a "file:" URL of an absolute path, an absolute name, and any name when the folder
+// is unknown (empty). "." and empty steps of the name are dropped, and its leading ".." steps
+// go up from the folder; a ".." after a step of the name stays, as that step may be a link.
+std::string AbsoluteLocalName(const std::string& name, const std::string& folder);
+
+// "--media" and "--subtitle" through AbsoluteLocalName.
+void MakeLocalNamesAbsolute(CommandLine& line, const std::string& folder);
+
 }  // namespace tl::app

@@ -145,7 +145,10 @@ void Root::RefreshOpenMedia() {
     return;
   }
   RefreshTracks();
-  player_core::ApplyPendingResumeSeek(&state_, [this](int64_t ms) { SeekNarrator(ms); });
+  player_core::ApplyPendingResumeSeek(&state_, [this](int64_t ms) {
+    NoteSeek(ms);
+    loop_.resumeLandingMs = ms;  // -1 for a seek by position: no time to keep
+  });
   RefreshPlaybackUi();
   HandleEndOfMedia();
   // The end of the media may close it (a file locked with a password is locked again before

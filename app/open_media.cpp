@@ -265,6 +265,7 @@ bool MediaOpener::OpenProbedMedia(const std::string& path, const std::string& lo
   loop_.playbackStarted = false;
   loop_.videoFailureTold = false;
   loop_.closeWhenSaid = false;
+  loop_.resumeLandingMs = -1;
   loop_.sourceAspect = {};
 
   currentIsLocal_ = !HasScheme(wideLocation);

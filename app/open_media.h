@@ -49,6 +49,9 @@ struct OpenLoopState {
   int64_t lastHoverMs = -1;     // -1: none requested
   bool timelineHover = false;
   bool closeWhenSaid = false;  // failed before it played: closed once its failure text is gone
+  // Where a resume seek went while the player has not come there yet (-1: none). Until then
+  // the library may still report the time it had before the seek, which is no place to keep.
+  int64_t resumeLandingMs = -1;
 };
 
 // What the probe and the scan need of the file system. They run on worker threads, so each

@@ -29,6 +29,7 @@
 #include "platform/desktop/application_icon.h"
 #include "platform/desktop/system_fonts.h"
 #include "platform/posix_atomic_file.h"
+#include "platform/posix_hangup.h"
 #include "platform/sdl_compat_media_keys.h"
 #include "platform/sdl_compat_x11.h"
 #include "platform/sandbox_access.h"
@@ -110,6 +111,7 @@ void PrepareTopPanelForWindowButtons(ui::fmx::Scene* top) {
 }  // namespace
 
 Root::SdlVideo::SdlVideo() {
+  tl::sdlcompat::KeepRunningOnX11ErrorsToTheEnd();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) throw DisplayUnavailable(std::string("SDL_Init: ") + SDL_GetError());
   // Without a display SDL falls back to a driver that draws nowhere, where no window of
   // this program could ever be seen.
@@ -120,6 +122,9 @@ Root::SdlVideo::SdlVideo() {
     throw DisplayUnavailable(text);
   }
   tl::sdlcompat::KeepRunningOnX11Errors();
+  // SDL turns SIGINT and SIGTERM into its quit event, on which the shutdown saves; a hangup
+  // would otherwise end the process at once, with this session's settings unsaved.
+  player::platform::EndOnHangupAsOnTerminate();
   tl::sdlcompat::TellMediaPlayAndPauseApart();
   tl::sdlcompat::PollWholeQueue();
 }
@@ -132,6 +137,16 @@ Root::ScreenSaverAllowed::~ScreenSaverAllowed() {
 Root::ShutdownTail::~ShutdownTail() { watchdog.emplace(ExitCodeWhileUnwinding(), kShutdownTailLimit); }
 
 Root::SubtitleServicesStop::~SubtitleServicesStop() { host.Shutdown(); }
+
+// The saves need neither the display nor SDL's video.
+Root::LostDisplaySave::LostDisplaySave(Root& root) {
+  tl::sdlcompat::OnLostX11Display([&root] { root.SaveWhatWasLoaded(); });
+}
+// Once the members start to go there is nothing left to save, but the process still ends at
+// once: Xlib's exit() would take the libraries down under the players' threads.
+Root::LostDisplaySave::~LostDisplaySave() {
+  tl::sdlcompat::OnLostX11Display([] {});
+}
 
 // Folders from outside (where the program was put, "--config-dir") keep the bytes of a name
 // that is no UTF-8.
@@ -278,11 +293,8 @@ void Root::RunLoop() {
     }
   } catch (const std::exception&) {
     // An exception ends the program without the shutdown's saves; what was loaded is saved
-    // here all the same, unless the exception came from a save. Nothing waits for the user.
-    if (!saving_) {
-      if (playlistLoaded_) SavePlaylist();
-      SaveSettingsAndResumePoint();
-    }
+    // here all the same. Nothing waits for the user.
+    SaveWhatWasLoaded();
     throw;
   }
 }
@@ -347,18 +359,36 @@ tl::platform::MetalPlayback* Root::currentPlayback() const { return opener_.play
 bool Root::SaveSettingsAndResumePoint() {
   tl::platform::MetalPlayback* const playback = currentPlayback();
   saving_ = true;
-  const bool resumable = playback && playback->durationMs() > 0 && !urlHost_.IsMediaLocationUri(state_.media_path);
+  std::wstring path = state_.media_path;
+  // A local file whose resume target is not reached yet may not know its length yet either:
+  // its place is kept all the same.
+  const bool resuming = state_.resume_pending || loop_.resumeLandingMs >= 0;
+  bool resumable = playback && (playback->durationMs() > 0 || resuming) && !urlHost_.IsMediaLocationUri(path);
   int64_t position = 0;
   if (state_.resume_pending) {
     position = state_.resume_ms;
   } else if (!state_.playback_ended && playback) {
     position = std::max<int64_t>(0, playback->timeMs());
+    // A resume seek not reached yet is still the place to come back to.
+    position = std::max(position, loop_.resumeLandingMs);
+  } else if (!playback && opener_.probing()) {
+    // Quit before the media asked for (the remembered one, at a start) has opened: what was
+    // remembered stays, with the place it would have resumed at.
+    path = state_.settings.auto_resume_file;
+    resumable = !path.empty();
+    if (resumable) position = resumePosition(path).value_or(0);
   }
   const bool saved = player_setup::core::Save(settingsServices_, &state_.settings, ui_.settingsScene(),
-                                              ui_.colorScene(), state_.media_path.c_str(), position,
+                                              ui_.colorScene(), path.c_str(), position,
                                               playback ? playback->durationMs() : 0, resumable);
   saving_ = false;
   return saved;
+}
+
+void Root::SaveWhatWasLoaded() {
+  if (saving_) return;
+  if (playlistLoaded_) SavePlaylist();
+  SaveSettingsAndResumePoint();
 }
 
 void Root::SaveWithStatus() {

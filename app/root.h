@@ -163,6 +163,14 @@ class Root : private RootFeedback,
     std::optional<ExitWatchdog>& watchdog;
     ~ShutdownTail();
   };
+  // While it lives, a display lost under the program saves what the program holds before the
+  // process ends.
+  struct LostDisplaySave {
+    explicit LostDisplaySave(Root& root);
+    ~LostDisplaySave();
+    LostDisplaySave(const LostDisplaySave&) = delete;
+    LostDisplaySave& operator=(const LostDisplaySave&) = delete;
+  };
   // The subtitle services' jobs stop at the shutdown; on an exception's way out, here.
   struct SubtitleServicesStop {
     player::platform::PosixSubtitleHost& host;
@@ -224,6 +232,10 @@ class Root : private RootFeedback,
   const wchar_t* TextView(const player::platform::KeyedText& entry) const;
   player::core::playback_presentation::TextLookup TextLookup() const;
   bool SaveSettingsAndResumePoint() override;
+  // The playlist (once loaded), the settings and the resume point, on a way out that skips the
+  // shutdown: an exception that ended the loop, a lost display. Nothing while a save runs (the
+  // way out came from it). Touches neither SDL's video nor the X server.
+  void SaveWhatWasLoaded();
   void SaveWithStatus() override;
   bool SavePlaylist();
   void WakePanels() override;
@@ -310,7 +322,8 @@ class Root : private RootFeedback,
   void ApplyEffect(const player_core::FmxActionEffect& effect);
   bool ApplyPlaybackEffect(const player_core::FmxActionEffect& effect);
   void ShowPopupMenuAtPointer(const std::string& name);
-  void SeekNarrator(int64_t ms);
+  // A seek of the film to `ms` (-1: by position): the narrator follows it.
+  void NoteSeek(int64_t ms);
 
   // ---- Draw pass (root_draw.cpp) ----
   void DrawAllWindows() override;
@@ -526,6 +539,8 @@ class Root : private RootFeedback,
   // Only when a test asks for it; the sliding panels' offsets at its last listing.
   const std::unique_ptr<TestProbe> probe_ = TestProbe::FromEnvironment();
   float probedOffsets_[3] = {};
+  // Last, so let go first: a display lost while the members go saves nothing more.
+  LostDisplaySave lostDisplaySave_{*this};
 };
 
 }  // namespace tl::app

@@ -32,7 +32,12 @@ using Kind = player_core::MenuCommandKind;
 namespace url_form = tl::url_form;
 }  // namespace
 
-void Root::SeekNarrator(int64_t ms) { lectorPresenter_.SeekToTime(ms); }
+// Every seek of the film passes here: a later one takes the place of a resume still on its
+// way.
+void Root::NoteSeek(int64_t ms) {
+  loop_.resumeLandingMs = -1;
+  lectorPresenter_.SeekToTime(ms);
+}
 
 bool Root::RunCommand(const player_core::DecodedMenuCommand& command) {
   const CommandRow* row = FindCommand(command.kind);
@@ -46,7 +51,7 @@ bool Root::RunCommand(const player_core::DecodedMenuCommand& command) {
     void operator()(PlaylistWork work) const { (root.playlist_.*work)(); }
     void operator()(tl::PanelWork work) const { work(root.ui_, root.state_); }
     void operator()(player_core::PlaybackWork work) const {
-      work(root.state_, root.playbackHost_, [r = &root](int64_t ms) { r->SeekNarrator(ms); });
+      work(root.state_, root.playbackHost_, [r = &root](int64_t ms) { r->NoteSeek(ms); });
     }
   };
   std::visit(Run{*this, command}, row->work);
@@ -280,7 +285,7 @@ bool Root::ApplyPlaybackEffect(const player_core::FmxActionEffect& effect) {
       return true;
     case Type::SeekRelative:
       player_core::SeekPlaybackRelative(state_, playbackHost_, effect.number,
-                                        [this](int64_t ms) { SeekNarrator(ms); }, -1);
+                                        [this](int64_t ms) { NoteSeek(ms); }, -1);
       return true;
     case Type::SeekToFraction:
       if (playback) {
@@ -288,7 +293,7 @@ bool Root::ApplyPlaybackEffect(const player_core::FmxActionEffect& effect) {
             std::llround(std::clamp(effect.value, 0.0, 1.0) * static_cast<double>(playback->durationMs())));
         state_.resume_pending = false;
         vlc_lib::SetTime(state_.player, target, false);
-        SeekNarrator(target);
+        NoteSeek(target);
       }
       return true;
     default:

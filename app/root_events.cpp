@@ -97,7 +97,9 @@ void Root::TrackMainWindowPointer(const SDL_Event& event, sdlcompat::WindowEvent
 }
 
 // Files dropped on a window gather until the drop completes; a file the desktop hands to the
-// running program belongs to no window and opens at once. True when the event is done with.
+// running program belongs to no window and opens at once. While a file dialog is open the
+// windows take no drop, as they take no key or click: the dialog's choice would come to a
+// player that has changed under it. True when the event is done with.
 bool Root::HandleDropEvent(SDL_Event& event) {
   switch (event.type) {
     case SDL_DROPBEGIN:
@@ -108,7 +110,7 @@ bool Root::HandleDropEvent(SDL_Event& event) {
         const std::string path = event.drop.file;
         SDL_free(event.drop.file);
         if (event.drop.windowID != 0) {
-          pendingDrops_.push_back(path);
+          if (!mediaMenu_.fileDialog.Pending()) pendingDrops_.push_back(path);
         } else {
           OpenDroppedPath(path, true, tl::PlaylistImportMode::AppendAndPlay);
         }

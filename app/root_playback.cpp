@@ -82,6 +82,12 @@ void Root::RefreshPlaybackUi() {
     if (!loop_.playbackStarted) MarkStartStep("first picture");
     loop_.playbackStarted = true;
   }
+  // Come there once the library's own report says so; until then the display time holds at
+  // the target, or shows a report from before the seek (the one it sends as it starts).
+  if (loop_.resumeLandingMs >= 0 && timeMs >= loop_.resumeLandingMs &&
+      !vlc_lib::DisplayTimeHeldAtSeek(state_.player)) {
+    loop_.resumeLandingMs = -1;
+  }
   const int64_t durationMs = playback->durationMs();
   state_.playback_time_ms = timeMs;
   state_.media_length_ms = durationMs;

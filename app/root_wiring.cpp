@@ -30,6 +30,7 @@
 #include "settings/setup_form_binding.h"
 #include "settings/text_keys.h"
 #include "settings/text_lookup.h"
+#include "settings/unread_files.h"
 #include "subtitles/local_subtitle_scan.h"
 #include "subtitles/posix_local_subtitle_services.h"
 
@@ -82,15 +83,13 @@ void Root::WireMediaMenu() {
 // The settings files that could not be read at start are kept where the user is told; said
 // after the working playlist's own message, if it had one, which stays above.
 void Root::TellUnreadSettings() {
-  const std::vector<std::wstring>& kept = state_.settings.unread_files;
+  const std::wstring kept = player_setup::core::UnreadFilesMessage(state_.settings);
   if (kept.empty()) return;
   std::wstring text;
   if (!ui_.messageVisible() || !ui::fmx::get_node_text(ui_.messageScene(), tl::message_form::kMessageText, &text))
     text.clear();
   if (!text.empty()) text += L"\n\n";
-  text += Text(player_setup::core::text_keys::kSettingsKeptAside);
-  for (const std::wstring& file : kept) text += L"\n" + tl::platform::ShownText(file);
-  ui_.showMessage(text, false);
+  ui_.showMessage(text + kept, false);
 }
 
 bool Root::SetAudioOutput(const std::string& deviceId) {

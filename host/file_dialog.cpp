@@ -71,6 +71,8 @@ FileChooserRequest FileDialog::RequestFor(FileSelectionPurpose purpose, const Fi
   const auto index = static_cast<size_t>(purpose);
   const PurposeRow& row = kPurposes[index < std::size(kPurposes) ? index : 0];
   FileChooserRequest request;
+  // The player's name, as its main window has it: the chooser's own would name the tool.
+  request.title = "Tolvane";
   request.kind = row.kind;
   request.multiple = row.multiple;
   if (row.caption != Caption::kNone) {

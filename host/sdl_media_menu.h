@@ -118,7 +118,8 @@ class SdlMediaMenu {
   // ---- Subtitle files and the per-pass poll (sdl_media_menu_subtitle.cpp) ----
 
   // Queues the file for the current player, replacing any queued one; without a player shows
-  // "PlayVideoFirst" and returns false.
+  // "PlayVideoFirst", and for a file with a line longer than the playback library reads
+  // "SubtitleLoadError", and returns false. Reads the start of the file.
   bool OpenSubtitle(const std::string& path, SubtitleFileSource source);
   void CancelPendingSubtitle();
   // Once per frame pass: the queued subtitle's next step, then a finished file dialog.

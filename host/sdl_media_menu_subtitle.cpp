@@ -13,6 +13,7 @@
 #include "platform/utf8_codec.h"
 #include "subtitles/subtitle_code_page.h"
 #include "subtitles/subtitle_coordination.h"
+#include "subtitles/subtitle_line_lengths.h"
 #include "subtitles/text_keys.h"
 
 namespace tl {
@@ -36,6 +37,11 @@ bool SdlMediaMenu::OpenSubtitle(const std::string& path, SubtitleFileSource sour
   pendingSubtitle.reset();
   if (state.player == nullptr) {
     showMessage(subtitle_keys::kPlayVideoFirst);
+    return false;
+  }
+  // The library would take the file and show nothing of it.
+  if (!player::core::subtitle_services::SubtitleLinesFitTheLibrary(platform::NameToWide(path))) {
+    showMessage(subtitle_keys::kSubtitleLoadError);
     return false;
   }
   pendingSubtitle = PendingSubtitle{state.player, path, ui.NowMs() + kAttachTimeoutMs, source, false};

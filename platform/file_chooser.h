@@ -23,6 +23,8 @@ struct FileChooserRequest {
   bool multiple = false;
   std::string default_location;  // UTF-8 path; empty lets the chooser decide
   uint64_t parent_x11_window = 0;  // 0: no parent
+  std::string title;               // UTF-8, for zenity, which names its window after itself; the
+                                   // portal's dialogs keep the desktop's titles
 };
 
 // Paths in the order the chooser gave them: empty when the user cancelled. `error` is

@@ -1,7 +1,14 @@
 #include "platform/sdl_compat_x11.h"
 
 #include <SDL.h>
+
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <thread>
+#include <utility>
 
 // Last: it brings Xlib, whose macros (None, Bool, Status) nothing above should see.
 #include <SDL_syswm.h>
@@ -28,11 +35,69 @@ int NoteX11Error(Display* display, XErrorEvent* error) {
   return 0;
 }
 
+bool OnX11() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver != nullptr && SDL_strcmp(driver, "x11") == 0;
+}
+
+// Xlib's handler is the process's one; so is the work to do before the end it brings. Only
+// the thread that set `last` ever runs it.
+struct LostDisplay {
+  std::function<void()> last;
+  std::atomic<std::thread::id> owner{};
+  XIOErrorHandler previous = nullptr;  // Xlib's own, which ends the process
+};
+
+LostDisplay& Lost() {
+  static LostDisplay lost;
+  return lost;
+}
+
+// The threads that meet the loss besides the owner wait this long for the owner to end the
+// process: it does as soon as it next asks the server anything, which it does at least once
+// per rest of the frame loop. A bound for an owner that waits on such a thread meanwhile.
+constexpr auto kOwnerWait = std::chrono::seconds(10);
+
+int EndAfterLastWork(Display* display) {
+  LostDisplay& lost = Lost();
+  const std::thread::id owner = lost.owner.load();
+  if (owner == std::thread::id()) return lost.previous(display);
+  if (owner == std::this_thread::get_id()) {
+    lost.last();
+  } else {
+    // Another thread met the loss first: SDL wakes the owner through the server from any
+    // thread, holding its lock of the owner's wait (which the owner takes only after asking
+    // the server). Ending here would cut the owner's work short.
+    std::this_thread::sleep_for(kOwnerWait);
+  }
+  // Nothing of exit(): the libraries' threads still run, and the static objects they use
+  // would go under them.
+  std::_Exit(1);
+}
+
 }  // namespace
 
 void KeepRunningOnX11Errors() {
-  const char* driver = SDL_GetCurrentVideoDriver();
-  if (driver != nullptr && SDL_strcmp(driver, "x11") == 0) XSetErrorHandler(NoteX11Error);
+  if (OnX11()) XSetErrorHandler(NoteX11Error);
+}
+
+void OnLostX11Display(std::function<void()> last) {
+  LostDisplay& lost = Lost();
+  if (!last) {
+    lost.owner.store(std::thread::id());
+    lost.last = nullptr;
+    return;
+  }
+  if (!OnX11()) return;
+  lost.last = std::move(last);
+  lost.owner.store(std::this_thread::get_id());
+  if (lost.previous == nullptr) lost.previous = XSetIOErrorHandler(EndAfterLastWork);
+}
+
+void KeepRunningOnX11ErrorsToTheEnd() {
+  // The first Xlib call of a program with threads; SDL's own later call finds it done.
+  XInitThreads();
+  XSetErrorHandler(NoteX11Error);
 }
 
 uint64_t X11WindowId(SDL_Window* window) {

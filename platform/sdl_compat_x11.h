@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 struct SDL_Window;
 
@@ -42,5 +43,19 @@ bool X11CancelWindowManagerDrag(SDL_Window* window);
 // come back late for requests on windows that went meanwhile (a drop's source, a menu just
 // closed), so a user's quick hands could end the player. Nothing for another video driver.
 void KeepRunningOnX11Errors();
+// Before SDL's video starts. SDL keeps the X error handler it finds at its start and puts it
+// back just before it closes its connection at SDL_Quit, which hands that handler the errors
+// still on their way: Xlib's own would end a quit with status 1 and nothing said.
+void KeepRunningOnX11ErrorsToTheEnd();
+
+// Xlib ends the process when a connection to the X server is lost (the server ended, the
+// session went): from whichever thread meets the loss first, as often a library's thread as
+// the main one (SDL wakes the main thread through the server from any thread), and through
+// exit(), which tears the libraries down under their running threads. With `last` set, the
+// thread that set it runs `last` once it meets the loss, then the process ends at once
+// (status 1, no exit() handlers); any other thread that meets it waits for that. `last` must
+// not ask anything of the X server or of SDL's video; it may write files. An empty function
+// gives the loss back to Xlib. Main thread; nothing for another video driver.
+void OnLostX11Display(std::function<void()> last);
 
 }  // namespace tl::sdlcompat

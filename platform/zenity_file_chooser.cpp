@@ -53,6 +53,7 @@ std::wstring Wide(const std::string& bytes) { return tl::platform::NameToWide(by
 
 std::vector<std::string> ZenityArguments(const FileChooserRequest& request) {
   std::vector<std::string> arguments{"--file-selection"};
+  if (!request.title.empty()) arguments.push_back("--title=" + request.title);
   switch (request.kind) {
     case FileChooserKind::kOpenFile:
       if (request.multiple) arguments.push_back("--multiple");

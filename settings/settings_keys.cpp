@@ -198,21 +198,33 @@ std::string Number(int n) { return std::to_string(n); }
 // The list sections hold at most ten entries under the keys "1" to "n". A value cannot hold
 // a line break: a file path with one is stored as its "file:" URL and read back as the path
 // (ReadListEntry); any other entry with one is left out instead of ending the list early.
+// A value is read back without white space at its ends: a file path with some there is
+// stored as its URL too ("film.mkv " would come back naming another file).
 enum class ListOf { Paths, Texts };
 
 bool HoldsLineBreak(const std::wstring& text) { return text.find_first_of(L"\r\n") != std::wstring::npos; }
 
-// A path as a value: itself, or its "file:" URL when it holds a line break (empty when it
-// has none, as for a relative path).
-std::wstring StoredPath(const std::wstring& path) {
-  return HoldsLineBreak(path) ? player::platform::FileUrlOfName(path) : path;
+bool HasSpaceAtAnEnd(const std::wstring& text) {
+  const auto space = [](wchar_t c) { return c == L' ' || c == L'\t' || c == L'\v' || c == L'\f'; };
+  return !text.empty() && (space(text.front()) || space(text.back()));
 }
 
-// A stored path back: a "file:" URL stands for the path with a line break that StoredPath
-// gave in that form; every other value is itself.
+// A path as a value: itself, or its "file:" URL when it holds a line break (empty when it
+// has none, as for a relative path) or, when it has one, white space at an end.
+std::wstring StoredPath(const std::wstring& path) {
+  if (HoldsLineBreak(path)) return player::platform::FileUrlOfName(path);
+  if (HasSpaceAtAnEnd(path)) {
+    std::wstring url = player::platform::FileUrlOfName(path);
+    if (!url.empty()) return url;
+  }
+  return path;
+}
+
+// A stored path back: a "file:" URL stands for the path that StoredPath gave in that form;
+// every other value is itself.
 std::wstring PathOfStored(std::wstring value) {
   const std::optional<std::wstring> path = player::platform::NameOfLocalFileUrl(value);
-  if (path && HoldsLineBreak(*path)) return *path;
+  if (path && (HoldsLineBreak(*path) || HasSpaceAtAnEnd(*path))) return *path;
   return value;
 }
 

@@ -51,7 +51,7 @@ StoredFile ReadSettingsDocument(const player::platform::SettingsServices& servic
 void KeepUnreadResumeFile(const player::platform::SettingsServices& services, State& state) {
   std::wstring path;
   if (CheckStoredFile(services, state.resume_file, state.alt_resume_file, &path) == StoredFile::Unreadable) {
-    (void)KeepUnreadFile(services, state, path);
+    (void)KeepUnreadFile(services, state, path, UnreadFile::Holds::kResumePoints);
   }
 }
 
@@ -92,7 +92,7 @@ bool ReadRecord(const player::platform::SettingsServices& services, State* state
   const StoredFile settings = ReadSettingsDocument(services, *state, document, &path);
   // A settings file that cannot be read is kept for the user, moved aside or, failing that,
   // where it is and never written; the run goes on with a first start's choices.
-  read->kept_in_place = settings == StoredFile::Unreadable && !KeepUnreadFile(services, *state, path);
+  read->kept_in_place = settings == StoredFile::Unreadable && !KeepUnreadFile(services, *state, path, UnreadFile::Holds::kSettings);
   KeepUnreadResumeFile(services, *state);
   read->stored = settings == StoredFile::Read;
   if (read->stored) {

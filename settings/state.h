@@ -14,6 +14,15 @@ namespace player_setup {
 // stored (the member stays empty).
 inline constexpr size_t kSettingsPathCapacity = 260;
 
+// A file of the settings folder that could not be read at start: what it held, and where it
+// is kept now.
+struct UnreadFile {
+  enum class Holds { kSettings, kResumePoints };
+  Holds holds = Holds::kSettings;
+  std::wstring kept_as;
+  bool operator==(const UnreadFile&) const = default;
+};
+
 struct State {
   wchar_t settings_dir[kSettingsPathCapacity] = {};       // ends with "/"
   wchar_t settings_file[kSettingsPathCapacity] = {};      // empty until the paths are made
@@ -107,8 +116,8 @@ struct State {
 
   // Files of the settings folder that were there at start but could not be read, where they
   // are kept now: moved aside beside themselves, or in place when they could not be moved.
-  // Nothing saved replaces them; the root tells the user.
-  std::vector<std::wstring> unread_files;
+  // Nothing saved replaces them; the root tells the user what each held.
+  std::vector<UnreadFile> unread_files;
 };
 
 }  // namespace player_setup

@@ -14,7 +14,11 @@ inline constexpr KeyedText kSettingsSaveError{"SettingsSaveError", L"Nie można 
 // Followed by the names under which the files that could not be read are kept, one a line.
 inline constexpr KeyedText kSettingsKeptAside{"SettingsKeptAside",
                                               L"Nie można wczytać ustawień. Zachowano plik jako:"};
+// The same for the file of resume points.
+inline constexpr KeyedText kResumePointsKeptAside{
+    "ResumePointsKeptAside", L"Nie można wczytać miejsc wznowienia filmów. Zachowano plik jako:"};
 
-inline constexpr KeyedText kSettingsTexts[] = {kPolishAfterRestart, kSettingsSaveError, kSettingsKeptAside};
+inline constexpr KeyedText kSettingsTexts[] = {kPolishAfterRestart, kSettingsSaveError, kSettingsKeptAside,
+                                               kResumePointsKeptAside};
 
 }  // namespace player_setup::core::text_keys

@@ -5,8 +5,11 @@
 #include <vector>
 
 #include "platform/settings_services.h"
+#include "platform/utf8_codec.h"
 #include "settings/ini_file.h"
 #include "settings/state_paths.h"
+#include "settings/text_keys.h"
+#include "settings/text_lookup.h"
 
 namespace player_setup::core {
 
@@ -31,16 +34,38 @@ StoredFile CheckStoredFile(const player::platform::SettingsServices& services, c
 }
 
 bool KeepUnreadFile(const player::platform::SettingsServices& services, State& state,
-                    const std::wstring& path) {
+                    const std::wstring& path, UnreadFile::Holds holds) {
   std::wstring moved;
   const bool aside = services.move_aside(path, &moved);
-  state.unread_files.push_back(aside ? moved : path);
+  state.unread_files.push_back({holds, aside ? moved : path});
   return aside;
 }
 
 bool IsKeptInPlace(const State& state, const wchar_t* path) {
   if (path == nullptr || path[0] == L'\0') return false;
-  return std::find(state.unread_files.begin(), state.unread_files.end(), path) != state.unread_files.end();
+  return std::any_of(state.unread_files.begin(), state.unread_files.end(),
+                     [path](const UnreadFile& file) { return file.kept_as == path; });
+}
+
+std::wstring UnreadFilesMessage(const State& state) {
+  struct Kind {
+    UnreadFile::Holds holds;
+    const player::platform::KeyedText& text;
+  };
+  // Resume points lost are not the settings lost.
+  static constexpr Kind kKinds[] = {{UnreadFile::Holds::kSettings, text_keys::kSettingsKeptAside},
+                                    {UnreadFile::Holds::kResumePoints, text_keys::kResumePointsKeptAside}};
+  std::wstring message;
+  for (const Kind& kind : kKinds) {
+    std::wstring files;
+    for (const UnreadFile& file : state.unread_files) {
+      if (file.holds == kind.holds) files += L"\n" + tl::platform::ShownText(file.kept_as);
+    }
+    if (files.empty()) continue;
+    if (!message.empty()) message += L"\n\n";
+    message += std::wstring(Text(&state, kind.text)) + files;
+  }
+  return message;
 }
 
 }  // namespace player_setup::core

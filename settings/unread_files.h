@@ -25,12 +25,18 @@ StoredFile ReadStoredFile(const player::platform::SettingsServices& services, co
 StoredFile CheckStoredFile(const player::platform::SettingsServices& services, const wchar_t* first,
                            const wchar_t* second, std::wstring* found);
 
-// A file found unreadable at start: moved aside beside itself when it can be, and where it is
-// kept now added to `unread_files`. True when it was moved, so its name is free again.
+// A file found unreadable at start: moved aside beside itself when it can be, and what it
+// held and where it is kept now added to `unread_files`. True when it was moved, so its name
+// is free again.
 bool KeepUnreadFile(const player::platform::SettingsServices& services, State& state,
-                    const std::wstring& path);
+                    const std::wstring& path, UnreadFile::Holds holds);
 
 // The file was found unreadable at start and could not be moved: it is never written.
 bool IsKeptInPlace(const State& state, const wchar_t* path);
+
+// What the user is told of `unread_files`, in the record's language: for each kind of file,
+// what could not be loaded and the names the files are kept under, one a line; the settings
+// first. Empty when there are none.
+std::wstring UnreadFilesMessage(const State& state);
 
 }  // namespace player_setup::core

@@ -44,21 +44,28 @@ SECONDS=0
 suite '^quiet$' "$@"
 echo "tools/test.sh: the suite took ${SECONDS} s"
 # CI (or TL_BUSY=1) runs the tests that wait on the program or the playback library once more
-# with every core kept busy twice over besides the tests, as a user's machine is while it
-# builds or plays: a test that only passes on an idle machine fails here. (The unit tests
-# wait on nothing: the first pass has run them.) Where the suite runs more tests
-# than there are cores, fewer busy loops keep the machine as busy: three times its cores.
+# as a busy machine of slow cores runs them: as many at once as before, but kept to a quarter of
+# the cores (at least two), so that two tests or more share each core and no program gets a
+# core of its own, and busy loops kept there too make those cores three times as busy as they
+# are many, as a user's are while the machine builds or plays. A test that only passes on an
+# idle machine, or only where the program has a fast core to itself, fails here. (The unit tests
+# wait on nothing: the first pass has run them.)
 if [ -n "${CI:-}" ] || [ -n "${TL_BUSY:-}" ]; then
+  # From here on this shell, the busy loops and the tests it starts, with every program they
+  # start, keep to the few cores.
+  slow_cpus=$(python3 -c 'import os; c = sorted(os.sched_getaffinity(0)); print(",".join(map(str, c[:max(2, len(c) // 4)])))')
+  taskset -pc "$slow_cpus" $$ >/dev/null
+  slow_cores=$(nproc)
   hogs=()
   stop_hogs() { if [ ${#hogs[@]} -gt 0 ]; then kill "${hogs[@]}" 2>/dev/null || true; fi; hogs=(); }
   trap stop_hogs EXIT
-  for _ in $(seq $((3 * cores - jobs))); do
+  for _ in $(seq $((3 * slow_cores - jobs))); do
     bash -c 'while :; do :; done' &
     hogs+=($!)
   done
   SECONDS=0
   suite '^(quiet|unit)$' "$@"
   stop_hogs
-  echo "tools/test.sh: the suite on the busy machine took ${SECONDS} s"
+  echo "tools/test.sh: the suite on the busy machine, on CPUs $slow_cpus, took ${SECONDS} s"
 fi
 exit $status

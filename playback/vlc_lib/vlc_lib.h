@@ -116,6 +116,9 @@ bool IsWaitingForData(libvlc_media_player_t* player, int state);
 bool TryGetDisplayTime(libvlc_media_player_t* player, DisplayTime* out);
 // TryGetDisplayTime, or {0, 0.0}.
 DisplayTime GetDisplayTime(libvlc_media_player_t* player);
+// True while the display time holds at the last seek's target: no time update has been taken
+// as the library's report from after that seek yet.
+bool DisplayTimeHeldAtSeek(libvlc_media_player_t* player);
 
 // ---- Tracks and subtitles ----------------------------------------------------------
 

@@ -491,6 +491,13 @@ DisplayTime GetDisplayTime(libvlc_media_player_t* player) {
   return time;
 }
 
+bool DisplayTimeHeldAtSeek(libvlc_media_player_t* player) {
+  const auto s = Find(player);
+  if (!s) return false;
+  std::lock_guard lock(s->mutex);
+  return s->time_point_valid && s->seek_pending;
+}
+
 void NotifySeek(libvlc_media_player_t* player, int64_t target_us, double position) {
   const auto s = Find(player);
   if (!s) return;

@@ -110,6 +110,42 @@ TEST(CommandLine, HelpStopsTheParseAfterTheOptionsBeforeIt) {
   EXPECT_EQ(Refusal({"bare-name", "--help"}), "Nieznany lub niepełny argument: bare-name");
 }
 
+// What a relative name is remembered as must name the same file from any other folder; what
+// the open road does not take as a local relative name stays exactly as given.
+TEST(CommandLine, LocalNamesGivenRelativelyAreMadeAbsoluteAgainstTheStartingFolder) {
+  const std::string folder = "/home/ola/Filmy";
+  struct Case {
+    std::string name;
+    std::string absolute;
+  };
+  const Case cases[] = {
+      {"Wbudowane napisy.mkv", "/home/ola/Filmy/Wbudowane napisy.mkv"},
+      {"./sezon 1//odc.mkv", "/home/ola/Filmy/sezon 1/odc.mkv"},
+      {"../Muzyka/a.mp3", "/home/ola/Muzyka/a.mp3"},
+      {"../../../../a.mp3", "/a.mp3"},
+      {"link/../a.mkv", "/home/ola/Filmy/link/../a.mkv"},
+      {"\xe9t\xe9.mkv", "/home/ola/Filmy/\xe9t\xe9.mkv"},
+      {"file:odc.mkv", "/home/ola/Filmy/file:odc.mkv"},
+      {"-- odc.mkv", "/home/ola/Filmy/-- odc.mkv"},
+      {"/m/film.mkv", "/m/film.mkv"},
+      {"/m/./film.mkv", "/m/./film.mkv"},
+      {"file:///m/film%20a.mkv", "file:///m/film%20a.mkv"},
+      {"file://localhost/m/a.mkv", "file://localhost/m/a.mkv"},
+      {"http://example.invalid/a.mkv", "http://example.invalid/a.mkv"},
+      {"rtsp://127.0.0.1/live", "rtsp://127.0.0.1/live"},
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(tl::app::AbsoluteLocalName(c.name, folder), c.absolute) << c.name;
+  EXPECT_EQ(tl::app::AbsoluteLocalName("a.mkv", ""), "a.mkv") << "no folder known";
+  EXPECT_EQ(tl::app::AbsoluteLocalName("a.mkv", "/"), "/a.mkv");
+
+  CommandLine line = Parse({"--media", "odc.mkv", "--subtitle", "napisy/odc.srt", "--config-dir", "cfg"});
+  tl::app::MakeLocalNamesAbsolute(line, folder);
+  EXPECT_EQ(line.media, "/home/ola/Filmy/odc.mkv");
+  EXPECT_EQ(line.subtitle, "/home/ola/Filmy/napisy/odc.srt");
+  EXPECT_EQ(line.config_dir, "cfg") << "made absolute where the folders are resolved";
+}
+
 TEST(CommandLine, TheUsageTextIsTwoLines) {
   EXPECT_EQ(tl::app::kUsageText,
             "Tolvane [--media <file>] [--subtitle <file>] [--video-decode auto|cpu|hardware] [--sdr]\n"

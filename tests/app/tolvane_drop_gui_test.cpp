@@ -14,7 +14,9 @@
 #include <vector>
 
 #include "app/run.h"
+#include "tests/app/form_probe.h"
 #include "tests/app/tolvane_program.h"
+#include "tests/platform/scoped_environment.h"
 #include "tests/support/generated_media.h"
 #include "tests/support/private_xvfb.h"
 #include "tests/support/temp_dir.h"
@@ -44,6 +46,19 @@ void PushDrop(uint32_t windowId, const std::vector<std::string>& paths) {
   event.drop.windowID = windowId;
   SDL_PushEvent(&event);
 }
+
+// A key pressed in the window with that SDL id, without modifiers.
+void PushKey(uint32_t windowId, SDL_Keycode key) {
+  SDL_Event event{};
+  event.type = SDL_KEYDOWN;
+  event.key.windowID = windowId;
+  event.key.state = SDL_PRESSED;
+  event.key.keysym.sym = key;
+  SDL_PushEvent(&event);
+}
+
+// The program has taken every drop event pushed so far from its queue.
+bool DropsTaken() { return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_DROPBEGIN, SDL_DROPCOMPLETE) == 0; }
 
 void PushQuit() {
   SDL_Event event{};
@@ -145,6 +160,55 @@ TEST(TolvaneDrop, OfTwoDroppedFilmsTheFirstPlaysAndTheSecondWaitsInThePlaylist) 
   }));
   // The second waits in the playlist, after the first.
   ExpectInOrder(test::ReadAll(home.settings_folder() / "PlayList.pls"), red, blue);
+}
+
+// While a file dialog is open the window takes no drop, as it takes no key or click: the
+// dialog's choice would come to a player that changed under it. Answered, it takes drops again.
+TEST(TolvaneDrop, NoDropIsTakenWhileAFileDialogIsOpen) {
+  test::PrivateXvfb x(1280, 800);
+  test::TolvaneHome home;
+  test::TempDir media;
+  // The dialog tool waits until the test answers it, then reports a cancel; never a portal.
+  test::TempDir tools;
+  const fs::path asked = tools.path() / "asked";
+  const fs::path answered = tools.path() / "answered";
+  const fs::path zenity = tools.Write("zenity", "#!/bin/sh\ntouch '" + asked.string() + "'\nwhile [ ! -e '" +
+                                                    answered.string() + "' ]; do sleep 0.05; done\nexit 1\n");
+  fs::permissions(zenity, fs::perms::owner_all);
+  test::ScopedEnvironment environment;
+  const char* path = std::getenv("PATH");
+  environment.Set("PATH", (tools.path().string() + ":" + (path ? path : "/usr/bin:/bin")).c_str());
+  environment.Set("DBUS_SESSION_BUS_ADDRESS", nullptr);
+
+  const fs::path clip = test::GeneratedMedia(
+      "tolvane_drop_clip.mkv", {"-f", "lavfi", "-i", "color=c=gray:s=160x90:r=25:d=10", "-c:v", "libx264", "-preset",
+                                "veryfast", "-pix_fmt", "yuv420p"});
+  // Two films dropped while the dialog is open: taken, the first would play and be remembered.
+  const std::vector<std::string> during = {(media.path() / "w trakcie 1.mkv").string(),
+                                           (media.path() / "w trakcie 2.mkv").string()};
+  for (const std::string& film : during) fs::copy_file(clip, film);
+  // A list dropped once it is answered: its rows replace the playlist, which is saved at once.
+  const fs::path after = media.path() / "po.mkv";
+  fs::copy_file(clip, after);
+  const fs::path list = media.path() / "po.pls";
+  std::ofstream(list) << "[playlist]\nFile1=" << after.string() << "\nNumberOfEntries=1\nVersion=2\n";
+
+  const fs::path saved = home.settings_folder() / "PlayList.pls";
+  ASSERT_TRUE(RunWithDriver(home, [&](const std::string&) {
+    PushKey(1, SDLK_o);  // the open dialog
+    ASSERT_TRUE(WaitUntil([&] { return fs::exists(asked); })) << "the dialog is open";
+    PushDrop(1, during);
+    ASSERT_TRUE(WaitUntil(DropsTaken)) << "the program took the drop while the dialog was open";
+    std::ofstream{answered};
+    // A drop the program took before it took the answer too is dropped again; each try waits
+    // a few seconds for the rows to be saved.
+    EXPECT_TRUE(WaitUntil([&] {
+      PushDrop(1, {list.string()});
+      return WaitUntil([&] { return test::ReadAll(saved).find(after.string()) != std::string::npos; }, 5s);
+    })) << "a drop is taken once the dialog is answered";
+  }));
+  const std::string settings = test::ReadAll(home.settings_folder() / "SettingsX.ini");
+  EXPECT_EQ(settings.find(during.front()), std::string::npos) << settings;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -28,13 +29,6 @@ using namespace std::chrono_literals;
 using test::IniValue;
 using test::MovingClip;
 using test::WaitUntil;
-using test::WhitePixels;
-
-// True when the area changes before the hang bound: the picture moves.
-bool PictureMoves(const test::WindowGeometry& area) {
-  const std::string before = test::Shoot(area).rgb;
-  return WaitUntil([&] { return test::Shoot(area).rgb != before; });
-}
 
 // True once two looks at the area in a row see the same picture.
 bool PictureStands(const test::WindowGeometry& area) {
@@ -49,19 +43,33 @@ void Key(const std::string& key) { test::RunProcess({"xdotool", "key", key}); }
 
 class TolvaneLoop : public ::testing::Test {
  protected:
-  // Starts the program and waits for its main window, activated.
+  // Starts the program and waits for its main window, activated; `window_` stays empty when
+  // none came, also after an earlier start.
   std::unique_ptr<test::TolvaneRun> Start(std::vector<std::string> arguments) {
+    window_.clear();
     return test::StartWithMainWindow(home_, std::move(arguments), window_);
   }
   test::WindowGeometry Geometry() const { return test::GeometryOf(window_); }
   std::string Settings() const { return test::ReadAll(home_.settings_folder() / "SettingsX.ini"); }
   // The bottom panel shows its pause button only while the media plays.
   bool Playing() const { return test::FindNode(window_, "btPause").has_value(); }
-  // Light ink of the status line; 0 while it is hidden.
-  int StatusInk() const {
-    const auto line = test::ShootNode(window_, "OSDText");
-    return line ? WhitePixels(*line) : 0;
+  // The status line shows a text (it is hidden while it has none).
+  bool StatusShown() const { return test::NodeShown(window_, "PanelOSDText"); }
+  // The program lists `media` open and its time past `ms`.
+  bool PlayedPast(const fs::path& media, long long ms) const {
+    const auto open = test::MediaOf(window_);
+    return open && open->path == media.string() && open->timeMs > ms;
   }
+  // The program lists `media` open.
+  bool Opened(const fs::path& media) const {
+    const auto open = test::MediaOf(window_);
+    return open && open->path == media.string();
+  }
+  void WriteSettings(const std::string& general) const {
+    fs::create_directories(home_.settings_folder());
+    std::ofstream(home_.settings_folder() / "SettingsX.ini") << "[General]\r\n" << general;
+  }
+  long SavedResumePosition() const { return std::atol(IniValue(Settings(), "AutoResumePos").c_str()); }
 
   test::PrivateXvfb x_{1280, 800};
   test::WindowManager wm_;
@@ -77,7 +85,7 @@ TEST_F(TolvaneLoop, KeysPauseSeekSwitchFullScreenAndOpenTheSettingsAndTheShutdow
   const auto geometry = Geometry();
   // The middle of the picture, clear of the panels and the status line.
   const test::WindowGeometry middle{geometry.x + 200, geometry.y + 130, 300, 120};
-  ASSERT_TRUE(PictureMoves(middle)) << "the clip plays";
+  ASSERT_TRUE(WaitUntil([&] { return PlayedPast(clip, 0); })) << "the clip plays";
 
   Key("space");
   ASSERT_TRUE(WaitUntil([&] { return !Playing(); })) << "Space pauses";
@@ -103,8 +111,10 @@ TEST_F(TolvaneLoop, KeysPauseSeekSwitchFullScreenAndOpenTheSettingsAndTheShutdow
   EXPECT_TRUE(WaitUntil([&] { return test::FindWindows("^Tolvane .+", 0ms).empty(); })) << "Escape closes it";
 
   test::RunProcess({"xdotool", "windowactivate", "--sync", window_});
+  const auto paused = test::MediaOf(window_);
+  ASSERT_TRUE(paused.has_value());
   Key("space");
-  ASSERT_TRUE(PictureMoves(middle)) << "Space resumes";
+  ASSERT_TRUE(WaitUntil([&] { return PlayedPast(clip, paused->timeMs); })) << "Space resumes";
   Key("space");
 
   run->Terminate();
@@ -120,8 +130,7 @@ TEST_F(TolvaneLoop, KeysPauseSeekSwitchFullScreenAndOpenTheSettingsAndTheShutdow
 }
 
 TEST_F(TolvaneLoop, AClipWithNothingToPlayNextStopsOnItsFirstFrame) {
-  // One red second, then blue ones, alone in its folder: nothing follows it. The blue lasts
-  // long enough for screenshots that a busy machine takes slowly to catch it.
+  // One red second, then blue ones, alone in its folder: nothing follows it.
   test::TempDir media;
   const fs::path clip = media.path() / "clip.mkv";
   fs::copy_file(test::GeneratedMedia("tolvane_red_then_blue_11s.mkv",
@@ -137,9 +146,12 @@ TEST_F(TolvaneLoop, AClipWithNothingToPlayNextStopsOnItsFirstFrame) {
     return test::Shoot({geometry.x + geometry.width / 2, geometry.y + geometry.height / 2, 1, 1}).at(0, 0);
   };
   const auto red = [](uint32_t rgb) { return (rgb >> 16 & 0xFF) > 180 && (rgb & 0xFF) < 80; };
-  const auto blue = [](uint32_t rgb) { return (rgb & 0xFF) > 180 && (rgb >> 16 & 0xFF) < 80; };
-  ASSERT_TRUE(WaitUntil([&] { return blue(middle()); })) << "the clip plays past its first second";
-  ASSERT_TRUE(WaitUntil([&] { return red(middle()); })) << "its end brings the first frame back";
+  ASSERT_TRUE(WaitUntil([&] { return PlayedPast(clip, 1000); })) << "the clip plays past its first second";
+  ASSERT_TRUE(WaitUntil([&] {
+    const auto media = test::MediaOf(window_);
+    return media && media->path == clip.string() && !media->playing;
+  })) << "its end stops it";
+  EXPECT_TRUE(WaitUntil([&] { return red(middle()); })) << "its end brings the first frame back";
   // Paused there: the red second is not played through again.
   EXPECT_TRUE(WaitUntil([&] { return !Playing(); })) << "paused";
   EXPECT_TRUE(test::HoldsUntil([&] { return red(middle()); }, std::chrono::steady_clock::now() + 2500ms))
@@ -277,51 +289,76 @@ TEST_F(TolvaneLoop, StoredSettingsAreKeptWhetherTheSettingsFormWasShownOrNot) {
 }
 
 TEST_F(TolvaneLoop, WithAutoResumeARestartResumesAndNoAutoresumeOpensNothing) {
-  fs::create_directories(home_.settings_folder());
-  std::ofstream(home_.settings_folder() / "SettingsX.ini") << "[General]\r\nAutoResume=true\r\n";
+  WriteSettings("AutoResume=true\r\n");
   const fs::path clip = MovingClip();
-  // Above the logo of the empty window and below the status line: the window's background
-  // until a media shows its picture there.
-  const auto probe = [&] {
-    const auto g = Geometry();
-    return test::Shoot({g.x + g.width / 2, g.y + g.height / 4, 1, 1}).at(0, 0);
-  };
-  constexpr uint32_t kBackground = 0x12141A;
   {
     auto run = Start({"--media", clip.string()});
-    const auto g = Geometry();
-    ASSERT_TRUE(PictureMoves({g.x + 200, g.y + 130, 300, 120})) << "the clip plays";
-    // A second of it played once the time label moves on.
-    ASSERT_TRUE(test::TimeLabelMovesOn(window_)) << "the clock runs";
+    ASSERT_FALSE(window_.empty());
+    ASSERT_TRUE(WaitUntil([&] { return PlayedPast(clip, 0); })) << "the clip plays";
+    // A step of 5 s forward: a place that a restart which forgot it would take seconds to reach.
+    Key("Right");
+    ASSERT_TRUE(WaitUntil([&] { return PlayedPast(clip, 5000); })) << "Right steps forward";
     run->Terminate();
     ASSERT_EQ(run->WaitExit(), 0);
   }
-  const long first = std::atol(IniValue(Settings(), "AutoResumePos").c_str());
-  ASSERT_GT(first, 1000);
+  const long first = SavedResumePosition();
+  ASSERT_GT(first, 5000);
   {
+    const auto started = std::chrono::steady_clock::now();
     auto run = Start({});
-    EXPECT_TRUE(WaitUntil([&] { const uint32_t rgb = probe(); return rgb != 0 && rgb != kBackground; }))
-        << "the remembered media shows";
+    ASSERT_FALSE(window_.empty());
+    EXPECT_TRUE(WaitUntil([&] { return Opened(clip); })) << "the remembered media opens";
     run->Terminate();
     ASSERT_EQ(run->WaitExit(), 0);
+    const auto ran = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+    EXPECT_EQ(IniValue(Settings(), "AutoResumeFile"), clip.string()) << "the remembered media opened";
+    EXPECT_GE(SavedResumePosition(), first) << "from where it stopped";
+    EXPECT_LE(SavedResumePosition(), first + ran.count()) << "played no longer than the program ran";
   }
-  EXPECT_EQ(IniValue(Settings(), "AutoResumeFile"), clip.string()) << "the remembered media opened";
-  EXPECT_GE(std::atol(IniValue(Settings(), "AutoResumePos").c_str()), first) << "from where it stopped";
   {
     auto run = Start({"--no-autoresume"});
-    ASSERT_TRUE(WaitUntil([&] { return probe() == kBackground; })) << "the empty window is drawn";
+    ASSERT_FALSE(window_.empty());
     // What a start opens it opens before its first pass; the logo shows while nothing is open.
-    EXPECT_TRUE(test::NodeShown(window_, "ImageTOLLogo")) << "nothing is open";
+    std::optional<test::ProbedMedia> listed;
+    ASSERT_TRUE(WaitUntil([&] { return (listed = test::MediaOf(window_)).has_value(); })) << "the first pass is listed";
+    EXPECT_EQ(listed->path, "") << "nothing is open";
+    EXPECT_TRUE(test::NodeShown(window_, "ImageTOLLogo")) << "the empty window's logo";
     run->Terminate();
     ASSERT_EQ(run->WaitExit(), 0);
   }
   EXPECT_EQ(IniValue(Settings(), "AutoResumeFile"), "") << "nothing was opened";
 }
 
+// A resume target near the start lies within reach of the time the playback library reports
+// as it starts, from before the resume seek took effect. A quit in the program's first passes,
+// before the player has come to the target, keeps the target; one after it played on keeps its
+// time. Each start quits as soon as its window shows, while the library is still starting; the
+// seek and that report cross at a moment no test can choose, so the program is started a few
+// times.
+TEST_F(TolvaneLoop, AQuitBeforeAResumeNearTheStartIsReachedKeepsItsTarget) {
+  const fs::path clip = MovingClip();
+  constexpr long kTarget = 1100;
+  for (int start = 1; start <= 5; ++start) {
+    SCOPED_TRACE("start " + std::to_string(start));
+    fs::remove(home_.settings_folder() / "Autoresume.ini");
+    WriteSettings("AutoResume=true\r\nAutoResumeFile=" + clip.string() + "\r\nAutoResumePos=" +
+                  std::to_string(kTarget) + "\r\n");
+    const auto started = std::chrono::steady_clock::now();
+    auto run = Start({});
+    ASSERT_FALSE(window_.empty());
+    run->Terminate();
+    ASSERT_EQ(run->WaitExit(), 0);
+    const auto ran = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+    EXPECT_EQ(IniValue(Settings(), "AutoResumeFile"), clip.string()) << "the remembered media is kept";
+    EXPECT_GE(SavedResumePosition(), kTarget) << "the target, or where it played on to from there\n" << Settings();
+    EXPECT_LE(SavedResumePosition(), kTarget + ran.count()) << "played no longer than the program ran";
+  }
+}
+
 TEST_F(TolvaneLoop, TheStatusTextGoesAfter2500Milliseconds) {
   auto run = Start({});
   ASSERT_FALSE(window_.empty());
-  ASSERT_TRUE(WaitUntil([&] { return StatusInk() == 0; })) << "the start's hint goes";
+  ASSERT_TRUE(WaitUntil([&] { return !StatusShown(); })) << "the start's hint goes";
   // A shortcut's feedback: A names the next aspect ratio in the status line. A busy machine
   // may take longer between two looks than the text lasts: the probe keeps what it showed.
   const size_t shownBefore = test::StatusTexts(window_).size();
@@ -329,8 +366,8 @@ TEST_F(TolvaneLoop, TheStatusTextGoesAfter2500Milliseconds) {
   test::RunProcess({"xdotool", "key", "a"});
   ASSERT_TRUE(WaitUntil([&] { return test::StatusTexts(window_).size() > shownBefore; })) << "the feedback shows";
   // The program took the key after it was pressed, so the text is there 2500 ms after that.
-  EXPECT_TRUE(test::HoldsUntil([&] { return StatusInk() > 100; }, pressed + 2500ms)) << "shown for 2500 ms";
-  EXPECT_TRUE(WaitUntil([&] { return StatusInk() == 0; })) << "then gone";
+  EXPECT_TRUE(test::HoldsUntil([&] { return StatusShown(); }, pressed + 2500ms)) << "shown for 2500 ms";
+  EXPECT_TRUE(WaitUntil([&] { return !StatusShown(); })) << "then gone";
   // A click on the status line opens the OSD text settings: the text then stays. A busy
   // machine may take longer to click it than the line lasts: then A shows it again.
   const auto open = [&] { return test::NodeShown(window_, "PanelOSDTextSet"); };
@@ -346,7 +383,7 @@ TEST_F(TolvaneLoop, TheStatusTextGoesAfter2500Milliseconds) {
     }
     return false;
   })) << "the OSD text settings open";
-  EXPECT_TRUE(test::HoldsUntil([&] { return StatusInk() > 100; }, again + 3500ms))
+  EXPECT_TRUE(test::HoldsUntil([&] { return StatusShown(); }, again + 3500ms))
       << "kept while the OSD text settings are open";
   run->Terminate();
   EXPECT_EQ(run->WaitExit(), 0);
@@ -360,18 +397,21 @@ TEST_F(TolvaneLoop, AnUnreadableFileShowsAFailureInTheStatusLineAndNothingFollow
   const fs::path unreadable = media.Write("garbage.mkv", garbage);
   {
     auto run = Start({"--media", MovingClip().string()});
-    const auto g = Geometry();
-    ASSERT_TRUE(PictureMoves({g.x + 200, g.y + 130, 300, 120})) << "the clip plays";
-    EXPECT_EQ(StatusInk(), 0) << "a clip that plays shows no status text";
+    ASSERT_FALSE(window_.empty());
+    ASSERT_TRUE(WaitUntil([&] { return PlayedPast(MovingClip(), 0); })) << "the clip plays";
+    EXPECT_FALSE(StatusShown()) << "a clip that plays shows no status text";
     run->Terminate();
     EXPECT_EQ(run->WaitExit(), 0);
   }
   auto run = Start({"--media", unreadable.string()});
+  ASSERT_FALSE(window_.empty());
   ASSERT_TRUE(WaitUntil([&] { return !test::StatusTexts(window_).empty(); })) << "the unreadable file's failure text";
   // A status text lasts 2.5 s; a countdown would go on.
-  ASSERT_TRUE(WaitUntil([&] { return StatusInk() == 0; })) << "the text goes";
-  EXPECT_TRUE(test::HoldsUntil([&] { return StatusInk() == 0; }, std::chrono::steady_clock::now() + 1500ms))
+  ASSERT_TRUE(WaitUntil([&] { return !StatusShown(); })) << "the text goes";
+  const size_t said = test::StatusTexts(window_).size();
+  EXPECT_TRUE(test::HoldsUntil([&] { return !StatusShown(); }, std::chrono::steady_clock::now() + 1500ms))
       << "no countdown or other text follows";
+  EXPECT_EQ(test::StatusTexts(window_).size(), said) << "not even for a moment";
   run->Terminate();
   EXPECT_EQ(run->WaitExit(), 0);
 }
@@ -384,9 +424,8 @@ TEST_F(TolvaneLoop, F12WritesASnapshotBesideTheMediaWhenSetSo) {
   fs::copy_file(MovingClip(), clip);
   auto run = Start({"--media", clip.string()});
   ASSERT_FALSE(window_.empty());
-  // Before its first frame a media has nothing to take: F12 waits for the picture to move.
-  const auto geometry = Geometry();
-  ASSERT_TRUE(PictureMoves({geometry.x + 200, geometry.y + 130, 300, 120})) << "the clip plays";
+  // Before its first frame a media has nothing to take: F12 waits until it has played a while.
+  ASSERT_TRUE(WaitUntil([&] { return PlayedPast(clip, 1000); })) << "the clip plays";
   Key("F12");
   // Written whole before the status line tells it is ready.
   fs::path written;
@@ -422,21 +461,17 @@ TEST_F(TolvaneLoop, AStreamIsReplacedByALocalFileAndItsPlayerLetGo) {
   // The server sends the start of the clip and then holds the connection open.
   test::FakeServer server("tests/playback/stalling_media_service.py",
                           {"--file", stream.string(), "--stall-after", "400000"});
-  auto run = Start({"--media", server.base_url() + "/stall/clip.mkv"});
+  const std::string address = server.base_url() + "/stall/clip.mkv";
+  auto run = Start({"--media", address});
   ASSERT_FALSE(window_.empty());
-  const auto geometry = Geometry();
-  const auto middle = [&] { return test::Shoot({geometry.x + geometry.width / 2, geometry.y + geometry.height / 2, 1, 1}).at(0, 0); };
-  ASSERT_TRUE(WaitUntil([&] { return ConnectionsTo(run->pid(), server.port()) > 0 && middle() != 0x12141A; }))
+  ASSERT_TRUE(WaitUntil([&] { return ConnectionsTo(run->pid(), server.port()) > 0 && PlayedPast(address, 0); }))
       << "the stream plays";
   Key("F3");
   // The text goes to the dialog once it is there and has the focus.
   ASSERT_TRUE(test::UrlDialogTakesTyping()) << "F3 opens the address dialog";
   test::RunProcess({"xdotool", "type", "--delay", "20", local.string()});
   Key("Return");
-  EXPECT_TRUE(WaitUntil([&] {
-    const uint32_t rgb = middle();
-    return std::abs(static_cast<int>(rgb >> 16) - 0x20) < 16 && std::abs(static_cast<int>(rgb & 0xFF) - 0xE0) < 16;
-  })) << "the local file plays";
+  EXPECT_TRUE(WaitUntil([&] { return PlayedPast(local, 0); })) << "the local file plays";
   EXPECT_TRUE(WaitUntil([&] { return ConnectionsTo(run->pid(), server.port()) == 0; }))
       << "the stream's player was stopped and let go";
   run->Terminate();

@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <filesystem>
@@ -46,18 +45,13 @@ fs::path ShortRedClip() {
                                                               "yuv420p"});
 }
 
-bool Bluish(uint32_t rgb) { return (rgb >> 16 & 0xFF) < 80 && (rgb >> 8 & 0xFF) < 80 && (rgb & 0xFF) > 180; }
-
 // A part of the main window, in its own pixels.
 struct Area {
   int x, y, width, height;
 };
-// The title in the top panel, a part of the picture clear of every panel, the rows of the
-// playlist panel and the text of the message box, in a main window of its first size
-// (704 x 396).
+// The title in the top panel and the text of the message box, in a main window of its first
+// size (704 x 396).
 constexpr Area kTitle{100, 2, 504, 26};
-constexpr Area kPicture{20, 100, 200, 150};
-constexpr Area kPlaylistRows{404, 50, 242, 50};
 constexpr Area kMessageText{80, 140, 540, 70};
 constexpr int kTitlePoints = 13;
 constexpr int kMessagePoints = 15;
@@ -86,10 +80,6 @@ class TolvanePlaylist : public ::testing::Test {
   // Ink as wide as `text` at that size (within a few pixels).
   bool Shows(const Area& area, const std::string& text, int points) const {
     return test::InkAsWideAs(Shoot(area), text, points);
-  }
-  uint32_t Centre() const {
-    const test::WindowGeometry window = test::GeometryOf(window_);
-    return test::Shoot({window.x + window.width / 2, window.y + window.height / 2, 1, 1}).at(0, 0);
   }
 
   // The top panel wakes under the pointer near the top edge.
@@ -135,7 +125,15 @@ class TolvanePlaylist : public ::testing::Test {
              WaitUntil([&] { return DialogsAsked() > asked; }, 30s);
     });
   }
-  int RowInk() const { return test::WhitePixels(Shoot(kPlaylistRows)); }
+  // The rows of the playlist panel that are on the screen, as the program lists them.
+  size_t Rows() const { return test::ShownNodesNamed(window_, "PlayListOSD#").size(); }
+  // The program lists `media` open and its time past `ms`.
+  bool PlayedPast(const fs::path& media, long long ms) const {
+    const auto open = test::MediaOf(window_);
+    return open && open->path == media.string() && open->timeMs > ms;
+  }
+  // The message box shows (its confirm button is listed shown).
+  bool MessageShown() const { return test::NodeShown(window_, "ConfirmAccept"); }
 
   test::PrivateXvfb x_{1280, 800};
   test::WindowManager wm_;
@@ -157,12 +155,11 @@ TEST_F(TolvanePlaylist, APlaylistAsTheStartupMediaPlaysItsFirstRow) {
 
   auto run = Start({"--media", list.string()});
   ASSERT_FALSE(window_.empty());
+  ASSERT_TRUE(WaitUntil([&] { return PlayedPast(first, 0); })) << "the first row plays";
   EXPECT_TRUE(WaitUntil([&] {
     WakeTop();
     return Shows(kTitle, "Zażółć gęślą.mkv", kTitlePoints);
   })) << "the title names the first row, not the list";
-  const std::string picture = Shoot(kPicture).rgb;
-  EXPECT_TRUE(WaitUntil([&] { return Shoot(kPicture).rgb != picture; })) << "the picture moves";
 
   run->Terminate();
   ASSERT_EQ(run->WaitExit(), 0);
@@ -190,7 +187,7 @@ TEST_F(TolvanePlaylist, TheNextFileOfTheFolderStepsOverAPlaylist) {
 
   auto run = Start({"--media", before.string()});
   ASSERT_FALSE(window_.empty());
-  EXPECT_TRUE(WaitUntil([&] { return Bluish(Centre()); })) << "the film after the playlist plays";
+  EXPECT_TRUE(WaitUntil([&] { return PlayedPast(after, 0); })) << "the film after the playlist plays";
 
   run->Terminate();
   ASSERT_EQ(run->WaitExit(), 0);
@@ -212,7 +209,7 @@ TEST_F(TolvanePlaylist, AListSavedUnderABareNameComesBackThroughAddAPlaylist) {
   auto run = Start({});
   ASSERT_FALSE(window_.empty());
   ASSERT_TRUE(ShowPlaylistPanel());
-  ASSERT_TRUE(WaitUntil([&] { return RowInk() > 0; })) << "the working playlist's rows";
+  ASSERT_TRUE(WaitUntil([&] { return Rows() == 2; })) << "the working playlist's rows";
 
   Choose(media_.path() / "zapisana");
   ASSERT_TRUE(DialogAskedAfter([&] { test::ClickNode(window_, "PlaylistSave"); })) << "the save dialog";
@@ -225,10 +222,10 @@ TEST_F(TolvanePlaylist, AListSavedUnderABareNameComesBackThroughAddAPlaylist) {
 
   ASSERT_TRUE(WaitUntil([&] {
     test::ClickNode(window_, "PlaylistClear");
-    return WaitUntil([&] { return RowInk() == 0; }, 5s);
+    return WaitUntil([&] { return Rows() == 0; }, 5s);
   })) << "the list is cleared";
   ASSERT_TRUE(AddPlaylistThroughTheDialog(saved));
-  EXPECT_TRUE(WaitUntil([&] { return RowInk() > 0; })) << "the rows come back";
+  EXPECT_TRUE(WaitUntil([&] { return Rows() == 2; })) << "the rows come back";
 
   run->Terminate();
   ASSERT_EQ(run->WaitExit(), 0);
@@ -249,16 +246,17 @@ TEST_F(TolvanePlaylist, AListThatCannotBeReadSaysSo) {
   auto run = Start({});
   ASSERT_FALSE(window_.empty());
   ASSERT_TRUE(ShowPlaylistPanel());
-  const auto told = [&] { return Shows(kMessageText, "Nie udało się odczytać części playlisty.", kMessagePoints); };
   for (const fs::path& file : {broken, bare}) {
     ASSERT_TRUE(AddPlaylistThroughTheDialog(file)) << file;
-    EXPECT_TRUE(WaitUntil(told)) << file;
+    ASSERT_TRUE(WaitUntil([&] { return MessageShown(); })) << file;
+    EXPECT_TRUE(WaitUntil([&] { return Shows(kMessageText, "Nie udało się odczytać części playlisty.", kMessagePoints); }))
+        << file;
     EXPECT_TRUE(WaitUntil([&] {
       test::ClickNode(window_, "ConfirmAccept");
-      return WaitUntil([&] { return !told(); }, 5s);
+      return WaitUntil([&] { return !MessageShown(); }, 5s);
     })) << "the message is closed";
   }
-  EXPECT_EQ(RowInk(), 0) << "nothing was added";
+  EXPECT_EQ(Rows(), 0u) << "nothing was added";
 
   run->Terminate();
   ASSERT_EQ(run->WaitExit(), 0);

@@ -140,3 +140,15 @@ tl_add_test(tl_tolvane_hostile_media_gui_tests LABEL gui
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tolvane_hostile_media_gui_test.cpp
   LINKS tl_tolvane_program_support)
 add_dependencies(tl_tolvane_hostile_media_gui_tests TolvaneX)
+
+# The program ended from outside while a film plays: a hangup, a lost display.
+tl_add_test(tl_tolvane_session_end_gui_tests LABEL gui
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tolvane_session_end_gui_test.cpp
+  LINKS tl_tolvane_program_support)
+add_dependencies(tl_tolvane_session_end_gui_tests TolvaneX)
+
+# A film named relatively at start, remembered by its whole name.
+tl_add_test(tl_tolvane_relative_name_gui_tests LABEL gui
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tolvane_relative_name_gui_test.cpp
+  LINKS tl_tolvane_program_support)
+add_dependencies(tl_tolvane_relative_name_gui_tests TolvaneX)

@@ -120,7 +120,8 @@ void TolvaneHome::SetVariable(const std::string& name, const std::string& value)
   variables_.emplace_back(name, value);
 }
 
-TolvaneRun::TolvaneRun(const TolvaneHome& home, const std::vector<std::string>& arguments) {
+TolvaneRun::TolvaneRun(const TolvaneHome& home, const std::vector<std::string>& arguments,
+                       const std::filesystem::path& folder) {
   std::vector<std::string> argv = {TolvaneProgram().string()};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
   std::vector<char*> args, env;
@@ -129,9 +130,12 @@ TolvaneRun::TolvaneRun(const TolvaneHome& home, const std::vector<std::string>& 
   std::vector<std::string> environment = home.Environment();
   for (auto& e : environment) env.push_back(e.data());
   env.push_back(nullptr);
-  if (posix_spawn(&pid_, args[0], nullptr, nullptr, args.data(), env.data()) != 0) {
-    throw std::runtime_error("TolvaneX could not be started");
-  }
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (!folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+  const int spawned = posix_spawn(&pid_, args[0], &actions, nullptr, args.data(), env.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) throw std::runtime_error("TolvaneX could not be started");
 }
 
 TolvaneRun::~TolvaneRun() {
@@ -228,9 +232,9 @@ std::vector<std::string> MainWindowsOf(const TolvaneRun& run, const TolvaneHome&
 }
 
 std::unique_ptr<TolvaneRun> StartWithMainWindow(const TolvaneHome& home, std::vector<std::string> arguments,
-                                                std::string& window) {
+                                                std::string& window, const std::filesystem::path& folder) {
   arguments.insert(arguments.begin(), {"--config-dir", home.config_dir().string()});
-  auto run = std::make_unique<TolvaneRun>(home, arguments);
+  auto run = std::make_unique<TolvaneRun>(home, arguments, folder);
   const auto windows = MainWindowsOf(*run, home);
   if (windows.empty()) return run;
   window = windows.front();

@@ -79,7 +79,9 @@ class TolvaneHome {
 // One run of the program; killed and reaped by the destructor when still running.
 class TolvaneRun {
  public:
-  TolvaneRun(const TolvaneHome& home, const std::vector<std::string>& arguments);
+  // Started in `folder` when one is given, else in this process's folder.
+  TolvaneRun(const TolvaneHome& home, const std::vector<std::string>& arguments,
+             const std::filesystem::path& folder = {});
   ~TolvaneRun();
   TolvaneRun(const TolvaneRun&) = delete;
   TolvaneRun& operator=(const TolvaneRun&) = delete;
@@ -120,11 +122,11 @@ inline std::vector<std::string> FindWindows(const std::string& name_pattern, int
 // X windows there.
 std::vector<std::string> MainWindowsOf(const TolvaneRun& run, const TolvaneHome& home);
 
-// Starts the program on the home's settings folder (--config-dir first), waits for its main
-// window (MainWindowsOf) and activates it; `window` gets its id, and stays as it was when none
-// came.
+// Starts the program on the home's settings folder (--config-dir first), in `folder` when one
+// is given, waits for its main window (MainWindowsOf) and activates it; `window` gets its id,
+// and stays as it was when none came.
 std::unique_ptr<TolvaneRun> StartWithMainWindow(const TolvaneHome& home, std::vector<std::string> arguments,
-                                                std::string& window);
+                                                std::string& window, const std::filesystem::path& folder = {});
 WindowGeometry GeometryOf(const std::string& window);
 
 // Popup menu rows are 28 units high below a 4-unit margin, separators included (at scale 1).

@@ -66,6 +66,7 @@ TEST(FileDialog, EachPurposeFixesKindFiltersAndMultipleChoice) {
     EXPECT_EQ(request.kind, c.kind) << purpose;
     EXPECT_EQ(request.multiple, c.multiple) << purpose;
     EXPECT_EQ(Describe(request), c.filters) << purpose;
+    EXPECT_EQ(request.title, "Tolvane") << purpose << ": the player's name, not the tool's";
   }
 }
 

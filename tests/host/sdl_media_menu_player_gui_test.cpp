@@ -10,6 +10,7 @@
 #include "core/popup_menu_model.h"
 #include "platform/strict_utf8.h"
 #include "playback/vlc_lib/vlc_lib.h"
+#include "subtitles/subtitle_line_lengths.h"
 #include "tests/host/sdl_media_menu_fixture.h"
 #include "tests/playback/vlc_lib/vlc_lib_test_player.h"
 #include "tests/support/generated_media.h"
@@ -216,6 +217,20 @@ TEST_F(SdlMediaMenuPlayerTest, AudioTrackCommandSelectsTheOtherTrack) {
     vlc_lib::GetAudioTracks(player, &tracks);
     return std::any_of(tracks.begin(), tracks.end(), [&](const auto& t) { return t.id == id && t.selected; });
   }, 3000));
+}
+
+// The library would take such a file and stop at its long line, showing nothing of it.
+TEST_F(SdlMediaMenuPlayerTest, ASubtitleWithALineTooLongForTheLibraryIsRefusedAndSaid) {
+  const std::string oneLine = "1\r\n00:00:01,000 --> 00:00:09,000\r\n" +
+                              std::string(player::core::subtitle_services::kLibraryLineLimitBytes * 2, 'A');
+  const std::filesystem::path srt = folder.Write("jedna linia.srt", oneLine);
+  EXPECT_FALSE(menu->OpenSubtitle(srt.string(), tl::SubtitleFileSource::kUser));
+  EXPECT_FALSE(menu->pendingSubtitle.has_value());
+  EXPECT_EQ(MessageText(), L"Nie udało się wczytać napisów");
+  EXPECT_TRUE(reported.empty());
+  for (const auto& track : SubtitleTracks()) {
+    EXPECT_FALSE(vlc_lib::SubtitleTrackMatchesFile(track.id, srt.wstring())) << "nothing is handed to the library";
+  }
 }
 
 TEST_F(SdlMediaMenuPlayerTest, SubtitleQueuedBeforePlaybackWaitsForIt) {

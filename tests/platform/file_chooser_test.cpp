@@ -34,6 +34,7 @@ TEST(ZenityFileChooser, ArgumentsFollowKindFiltersLocationAndParent) {
   save.filters = {{"Lista PLS", "pls"}};
   save.default_location = "/tmp/lista.pls";
   save.parent_x11_window = 0x2a00005;
+  save.title = "Tolvane";
   const struct {
     const char* name;
     FileChooserRequest request;
@@ -48,8 +49,8 @@ TEST(ZenityFileChooser, ArgumentsFollowKindFiltersLocationAndParent) {
        {"--file-selection", "--directory", "--separator=\n", "--filename=" + folder.path().string() + "/"}},
       {"save over a parent",
        save,
-       {"--file-selection", "--save", "--confirm-overwrite", "--separator=\n", "--filename=/tmp/lista.pls",
-        "--file-filter=Lista PLS | *.pls", "--modal", "--attach=0x2a00005"}},
+       {"--file-selection", "--title=Tolvane", "--save", "--confirm-overwrite", "--separator=\n",
+        "--filename=/tmp/lista.pls", "--file-filter=Lista PLS | *.pls", "--modal", "--attach=0x2a00005"}},
   };
   for (const auto& c : cases) EXPECT_EQ(ZenityArguments(c.request), c.want) << c.name;
 }

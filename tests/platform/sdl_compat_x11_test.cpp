@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -124,6 +125,64 @@ TEST(SdlCompatX11, AnErrorFromTheServerDoesNotEndTheProgram) {
   XSync(display, False);
   EXPECT_EQ(ReadProperty(display, static_cast<Window>(tl::sdlcompat::X11WindowId(window)), "WM_NAME").bytes, "after");
   SDL_DestroyWindow(window);
+}
+
+// SDL's video ends by putting back the X error handler it found at its start and closing its
+// connection, which hands that handler the errors still on their way: Xlib's own ends the
+// process with status 1 and words on a standard error the program has discarded. Quitting is
+// when a request on a window that went meanwhile (a menu just closed) is most often still
+// unanswered. The video is started anew here, in a process of its own.
+TEST(SdlCompatX11DeathTest, AnErrorStillOnItsWayWhenTheVideoEndsDoesNotEndTheProgram) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const auto quitWithAnErrorOnItsWay = [](bool handlerFromTheStart) {
+    SDL_Quit();
+    if (handlerFromTheStart) tl::sdlcompat::KeepRunningOnX11ErrorsToTheEnd();
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) std::exit(2);
+    tl::sdlcompat::KeepRunningOnX11Errors();
+    SDL_Window* window = SDL_CreateWindow("compat", 0, 0, 32, 24, SDL_WINDOW_HIDDEN);
+    Display* display = tl::sdlcompat::X11DisplayOf(window);
+    if (display == nullptr) std::exit(3);
+    SDL_DestroyWindow(window);
+    XSync(display, False);
+    const Window gone = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 8, 8, 0, 0, 0);
+    XDestroyWindow(display, gone);
+    XMapWindow(display, gone);
+    SDL_Quit();
+    std::exit(0);
+  };
+  EXPECT_EXIT(quitWithAnErrorOnItsWay(true), ::testing::ExitedWithCode(0), "");
+  // What the program met without it: the fault this handler mends is still there to mend.
+  EXPECT_EXIT(quitWithAnErrorOnItsWay(false), ::testing::ExitedWithCode(1), "");
+}
+
+// The X server goes while a window shows and another thread has SDL wake the main one, as the
+// playback library's threads do through the server: Xlib's own end would come on whichever
+// thread met the loss first, before the main thread's work. The main thread's last work runs,
+// there, and the process ends.
+TEST(SdlCompatX11DeathTest, ALostDisplayEndsTheProcessAfterTheMainThreadsLastWork) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const auto loseTheDisplay = [] {
+    SDL_Window* window = SDL_CreateWindow("compat", 0, 0, 32, 24, SDL_WINDOW_SHOWN);
+    if (window == nullptr) std::_Exit(2);
+    const std::thread::id main = std::this_thread::get_id();
+    tl::sdlcompat::OnLostX11Display([main] {
+      std::fputs(std::this_thread::get_id() == main ? "saved on the main thread\n" : "saved elsewhere\n", stderr);
+    });
+    test::X11SdlVideo::EndServer();
+    const Uint32 wake = SDL_RegisterEvents(1);
+    // Pushed while the main thread most likely waits, so that the wake goes through the server.
+    std::thread pusher([wake] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      SDL_Event pushed{};
+      pushed.type = wake;
+      SDL_PushEvent(&pushed);
+    });
+    pusher.detach();
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < end) SDL_WaitEventTimeout(nullptr, 100);
+    std::_Exit(3);
+  };
+  EXPECT_EXIT(loseTheDisplay(), testing::ExitedWithCode(1), "saved on the main thread") << "3: the process lived on";
 }
 
 }  // namespace

@@ -293,6 +293,29 @@ TEST(SettingsKeys, AFileWithALineBreakStaysInTheListsWithoutForgingEntries) {
             (std::vector<std::wstring>{L"file:///m/a.mkv"}));
 }
 
+// A value is read back trimmed: a file whose name begins or ends with white space would come
+// back as another, missing file, and drop out of the lists and the reopening at start.
+TEST(SettingsKeys, AFileNamedWithWhiteSpaceAtAnEndKeepsItsNameInTheLists) {
+  test::FakeSettingsServices services;
+  State state;
+  const std::wstring trailing = L"/m/film.mkv ";
+  const std::wstring tab = L"/m/film.mkv\t";
+  state.recent_files = {trailing, L"/m/a.mkv", tab};
+  state.playback_history = {tab, trailing};
+  state.url_history = {L"http://a.example/ "};
+  state.auto_resume_file = trailing;
+  for (const auto& f : {trailing.c_str(), tab.c_str(), L"/m/a.mkv"}) services.files[f] = "x";
+  IniDocument doc;
+  WriteSettingsKeys(state, doc);
+  EXPECT_EQ(doc.read_string("LastOpenList", "1", L""), L"file:///m/film.mkv%20");
+  EXPECT_EQ(doc.read_string("LastOpenList", "2", L""), L"/m/a.mkv") << "a plain name stays itself";
+  const State loaded = Read(detail::FormatIniText(doc), &services);
+  EXPECT_EQ(loaded.recent_files, state.recent_files);
+  EXPECT_EQ(loaded.playback_history, state.playback_history);
+  EXPECT_EQ(loaded.auto_resume_file, trailing);
+  EXPECT_EQ(loaded.url_history, (std::vector<std::wstring>{L"http://a.example/"})) << "an address is no file";
+}
+
 TEST(SettingsKeys, RecentFilesSavedByAnotherPlayerAreMergedIn) {
   using List = std::vector<std::wstring>;
   struct Case {

@@ -7,6 +7,9 @@
 #include "settings/ini_file.h"
 #include "settings/resume_store.h"
 #include "settings/setup_form_binding.h"
+#include "settings/text_keys.h"
+#include "settings/text_lookup.h"
+#include "settings/unread_files.h"
 #include "tests/settings/fake_settings_services.h"
 #include "tests/settings/settings_forms.h"
 
@@ -197,7 +200,12 @@ TEST_F(SettingsStoreTest, AFileThatCannotBeReadIsKeptAndNeverWrittenOver) {
     ASSERT_TRUE(LoadAll());
     const std::wstring settings_kept = movable ? std::wstring(kSettingsFile) + L".aside" : kSettingsFile;
     const std::wstring resume_kept = movable ? std::wstring(kResumeFile) + L".aside" : kResumeFile;
-    EXPECT_EQ(state.unread_files, (std::vector<std::wstring>{settings_kept, resume_kept}));
+    using Holds = player_setup::UnreadFile::Holds;
+    EXPECT_EQ(state.unread_files, (std::vector<player_setup::UnreadFile>{{Holds::kSettings, settings_kept},
+                                                                        {Holds::kResumePoints, resume_kept}}));
+    EXPECT_EQ(UnreadFilesMessage(state), std::wstring(Text(&state, text_keys::kSettingsKeptAside)) + L"\n" +
+                                             settings_kept + L"\n\n" +
+                                             Text(&state, text_keys::kResumePointsKeptAside) + L"\n" + resume_kept);
     EXPECT_EQ(state.sub_lang, L"en") << "a first start's choices";
 
     // Later saves, with a resume point.
@@ -225,6 +233,17 @@ TEST_F(SettingsStoreTest, AFileThatCannotBeReadIsKeptAndNeverWrittenOver) {
   EXPECT_FALSE(SaveAll(L"/m/film.mkv", 30000, 60000, true));
   EXPECT_EQ(settings.files[kSettingsFile], user_settings);
   EXPECT_EQ(settings.files[kResumeFile], user_resume);
+}
+
+// A resume file that cannot be read is told as what it is: the settings themselves were read.
+TEST_F(SettingsStoreTest, AnUnreadResumeFileIsToldAsResumePointsNotAsSettings) {
+  settings.files = {{kSettingsFile, "[General]\nVolume=40\n"}, {kResumeFile, "/m/old.mkv=5000\n"}};
+  settings.unreadable = {kResumeFile};
+  ASSERT_TRUE(LoadAll());
+  EXPECT_EQ(state.volume, 40) << "the settings were read";
+  const std::wstring kept = std::wstring(kResumeFile) + L".aside";
+  EXPECT_EQ(UnreadFilesMessage(state), std::wstring(Text(&state, text_keys::kResumePointsKeptAside)) + L"\n" + kept);
+  EXPECT_EQ(UnreadFilesMessage(State()), L"") << "nothing to tell";
 }
 
 // Two players on one settings folder: each save keeps the recent file the other saved.

@@ -24,6 +24,8 @@ PrivateXvfb::PrivateXvfb(int width, int height) {
   setenv("DISPLAY", display_.c_str(), 1);
 }
 
+void PrivateXvfb::End() { server_->Stop(); }
+
 PrivateXvfb::~PrivateXvfb() {
   server_.reset();
   if (had_display_) {

@@ -18,6 +18,9 @@ class PrivateXvfb {
   PrivateXvfb& operator=(const PrivateXvfb&) = delete;
 
   const std::string& display() const { return display_; }  // e.g. ":42"
+  // Ends the server now, as a display is lost under the programs on it (DISPLAY still names
+  // it); returns once it has gone.
+  void End();
 
  private:
   std::unique_ptr<ChildProcess> server_;

@@ -26,6 +26,10 @@ class X11SdlVideo : public ::testing::Environment {
     server_.reset();
   }
   static std::string DisplayName() { return server_ ? server_->display() : std::string(); }
+  // Ends the server under SDL, as a display is lost (PrivateXvfb::End).
+  static void EndServer() {
+    if (server_) server_->End();
+  }
 
  private:
   static inline std::unique_ptr<PrivateXvfb> server_;
