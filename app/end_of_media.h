@@ -7,7 +7,7 @@
 
 namespace tl::app {
 
-enum class EndOfMedia { kIgnored, kFailure, kCompletion };
+enum class EndOfMedia { kIgnored, kFailure, kPictureFailure, kCompletion };
 
 struct EndOfMediaFacts {
   bool end_signalled = false;     // the player's end flag, read and cleared this pass
@@ -15,6 +15,9 @@ struct EndOfMediaFacts {
   bool radio_station = false;
   int64_t duration_ms = 0;        // the library's length; below 1 when it gives none
   bool playback_started = false;  // a frame was imported, or audio played past 0
+  bool video_track = false;       // a video track was listed since the open
+  bool picture = false;           // a frame was imported
+  bool no_decoder = false;        // the library named a video track's codec as one it cannot decode
 };
 
 // A radio station without a length fails. VLC 3 reports many unreadable media (garbage
@@ -22,6 +25,9 @@ struct EndOfMediaFacts {
 // MP4 whose index a server cannot seek to) as ended rather than failed, so a media, local or
 // streamed, that ends before playback started fails too, instead of running the
 // after-playback chain as if it had been watched.
+// A video that ends without a single picture, its sound played or its codec named by the
+// library as one it has no decoder for, fails for its picture: its chain would end in showing
+// its first picture, which it has not, by playing it again, and again.
 EndOfMedia ClassifyEndOfMedia(const EndOfMediaFacts& facts);
 
 }  // namespace tl::app

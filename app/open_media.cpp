@@ -263,7 +263,13 @@ bool MediaOpener::OpenProbedMedia(const std::string& path, const std::string& lo
   loop_.trackRefreshDeadlineMs = 0;
   loop_.endOfMediaHandled = false;
   loop_.playbackStarted = false;
-  loop_.videoFailureTold = false;
+  loop_.videoTrackSeen = false;
+  loop_.videoCodec = 0;
+  loop_.videoNoDecoder = false;
+  loop_.firstTimeMs = -1;
+  loop_.timeMoved = false;
+  loop_.showWatch.Reset();
+  loop_.pictureLook = {};
   loop_.closeWhenSaid = false;
   loop_.resumeLandingMs = -1;
   loop_.sourceAspect = {};

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "app/headphone_mix.h"
+#include "app/media_show_watch.h"
 #include "app/root_feedback.h"
 #include "app/steady_aspect.h"
 #include "app/stopping_remote_players.h"
@@ -43,7 +44,13 @@ struct OpenLoopState {
   uint64_t trackRefreshDeadlineMs = 0;  // 0: refresh the track lists on the next pass
   bool endOfMediaHandled = false;
   bool playbackStarted = false;
-  bool videoFailureTold = false;  // the decoder check told why no picture shows
+  bool videoTrackSeen = false;     // a video track was listed since the open
+  uint32_t videoCodec = 0;         // its codec (the selected track's, else the first's)
+  bool videoNoDecoder = false;     // the library named that codec as one it cannot decode
+  int64_t firstTimeMs = -1;        // the media's time at the decoder check's first look
+  bool timeMoved = false;          // its time has moved a second from there
+  MediaShowWatch showWatch;        // the decoder check: what the media shows of itself
+  std::future<PictureStart> pictureLook;  // where the file's pictures begin, being looked up
   SteadyAspect sourceAspect;    // the media's own aspect the window follows
   uint32_t previewRequest = 0;  // a new number makes older hover frames stale
   int64_t lastHoverMs = -1;     // -1: none requested

@@ -274,8 +274,10 @@ class Root : private RootFeedback,
 
   // ---- The open media, once per pass (root_playback.cpp) ----
   void ReportPlaybackFailure();
-  // Marks the current media failed and shows `text`.
-  void EndMediaWithFailure(const std::wstring& text);
+  // Marks the current media failed and shows `text`. A media that failed before it played is
+  // closed once the text is gone, unless `keepMedia`: one the decoder check stopped keeps its
+  // name, time and controls.
+  void EndMediaWithFailure(const std::wstring& text, bool keepMedia = false);
   // The bottom panel's pause button, time label and position, and the on-screen time.
   void ShowPlaybackTimes(int64_t timeMs, int64_t durationMs, bool playing);
   void RefreshPlaybackUi() override;
@@ -284,6 +286,13 @@ class Root : private RootFeedback,
   void HandleEndOfMedia();
   void LockAspect();
   void CheckDecoder();
+  // The video track, its codec and whether the library can decode it, as listed now.
+  void NoteVideoTracks();
+  // Why no picture shows, naming the codec.
+  std::wstring PictureFailureText() const;
+  void LookForPictures();
+  // Told that no picture shows: the sound plays on; a media without sound stops.
+  void TellNoPicture(const std::wstring& text);
   void RefreshTracks();
   std::wstring PlaybackInfoText() const;
 

@@ -1,12 +1,17 @@
 // The open media, once per pass: the panels' times, the track lists, the end of the media,
 // the window's aspect lock, the decoder check; and the information text of the I key.
 #include <algorithm>
-#include <cstdio>
+#include <chrono>
 #include <filesystem>
+#include <future>
+#include <system_error>
+#include <thread>
+#include <utility>
 
 #include "app/root_text.h"
 #include "app/buffering_notice.h"
 #include "app/end_of_media.h"
+#include "app/media_show_watch.h"
 #include "app/root.h"
 #include "app/text_keys.h"
 #include "core/aspect_ratios.h"
@@ -20,6 +25,7 @@
 #include "platform/read_file.h"
 #include "platform/utf8_codec.h"
 #include "platform/sdl_compat.h"
+#include "playback/vlc_lib/vlc_lib_media_tools.h"
 #include "subtitles/subtitle_coordination.h"
 
 namespace tl::app {
@@ -27,8 +33,12 @@ namespace {
 namespace presentation = player::core::playback_presentation;
 namespace core_keys = player_core::text_keys;
 // The playback layer's states (vlc_lib::GetState).
+constexpr int kOpeningState = 1;
+constexpr int kPlayingState = 2;
+constexpr int kPausedState = 3;
 constexpr int kStoppedState = 4;
 constexpr int kStoppingState = 5;
+constexpr int64_t kSoundOfNoLengthPlayedMs = 1000;
 }  // namespace
 
 void Root::ReportPlaybackFailure() {
@@ -37,7 +47,7 @@ void Root::ReportPlaybackFailure() {
                                                         TextLookup()));
 }
 
-void Root::EndMediaWithFailure(const std::wstring& text) {
+void Root::EndMediaWithFailure(const std::wstring& text, bool keepMedia) {
   ui_.updateBufferingNotice(false, true);
   state_.playback_ended = true;
   ui_.setPlaybackPausedOrStopped(true);
@@ -45,7 +55,7 @@ void Root::EndMediaWithFailure(const std::wstring& text) {
   // time and length on the panels.
   ShowPlaybackTimes(state_.playback_time_ms, state_.media_length_ms, false);
   ShowStatus(text);
-  loop_.closeWhenSaid = !loop_.playbackStarted;
+  loop_.closeWhenSaid = !keepMedia && !loop_.playbackStarted;
 }
 
 void Root::ShowPlaybackTimes(int64_t timeMs, int64_t durationMs, bool playing) {
@@ -77,8 +87,15 @@ void Root::RefreshPlaybackUi() {
   ui_.updateBufferingNotice(BufferingNoticeWaits(buffering),
                             statusExpiryMs_ == 0 && !state_.osd.osd_text_settings_open);
   const int64_t timeMs = playback->timeMs();
-  // A clip too short to move the clock played all the same once any of its sound came out.
-  if (playback->imported() > 0 || (state_.audio_only && timeMs > 0) || playback->playedAudioBlocks() > 0) {
+  const int64_t durationMs = playback->durationMs();
+  // A clip too short to move the clock played all the same once any of its sound came out;
+  // not a media of no length whose reader put out a block of silence and ended, whose time
+  // the clock carries on for a moment. Sound of no length (a stream) has played once its time
+  // passed a second.
+  const bool soundPlayed =
+      durationMs > 0 ? (state_.audio_only && timeMs > 0) || playback->playedAudioBlocks() > 0
+                     : state_.audio_only && timeMs >= kSoundOfNoLengthPlayedMs;
+  if (playback->imported() > 0 || soundPlayed) {
     if (!loop_.playbackStarted) MarkStartStep("first picture");
     loop_.playbackStarted = true;
   }
@@ -88,7 +105,6 @@ void Root::RefreshPlaybackUi() {
       !vlc_lib::DisplayTimeHeldAtSeek(state_.player)) {
     loop_.resumeLandingMs = -1;
   }
-  const int64_t durationMs = playback->durationMs();
   state_.playback_time_ms = timeMs;
   state_.media_length_ms = durationMs;
   // A media that failed or ended plays no more, whatever state the library is left in, and a
@@ -108,17 +124,24 @@ void Root::ShowVolume() {
 
 void Root::HandleEndOfMedia() {
   tl::platform::MetalPlayback* const playback = currentPlayback();
+  NoteVideoTracks();
   EndOfMediaFacts facts;
   facts.end_signalled = playback->takeEndOfStream();
   facts.already_handled = state_.playback_ended;
   facts.radio_station = state_.opened_from_radio;
   facts.duration_ms = playback->durationMs();
   facts.playback_started = loop_.playbackStarted;
+  facts.video_track = loop_.videoTrackSeen;
+  facts.picture = playback->imported() > 0;
+  facts.no_decoder = loop_.videoNoDecoder;
   switch (ClassifyEndOfMedia(facts)) {
     case EndOfMedia::kIgnored:
       return;
     case EndOfMedia::kFailure:
       ReportPlaybackFailure();
+      return;
+    case EndOfMedia::kPictureFailure:
+      EndMediaWithFailure(PictureFailureText(), true);
       return;
     case EndOfMedia::kCompletion:
       state_.playback_ended = true;
@@ -143,33 +166,115 @@ void Root::LockAspect() {
   }
 }
 
-// A late first picture (a busy machine, a video that begins after its sound) is waited for
-// as long as it takes. What is told, once, 10 s after the open of a local video: a video the
-// library said it has no decoder for, while no picture came, and a picture that no hardware
-// decoder confirmed when hardware decoding was asked for. The sound plays on; a media with
-// neither picture nor sound stops. A media never ends the program.
+// The decoder check (media_show_watch.h): a local media that shows nothing of itself is told,
+// in words that name what is missing. A late first picture (a busy machine, a video that
+// begins after its sound) is waited for as long as it takes; a picture that cannot come is
+// told while the sound plays on; a media of which nothing comes stops. A media never ends the
+// program.
 void Root::CheckDecoder() {
   tl::platform::MetalPlayback* const playback = currentPlayback();
-  if (loop_.videoFailureTold || !opener_.currentIsLocal() || state_.playback_ended ||
-      sdlcompat::TicksMs() - loop_.openTimeMs < 10001 || state_.video_tracks.empty()) {
-    return;
+  NoteVideoTracks();
+  if (loop_.pictureLook.valid() && loop_.pictureLook.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+    loop_.showWatch.TakePictureStart(loop_.pictureLook.get());
   }
-  const bool pictureless = playback->imported() == 0;
-  const bool undecodable =
-      pictureless && std::any_of(state_.video_tracks.begin(), state_.video_tracks.end(),
-                                 [playback](const auto& track) { return playback->undecodable(track.codec); });
-  const bool unconfirmed = commandLine_.require_hardware && !playback->hardwareVerified();
-  if (!undecodable && !unconfirmed) return;
-  loop_.videoFailureTold = true;
-  std::fprintf(stderr, "Tolvane: %s\n",
-               undecodable ? "no decoder for the video" : "no hardware decoder confirmed the video");
-  const std::wstring text = Text(text_keys::kDecoderNoPicture);
-  if (pictureless && state_.audio_tracks.empty()) {
+  const int64_t timeMs = state_.playback_time_ms;
+  if (loop_.firstTimeMs < 0) loop_.firstTimeMs = timeMs;
+  if (timeMs - loop_.firstTimeMs >= 1000 || loop_.firstTimeMs - timeMs >= 1000) loop_.timeMoved = true;
+  const int playerState = vlc_lib::GetState(state_.player);
+  MediaShowFacts facts;
+  facts.now_ms = sdlcompat::TicksMs();
+  facts.local = opener_.currentIsLocal();
+  facts.ended = state_.playback_ended;
+  // A pause counts only when this program asked for it: a media opened ahead of its window
+  // starts paused by its options, and the library may keep a stream that never came paused
+  // after the resume.
+  facts.running = playerState == kOpeningState || playerState == kPlayingState ||
+                  (playerState == kPausedState && !vlc_lib::IsPauseAsked(state_.player));
+  facts.started = loop_.playbackStarted || loop_.timeMoved;
+  facts.video_track = loop_.videoTrackSeen;
+  facts.picture = playback->imported() > 0;
+  facts.no_decoder = loop_.videoNoDecoder;
+  facts.hardware_required = commandLine_.require_hardware;
+  facts.hardware_verified = playback->hardwareVerified();
+  facts.time_ms = timeMs;
+  switch (loop_.showWatch.Next(facts)) {
+    case MediaShowVerdict::kWait:
+      return;
+    case MediaShowVerdict::kLookForPictures:
+      LookForPictures();
+      return;
+    case MediaShowVerdict::kNoDecoder:
+      // The library says so when it makes the decoders; the sound's track may come later.
+      ShowStatus(PictureFailureText());
+      return;
+    case MediaShowVerdict::kNoPicture:
+      TellNoPicture(PictureFailureText());
+      return;
+    case MediaShowVerdict::kHardwareUnconfirmed:
+      TellNoPicture(Text(text_keys::kDecoderNoPicture));
+      return;
+    case MediaShowVerdict::kStalled:
+      // A reader spinning in place, or an address inside the file that never answers. Its
+      // player is not stopped here: a stop waits for the reader under the player's lock, which
+      // every later call on the player would wait for too. Replaced or closed, it is stopped
+      // apart, as any replaced player is.
+      EndMediaWithFailure(Text(text_keys::kPlaybackStalled), true);
+      return;
+  }
+}
+
+void Root::TellNoPicture(const std::wstring& text) {
+  if (currentPlayback()->imported() == 0 && state_.audio_tracks.empty()) {
     vlc_lib::StopAsync(state_.player);
-    EndMediaWithFailure(text);
+    EndMediaWithFailure(text, true);
     return;
   }
   ShowStatus(text);
+}
+
+void Root::NoteVideoTracks() {
+  const tl::platform::MetalPlayback* const playback = currentPlayback();
+  for (const auto& track : state_.video_tracks) {
+    if (!loop_.videoTrackSeen || track.selected) loop_.videoCodec = track.codec;
+    loop_.videoTrackSeen = true;
+    if (playback->undecodable(track.codec)) {
+      loop_.videoNoDecoder = true;
+      loop_.videoCodec = track.codec;
+    }
+  }
+}
+
+std::wstring Root::PictureFailureText() const {
+  const std::wstring text = Text(loop_.videoNoDecoder ? text_keys::kVideoCodecUnsupported : text_keys::kVideoNotDecoded);
+  const std::wstring codec = player_core::FormatPlaybackInfoFourcc(loop_.videoCodec, std::wstring());
+  return codec.empty() ? text + L"." : text + L": " + codec;
+}
+
+// Where the file's pictures begin, looked up on a thread of its own: a look reads the file, and
+// a new media drops the answer of the old one's look.
+void Root::LookForPictures() {
+  std::packaged_task<PictureStart()> look([path = opener_.currentPath(), limitMs = loop_.showWatch.look_limit_ms()] {
+    const vlc_lib::VideoStart start = vlc_lib::FindVideoStart(path, limitMs);
+    switch (start.kind) {
+      case vlc_lib::VideoStart::Kind::kAt:
+        return PictureStart{PictureStart::Kind::kAt, start.ms};
+      case vlc_lib::VideoStart::Kind::kNotBefore:
+        return PictureStart{PictureStart::Kind::kNotBefore, start.ms};
+      case vlc_lib::VideoStart::Kind::kNone:
+      case vlc_lib::VideoStart::Kind::kUnreadable:
+        break;
+    }
+    // A file no look can read is not known to hold pictures still to come.
+    return PictureStart{PictureStart::Kind::kNone, 0};
+  });
+  loop_.pictureLook = look.get_future();
+  try {
+    std::thread(std::move(look)).detach();
+  } catch (const std::system_error&) {
+    // No thread to spare: the picture is taken as due.
+    loop_.pictureLook = {};
+    loop_.showWatch.TakePictureStart(PictureStart{PictureStart::Kind::kNone, 0});
+  }
 }
 
 void Root::RefreshTracks() {

@@ -64,6 +64,11 @@ void Root::RecordProbe() {
     probe.NoteMedia({}, 0, 0, false);
   }
   probe.NoteSubtitles(currentPlayback() != nullptr ? currentPlayback()->shownSubtitleImages() : 0);
+  std::wstring title;
+  if (ui_.topMenuScene() != nullptr) {
+    ui::fmx::get_node_text(ui_.topMenuScene(), ui::fmx::main_form::kLabelFileName, &title);
+  }
+  probe.NoteTitle(tl::platform::WideToUtf8(title, tl::platform::Utf8Policy::Replace()));
   if (loop_.timelineHover && ui_.seekHintScene() != nullptr) {
     probe.AddScene(mainId, *ui_.seekHintScene(), inMain, true);
     probe.NoteShown(mainId, *ui_.seekHintScene(), now);

@@ -99,9 +99,16 @@ void TestProbe::NoteSubtitles(size_t images) {
   subtitles_ = "subtitles " + std::to_string(getpid()) + " " + std::to_string(images) + "\n";
 }
 
+void TestProbe::NoteTitle(const std::string& text) {
+  std::string line = text;
+  std::replace_if(line.begin(), line.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
+  title_ = "title " + std::to_string(getpid()) + " " + line + "\n";
+}
+
 void TestProbe::Finish() {
   building_ += media_;
   building_ += subtitles_;
+  building_ += title_;
   for (const auto& [name, first] : firstShown_) {
     building_ += "shown " + std::to_string(first.window) + " " + std::to_string(first.inputMs) + " " +
                  std::to_string(first.shownMs) + " " + name + "\n";

@@ -30,9 +30,13 @@
 //
 //   media <process id> <time ms> <length ms> <playing: 1 or 0> <path>
 //
-// and the subtitle images the picture shows now (0 with none, and with nothing open):
+// the subtitle images the picture shows now (0 with none, and with nothing open):
 //
 //   subtitles <process id> <images>
+//
+// and the name the title bar shows for it (empty with nothing open):
+//
+//   title <process id> <text>
 //
 // Made only when the environment variable TOLVANE_TEST_PROBE names the file. Main thread.
 #pragma once
@@ -88,6 +92,8 @@ class TestProbe {
   void NoteMedia(const std::string& path, int64_t timeMs, int64_t lengthMs, bool playing);
   // The subtitle images shown after this pass.
   void NoteSubtitles(size_t images);
+  // The title bar's text after this pass.
+  void NoteTitle(const std::string& text);
   // Writes the listing unless it is the one written last: into a file beside the probe's,
   // renamed over it. A write that fails is tried again at the next Finish.
   void Finish();
@@ -114,6 +120,7 @@ class TestProbe {
   std::deque<Said> said_;
   std::string media_;      // the media line, built by NoteMedia
   std::string subtitles_;  // the subtitles line, built by NoteSubtitles
+  std::string title_;      // the title line, built by NoteTitle
 };
 
 }  // namespace tl::app

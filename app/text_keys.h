@@ -25,6 +25,10 @@ inline constexpr KeyedText kSnapshotReady{"SnapshotReady", L"Zrzut ekranu zapisa
 inline constexpr KeyedText kSnapshotSaveError{"SnapshotSaveError", L"Nie udało się zapisać zdjęcia"};
 inline constexpr KeyedText kMenuFile{"MenuFile", L"Plik"};
 inline constexpr KeyedText kDecoderNoPicture{"DecoderNoPicture", L"Brak obrazu zgodnego z wybranym trybem dekodera w 10 s"};
+// Followed by ": " and the codec's four characters where the library names them.
+inline constexpr KeyedText kVideoCodecUnsupported{"VideoCodecUnsupported", L"Nieobsługiwany kodek obrazu"};
+inline constexpr KeyedText kVideoNotDecoded{"VideoNotDecoded", L"Nie można zdekodować obrazu"};
+inline constexpr KeyedText kPlaybackStalled{"PlaybackStalled", L"Odtwarzanie nie ruszyło w ciągu 10 s."};
 
 inline constexpr KeyedText kAppTexts[] = {
     kOpenMediaHint, host_keys::kOsdSetting, settings_keys::kSettingsSaveError,
@@ -38,7 +42,7 @@ inline constexpr KeyedText kAppTexts[] = {
     host_keys::kPasswordTitle, subtitle_keys::kPlayVideoFirst, core_keys::kRadioStationUnavailable,
     core_keys::kPlaybackInterrupted, core_keys::kUrlOpenError, core_keys::kUrlInvalid,
     platform_keys::kPlaylistFolderTitle, subtitle_keys::kFileWriteError, core_keys::kFullScreen,
-    core_keys::kWindowed, kDecoderNoPicture,
+    core_keys::kWindowed, kDecoderNoPicture, kVideoCodecUnsupported, kVideoNotDecoded, kPlaybackStalled,
 };
 
 }  // namespace tl::app::text_keys

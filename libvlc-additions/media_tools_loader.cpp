@@ -131,6 +131,12 @@ TOLVANE_VLC_API int libvlc_tolvane_analyze_audio_profile_segment(
       path, audioIndex, startUs, endUs, blockUs, blocks, capacity, count, progress, user);
 }
 
+TOLVANE_VLC_API int libvlc_tolvane_first_video_time(const char* path, int64_t limitUs, int64_t* startUs) {
+  static const EntryPoint entry = Resolve(kToolsLibrary, "tl_media_tools_first_video_time");
+  if (entry.address == nullptr) return -ELIBACC;
+  return As<decltype(&libvlc_tolvane_first_video_time)>(entry)(path, limitUs, startUs);
+}
+
 TOLVANE_VLC_API int libvlc_tolvane_get_subtitle_stream_index(const char* path, int n,
                                                              int* streamIndex) {
   static const EntryPoint entry =

@@ -1,6 +1,7 @@
 // Media tools added to the playback library: audio track extraction and Matroska remux,
-// audio level, profile and information, subtitle stream lookup and SubRip extraction,
-// AI voice mixing and voice chunk concatenation. Declarations for C++ callers.
+// audio level, profile and information, where the pictures begin, subtitle stream lookup and
+// SubRip extraction, AI voice mixing and voice chunk concatenation. Declarations for C++
+// callers.
 //
 // Common rules: paths are UTF-8 file names (never URLs); times are microseconds; every
 // tool runs synchronously on the calling thread and calls its callbacks there; an input
@@ -74,6 +75,13 @@ TOLVANE_VLC_API int libvlc_tolvane_analyze_audio_profile_segment(
     const char* path, int audioIndex, int64_t startUs, int64_t endUs, int64_t blockUs,
     libvlc_tolvane_audio_profile_block* blocks, int capacity, int* count,
     libvlc_tolvane_progress_cb progress, void* user);
+
+// When the file's pictures begin: the time of the first packet of its first video stream (a
+// cover picture is none), from its first packet, read with the demuxer alone and only from
+// the file itself. 0 with *startUs set; 1 when none comes before limitUs (*startUs: how far
+// the look read); 2 when the file holds no picture packet at all; or a negative errno /
+// FFmpeg code.
+TOLVANE_VLC_API int libvlc_tolvane_first_video_time(const char* path, int64_t limitUs, int64_t* startUs);
 
 // ---- Subtitles: result 0 or a negative errno / FFmpeg code ----
 

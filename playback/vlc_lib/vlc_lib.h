@@ -189,6 +189,9 @@ void StopAsync(libvlc_media_player_t* player);
 // A pause asked for before the video output exists holds for that output too (the player
 // reports paused from the request on).
 void SetPause(libvlc_media_player_t* player, bool pause);
+// True while the last SetPause of the current media asked for a pause: a media paused by its
+// start options, or left paused by the library after a resume it did not carry out, is not.
+bool IsPauseAsked(libvlc_media_player_t* player);
 bool IsPlaying(libvlc_media_player_t* player);
 // 0..6 as above.
 int GetState(libvlc_media_player_t* player);

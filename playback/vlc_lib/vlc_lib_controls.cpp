@@ -96,6 +96,7 @@ void StopAsync(libvlc_media_player_t* player) {
 
 void SetPause(libvlc_media_player_t* player, bool pause) {
   if (player == nullptr) return;
+  NotePauseAsked(player, pause);
   if (!pause) CancelDeferredPause(player);
   if (pause && DeferPauseUntilVideoOutput(player)) return;
   libvlc_media_player_set_pause(player, pause ? 1 : 0);

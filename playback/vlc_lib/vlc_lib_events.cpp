@@ -62,6 +62,7 @@ struct State {
   bool error = false;   // the current media failed; the library then reports a plain end
   bool opening = false; // between Opening and Playing: track additions of the start
   bool pause_deferred = false;  // a pause waits for the video output
+  bool pause_asked = false;     // the last SetPause of this media asked for a pause
   bool video_es_seen = false;   // the media has a video track
   bool started = false;         // the input went to playing (its tracks are known)
   std::vector<int> opening_subtitle_es;
@@ -133,6 +134,7 @@ void ResetMediaEmulation(State& s) {
   s.error = false;
   s.opening = false;
   s.pause_deferred = false;
+  s.pause_asked = false;
   s.video_es_seen = false;
   s.started = false;
   s.opening_subtitle_es.clear();
@@ -671,6 +673,20 @@ void CancelDeferredPause(libvlc_media_player_t* player) {
   }
   std::lock_guard control(s->control_mutex);
   s->pause_due = false;
+}
+
+void NotePauseAsked(libvlc_media_player_t* player, bool pause) {
+  const auto s = Find(player);
+  if (!s) return;
+  std::lock_guard lock(s->mutex);
+  s->pause_asked = pause;
+}
+
+bool IsPauseAsked(libvlc_media_player_t* player) {
+  const auto s = Find(player);
+  if (!s) return false;
+  std::lock_guard lock(s->mutex);
+  return s->pause_asked;
 }
 
 bool IsPauseDeferred(libvlc_media_player_t* player) {

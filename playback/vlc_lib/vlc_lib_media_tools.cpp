@@ -4,6 +4,7 @@
 #include <vlc/vlc.h>
 
 #include <climits>
+#include <cstdint>
 
 #include "platform/strict_utf8.h"
 #include "playback/vlc_lib/vlc_lib.h"
@@ -55,6 +56,27 @@ bool GetAudioInfo(const std::wstring& path, int audio_ordinal, AudioInfo* out) {
   }
   *out = AudioInfo{duration_us, sample_rate, channels};
   return true;
+}
+
+VideoStart FindVideoStart(const std::string& path, int64_t limit_ms) {
+  VideoStart start;
+  if (path.empty() || limit_ms < 0 || limit_ms > INT64_MAX / 1000) return start;
+  int64_t start_us = 0;
+  switch (libvlc_tolvane_first_video_time(path.c_str(), limit_ms * 1000, &start_us)) {
+    case 0:
+      start.kind = VideoStart::Kind::kAt;
+      break;
+    case 1:
+      start.kind = VideoStart::Kind::kNotBefore;
+      break;
+    case 2:
+      start.kind = VideoStart::Kind::kNone;
+      break;
+    default:
+      return start;
+  }
+  start.ms = start_us / 1000;
+  return start;
 }
 
 bool AnalyzeAudioProfileSegment(const std::wstring& path, int audio_ordinal, int64_t start_us, int64_t end_us,

@@ -42,6 +42,19 @@ struct AudioCdTrackInfo {
 // Level and peak of the first audio stream (window, period and loud-block limit as the tool takes them).
 bool AnalyzeAudioLevel(const std::wstring& path, int window_ms, int period_ms, int max_loud_blocks, AudioLevel* out,
                        libvlc_tolvane_progress_cb progress, void* user);
+// Where a file's pictures begin, as a look into the file (its demuxer alone) finds them.
+struct VideoStart {
+  enum class Kind {
+    kAt,          // the first picture packet is at `ms` from the file's start
+    kNotBefore,   // none up to the limit; `ms`: how far the look read
+    kNone,        // the file holds none
+    kUnreadable,  // the look could not read the file
+  };
+  Kind kind = Kind::kUnreadable;
+  int64_t ms = 0;
+};
+// `path` in the program's file-name bytes; limit_ms: how far into the file a look may go.
+VideoStart FindVideoStart(const std::string& path, int64_t limit_ms);
 // A negative ordinal asks for the first audio stream.
 bool GetAudioInfo(const std::wstring& path, int audio_ordinal, AudioInfo* out);
 // Blocks of block_us over [start_us, end_us); the list is replaced only on success.

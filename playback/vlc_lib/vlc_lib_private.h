@@ -159,6 +159,8 @@ bool DeferPauseUntilVideoOutput(libvlc_media_player_t* player);
 void CancelDeferredPause(libvlc_media_player_t* player);
 // A held-back pause counts as paused.
 bool IsPauseDeferred(libvlc_media_player_t* player);
+// What the last SetPause of the current media asked for.
+void NotePauseAsked(libvlc_media_player_t* player, bool pause);
 // Whether the player's input is running (a slave then goes to the running input).
 bool HasRunningInput(libvlc_media_player_t* player);
 

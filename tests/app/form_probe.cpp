@@ -208,6 +208,19 @@ std::optional<int> SubtitleImagesOf(const std::string& window) {
   return images;
 }
 
+std::optional<std::string> TitleOf(const std::string& window) {
+  const std::string pid = ProcessOf(window);
+  const std::filesystem::path file = ProbeFileOfProcess(pid);
+  if (file.empty()) return std::nullopt;
+  std::istringstream lines(ReadAll(file));
+  for (std::string line; std::getline(lines, line);) {
+    const std::string head = "title " + pid;
+    if (line == head) return std::string();
+    if (line.rfind(head + " ", 0) == 0) return line.substr(head.size() + 1);
+  }
+  return std::nullopt;
+}
+
 bool WaitForPlayedPast(const std::string& window, long long timeMs) {
   return WaitUntil([&] {
     const auto media = MediaOf(window);

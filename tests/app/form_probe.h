@@ -65,6 +65,9 @@ struct ProbedMedia {
   bool playing = false;
 };
 std::optional<ProbedMedia> MediaOf(const std::string& window);
+// The name the program's title bar shows now (empty with nothing open); nullopt before the
+// program's first listing.
+std::optional<std::string> TitleOf(const std::string& window);
 // Waits until the program plays a media past `timeMs` of it; false when it never does.
 bool WaitForPlayedPast(const std::string& window, long long timeMs);
 // The subtitle images the program's picture shows, as its last pass saw them; nullopt before

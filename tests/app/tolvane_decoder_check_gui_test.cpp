@@ -1,8 +1,8 @@
 // The real program, under a private X server with a window manager, with a local video whose
 // picture comes late or never: a first picture that comes 12 s after the sound is waited for
-// and plays on; a video no decoder takes, and a picture no hardware decoder confirms when
-// hardware decoding was asked for, are told in the status line while the sound plays on. The
-// program lives through all of them.
+// and plays on, untold; a video no decoder takes, and a picture no hardware decoder confirms
+// when hardware decoding was asked for, are told in the status line while the sound plays on.
+// The program lives through all of them.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -65,21 +65,27 @@ TEST_F(TolvaneDecoderCheck, APictureThatBeginsAt12sIsWaitedForAndPlaysOn) {
   // picture that began at 12 s are past 15 s of the film.
   EXPECT_TRUE(test::TimeLabelMovesOn(window_, 4));
   ASSERT_TRUE(Running(*run));
+  for (const std::string& said : test::StatusTexts(window_)) {
+    EXPECT_NE(said.rfind("Nie można zdekodować obrazu", 0), 0u) << "a picture that came was told missing";
+  }
   run->Terminate();
   ASSERT_EQ(run->WaitExit(), 0);
   const std::string settings = test::ReadAll(home_.settings_folder() / "SettingsX.ini");
   EXPECT_GT(std::atol(test::IniValue(settings, "AutoResumePos").c_str()), 15000) << settings;
 }
 
-// No picture the program may show: told once 10 s after the open; the sound plays on.
+// No picture the program may show: told (a codec without a decoder at once, by its name; a
+// picture no hardware decoder confirmed 10 s after the open); the sound plays on.
 TEST_F(TolvaneDecoderCheck, AVideoWithoutAPictureToShowIsToldAndItsSoundPlaysOn) {
   const struct {
     const char* what;
     std::vector<std::string> arguments;
+    std::string text;
   } cases[] = {
-      {"a video codec no decoder takes", {"--media", test::UndecodableVideoClip().string()}},
+      {"a video codec no decoder takes", {"--media", test::UndecodableVideoClip().string()},
+       "Nieobsługiwany kodek obrazu: ZQXW"},
       {"hardware decoding asked for, none confirms the picture",
-       {"--video-decode", "hardware", "--media", test::MovingClip().string()}},
+       {"--video-decode", "hardware", "--media", test::MovingClip().string()}, kNoPicture},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -87,7 +93,7 @@ TEST_F(TolvaneDecoderCheck, AVideoWithoutAPictureToShowIsToldAndItsSoundPlaysOn)
     ASSERT_FALSE(window_.empty());
     // The status line holds a text for 2.5 s, less than a busy machine may take between two
     // looks: the probe keeps what it showed.
-    EXPECT_TRUE(WaitUntil([&] { return test::StatusShowed(window_, kNoPicture) || !Running(*run); }))
+    EXPECT_TRUE(WaitUntil([&] { return test::StatusShowed(window_, c.text) || !Running(*run); }))
         << "the status line tells why";
     ASSERT_TRUE(Running(*run)) << "the program lives";
     EXPECT_TRUE(test::TimeLabelMovesOn(window_)) << "the sound plays on";

@@ -128,6 +128,13 @@ tl_add_test(tl_tolvane_busy_start_gui_tests LABEL gui QUIET
   LINKS tl_tolvane_program_support)
 add_dependencies(tl_tolvane_busy_start_gui_tests TolvaneX)
 
+# Media that show nothing of themselves (pictures no decoder gives, a reader spinning in place,
+# streams that never answer, sound of which nothing plays): told, the window showing the media.
+tl_add_test(tl_tolvane_nothing_shown_gui_tests LABEL gui
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tolvane_nothing_shown_gui_test.cpp
+  LINKS tl_tolvane_program_support)
+add_dependencies(tl_tolvane_nothing_shown_gui_tests TolvaneX)
+
 # Media that are no media (playlists of other formats, a stream without segments): told.
 tl_add_test(tl_tolvane_unplayable_gui_tests LABEL gui
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tolvane_unplayable_gui_test.cpp

@@ -215,6 +215,30 @@ TEST_F(VlcLibEvents, DisplayTimeRunsOnFromTheLastSeekOnceItPlays) {
   }
 }
 
+// A pause counts as asked only while the program's last word for the media was a pause: a
+// media started paused by its options is not, and a new media starts unasked.
+TEST_F(VlcLibEvents, APauseIsAskedFromSetPauseOnUntilAResumeOrTheNextMedia) {
+  libvlc_media_t* paused = CreateMediaForPlayback(instance_, vlc_test::Clip(5).string());
+  ASSERT_NE(paused, nullptr);
+  AddMediaOption(paused, ":start-paused");
+  SetPlayerMedia(player_, paused);
+  ASSERT_TRUE(Play(player_));
+  ASSERT_TRUE(WaitUntil([&] { return GetState(player_) == 3; }, kHang)) << "started paused";
+  EXPECT_FALSE(IsPauseAsked(player_));
+  SetPause(player_, false);
+  ASSERT_TRUE(WaitUntil([&] { return GetState(player_) == 2; }, kHang));
+  SetPause(player_, true);
+  EXPECT_TRUE(IsPauseAsked(player_));
+  ASSERT_TRUE(WaitUntil([&] { return GetState(player_) == 3; }, kHang));
+  EXPECT_TRUE(IsPauseAsked(player_));
+  SetPause(player_, false);
+  EXPECT_FALSE(IsPauseAsked(player_));
+  SetPause(player_, true);
+  ASSERT_TRUE(Open(vlc_test::Clip(2).string()));
+  EXPECT_FALSE(IsPauseAsked(player_)) << "a new media";
+  EXPECT_FALSE(IsPauseAsked(nullptr));
+}
+
 TEST_F(VlcLibEvents, RepeatOfOneToTwoSecondsJumpsBack) {
   ASSERT_TRUE(Open(vlc_test::Clip(5).string()));
   ASSERT_TRUE(recorder_->WaitForState(2, kHang));

@@ -178,3 +178,44 @@ TEST(VlcLibMediaTools, TracksOfAListAreNumberedInOrder) {
 }
 
 }  // namespace
+
+// Where a file's pictures begin, as far as the look may read: a film whose picture comes
+// after its sound is not taken for one without pictures, and a cover picture is no picture.
+TEST(VlcLibMediaTools, VideoStartIsFoundWhereThePicturesBegin) {
+  const std::filesystem::path late = test::GeneratedMedia(
+      "video_start_at_6s.mkv", {"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000:duration=9", "-itsoffset",
+                                "6", "-f", "lavfi", "-i", "color=c=blue:s=160x90:r=10:d=3", "-map", "0:a", "-map",
+                                "1:v", "-c:v", "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p", "-c:a", "aac"});
+  const std::filesystem::path covered = test::GeneratedMedia(
+      "video_start_cover.mp3", {"-f", "lavfi", "-i", "sine=duration=2", "-f", "lavfi", "-i",
+                                "color=c=red:s=64x64:d=1", "-map", "0:a", "-map", "1:v", "-frames:v", "1", "-c:a",
+                                "libmp3lame", "-c:v", "png", "-disposition:v", "attached_pic"});
+  test::TempDir folder;
+  const std::filesystem::path garbage = folder.path() / "garbage.mkv";
+  std::ofstream(garbage) << std::string(4096, 'x');
+  using Kind = VideoStart::Kind;
+  const struct {
+    const char* what;
+    std::filesystem::path file;
+    int64_t limit_ms;
+    Kind kind;
+    int64_t min_ms, max_ms;
+  } cases[] = {
+      {"pictures from the start", vlc_test::MultiTrackClip(), 60000, Kind::kAt, 0, 100},
+      {"pictures 6 s after the sound", late, 60000, Kind::kAt, 5900, 6100},
+      {"not read as far as the pictures", late, 2000, Kind::kNotBefore, 2000, 5900},
+      {"sound alone", vlc_test::AudioOnlyClip(), 60000, Kind::kNone, 0, 0},
+      {"sound with a cover picture", covered, 60000, Kind::kNone, 0, 0},
+      {"no media", garbage, 60000, Kind::kUnreadable, 0, 0},
+      {"no file", folder.path() / "none.mkv", 60000, Kind::kUnreadable, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const VideoStart start = FindVideoStart(c.file.string(), c.limit_ms);
+    EXPECT_EQ(start.kind, c.kind);
+    if (c.kind == Kind::kAt || c.kind == Kind::kNotBefore) {
+      EXPECT_GE(start.ms, c.min_ms);
+      EXPECT_LE(start.ms, c.max_ms);
+    }
+  }
+}
