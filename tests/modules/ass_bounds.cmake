@@ -20,5 +20,6 @@ tl_add_test(tl_ass_bounds_fuzz_replay_tests LABEL unit
 # tests/modules/fixtures/ass-fuzz/, which the replay test above runs every time.
 tl_add_fuzz_run(ass_bounds_fuzz
   MAX_LEN 65536
+  DICT ${CMAKE_CURRENT_LIST_DIR}/fuzz/ass.dict
   SEEDS ${CMAKE_CURRENT_LIST_DIR}/fixtures/ass
   COMMENT "Fuzzing the ASS/SSA bounds for a minute")
