@@ -4,6 +4,7 @@
 
 #include "app/root.h"
 #include "core/osd_controller.h"
+#include "core/time_presentation.h"
 #include "form/main_form_names.h"
 #include "form/node_access.h"
 #include "playback/window/player_window_controls.h"
@@ -41,6 +42,8 @@ void Root::RecordProbe() {
     if (ui::fmx::Scene* scene = ui_.scene(sliding[i])) {
       probe.AddScene(mainId, *scene, inMain, shown);
       if (shown) probe.NoteShown(mainId, *scene, now);
+      // Slid all the way out, it is no longer drawn at all.
+      if (!ui_.visible(sliding[i])) probe.AddAway(mainId, *scene);
     }
   }
   ui_.forEachMainLayer([&](ui::fmx::Scene& layer, float, float) {
@@ -60,8 +63,12 @@ void Root::RecordProbe() {
   if (currentPlayback() != nullptr) {
     probe.NoteMedia(tl::platform::WideToUtf8(state_.media_path, tl::platform::Utf8Policy::Replace()),
                     state_.playback_time_ms, state_.media_length_ms, !ui_.IsPlaybackPausedOrStopped());
+    probe.NoteShownTime(player::core::playback_presentation::QueryLabelTimeState(state_, state_.playback_time_ms,
+                                                                                state_.media_length_ms)
+                            .time);
   } else {
     probe.NoteMedia({}, 0, 0, false);
+    probe.NoteShownTime(0);
   }
   probe.NoteSubtitles(currentPlayback() != nullptr ? currentPlayback()->shownSubtitleImages() : 0);
   std::wstring title;

@@ -19,6 +19,7 @@
 #include "host/message_form_names.h"
 #include "host/metal_popup_surface.h"
 #include "host/sdl_file_language.h"
+#include "host/sdl_language.h"
 #include "platform/desktop/after_playback_power.h"
 #include "platform/desktop/settings_form_helpers.h"
 #include "platform/posix_subtitle_platform.h"
@@ -137,7 +138,7 @@ player_core::PasswordPresenterCallbacks Root::PasswordCallbacks() {
   callbacks.onPrepareScene = [this](ui::fmx::Scene* scene) {
     player_setup::core::ApplySceneLanguage(settingsServices_, &state_.settings, scene, "Password");
     if (SDL_Window* window = ui_.windowForPanel(SharedUiPanel::PasswordDlg)) {
-      sdlcompat::SetWindowTitle(window, utf8(L"Tolvane — " + Text(tl::text_keys::kPasswordTitle)));
+      sdlcompat::SetWindowTitle(window, tl::PasswordWindowTitle(state_.settings));
     }
   };
   callbacks.lookupText = [this](const player::platform::KeyedText& entry) { return Text(entry); };

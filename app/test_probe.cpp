@@ -11,6 +11,7 @@
 
 #include "form/control_geometry.h"
 #include "form/scene.h"
+#include "platform/utf8_codec.h"
 
 namespace tl::app {
 namespace {
@@ -27,7 +28,16 @@ void ListNode(TestProbe& probe, uint64_t window, const Node& node, const TestPro
     const auto y = [&](float v) { return (at.y + v * at.scale) * at.windowScale; };
     probe.AddNode(window, name, x(r.left), y(r.top), x(r.right), y(r.bottom), shown);
   };
-  if (!node.name.empty()) add(node.name, node.rect);
+  if (!node.name.empty()) {
+    add(node.name, node.rect);
+    // What a password field holds stays out of every file.
+    if (!node.text.empty() && !node.password) {
+      probe.AddText(window, node.name, tl::platform::WideToUtf8(node.text, tl::platform::Utf8Policy::Replace()));
+    }
+    if ((node.kind == NodeKind::CheckBox || node.kind == NodeKind::RadioButton) && node.is_checked) {
+      probe.AddChecked(window, node.name);
+    }
+  }
   // The rows of a string grid on the screen, by their index: "<grid>#<row>".
   if (node.kind == NodeKind::StringGrid && !node.name.empty()) {
     const auto g = ui::fmx::detail::string_grid_geometry(node);
@@ -71,6 +81,21 @@ void TestProbe::AddNode(uint64_t window, const std::string& name, float left, fl
                std::to_string(std::lround(bottom) - y) + " " + name + "\n";
 }
 
+void TestProbe::AddAway(uint64_t window, const ui::fmx::Scene& scene) {
+  if (scene.root == nullptr || scene.root->name.empty()) return;
+  building_ += "away " + std::to_string(window) + " " + scene.root->name + "\n";
+}
+
+void TestProbe::AddChecked(uint64_t window, const std::string& name) {
+  building_ += "checked " + std::to_string(window) + " " + name + "\n";
+}
+
+void TestProbe::AddText(uint64_t window, const std::string& name, const std::string& text) {
+  std::string line = text;
+  std::replace_if(line.begin(), line.end(), [](char c) { return c == '\n' || c == '\r' || c == '\t'; }, ' ');
+  building_ += "text " + std::to_string(window) + " " + name + "\t" + line + "\n";
+}
+
 void TestProbe::NoteShown(uint64_t window, const ui::fmx::Scene& scene, uint64_t nowMs) {
   if (scene.root == nullptr || scene.root->name.empty()) return;
   firstShown_.try_emplace(scene.root->name, FirstShown{window, lastInputMs_, nowMs});
@@ -99,6 +124,10 @@ void TestProbe::NoteSubtitles(size_t images) {
   subtitles_ = "subtitles " + std::to_string(getpid()) + " " + std::to_string(images) + "\n";
 }
 
+void TestProbe::NoteShownTime(int64_t timeMs) {
+  shows_ = "shows " + std::to_string(getpid()) + " " + std::to_string(timeMs / 100 * 100) + "\n";
+}
+
 void TestProbe::NoteTitle(const std::string& text) {
   std::string line = text;
   std::replace_if(line.begin(), line.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
@@ -108,6 +137,7 @@ void TestProbe::NoteTitle(const std::string& text) {
 void TestProbe::Finish() {
   building_ += media_;
   building_ += subtitles_;
+  building_ += shows_;
   building_ += title_;
   for (const auto& [name, first] : firstShown_) {
     building_ += "shown " + std::to_string(first.window) + " " + std::to_string(first.inputMs) + " " +

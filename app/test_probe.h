@@ -8,12 +8,23 @@
 //
 // Window ids are the window system's (X11), in decimal. A window takes text once the program
 // has turned the keys typed there into text for its focused edit field: keys typed before
-// that are lost to it. The rows of a string grid that are on
-// the screen are listed as nodes named "<grid>#<row>", rows counted from 0; the rows of a
-// popup menu are the nodes named after their menu items. A node listed with 0 is not on the
-// screen yet: a panel that slides in under the pointer is listed where it comes to rest while
-// it is away or still moving. Each form, panel and popup menu, named by its root object, is
-// also listed once it was first drawn shown, for the timing of a first use:
+// that are lost to it. The rows of a string grid that are on the screen are listed as nodes
+// named "<grid>#<row>", rows counted from 0; the rows of a popup menu are the nodes named
+// after their menu items. A named node that holds a text (a label's, an edit field's but a
+// password field's, a combo box's chosen item) is followed by it, line breaks and tabs made
+// spaces, and a check box or radio button that is checked by that:
+//
+//   text <window id> <node name><tab><text>
+//   checked <window id> <node name>
+//
+// A node listed with 0 is not on the screen yet: a panel that slides in under the pointer is
+// listed where it comes to rest while it is away or still moving; once all the way out, and
+// drawn no more, it is also listed as away by its root object:
+//
+//   away <window id> <root name>
+//
+// Each form, panel and popup menu, named by its root object, is also listed once it was first
+// drawn shown, for the timing of a first use:
 //
 //   shown <window id> <input ms> <shown ms> <root name>
 //
@@ -29,6 +40,11 @@
 // length (-1 while unknown, 0 with nothing open) and whether it plays:
 //
 //   media <process id> <time ms> <length ms> <playing: 1 or 0> <path>
+//
+// the time the panels show for it, in whole tenths of a second: a seek's or a resume's
+// target while one is under way, else its time:
+//
+//   shows <process id> <time ms>
 //
 // the subtitle images the picture shows now (0 with none, and with nothing open):
 //
@@ -80,6 +96,12 @@ class TestProbe {
   // One control, in window coordinates.
   void AddNode(uint64_t window, const std::string& name, float left, float top, float right, float bottom,
                bool shown);
+  // The scene, a panel that slides, is out of the window and not drawn.
+  void AddAway(uint64_t window, const ui::fmx::Scene& scene);
+  // The text of the node listed last, in UTF-8.
+  void AddText(uint64_t window, const std::string& name, const std::string& text);
+  // The node listed last, a check box or radio button, is checked.
+  void AddChecked(uint64_t window, const std::string& name);
   // A key press or mouse click at `ms` (SDL's clock): what the next first showing follows.
   void NoteInput(uint64_t ms) { lastInputMs_ = ms; }
   // The scene's first showing, at `nowMs`, unless one was noted before; scenes without a
@@ -92,6 +114,8 @@ class TestProbe {
   void NoteMedia(const std::string& path, int64_t timeMs, int64_t lengthMs, bool playing);
   // The subtitle images shown after this pass.
   void NoteSubtitles(size_t images);
+  // The time the panels show for the media noted.
+  void NoteShownTime(int64_t timeMs);
   // The title bar's text after this pass.
   void NoteTitle(const std::string& text);
   // Writes the listing unless it is the one written last: into a file beside the probe's,
@@ -119,6 +143,7 @@ class TestProbe {
   std::string statusNow_;
   std::deque<Said> said_;
   std::string media_;      // the media line, built by NoteMedia
+  std::string shows_;      // the shown time's line, built by NoteShownTime
   std::string subtitles_;  // the subtitles line, built by NoteSubtitles
   std::string title_;      // the title line, built by NoteTitle
 };

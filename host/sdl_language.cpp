@@ -43,8 +43,12 @@ void ApplySdlLanguage(const player::platform::SettingsServices& services, player
   if (!setTitle) return;
   setTitle(SharedUiPanel::SettingsForm, WideToUtf8(settings.settings_title));
   setTitle(SharedUiPanel::OpenUrlDialog, WideToUtf8(player_setup::core::Text(&settings, text_keys::kOpenUrlTitle)));
-  setTitle(SharedUiPanel::PasswordDlg,
-           "TolvaneX \xe2\x80\x94 " + WideToUtf8(player_setup::core::Text(&settings, text_keys::kPasswordTitle)));
+  setTitle(SharedUiPanel::PasswordDlg, PasswordWindowTitle(settings));
+}
+
+std::string PasswordWindowTitle(const player_setup::State& settings) {
+  return "Tolvane \xe2\x80\x94 " +
+         vlc_lib::platform::WideToUtf8(player_setup::core::Text(&settings, text_keys::kPasswordTitle));
 }
 
 }  // namespace tl

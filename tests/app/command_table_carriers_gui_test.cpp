@@ -23,8 +23,13 @@
 #include "tests/playback/vlc_lib/vlc_lib_test_player.h"
 #include "tests/support/generated_media.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/wait.h"
 
 namespace {
+
+// The library's own threads take what they take on a busy machine: what they do is waited
+// for against a hang only.
+constexpr int kHangBoundMs = static_cast<int>(test::kHangBound.count());
 
 using Kind = player_core::MenuCommandKind;
 using Purpose = tl::FileSelectionPurpose;
@@ -88,9 +93,9 @@ class MediaMenuRows : public test::SdlMediaMenuTest {
     ASSERT_NE(player, nullptr);
     ASSERT_TRUE(
         vlc_lib::OpenMediaPath(player, TwoTrackClip().wstring(), nullptr, nullptr, false, false, false, nullptr));
-    ASSERT_TRUE(vlc_test::WaitUntil([&] { return vlc_lib::GetState(player) == 2; }, 5000));
+    ASSERT_TRUE(vlc_test::WaitUntil([&] { return vlc_lib::GetState(player) == 2; }, kHangBoundMs));
     vlc_lib::SetPause(player, true);
-    ASSERT_TRUE(vlc_test::WaitUntil([&] { return vlc_lib::GetState(player) == 3; }, 5000));
+    ASSERT_TRUE(vlc_test::WaitUntil([&] { return vlc_lib::GetState(player) == 3; }, kHangBoundMs));
     state.player_instance = instance;
     state.player = player;
 
@@ -195,9 +200,9 @@ TEST_F(MediaMenuRows, EveryMediaMenuRowHasItsEffect) {
        },
        "CSubLang"},
       {Kind::AudioTrack, otherAudio, nothing,
-       [&] { return vlc_test::WaitUntil([&] { return Selected(AudioTracks(), otherAudio); }, 5000); }},
+       [&] { return vlc_test::WaitUntil([&] { return Selected(AudioTracks(), otherAudio); }, kHangBoundMs); }},
       {Kind::VideoTrack, otherVideo, nothing,
-       [&] { return vlc_test::WaitUntil([&] { return Selected(VideoTracks(), otherVideo); }, 5000); }},
+       [&] { return vlc_test::WaitUntil([&] { return Selected(VideoTracks(), otherVideo); }, kHangBoundMs); }},
       {Kind::SubtitleTrack, "none", nothing,
        [this] { return state.subtitles_disabled && reported == std::vector<std::wstring>{L""}; }},
       {Kind::LocalSubtitle, "0",

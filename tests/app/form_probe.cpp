@@ -1,7 +1,10 @@
 #include "tests/app/form_probe.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <utility>
@@ -23,9 +26,14 @@ std::string ProcessOf(const std::string& window) {
   return pid.substr(0, pid.find('\n'));
 }
 
-// The probe file of that process: named in its environment.
+// The probe file of that process: named in its environment. A program run inside this test
+// process was given it after the process began, which its /proc listing does not show.
 std::filesystem::path ProbeFileOfProcess(const std::string& pid) {
   if (pid.empty()) return {};
+  if (pid == std::to_string(getpid())) {
+    const char* named = std::getenv("TOLVANE_TEST_PROBE");
+    return named ? std::filesystem::path(named) : std::filesystem::path();
+  }
   const std::string environment = ReadAll("/proc/" + pid + "/environ");
   for (size_t at = 0; at < environment.size();) {
     const size_t end = environment.find('\0', at);
@@ -54,11 +62,26 @@ std::optional<std::istringstream> ProgramLineOf(const std::string& window, const
   return std::nullopt;
 }
 
-// Every node line of the probe file, with its name.
+// Every node line of the probe file, with its name and the text line after it.
 std::vector<std::pair<std::string, ProbedNode>> Listing(const std::filesystem::path& file) {
   std::vector<std::pair<std::string, ProbedNode>> nodes;
   std::istringstream lines(ReadAll(file));
   for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("checked ", 0) == 0 && !nodes.empty()) {
+      auto& [lastName, last] = nodes.back();
+      last.checked = last.checked || line == "checked " + last.window + " " + lastName;
+      continue;
+    }
+    if (line.rfind("text ", 0) == 0 && !nodes.empty()) {
+      const size_t name = line.find(' ', 5) + 1;
+      const size_t tab = line.find('\t', name);
+      if (name == 0 || tab == std::string::npos) continue;
+      auto& [lastName, last] = nodes.back();
+      if (line.compare(5, name - 6, last.window) == 0 && line.compare(name, tab - name, lastName) == 0) {
+        last.text = line.substr(tab + 1);
+      }
+      continue;
+    }
     std::istringstream fields(line);
     std::string kind, name;
     int shown = 0;
@@ -146,6 +169,24 @@ std::vector<std::pair<std::string, ProbedNode>> ShownNodes(const std::string& wi
   return shown;
 }
 
+std::optional<std::string> NodeText(const std::string& window, const std::string& node) {
+  const auto found = FindNode(window, node);
+  if (!found) return std::nullopt;
+  return found->text;
+}
+
+bool PanelAway(const std::string& window, const std::string& root) {
+  const std::filesystem::path file = ProbeFileOf(window);
+  if (file.empty()) return false;
+  std::istringstream lines(ReadAll(file));
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream fields(line);
+    std::string kind, id, name;
+    if (fields >> kind >> id >> name && kind == "away" && name == root) return true;
+  }
+  return false;
+}
+
 bool NodeShown(const std::string& window, const std::string& node) {
   const auto found = FindNode(window, node);
   return found && found->shown;
@@ -190,14 +231,29 @@ bool StatusShowed(const std::string& window, const std::string& text) {
 }
 
 std::optional<ProbedMedia> MediaOf(const std::string& window) {
-  std::optional<std::istringstream> fields = ProgramLineOf(window, "media");
-  int playing = 0;
-  ProbedMedia media;
-  if (!fields || !(*fields >> media.timeMs >> media.lengthMs >> playing)) return std::nullopt;
-  // One space parts the flag from the path, which may begin with a space of its own.
-  if (fields->peek() == ' ') fields->get();
-  std::getline(*fields, media.path);
-  media.playing = playing != 0;
+  const std::string pid = ProcessOf(window);
+  const std::filesystem::path file = ProbeFileOfProcess(pid);
+  if (file.empty()) return std::nullopt;
+  std::istringstream lines(ReadAll(file));
+  std::optional<ProbedMedia> media;
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream fields(line);
+    std::string kind, process;
+    if (!(fields >> kind >> process) || process != pid) continue;
+    if (kind == "shows" && media) {
+      fields >> media->shownMs;
+      continue;
+    }
+    int playing = 0;
+    ProbedMedia listed;
+    if (kind != "media" || !(fields >> listed.timeMs >> listed.lengthMs >> playing)) continue;
+    // One space parts the flag from the path, which may begin with a space of its own.
+    if (fields.peek() == ' ') fields.get();
+    std::getline(fields, listed.path);
+    listed.playing = playing != 0;
+    listed.shownMs = listed.timeMs;
+    media = listed;
+  }
   return media;
 }
 
@@ -226,6 +282,12 @@ bool WaitForPlayedPast(const std::string& window, long long timeMs) {
     const auto media = MediaOf(window);
     return media && !media->path.empty() && media->timeMs > timeMs;
   });
+}
+
+bool WaitForPlayedOn(const std::string& window, long long ms) {
+  std::optional<ProbedMedia> now;
+  if (!WaitUntil([&] { return (now = MediaOf(window)) && !now->path.empty(); })) return false;
+  return WaitForPlayedPast(window, now->timeMs + ms);
 }
 
 std::optional<ProbedNode> WaitForNode(const std::string& window, const std::string& node) {
@@ -305,16 +367,14 @@ std::optional<Screenshot> ShootNode(const std::string& window, const std::string
   return Shoot(*area);
 }
 
-std::string TimeLabelPicture(const std::string& window) {
-  if (!PointAtNode(window, "LabelTime")) return {};
-  const auto label = ShootNode(window, "LabelTime");
-  return label ? label->rgb : std::string();
-}
-
 bool TimeLabelMovesOn(const std::string& window, int times) {
+  std::optional<std::string> shown;
+  if (!WaitUntil([&] { return (shown = NodeText(window, "LabelTime")) && !shown->empty(); })) return false;
   for (int i = 0; i < times; ++i) {
-    const std::string before = TimeLabelPicture(window);
-    if (before.empty() || !WaitUntil([&] { return TimeLabelPicture(window) != before; })) return false;
+    const std::string before = *shown;
+    if (!WaitUntil([&] { return (shown = NodeText(window, "LabelTime")) && !shown->empty() && *shown != before; })) {
+      return false;
+    }
   }
   return true;
 }

@@ -2,7 +2,8 @@
 // program a TolvaneHome starts writes the probe file into that home, and the functions below
 // find it through any window of the program. A node is searched in all the program's windows
 // (the main window, the form windows, the message box, the popup menus, whose rows are named
-// after their menu items), so `window` only says which program is meant.
+// after their menu items), so `window` only says which program is meant. A program run inside
+// the test's own process writes it where the test's TOLVANE_TEST_PROBE names, set before the run.
 //
 //   test::ClickNode(window, "BtOpen");              // the bottom panel's open button
 //   test::ClickNode(window, "MLastOpen");           // a row of the menu that opened
@@ -25,11 +26,19 @@ struct ProbedNode {
   std::string window;   // the X window that shows it, as xdotool names windows
   WindowGeometry area;  // in that window's coordinates
   bool shown = false;   // false: not on the screen yet (a sliding panel away or on its way)
+  std::string text;     // what it holds (a label's text, an edit field's), empty when nothing
+  bool checked = false;  // a check box or radio button that is checked
 };
 
 // The node of that name as the program lists it now: the last shown listing of that name, else
 // the last one; nullopt when it is not listed (hidden, or on a tab page not chosen).
 std::optional<ProbedNode> FindNode(const std::string& window, const std::string& node);
+// The text the node holds now (empty when none), also while it is not on the screen (a sliding
+// panel away); nullopt when it is not listed.
+std::optional<std::string> NodeText(const std::string& window, const std::string& node);
+// True when the panel that slides in under the pointer, named by its root object, is all the
+// way out and no longer drawn ("PanelBottomMenu", "PanelTopMenu").
+bool PanelAway(const std::string& window, const std::string& root);
 // True when the node is listed and shown now.
 bool NodeShown(const std::string& window, const std::string& node);
 // The names of the nodes shown now that begin with `prefix`, in the order listed (a menu's rows
@@ -63,6 +72,8 @@ struct ProbedMedia {
   long long timeMs = 0;
   long long lengthMs = 0;
   bool playing = false;
+  // The time the panels show: a seek's or a resume's target while one is under way.
+  long long shownMs = 0;
 };
 std::optional<ProbedMedia> MediaOf(const std::string& window);
 // The name the program's title bar shows now (empty with nothing open); nullopt before the
@@ -73,6 +84,9 @@ bool WaitForPlayedPast(const std::string& window, long long timeMs);
 // The subtitle images the program's picture shows, as its last pass saw them; nullopt before
 // its first listing.
 std::optional<int> SubtitleImagesOf(const std::string& window);
+// Waits until the program has played `ms` more of its media than where it stood at the call
+// (at its first listing of one, when none was open yet).
+bool WaitForPlayedOn(const std::string& window, long long ms);
 
 // Waits until the node is shown.
 std::optional<ProbedNode> WaitForNode(const std::string& window, const std::string& node);
@@ -102,11 +116,9 @@ std::optional<Screenshot> ShootNode(const std::string& window, const std::string
 // The window's inside (the area the program draws) on the screen.
 WindowGeometry ClientArea(const std::string& window);
 
-// The bottom panel's time label, woken under the pointer, as RGB bytes; empty when it never
-// shows.
-std::string TimeLabelPicture(const std::string& window);
-// True once the time label has changed that many times: as many seconds of the media have
-// played, with the program's passes running meanwhile.
+// True once the text of the bottom panel's time label has changed that many times, as the
+// program holds it: the label itself, which shows a seek's or a resume's target while one is
+// under way. Read the media's time (MediaOf) where the time played is meant.
 bool TimeLabelMovesOn(const std::string& window, int times = 1);
 
 }  // namespace test

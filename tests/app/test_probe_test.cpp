@@ -109,6 +109,59 @@ TEST(TestProbe, ListsTheRowsOfAStringGridThatAreOnTheScreen) {
             "node 7 1 2 47 80 24 Grid#2\n");
 }
 
+// What a named node holds follows its node line, one line whatever its line breaks; a
+// password field's never, and an unnamed label's neither (no test could name it). A check box
+// or radio button that is checked says so.
+TEST(TestProbe, ListsTheTextANamedNodeHoldsButAPasswordFieldsAndWhatIsChecked) {
+  ui::fmx::Scene scene;
+  scene.root = std::make_unique<Node>();
+  scene.root->name = "Form";
+  scene.root->rect = {0, 0, 100, 100};
+  Add(*scene.root, "LabelTime", {0, 0, 50, 10}, NodeKind::Label).text = L"00:05 / 00:30";
+  Add(*scene.root, "Message", {0, 10, 50, 20}, NodeKind::Label).text = L"Dwie\r\nlinie\tz tabulatorem";
+  Node& password = Add(*scene.root, "Pass", {0, 20, 50, 30}, NodeKind::Edit);
+  password.text = L"tajne";
+  password.password = true;
+  Add(*scene.root, "", {0, 30, 50, 40}, NodeKind::Label).text = L"bez nazwy";
+  Add(*scene.root, "Empty", {0, 40, 50, 50}, NodeKind::Label);
+  Node& ticked = Add(*scene.root, "Ticked", {0, 50, 50, 60}, NodeKind::CheckBox);
+  ticked.text = L"Tak";
+  ticked.is_checked = true;
+  Add(*scene.root, "Unticked", {0, 60, 50, 70}, NodeKind::CheckBox).text = L"Nie";
+  Add(*scene.root, "Chosen", {0, 70, 50, 80}, NodeKind::RadioButton).is_checked = true;
+  TestProbe probe("unused");
+  probe.Begin();
+  probe.AddScene(7, scene, {}, true);
+  EXPECT_EQ(probe.listing(),
+            "node 7 1 0 0 100 100 Form\n"
+            "node 7 1 0 0 50 10 LabelTime\n"
+            "text 7 LabelTime\t00:05 / 00:30\n"
+            "node 7 1 0 10 50 10 Message\n"
+            "text 7 Message\tDwie  linie z tabulatorem\n"
+            "node 7 1 0 20 50 10 Pass\n"
+            "node 7 1 0 40 50 10 Empty\n"
+            "node 7 1 0 50 50 10 Ticked\n"
+            "text 7 Ticked\tTak\n"
+            "checked 7 Ticked\n"
+            "node 7 1 0 60 50 10 Unticked\n"
+            "text 7 Unticked\tNie\n"
+            "node 7 1 0 70 50 10 Chosen\n"
+            "checked 7 Chosen\n");
+}
+
+TEST(TestProbe, ListsAPanelAwayByItsRootAndOnlyANamedOne) {
+  ui::fmx::Scene named;
+  named.root = std::make_unique<Node>();
+  named.root->name = "PanelBottomMenu";
+  ui::fmx::Scene unnamed;
+  unnamed.root = std::make_unique<Node>();
+  TestProbe probe("unused");
+  probe.Begin();
+  probe.AddAway(7, named);
+  probe.AddAway(7, unnamed);
+  EXPECT_EQ(probe.listing(), "away 7 PanelBottomMenu\n");
+}
+
 TEST(TestProbe, TheFileHoldsTheLastChangedListingWholeAndOnlyTheVariableMakesAProbe) {
   test::TempDir folder;
   const fs::path file = folder.path() / "probe.txt";
@@ -192,6 +245,37 @@ TEST(TestProbe, ListsEachTextTheStatusLineCameToShowAlsoAfterItWent) {
   const std::string listing = test::ReadAll(file);
   EXPECT_NE(listing.find(said + "1099 tekst 999\n"), std::string::npos) << listing;
   EXPECT_EQ(listing.find(said + "100 tekst 0\n"), std::string::npos) << listing;
+}
+
+// The media's times in whole tenths, so that a playing media rewrites the file ten times a
+// second; the time shown beside the time played, which a seek's target may hold ahead of it.
+TEST(TestProbe, ListsTheOpenMediaWithItsTimesInTenthsAndTheTimeShown) {
+  test::TempDir folder;
+  const fs::path file = folder.path() / "probe.txt";
+  TestProbe probe(file);
+  const std::string pid = std::to_string(getpid());
+  const struct {
+    const char* what;
+    std::string path;
+    int64_t timeMs, shownMs, lengthMs;
+    bool playing;
+    std::string listed;
+  } passes[] = {
+      {"nothing open", "", 0, 0, 0, false, "media " + pid + " 0 0 0 \nshows " + pid + " 0\n"},
+      {"length unknown", "/filmy/a b.mkv", 40, 40, -1, true,
+       "media " + pid + " 0 -1 1 /filmy/a b.mkv\nshows " + pid + " 0\n"},
+      {"a seek under way", "/filmy/a b.mkv", 1299, 5000, 30000, false,
+       "media " + pid + " 1200 30000 0 /filmy/a b.mkv\nshows " + pid + " 5000\n"},
+      {"a line break in the name", "/filmy/dwie\nlinie.mkv", 2050, 2050, 30000, true,
+       "media " + pid + " 2000 30000 1 /filmy/dwie linie.mkv\nshows " + pid + " 2000\n"},
+  };
+  for (const auto& p : passes) {
+    probe.Begin();
+    probe.NoteMedia(p.path, p.timeMs, p.lengthMs, p.playing);
+    probe.NoteShownTime(p.shownMs);
+    probe.Finish();
+    EXPECT_EQ(test::ReadAll(file), p.listed) << p.what;
+  }
 }
 
 }  // namespace

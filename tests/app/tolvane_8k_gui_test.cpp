@@ -21,8 +21,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::WaitUntil;
+using test::Bluish;
 
-bool Bluish(uint32_t rgb) { return (rgb >> 16 & 0xFF) < 80 && (rgb >> 8 & 0xFF) < 80 && (rgb & 0xFF) > 180; }
 
 class TolvaneAspect : public ::testing::Test {
  protected:
@@ -62,7 +62,7 @@ TEST_F(TolvaneAspect, An8KPicturePlaysWithinAFewHundredMegabytes) {
     return Bluish(test::Shoot({g.x + g.width / 2, g.y + g.height / 2, 1, 1}).at(0, 0));
   }));
   // Two seconds on, the decoder has run as far ahead as it can.
-  EXPECT_TRUE(test::TimeLabelMovesOn(window, 2));
+  EXPECT_TRUE(test::WaitForPlayedPast(window, 2000));
   const long peakKb = PeakResidentKb(run->pid());
   std::printf("8K clip: peak resident memory %ld MB\n", peakKb / 1024);
   RecordProperty("peak_resident_mb", std::to_string(peakKb / 1024));

@@ -19,11 +19,11 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::WaitUntil;
+using test::Bluish;
 
 constexpr int kScreenWidth = 1280;
 constexpr int kScreenHeight = 800;
 
-bool Bluish(uint32_t rgb) { return (rgb >> 16 & 0xFF) < 80 && (rgb >> 8 & 0xFF) < 80 && (rgb & 0xFF) > 180; }
 
 // A blue picture of ten seconds of the given size, with extra encoder arguments.
 std::vector<std::string> BlueRecipe(const std::string& size, std::vector<std::string> extra) {

@@ -20,10 +20,11 @@
 
 namespace {
 
+using test::Bluish;
+
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-bool Bluish(uint32_t rgb) { return (rgb >> 16 & 0xFF) < 80 && (rgb >> 8 & 0xFF) < 80 && (rgb & 0xFF) > 180; }
 
 // Two spinning threads per core until the object goes.
 class BusyLoops {

@@ -23,10 +23,10 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using test::WaitUntil;
+using test::Bluish;
 
 constexpr char kNoPicture[] = "Brak obrazu zgodnego z wybranym trybem dekodera w 10 s";
 
-bool Bluish(uint32_t rgb) { return (rgb >> 16 & 0xFF) < 80 && (rgb >> 8 & 0xFF) < 80 && (rgb & 0xFF) > 180; }
 
 class TolvaneDecoderCheck : public ::testing::Test {
  protected:
@@ -61,9 +61,7 @@ TEST_F(TolvaneDecoderCheck, APictureThatBeginsAt12sIsWaitedForAndPlaysOn) {
   EXPECT_TRUE(WaitUntil([&] { return CentreIsBlue() || !Running(*run); })) << "the picture comes";
   ASSERT_TRUE(Running(*run)) << "the program lives";
   EXPECT_TRUE(CentreIsBlue());
-  // The label shows whole seconds and its first change may come at once: four changes from a
-  // picture that began at 12 s are past 15 s of the film.
-  EXPECT_TRUE(test::TimeLabelMovesOn(window_, 4));
+  EXPECT_TRUE(test::WaitForPlayedPast(window_, 15000)) << "the film plays on past its first picture";
   ASSERT_TRUE(Running(*run));
   for (const std::string& said : test::StatusTexts(window_)) {
     EXPECT_NE(said.rfind("Nie można zdekodować obrazu", 0), 0u) << "a picture that came was told missing";
@@ -96,7 +94,7 @@ TEST_F(TolvaneDecoderCheck, AVideoWithoutAPictureToShowIsToldAndItsSoundPlaysOn)
     EXPECT_TRUE(WaitUntil([&] { return test::StatusShowed(window_, c.text) || !Running(*run); }))
         << "the status line tells why";
     ASSERT_TRUE(Running(*run)) << "the program lives";
-    EXPECT_TRUE(test::TimeLabelMovesOn(window_)) << "the sound plays on";
+    EXPECT_TRUE(test::WaitForPlayedOn(window_, 1000)) << "the sound plays on";
     ASSERT_TRUE(Running(*run));
     run->Terminate();
     EXPECT_EQ(run->WaitExit(), 0);

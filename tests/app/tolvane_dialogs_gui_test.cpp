@@ -13,7 +13,6 @@
 #include <optional>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tests/app/form_probe.h"
@@ -28,6 +27,8 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using test::WaitUntil;
+using test::Reddish;
+using test::Bluish;
 
 fs::path RedClip() {
   return test::GeneratedMedia("tolvane_red_30s.mkv", {"-f", "lavfi", "-i", "color=c=red:s=320x180:r=25:d=30", "-c:v",
@@ -42,9 +43,6 @@ fs::path RedThenBlueClip() {
                                "-c:v", "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p"});
 }
 
-bool Reddish(uint32_t rgb) { return (rgb >> 16 & 0xFF) > 180 && (rgb >> 8 & 0xFF) < 80 && (rgb & 0xFF) < 80; }
-bool Bluish(uint32_t rgb) { return (rgb >> 16 & 0xFF) < 80 && (rgb >> 8 & 0xFF) < 80 && (rgb & 0xFF) > 180; }
-bool Coloured(uint32_t rgb) { return Reddish(rgb) || Bluish(rgb); }
 
 // The window manager's name of a window as xprop prints it in a UTF-8 locale.
 std::string NetWmName(const std::string& window) {
@@ -94,11 +92,18 @@ class TolvaneDialogs : public ::testing::Test {
   void Activate(const std::string& window) const {
     test::RunProcess({"xdotool", "windowactivate", "--sync", window});
   }
-  static void Key(const std::string& key) {
-    test::RunProcess({"xdotool", "key", key});
-    std::this_thread::sleep_for(300ms);
-  }
+  // The program takes its keys in their order: a key sent after another needs no pause.
+  static void Key(const std::string& key) { test::RunProcess({"xdotool", "key", key}); }
   static void Type(const std::string& text) { test::RunProcess({"xdotool", "type", "--delay", "40", text}); }
+  // Escape in a form window once the program has drawn it: it lists the windows it drew.
+  void EscapeFrom(const std::string& window) const {
+    EXPECT_TRUE(WaitUntil([&] {
+      const auto listed = test::ProbedWindows(window_);
+      return std::find(listed.begin(), listed.end(), window) != listed.end();
+    })) << "the program never drew " << window;
+    Activate(window);
+    Key("Escape");
+  }
   // The one visible window whose name matches, once there is one.
   static std::string Window(const std::string& pattern) {
     const auto found = test::FindWindows(pattern);
@@ -108,9 +113,20 @@ class TolvaneDialogs : public ::testing::Test {
     return WaitUntil([&] { return test::FindWindows(pattern, 0ms).empty(); });
   }
   bool CentreBecomes(const std::function<bool(uint32_t)>& wanted) const {
+    return test::PictureBecomes(window_, wanted, 0.25);
+  }
+  // What the program says it plays, for a failure's message.
+  std::string Seen() const {
+    const auto media = test::MediaOf(window_);
+    if (!media) return "\n  the program lists no media";
+    return "\n  the program plays \"" + media->path + "\" at " + std::to_string(media->timeMs) + " ms" +
+           (media->playing ? "" : ", paused or stopped");
+  }
+  // The program plays `media`, past `timeMs` of it.
+  bool PlaysPast(const fs::path& media, long long timeMs) const {
     return WaitUntil([&] {
-      const auto geometry = test::GeometryOf(window_);
-      return wanted(test::Shoot({geometry.x + geometry.width / 4, geometry.y + geometry.height / 2, 1, 1}).at(0, 0));
+      const auto now = test::MediaOf(window_);
+      return now && now->path == media.string() && now->playing && now->timeMs > timeMs;
     });
   }
   void WriteSettings(const std::string& general) const {
@@ -131,7 +147,7 @@ TEST_F(TolvaneDialogs, EveryFormWindowNamesItselfInUtf8) {
   WriteSettings("SelLang=Polski\r\n");
   auto run = Start({"--media", clip.string()});
   ASSERT_FALSE(window_.empty());
-  ASSERT_TRUE(CentreBecomes(Reddish)) << "the clip plays, so the password can be set";
+  ASSERT_TRUE(PlaysPast(clip, 0)) << "the clip plays, so the password can be set";
 
   struct Form {
     const char* key;
@@ -149,8 +165,7 @@ TEST_F(TolvaneDialogs, EveryFormWindowNamesItselfInUtf8) {
     const std::string window = Window(form.pattern);
     ASSERT_FALSE(window.empty()) << form.key << " shows its form";
     EXPECT_EQ(NetWmName(window), std::string("_NET_WM_NAME(UTF8_STRING) = \"") + form.name + "\"") << form.key;
-    Activate(window);
-    Key("Escape");
+    EscapeFrom(window);
     EXPECT_TRUE(Gone(form.pattern)) << form.key;
   }
   run->Terminate();
@@ -167,12 +182,13 @@ TEST_F(TolvaneDialogs, ThePasswordDialogTakesTabAndReturnAndRefusesAWrongPasswor
   {
     auto run = Start({"--media", clip.string()});
     ASSERT_FALSE(window_.empty());
-    ASSERT_TRUE(CentreBecomes(Coloured));
+    ASSERT_TRUE(PlaysPast(clip, 0));
     Key("space");  // paused, the clip stays open while the password is typed
     Key("F10");
     const std::string dialog = Window(kDialog);
     ASSERT_FALSE(dialog.empty()) << "F10 asks for a new password";
     Activate(dialog);
+    ASSERT_TRUE(test::WaitForTyping(dialog));
     Type("tajne");
     Key("Tab");
     Type("tajne");
@@ -188,15 +204,22 @@ TEST_F(TolvaneDialogs, ThePasswordDialogTakesTabAndReturnAndRefusesAWrongPasswor
   const std::string dialog = Window(kDialog);
   ASSERT_FALSE(dialog.empty()) << "the locked file asks for its password";
   Activate(dialog);
+  ASSERT_TRUE(test::WaitForTyping(dialog));
   Type("zle");
   Key("Return");
-  // A refused password leaves the dialog with empty fields: the right one typed after it opens.
+  // A refused password leaves the dialog open with empty fields: the right one typed after it.
   Type("tajne");
   Key("Return");
   EXPECT_TRUE(Gone(kDialog));
-  EXPECT_TRUE(CentreBecomes(Bluish)) << "the right password opens the file";
-  // At its end the file is locked and opened again on its first frame, with the password it had.
-  EXPECT_TRUE(CentreBecomes(Reddish)) << "the end of the clip";
+  EXPECT_TRUE(CentreBecomes(Bluish)) << "the right password opens the file, which plays" << Seen();
+  // At its end the file is locked and opened again on its first frame, paused, with the
+  // password it had.
+  EXPECT_TRUE(PlaysPast(clip, 10000)) << "the clip plays to its end" << Seen();
+  EXPECT_TRUE(WaitUntil([&] {
+    const auto now = test::MediaOf(window_);
+    return now && now->path == clip.string() && !now->playing && now->timeMs < 1000;
+  })) << "the end of the clip";
+  EXPECT_TRUE(CentreBecomes(Reddish)) << "its first frame";
   EXPECT_TRUE(test::FindWindows(kDialog, 0ms).empty()) << "the password was not asked again";
   EXPECT_EQ(Head(clip, 16), unlocked) << "unlocked while it is open";
   run->Terminate();
@@ -213,7 +236,7 @@ TEST_F(TolvaneDialogs, ALanguageChosenFromTheMenuReachesTheKeyedTextsAndTheWindo
   WriteSettings("SelLang=Polski\r\n");
   auto run = Start({"--media", clip.string()});
   ASSERT_FALSE(window_.empty());
-  ASSERT_TRUE(CentreBecomes(Reddish)) << "the clip plays, so the password can be set";
+  ASSERT_TRUE(PlaysPast(clip, 0)) << "the clip plays, so the password can be set";
   const auto said = [&](const std::string& start) {
     return WaitUntil([&] {
       const std::vector<std::string> texts = test::StatusTexts(window_);
@@ -254,8 +277,7 @@ TEST_F(TolvaneDialogs, ALanguageChosenFromTheMenuReachesTheKeyedTextsAndTheWindo
     const std::string window = Window(form.pattern);
     EXPECT_FALSE(window.empty()) << form.key << " shows its form under an English title";
     if (window.empty()) continue;
-    Activate(window);
-    Key("Escape");
+    EscapeFrom(window);
     EXPECT_TRUE(Gone(form.pattern)) << form.key;
   }
   run->Terminate();

@@ -139,8 +139,6 @@ fs::path ColourClip(const std::string& name, const std::string& colour) {
                                      "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p"});
 }
 
-bool Reddish(uint32_t rgb) { return (rgb >> 16 & 0xFF) > 180 && (rgb >> 8 & 0xFF) < 80 && (rgb & 0xFF) < 80; }
-
 TEST(TolvaneDrop, OfTwoDroppedFilmsTheFirstPlaysAndTheSecondWaitsInThePlaylist) {
   test::PrivateXvfb x(1280, 800);
   test::TolvaneHome home;
@@ -153,8 +151,8 @@ TEST(TolvaneDrop, OfTwoDroppedFilmsTheFirstPlaysAndTheSecondWaitsInThePlaylist) 
   ASSERT_TRUE(RunWithDriver(home, [&](const std::string& window) {
     PushDrop(1, {red.string(), blue.string()});
     const bool first = WaitUntil([&] {
-      const auto geometry = test::GeometryOf(window);
-      return Reddish(test::Shoot({geometry.x + geometry.width / 4, geometry.y + geometry.height / 2, 1, 1}).at(0, 0));
+      const auto media = test::MediaOf(window);
+      return media && media->path == red.string() && media->playing && media->timeMs > 0;
     });
     EXPECT_TRUE(first) << "the first file plays";
   }));

@@ -26,6 +26,8 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using test::IniValue;
 using test::WaitUntil;
+using test::Reddish;
+using test::Bluish;
 
 // Thirty seconds: red for the first ten, blue after, copied into `folder` under `name`.
 fs::path RedThenBlue(const test::TempDir& folder, const std::string& name) {
@@ -39,8 +41,6 @@ fs::path RedThenBlue(const test::TempDir& folder, const std::string& name) {
   return file;
 }
 
-bool Reddish(uint32_t rgb) { return (rgb >> 16 & 0xFF) > 180 && (rgb >> 8 & 0xFF) < 80 && (rgb & 0xFF) < 80; }
-bool Bluish(uint32_t rgb) { return (rgb >> 16 & 0xFF) < 80 && (rgb >> 8 & 0xFF) < 80 && (rgb & 0xFF) > 180; }
 
 class TolvaneEarlyOpen : public ::testing::Test {
  protected:
@@ -96,8 +96,10 @@ TEST_F(TolvaneEarlyOpen, APlainFileOpensAheadAtItsResumePointAndVolumeALockedOne
     ASSERT_TRUE(WaitUntil([] { return !test::FindWindows("^Tolvane .+Has", 0ms).empty(); }))
         << "the locked film asks for its password";
     EXPECT_FALSE(OpenedAhead()) << "a locked film is not opened before its password";
+    const auto media = test::MediaOf(window_);
+    EXPECT_TRUE(!media || !media->playing) << "nothing plays while the password is asked";
     const uint32_t centre = Centre();
-    EXPECT_FALSE(Reddish(centre) || Bluish(centre)) << "nothing plays while the password is asked";
+    EXPECT_FALSE(Reddish(centre) || Bluish(centre)) << "nothing shows while the password is asked";
     run->Terminate();
     ASSERT_EQ(run->WaitExit(), 0);
   }

@@ -54,8 +54,11 @@ class TolvaneFailureTexts : public ::testing::Test {
     window_.clear();
     return test::StartWithMainWindow(home, std::move(arguments), window_);
   }
-  // The node shows one line of white text as wide as `text` at that size.
+  // The node shows `text`, as the program holds it and drawn as one line of white text as
+  // wide as `text` at that size.
   bool NodeShows(const char* node, const std::string& text, int points) const {
+    const auto found = test::FindNode(window_, node);
+    if (!found || !found->shown || found->text != text) return false;
     const auto shot = test::ShootNode(window_, node);
     return shot && test::ShowsText(*shot, text, points);
   }
@@ -84,7 +87,9 @@ TEST_F(TolvaneFailureTexts, AFileTheLibraryIsNotGivenIsToldInTheInterfaceLanguag
 TEST_F(TolvaneFailureTexts, AFileDialogThatFailsIsToldInTheInterfaceLanguage) {
   // The file dialog is a zenity that fails as a broken installation does; never a portal.
   test::TempDir tools;
-  const fs::path zenity = tools.Write("zenity", "#!/bin/sh\necho 'Gtk-WARNING: broken' >&2\nexit 5\n");
+  const fs::path runs = tools.path() / "runs";
+  const fs::path zenity =
+      tools.Write("zenity", "#!/bin/sh\necho ran >> '" + runs.string() + "'\necho 'Gtk-WARNING: broken' >&2\nexit 5\n");
   fs::permissions(zenity, fs::perms::owner_all);
   test::ScopedEnvironment environment;
   const char* path = std::getenv("PATH");
@@ -95,14 +100,14 @@ TEST_F(TolvaneFailureTexts, AFileDialogThatFailsIsToldInTheInterfaceLanguage) {
     const test::TolvaneHome home;
     auto run = Start(home, language, {"--media", test::MovingClip().string()});
     ASSERT_FALSE(window_.empty()) << language.name;
-    ASSERT_TRUE(test::TimeLabelMovesOn(window_)) << language.name << ": the clip plays";
-    // The subtitle file dialog; a key the program was not yet ready for is given again.
-    EXPECT_TRUE(WaitUntil([&] {
-      test::RunProcess({"xdotool", "windowactivate", "--sync", window_});
-      test::RunProcess({"xdotool", "key", "ctrl+shift+o"});
-      return WaitUntil([&] { return NodeShows("MessageText", language.action_failed, kMessagePoints); },
-                       std::chrono::seconds(5));
-    })) << language.name << ": the message box never said \"" << language.action_failed << "\"";
+    ASSERT_TRUE(test::WaitForPlayedPast(window_, 0)) << language.name << ": the clip plays";
+    // The subtitle file dialog.
+    const size_t asked = test::ReadAll(runs).size();
+    test::RunProcess({"xdotool", "windowactivate", "--sync", window_});
+    test::RunProcess({"xdotool", "key", "ctrl+shift+o"});
+    ASSERT_TRUE(WaitUntil([&] { return test::ReadAll(runs).size() > asked; })) << language.name << ": the dialog";
+    EXPECT_TRUE(WaitUntil([&] { return NodeShows("MessageText", language.action_failed, kMessagePoints); }))
+        << language.name << ": the message box never said \"" << language.action_failed << "\"";
     run->Terminate();
     EXPECT_EQ(run->WaitExit(), 0) << language.name;
   }

@@ -170,6 +170,12 @@ TEST_F(TolvaneHostileMedia, AShortSpeexFileWhoseOnlyAudioPageEndsTheStreamIsOutl
   auto run = Start({"--media", file.string()});
   ASSERT_FALSE(window_.empty());
   const auto running = [&] { return !run->WaitExit(0ms).has_value(); };
+  // Counted from the open as the program lists it, not from its window: eight seconds are
+  // many times the second the file lasts, its end and its reopening.
+  EXPECT_TRUE(WaitUntil([&] {
+    const auto media = test::MediaOf(window_);
+    return !running() || (media && media->path == file.string());
+  })) << "the file opens";
   EXPECT_TRUE(test::HoldsUntil(running, std::chrono::steady_clock::now() + 8s))
       << "the program lives well past the end and the reopening of the file";
   run->Terminate();

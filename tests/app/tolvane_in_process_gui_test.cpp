@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/run.h"
+#include "tests/app/form_probe.h"
 #include "tests/app/tolvane_program.h"
 #include "tests/support/generated_media.h"
 #include "tests/support/private_xvfb.h"
@@ -40,6 +41,7 @@ TEST(TolvaneInProcess, ADroppedPlaylistFillsThePlaylistAndAHandedOverFilePlays) 
   setenv("VLC_PLUGIN_PATH", TL_APP_PLUGINS_DIR, 1);
   setenv("PULSE_SERVER", "unix:/nonexistent/tolvane-test-pulse", 1);
   setenv("SDL_VIDEODRIVER", "x11", 1);
+  setenv("TOLVANE_TEST_PROBE", (home.path() / "probe.txt").c_str(), 1);
   const auto first = test::GeneratedMedia("in_process_first.mkv", {"-f", "lavfi", "-i", "color=c=red:s=160x90:d=5",
                                                                    "-c:v", "libx264", "-pix_fmt", "yuv420p"});
   const auto second = test::GeneratedMedia("in_process_second.mkv", {"-f", "lavfi", "-i", "color=c=blue:s=160x90:d=5",
@@ -61,13 +63,11 @@ TEST(TolvaneInProcess, ADroppedPlaylistFillsThePlaylistAndAHandedOverFilePlays) 
       const std::string text = test::ReadAll(saved);
       return text.find(first.string()) != std::string::npos && text.find(second.string()) != std::string::npos;
     }));
-    // A file the desktop hands to the running program belongs to no window: it opens, and its
-    // blue fills the picture.
+    // A file the desktop hands to the running program belongs to no window: it opens and plays.
     PushDrop(SDL_DROPFILE, 0, second.string());
     EXPECT_TRUE(!windows.empty() && test::WaitUntil([&] {
-      const test::WindowGeometry g = test::GeometryOf(windows.front());
-      const uint32_t rgb = test::Shoot({g.x + g.width / 2, g.y + g.height / 2, 1, 1}).at(0, 0);
-      return (rgb & 0xFF) > 180 && (rgb >> 16 & 0xFF) < 80;
+      const auto media = test::MediaOf(windows.front());
+      return media && media->path == second.string() && media->playing && media->timeMs > 0;
     })) << "the handed-over file plays";
     SDL_Event quit{};
     quit.type = SDL_QUIT;
@@ -78,6 +78,7 @@ TEST(TolvaneInProcess, ADroppedPlaylistFillsThePlaylistAndAHandedOverFilePlays) 
   const char* argv[] = {"TolvaneX", "--assets", assets.c_str(), "--config-dir", config_text.c_str(), nullptr};
   EXPECT_NO_THROW(tl::app::run(5, const_cast<char**>(argv)));
   pusher.join();
+  unsetenv("TOLVANE_TEST_PROBE");
 
   const std::string playlist = test::ReadAll(saved);
   EXPECT_NE(playlist.find(first.string()), std::string::npos) << playlist;

@@ -35,6 +35,9 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using test::WaitUntil;
+using test::Reddish;
+using test::Greenish;
+using test::Bluish;
 
 fs::path ColourClip(const std::string& name, const std::string& colour) {
   return test::GeneratedMedia(name, {"-f", "lavfi", "-i", "color=c=" + colour + ":s=320x180:r=25:d=30", "-c:v",
@@ -132,40 +135,12 @@ class TolvaneMedia : public ::testing::Test {
     const auto geometry = test::GeometryOf(window_);
     return test::Shoot({geometry.x + x, geometry.y + (y < 0 ? geometry.height + y : y), width, height});
   }
-  test::Screenshot StatusLine() const { return Part(10, 44, 400, 40); }
   test::Screenshot Title() const {
     const int width = test::GeometryOf(window_).width;
     return Part(width / 4, 2, width / 2, 30);
   }
-  test::Screenshot TimeLabel() const { return Part(110, -48, 180, 34); }
-  // Where a part shows light text, once the panels are in and the part stands still.
-  std::string SteadyText(const std::function<test::Screenshot()>& part) const {
-    std::string last, now;
-    EXPECT_TRUE(WaitUntil([&] {
-      WakePanels();
-      last = std::exchange(now, TextMask(part()));
-      return now == last && now.find('1') != std::string::npos;
-    }));
-    return now;
-  }
-  static std::string TextMask(const test::Screenshot& shot) {
-    std::string mask;
-    for (int y = 0; y < shot.height; ++y) {
-      for (int x = 0; x < shot.width; ++x) {
-        const uint32_t rgb = shot.at(x, y);
-        mask += (rgb >> 16 & 0xFF) > 200 && (rgb >> 8 & 0xFF) > 200 && (rgb & 0xFF) > 200 ? '1' : '0';
-      }
-    }
-    return mask;
-  }
-
-  // The colour in the middle of the picture, once it is steady: 0xRRGGBB.
   bool CentreBecomes(const std::function<bool(uint32_t)>& wanted) const {
-    return WaitUntil([&] {
-      const auto geometry = test::GeometryOf(window_);
-      const test::WindowGeometry middle{geometry.x + geometry.width / 2, geometry.y + geometry.height / 2, 1, 1};
-      return wanted(test::Shoot(middle).at(0, 0));
-    });
+    return test::PictureBecomes(window_, wanted);
   }
 
   test::PrivateXvfb x_{1280, 800};
@@ -175,9 +150,6 @@ class TolvaneMedia : public ::testing::Test {
   std::vector<pid_t> started_;
 };
 
-bool Reddish(uint32_t rgb) { return (rgb >> 16 & 0xFF) > 180 && (rgb >> 8 & 0xFF) < 80 && (rgb & 0xFF) < 80; }
-bool Greenish(uint32_t rgb) { return (rgb >> 16 & 0xFF) < 80 && (rgb >> 8 & 0xFF) > 90 && (rgb & 0xFF) < 80; }
-bool Bluish(uint32_t rgb) { return (rgb >> 16 & 0xFF) < 80 && (rgb >> 8 & 0xFF) < 80 && (rgb & 0xFF) > 180; }
 
 TEST_F(TolvaneMedia, LocalFilesAndAStreamReplaceOneAnotherAndTheFilesBecomeRecent) {
   test::TempDir media;
@@ -235,17 +207,23 @@ TEST_F(TolvaneMedia, AnAddressThatFailsSaysSoAndLeavesNothingOfTheFileBefore) {
     ASSERT_TRUE(CentreBecomes(Reddish));
     Activate();
     Key("space");  // the time label stands still
-    ASSERT_TRUE(WaitUntil([&] { return test::WhitePixels(StatusLine()) == 0; })) << "the pause's word has gone";
-    SteadyText([&] { return Title(); });  // the file's title shows
-    const std::string label = SteadyText([&] { return TimeLabel(); });
+    std::optional<test::ProbedMedia> paused;
+    ASSERT_TRUE(WaitUntil([&] { return (paused = test::MediaOf(window_)) && !paused->playing; })) << "paused";
+    ASSERT_EQ(test::NodeText(window_, "LabelFileName"), red.filename().string()) << "the file's title";
+    const std::optional<std::string> label = test::NodeText(window_, "LabelTime");
+    ASSERT_TRUE(label && !label->empty()) << "the file's time";
+    const size_t said = test::StatusTexts(window_).size();
 
     OpenFromUrlDialog(c.address);
-    EXPECT_TRUE(WaitUntil([&] { return test::WhitePixels(StatusLine()) > 0; })) << "the failure is said";
+    EXPECT_TRUE(WaitUntil([&] { return test::StatusTexts(window_).size() > said; })) << "the failure is said";
+    EXPECT_TRUE(WaitUntil([&] { return test::NodeText(window_, "LabelFileName") == ""; })) << "a title is left";
+    EXPECT_TRUE(WaitUntil([&] { return test::NodeText(window_, "LabelTime") != label; }))
+        << "the time label still shows " << *label;
+    // And as the panels draw them: no title, and the label no longer drawn as it was.
     EXPECT_TRUE(WaitUntil([&] {
       WakePanels();
       return test::NodeShown(window_, "LabelFileName") && test::WhitePixels(Title()) == 0;
-    })) << "a title is left";
-    EXPECT_NE(SteadyText([&] { return TimeLabel(); }), label);
+    })) << "a title is drawn";
     run->Terminate();
     EXPECT_EQ(run->WaitExit(), 0);
   }

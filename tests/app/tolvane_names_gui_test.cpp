@@ -3,15 +3,14 @@
 // byte that is no UTF-8, which must still reach the file while the title shows U+FFFD.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "tests/app/form_probe.h"
 #include "tests/app/tolvane_program.h"
 #include "tests/platform/scoped_environment.h"
 #include "tests/support/generated_media.h"
@@ -22,8 +21,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-using namespace std::chrono_literals;
 using test::WaitUntil;
+using test::Bluish;
 using test::WhitePixels;
 
 // Pixels of the light grey a cue is drawn in, antialiased at the picture's small size.
@@ -38,7 +37,6 @@ int LightPixels(const test::Screenshot& shot) {
   return n;
 }
 
-bool Bluish(uint32_t rgb) { return (rgb >> 16 & 0xFF) < 80 && (rgb >> 8 & 0xFF) < 80 && (rgb & 0xFF) > 180; }
 
 class TolvaneNames : public ::testing::Test {
  protected:
@@ -47,15 +45,27 @@ class TolvaneNames : public ::testing::Test {
     return test::StartWithMainWindow(home, std::move(arguments), window_);
   }
   test::WindowGeometry Geometry() const { return test::GeometryOf(window_); }
-  // The status line, where the information key's box shows.
-  test::WindowGeometry StatusLine() const {
-    const auto g = Geometry();
-    return {g.x + 10, g.y + 42, 520, 50};
+  // The status line came to show a text that holds `part`.
+  bool StatusShowedWith(const std::string& part) const {
+    for (const std::string& text : test::StatusTexts(window_)) {
+      if (text.find(part) != std::string::npos) return true;
+    }
+    return false;
   }
   // Where a cue is drawn over the picture, above the bottom panel.
   test::WindowGeometry CueArea() const {
     const auto g = Geometry();
     return {g.x + g.width / 5, g.y + g.height * 3 / 5, g.width * 3 / 5, g.height * 3 / 10};
+  }
+  // What the program says it plays and said in its status line, for a failure's message.
+  std::string Seen() const {
+    std::string seen = "\n  the program plays: ";
+    const auto media = test::MediaOf(window_);
+    seen += media ? "\"" + media->path + "\" at " + std::to_string(media->timeMs) + " ms" +
+                        (media->playing ? "" : ", not playing")
+                  : "nothing listed";
+    for (const std::string& text : test::StatusTexts(window_)) seen += "\n  said: " + text;
+    return seen;
   }
   bool PictureIsBlue() const {
     return WaitUntil([&] {
@@ -63,23 +73,27 @@ class TolvaneNames : public ::testing::Test {
       return Bluish(test::Shoot({g.x + g.width / 2, g.y + g.height / 2, 1, 1}).at(0, 0));
     });
   }
-  // The file name in the middle of the top panel, once the panel, kept open by the pointer
-  // resting on it beside the name, stands still.
-  std::optional<test::Screenshot> Title() const {
+  // The file name in the middle of the top panel, as the program holds it and as it is drawn
+  // once the panel, kept open by the pointer resting on it beside the name, has come to rest.
+  struct Titled {
+    std::string text;
+    test::Screenshot drawn;
+  };
+  std::optional<Titled> Title() const {
     const auto g = Geometry();
     const test::WindowGeometry title{g.x + 150, g.y + 4, g.width - 300, 26};
     test::RunProcess({"xdotool", "mousemove", std::to_string(g.x + 100), std::to_string(g.y + 40)});
     test::RunProcess({"xdotool", "mousemove", std::to_string(g.x + 100), std::to_string(g.y + 20)});
-    std::optional<test::Screenshot> steady;
+    Titled titled;
     const bool seen = WaitUntil([&] {
-      const test::Screenshot first = test::Shoot(title);
-      std::this_thread::sleep_for(300ms);
-      const test::Screenshot second = test::Shoot(title);
-      if (WhitePixels(second) < 20 || first.rgb != second.rgb) return false;
-      steady = second;
-      return true;
+      const auto name = test::FindNode(window_, "LabelFileName");
+      if (!name || !name->shown || name->text.empty()) return false;
+      titled = {name->text, test::Shoot(title)};
+      // Listed shown, the panel was drawn at rest; still so after the picture, it was taken
+      // of the panel at rest.
+      return test::NodeShown(window_, "LabelFileName") && WhitePixels(titled.drawn) >= 20;
     });
-    return seen ? steady : std::nullopt;
+    return seen ? std::optional<Titled>(titled) : std::nullopt;
   }
   // Starts the program, waits for the blue clip's picture and ends the program, which must have
   // lived until then.
@@ -87,7 +101,7 @@ class TolvaneNames : public ::testing::Test {
                                 const char* what) {
     auto run = Start(home, std::move(arguments));
     ASSERT_FALSE(window_.empty()) << what;
-    EXPECT_TRUE(PictureIsBlue()) << what;
+    EXPECT_TRUE(PictureIsBlue()) << what << Seen();
     run->Terminate();
     EXPECT_EQ(run->WaitExit(), 0) << what;
   }
@@ -111,13 +125,14 @@ TEST_F(TolvaneNames, APolishNamePlaysAndTheInformationKeyShowsItsBoxUnderEitherL
     environment.Set("LC_ALL", locale);
     auto run = Start(home_, {"--media", clip.string()});
     ASSERT_FALSE(window_.empty()) << locale;
-    ASSERT_TRUE(PictureIsBlue()) << locale << ": the file plays";
-    ASSERT_TRUE(WaitUntil([&] { return WhitePixels(test::Shoot(StatusLine())) == 0; })) << locale;
+    ASSERT_TRUE(PictureIsBlue()) << locale << ": the file plays" << Seen();
     test::RunProcess({"xdotool", "windowactivate", "--sync", window_});
     test::RunProcess({"xdotool", "key", "i"});
-    EXPECT_TRUE(WaitUntil([&] { return WhitePixels(test::Shoot(StatusLine())) > 100; }))
+    // The box begins with the time and the 30 s the clip lasts, and is made only once the
+    // media's name was read.
+    EXPECT_TRUE(WaitUntil([&] { return StatusShowedWith("/00:00:30"); }))
         << locale << ": the information box shows";
-    EXPECT_TRUE(PictureIsBlue()) << locale << ": the file still plays";
+    EXPECT_TRUE(PictureIsBlue()) << locale << ": the file still plays" << Seen();
     run->Terminate();
     EXPECT_EQ(run->WaitExit(), 0) << locale << ": the program lived until it was asked to end";
   }
@@ -134,31 +149,33 @@ TEST_F(TolvaneNames, ANameWithTheByteFFPlaysTitledWithAReplacementCharacterAndIs
   fs::create_directories(home_.settings_folder());
   std::ofstream(home_.settings_folder() / "SettingsX.ini") << "[General]\r\nAutoResume=true\r\n";
 
-  std::optional<test::Screenshot> byte_title;
+  std::optional<Titled> byte_title;
   {
     auto run = Start(home_, {"--media", byte_ff.string()});
     ASSERT_FALSE(window_.empty());
-    ASSERT_TRUE(PictureIsBlue()) << "the file with the byte FF plays";
+    ASSERT_TRUE(PictureIsBlue()) << "the file with the byte FF plays" << Seen();
     byte_title = Title();
     run->Terminate();
     ASSERT_EQ(run->WaitExit(), 0);
   }
-  std::optional<test::Screenshot> replacement_title;
+  std::optional<Titled> replacement_title;
   {
     const test::TolvaneHome other;
     auto run = Start(other, {"--media", replacement.string()});
     ASSERT_FALSE(window_.empty());
-    ASSERT_TRUE(PictureIsBlue());
+    ASSERT_TRUE(PictureIsBlue()) << Seen();
     replacement_title = Title();
     run->Terminate();
     ASSERT_EQ(run->WaitExit(), 0);
   }
   ASSERT_TRUE(byte_title.has_value()) << "a title shows";
   ASSERT_TRUE(replacement_title.has_value());
-  if (byte_title->rgb != replacement_title->rgb) {
+  EXPECT_EQ(byte_title->text, replacement_title->text);
+  EXPECT_NE(byte_title->text.find("film\xef\xbf\xbd"), std::string::npos) << byte_title->text;
+  if (byte_title->drawn.rgb != replacement_title->drawn.rgb) {
     const fs::path folder = fs::temp_directory_path();
-    byte_title->SavePng(folder / "tolvane_title_byte_ff.png");
-    replacement_title->SavePng(folder / "tolvane_title_replacement.png");
+    byte_title->drawn.SavePng(folder / "tolvane_title_byte_ff.png");
+    replacement_title->drawn.SavePng(folder / "tolvane_title_replacement.png");
     ADD_FAILURE() << "the title differs from the one of the file named with U+FFFD; see tolvane_title_*.png in "
                   << folder;
   }
@@ -204,7 +221,7 @@ TEST_F(TolvaneNames, NamesThatAreNoUtf8PlayAndShowTheirSubtitle) {
     std::ofstream(subtitle) << "1\n00:00:00,000 --> 00:00:30,000\nNapis z nazwy\n\n";
     auto run = Start(home_, {"--media", ordinary.string(), "--subtitle", subtitle.string()});
     ASSERT_FALSE(window_.empty()) << name.what;
-    EXPECT_TRUE(PictureIsBlue()) << name.what;
+    EXPECT_TRUE(PictureIsBlue()) << name.what << Seen();
     EXPECT_TRUE(WaitUntil([&] { return LightPixels(test::Shoot(CueArea())) > 50; }))
         << name.what << ": the subtitle shows";
     run->Terminate();
@@ -222,7 +239,7 @@ TEST_F(TolvaneNames, ASettingsFolderNamedWithTheByteFFHoldsTheSettings) {
   const std::vector<std::string> windows = test::MainWindowsOf(run, home_);
   ASSERT_FALSE(windows.empty()) << "the program starts";
   window_ = windows.front();
-  EXPECT_TRUE(PictureIsBlue());
+  EXPECT_TRUE(PictureIsBlue()) << Seen();
   run.Terminate();
   EXPECT_EQ(run.WaitExit(), 0);
   EXPECT_NE(test::ReadAll(config / "Tolvane" / "SettingsX.ini").find("AutoResumeFile=" + clip.string() + "\r\n"),

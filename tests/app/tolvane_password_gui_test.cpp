@@ -28,6 +28,8 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using test::WaitUntil;
+using test::Reddish;
+using test::Bluish;
 
 constexpr int kMessagePoints = 15;
 constexpr char kLocalOnly[] = "Hasło można ustawić tylko dla plików lokalnych.";
@@ -60,8 +62,6 @@ std::string JournalLine(const fs::path& file, size_t unlockedLength) {
          " " + std::to_string(unlockedLength);
 }
 
-bool Reddish(uint32_t rgb) { return (rgb >> 16 & 0xFF) > 180 && (rgb >> 8 & 0xFF) < 80 && (rgb & 0xFF) < 80; }
-bool Bluish(uint32_t rgb) { return (rgb >> 16 & 0xFF) < 80 && (rgb >> 8 & 0xFF) < 80 && (rgb & 0xFF) > 180; }
 
 class TolvanePassword : public ::testing::Test {
  protected:
@@ -83,15 +83,13 @@ class TolvanePassword : public ::testing::Test {
     Key("Return");
     ASSERT_TRUE(WaitUntil(UrlDialogGone)) << location;
   }
-  // The colour in the middle of the picture becomes the wanted one: 0xRRGGBB.
   bool CentreBecomes(const std::function<bool(uint32_t)>& wanted) const {
-    return WaitUntil([&] {
-      const auto geometry = test::GeometryOf(window_);
-      const test::WindowGeometry middle{geometry.x + geometry.width / 2, geometry.y + geometry.height / 2, 1, 1};
-      return wanted(test::Shoot(middle).at(0, 0));
-    });
+    return test::PictureBecomes(window_, wanted);
   }
+  // The message box shows `text`, as the program holds it and drawn as wide as it is.
   bool MessageShows(const std::string& text) const {
+    const auto message = test::FindNode(window_, "MessageText");
+    if (!message || !message->shown || message->text != text) return false;
     const auto shot = test::ShootNode(window_, "MessageText");
     return shot && test::ShowsText(*shot, text, kMessagePoints);
   }
@@ -158,12 +156,10 @@ TEST_F(TolvanePassword, APasswordIsSetOnlyOnAFilmOpenedFromALocalLocation) {
   auto run = Start({"--media", remote.string()});
   ASSERT_FALSE(window_.empty());
   ASSERT_TRUE(CentreBecomes(Reddish)) << "the film on the network volume plays";
-  // A key the program was not yet ready for is given again.
-  EXPECT_TRUE(WaitUntil([&] {
-    Activate();
-    Key("F10");
-    return WaitUntil([&] { return MessageShows(kLocalOnly); }, 5s);
-  })) << "the message box never said \"" << kLocalOnly << "\"";
+  Activate();
+  Key("F10");
+  EXPECT_TRUE(WaitUntil([&] { return MessageShows(kLocalOnly); }))
+      << "the message box never said \"" << kLocalOnly << "\"";
   EXPECT_FALSE(PasswordAsked()) << "no password is asked for";
   ASSERT_TRUE(test::ClickNode(window_, "ConfirmAccept"));
   ASSERT_TRUE(WaitUntil([&] { return !test::NodeShown(window_, "MessageText"); }));

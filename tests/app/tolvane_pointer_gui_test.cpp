@@ -4,14 +4,12 @@
 // of controls come from the program's form probe.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tests/app/form_probe.h"
@@ -43,18 +41,6 @@ fs::path GreyClip() {
 struct Point {
   int x = 0, y = 0;
 };
-
-// The white pixels of an area once two looks a moment apart agree.
-int SteadyWhitePixels(const test::WindowGeometry& area) {
-  int count = -1;
-  WaitUntil([&] {
-    const int before = test::WhitePixels(test::Shoot(area));
-    std::this_thread::sleep_for(200ms);
-    count = test::WhitePixels(test::Shoot(area));
-    return count == before && count > 0;
-  });
-  return count;
-}
 
 class TolvanePointer : public ::testing::Test {
  protected:
@@ -99,6 +85,9 @@ TEST_F(TolvanePointer, AQuickClickOnTheVideoLeavesTheWindowWhereItWas) {
     for (int step = 1; step <= 8; ++step) {
       Xdotool({"mousemove", Text(x + 25 * step), Text(y + 15 * step), "sleep", "0.1"});
     }
+    // A window that follows the pointer does so at its next motion, within the wandering: two
+    // seconds after it catch most such faults early, and a busy machine that takes the motion
+    // later still fails the drag's end below, which then starts where the window went.
     ASSERT_FALSE(WaitUntil([&] { return !Same(Geometry(), before); }, 2s))
         << "click " << click + 1 << ": the window followed the pointer with no button held";
   }
@@ -167,25 +156,10 @@ class TolvanePointerAtScaleTwo : public TolvanePointer {
 
 TEST_F(TolvanePointerAtScaleTwo, APopupMenusThirdRowIsPickedByAClickOnIt) {
   Start();
-  const Point open = Centre(OnScreen("BtOpen"));
-  // The pointer wakes the bottom bar; the open button's menu comes once the bar is there.
-  const std::vector<std::string> before = test::FindWindows(".*", 0ms);
-  std::optional<test::WindowGeometry> menu;
-  const auto opened = [&] {
-    for (const std::string& window : test::FindWindows(".*", 0ms)) {
-      if (std::find(before.begin(), before.end(), window) == before.end()) menu = test::GeometryOf(window);
-    }
-    return menu.has_value();
-  };
-  ASSERT_TRUE(WaitUntil([&] {
-    Xdotool({"mousemove", Text(open.x), Text(open.y - 100), "sleep", "0.2", "mousemove", Text(open.x), Text(open.y),
-             "sleep", "0.3", "click", "1"});
-    return WaitUntil(opened, 2s);
-  }));
+  // The pointer wakes the bottom bar and rests on the open button once the bar is there.
+  ASSERT_TRUE(test::ClickNode(window_, "BtOpen")) << "the bottom bar";
   // Open a film, an audio file, an address: the third row opens the address dialog.
-  ASSERT_TRUE(test::WaitForNode(window_, "MOpenURL"));
-  const Point row = Centre(OnScreen("MOpenURL"));
-  Xdotool({"mousemove", Text(row.x), Text(row.y), "sleep", "0.2", "click", "1"});
+  ASSERT_TRUE(test::ClickNode(window_, "MOpenURL")) << "the open button's menu";
   EXPECT_FALSE(test::FindWindows("^Tolvane .+URL$").empty()) << "the address dialog";
   Quit();
 }
@@ -204,11 +178,16 @@ TEST_F(TolvanePointerAtScaleTwo, TheWheelSizesTheOnScreenTextUnderThePointer) {
   ASSERT_TRUE(test::WaitForNode(window_, "PanelOSDText")) << "the text shows under the pointer";
   const test::WindowGeometry text = OnScreen("PanelOSDText");
   const Point centre = Centre(text);
-  Xdotool({"mousemove", Text(centre.x), Text(centre.y), "sleep", "0.5", "click", "1"});
+  Xdotool({"mousemove", Text(centre.x), Text(centre.y), "click", "1"});
+  ASSERT_TRUE(test::WaitForNode(window_, "PanelOSDTextSet")) << "the click opens the text's setup";
+  // Drawn with its setup open, the text's picture: the program lists the setup once a pass
+  // has drawn it.
   const test::WindowGeometry g = Geometry();
   const test::WindowGeometry area{g.x, text.y - 8, g.width / 2, text.height * 2};
-  const int before = SteadyWhitePixels(area);
-  // Low in the panel: a position read in window pixels as units would fall below it.
+  const int before = test::WhitePixels(test::Shoot(area));
+  ASSERT_GT(before, 0) << "the text is drawn";
+  // Low in the panel: a position read in window pixels as units would fall below it. The
+  // wheel turns as a hand turns it, resting first.
   const Point low{text.x + 24 * kScale, text.y + text.height - 5 * kScale};
   Xdotool({"mousemove", Text(low.x), Text(low.y), "sleep", "0.2", "click", "4", "sleep", "0.1", "click", "4", "sleep",
            "0.1", "click", "4"});

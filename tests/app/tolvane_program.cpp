@@ -286,6 +286,19 @@ void Screenshot::SavePng(const std::filesystem::path& file) const {
   std::filesystem::remove(raw);
 }
 
+bool Reddish(uint32_t rgb) { return (rgb >> 16 & 0xFF) > 180 && (rgb >> 8 & 0xFF) < 80 && (rgb & 0xFF) < 80; }
+bool Greenish(uint32_t rgb) { return (rgb >> 16 & 0xFF) < 80 && (rgb >> 8 & 0xFF) > 90 && (rgb & 0xFF) < 80; }
+bool Bluish(uint32_t rgb) { return (rgb >> 16 & 0xFF) < 80 && (rgb >> 8 & 0xFF) < 80 && (rgb & 0xFF) > 180; }
+
+bool PictureBecomes(const std::string& window, const std::function<bool(uint32_t)>& wanted, double across) {
+  return WaitUntil([&] {
+    const auto geometry = GeometryOf(window);
+    const WindowGeometry pixel{geometry.x + static_cast<int>(geometry.width * across), geometry.y + geometry.height / 2,
+                               1, 1};
+    return wanted(Shoot(pixel).at(0, 0));
+  });
+}
+
 Screenshot Shoot(const WindowGeometry& area) {
   Screenshot s;
   s.width = area.width;

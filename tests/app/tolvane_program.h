@@ -144,6 +144,13 @@ struct Screenshot {
   void SavePng(const std::filesystem::path& file) const;
 };
 Screenshot Shoot(const WindowGeometry& area);
+// The plain colours of the test clips' pictures (0xRRGGBB), told apart with room for the
+// scaler's and the encoder's shifts.
+bool Reddish(uint32_t rgb);
+bool Greenish(uint32_t rgb);
+bool Bluish(uint32_t rgb);
+// Waits until the picture's pixel `across` the window's width, half-way down, is `wanted`.
+bool PictureBecomes(const std::string& window, const std::function<bool(uint32_t)>& wanted, double across = 0.5);
 // Pixels of white text (each channel above 200) in a screenshot.
 int WhitePixels(const Screenshot& shot);
 

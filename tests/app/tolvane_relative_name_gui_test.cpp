@@ -4,6 +4,7 @@
 // recent files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -59,8 +60,9 @@ TEST(TolvaneRelativeName, AFilmNamedRelativelyIsRememberedByItsWholeNameAndResum
     std::optional<test::ProbedMedia> media;
     ASSERT_TRUE(test::WaitUntil([&] { return (media = test::MediaOf(window)) && !media->path.empty(); }));
     EXPECT_EQ(media->path, film.string());
-    // From the start it would be a pass or two into the film when first listed.
-    EXPECT_GE(media->timeMs, savedMs / 2) << "the film resumes";
+    // From the start it would be a pass or two into the film when first listed; resumed, it
+    // is there or on its way there (the resume's target, which the panels show meanwhile).
+    EXPECT_GE(std::max(media->timeMs, media->shownMs), savedMs / 2) << "the film resumes";
     run->Terminate();
     ASSERT_EQ(run->WaitExit(), 0);
   }

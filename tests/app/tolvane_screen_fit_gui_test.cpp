@@ -132,11 +132,13 @@ TEST_F(TolvaneScreenFit, AtScaleTwoEveryWindowAndControlLiesOnASmallScreen) {
   ASSERT_TRUE(WaitUntil([&] {
     test::RunProcess({"xdotool", "mousemove", "--window", window_, std::to_string(main.width / 3),
                       std::to_string(main.height / 6), "click", "3"});
-    // A click that only put away the panels opens no menu: then another one.
-    return WaitUntil([&] { return test::NodeShown(window_, "MPlayList"); }, 5s) &&
-           test::ClickNode(window_, "MPlayList") &&
-           WaitUntil([&] { return test::NodeShown(window_, "PlaylistAdd"); }, 5s);
-  })) << "the playlist panel";
+    // A click that only put away the panels opens no menu: then another one, which opens the
+    // menu again where it was should the first one come late.
+    return WaitUntil([&] { return test::NodeShown(window_, "MPlayList"); }, 5s);
+  })) << "the media menu";
+  // The row toggles the panel: clicked once, and the panel waited for.
+  ASSERT_TRUE(test::ClickNode(window_, "MPlayList"));
+  ASSERT_TRUE(test::WaitForNode(window_, "PlaylistAdd")) << "the playlist panel";
   ExpectAllOnScreen("the playlist panel");
 
   run->Terminate();

@@ -155,8 +155,10 @@ TEST_F(TolvaneStart, PlaysAGeneratedClipWithoutSoundServerOrCardAndRemembersWher
       });
   shot.SavePng(ShotFile("tolvane_start_playing.png"));
   EXPECT_TRUE(coloured) << "the clip's colour fills the middle of the window";
-  // The bottom panel wakes under the pointer; its time label moves on with the clip.
+  EXPECT_TRUE(test::WaitForPlayedPast(windows.front(), 1000)) << "the clip plays on";
   EXPECT_TRUE(test::TimeLabelMovesOn(windows.front())) << "the time label advances";
+  // The bottom panel wakes under the pointer, for a picture of it.
+  test::PointAtNode(windows.front(), "LabelTime");
   test::Shoot(geometry).SavePng(ShotFile("tolvane_start_playing_panel.png"));
   run.Terminate();
   ASSERT_EQ(run.WaitExit(), 0);

@@ -33,8 +33,8 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using test::WaitUntil;
+using test::Bluish;
 
-bool Bluish(uint32_t rgb) { return (rgb >> 16 & 0xFF) < 80 && (rgb >> 8 & 0xFF) < 80 && (rgb & 0xFF) > 180; }
 
 constexpr char kEmptyList[] = "[playlist]\r\nNumberOfEntries=0\r\nVersion=2\r\n";
 
@@ -312,13 +312,17 @@ TEST_F(TolvaneStoredFiles, NamesWithLineBreaksKeepTheirRowsAndTheirPlaceInTheRec
   auto run = Start({"--media", twoLines.string()});
   ASSERT_FALSE(window_.empty());
   ASSERT_TRUE(PictureIsBlue()) << "the file plays";
-  // The media menu shows the playlist panel; its add button adds the chosen folder.
+  // The media menu shows the playlist panel; its add button adds the chosen folder. A click
+  // that only put away what the window showed opens no menu: then another one, which opens
+  // the menu again where it was should the first one come late.
+  const auto g = test::GeometryOf(window_);
   ASSERT_TRUE(WaitUntil([&] {
-    const auto g = test::GeometryOf(window_);
     test::RunProcess({"xdotool", "mousemove", "--window", window_, std::to_string(g.width / 3),
                       std::to_string(g.height / 2), "click", "3"});
-    return test::ClickNode(window_, "MPlayList") && WaitUntil([&] { return test::NodeShown(window_, "PlaylistAdd"); }, 5s);
-  })) << "the playlist panel";
+    return WaitUntil([&] { return test::NodeShown(window_, "MPlayList"); }, 5s);
+  })) << "the media menu";
+  ASSERT_TRUE(test::ClickNode(window_, "MPlayList"));
+  ASSERT_TRUE(test::WaitForNode(window_, "PlaylistAdd")) << "the playlist panel";
   ASSERT_TRUE(test::ClickNode(window_, "PlaylistAdd"));
   ASSERT_TRUE(test::ClickNode(window_, "PlaylistAddFolder")) << "the add menu";
   ASSERT_TRUE(WaitUntil([&] { return test::NodeShown(window_, "PlayListOSD#1"); })) << "two rows";
@@ -401,29 +405,10 @@ TEST_F(TolvaneStoredFiles, AnUnusableSettingsFolderIsSaidAndNothingIsWritten) {
   }
 }
 
-// The width of the bright ink in a screenshot; 0 when none.
-int InkWidth(const test::Screenshot& shot) {
-  int left = shot.width, right = -1;
-  for (int y = 0; y < shot.height; ++y) {
-    for (int x = 0; x < shot.width; ++x) {
-      const uint32_t rgb = shot.at(x, y);
-      if ((rgb >> 16 & 0xFF) > 200 && (rgb >> 8 & 0xFF) > 200 && (rgb & 0xFF) > 200) {
-        left = std::min(left, x);
-        right = std::max(right, x);
-      }
-    }
-  }
-  return right < 0 ? 0 : right - left + 1;
-}
-
-// The message box shows `text` (its ink as wide as ImageMagick draws it in the forms' font).
+// The message box shows `text`.
 bool MessageShows(const std::string& window, const std::string& text) {
-  const std::optional<test::Screenshot> shot = test::ShootNode(window, "MessageText");
-  if (!shot) return false;
-  const auto out = test::RunProcess(
-      {"convert", "-font", "DejaVu-Sans", "-pointsize", "15", "label:" + text, "-trim", "-format", "%w", "info:"});
-  const int expected = std::atoi(out.output.c_str());
-  return std::abs(InkWidth(*shot) - expected) <= 2 + expected / 25;
+  const auto message = test::FindNode(window, "MessageText");
+  return message && message->shown && message->text == text;
 }
 
 // A remembered start-up media that is no media file (a kernel file listed as an empty regular

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
-#include <thread>
+#include <utility>
 #include <vector>
 
 #include "tests/app/form_probe.h"
@@ -20,7 +20,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using namespace std::chrono_literals;
 using test::WaitUntil;
 
 // One cue over the whole clip, in each encoding.
@@ -41,7 +40,8 @@ enum class Way { kBesideTheMovie, kAdded };
 
 class TolvaneSubtitleCodePage : public ::testing::Test {
  protected:
-  // The lower part of the picture, where the cue is drawn, once it shows and stands still.
+  // The lower part of the picture, where the cue is drawn, once it shows with the panels away
+  // (the pointer outside the window) and stands still.
   std::optional<test::Screenshot> Cue(Way way, const std::string& text, const std::string& what) {
     const fs::path folder = media_.path() / what;
     fs::create_directories(folder / "napisy");
@@ -60,15 +60,23 @@ class TolvaneSubtitleCodePage : public ::testing::Test {
     std::string window;
     auto run = test::StartWithMainWindow(home_, arguments, window);
     if (window.empty()) return std::nullopt;
+    const test::WindowGeometry g = test::GeometryOf(window);
+    const bool roomAbove = g.x >= 5 && g.y >= 5;
+    test::RunProcess({"xdotool", "mousemove", std::to_string(roomAbove ? g.x - 5 : g.x + g.width + 5),
+                      std::to_string(roomAbove ? g.y - 5 : g.y + g.height + 5)});
+    const auto away = [&] {
+      return test::PanelAway(window, "PanelBottomMenu") && test::PanelAway(window, "PanelTopMenu");
+    };
     std::optional<test::Screenshot> steady;
+    std::string last;
     WaitUntil([&] {
       const test::WindowGeometry client = test::ClientArea(window);
       const test::WindowGeometry lower{client.x, client.y + client.height / 2, client.width, client.height / 2};
-      const test::Screenshot first = test::Shoot(lower);
-      std::this_thread::sleep_for(300ms);
-      const test::Screenshot second = test::Shoot(lower);
-      if (test::WhitePixels(second) < 100 || first.rgb != second.rgb) return false;
-      steady = second;
+      if (!away()) return false;
+      const test::Screenshot shot = test::Shoot(lower);
+      // Away before the picture and after it: the panels were not drawn in it.
+      if (!away() || test::WhitePixels(shot) < 100 || std::exchange(last, shot.rgb) != shot.rgb) return false;
+      steady = shot;
       return true;
     });
     run->Terminate();

@@ -66,24 +66,6 @@ inline constexpr Exchange kOwnedDownload{R"("script": "OwnedMovie.php")", R"("po
 inline constexpr Exchange kAccountCheck{R"("script": "CheckAI.php")", R"("w": "user")"};
 inline constexpr Exchange kLinks{R"("script": "links.php")", ""};
 
-// Pixels of the notices' light blue text (0x9BD0FF) in a screenshot.
-inline int NoticeTextPixels(const test::Screenshot& shot) {
-  int n = 0;
-  for (int y = 0; y < shot.height; ++y) {
-    for (int x = 0; x < shot.width; ++x) {
-      const uint32_t rgb = shot.at(x, y);
-      n += (rgb & 0xFF) > 200 && (rgb >> 16) < 200 && ((rgb >> 8) & 0xFF) > 150;
-    }
-  }
-  return n;
-}
-
-// The notice's text pixels while the program shows it; 0 otherwise.
-inline int NoticeInk(const std::string& window, const std::string& notice) {
-  const auto shot = test::ShootNode(window, notice);
-  return shot ? NoticeTextPixels(*shot) : 0;
-}
-
 inline constexpr char kAccountSettings[] =
     "[General]\r\nSelLang=Polski\r\n[Lector]\r\neRozoziZIUserEmail=konto@tolvane.pl\r\n"
     "eRozoziZIUserCode=1234\r\ncLectorLang=Polish (pl)\r\n";

@@ -8,8 +8,8 @@
 // behind; closing the program during a slow reply ends it at once and removes the private
 // folder.
 //
-// The forms are read from the screen: a text is recognised by the width of its ink next to
-// the same text drawn by ImageMagick in the form's font.
+// The forms' texts are read from the program's probe; what it lists no state of (a button's
+// enabled look, the progress bar's fill, the subtitle drawn over the picture) from the screen.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/app/screen_text.h"
+#include "tests/app/form_probe.h"
 #include "tests/app/tolvane_program.h"
 #include "tests/app/tolvane_voice_over_fixture.h"
 #include "tests/lector/fake_voice_service.h"
@@ -69,8 +69,6 @@ constexpr char kInsertBox[] = "chkLectorInsertAudioTrack";
 constexpr char kMessageText[] = "MessageText";
 constexpr char kNoButton[] = "ConfirmCancel";
 constexpr char kYesButton[] = "ConfirmAccept";
-constexpr int kMessagePoints = 15;
-constexpr int kLabelPoints = 12;
 
 int Luma(uint32_t rgb) { return ((rgb >> 16 & 0xFF) * 3 + (rgb >> 8 & 0xFF) * 6 + (rgb & 0xFF)) / 10; }
 
@@ -102,8 +100,6 @@ std::vector<InkLine> InkLines(const test::Screenshot& shot, int threshold = 100)
   }
   return lines;
 }
-
-using test::RenderedWidth;
 
 // Files of the voice-over's private folders under `temp`.
 std::vector<std::string> PrivateFiles(const fs::path& temp) {
@@ -171,16 +167,12 @@ class TolvaneVoiceOverGet : public voice_over_test::Fixture {
     if (windows.empty()) return false;
     settings_ = windows.front();
     Activate(settings_);
-    scale_ = static_cast<double>(test::ClientArea(settings_).width) / kSetupWidth;
     return WaitUntil([&] {
              if (test::NodeShown(settings_, kVoiceOverPage)) return true;
              test::ClickNode(settings_, kVoiceOverTab);
              return false;
            }) &&
-           WaitUntil([&] {
-             return Shows(kGetButton, "Pobierz lektora", kLabelPoints) &&
-                    Shows(kTestButton, "Posłuchaj lektora", kLabelPoints);
-           });
+           WaitUntil([&] { return Shows(kGetButton, "Pobierz lektora") && Shows(kTestButton, "Posłuchaj lektora"); });
   }
   void ClickForm(const char* node) const { test::ClickNode(settings_, node); }
   // The node as the program shows it now; an empty picture while it is not shown.
@@ -202,26 +194,19 @@ class TolvaneVoiceOverGet : public voice_over_test::Fixture {
       return started();
     });
   }
-  // The area shows exactly `lines` lines of ink, the widest as wide as `text`
-  // (within 2 % and 2 pixels: the two renderers kern a little differently).
-  bool Shows(const char* node, const std::string& text, int points, size_t lines = 1) const {
-    auto found = InkLines(ShootForm(node));
-    if (lines == 1 && found.size() > 1) {  // an underscore may stand apart below its line
-      for (const auto& line : found) {
-        found.front().left = std::min(found.front().left, line.left);
-        found.front().right = std::max(found.front().right, line.right);
-      }
-      found.resize(1);
-    }
-    if (found.size() != lines) return false;
-    int widest = 0;
-    for (const auto& line : found) widest = std::max(widest, line.width());
-    const int expected = RenderedWidth(text, points * scale_);
-    return std::abs(widest - expected) <= 2 + expected / 50;
+  // The node is shown holding exactly `text`.
+  bool Shows(const char* node, const std::string& text) const {
+    const auto found = test::FindNode(settings_, node);
+    return found && found->shown && found->text == text;
+  }
+  // The node is shown holding a text with `part` in it.
+  bool ShowsWith(const char* node, const std::string& part) const {
+    const auto found = test::FindNode(settings_, node);
+    return found && found->shown && found->text.find(part) != std::string::npos;
   }
   // The message box is up with a question ("Nie" shown) or a plain message
   // ("OK" only).
-  bool QuestionShown() const { return !InkLines(ShootForm(kNoButton)).empty(); }
+  bool QuestionShown() const { return test::NodeShown(settings_, kNoButton); }
   // An enabled button's caption is drawn brighter than a disabled one's.
   bool GetButtonEnabled() const { return !InkLines(ShootForm(kGetButton), 200).empty(); }
   // The progress bar is filled to its end.
@@ -229,23 +214,6 @@ class TolvaneVoiceOverGet : public voice_over_test::Fixture {
     const auto shot = ShootForm(kProgressBar);
     const uint32_t rgb = shot.at(shot.width - 24, shot.height / 2);
     return (rgb & 0xFF) > 150 && (rgb >> 16 & 0xFF) < 120;
-  }
-  // The playing time that the bottom panel's seek knob shows, in seconds of the grey minute:
-  // where along the seek bar's track the knob's blue lies, on the knob's middle row; negative
-  // when no knob is seen. The bottom panel wakes under the pointer at its time label.
-  double KnobSeconds() const {
-    if (!test::PointAtNode(window_, "LabelTime")) return -1;
-    const auto track = test::NodeOnScreen(window_, "SliderPos");
-    const auto knob = test::NodeOnScreen(window_, "Thumb");
-    if (!track || !knob) return -1;
-    const auto row = test::Shoot({track->x, knob->y + knob->height / 2, track->width, 1});
-    int sum = 0, n = 0;
-    for (int x = 0; x < row.width; ++x) {
-      const uint32_t rgb = row.at(x, 0);
-      if ((rgb & 0xFF) > 150 && (rgb >> 16 & 0xFF) < 160) sum += x, ++n;
-    }
-    if (n == 0) return -1;
-    return 60.0 * (static_cast<double>(sum) / n) / track->width;
   }
   // The program holds the file open.
   bool Holds(const fs::path& file) const {
@@ -272,7 +240,6 @@ class TolvaneVoiceOverGet : public voice_over_test::Fixture {
   test::ScopedEnvironment env_;
   std::string settings_;
   pid_t run_pid_ = -1;
-  double scale_ = 1;
 };
 
 TEST_F(TolvaneVoiceOverGet, WithNothingOpenTheButtonAsksForAFilm) {
@@ -281,7 +248,7 @@ TEST_F(TolvaneVoiceOverGet, WithNothingOpenTheButtonAsksForAFilm) {
   ASSERT_TRUE(OpenVoiceOverTab());
   ASSERT_TRUE(WaitUntil([&] { return GetButtonEnabled(); }));
   ClickForm(kGetButton);
-  EXPECT_TRUE(WaitUntil([&] { return Shows(kMessageText, "Najpierw otwórz film.", kMessagePoints); }));
+  EXPECT_TRUE(WaitUntil([&] { return Shows(kMessageText, "Najpierw otwórz film."); }));
   EXPECT_FALSE(QuestionShown()) << "a plain message with its OK button only";
   EXPECT_EQ(Logged(kTrack), 0u) << "no voice is asked for";
   run->Terminate();
@@ -302,9 +269,7 @@ TEST_F(TolvaneVoiceOverGet, NoUploadsNothingAndYesPlaysTheVoiceInPlaceOfTheSubti
   ASSERT_TRUE(OpenVoiceOverTab());
   ASSERT_TRUE(GetUntil([&] { return QuestionShown(); })) << "the subtitle question";
   EXPECT_TRUE(WaitUntil(
-      [&] {
-        return Shows(kMessageText, "(Uwaga: potwierdzenie wykorzysta jednego Rozozi ZI z Twojego", kMessagePoints, 4);
-      }));
+      [&] { return ShowsWith(kMessageText, "(Uwaga: potwierdzenie wykorzysta jednego Rozozi ZI z Twojego"); }));
   EXPECT_FALSE(GetButtonEnabled()) << "the button waits for the answer";
   ClickForm(kNoButton);
   EXPECT_TRUE(WaitUntil([&] { return GetButtonEnabled(); }));
@@ -314,8 +279,8 @@ TEST_F(TolvaneVoiceOverGet, NoUploadsNothingAndYesPlaysTheVoiceInPlaceOfTheSubti
   // "Tak": the voice comes and the progress reaches 100 %.
   ASSERT_TRUE(GetUntil([&] { return QuestionShown(); }));
   ClickForm(kYesButton);
-  EXPECT_TRUE(WaitUntil([&] { return Shows(kStatus, "Plik Rozozi ZI pobrany", kLabelPoints); }));
-  EXPECT_TRUE(Shows(kProgressText, "100%", kLabelPoints));
+  EXPECT_TRUE(WaitUntil([&] { return Shows(kStatus, "Plik Rozozi ZI pobrany"); }));
+  EXPECT_TRUE(Shows(kProgressText, "100%"));
   EXPECT_TRUE(ProgressFull());
   EXPECT_EQ(Logged(kUpload), 1u);
   const auto files = PrivateFiles(temp_.path());
@@ -347,7 +312,7 @@ TEST_F(TolvaneVoiceOverGet, AnotherClipDuringASlowReplyResetsTheTabAndLeavesNoth
   ASSERT_TRUE(OpenVoiceOverTab());
   ASSERT_TRUE(GetUntil([&] { return QuestionShown(); }));
   ClickForm(kYesButton);
-  ASSERT_TRUE(WaitUntil([&] { return Shows(kProgressText, "50%", kLabelPoints); }));
+  ASSERT_TRUE(WaitUntil([&] { return Shows(kProgressText, "50%"); }));
   ASSERT_TRUE(WaitUntil([&] { return Logged(kTrack) == 3; })) << "the slow reply is awaited";
 
   // The open button's first row opens another movie.
@@ -361,8 +326,8 @@ TEST_F(TolvaneVoiceOverGet, AnotherClipDuringASlowReplyResetsTheTabAndLeavesNoth
 
   // The tab belongs to the new clip: no progress and no status of the old job.
   ASSERT_TRUE(OpenVoiceOverTab());
-  EXPECT_TRUE(WaitUntil([&] { return Shows(kProgressText, "0%", kLabelPoints); }));
-  EXPECT_TRUE(InkLines(ShootForm(kStatus)).empty());
+  EXPECT_TRUE(WaitUntil([&] { return Shows(kProgressText, "0%"); }));
+  EXPECT_EQ(test::NodeText(settings_, kStatus), "") << "no status of the old job";
   EXPECT_TRUE(GetButtonEnabled());
   EXPECT_TRUE(PrivateFiles(temp_.path()).empty());
   run->Terminate();
@@ -376,12 +341,11 @@ TEST_F(TolvaneVoiceOverGet, InsertModeOpensTheNewMovieAtTheSavedTime) {
   const fs::path movie = StartWithSubtitle(run);
   ASSERT_FALSE(window_.empty());
   run_pid_ = run->pid();
-  ASSERT_TRUE(WaitUntil([&] { return KnobSeconds() > 3; }));
+  ASSERT_TRUE(test::WaitForPlayedPast(window_, 3000));
   Activate(window_);
   Key("space");
-  ASSERT_TRUE(WaitUntil([&] { return !test::FindNode(window_, "btPause"); })) << "the movie pauses";
-  double paused = -1;
-  ASSERT_TRUE(WaitUntil([&] { return (paused = KnobSeconds()) > 0; }));
+  std::optional<test::ProbedMedia> paused;
+  ASSERT_TRUE(WaitUntil([&] { return (paused = test::MediaOf(window_)) && !paused->playing; })) << "the movie pauses";
 
   ASSERT_TRUE(OpenVoiceOverTab());
   ClickForm(kInsertBox);
@@ -397,30 +361,34 @@ TEST_F(TolvaneVoiceOverGet, InsertModeOpensTheNewMovieAtTheSavedTime) {
     not_yet_open = look;
     return false;
   })) << "the new movie opens";
+  // The time the program shows for the new movie as soon as it lists it open: the target of
+  // its opening seek while that is under way.
+  std::optional<test::ProbedMedia> opened;
+  ASSERT_TRUE(WaitUntil([&] { return (opened = test::MediaOf(window_)) && opened->path == made.string(); }))
+      << "the new movie's time";
+  const auto playing =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - not_yet_open).count();
+  EXPECT_GE(opened->shownMs, paused->timeMs - 1500);
+  EXPECT_LE(opened->shownMs, paused->timeMs + 1500 + playing)
+      << "the new movie starts at the time the voice was asked for";
   EXPECT_TRUE(fs::exists(made));
   // The tab keeps the job's outcome and names the new movie.
-  EXPECT_TRUE(WaitUntil([&] { return Shows(kMovieName, "film_TTS.mkv", kLabelPoints); }));
-  EXPECT_TRUE(Shows(kStatus, "Gotowe!", kLabelPoints));
-  EXPECT_TRUE(Shows(kProgressText, "100%", kLabelPoints));
+  EXPECT_TRUE(WaitUntil([&] { return Shows(kMovieName, "film_TTS.mkv"); }));
+  EXPECT_TRUE(Shows(kStatus, "Gotowe!"));
+  EXPECT_TRUE(Shows(kProgressText, "100%"));
 
-  // The form is closed so that the panel shows the new movie's time.
+  // The form is closed before it is opened again.
   Key("Escape");
   ASSERT_TRUE(WaitUntil([&] { return test::FindWindows("^Tolvane - Ustawienia$", 0ms).empty(); }));
-  // The knob shows once the bottom panel has woken under the pointer.
-  double opened_at = -1;
-  ASSERT_TRUE(WaitUntil([&] { return (opened_at = KnobSeconds()) >= 0; })) << "the seek knob";
-  const double playing = std::chrono::duration<double>(std::chrono::steady_clock::now() - not_yet_open).count();
-  EXPECT_GE(opened_at, paused - 1.5);
-  EXPECT_LE(opened_at, paused + 1.5 + playing) << "the new movie starts at the time the voice was asked for";
 
   // Opened again on the same movie, the tab is not reset; the account check of the opening
   // answers with figures, which clears the status line as any check the user asks for does.
   const size_t checks = Logged(voice_over_test::kAccountCheck);
   ASSERT_TRUE(OpenVoiceOverTab());
   EXPECT_TRUE(WaitUntil([&] { return Logged(voice_over_test::kAccountCheck) > checks; }));
-  EXPECT_TRUE(WaitUntil([&] { return InkLines(ShootForm(kStatus)).empty(); }));
-  EXPECT_TRUE(Shows(kProgressText, "100%", kLabelPoints));
-  EXPECT_TRUE(Shows(kMovieName, "film_TTS.mkv", kLabelPoints));
+  EXPECT_TRUE(WaitUntil([&] { return test::NodeText(settings_, kStatus) == ""; }));
+  EXPECT_TRUE(Shows(kProgressText, "100%"));
+  EXPECT_TRUE(Shows(kMovieName, "film_TTS.mkv"));
   run->Terminate();
   EXPECT_EQ(run->WaitExit(), 0);
 }

@@ -172,7 +172,7 @@ TEST_F(TolvaneVoiceOver, AMovieOf19MinutesIsNotAsked) {
   ASSERT_FALSE(window_.empty());
   // The settings' own account check marks a moment well after the movie's tracks were read:
   // two seconds of play leave the passes that read them (every 500 ms) and the one after behind.
-  ASSERT_TRUE(test::TimeLabelMovesOn(window_, 2));
+  ASSERT_TRUE(test::WaitForPlayedPast(window_, 2000));
   Key("F2");
   ASSERT_TRUE(Logs(kAccountCheck));
   EXPECT_EQ(Logged(kOwnedCheck), 0u);

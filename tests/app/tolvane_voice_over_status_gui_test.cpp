@@ -78,22 +78,6 @@ std::string CheckField(const std::vector<std::string>& log, size_t n, const std:
   return {};
 }
 
-// Characters of light text in a one-line label: runs of columns holding some of it.
-int GlyphsIn(const test::Screenshot& shot) {
-  int glyphs = 0;
-  bool inside = false;
-  for (int x = 0; x < shot.width; ++x) {
-    bool ink = false;
-    for (int y = 0; y < shot.height && !ink; ++y) {
-      const uint32_t rgb = shot.at(x, y);
-      ink = (rgb >> 16) > 200 && ((rgb >> 8) & 0xFF) > 200 && (rgb & 0xFF) > 200;
-    }
-    glyphs += ink && !inside;
-    inside = ink;
-  }
-  return glyphs;
-}
-
 class TolvaneVoiceOverTab : public Fixture {
  protected:
   // Opens the settings form (F2) on the voice-over tab; false when no settings window came.
@@ -110,54 +94,38 @@ class TolvaneVoiceOverTab : public Fixture {
       return false;
     });
   }
-  // An unknown total reads "?": one glyph of white ink, where the fake's totals have two or
-  // none of it. Read so, it needs no picture of the label taken before the answer, which a
-  // busy machine may take after the answer came.
-  bool TotalUnknown() const { return GlyphsIn(ShootOf(kTotalLabel)) == 1; }
+  // The text the form's node holds now; empty when it is not listed.
+  std::string TextOf(const char* node) const { return test::NodeText(settings_, node).value_or(""); }
+  // The form's check box is ticked.
+  bool Checked(const char* node) const {
+    const auto found = test::FindNode(settings_, node);
+    return found && found->checked;
+  }
+  // An unknown total reads "?".
+  bool TotalUnknown() const { return TextOf(kTotalLabel) == "?"; }
+  // The account's figures as the form shows them: the total and the available count.
+  std::string Figures() const { return TextOf(kTotalLabel) + " " + TextOf(kAvailableLabel); }
   // The form shows the page of the chosen tab only.
   bool OnVoiceOverTab() const { return test::NodeShown(settings_, kVoiceOverPage); }
   // The node as the form shows it now (empty when it is not shown).
   test::Screenshot ShootOf(const char* node) const {
     return test::ShootNode(settings_, node).value_or(test::Screenshot{});
   }
-  // The row of the account's figures.
-  test::Screenshot ShootFigures() const {
-    const auto total = test::NodeOnScreen(settings_, kTotalLabel);
-    const auto available = test::NodeOnScreen(settings_, kAvailableLabel);
-    if (!total || !available) return {};
-    return test::Shoot({total->x, total->y, available->x + available->width - total->x, total->height});
-  }
   bool Click(const char* node) const { return test::ClickNode(settings_, node); }
   // The message box is up over the form.
   bool MessageShown() const { return test::FindNode(settings_, kMessageText).has_value(); }
+  // The button says so and its lamp is drawn in the colour that goes with it.
   bool ShowsOnline() const {
     const Lamp lamp = LampOf(ShootOf(kOnlineButton));
-    return lamp.green >= kLampPixels && lamp.red == 0;
+    return TextOf(kOnlineButton) == "ONLINE" && lamp.green >= kLampPixels && lamp.red == 0;
   }
   bool ShowsOffline() const {
     const Lamp lamp = LampOf(ShootOf(kOnlineButton));
-    return lamp.red >= kLampPixels && lamp.green == 0;
+    return TextOf(kOnlineButton) == "OFFLINE" && lamp.red >= kLampPixels && lamp.green == 0;
   }
 
-  // Something of the playing media in the picture area: the grey picture, or the green level
-  // of the audio's visualisation.
-  bool Plays(bool audio) const {
-    const test::WindowGeometry main = test::GeometryOf(window_);
-    return WaitUntil([&] {
-      const test::Screenshot shot = test::Shoot({main.x, main.y + main.height / 4, main.width, main.height / 2});
-      for (int y = 0; y < shot.height; y += 2) {
-        for (int x = 0; x < shot.width; x += 2) {
-          const uint32_t rgb = shot.at(x, y);
-          const int r = static_cast<int>(rgb >> 16), g = static_cast<int>((rgb >> 8) & 0xFF),
-                    b = static_cast<int>(rgb & 0xFF);
-          if (audio ? g > 200 && r < 80 : std::abs(r - 0x80) < 24 && std::abs(g - 0x80) < 24 && std::abs(b - 0x80) < 24) {
-            return true;
-          }
-        }
-      }
-      return false;
-    });
-  }
+  // The program plays its media: its time has moved on.
+  bool Plays() const { return test::WaitForPlayedPast(window_, 0); }
 
   // Starts on the first of two clips in `media`, which the second follows by itself (a media
   // change), and opens the voice-over tab once it plays; false when a step fails. The first
@@ -167,7 +135,7 @@ class TolvaneVoiceOverTab : public Fixture {
     fs::copy_file(LongClip("tolvane_voice_over_60s.mkv", 60), media.path() / "A.mkv");
     fs::copy_file(LongClip("tolvane_voice_over_40s.mkv", 40), media.path() / "B.mkv");
     run = Start({"--media", (media.path() / "A.mkv").string()});
-    return !window_.empty() && Plays(false) && OpenVoiceOverTab();
+    return !window_.empty() && Plays() && OpenVoiceOverTab();
   }
 
   std::string settings_;
@@ -204,14 +172,15 @@ TEST_F(TolvaneVoiceOverTab, TheAccountsFiguresComeWithTheFormAndAgainAfterAMedia
   ASSERT_TRUE(Logs(kAccountCheck)) << "the account check starts as the form opens";
   ASSERT_EQ(Logged(kAccountCheck), 1u);
   EXPECT_TRUE(WaitUntil([&] { return !TotalUnknown(); })) << "the fake's figures show";
-  const std::string figures = ShootFigures().rgb;
+  const std::string figures = Figures();
   ASSERT_EQ(Logged(kAccountCheck), 1u);
 
   // The media change makes the total "?" again: the open form asks again.
   ASSERT_TRUE(WaitUntil([&] { return Logged(kAccountCheck) > 1 || TotalUnknown(); }))
       << "the total is unknown after the media change";
   EXPECT_TRUE(WaitUntil([&] { return Logged(kAccountCheck) > 1; })) << "a new check after the \"?\"";
-  EXPECT_TRUE(WaitUntil([&] { return !TotalUnknown() && ShootFigures().rgb != figures; })) << "the new figures show";
+  EXPECT_TRUE(WaitUntil([&] { return !TotalUnknown() && Figures() != figures; }))
+      << "the new figures show, not " << figures;
   EXPECT_EQ(Logged(kAccountCheck), 2u);
   const auto log = fake_.Log();
   ASSERT_GE(log.size(), 2u);
@@ -256,11 +225,11 @@ TEST_F(TolvaneVoiceOverTab, AnEmptyCodeShowsTwoQuestionMarksAndAsksNothing) {
   auto run = Start({});
   ASSERT_FALSE(window_.empty());
   ASSERT_TRUE(OpenVoiceOverTab());
-  EXPECT_TRUE(WaitUntil([&] { return GlyphsIn(ShootOf(kTotalLabel)) == 2; })) << "the total reads \"??\"";
+  EXPECT_TRUE(WaitUntil([&] { return TextOf(kTotalLabel) == "??"; })) << "the total reads \"??\"";
   const size_t links = Logged(kLinks);
   ASSERT_TRUE(WaitUntil([&] { return Logged(kLinks) >= links + 3; })) << "the service stays online meanwhile";
   EXPECT_EQ(Logged(kAccountCheck), 0u) << "no check without a code";
-  EXPECT_EQ(GlyphsIn(ShootOf(kTotalLabel)), 2);
+  EXPECT_EQ(TextOf(kTotalLabel), "??");
   run->Terminate();
   EXPECT_EQ(run->WaitExit(), 0);
 }
@@ -309,7 +278,7 @@ TEST_P(TolvaneVoiceOverUnasked, NoOwnedVoiceCheck) {
   }
   auto run = Start({"--media", address});
   ASSERT_FALSE(window_.empty());
-  ASSERT_TRUE(Plays(c.media == Media::kAudio)) << "the media plays";
+  ASSERT_TRUE(Plays()) << "the media plays";
   if (c.media == Media::kMovie) {
     // The subtitle services' automatic search, 3 s after the opening once the tracks are
     // known, asks the link service.
@@ -317,7 +286,7 @@ TEST_P(TolvaneVoiceOverUnasked, NoOwnedVoiceCheck) {
   }
   // An owned-voice check would start in the pass after the tracks are known: two seconds of
   // play leave the passes that read them (every 500 ms) and the one after behind.
-  ASSERT_TRUE(test::TimeLabelMovesOn(window_, 2));
+  ASSERT_TRUE(test::WaitForPlayedPast(window_, 2000));
   Key("F2");
   ASSERT_FALSE(test::FindWindows("Ustawienia").empty());
   if (c.account) {
@@ -355,18 +324,6 @@ class FakeChooser {
   test::TempDir folder_;
 };
 
-// Pixels of the blue of a ticked box.
-int BluePixels(const test::Screenshot& shot) {
-  int n = 0;
-  for (int y = 0; y < shot.height; ++y) {
-    for (int x = 0; x < shot.width; ++x) {
-      const uint32_t rgb = shot.at(x, y);
-      n += (rgb & 0xFF) > 180 && (rgb & 0xFF) > (rgb >> 16) + 100;
-    }
-  }
-  return n;
-}
-
 TEST_F(TolvaneVoiceOverTab, AVoiceSampleIsTakenUpTo1500000Bytes) {
   fake_.Control(R"({"user": [{"body": "OK|10|3|0"}]})");
   FakeChooser chooser;
@@ -383,9 +340,9 @@ TEST_F(TolvaneVoiceOverTab, AVoiceSampleIsTakenUpTo1500000Bytes) {
   ASSERT_FALSE(window_.empty());
   ASSERT_TRUE(OpenVoiceOverTab());
   ASSERT_TRUE(Logs(kAccountCheck));
-  const std::string no_name = ShootOf(kSampleName).rgb;
-  ASSERT_FALSE(no_name.empty());
-  ASSERT_EQ(BluePixels(ShootOf(kSampleBox)), 0) << "no sample is used at first";
+  ASSERT_TRUE(test::NodeShown(settings_, kSampleName));
+  ASSERT_EQ(TextOf(kSampleName), "") << "no sample is named at first";
+  ASSERT_FALSE(Checked(kSampleBox)) << "no sample is used at first";
 
   // 1,500,001 bytes, chosen by ticking the box: refused with a message, the box cleared.
   chooser.Answer(too_big);
@@ -394,8 +351,8 @@ TEST_F(TolvaneVoiceOverTab, AVoiceSampleIsTakenUpTo1500000Bytes) {
   ASSERT_TRUE(WaitUntil([&] { return MessageShown(); })) << "the refusal shows";
   ASSERT_TRUE(Click(kMessageOk));
   ASSERT_TRUE(WaitUntil([&] { return !MessageShown(); })) << "the message closes";
-  EXPECT_EQ(BluePixels(ShootOf(kSampleBox)), 0) << "the box is cleared";
-  EXPECT_EQ(ShootOf(kSampleName).rgb, no_name) << "no file name is shown";
+  EXPECT_FALSE(Checked(kSampleBox)) << "the box is cleared";
+  EXPECT_EQ(TextOf(kSampleName), "") << "no file name is shown";
   ASSERT_TRUE(Click(kCheckButton));
   ASSERT_TRUE(WaitUntil([&] { return Logged(kAccountCheck) == 2; }));
   EXPECT_EQ(CheckField(fake_.Log(), 1, "hashVoice"), "") << "the refused sample is not used";
@@ -404,8 +361,9 @@ TEST_F(TolvaneVoiceOverTab, AVoiceSampleIsTakenUpTo1500000Bytes) {
   chooser.Answer(fits);
   ASSERT_TRUE(Click(kSampleButton));
   ASSERT_TRUE(WaitUntil([&] { return chooser.Runs() == 2; }));
-  EXPECT_TRUE(WaitUntil([&] { return ShootOf(kSampleName).rgb != no_name; })) << "the file name shows";
-  EXPECT_TRUE(WaitUntil([&] { return BluePixels(ShootOf(kSampleBox)) > 10; })) << "the box is ticked";
+  EXPECT_TRUE(WaitUntil([&] { return TextOf(kSampleName).find(fits.filename().string()) != std::string::npos; }))
+      << "the file name shows: " << TextOf(kSampleName);
+  EXPECT_TRUE(WaitUntil([&] { return Checked(kSampleBox); })) << "the box is ticked";
   EXPECT_FALSE(MessageShown()) << "no refusal";
   ASSERT_TRUE(Click(kCheckButton));
   ASSERT_TRUE(WaitUntil([&] { return Logged(kAccountCheck) == 3; }));
@@ -429,8 +387,8 @@ TEST_F(TolvaneVoiceOverTab, TheSubtitleNoticeBringsTheVoiceOverNoticeWhoseButton
 
   auto run = Start({"--media", movie.string()});
   ASSERT_FALSE(window_.empty());
-  ASSERT_TRUE(WaitUntil([&] { return NoticeInk(window_, "PanelJestNapi") > 50; })) << "the subtitle notice comes up";
-  EXPECT_TRUE(WaitUntil([&] { return NoticeInk(window_, "PanelJestLektor") > 50; }))
+  ASSERT_TRUE(WaitUntil([&] { return test::NodeShown(window_, "PanelJestNapi"); })) << "the subtitle notice comes up";
+  EXPECT_TRUE(WaitUntil([&] { return test::NodeShown(window_, "PanelJestLektor"); }))
       << "the voice-over notice shows with it, without an account";
 
   ASSERT_TRUE(test::ClickNode(window_, "btnNarratorDown"));

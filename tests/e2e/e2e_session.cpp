@@ -130,6 +130,13 @@ std::string Session::Picture() const {
   return test::Shoot({g.x + g.width / 4, g.y + g.height / 4, g.width / 2, g.height / 3}).rgb;
 }
 
+bool Session::Plays() const {
+  return test::WaitUntil([&] {
+    const auto media = test::MediaOf(window_);
+    return media && !media->path.empty() && media->playing && media->timeMs > 0;
+  });
+}
+
 bool Session::PictureMoves() const {
   const std::string before = Picture();
   return test::WaitUntil([&] { return Picture() != before; });

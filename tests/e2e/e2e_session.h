@@ -75,6 +75,8 @@ class Session {
   // The window that appears next (not among `before`); empty when none comes.
   std::string NewWindow(const std::vector<std::string>& before, const std::string& named = "") const;
 
+  // True once the program lists its media playing past its start.
+  bool Plays() const;
   // True once the middle of the picture changes (the video moves).
   bool PictureMoves() const;
   // True once two looks in a row see the same middle of the picture.

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -28,20 +29,10 @@ constexpr char kSoundRow[] = "MSoundMode";
 constexpr char kSoundTrackRow[] = "MstrAudio";
 constexpr char kTrackRowPrefix[] = "__track:audio:";
 
-// Bright pixels of a menu row's check column, at the row's left: the check mark.
+// A track row of a menu shows its check mark in a part of its own.
 bool Checked(const std::string& window, const std::string& row) {
-  const auto area = test::NodeOnScreen(window, row);
-  if (!area) return false;
-  const auto shot = test::Shoot({area->x + 4, area->y + 6, 24, 16});
-  int bright = 0;
-  for (size_t i = 0; i + 2 < shot.rgb.size(); i += 3) {
-    bright += static_cast<uint8_t>(shot.rgb[i]) > 180 && static_cast<uint8_t>(shot.rgb[i + 1]) > 180 &&
-              static_cast<uint8_t>(shot.rgb[i + 2]) > 180;
-  }
-  return bright > 4;
+  return test::NodeText(window, row + ".check") == "\u2713";
 }
-
-bool Blue(uint32_t rgb) { return (rgb & 0xFF) > 150 && (rgb >> 16 & 0xFF) < 120; }
 
 void WriteSettings(const test::TolvaneHome& home, const std::string& general) {
   fs::create_directories(home.settings_folder());
@@ -95,7 +86,7 @@ TEST_F(EndToEnd, TheSampleClipPlaysWithItsSubtitlesUnderTheFinishedInterface) {
 TEST_F(EndToEnd, SpacePausesAndTheArrowsSeek) {
   const auto started = std::chrono::steady_clock::now();
   ASSERT_TRUE(s_.Start({"--media", clip_.string()}));
-  ASSERT_TRUE(s_.PictureMoves());
+  ASSERT_TRUE(s_.Plays());
   s_.Key("space");
   // The bottom panel shows its pause button only while the clip plays.
   ASSERT_TRUE(WaitUntil([&] { return !test::FindNode(s_.window(), "btPause"); })) << "Space pauses";
@@ -103,12 +94,13 @@ TEST_F(EndToEnd, SpacePausesAndTheArrowsSeek) {
   const auto played = std::chrono::steady_clock::now() - started;
   ASSERT_TRUE(s_.PictureStands()) << "the last frames before the pause settle";
   const std::string paused = s_.Picture();
-  const std::string label = test::TimeLabelPicture(s_.window());
+  const std::optional<std::string> label = test::NodeText(s_.window(), "LabelTime");
+  ASSERT_TRUE(label.has_value()) << "the time label";
   s_.Activate(s_.window());
   s_.Key("Right");
   s_.Key("Right");
   EXPECT_TRUE(WaitUntil([&] { return s_.Picture() != paused; })) << "a paused seek shows the new picture";
-  EXPECT_TRUE(WaitUntil([&] { return test::TimeLabelPicture(s_.window()) != label; })) << "and the new time";
+  EXPECT_TRUE(WaitUntil([&] { return test::NodeText(s_.window(), "LabelTime") != label; })) << "and the new time";
   ASSERT_TRUE(s_.PictureStands());
   const std::string second = s_.Picture();
   s_.Snap("paused-after-seek");
@@ -127,7 +119,7 @@ TEST_F(EndToEnd, SpacePausesAndTheArrowsSeek) {
 
 TEST_F(EndToEnd, TheContextMenuChoosesASoundTrack) {
   ASSERT_TRUE(s_.Start({"--media", clip_.string()}));
-  ASSERT_TRUE(s_.PictureMoves());
+  ASSERT_TRUE(s_.Plays());
   std::string tracks = OpenSoundTracks();
   ASSERT_FALSE(tracks.empty()) << "media menu, Sound, Sound track";
   s_.Snap("sound-tracks");
@@ -161,17 +153,8 @@ TEST_F(EndToEnd, ASettingChangedInTheSettingsWindowSurvivesARestart) {
     return form;
   };
   const auto chosen = [&](const std::string& form) {
-    // A chosen radio button is a blue ring around a white dot, at the button's left.
     const auto button = test::WaitForNode(form, kBeside);
-    if (!button) return false;
-    const test::WindowGeometry client = test::ClientArea(button->window);
-    const auto shot = test::Shoot({client.x + button->area.x, client.y + button->area.y, button->area.height,
-                                   button->area.height});
-    int blue = 0;
-    for (int y = 0; y < shot.height; ++y) {
-      for (int x = 0; x < shot.width; ++x) blue += Blue(shot.at(x, y)) ? 1 : 0;
-    }
-    return blue > 20;
+    return button && button->checked;
   };
   ASSERT_TRUE(s_.Start({}));
   std::string form = open_settings();
@@ -212,7 +195,11 @@ TEST_F(EndToEnd, TheUrlDialogOpensALoopbackStream) {
   s_.Snap("url-typed");
   s_.Key("Return");
   EXPECT_TRUE(WaitUntil([&] { return s_.OtherWindows().empty(); })) << "the dialog closes";
-  EXPECT_TRUE(s_.PictureMoves()) << "the stream plays";
+  EXPECT_TRUE(WaitUntil([&] {
+    const auto media = test::MediaOf(s_.window());
+    return media && media->path == url && media->playing && media->timeMs > 0;
+  })) << "the stream plays";
+  EXPECT_TRUE(s_.PictureMoves()) << "its picture moves";
   s_.Snap("stream-playing");
   ASSERT_EQ(s_.Quit(), 0);
   EXPECT_NE(s_.Settings().find(url), std::string::npos) << "remembered among the addresses\n" << s_.Settings();
@@ -232,7 +219,7 @@ TEST_F(EndToEnd, APlaylistDocumentIsAddedThroughThePlaylistsFileDialog) {
   const bool started = s_.Start({"--media", clip_.string()});
   setenv("PATH", path.c_str(), 1);
   ASSERT_TRUE(started);
-  ASSERT_TRUE(s_.PictureMoves());
+  ASSERT_TRUE(s_.Plays());
 
   const std::string menu = OpenMediaMenu();
   ASSERT_FALSE(menu.empty());
@@ -257,14 +244,17 @@ TEST_F(EndToEnd, APlaylistDocumentIsAddedThroughThePlaylistsFileDialog) {
 TEST_F(EndToEnd, WithAutoResumeARestartResumesWhereItStopped) {
   WriteSettings(s_.home(), "AutoResume=true\r\n");
   ASSERT_TRUE(s_.Start({"--media", clip_.string()}));
-  ASSERT_TRUE(s_.PictureMoves());
-  ASSERT_TRUE(test::TimeLabelMovesOn(s_.window())) << "a second of it plays";
+  ASSERT_TRUE(test::WaitForPlayedPast(s_.window(), 1000)) << "a second of it plays";
   ASSERT_EQ(s_.Quit(), 0);
   const long stopped = std::atol(e2e::IniValue(s_.Settings(), "AutoResumePos").c_str());
   ASSERT_GT(stopped, 1000);
 
   ASSERT_TRUE(s_.Start({}));
-  EXPECT_TRUE(s_.PictureMoves()) << "the remembered clip plays without being given";
+  EXPECT_TRUE(WaitUntil([&] {
+    const auto media = test::MediaOf(s_.window());
+    return media && media->path == clip_.string();
+  })) << "the remembered clip opens without being given";
+  EXPECT_TRUE(test::WaitForPlayedPast(s_.window(), stopped)) << "and plays on from where it stopped";
   s_.Snap("resumed");
   ASSERT_EQ(s_.Quit(), 0);
   EXPECT_EQ(e2e::IniValue(s_.Settings(), "AutoResumeFile"), clip_.string());
@@ -299,7 +289,9 @@ TEST_F(EndToEnd, F12WritesASnapshotBesideTheClip) {
 
 TEST_F(EndToEnd, TheCloseButtonEndsTheProgramWithItsSettingsSaved) {
   ASSERT_TRUE(s_.Start({"--media", clip_.string()}));
-  ASSERT_TRUE(s_.PictureMoves());
+  ASSERT_TRUE(s_.Plays());
+  const auto played = test::MediaOf(s_.window());
+  ASSERT_TRUE(played.has_value());
   // The top panel wakes under the pointer; its close button is the leftmost.
   ASSERT_TRUE(test::PointAtNode(s_.window(), "BtClose")) << "the top panel";
   s_.Snap("top-panel");
@@ -307,9 +299,11 @@ TEST_F(EndToEnd, TheCloseButtonEndsTheProgramWithItsSettingsSaved) {
   ASSERT_EQ(s_.run().WaitExit(), 0) << "closed";
   const std::string settings = s_.Settings();
   EXPECT_EQ(e2e::IniValue(settings, "AutoResumeFile"), clip_.string()) << settings;
-  // Where it stood: the picture had moved, so past the start (a quick machine closes within
-  // the first second).
-  EXPECT_GT(std::atol(e2e::IniValue(settings, "AutoResumePos").c_str()), 0);
+  // Where it stood: past where the program said it played before the click (a quick machine
+  // closes within the first second).
+  const long stood = std::atol(e2e::IniValue(settings, "AutoResumePos").c_str());
+  EXPECT_GT(stood, 0);
+  EXPECT_GE(stood, played->timeMs);
   EXPECT_TRUE(fs::is_regular_file(s_.home().settings_folder() / "PlayList.pls"));
 }
 

@@ -8,6 +8,7 @@
 #include "tests/support/private_xvfb.h"
 #include "tests/support/process.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/wait.h"
 
 namespace tl {
 namespace {
@@ -30,13 +31,14 @@ TEST(FileDialogOnX11, RealZenityOpensOverTheWindowAndClosesWithEscape) {
   FileDialog dialog;
   dialog.Open(window, FileSelectionPurpose::kOpenVideo, home.path().string());
   EXPECT_TRUE(dialog.Pending());
-  const auto closed = test::RunProcess({"timeout", "30", "xdotool", "search", "--sync", "--onlyvisible", "--class",
+  const auto closed = test::RunProcess({"timeout", std::to_string(test::kHangBound.count() / 1000), "xdotool", "search",
+                                        "--sync", "--onlyvisible", "--class",
                                         "zenity", "windowfocus", "--sync", "key", "Escape"},
                                        true);
   EXPECT_EQ(closed.exit_code, 0) << closed.output;
 
   std::optional<FileSelection> selection;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  const auto deadline = std::chrono::steady_clock::now() + test::kHangBound;
   while (!selection && std::chrono::steady_clock::now() < deadline) {
     SDL_PumpEvents();
     selection = dialog.Poll();

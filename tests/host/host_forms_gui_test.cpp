@@ -187,7 +187,7 @@ TEST_F(HostFormsTest, TheLanguageReachesEveryFormAndTheFormWindowTitles) {
                    [&titles](SharedUiPanel panel, const std::string& title) { titles[panel] = title; });
   EXPECT_EQ(titles, (std::map<SharedUiPanel, std::string>{{SharedUiPanel::OpenUrlDialog, "Tolvane - Open URL"},
                                                           {SharedUiPanel::SettingsForm, "Tolvane - Settings"},
-                                                          {SharedUiPanel::PasswordDlg, "TolvaneX \xe2\x80\x94 Password"}}));
+                                                          {SharedUiPanel::PasswordDlg, "Tolvane \xe2\x80\x94 Password"}}));
   const struct {
     SharedUiPanel panel;
     const char* node;

@@ -16,6 +16,7 @@
 #include "tests/host/fake_lector_shell.h"
 #include "lector/rozozi_zi_presenter.h"
 #include "tests/host/shared_fmx_ui_fixture.h"
+#include "tests/support/wait.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ class LectorQuestionTest : public test::SharedFmxUiTest {
     });
   }
   void WaitForQuestion() {
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    const auto deadline = std::chrono::steady_clock::now() + test::kHangBound;
     while (!host_.confirmation.Pending() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(5ms);
     ASSERT_TRUE(host_.confirmation.Pending());
   }

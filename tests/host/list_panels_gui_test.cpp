@@ -26,6 +26,7 @@
 #include "tests/host/host_fakes.h"
 #include "tests/host/shared_fmx_ui_fixture.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/wait.h"
 
 namespace tl {
 namespace {
@@ -36,9 +37,9 @@ namespace fs = std::filesystem;
 
 std::wstring Wide(const std::string& text) { return vlc_lib::platform::Utf8ToWide(text.c_str()); }
 
-// Runs `pass` as the frame loop would until `done` holds, for at most ten seconds.
+// Runs `pass` as the frame loop would until `done` holds, bounded only against a hang.
 bool Until(const std::function<void()>& pass, const std::function<bool()>& done) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  const auto end = std::chrono::steady_clock::now() + test::kHangBound;
   while (std::chrono::steady_clock::now() < end) {
     pass();
     if (done()) return true;
@@ -196,7 +197,9 @@ TEST_F(PlaylistPanelTest, ASecondImportWhileOneRunsIsRefusedWithAMessage) {
   // Destroying the host cancels the hanging download instead of waiting for the server.
   const auto start = std::chrono::steady_clock::now();
   playlist.reset();
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));  // the server waits a minute
+  // The server holds the download for a minute: half of that only a host that waits for it
+  // reaches.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
 }
 
 TEST_F(PlaylistPanelTest, TheWorkingPlaylistIsSavedAndLoadedAndEffectsAreTheHostsOwn) {

@@ -3,9 +3,7 @@
 #include <SDL.h>
 #include <cairo.h>
 
-#include <chrono>
 #include <gtest/gtest.h>
-#include <thread>
 
 #include "core/popup_menu_controller.h"
 #include "host/display_scale.h"
@@ -17,6 +15,7 @@
 #include "tests/assets/asset_scenes.h"
 #include "tests/support/private_xvfb.h"
 #include "tests/support/process.h"
+#include "tests/support/wait.h"
 
 namespace tl {
 namespace {
@@ -63,8 +62,19 @@ TEST(PopupMenuPicture, TheOpenContextMenuIsDrawnInItsWindows) {
     popups.Sync();
     ASSERT_EQ(popups.entries().size(), 2u);
 
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
-    while (std::chrono::steady_clock::now() < end) {
+    const std::filesystem::path folder = std::filesystem::path(TL_BINARY_DIR) / "form-pictures";
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path file = folder / "popup-menu-open.png";
+    const auto& first = controller.layers()[0];
+    const auto& second = controller.layers()[1];
+    // The windows draw what they are given once the window system shows them, which a busy
+    // machine may take a while to do: frames are drawn and the screen read until it shows
+    // the menus drawn, or a hang.
+    struct Seen {
+      uint32_t firstPadding = 0, secondPadding = 0, owner = 0;
+      int light = 0;  // light pixels inside the first menu: its rows' text
+    } seen;
+    const auto drawn = [&] {
       SDL_PumpEvents();
       main.drawFrame([](tl::skia::GpuBackend&, int, int) {}, 0xFF101820, {});
       for (size_t i = 0; i < popups.entries().size(); ++i) {
@@ -72,34 +82,34 @@ TEST(PopupMenuPicture, TheOpenContextMenuIsDrawnInItsWindows) {
         EXPECT_TRUE(entry.surface->Render(*controller.layers()[i].scene,
                                           DisplayScale::ForWindow(entry.window.get()).pixelScale));
       }
-      std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    }
-    main.waitForIdle();
-
-    const std::filesystem::path folder = std::filesystem::path(TL_BINARY_DIR) / "form-pictures";
-    std::filesystem::create_directories(folder);
-    const std::filesystem::path file = folder / "popup-menu-open.png";
-    ASSERT_EQ(test::RunProcess({"import", "-window", "root", file.string()}).exit_code, 0);
-    cairo_surface_t* picture = cairo_image_surface_create_from_png(file.c_str());
-    ASSERT_EQ(cairo_surface_status(picture), CAIRO_STATUS_SUCCESS);
-
-    const auto& first = controller.layers()[0];
-    const auto& second = controller.layers()[1];
-    // The padding below the last row is the menu's background; the owner shows its own.
-    EXPECT_EQ(Pixel(picture, static_cast<int>(first.x) + 3, static_cast<int>(first.y + first.height) - 2), 0x262626u);
-    EXPECT_EQ(Pixel(picture, static_cast<int>(second.x + second.width) - 3,
-                    static_cast<int>(second.y + second.height) - 2),
-              0x262626u);
-    EXPECT_EQ(Pixel(picture, 40 + 790, 40 + 440), 0x101820u);
-    // Text was drawn on the rows: light pixels inside the first menu.
-    int light = 0;
-    for (int py = static_cast<int>(first.y); py < static_cast<int>(first.y + first.height); ++py) {
-      for (int px = static_cast<int>(first.x); px < static_cast<int>(first.x + first.width); ++px) {
-        if ((Pixel(picture, px, py) & 0xFF) > 0xC0) ++light;
+      main.waitForIdle();
+      if (test::RunProcess({"import", "-window", "root", file.string()}).exit_code != 0) return false;
+      cairo_surface_t* picture = cairo_image_surface_create_from_png(file.c_str());
+      if (cairo_surface_status(picture) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(picture);
+        return false;
       }
-    }
-    EXPECT_GT(light, 200);
-    cairo_surface_destroy(picture);
+      seen.firstPadding = Pixel(picture, static_cast<int>(first.x) + 3, static_cast<int>(first.y + first.height) - 2);
+      seen.secondPadding = Pixel(picture, static_cast<int>(second.x + second.width) - 3,
+                                 static_cast<int>(second.y + second.height) - 2);
+      seen.owner = Pixel(picture, 40 + 790, 40 + 440);
+      seen.light = 0;
+      for (int py = static_cast<int>(first.y); py < static_cast<int>(first.y + first.height); ++py) {
+        for (int px = static_cast<int>(first.x); px < static_cast<int>(first.x + first.width); ++px) {
+          if ((Pixel(picture, px, py) & 0xFF) > 0xC0) ++seen.light;
+        }
+      }
+      cairo_surface_destroy(picture);
+      return seen.firstPadding == 0x262626u && seen.secondPadding == 0x262626u && seen.owner == 0x101820u &&
+             seen.light > 200;
+    };
+    test::WaitUntil(drawn);
+    // The padding below the last row is the menu's background; the owner shows its own.
+    EXPECT_EQ(seen.firstPadding, 0x262626u);
+    EXPECT_EQ(seen.secondPadding, 0x262626u);
+    EXPECT_EQ(seen.owner, 0x101820u);
+    // Text was drawn on the rows.
+    EXPECT_GT(seen.light, 200);
     popups.Close();
   }
   SDL_Quit();

@@ -15,9 +15,14 @@
 #include "tests/playback/vlc_lib/vlc_lib_test_player.h"
 #include "tests/support/generated_media.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/wait.h"
 
 namespace test {
 namespace {
+
+// The library's own threads take what they take on a busy machine: what they do is waited
+// for against a hang only.
+constexpr int kHangBoundMs = static_cast<int>(test::kHangBound.count());
 
 using Item = ui::fmx::PopupMenuItem;
 namespace model = player_core::popup_menu_model;
@@ -48,9 +53,9 @@ class SdlMediaMenuPlayerTest : public SdlMediaMenuTest {
     ASSERT_NE(player, nullptr);
     ASSERT_TRUE(vlc_lib::OpenMediaPath(player, TwoAudioTrackClip().wstring(), nullptr, nullptr, false, false, false,
                                        nullptr));
-    ASSERT_TRUE(vlc_test::WaitUntil([&] { return vlc_lib::GetState(player) == 2; }, 5000));
+    ASSERT_TRUE(vlc_test::WaitUntil([&] { return vlc_lib::GetState(player) == 2; }, kHangBoundMs));
     vlc_lib::SetPause(player, true);
-    ASSERT_TRUE(vlc_test::WaitUntil([&] { return vlc_lib::GetState(player) == 3; }, 5000));
+    ASSERT_TRUE(vlc_test::WaitUntil([&] { return vlc_lib::GetState(player) == 3; }, kHangBoundMs));
     state.player_instance = instance;
     state.player = player;
     shell.userSubtitleChosen = [this](const std::wstring& path) { reported.push_back(path); };
@@ -63,21 +68,18 @@ class SdlMediaMenuPlayerTest : public SdlMediaMenuTest {
     SdlMediaMenuTest::TearDown();
   }
 
-  // Frame passes, 8 ms apart as the frame loop runs them, until nothing is pending; the count.
-  int PollUntilAttached() {
-    int passes = 0;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  // Frame passes, 8 ms apart as the frame loop runs them, until nothing is pending.
+  void PollUntilAttached() {
+    const auto end = std::chrono::steady_clock::now() + test::kHangBound;
     while (menu->pendingSubtitle && std::chrono::steady_clock::now() < end) {
       menu->Poll();
-      ++passes;
       std::this_thread::sleep_for(std::chrono::milliseconds(8));
     }
-    return passes;
   }
   // The library applies a selection on its own threads and may report the old one for a moment
-  // after the new one: true once `condition` has held for 300 ms, within 5 s.
+  // after the new one: true once `condition` has held for 300 ms, bounded only against a hang.
   static bool Settled(const std::function<bool()>& condition) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto end = std::chrono::steady_clock::now() + test::kHangBound;
     auto heldSince = std::chrono::steady_clock::now();
     while (std::chrono::steady_clock::now() < end) {
       const auto now = std::chrono::steady_clock::now();
@@ -106,10 +108,10 @@ TEST_F(SdlMediaMenuPlayerTest, AttachedSubtitleIsALocalFileBeforeLastTxtAndNoStr
   const std::filesystem::path srt = vlc_test::WriteSrt(folder.path(), "napisy filmu.srt");
   const std::wstring wide = srt.wstring();
   ASSERT_TRUE(menu->OpenSubtitle(srt.string(), tl::SubtitleFileSource::kUser));
-  const int passes = PollUntilAttached();
-  ASSERT_FALSE(menu->pendingSubtitle.has_value()) << "not attached within 5 s";
-  // Three to five passes here; a slow machine may need more while the library lists the file.
-  EXPECT_LE(passes, 125) << "attached within a second of frame passes";
+  // However many passes the library takes to list the file: a speed, which the frame passes of
+  // a slow machine may not meet.
+  PollUntilAttached();
+  ASSERT_FALSE(menu->pendingSubtitle.has_value()) << "never attached";
   EXPECT_FALSE(ui->messageVisible()) << MessageText();
   EXPECT_EQ(state.external_subtitle_path, wide);
   EXPECT_EQ(reported, std::vector<std::wstring>{wide});
@@ -216,7 +218,7 @@ TEST_F(SdlMediaMenuPlayerTest, AudioTrackCommandSelectsTheOtherTrack) {
   EXPECT_TRUE(vlc_test::WaitUntil([&] {
     vlc_lib::GetAudioTracks(player, &tracks);
     return std::any_of(tracks.begin(), tracks.end(), [&](const auto& t) { return t.id == id && t.selected; });
-  }, 3000));
+  }, kHangBoundMs));
 }
 
 // The library would take such a file and stop at its long line, showing nothing of it.
@@ -235,7 +237,7 @@ TEST_F(SdlMediaMenuPlayerTest, ASubtitleWithALineTooLongForTheLibraryIsRefusedAn
 
 TEST_F(SdlMediaMenuPlayerTest, SubtitleQueuedBeforePlaybackWaitsForIt) {
   vlc_lib::StopAsync(player);
-  ASSERT_TRUE(vlc_test::WaitUntil([&] { return vlc_lib::GetState(player) == 4; }, 5000));
+  ASSERT_TRUE(vlc_test::WaitUntil([&] { return vlc_lib::GetState(player) == 4; }, kHangBoundMs));
   const std::filesystem::path srt = vlc_test::WriteSrt(folder.path(), "c.srt");
   ASSERT_TRUE(menu->OpenSubtitle(srt.string(), tl::SubtitleFileSource::kUser));
   for (int pass = 0; pass < 5; ++pass) menu->Poll();

@@ -16,6 +16,7 @@
 #include "tests/assets/asset_scenes.h"
 #include "tests/support/private_xvfb.h"
 #include "tests/support/process.h"
+#include "tests/support/wait.h"
 
 namespace tl {
 namespace {
@@ -84,7 +85,7 @@ class PopupWindowsTest : public ::testing::Test {
   // for `ms`, or until `done` holds (at most 5 s, for a slow machine).
   void Settle(int ms = 150, const std::function<bool()>& done = {}) {
     const auto start = std::chrono::steady_clock::now();
-    const auto limit = start + std::chrono::milliseconds(done ? 5000 : ms);
+    const auto limit = done ? start + test::kHangBound : start + std::chrono::milliseconds(ms);
     while (std::chrono::steady_clock::now() < limit) {
       SDL_Event event;
       while (SDL_PollEvent(&event)) {
@@ -278,7 +279,7 @@ TEST_F(PopupWindowsTest, ComboListsAndTheOwnerHidingFollowTheirRules) {
 // Gives the window the keyboard, as a click would under a window manager.
 void FocusOn(SDL_Window* window) {
   SDL_SetWindowInputFocus(window);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  const auto deadline = std::chrono::steady_clock::now() + test::kHangBound;
   while (SDL_GetKeyboardFocus() != window && std::chrono::steady_clock::now() < deadline) {
     SDL_PumpEvents();
     std::this_thread::sleep_for(std::chrono::milliseconds(5));

@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
 #include <thread>
@@ -15,6 +16,7 @@
 #include "platform/sdl_compat_x11.h"
 #include "tests/host/shared_fmx_ui_fixture.h"
 #include "tests/support/process.h"
+#include "tests/support/wait.h"
 
 namespace tl {
 namespace {
@@ -78,7 +80,7 @@ class WindowBehaviorTest : public test::SharedFmxUiTest {
     return at;
   }
   // Runs xdotool while SDL keeps reading its events, as the frame loop would; then reads
-  // events until `done` holds (at most 5 s).
+  // events until `done` holds, bounded only against a hang.
   void Drag(int fromX, int fromY, int byX, int byY, const std::function<bool()>& done) {
     const auto xdotool = [](std::vector<std::string> arguments) {
       arguments.insert(arguments.begin(), "xdotool");
@@ -91,7 +93,10 @@ class WindowBehaviorTest : public test::SharedFmxUiTest {
       Settle();
     }
     xdotool({"mouseup", "1"});
-    for (int i = 0; i < 100 && !done(); ++i) Settle();
+    test::WaitUntil([&] {
+      Settle();
+      return done();
+    });
   }
 
   player_core::OsdState osd;
@@ -186,7 +191,13 @@ TEST_F(WindowBehaviorTest, AWindowManagerKeepsTheLockedAspectOnAResizeRequest) {
   const auto openbox = StartWindowManager();
   if (!openbox) GTEST_SKIP() << "openbox is not installed";
   ASSERT_EQ(test::RunProcess({"xdotool", "windowsize", "--sync", WindowId(), "1000", "300"}).exit_code, 0);
-  for (int i = 0; i < 500 && Size().x == 800; ++i) Settle();
+  // The request is carried out in steps (the window manager's size, then the aspect's): the
+  // wait is for the last.
+  test::WaitUntil([&] {
+    Settle();
+    const SDL_Point size = Size();
+    return size.x != 800 && size.y > 0 && std::fabs(static_cast<double>(size.x) / size.y - 2.35) <= 0.01;
+  });
   const SDL_Point size = Size();
   EXPECT_NEAR(static_cast<double>(size.x) / size.y, 2.35, 0.01) << size.x << "x" << size.y;
   EXPECT_GE(size.y, 330);

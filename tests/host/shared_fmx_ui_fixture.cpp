@@ -7,6 +7,7 @@
 
 #include "form/fmx.h"
 #include "host/form_names.h"
+#include "tests/support/wait.h"
 
 namespace test {
 
@@ -58,7 +59,7 @@ SDL_Window* SharedFmxUiTest::MakeWindow(int x, int y, int width, int height) {
 
 void SharedFmxUiTest::Focus(SDL_Window* window) {
   SDL_SetWindowInputFocus(window);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  const auto deadline = std::chrono::steady_clock::now() + test::kHangBound;
   while (SDL_GetKeyboardFocus() != window && std::chrono::steady_clock::now() < deadline) {
     SDL_PumpEvents();
     std::this_thread::sleep_for(std::chrono::milliseconds(5));

@@ -33,6 +33,7 @@
 #include "tests/host/shared_fmx_ui_fixture.h"
 #include "tests/support/private_xvfb.h"
 #include "tests/support/process.h"
+#include "tests/support/wait.h"
 
 namespace test {
 namespace {
@@ -61,6 +62,7 @@ class Shot {
                .output;
   }
   bool complete() const { return rgb_.size() == static_cast<size_t>(width_) * height_ * 3; }
+  bool same(const Shot& other) const { return rgb_ == other.rgb_; }
   Rgb at(int x, int y) const {
     const size_t i = (static_cast<size_t>(y) * width_ + x) * 3;
     return {static_cast<uint8_t>(rgb_[i]), static_cast<uint8_t>(rgb_[i + 1]), static_cast<uint8_t>(rgb_[i + 2])};
@@ -188,12 +190,17 @@ class Screens : public ::testing::Test {
     host.waitForIdle();
   }
 
-  // The screen once the window system has shown the last frame.
+  // The screen once the window system has shown the last frame: two looks in a row that
+  // agree.
   Shot Take(SDL_Window* window, int width, int height) {
     tl::sdlcompat::SyncWindow(window);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
     Shot shot(width, height);
-    EXPECT_TRUE(shot.complete());
+    EXPECT_TRUE(WaitUntil([&] {
+      Shot next(width, height);
+      const bool settled = next.complete() && next.same(shot);
+      shot = std::move(next);
+      return settled;
+    }));
     return shot;
   }
 
@@ -311,7 +318,7 @@ TEST_F(Screens, XdotoolsClickOnPlayReachesTheBottomBar) {
                                   true);
   ASSERT_EQ(clicked.exit_code, 0) << clicked.output;
   std::vector<std::string> seen;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  const auto deadline = std::chrono::steady_clock::now() + kHangBound;
   while (std::chrono::steady_clock::now() < deadline) {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {

@@ -27,6 +27,7 @@
 #include "platform/strict_utf8.h"
 #include "tests/host/shared_fmx_ui_fixture.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/wait.h"
 
 namespace test {
 namespace {
@@ -646,7 +647,7 @@ TEST_F(SharedFmxUiTest, TheUrlHistoryEnablesItsClearButtonOnlyWithEntries) {
 
 TEST_F(SharedFmxUiTest, HidesThePointerOnlyInFullScreenWithNothingOpen) {
   SDL_WarpMouseInWindow(main, 640, 300);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  const auto deadline = std::chrono::steady_clock::now() + kHangBound;
   while (SDL_GetMouseFocus() != main && std::chrono::steady_clock::now() < deadline) {
     SDL_PumpEvents();
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -753,6 +754,28 @@ TEST_F(SharedFmxUiTest, ThePlaylistCoversTheTimePanelWhereTheyMeet) {
   EXPECT_EQ(ui->sceneAt(time.x, time.y, 0, 0), ui->osdTimeScene());
 }
 
+// The forms of the asset folder `assets` in a hidden 320 × 240 window of a private display,
+// laid out, handed to `use`.
+void WithFormsOf(const test::TempDir& assets, const std::function<void(tl::SharedFmxUi&)>& use) {
+  TempDir home;
+  UsePrivateHome(home);
+  PrivateXvfb xvfb(320, 240);
+  setenv("SDL_VIDEODRIVER", "x11", 1);
+  ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  SDL_Window* window = SDL_CreateWindow("TolvaneX", 0, 0, 320, 240, SDL_WINDOW_HIDDEN);
+  {
+    AssetFormServices services;
+    const auto path = [&](std::string_view file) {
+      return vlc_lib::platform::Utf8ToWide((assets.path() / file).string().c_str());
+    };
+    tl::SharedFmxUi ui(services, window, path(fn::kMainFormFile), path(fn::kUrlFormFile));
+    ui.layout(320, 240, 1);
+    use(ui);
+  }
+  SDL_DestroyWindow(window);
+  SDL_Quit();
+}
+
 TEST(SharedFmxUiForms, FormsWithoutTheNodesItAddressesStillLoad) {
   test::TempDir assets;
   for (const std::string_view file : {fn::kMainFormFile, fn::kUrlFormFile, fn::kMessageFormFile,
@@ -766,25 +789,11 @@ TEST(SharedFmxUiForms, FormsWithoutTheNodesItAddressesStillLoad) {
     std::filesystem::create_directories((assets.path() / file).parent_path());
     std::ofstream(assets.path() / file, std::ios::binary) << bytes;
   }
-  TempDir home;
-  UsePrivateHome(home);
-  PrivateXvfb xvfb(320, 240);
-  setenv("SDL_VIDEODRIVER", "x11", 1);
-  ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-  SDL_Window* window = SDL_CreateWindow("TolvaneX", 0, 0, 320, 240, SDL_WINDOW_HIDDEN);
-  {
-    AssetFormServices services;
-    const auto path = [&](std::string_view file) {
-      return vlc_lib::platform::Utf8ToWide((assets.path() / file).string().c_str());
-    };
-    tl::SharedFmxUi ui(services, window, path(fn::kMainFormFile), path(fn::kUrlFormFile));
-    ui.layout(320, 240, 1);
+  WithFormsOf(assets, [&](tl::SharedFmxUi& ui) {
     ui.showMessage(L"x", true);
     EXPECT_TRUE(ui.messageVisible());
     ui.setVisible(SharedUiPanel::PanelOSDTime, false);
-  }
-  SDL_DestroyWindow(window);
-  SDL_Quit();
+  });
 }
 
 // A form left to its first use whose file was damaged or taken away since the start: the user
@@ -796,19 +805,7 @@ TEST(SharedFmxUiForms, AFormThatCannotBeReadAtItsFirstUseIsToldAndTheRestGoesOn)
     std::filesystem::create_directories((assets.path() / file).parent_path());
     std::ofstream(assets.path() / file, std::ios::binary) << AssetBytes(file);
   }
-  TempDir home;
-  UsePrivateHome(home);
-  PrivateXvfb xvfb(320, 240);
-  setenv("SDL_VIDEODRIVER", "x11", 1);
-  ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-  SDL_Window* window = SDL_CreateWindow("TolvaneX", 0, 0, 320, 240, SDL_WINDOW_HIDDEN);
-  {
-    AssetFormServices services;
-    const auto path = [&](std::string_view file) {
-      return vlc_lib::platform::Utf8ToWide((assets.path() / file).string().c_str());
-    };
-    tl::SharedFmxUi ui(services, window, path(fn::kMainFormFile), path(fn::kUrlFormFile));
-    ui.layout(320, 240, 1);
+  WithFormsOf(assets, [&](tl::SharedFmxUi& ui) {
     std::vector<std::wstring> told;
     ui.setNotice([&](const std::wstring& text) { told.push_back(text); });
     const struct {
@@ -837,9 +834,7 @@ TEST(SharedFmxUiForms, AFormThatCannotBeReadAtItsFirstUseIsToldAndTheRestGoesOn)
     // The forms read at start go on: the status line still shows.
     ui.setStatusText(L"Pauza");
     EXPECT_TRUE(ui.visible(SharedUiPanel::PanelOSDText));
-  }
-  SDL_DestroyWindow(window);
-  SDL_Quit();
+  });
 }
 
 TEST_F(SharedFmxUiTest, HoverShowsTheHiddenTextPanelFaintlyWithItsHint) {

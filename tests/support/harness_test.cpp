@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -47,6 +48,45 @@ TEST(PrivateXvfb, ServesADisplayUntilDestroyed) {
   }
   const auto after = test::RunProcess({"xdpyinfo", "-display", display});
   EXPECT_TRUE(after.exit_code != 0 || after.output.find("321x203") == std::string::npos) << after.output;
+}
+
+// A key held past the repeat delay, as a busy machine may hold xdotool between a press and its
+// release, comes once; a server asked for repeats repeats it. Escape, pressed after it, marks
+// the end of what xev reports.
+TEST(PrivateXvfb, AHeldKeyComesOnceUnlessRepeatsWereAskedFor) {
+  for (const auto repeat : {test::PrivateXvfb::KeyRepeat::kOff, test::PrivateXvfb::KeyRepeat::kOn}) {
+    const bool repeats = repeat == test::PrivateXvfb::KeyRepeat::kOn;
+    SCOPED_TRACE(repeats ? "repeats asked for" : "no repeats");
+    test::PrivateXvfb x(320, 200, repeat);
+    const test::TempDir folder;
+    const std::filesystem::path events = folder.path() / "events";
+    test::ChildProcess xev({"sh", "-c", "exec xev -event keyboard > '" + events.string() + "'"});
+    std::string window;
+    ASSERT_TRUE(test::WaitUntil([&] {
+      const std::string found = test::RunProcess({"xdotool", "search", "--name", "^Event Tester$"}).output;
+      window = found.substr(0, found.find('\n'));
+      return !window.empty();
+    }));
+    ASSERT_EQ(test::RunProcess({"xdotool", "windowfocus", "--sync", window}).exit_code, 0);
+    test::RunProcess({"xdotool", "keydown", "space", "sleep", "1.5", "keyup", "space", "key", "Escape"});
+    ASSERT_TRUE(test::WaitUntil(
+        [&] { return test::ReadAll(events).find("(keysym 0xff1b, Escape)") != std::string::npos; }));
+    int presses = 0;
+    bool pressing = false;
+    std::istringstream lines(test::ReadAll(events));
+    for (std::string line; std::getline(lines, line);) {
+      if (line.rfind("KeyPress event", 0) == 0 || line.rfind("KeyRelease event", 0) == 0) {
+        pressing = line.rfind("KeyPress", 0) == 0;
+      } else if (pressing && line.find("(keysym 0x20, space)") != std::string::npos) {
+        ++presses;
+      }
+    }
+    if (repeats) {
+      EXPECT_GT(presses, 1);
+    } else {
+      EXPECT_EQ(presses, 1);
+    }
+  }
 }
 
 TEST(FakeServer, AnswersOnLoopbackAndLogsRequests) {

@@ -10,9 +10,12 @@ class ChildProcess;
 
 class PrivateXvfb {
  public:
-  // Starts Xvfb with one 24-bit screen of the given size and points DISPLAY at it.
-  // Throws std::runtime_error when the server does not come up.
-  explicit PrivateXvfb(int width = 1280, int height = 800);
+  // Starts Xvfb with one 24-bit screen of the given size and points DISPLAY at it. Keys do
+  // not repeat unless asked: a busy machine may hold xdotool between a key's press and its
+  // release for longer than the repeat delay, and a key typed once would then come many
+  // times. Throws std::runtime_error when the server does not come up.
+  enum class KeyRepeat { kOff, kOn };
+  explicit PrivateXvfb(int width = 1280, int height = 800, KeyRepeat repeat = KeyRepeat::kOff);
   ~PrivateXvfb();
   PrivateXvfb(const PrivateXvfb&) = delete;
   PrivateXvfb& operator=(const PrivateXvfb&) = delete;

@@ -502,7 +502,8 @@ class Monkey {
   test::TempDir media_folder_;
   test::TolvaneHome home_;
   e2e::PrivateEnvironment environment_{home_};
-  test::PrivateXvfb x_{kScreenWidth, kScreenHeight};
+  // Held keys repeat, as a user's do.
+  test::PrivateXvfb x_{kScreenWidth, kScreenHeight, test::PrivateXvfb::KeyRepeat::kOn};
   test::WindowManager wm_;
   std::unique_ptr<test::TolvaneRun> run_;
   std::string window_;

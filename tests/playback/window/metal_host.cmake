@@ -10,4 +10,4 @@ tl_add_test(tl_metal_host_tests LABEL unit
 pkg_check_modules(tl_metal_host_x11_tests_PKG REQUIRED IMPORTED_TARGET x11)
 tl_add_test(tl_metal_host_x11_tests LABEL gui
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/metal_host_x11_test.cpp
-  LINKS tl_metal_host tl_sdl_compat PkgConfig::tl_metal_host_x11_tests_PKG)
+  LINKS tl_metal_host tl_sdl_compat tl_sdl_compat_x11 PkgConfig::tl_metal_host_x11_tests_PKG)

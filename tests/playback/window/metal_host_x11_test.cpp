@@ -4,6 +4,7 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -11,8 +12,10 @@
 #include <string>
 
 #include "platform/sdl_compat.h"
+#include "platform/sdl_compat_x11.h"
 #include "playback/window/metal_host.h"
 #include "render/gpu_backend.h"
+#include "tests/support/wait.h"
 #include "tests/support/x11_sdl_video.h"
 
 // Last: it brings Xlib's macros (None, Bool, Status), which nothing above should see.
@@ -56,10 +59,14 @@ TEST(MetalHostX11, FramesReachTheScreenAndAFailedOneNever) {
   MetalHost host(options);
   SDL_SetWindowPosition(host.window(), 0, 0);
   SDL_ShowWindow(host.window());
-  for (int i = 0; i < 50; ++i) {
+  // Frames reach the screen once the server shows the window.
+  Display* display = tl::sdlcompat::X11DisplayOf(host.window());
+  const auto id = static_cast<::Window>(tl::sdlcompat::X11WindowId(host.window()));
+  ASSERT_TRUE(test::WaitUntil([&] {
     SDL_PumpEvents();
-    SDL_Delay(2);
-  }
+    XWindowAttributes attributes{};
+    return XGetWindowAttributes(display, id, &attributes) != 0 && attributes.map_state == IsViewable;
+  }));
 
   ASSERT_TRUE(host.drawFrame(Fill(1, 0, 0), 0xFF000000, nullptr));
   EXPECT_EQ(OnScreen(host, 32, 24), 0xFF0000u);
@@ -77,11 +84,13 @@ TEST(MetalHostX11, FramesReachTheScreenAndAFailedOneNever) {
   // A larger window gets frames of its new size, once the server has resized it.
   SDL_SetWindowSize(host.window(), 96, 64);
   int width = 0, height = 0;
-  for (int i = 0; i < 2500 && (width != 96 || height != 64); ++i) {
-    SDL_PumpEvents();
-    SDL_Delay(2);
-    SDL_GetWindowSizeInPixels(host.window(), &width, &height);
-  }
+  test::WaitUntil(
+      [&] {
+        SDL_PumpEvents();
+        SDL_GetWindowSizeInPixels(host.window(), &width, &height);
+        return width == 96 && height == 64;
+      },
+      test::kHangBound, std::chrono::milliseconds(2));
   ASSERT_EQ(width, 96);
   ASSERT_EQ(height, 64);
   ASSERT_TRUE(host.drawFrame(Fill(0, 0, 1), 0xFF000000, nullptr));

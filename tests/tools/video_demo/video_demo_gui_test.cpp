@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <thread>
 #include <string>
 #include <vector>
 
@@ -257,13 +256,11 @@ TEST(VideoDemo, TheCloseButtonLightsOnHoverAndClosesTheWindow) {
   EXPECT_GT(plain.r, 200);
   EXPECT_LT(plain.b, 120) << "a red close button at its place";
   test::RunProcess({"xdotool", "mousemove", "40", "14"});  // over the minimise button
-  std::this_thread::sleep_for(std::chrono::milliseconds(400));
-  const Screen lit = Shot(704, 396);
-  EXPECT_LT(lit.at(20, 14).r, plain.r - 60) << "both buttons light up: the close mark shows";
+  EXPECT_TRUE(test::WaitUntil([&] { return Shot(704, 396).at(20, 14).r < plain.r - 60; }))
+      << "both buttons light up: the close mark shows";
   test::RunProcess({"xdotool", "mousemove", "20", "14", "click", "1"});
-  EXPECT_TRUE(demo.WaitFor("close", 10000)) << "the click raised the window's close request";
-  for (int i = 0; i < 100 && demo.Running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  EXPECT_FALSE(demo.Running());
+  EXPECT_TRUE(demo.WaitFor("close")) << "the click raised the window's close request";
+  EXPECT_TRUE(test::WaitUntil([&] { return !demo.Running(); })) << "and the window closed";
 }
 
 TEST(VideoDemo, PlaysToTheEndAndTakesASnapshot) {
