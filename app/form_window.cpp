@@ -2,10 +2,12 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
 #include "app/root_text.h"
+#include "form/fingerprint.h"
 #include "form/scene.h"
 #include "host/display_scale.h"
 #include "host/form_window_position.h"
@@ -84,6 +86,8 @@ void FormWindow::sync() {
       tl::PositionFormWindow(window, *scene, parent_);
     }
     SDL_RaiseWindow(window);
+    // A window that was hidden has no pixels of its own.
+    gate_.Invalidate();
   } else {
     SDL_HideWindow(window);
   }
@@ -91,16 +95,30 @@ void FormWindow::sync() {
   ui_.applyInputEffects();
 }
 
-void FormWindow::render(tl::skia::SharedFmxRenderer& renderer, const std::function<void(SDL_Window*)>& overlay) {
+bool FormWindow::render(tl::skia::SharedFmxRenderer& renderer, const Overlay& overlay) {
   ui::fmx::Scene* scene = ui_.formScene(panel_);
   SDL_Window* window = host_->window();
   const float scale = tl::DisplayScale::ForWindow(window).pixelScale;
-  host_->drawFrame(
+  int width = 0, height = 0;
+  SDL_GetWindowSizeInPixels(window, &width, &height);
+  ui::fmx::Fingerprint key;
+  key.add(scene);
+  key.add(scene != nullptr ? scene->paint_revision : 0);
+  key.add(scale);
+  key.add(width);
+  key.add(height);
+  key.add(overlay.key);
+  if (!gate_.Due(renderer.tick_count_ms(), key.value())) return false;
+  uint64_t holdsUntil = tl::FrameGate::kNever;
+  const bool drawn = host_->drawFrame(
       [&](tl::skia::GpuBackend&, int, int) {
-        if (scene != nullptr) renderer.render(*scene, 0, 0, scale);
-        if (overlay) overlay(window);
+        if (scene != nullptr) holdsUntil = renderer.render(*scene, 0, 0, scale);
+        if (overlay.draw) holdsUntil = std::min(holdsUntil, overlay.draw(window));
       },
       kFormClearColor, {});
+  // A frame not drawn (the window hidden or minimised meanwhile) is asked for again.
+  if (drawn) gate_.Drawn(key.value(), holdsUntil);
+  return drawn;
 }
 
 }  // namespace tl::app

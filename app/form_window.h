@@ -3,9 +3,11 @@
 // Main thread; not copyable.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
+#include "host/frame_gate.h"
 #include "host/shared_fmx_ui.h"
 #include "playback/window/metal_host.h"
 
@@ -32,9 +34,25 @@ class FormWindow {
   // display's scale is drawn smaller, all of it on the screen. Throws the step's text with
   // SDL's error.
   void sync();
-  // One frame of the form at the window's display scale (clear 0xFF191919); `overlay`, when
-  // set, draws after it with this window (the message box shown here).
-  void render(tl::skia::SharedFmxRenderer& renderer, const std::function<void(SDL_Window*)>& overlay);
+  // What is drawn over the form in this window (the message box shown here): `key` stands for
+  // how it looks (0: nothing is drawn); `draw` draws it after the form and returns until when
+  // it holds, as the renderer does.
+  struct Overlay {
+    uint64_t key = 0;
+    std::function<uint64_t(SDL_Window*)> draw;
+  };
+  // The frame of the form at the window's display scale (clear 0xFF191919) with the overlay,
+  // drawn when it may look different from the frame on the screen: the form's paint
+  // revision, the window's size or scale or the overlay's key moved, the caret blinks, or the
+  // window lost its pixels. True when a frame was drawn.
+  bool render(tl::skia::SharedFmxRenderer& renderer, const Overlay& overlay);
+  // The window's pixels are gone (exposed by the window system): the next render draws.
+  void invalidate() { gate_.Invalidate(); }
+  // When the frame on the screen changes by itself (a caret's blink, the renderer's clock);
+  // FrameGate::kNever when it does not.
+  uint64_t holdsUntilMs() const { return shown_ ? gate_.holdsUntilMs() : tl::FrameGate::kNever; }
+  // Frames drawn since the window was made.
+  uint64_t framesDrawn() const { return gate_.framesDrawn(); }
 
   tl::SharedUiPanel panel() const { return panel_; }
   bool shown() const { return shown_; }
@@ -52,6 +70,7 @@ class FormWindow {
   int32_t width_ = 0;
   int32_t height_ = 0;
   float displayScale_ = 0;  // the display's scale the fit was made for
+  tl::FrameGate gate_;
   std::unique_ptr<tl::platform::MetalHost> host_;
   SDL_Window* parent_;
 };

@@ -10,6 +10,7 @@
 #include "core/panel_presentation.h"
 #include "core/playback_flow_controller.h"
 #include "core/time_presentation.h"
+#include "form/fingerprint.h"
 #include "platform/sdl_compat.h"
 #include "subtitles/subtitle_coordination.h"
 
@@ -223,6 +224,9 @@ void Root::AdvanceCountdown() {
       player_core::PlaybackFlowController::UpdateCountdown(state_, services.MonotonicTimeMs()));
 }
 
+// The main window is drawn when its gate sees a change; the form and popup windows each when
+// theirs does. A pointer that rests on the timeline changes nothing once its preview picture
+// came: the hint is drawn for a new picture or place, not at every pass.
 void Root::DrawWhenChanged(bool hadEvents) {
   PassView view;
   view.events = hadEvents;
@@ -231,24 +235,38 @@ void Root::DrawWhenChanged(bool hadEvents) {
     view.subtitles = shown->subtitleUpdates();
     view.animating = state_.audio_only && !state_.playback_ended;
   }
-  view.animating = view.animating || loop_.timelineHover;
   view.topPanel = player_core::OsdController::GetTopPanelDrawOffsetY(state_.osd);
   view.bottomPanel = player_core::OsdController::GetBottomPanelDrawOffsetY(state_.osd);
   view.sidePanel = player_core::OsdController::GetSpeedSizePanelDrawOffsetX(state_.osd);
   SDL_GetWindowSize(mainWindow_, &view.width, &view.height);
   view.forms = ui_.drawnRevision();
   view.background = ui_.playbackBackground(state_);
-  view.ticking = ui_.focusedEditScene() != nullptr || mediaMenu_.popupWindows.owner() != nullptr;
-  for (const FormWindow* form : formWindows_) view.ticking = view.ticking || form->shown();
+  view.hint = HintPrint();
   passMoving_ = view.animating || view.topPanel != passView_.topPanel || view.bottomPanel != passView_.bottomPanel ||
                 view.sidePanel != passView_.sidePanel;
   passView_ = view;
-  if (!redrawGate_.ShouldDraw(sdlcompat::TicksMs(), view)) return;
   const double started = ThreadCpuMs();
-  DrawAllWindows();
+  if (redrawGate_.ShouldDraw(sdlcompat::TicksMs(), view)) {
+    redrawGate_.DrawnHoldsUntil(DrawMainWindow(currentPlayback()));
+    if (drawnPasses_ == 0) MarkStartStep("first pass drawn");
+    ++drawnPasses_;
+  }
+  DrawFormWindows();
+  DrawPopupWindows();
   pictureCpuMs_ += ThreadCpuMs() - started;
-  if (drawnPasses_ == 0) MarkStartStep("first pass drawn");
-  ++drawnPasses_;
+}
+
+uint64_t Root::HintPrint() const {
+  if (!loop_.timelineHover) return 0;
+  ui::fmx::Fingerprint print;
+  print.add(hoverLayout_.x);
+  print.add(hoverLayout_.y);
+  print.add(hoverLayout_.geometry.margin);
+  print.add(hoverLayout_.geometry.panelWidth);
+  print.add(hoverLayout_.geometry.pictureHeight);
+  print.add(state_.settings.show_preview);
+  print.add(preview_.Imported());
+  return print.value() | 1;  // never 0, which stands for hidden
 }
 
 }  // namespace tl::app

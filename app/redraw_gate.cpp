@@ -7,11 +7,10 @@ bool RedrawGate::ShouldDraw(uint64_t now_ms, const PassView& view) {
                        view.subtitles != last_.subtitles || view.topPanel != last_.topPanel ||
                        view.bottomPanel != last_.bottomPanel || view.sidePanel != last_.sidePanel ||
                        view.width != last_.width || view.height != last_.height || view.forms != last_.forms ||
-                       view.background != last_.background ||
-                       (view.ticking && (now_ms - drawnAtMs_ >= kHeartbeatMs || now_ms < drawnAtMs_));
+                       view.background != last_.background || view.hint != last_.hint || now_ms >= holdsUntilMs_;
   if (!changed) return false;
   drawn_ = true;
-  drawnAtMs_ = now_ms;
+  holdsUntilMs_ = kNever;
   last_ = view;
   return true;
 }

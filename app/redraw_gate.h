@@ -1,12 +1,12 @@
-// When the main loop's pass draws its windows. Redrawing a picture that cannot have
+// When the main loop's pass draws the main window. Redrawing a picture that cannot have
 // changed costs a whole window of pixels each time (about a third of a processor for an
 // idle window the screen's size drawn every pass), so a pass draws when something may have
 // changed: an event, a new video frame or subtitle, a sliding panel, a continuous animation
-// (visualization, timeline preview), a new window size or a new revision of the drawn forms
-// (a text, a clock, a control's state: every node setter moves it on a real change). While
-// something shows that changes with time in a way no revision catches (a caret, a form
-// window, a popup menu), the heartbeat keeps it current within its period; a still window
-// is not redrawn at all.
+// (visualization), a new window size, a new revision of the drawn forms (a text, a clock, a
+// control's state: every node setter moves it on a real change), a new timeline preview
+// picture or place, or the moment the last drawing said it changes by itself (a caret's
+// blink). A still window is not redrawn at all. The windows of their own (forms, popup
+// menus) have gates of their own (tl::FrameGate).
 #pragma once
 
 #include <cstdint>
@@ -23,19 +23,24 @@ struct PassView {
   int width = 0, height = 0;  // the main window's size
   uint64_t forms = 0;         // the main window's forms (SharedFmxUi::drawnRevision)
   const void* background = nullptr;  // the scene drawn behind the forms, if any
-  bool ticking = false;       // something shown changes with time: the heartbeat applies
+  uint64_t hint = 0;          // the seek hint's preview picture and where it goes; 0: hidden
 };
 
 class RedrawGate {
  public:
-  static constexpr uint64_t kHeartbeatMs = 100;
+  static constexpr uint64_t kNever = UINT64_MAX;
 
-  // True when the pass must draw; the pass is then taken as drawn.
+  // True when the pass must draw; the pass is then taken as drawn, holding until the
+  // drawing says otherwise.
   bool ShouldDraw(uint64_t now_ms, const PassView& view);
+  // What the pass drew stays true until `ms` (a caret's next blink); kNever: until something
+  // in the view moves.
+  void DrawnHoldsUntil(uint64_t ms) { holdsUntilMs_ = ms; }
+  uint64_t holdsUntilMs() const { return holdsUntilMs_; }
 
  private:
   bool drawn_ = false;
-  uint64_t drawnAtMs_ = 0;
+  uint64_t holdsUntilMs_ = kNever;
   PassView last_;
 };
 

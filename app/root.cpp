@@ -154,6 +154,15 @@ std::wstring Root::WidePath(const std::filesystem::path& path) {
   return tl::platform::NameToWide(player_core::PathToUtf8(path));
 }
 
+std::function<void()> Root::LoopWakeup() const {
+  if (wakeEvent_ == static_cast<uint32_t>(-1)) return {};
+  return [type = wakeEvent_] {
+    SDL_Event event{};
+    event.type = type;
+    SDL_PushEvent(&event);
+  };
+}
+
 Root::Root(const CommandLine& commandLine)
     : commandLine_(commandLine),
       folders_(ResolveBundleFolders(BaseFolder(), commandLine.assets_folder)),
@@ -174,7 +183,7 @@ Root::Root(const CommandLine& commandLine)
       windowBehavior_(mainWindow_, ui_, state_.osd),
       actionServices_(ui_, state_),
       preview_(mainHost_.metalDevice(), false, commandLine.software_decode, commandLine.require_hardware),
-      lectorHost_(*this, WidePath(assets_)),
+      lectorHost_(*this, WidePath(assets_), LoopWakeup()),
       lectorPresenter_(lectorHost_),
       lectorQuestion_(ui_, lectorHost_.confirmation),
       mediaMenu_(state_, ui_, renderer_, mainWindow_, *this, this, &lectorPresenter_),
@@ -196,6 +205,7 @@ Root::Root(const CommandLine& commandLine)
       snapshots_(state_, *this, *this),
       rootDialogs_(*this),
       menuBarLanguage_(state_.settings.sel_lang) {
+  preview_.SetWakeup(LoopWakeup());
   WakePanels();
   ShowStatus(Text(text_keys::kOpenMediaHint));
   WireLector();
@@ -314,12 +324,17 @@ PassDue Root::Due(uint64_t nowMs) const {
   due.moving = passMoving_ || windowBehavior_.moving() || opener_.probing() || (playback && !loop_.playbackStarted && !state_.playback_ended);
   due.playing = playback && !state_.playback_ended && vlc_lib::IsPlaying(state_.player);
   const auto after = [](uint64_t deadline) { return deadline == 0 ? 0 : deadline + 1; };
+  // The moment a drawing changes by itself (a caret's blink) is reached, not passed.
+  const auto reached = [](uint64_t moment) { return moment == FrameGate::kNever ? 0 : moment; };
+  uint64_t formsChange = FrameGate::kNever;
+  for (const FormWindow* form : formWindows_) formsChange = std::min(formsChange, form->holdsUntilMs());
   const player_core::OsdState& osd = state_.osd;
   due.nextDueMs = EarliestAfter(
       nowMs, {after(statusExpiryMs_), after(osd.top_wake_until_ms), after(osd.bottom_wake_until_ms),
               after(osd.speed_size_wake_until_ms),
               lectorHost_.sync_interval_ms != 0 ? lectorSyncDueMs_ : 0,
-              !playback && ui_.visible(SharedUiPanel::PanelOSDTime) ? nowMs + WallClockText::MsToNextSecond() : 0});
+              !playback && ui_.visible(SharedUiPanel::PanelOSDTime) ? nowMs + WallClockText::MsToNextSecond() : 0,
+              reached(redrawGate_.holdsUntilMs()), reached(formsChange), loop_.timelineHover ? hoverHeldBackUntilMs_ : 0});
   return due;
 }
 

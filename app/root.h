@@ -135,7 +135,13 @@ class Root : private RootFeedback,
   const tl::SharedFmxUi& ui() const { return ui_; }
   // A panel left to its first use is loaded through it.
   tl::SharedFmxUi& ui() { return ui_; }
+  // Passes that drew the main window.
   uint64_t drawnPasses() const { return drawnPasses_; }
+  // Frames drawn in the form window of panel 0, 5 or 16; 0 for any other panel.
+  uint64_t formFramesDrawn(SharedUiPanel panel) const;
+  // What the rest after a pass would wait for now.
+  PassDue due() const { return Due(sdlcompat::TicksMs()); }
+  const tl::platform::MetalPreview& preview() const { return preview_; }
   // The main thread's processor time so far in the picture's conversion (a new frame taken
   // from the video output) and presentation (drawing the windows), milliseconds: what the
   // frame pass costs beside it is the interface's own work.
@@ -188,6 +194,9 @@ class Root : private RootFeedback,
   };
 
   static std::wstring WidePath(const std::filesystem::path& path);
+  // What another thread calls to end the loop's rest (it queues wakeEvent_); empty when SDL
+  // had no event to give.
+  std::function<void()> LoopWakeup() const;
 
   // ---- What the hosts ask of the root (root_wiring.cpp) ----
   bool ReopenMedia(const std::wstring& path, std::function<void(bool opened)> completion) override;
@@ -266,6 +275,8 @@ class Root : private RootFeedback,
   void AdvanceCountdown();
   void SettlePluginWarmUp();
   void DrawWhenChanged(bool hadEvents);
+  // The seek hint's preview picture and where it is drawn, as a key; 0 while hidden.
+  uint64_t HintPrint() const;
   // This thread's processor time, milliseconds.
   static double ThreadCpuMs();
   // Between passes: waits for an event or the next thing due (pass_pacing.h).
@@ -335,10 +346,18 @@ class Root : private RootFeedback,
   void NoteSeek(int64_t ms);
 
   // ---- Draw pass (root_draw.cpp) ----
+  // Every window now, whatever it shows.
   void DrawAllWindows() override;
-  void DrawMainWindow(tl::platform::MetalPlayback* playback);
+  // Returns until when the frame holds (the renderer's clock: a caret's blink).
+  uint64_t DrawMainWindow(tl::platform::MetalPlayback* playback);
+  // The shown form windows whose frame may look different from the one on the screen.
+  void DrawFormWindows();
   void DrawPopupWindows();
-  void DrawMessageIn(SDL_Window* window);
+  // The message box when it shows in that window: drawn, with until when it holds
+  // (FrameGate::kNever when not drawn), and its look as a frame key (0 when not drawn).
+  bool MessageShownIn(SDL_Window* window) const;
+  uint64_t DrawMessageIn(SDL_Window* window);
+  uint64_t MessageKeyIn(SDL_Window* window) const;
   void UpdateSeekHint();
   void RequestHoverFrame(int64_t target, int64_t duration);
   // The centres of the window's close and minimise buttons, window coordinates, for the top
@@ -436,8 +455,9 @@ class Root : private RootFeedback,
       std::async(std::launch::async, [assets = folders_.assets] { return tl::platform::makeSystemFontManager(assets); });
   SdlVideo sdlVideo_;
   StartStep sdlStep_{"sdl"};
-  // The event a playback's new picture, subtitle, end or failure pushes from the library's
-  // thread to end the loop's rest; (uint32_t)-1 when SDL had none left to give.
+  // The event that another thread pushes to end the loop's rest: a playback's new picture,
+  // subtitle, end or failure, a timeline preview's picture, a voice-over job's news;
+  // (uint32_t)-1 when SDL had none left to give.
   const uint32_t wakeEvent_ = SDL_RegisterEvents(1);
   // The playback library's plug-ins load while the windows and forms are made (after SDL's
   // own libraries, which would otherwise wait for the library loader behind them).
@@ -494,6 +514,7 @@ class Root : private RootFeedback,
   tl::TimelinePreviewLayout hoverLayout_;
   tl::TimelinePreview hoverPreview_;
   uint64_t hoverRequestTimeMs_ = 0;
+  uint64_t hoverHeldBackUntilMs_ = 0;  // when a hover frame held back may be asked for; 0: none is
   bool saving_ = false;  // a save runs: an exception now came from it
   bool playlistLoaded_ = false;
 

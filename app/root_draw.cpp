@@ -1,6 +1,7 @@
 // The draw pass: the main window (video, logo, subtitles, the form layers, the seek hint with
 // its preview picture and the message box), the form windows and the popup-menu windows; and
-// the timeline hover that decides what the seek hint shows.
+// the timeline hover that decides what the seek hint shows. The form and popup windows are
+// drawn when what they show moved (tl::FrameGate), whatever the main window does.
 #include <algorithm>
 #include <cstdlib>
 
@@ -8,6 +9,7 @@
 #include "app/root.h"
 #include "core/osd_controller.h"
 #include "core/video_placement.h"
+#include "form/fingerprint.h"
 #include "form/node_access.h"
 #include "host/display_scale.h"
 #include "playback/video/video_placement.h"
@@ -18,24 +20,55 @@ namespace {
 constexpr uint32_t kMainClearColor = 0xFF12141A;
 }  // namespace
 
-void Root::DrawMessageIn(SDL_Window* window) {
-  if (!ui_.messageVisible() || ui_.messageScene() == nullptr) return;
-  SDL_Window* owner = ui_.messageWindow() != nullptr ? ui_.messageWindow() : mainWindow_;
-  if (owner != window) return;
-  const float scale = tl::DisplayScale::ForWindow(window).pixelScale;
-  renderer_.render(*ui_.messageScene(), ui_.messageOffsetX() * scale, ui_.messageOffsetY() * scale,
-                   scale * ui_.messageScale());
+bool Root::MessageShownIn(SDL_Window* window) const {
+  if (!ui_.messageVisible() || ui_.scene(SharedUiPanel::GenericMessage) == nullptr) return false;
+  return (ui_.messageWindow() != nullptr ? ui_.messageWindow() : mainWindow_) == window;
 }
 
+uint64_t Root::MessageKeyIn(SDL_Window* window) const {
+  if (!MessageShownIn(window)) return 0;
+  const ui::fmx::Scene* message = ui_.scene(SharedUiPanel::GenericMessage);
+  ui::fmx::Fingerprint key;
+  key.add(message);
+  key.add(message->paint_revision);
+  key.add(ui_.messageOffsetX());
+  key.add(ui_.messageOffsetY());
+  key.add(ui_.messageScale());
+  return key.value() | 1;  // never 0, which stands for none
+}
+
+uint64_t Root::DrawMessageIn(SDL_Window* window) {
+  if (!MessageShownIn(window)) return tl::FrameGate::kNever;
+  const float scale = tl::DisplayScale::ForWindow(window).pixelScale;
+  return renderer_.render(*ui_.messageScene(), ui_.messageOffsetX() * scale, ui_.messageOffsetY() * scale,
+                          scale * ui_.messageScale());
+}
+
+// Every window whatever it showed: what a closed menu uncovered is drawn before a system box
+// stops the loop.
 void Root::DrawAllWindows() {
-  DrawMainWindow(currentPlayback());
-  for (FormWindow* form : formWindows_) {
-    if (form->shown()) form->render(renderer_, [this](SDL_Window* window) { DrawMessageIn(window); });
-  }
+  redrawGate_.DrawnHoldsUntil(DrawMainWindow(currentPlayback()));
+  for (FormWindow* form : formWindows_) form->invalidate();
+  for (const auto& popup : mediaMenu_.popupWindows.entries()) popup.surface->Invalidate();
+  DrawFormWindows();
   DrawPopupWindows();
 }
 
-void Root::DrawMainWindow(tl::platform::MetalPlayback* playback) {
+uint64_t Root::formFramesDrawn(SharedUiPanel panel) const {
+  for (const FormWindow* form : formWindows_) {
+    if (form->panel() == panel) return form->framesDrawn();
+  }
+  return 0;
+}
+
+void Root::DrawFormWindows() {
+  for (FormWindow* form : formWindows_) {
+    if (!form->shown()) continue;
+    form->render(renderer_, {MessageKeyIn(form->window()), [this](SDL_Window* window) { return DrawMessageIn(window); }});
+  }
+}
+
+uint64_t Root::DrawMainWindow(tl::platform::MetalPlayback* playback) {
   const tl::DisplayScale scale = tl::DisplayScale::ForWindow(mainWindow_);
   int width = 0, height = 0;
   SDL_GetWindowSize(mainWindow_, &width, &height);
@@ -47,6 +80,8 @@ void Root::DrawMainWindow(tl::platform::MetalPlayback* playback) {
   state_.video_composition.window_width = static_cast<float>(width) / scale.windowScale;
   state_.video_composition.window_height = static_cast<float>(height) / scale.windowScale;
   const tl::skia::VideoPlacement placement = player_core::BuildVideoPlacement(state_);
+  uint64_t holdsUntil = tl::FrameGate::kNever;
+  const auto holds = [&](uint64_t until) { holdsUntil = std::min(holdsUntil, until); };
   mainHost_.drawFrame(
       [&](tl::skia::GpuBackend& backend, int w, int h) {
         if (playback) playback->draw(backend, w, h, &placement);
@@ -54,21 +89,22 @@ void Root::DrawMainWindow(tl::platform::MetalPlayback* playback) {
       kMainClearColor,
       [&](tl::skia::GpuBackend& backend, int, int) {
         const float s = scale.pixelScale;
-        if (ui::fmx::Scene* logo = ui_.playbackBackground(state_)) renderer_.render(*logo, 0, 0, s);
+        if (ui::fmx::Scene* logo = ui_.playbackBackground(state_)) holds(renderer_.render(*logo, 0, 0, s));
         if (playback) playback->drawSubtitles(backend, &placement);
         ui_.forEachMainLayer([&](ui::fmx::Scene& layer, float dx, float dy) {
-          renderer_.renderLayer(layer, dx * s, dy * s, s, layer.paint_revision);
+          holds(renderer_.renderLayer(layer, dx * s, dy * s, s, layer.paint_revision));
         });
         if (loop_.timelineHover && ui_.seekHintScene() != nullptr) {
-          renderer_.render(*ui_.seekHintScene(), 0, 0, s);
+          holds(renderer_.render(*ui_.seekHintScene(), 0, 0, s));
           if (state_.settings.show_preview) {
             const auto& g = hoverLayout_.geometry;
             preview_.Draw(backend, (hoverLayout_.x + g.margin) * s, (hoverLayout_.y + g.margin) * s,
                           (g.panelWidth - 2 * g.margin) * s, g.pictureHeight * s);
           }
         }
-        DrawMessageIn(mainWindow_);
+        holds(DrawMessageIn(mainWindow_));
       });
+  return holdsUntil;
 }
 
 std::pair<tl::platform::ContentPoint, tl::platform::ContentPoint> Root::WindowButtonCentres(
@@ -81,6 +117,7 @@ void Root::DrawPopupWindows() {
   mediaMenu_.popupWindows.Sync();
   const auto& popups = mediaMenu_.popupWindows.entries();
   const auto& layers = mediaMenu_.controller.layers();
+  // Each surface draws its level again only when it moved or its window lost its pixels.
   for (size_t i = 0; i < popups.size() && i < layers.size(); ++i) {
     if (layers[i].scene != nullptr) {
       popups[i].surface->Render(*layers[i].scene, tl::DisplayScale::ForWindow(popups[i].window.get()).pixelScale);
@@ -101,7 +138,8 @@ void Root::UpdateSeekHint() {
                     right > left && x >= left && x <= right && y >= top + bottomOffset - 4 &&
                     y <= bottom + bottomOffset + 4;
   loop_.timelineHover = over;
-  ui_.setVisible(SharedUiPanel::SliderPosHint, over);
+  // Shown or hidden on a change only: a panel's showing or hiding settles the input state anew.
+  if (ui_.visible(SharedUiPanel::SliderPosHint) != over) ui_.setVisible(SharedUiPanel::SliderPosHint, over);
   if (!over) {
     RequestHoverFrame(-1, 0);
     return;
@@ -116,16 +154,20 @@ void Root::UpdateSeekHint() {
 }
 
 // A preview picture for the time under the pointer, at most every 150 ms and only for a time
-// 200 ms or more from the last one; -1: none wanted, the preview goes idle.
+// 200 ms or more from the last one; -1: none wanted, the preview goes idle. A request held
+// back by the 150 ms is made when they are over, whether the pointer moves again or not.
 void Root::RequestHoverFrame(int64_t target, int64_t duration) {
+  hoverHeldBackUntilMs_ = 0;
   if (target < 0) {
     preview_.SetInteractiveActive(false);
     if (loop_.lastHoverMs >= 0) ++loop_.previewRequest;
     loop_.lastHoverMs = -1;
     return;
   }
+  if (loop_.lastHoverMs >= 0 && std::llabs(target - loop_.lastHoverMs) <= 200) return;
   const uint64_t now = ui_.NowMs();
-  if (now - hoverRequestTimeMs_ < 150 || (loop_.lastHoverMs >= 0 && std::llabs(target - loop_.lastHoverMs) <= 200)) {
+  if (now - hoverRequestTimeMs_ < 150) {
+    hoverHeldBackUntilMs_ = hoverRequestTimeMs_ + 150;
     return;
   }
   loop_.lastHoverMs = target;

@@ -28,6 +28,13 @@ void Root::HandleEvent(SDL_Event& event) {
       if (window != nullptr && window == form->window()) ui_.setVisible(form->panel(), false);
     }
   }
+  // The window system lost a form window's pixels: drawn again in this pass, changed or not.
+  // (The main window draws after any event; a popup's exposure goes to the media menu.)
+  if (windowEvent == sdlcompat::WindowEventKind::Exposed) {
+    for (FormWindow* form : formWindows_) {
+      if (window != nullptr && window == form->window()) form->invalidate();
+    }
+  }
   // Pointer positions in the window's own units, as the forms are laid out.
   if (window != nullptr) {
     sdlcompat::ScalePointerPositions(event, 1.0f / tl::DisplayScale::ForWindow(window).windowScale);

@@ -61,15 +61,8 @@ std::unique_ptr<tl::platform::MetalPlayback> Root::createPlayer(const std::strin
                                                              deviceId, commandLine_.software_decode,
                                                              commandLine_.require_hardware, state_.level_meter, codePage);
   }
-  // What the library's threads bring wakes the loop from its rest (an event SDL queues from
-  // any thread).
-  if (wakeEvent_ != static_cast<uint32_t>(-1)) {
-    playback->setWakeup([type = wakeEvent_] {
-      SDL_Event event{};
-      event.type = type;
-      SDL_PushEvent(&event);
-    });
-  }
+  // What the library's threads bring wakes the loop from its rest.
+  playback->setWakeup(LoopWakeup());
   return playback;
 }
 void Root::queueRestoredSubtitle(const std::string& path) {

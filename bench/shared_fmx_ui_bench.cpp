@@ -1,15 +1,23 @@
 // What the form user interface costs the frame loop per pass: laying every scene out for the
 // main window, and one pointer motion dispatched over the bottom bar, with the real renderer
-// measuring the texts, in a real window on a private X server.
+// measuring the texts, in a real window on a private X server. And the settings window's
+// share of a pass while it shows (F2): BM_StillSettingsWindowPass while nothing in it changes,
+// against BM_SettingsWindowRepaint, the whole form drawn and presented again at each pass as
+// the loop did before a form window kept its frame while nothing moved.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <memory>
 
+#include "app/form_window.h"
 #include "form/fmx.h"
 #include "host/form_names.h"
 #include "host/shared_fmx_ui.h"
+#include "platform/sdl_compat.h"
+#include "playback/window/metal_host.h"
+#include "render/font_manager.h"
+#include "render/shared_fmx_renderer.h"
 #include "tests/assets/asset_scenes.h"
 #include "tests/assets/form_painter.h"
 #include "tests/support/private_xvfb.h"
@@ -87,5 +95,65 @@ BENCHMARK(BM_SettingsFormFirstRead)->Unit(benchmark::kMillisecond)->Iterations(1
 
 void BM_SettingsFormReadAgain(benchmark::State& state) { LoadSettingsForm(state); }
 BENCHMARK(BM_SettingsFormReadAgain)->Unit(benchmark::kMillisecond);
+
+// The settings form shown in its window of its own beside the main window, drawn by the real
+// renderer into the window's frame memory and presented, as the program shows it.
+struct SettingsWindowStage {
+  SettingsWindowStage() {
+    TheStage();  // its X server and SDL
+    main = std::make_unique<tl::platform::MetalHost>(tl::platform::MetalHost::Options{"TolvaneX", 1280, 720, true});
+    auto fonts = tl::skia::FontManager::create(test::AssetsFolder() / "fonts" / "fonts.conf");
+    tl::skia::SharedFmxHostCallbacks callbacks;
+    callbacks.clock = [] { return tl::sdlcompat::TicksMs(); };
+    callbacks.read_clipboard = [](std::wstring*) { return false; };
+    callbacks.write_clipboard = [](const std::wstring&) { return false; };
+    renderer = std::make_unique<tl::skia::SharedFmxRenderer>(
+        main->backend(), test::AssetsFolder(), fonts->matchFamilyStyle("Helvetica Neue", false), fonts, callbacks);
+    ui = std::make_unique<tl::SharedFmxUi>(*renderer, main->window(), test::AssetPath(fn::kMainFormFile),
+                                           test::AssetPath(fn::kUrlFormFile));
+    ui->layout(1280, 720, 1);
+    window = std::make_unique<tl::app::FormWindow>(*ui, *main, tl::SharedUiPanel::SettingsForm, "Ustawienia", false);
+    ui->setSettingsVisible(true);
+    window->sync();
+    if (!window->shown() || !window->render(*renderer, {})) std::abort();
+  }
+  // What the frame loop does for the window in each pass.
+  bool Pass() {
+    window->sync();
+    return window->render(*renderer, {});
+  }
+
+  std::unique_ptr<tl::platform::MetalHost> main;
+  std::unique_ptr<tl::skia::SharedFmxRenderer> renderer;
+  std::unique_ptr<tl::SharedFmxUi> ui;
+  std::unique_ptr<tl::app::FormWindow> window;
+};
+
+SettingsWindowStage& TheSettingsWindow() {
+  static SettingsWindowStage stage;
+  return stage;
+}
+
+void BM_StillSettingsWindowPass(benchmark::State& state) {
+  SettingsWindowStage& stage = TheSettingsWindow();
+  const uint64_t before = stage.window->framesDrawn();
+  for (auto _ : state) benchmark::DoNotOptimize(stage.Pass());
+  state.counters["frames_per_pass"] =
+      static_cast<double>(stage.window->framesDrawn() - before) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_StillSettingsWindowPass)->Unit(benchmark::kMicrosecond);
+
+void BM_SettingsWindowRepaint(benchmark::State& state) {
+  SettingsWindowStage& stage = TheSettingsWindow();
+  const uint64_t before = stage.window->framesDrawn();
+  for (auto _ : state) {
+    stage.window->invalidate();
+    benchmark::DoNotOptimize(stage.Pass());
+  }
+  stage.main->waitForIdle();
+  state.counters["frames_per_pass"] =
+      static_cast<double>(stage.window->framesDrawn() - before) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_SettingsWindowRepaint)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

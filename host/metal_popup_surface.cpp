@@ -1,5 +1,9 @@
 #include "host/metal_popup_surface.h"
 
+#include <SDL.h>
+
+#include "form/fingerprint.h"
+#include "form/scene.h"
 #include "render/shared_fmx_renderer.h"
 
 namespace tl {
@@ -9,8 +13,22 @@ MetalPopupSurface::MetalPopupSurface(SDL_Window* window, tl::platform::MetalHost
     : host(window, share), renderer(renderer) {}
 
 bool MetalPopupSurface::Render(ui::fmx::Scene& scene, float scale) {
-  return host.drawFrame([&](tl::skia::GpuBackend&, int, int) { renderer.render(scene, 0, 0, scale); }, kClearColor,
-                        {});
+  int width = 0, height = 0;
+  SDL_GetWindowSizeInPixels(host.window(), &width, &height);
+  ui::fmx::Fingerprint key;
+  key.add(&scene);
+  key.add(scene.paint_revision);
+  key.add(scale);
+  key.add(width);
+  key.add(height);
+  if (!gate.Due(renderer.tick_count_ms(), key.value())) return true;
+  uint64_t holdsUntil = FrameGate::kNever;
+  if (!host.drawFrame([&](tl::skia::GpuBackend&, int, int) { holdsUntil = renderer.render(scene, 0, 0, scale); },
+                      kClearColor, {})) {
+    return false;
+  }
+  gate.Drawn(key.value(), holdsUntil);
+  return true;
 }
 
 }  // namespace tl

@@ -7,8 +7,9 @@
 
 namespace tl {
 
-PosixLectorHost::PosixLectorHost(LectorShell& shell, std::wstring module_dir)
-    : SdlLectorHost(shell), module_dir_(std::move(module_dir)) {}
+PosixLectorHost::PosixLectorHost(LectorShell& shell, std::wstring module_dir, Wakeup wakeup)
+    : SdlLectorHost(shell, &sdlcompat::OpenUrl, &sdlcompat::FirstPreferredLanguage, std::move(wakeup)),
+      module_dir_(std::move(module_dir)) {}
 
 std::unique_ptr<player_core::RozoziZIWorkerPlatform> PosixLectorHost::CreateWorkerPlatform(
     player_core::RozoziZIController& controller) {
@@ -16,10 +17,9 @@ std::unique_ptr<player_core::RozoziZIWorkerPlatform> PosixLectorHost::CreateWork
   auto confirm = [this, &controller, generation](const std::wstring& question) {
     return confirmation.Request(controller, generation, question);
   };
-  // No wake-up: the frame loop takes the jobs' news at every pass. No request function: the
-  // platform's own HTTP client.
-  return std::make_unique<PosixLectorWorker>(controller, nullptr, std::move(confirm), temp_scope_, nullptr,
-                                             module_dir_);
+  // No request function: the platform's own HTTP client.
+  return std::make_unique<PosixLectorWorker>(controller, [this] { NotifyWorkerUpdate(); }, std::move(confirm),
+                                             temp_scope_, nullptr, module_dir_);
 }
 
 int64_t PosixLectorHost::PlaybackTimeMs(libvlc_media_player_t* player) const {

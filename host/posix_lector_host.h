@@ -12,11 +12,11 @@ namespace tl {
 class PosixLectorHost : public SdlLectorHost {
  public:
   // shell: borrowed, outlives the host. module_dir: the assets folder, handed to every job's
-  // platform.
-  PosixLectorHost(LectorShell& shell, std::wstring module_dir);
+  // platform. wakeup: what ends the frame loop's rest (SdlLectorHost).
+  PosixLectorHost(LectorShell& shell, std::wstring module_dir, Wakeup wakeup = {});
 
-  // A job's platform in the private folder; its questions go to `confirmation`, its news to
-  // the shell's wake-up.
+  // A job's platform in the private folder; its questions go to `confirmation`, its news
+  // wakes the frame loop.
   std::unique_ptr<player_core::RozoziZIWorkerPlatform> CreateWorkerPlatform(
       player_core::RozoziZIController& controller) override;
   // The interpolated display time when the player has one, else the library's time.

@@ -12,8 +12,9 @@
 
 namespace tl {
 
-SdlLectorHost::SdlLectorHost(LectorShell& shell, UrlOpener urlOpener, LanguageSource languageSource)
-    : shell_(shell), urlOpener_(urlOpener), languageSource_(languageSource) {
+SdlLectorHost::SdlLectorHost(LectorShell& shell, UrlOpener urlOpener, LanguageSource languageSource,
+                             Wakeup wakeup)
+    : shell_(shell), urlOpener_(urlOpener), languageSource_(languageSource), wakeup_(std::move(wakeup)) {
   if (urlOpener_ == nullptr || languageSource_ == nullptr) throw std::invalid_argument("SdlLectorHost: nullptr");
 }
 
@@ -71,6 +72,10 @@ void SdlLectorHost::RequestVoiceSample(const std::wstring&, const std::wstring&,
 std::unique_ptr<player_core::RozoziZIWorkerPlatform> SdlLectorHost::CreateWorkerPlatform(
     player_core::RozoziZIController&) {
   throw std::logic_error("SdlLectorHost: CreateWorkerPlatform");
+}
+
+void SdlLectorHost::NotifyWorkerUpdate() {
+  if (wakeup_) wakeup_();
 }
 
 bool SdlLectorHost::OpenMediaAtTime(player_core::PlayerState&, const std::wstring& path, int64_t time_ms) {

@@ -20,11 +20,13 @@ class SdlLectorHost : public player_core::RozoziZIPresenterHost {
   // True when the browser opened; else the reason in the text.
   using UrlOpener = bool (*)(const std::string& url, std::string* error);
   using LanguageSource = std::string (*)();
+  // Ends the frame loop's rest; called on the jobs' threads. Empty: nothing to wake.
+  using Wakeup = std::function<void()>;
 
   // shell: borrowed, outlives the host. The browser and the preferred language are SDL's
   // unless others are given; a null one throws std::invalid_argument.
   explicit SdlLectorHost(LectorShell& shell, UrlOpener urlOpener = &sdlcompat::OpenUrl,
-                         LanguageSource languageSource = &sdlcompat::FirstPreferredLanguage);
+                         LanguageSource languageSource = &sdlcompat::FirstPreferredLanguage, Wakeup wakeup = {});
 
   bool FileExists(const std::wstring& path) const override;
   uint64_t FileSize(const std::wstring& path) const override;
@@ -34,7 +36,7 @@ class SdlLectorHost : public player_core::RozoziZIPresenterHost {
   std::wstring Utf8ToWide(const std::string& text) const override;
   std::string SystemLanguage2() const override;
   void ShowMessage(const std::wstring& text, player_core::RozoziZIMessageKind kind) override;
-  // No sound; the settings form is redrawn at every pass anyway.
+  // No sound: the field emptied for it is the feedback.
   void WarningBeep() override {}
   void OpenUrl(const std::string& url) override;
   void RequestVoiceSample(const std::wstring& title, const std::wstring& filter_name, const std::wstring& filter,
@@ -42,10 +44,9 @@ class SdlLectorHost : public player_core::RozoziZIPresenterHost {
   // Only a platform's host (PosixLectorHost) builds job platforms; here std::logic_error.
   std::unique_ptr<player_core::RozoziZIWorkerPlatform> CreateWorkerPlatform(
       player_core::RozoziZIController& controller) override;
-  // Nothing to ask for: the frame loop takes the jobs' news and draws the settings form at
-  // every pass.
-  void NotifyWorkerUpdate() override {}
-  void InvalidateSettings() override {}
+  // A job's news is waiting: the frame loop takes it in the pass this wake-up starts, not at
+  // the end of its rest. Any thread.
+  void NotifyWorkerUpdate() override;
   void StartSyncTimer(uint32_t interval_ms) override { sync_interval_ms = interval_ms; }
   void StopSyncTimer() override { sync_interval_ms = 0; }
   bool OpenMediaAtTime(player_core::PlayerState& state, const std::wstring& path, int64_t time_ms) override;
@@ -58,6 +59,7 @@ class SdlLectorHost : public player_core::RozoziZIPresenterHost {
   LectorShell& shell_;
   const UrlOpener urlOpener_;
   const LanguageSource languageSource_;
+  const Wakeup wakeup_;  // set once here, before any job runs
 };
 
 }  // namespace tl

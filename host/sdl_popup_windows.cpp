@@ -202,6 +202,10 @@ bool SdlPopupWindows::Event(const SDL_Event& event, std::string* chosen) {
         if (!isMenuWindow(window)) return false;
         if (!isMenuWindow(SDL_GetKeyboardFocus())) Close();
         return popup;
+      case sdlcompat::WindowEventKind::Exposed:
+        if (!popup) return false;
+        entries_[static_cast<size_t>(popupIndexOf(window))].surface->Invalidate();
+        return true;
       default:
         break;
     }

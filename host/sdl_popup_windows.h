@@ -37,8 +37,12 @@ class SdlPopupWindows {
   class Surface {
    public:
     virtual ~Surface() = default;
-    // One frame of the scene at `scale` pixels per design unit; true when presented.
+    // The scene at `scale` pixels per design unit on the window: a frame is drawn when it
+    // may look different from the one shown (or after Invalidate); true when the window
+    // shows it, false when no frame could be presented.
     virtual bool Render(ui::fmx::Scene& scene, float scale) = 0;
+    // The window's pixels are gone (exposed by the window system): the next Render draws.
+    virtual void Invalidate() = 0;
   };
   using SurfaceFactory = std::function<std::unique_ptr<Surface>(SDL_Window* window)>;
 
@@ -79,7 +83,8 @@ class SdlPopupWindows {
   void Sync();
   // True when the event belonged to the menu and goes no further; an activated item's
   // command name is stored in *chosen (may be null). Pointer positions in design units, as
-  // the root converts them for every window.
+  // the root converts them for every window. A popup window exposed has its surface
+  // invalidated.
   bool Event(const SDL_Event& event, std::string* chosen);
   // Throws "SDL popup: " + SDL's error text unless ok.
   static void Require(bool ok);

@@ -341,12 +341,6 @@ uint64_t SharedFmxUi::drawnRevision() const {
   return print.value();
 }
 
-std::vector<SharedFmxUi::LayerRevision> SharedFmxUi::layerRevisions() const {
-  std::vector<LayerRevision> layers;
-  forEachMainLayer([&](Scene& layer, float, float) { layers.push_back({&layer, layer.paint_revision}); });
-  return layers;
-}
-
 void SharedFmxUi::setPanelOffsets(float top, float bottom) {
   topPanelOffset_ = top;
   bottomPanelOffset_ = bottom;

@@ -140,14 +140,6 @@ class SharedFmxUi : public player_core::OsdHost {
   // panels' and the shown seek hint's and message box's paint revisions, which panels show
   // and where they slide to. It moves whenever the drawn forms may look different.
   uint64_t drawnRevision() const;
-  // One drawn layer of the main window and its paint revision: while the revision holds,
-  // the layer's pixels at the same scale are the ones drawn last.
-  struct LayerRevision {
-    const ui::fmx::Scene* scene = nullptr;
-    uint64_t paintRevision = 0;
-  };
-  // The visible panels of forEachMainLayer, in its order.
-  std::vector<LayerRevision> layerRevisions() const;
   // The top and bottom panels' current slide offsets (design units), every pass.
   void setPanelOffsets(float top, float bottom);
 

@@ -31,12 +31,36 @@ TimelinePreviewLayout TimelinePreview::Layout(SharedFmxUi& ui, int previewHeight
                                               float bottomOffset, float layoutWidth, float layoutHeight,
                                               int64_t timeMs, int64_t lengthMs, bool showPicture) {
   ui::fmx::Scene* scene = ui.loadedScene(SharedUiPanel::SliderPosHint);
+  Inputs in;
+  in.scene = scene;
+  in.layoutRevision = scene != nullptr ? scene->layout_revision : 0;
+  in.previewHeight = preview::ClampPreviewHeight(previewHeight);
+  in.videoAspect = videoAspect;
+  in.pointerX = pointerX;
+  in.bottomOffset = bottomOffset;
+  in.layoutWidth = layoutWidth;
+  in.layoutHeight = layoutHeight;
+  ui::fmx::get_node_bounds(bottomPanel_.in(ui.scene(SharedUiPanel::PanelBottomMenu)), nullptr, &in.barTop, nullptr,
+                           nullptr);
+  in.timeMs = timeMs;
+  in.lengthMs = lengthMs;
+  in.showPicture = showPicture;
+  if (arranged_ == in) return last_;
+  last_ = Arrange(scene, in);
+  // Taken after the arrangement, which moves it: a change by anyone else moves it again.
+  in.layoutRevision = scene != nullptr ? scene->layout_revision : 0;
+  arranged_ = in;
+  return last_;
+}
+
+TimelinePreviewLayout TimelinePreview::Arrange(ui::fmx::Scene* scene, const Inputs& in) {
   const ui::fmx::NodeHandle& hint = hint_.in(scene);
   const ui::fmx::NodeHandle& time = time_.in(scene);
-  const int clamped = preview::ClampPreviewHeight(previewHeight);
+  const int clamped = in.previewHeight;
+  const bool showPicture = in.showPicture;
   TimelinePreviewLayout result;
-  result.geometry = preview::ComputeSliderPreviewGeometry(clamped, videoAspect);
-  const std::wstring text = player::core::playback_presentation::FormatDuration(timeMs, lengthMs);
+  result.geometry = preview::ComputeSliderPreviewGeometry(clamped, in.videoAspect);
+  const std::wstring text = player::core::playback_presentation::FormatDuration(in.timeMs, in.lengthMs);
   ui::fmx::set_node_text(time, text);
   float panelHeight = static_cast<float>(clamped);
   if (!showPicture) {
@@ -52,10 +76,8 @@ TimelinePreviewLayout TimelinePreview::Layout(SharedFmxUi& ui, int previewHeight
   }
   ui::fmx::set_node_visible(picture_.in(scene), showPicture);
 
-  float top = 0;
-  ui::fmx::get_node_bounds(bottomPanel_.in(ui.scene(SharedUiPanel::PanelBottomMenu)), nullptr, &top, nullptr, nullptr);
   const preview::PreviewPlacement placement = preview::PlanSliderPreviewPlacement(
-      pointerX, bottomOffset + top, result.geometry.panelWidth, panelHeight, layoutWidth);
+      in.pointerX, in.bottomOffset + in.barTop, result.geometry.panelWidth, panelHeight, in.layoutWidth);
 
   const preview::PreviewGeometry& g = result.geometry;
   ui::fmx::set_node_size(hint, g.panelWidth, panelHeight);
@@ -66,7 +88,7 @@ TimelinePreviewLayout TimelinePreview::Layout(SharedFmxUi& ui, int previewHeight
   ui::fmx::set_node_callout_offset(hint, placement.arrowOffset);
   // Again: the label's font size may have changed.
   ui::fmx::set_node_text(time, text);
-  ui::fmx::layout_scene(scene, layoutWidth, layoutHeight, 1);
+  ui::fmx::layout_scene(scene, in.layoutWidth, in.layoutHeight, 1);
   result.x = placement.x;
   result.y = placement.y;
   return result;

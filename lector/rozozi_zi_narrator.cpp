@@ -214,10 +214,7 @@ void RozoziZIPresenter::SyncAiVolumeControls(int value) {
   const double v = std::clamp(value, 0, 200);
   // The form's load writes the value of the moment.
   if (ui::fmx::Scene* form = Form()) ui::fmx::set_node_value(form, player_setup::core::setup_form::kSpeechAIVolume, v);
-  if (ui::fmx::Scene* popup = VolumePopup()) {
-    ui::fmx::set_node_value(popup, ui::fmx::main_form::kSliderVolumeAI, v);
-    host_.MarkVolumeSceneDirty();
-  }
+  if (ui::fmx::Scene* popup = VolumePopup()) ui::fmx::set_node_value(popup, ui::fmx::main_form::kSliderVolumeAI, v);
 }
 
 void RozoziZIPresenter::SetVolume(int ai_volume) {

@@ -51,7 +51,6 @@ void RozoziZIPresenter::PollSettingsStatus(bool settingsVisible) {
     ui::fmx::set_node_text_color(form, names::kBtnOnline, kOnlineTextColor);
     ui::fmx::set_node_image_index(form, names::kBtnOnline, online_ ? 0 : 1);
     ui::fmx::set_node_opacity(form, names::kBtnOnline, 1.0f);
-    host_.InvalidateSettings();
   }
 
   const uint64_t now = NowMs();

@@ -48,9 +48,8 @@ class RozoziZIPresenterHost {
                                   const std::wstring& filter, std::function<void(const std::wstring&)> done) = 0;
   // On the job's worker thread; may give none.
   virtual std::unique_ptr<RozoziZIWorkerPlatform> CreateWorkerPlatform(RozoziZIController& controller) = 0;
+  // A job's update or result is waiting for the main thread. Any thread.
   virtual void NotifyWorkerUpdate() = 0;
-  virtual void InvalidateSettings() = 0;
-  virtual void MarkVolumeSceneDirty() {}
   virtual void StartSyncTimer(uint32_t interval_ms) = 0;
   virtual void StopSyncTimer() = 0;
   virtual bool OpenMediaAtTime(PlayerState& state, const std::wstring& path, int64_t time_ms) = 0;

@@ -178,14 +178,10 @@ void RozoziZIPresenter::CompleteVoiceSample(const std::wstring& path) {
     voice_sample_path_ = path;
     PutText(names::kELectorVoiceSample, GetFileName(path));
     PutFlag(kRozoziZISetChecked, names::kChkLectorVoiceSample, true);
-    host_.InvalidateSettings();
     return;
   }
   if (readable) host_.ShowMessage(SettingsText(state_, keys::kVoiceSampleTooLarge), RozoziZIMessageKind::Failure);
-  if (from_checkbox) {
-    PutFlag(kRozoziZISetChecked, names::kChkLectorVoiceSample, false);
-    host_.InvalidateSettings();
-  }
+  if (from_checkbox) PutFlag(kRozoziZISetChecked, names::kChkLectorVoiceSample, false);
 }
 
 }  // namespace player_core

@@ -32,10 +32,7 @@ void RozoziZIPresenter::ApplyPendingUiUpdates() {
   if (state_ == nullptr) return;
   std::vector<RozoziZIUpdate> notice_list = notice_controller_.TakePendingUpdates();
   // Every pass runs this: the snapshot (a copy of the text map among it) only when needed.
-  if (main_list.empty() && notice_list.empty()) {
-    host_.InvalidateSettings();
-    return;
-  }
+  if (main_list.empty() && notice_list.empty()) return;
   const Snapshot snapshot = BuildSnapshot(false);
 
   for (auto& update : notice_list) {
@@ -67,7 +64,6 @@ void RozoziZIPresenter::ApplyPendingUiUpdates() {
     }
     ApplyUpdate(update);
   }
-  host_.InvalidateSettings();
 }
 
 void RozoziZIPresenter::ApplyUpdate(const RozoziZIUpdate& update) {

@@ -141,6 +141,12 @@ int ExitCode(int status) {
 
 int RunProcessCapture(const std::wstring& program, const std::vector<std::wstring>& arguments,
                       const ProcessOutputSink& on_output, const ProcessOutputSink& on_error) {
+  return RunProcessCaptureWithPid(program, arguments, on_output, on_error, {});
+}
+
+int RunProcessCaptureWithPid(const std::wstring& program, const std::vector<std::wstring>& arguments,
+                             const ProcessOutputSink& on_output, const ProcessOutputSink& on_error,
+                             const ProcessStartedSink& on_started) {
   std::vector<std::string> texts;
   texts.reserve(arguments.size() + 1);
   texts.push_back(ToUtf8(program, "invalid executable path", false));
@@ -175,6 +181,7 @@ int RunProcessCapture(const std::wstring& program, const std::vector<std::wstrin
   std::thread output_reader;
   std::thread error_reader;
   try {
+    if (on_started) on_started(pid);
     output_reader = std::thread(DrainPipe, std::move(out.read_end), std::cref(on_output),
                                 std::ref(output_failure));
     error_reader = std::thread(DrainPipe, std::move(err.read_end), std::cref(on_error),

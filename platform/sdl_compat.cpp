@@ -110,6 +110,7 @@ WindowEventKind WindowEventOf(const SDL_Event& event) {
     case SDL_WINDOWEVENT_MINIMIZED: return WindowEventKind::Minimized;
     case SDL_WINDOWEVENT_CLOSE: return WindowEventKind::CloseRequested;
     case SDL_WINDOWEVENT_HIT_TEST: return WindowEventKind::DragPress;
+    case SDL_WINDOWEVENT_EXPOSED: return WindowEventKind::Exposed;
     default: return WindowEventKind::Other;
   }
 }

@@ -44,7 +44,7 @@ SDL_Window* WindowFromEvent(const SDL_Event& event);
 // SDL3's window events that SDL2 delivers as subtypes of SDL_WINDOWEVENT. DragPress: a
 // button press that the window's hit test gave to the window system (a drag or a resize);
 // the press itself is not delivered.
-enum class WindowEventKind { Other, MouseLeave, FocusLost, Hidden, Minimized, CloseRequested, DragPress };
+enum class WindowEventKind { Other, MouseLeave, FocusLost, Hidden, Minimized, CloseRequested, DragPress, Exposed };
 WindowEventKind WindowEventOf(const SDL_Event& event);
 
 // A mouse wheel event's pointer position (window coordinates) and vertical amount (steps, a

@@ -4,11 +4,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string_view>
+#include <system_error>
 #include <unistd.h>
 
 #include "platform/process_runner.h"
 #include "platform/utf8_codec.h"
+#include "platform/x11_dialog_owner.h"
 
 namespace player::platform {
 namespace {
@@ -101,11 +104,23 @@ FileChooserResult RunZenityFileChooser(const std::string& zenity, const FileChoo
   for (const std::string& argument : ZenityArguments(request)) arguments.push_back(Wide(argument));
   std::string output;
   std::string errors;
-  const int exit_code = RunProcessCapture(
+  // setpriv execs zenity, so the started process is the one whose window this looks for.
+  std::optional<X11DialogOwner> owner;
+  const auto tie_to_parent = [&owner, &request](pid_t pid) {
+    if (request.parent_x11_window == 0) return;
+    try {
+      owner.emplace(pid, request.parent_x11_window);
+    } catch (const std::system_error&) {
+      // No thread for it: the dialog still works, only the window manager may hide it.
+    }
+  };
+  const int exit_code = RunProcessCaptureWithPid(
       Wide(setpriv.empty() ? zenity : setpriv), arguments, [&output](const std::string& chunk) { output += chunk; },
       [&errors](const std::string& chunk) {
         if (errors.size() < kKeptErrorBytes) errors += chunk;
-      });
+      },
+      tie_to_parent);
+  owner.reset();
   FileChooserResult result;
   if (exit_code == 0) {
     result.paths = SplitLines(output);

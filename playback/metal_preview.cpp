@@ -48,10 +48,11 @@ struct MetalPreview::Impl {
   std::atomic<bool> hardwareVerified{false};
   std::atomic<bool> softwareVerified{false};
   std::atomic<bool> strictFailure{false};
-  std::mutex resultMutex;  // guards the three fields below: written on the worker thread
+  std::mutex resultMutex;  // guards the four fields below: written on the worker thread
   player_core::PreviewFrameResult result;
   bool hasResult = false;
   std::unique_ptr<MetalVideoFrame> resultFrame;
+  std::function<void()> wakeup;
   const bool softwareDecode;
   const bool requireHardware;
 };
@@ -100,12 +101,15 @@ void MetalPreview::Impl::Ready(void* data, player_core::PreviewFrameResult&& res
   // The output's lock is let go before the result's is taken.
   std::unique_ptr<MetalVideoFrame> frame = self->output->TakeAcceptedFrame();
   std::unique_ptr<MetalVideoFrame> replaced;
+  std::function<void()> wakeup;
   {
     std::lock_guard lock(self->resultMutex);
     self->result = result;
     self->hasResult = true;
     replaced = std::exchange(self->resultFrame, std::move(frame));
+    wakeup = self->wakeup;
   }
+  if (wakeup) wakeup();
 }
 
 MetalPreview::MetalPreview(void* metalDevice, bool edrOutput, bool softwareDecode, bool requireHardware)
@@ -150,6 +154,11 @@ void MetalPreview::SetMedia(const std::wstring& path) {
 
 void MetalPreview::SetInteractiveActive(bool active) {
   if (impl_->worker) impl_->worker->SetInteractiveActive(active);
+}
+
+void MetalPreview::SetWakeup(std::function<void()> wakeup) {
+  std::lock_guard lock(impl_->resultMutex);
+  impl_->wakeup = std::move(wakeup);
 }
 
 void MetalPreview::RequestHoverFrame(int64_t timeMs, int64_t lengthMs, uint32_t requestId, uint32_t width,

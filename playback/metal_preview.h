@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -31,6 +32,10 @@ class MetalPreview {
   // Empty: no media. Drops a waiting result and the shown thumbnail; clears the flags.
   void SetMedia(const std::wstring& path);
   void SetInteractiveActive(bool active);
+  // Run on the preview's worker, outside every lock of this object, each time an answer
+  // waits for Poll: a loop that rests until there is work wakes then. Null for none; must
+  // not block.
+  void SetWakeup(std::function<void()> wakeup);
   // The frame near `timeMs` of a media `lengthMs` long (unknown when not positive). Makes
   // the instance on the first call with a media set; throws std::runtime_error
   // "Preview: cannot create VLC instance" when the library refuses.

@@ -38,15 +38,23 @@ struct Request {
 
 struct PreviewWorker::Impl {
   Impl(libvlc_instance_t* instance_in, std::shared_ptr<PreviewPlatform> platform_in,
-       std::unique_ptr<PreviewPlayerDriver> driver_in, Callback callback_in, void* user_data_in)
+       std::unique_ptr<PreviewPlayerDriver> driver_in, Callback callback_in, void* user_data_in,
+       std::chrono::milliseconds idle_player_kept)
       : callback(callback_in),
         userData(user_data_in),
         instance(instance_in),
         platform(std::move(platform_in)),
-        driver(std::move(driver_in)) {}
+        driver(std::move(driver_in)),
+        idlePlayerKept(idle_player_kept) {}
 
   void Run();
   void OpenMedia(const std::wstring& path);
+  // Stops and releases the player, if any, and drops the output's frames.
+  void ReleasePlayer();
+  // A new player with the media set, not started.
+  void MakePlayer(const std::wstring& path);
+  // With the lock held: a player that played rests paused, with nothing asked of it.
+  bool PlayerIdle() const { return player != nullptr && played && !playing && !captureActive && !requestPending; }
   void Serve(const Request& request);
   void Capture();
   void Deliver(PreviewFrameResult result);
@@ -64,6 +72,7 @@ struct PreviewWorker::Impl {
   libvlc_instance_t* const instance;  // not owned
   const std::shared_ptr<PreviewPlatform> platform;
   const std::unique_ptr<PreviewPlayerDriver> driver;
+  const std::chrono::milliseconds idlePlayerKept;
 
   std::thread thread;
   std::mutex mutex;  // guards every field below; taken before the platform's own lock
@@ -86,6 +95,8 @@ struct PreviewWorker::Impl {
   int64_t activeTargetMs = 0;
   int64_t captureStartMs = 0;
   bool mediaOpened = false;
+  bool played = false;    // the player was started since it was made
+  bool letGo = false;     // the player went for idleness: the next request opens the media anew
   bool degraded = false;
   int32_t slowCaptureCount = 0;
   bool slowCounted = false;
@@ -110,12 +121,22 @@ void PreviewWorker::Impl::Run() {
     std::optional<std::wstring> open_path;
     std::optional<Request> request;
     bool pause = false;
+    bool reopen = false;
     {
       std::unique_lock lock(mutex);
-      wakeup.wait(lock, [&] {
+      const auto work = [&] {
         return stopRequested || mediaChanged || resultReady || pauseNeeded || interactiveChanged ||
                (requestPending && interactiveActive);
-      });
+      };
+      if (!PlayerIdle()) {
+        wakeup.wait(lock, work);
+      } else if (!wakeup.wait_for(lock, idlePlayerKept, work)) {
+        lock.unlock();
+        ReleasePlayer();
+        lock.lock();
+        letGo = true;
+        continue;
+      }
       if (stopRequested) break;
       if (resultReady) {
         resultReady = false;
@@ -141,6 +162,7 @@ void PreviewWorker::Impl::Run() {
       if (!delivery && requestPending && interactiveActive) {
         request = Request{requestTimeMs, requestRatio, requestId, requestWidth, requestHeight, generation};
         requestPending = false;
+        reopen = letGo && !open_path && !degraded;
       }
     }
     if (delivery) Deliver(std::move(*delivery));
@@ -149,6 +171,15 @@ void PreviewWorker::Impl::Run() {
       driver->SetPause(player, true);
     }
     if (open_path) OpenMedia(*open_path);
+    if (reopen) {
+      std::wstring path;
+      {
+        std::lock_guard lock(mutex);
+        letGo = false;
+        path = mediaPath;
+      }
+      MakePlayer(path);
+    }
     if (request) Serve(*request);
   }
   if (uninitialize) platform->UninitializeThread();
@@ -159,12 +190,25 @@ void PreviewWorker::Impl::Deliver(PreviewFrameResult delivered) {
 }
 
 void PreviewWorker::Impl::OpenMedia(const std::wstring& path) {
+  // Every media gets a fresh player.
+  ReleasePlayer();
+  {
+    std::lock_guard lock(mutex);
+    letGo = false;
+    degraded = false;
+    slowCaptureCount = 0;
+  }
+  MakePlayer(path);
+}
+
+void PreviewWorker::Impl::ReleasePlayer() {
   platform->InvalidateOutput();
   libvlc_media_player_t* old = nullptr;
   {
     std::lock_guard lock(mutex);
     old = std::exchange(player, nullptr);
     mediaOpened = false;
+    played = false;
     captureActive = false;
     playing = false;
     activeGeneration = 0;
@@ -172,14 +216,11 @@ void PreviewWorker::Impl::OpenMedia(const std::wstring& path) {
     startTimeValid = false;
     lastAcceptedValid = false;
   }
-  // Every media gets a fresh player.
   if (old != nullptr) driver->StopAndRelease(old);
   platform->ClearVideoOutputCallbacks();
-  {
-    std::lock_guard lock(mutex);
-    degraded = false;
-    slowCaptureCount = 0;
-  }
+}
+
+void PreviewWorker::Impl::MakePlayer(const std::wstring& path) {
   if (path.empty() || instance == nullptr) return;
 
   if (!platform->EnsureOutputDevice()) return;
@@ -222,6 +263,7 @@ void PreviewWorker::Impl::Serve(const Request& request) {
     if (Stale(request)) return;
     platform->SuspendCapture();
     playing = false;
+    played = true;
   }
   driver->Play(p);
 
@@ -380,8 +422,10 @@ PreviewWorker::PreviewWorker(libvlc_instance_t* instance, std::shared_ptr<Previe
                     userData) {}
 
 PreviewWorker::PreviewWorker(libvlc_instance_t* instance, std::shared_ptr<PreviewPlatform> platform,
-                             std::unique_ptr<PreviewPlayerDriver> driver, Callback callback, void* userData)
-    : impl_(std::make_unique<Impl>(instance, std::move(platform), std::move(driver), callback, userData)) {
+                             std::unique_ptr<PreviewPlayerDriver> driver, Callback callback, void* userData,
+                             std::chrono::milliseconds idlePlayerKept)
+    : impl_(std::make_unique<Impl>(instance, std::move(platform), std::move(driver), callback, userData,
+                                   idlePlayerKept)) {
   impl_->thread = std::thread([impl = impl_.get()] { impl->Run(); });
 }
 
@@ -395,20 +439,7 @@ PreviewWorker::~PreviewWorker() {
   }
   s.wakeup.notify_all();
   s.thread.join();
-  s.platform->InvalidateOutput();
-  libvlc_media_player_t* old = nullptr;
-  {
-    std::lock_guard lock(s.mutex);
-    old = std::exchange(s.player, nullptr);
-    s.mediaOpened = false;
-    s.captureActive = false;
-    s.playing = false;
-    s.exactTarget = false;
-    s.startTimeValid = false;
-    s.lastAcceptedValid = false;
-  }
-  if (old != nullptr) s.driver->StopAndRelease(old);
-  s.platform->ClearVideoOutputCallbacks();
+  s.ReleasePlayer();
 }
 
 void PreviewWorker::SetMediaPath(const std::wstring& path) {

@@ -1,10 +1,13 @@
 // Thumbnails for the timeline hover: a second, silent player on a thread of its own seeks
 // to the hovered time and captures one fitting frame per request through the platform.
-// Only the newest request counts; requests made stale by a newer one, a media change,
+// A paused player still wakes a dozen times a second (its video output shows the picture
+// again), so one left without a request for a while is let go, and the next request opens the
+// media anew. Only the newest request counts; requests made stale by a newer one, a media change,
 // previews switched off or shutdown get no result. A media whose captures keep being slow
 // is answered with time-only results until the media changes.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -21,14 +24,17 @@ class PreviewWorker {
  public:
   // Worker thread, never under the worker's lock; at most one call per served request.
   using Callback = void (*)(void* userData, PreviewFrameResult&& result);
+  // How long the player may rest paused without a request before it is let go.
+  static constexpr std::chrono::milliseconds kIdlePlayerKept{3000};
 
   // Starts the worker thread. `instance` is not owned and may be null (time-only results);
   // players are made on it through vlc_lib. `callback` may be null.
   PreviewWorker(libvlc_instance_t* instance, std::shared_ptr<PreviewPlatform> platform,
                 Callback callback, void* userData);
-  // The same with another player driver (tests).
+  // The same with another player driver and idle time (tests).
   PreviewWorker(libvlc_instance_t* instance, std::shared_ptr<PreviewPlatform> platform,
-                std::unique_ptr<PreviewPlayerDriver> driver, Callback callback, void* userData);
+                std::unique_ptr<PreviewPlayerDriver> driver, Callback callback, void* userData,
+                std::chrono::milliseconds idlePlayerKept = kIdlePlayerKept);
   // Stops and joins the thread, then stops and releases the player.
   ~PreviewWorker();
   PreviewWorker(const PreviewWorker&) = delete;

@@ -24,8 +24,8 @@ struct CanvasRelease {
 
 LayerCache::LayerCache(size_t maxBytes) : maxBytes_(maxBytes) {}
 
-void LayerCache::draw(cairo_t* canvas, const void* layer, const Placement& placement,
-                      const Paint& paint, const Clock& clock, uint64_t frame) {
+uint64_t LayerCache::draw(cairo_t* canvas, const void* layer, const Placement& placement,
+                          const Paint& paint, const Clock& clock, uint64_t frame) {
   forgetOld(frame);
   cairo_matrix_t matrix;
   cairo_get_matrix(canvas, &matrix);
@@ -39,7 +39,7 @@ void LayerCache::draw(cairo_t* canvas, const void* layer, const Placement& place
                      placement.left < placement.right && placement.top < placement.bottom;
   const auto direct = [&] {
     ++direct_;
-    paint(canvas, placement.x, placement.y);
+    return paint(canvas, placement.x, placement.y);
   };
   if (!plain) return direct();
 
@@ -129,6 +129,7 @@ void LayerCache::draw(cairo_t* canvas, const void* layer, const Placement& place
   cairo_rectangle(canvas, left, top, entry.area.width(), entry.area.height());
   cairo_fill(canvas);
   cairo_restore(canvas);
+  return entry.validUntil;
 }
 
 bool LayerCache::staysInside(cairo_surface_t* image, const IntRect& area,

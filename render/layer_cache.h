@@ -45,9 +45,9 @@ class LayerCache {
   // `paint`, kept for the next frame. A move by whole device pixels keeps the picture when
   // all of the layer was drawn. Canvases with a rotation, a skew, a scale or a device scale
   // are drawn on directly. `frame` counts the frames begun: a layer not drawn for a while
-  // lets its picture go.
-  void draw(cairo_t* canvas, const void* layer, const Placement& placement, const Paint& paint,
-            const Clock& clock, uint64_t frame);
+  // lets its picture go. Returns until when the drawing holds, as `paint` does.
+  uint64_t draw(cairo_t* canvas, const void* layer, const Placement& placement, const Paint& paint,
+                const Clock& clock, uint64_t frame);
 
   size_t entries() const { return entries_.size(); }
   size_t bytes() const { return bytes_; }

@@ -146,13 +146,13 @@ SharedFmxRenderer::~SharedFmxRenderer() = default;
 
 // ---- frame ----
 
-void SharedFmxRenderer::render(const ui::fmx::Scene& scene, float x, float y, float scale) {
-  impl_->render(scene, x, y, scale);
+uint64_t SharedFmxRenderer::render(const ui::fmx::Scene& scene, float x, float y, float scale) {
+  return impl_->render(scene, x, y, scale);
 }
 
-void SharedFmxRenderer::renderLayer(const ui::fmx::Scene& scene, float x, float y, float scale,
-                                    uint64_t revision) {
-  impl_->renderLayer(scene, x, y, scale, revision);
+uint64_t SharedFmxRenderer::renderLayer(const ui::fmx::Scene& scene, float x, float y, float scale,
+                                        uint64_t revision) {
+  return impl_->renderLayer(scene, x, y, scale, revision);
 }
 
 namespace {
@@ -171,16 +171,16 @@ cairo_t* frameCanvas(GpuBackend& backend) {
 
 }  // namespace
 
-void SharedFmxRenderer::Impl::render(const ui::fmx::Scene& scene, float x, float y,
-                                     float scale) {
-  if (scene.root == nullptr) return;
+uint64_t SharedFmxRenderer::Impl::render(const ui::fmx::Scene& scene, float x, float y,
+                                         float scale) {
+  if (scene.root == nullptr) return kHoldsForever;
   checkPlacement(x, y, scale);
-  paint(frameCanvas(backend), scene, x, y, scale);
+  return paint(frameCanvas(backend), scene, x, y, scale);
 }
 
-void SharedFmxRenderer::Impl::renderLayer(const ui::fmx::Scene& scene, float x, float y,
-                                          float scale, uint64_t revision) {
-  if (scene.root == nullptr) return;
+uint64_t SharedFmxRenderer::Impl::renderLayer(const ui::fmx::Scene& scene, float x, float y,
+                                              float scale, uint64_t revision) {
+  if (scene.root == nullptr) return kHoldsForever;
   checkPlacement(x, y, scale);
   cairo_t* canvas = frameCanvas(backend);
   // What the layer's controls may draw on: their rectangles, with room for the strokes and
@@ -198,7 +198,7 @@ void SharedFmxRenderer::Impl::renderLayer(const ui::fmx::Scene& scene, float x, 
     placement.right = nodes.right * static_cast<double>(scale) + margin;
     placement.bottom = nodes.bottom * static_cast<double>(scale) + margin;
   }
-  layers.draw(
+  return layers.draw(
       canvas, &scene, placement,
       [&](cairo_t* target, double px, double py) { return paint(target, scene, px, py, scale); },
       callbacks.clock, backend.stats().framesBegun);

@@ -46,18 +46,24 @@ class SharedFmxRenderer final : public ui::fmx::Services {
   SharedFmxRenderer(const SharedFmxRenderer&) = delete;
   SharedFmxRenderer& operator=(const SharedFmxRenderer&) = delete;
 
+  // What render and renderLayer return for a drawing in which nothing changes by itself.
+  static constexpr uint64_t kHoldsForever = UINT64_MAX;
+
   // Draws the scene translated by (x, y) target pixels and scaled by `scale` target pixels per
   // scene pixel into the backend's open frame. A scene without a root draws nothing. Throws on
   // a bad placement, outside a frame, for a visible node it cannot draw and for text or image
-  // failures; the canvas is restored to its state on entry either way.
-  void render(const ui::fmx::Scene& scene, float x, float y, float scale);
+  // failures; the canvas is restored to its state on entry either way. Returns until when (the
+  // host clock's milliseconds) the drawing stays true: the moment a blinking caret shows or
+  // hides next, else kHoldsForever; a window that shows nothing else need not be drawn again
+  // before then while its scene's paint revision holds.
+  uint64_t render(const ui::fmx::Scene& scene, float x, float y, float scale);
   // Draws the scene as render does, from a picture of it kept since it was last drawn with the
   // same revision, scale, sub-pixel place and frame size (a move by whole pixels keeps it).
   // `revision` must change whenever anything the scene draws changes; what changes by itself
   // (a blinking caret) is followed here. For the layers of a window that are drawn again over
   // each new video picture; one picture per scene, let go once the scene is not drawn for a
-  // while.
-  void renderLayer(const ui::fmx::Scene& scene, float x, float y, float scale, uint64_t revision);
+  // while. Returns what render returns.
+  uint64_t renderLayer(const ui::fmx::Scene& scene, float x, float y, float scale, uint64_t revision);
 
   // Bitmaps copied into images since construction (the two style assets included).
   uint64_t textureUploads() const;

@@ -45,8 +45,8 @@ struct SharedFmxRenderer::Impl {
        SharedFmxHostCallbacks callbacks);
   void loadStyleAssets();
 
-  void render(const ui::fmx::Scene& scene, float x, float y, float scale);
-  void renderLayer(const ui::fmx::Scene& scene, float x, float y, float scale, uint64_t revision);
+  uint64_t render(const ui::fmx::Scene& scene, float x, float y, float scale);
+  uint64_t renderLayer(const ui::fmx::Scene& scene, float x, float y, float scale, uint64_t revision);
   // Draws the scene onto the canvas; returns until when (clock) the drawing holds.
   uint64_t paint(cairo_t* canvas, const ui::fmx::Scene& scene, double x, double y, float scale);
 

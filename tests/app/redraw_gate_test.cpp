@@ -36,6 +36,7 @@ TEST(RedrawGate, APassDrawsOnlyWhenThePictureMayHaveChanged) {
       {"a new height", [](PassView& v) { v.height = 397; }, true},
       {"a new revision of the forms", [](PassView& v) { v.forms = 7; }, true},
       {"another background", [](PassView& v) { v.background = &v; }, true},
+      {"the seek hint shown", [](PassView& v) { v.hint = 5; }, true},
   };
   for (const auto& c : cases) {
     RedrawGate gate;
@@ -48,19 +49,23 @@ TEST(RedrawGate, APassDrawsOnlyWhenThePictureMayHaveChanged) {
   }
 }
 
-TEST(RedrawGate, TheHeartbeatKeepsTimeDrivenContentCurrentOnlyWhileSomethingTicks) {
-  PassView ticking = Still();
-  ticking.ticking = true;
+// What changes by itself (a caret) is drawn when the drawing said it would change, and a
+// drawing that said nothing of the kind is never drawn again while the view stands still.
+TEST(RedrawGate, ADrawingIsDrawnAgainWhenItSaidItWouldChange) {
   RedrawGate gate;
-  ASSERT_TRUE(gate.ShouldDraw(1000, ticking));
-  EXPECT_FALSE(gate.ShouldDraw(1000 + RedrawGate::kHeartbeatMs - 1, ticking));
-  EXPECT_TRUE(gate.ShouldDraw(1000 + RedrawGate::kHeartbeatMs, ticking));
-  EXPECT_FALSE(gate.ShouldDraw(1000 + RedrawGate::kHeartbeatMs + 8, ticking)) << "counted from the last draw";
-  EXPECT_TRUE(gate.ShouldDraw(500, ticking)) << "a clock that went back draws rather than waiting";
+  ASSERT_TRUE(gate.ShouldDraw(1000, Still()));
+  gate.DrawnHoldsUntil(1600);
+  EXPECT_FALSE(gate.ShouldDraw(1599, Still()));
+  EXPECT_TRUE(gate.ShouldDraw(1600, Still())) << "the caret's blink";
+  EXPECT_EQ(gate.holdsUntilMs(), RedrawGate::kNever) << "until the new drawing says";
+  gate.DrawnHoldsUntil(2000);
+  EXPECT_FALSE(gate.ShouldDraw(1700, Still()));
+  EXPECT_TRUE(gate.ShouldDraw(2400, Still())) << "a blink that came while the loop was busy";
 
   RedrawGate still;
   ASSERT_TRUE(still.ShouldDraw(1000, Still()));
-  for (const uint64_t later : {1000 + RedrawGate::kHeartbeatMs, uint64_t{61000}, uint64_t{500}}) {
+  still.DrawnHoldsUntil(RedrawGate::kNever);
+  for (const uint64_t later : {uint64_t{1100}, uint64_t{61000}, uint64_t{500}}) {
     EXPECT_FALSE(still.ShouldDraw(later, Still())) << "a still window at " << later << " ms";
   }
 }

@@ -17,6 +17,7 @@
 #include "app/command_line.h"
 #include "app/root.h"
 #include "host/display_scale.h"
+#include "form/form_names.h"
 #include "form/main_form_names.h"
 #include "form/node.h"
 #include "form/node_access.h"
@@ -103,6 +104,29 @@ class RootFramePass : public test::RootPassTest {
     ui::fmx::get_node_text(scene, name, &text);
     return text;
   }
+
+  // Pointer motion to the centre of a node of the scene, as the window system delivers it to
+  // the window (scene units are the window's at scale 1); `dy` is added to the centre.
+  static void PushMotionTo(SDL_Window* window, ui::fmx::Scene* scene, const char* node, float dy = 0) {
+    float left = 0, top = 0, right = 0, bottom = 0;
+    ASSERT_TRUE(ui::fmx::get_node_bounds(scene, node, &left, &top, &right, &bottom)) << node;
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.windowID = SDL_GetWindowID(window);
+    motion.motion.x = static_cast<int>((left + right) / 2);
+    motion.motion.y = static_cast<int>((top + bottom) / 2 + dy);
+    SDL_PushEvent(&motion);
+  }
+
+  // Passes until `count` stays the same for forty passes in a row.
+  static bool PassUntilStill(tl::app::Root& root, const std::function<uint64_t()>& count) {
+    uint64_t last = count();
+    int stillPasses = 0;
+    return PassUntil(root, [&] { return stillPasses >= 40; }, [&] {
+      stillPasses = count() == last ? stillPasses + 1 : 0;
+      last = count();
+    });
+  }
 };
 
 TEST_F(RootFramePass, PlaysTheStartupMediaSpacePausesAndResumesAndQuitEndsTheLoop) {
@@ -166,6 +190,62 @@ TEST_F(RootFramePass, APausedPictureIsRedrawnOnlyWhenWhatItShowsChanges) {
     SDL_Delay(8);
   }
   EXPECT_EQ(root.drawnPasses(), settled) << "a still window was drawn again";
+  root.Shutdown();
+}
+
+// The settings window over a paused picture costs nothing while nothing in it changes: no
+// pass draws it or the main window. A hover in it, and the message box shown over it, are
+// drawn by the passes that follow them.
+TEST_F(RootFramePass, AShownSettingsWindowIsDrawnOnlyForWhatChangesInIt) {
+  tl::app::Root root(Arguments(Clip()));
+  ASSERT_TRUE(PausedOnAPicture(root));
+  const auto frames = [&] { return root.formFramesDrawn(tl::SharedUiPanel::SettingsForm); };
+  PushKey(root, SDLK_F2);
+  ASSERT_TRUE(PassUntil(root, [&] { return frames() > 0; })) << "the settings window was never drawn";
+  // Its first exposures and the panels the key woke are drawn; then the two windows rest.
+  ASSERT_TRUE(PassUntilStill(root, [&] { return frames() + root.drawnPasses(); })) << "the windows never came to rest";
+  const uint64_t settledFrames = frames(), settledDrawn = root.drawnPasses();
+  for (int pass = 0; pass < 60; ++pass) {
+    root.FramePass();
+    SDL_Delay(8);
+  }
+  EXPECT_EQ(frames(), settledFrames) << "a still settings window was drawn again";
+  EXPECT_EQ(root.drawnPasses(), settledDrawn) << "the main window was drawn for the settings window";
+  EXPECT_FALSE(root.due().moving);
+
+  ui::fmx::Scene* settings = root.ui().settingsScene();
+  ASSERT_NE(settings, nullptr);
+  PushMotionTo(root.ui().windowForPanel(tl::SharedUiPanel::SettingsForm), settings, "btnGoRemote");
+  ASSERT_TRUE(PassUntil(root, [&] { return frames() > settledFrames; })) << "a hover was not drawn";
+  ASSERT_NE(settings->hovered, nullptr);
+  EXPECT_EQ(settings->hovered->name, "btnGoRemote");
+
+  const uint64_t hovered = frames();
+  root.ui().showMessage(L"Komunikat nad ustawieniami", false);
+  ASSERT_EQ(root.ui().messageWindow(), root.ui().windowForPanel(tl::SharedUiPanel::SettingsForm));
+  EXPECT_TRUE(PassUntil(root, [&] { return frames() > hovered; })) << "the message box was not drawn over the form";
+  root.Shutdown();
+}
+
+// A pointer that rests on the timeline once its preview picture came costs nothing: no pass
+// draws the window again, and the loop rests between passes rather than passing every 8 ms.
+TEST_F(RootFramePass, APointerRestingOnTheTimelineAfterItsPreviewLetsTheWindowRest) {
+  tl::app::Root root(Arguments(Clip()));
+  ASSERT_TRUE(PausedOnAPicture(root));
+  // Where the slider is once the bar has come up under the pointer.
+  PushMotionTo(root.mainWindow(), root.ui().bottomMenuScene(), ui::fmx::form_names::kPositionSlider);
+  ASSERT_TRUE(PassUntil(root, [&] {
+    return root.ui().visible(tl::SharedUiPanel::SliderPosHint) && root.preview().Imported() > 0;
+  })) << "the seek hint never showed its preview picture";
+  ASSERT_TRUE(PassUntilStill(root, [&] { return root.drawnPasses(); })) << "the window never came to rest";
+  const uint64_t settled = root.drawnPasses();
+  for (int pass = 0; pass < 60; ++pass) {
+    root.FramePass();
+    EXPECT_FALSE(root.due().moving) << "pass " << pass;
+    SDL_Delay(8);
+  }
+  EXPECT_TRUE(root.ui().visible(tl::SharedUiPanel::SliderPosHint)) << "the hint went away";
+  EXPECT_EQ(root.drawnPasses(), settled) << "the window was drawn again for a pointer that did not move";
   root.Shutdown();
 }
 

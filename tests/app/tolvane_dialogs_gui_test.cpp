@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -17,6 +18,7 @@
 
 #include "tests/app/form_probe.h"
 #include "tests/app/tolvane_program.h"
+#include "tests/platform/scoped_environment.h"
 #include "tests/support/generated_media.h"
 #include "tests/support/private_xvfb.h"
 #include "tests/support/process.h"
@@ -81,6 +83,23 @@ bool Meets(const test::WindowGeometry& a, int x, int y, int width, int height) {
   return x < a.x + a.width && a.x < x + width && y < a.y + a.height && a.y < y + height;
 }
 
+// The X window ids an xprop line names ("NAME(WINDOW): window id # 0x400002, 0x800007"), in order.
+std::vector<unsigned long> WindowIds(const std::string& line) {
+  std::vector<unsigned long> ids;
+  for (size_t at = line.find("0x"); at != std::string::npos; at = line.find("0x", at + 2)) {
+    ids.push_back(std::stoul(line.substr(at), nullptr, 16));
+  }
+  return ids;
+}
+std::string RootProperty(const std::string& property) {
+  return test::RunProcess({"xprop", "-root", property}).output;
+}
+int DesktopCount() {
+  const std::string line = RootProperty("_NET_NUMBER_OF_DESKTOPS");  // "NAME(CARDINAL) = 4"
+  const size_t equals = line.find('=');
+  return equals == std::string::npos ? 0 : std::atoi(line.c_str() + equals + 1);
+}
+
 // The first bytes of a file.
 std::string Head(const fs::path& file, size_t count) { return test::ReadAll(file).substr(0, count); }
 
@@ -139,6 +158,58 @@ class TolvaneDialogs : public ::testing::Test {
   test::TolvaneHome home_;
   std::string window_;
 };
+
+// zenity's --attach ties its file dialog to nothing: the program makes the dialog the transient
+// of its window, so the window manager keeps the dialog above the player and hands it the focus
+// when the player is activated (from a taskbar, or Alt+Tab) while the dialog is open.
+TEST_F(TolvaneDialogs, AFileDialogStaysAboveThePlayerItBelongsTo) {
+  if (test::RunProcess({"sh", "-c", "command -v zenity"}).exit_code != 0) GTEST_SKIP() << "zenity is not installed";
+  test::ScopedEnvironment environment;
+  environment.Set("DBUS_SESSION_BUS_ADDRESS", nullptr);  // zenity, never a portal
+  WriteSettings("SelLang=Polski\r\n");
+  auto run = Start({});
+  ASSERT_FALSE(window_.empty());
+  const unsigned long player = std::stoul(window_);
+
+  Key("o");  // the open dialog
+  std::vector<std::string> dialogs;
+  ASSERT_TRUE(WaitUntil([&] {
+    dialogs = test::SearchVisibleWindows({"--class", "zenity"});
+    return !dialogs.empty();
+  })) << "no file dialog came";
+  const unsigned long dialog = std::stoul(dialogs.front());
+  std::string owner;
+  EXPECT_TRUE(WaitUntil([&] {
+    owner = test::RunProcess({"xprop", "-id", dialogs.front(), "WM_TRANSIENT_FOR"}).output;
+    return WindowIds(owner) == std::vector<unsigned long>{player};
+  })) << owner << "player " << window_;
+
+  // The dialog comes up centred over the player and covers it: the player moves aside, so a
+  // click can reach the part the dialog leaves free.
+  test::RunProcess({"xdotool", "windowmove", window_, "0", "0"});
+  ASSERT_TRUE(WaitUntil([&] { return test::GeometryOf(window_).x < test::GeometryOf(dialogs.front()).x - 8; }));
+  const struct {
+    const char* way;
+    std::vector<std::string> command;
+  } ways[] = {
+      {"clicked", {"xdotool", "mousemove", "--window", window_, "4", "60", "click", "1"}},
+      {"activated (a taskbar, Alt+Tab)", {"xdotool", "windowactivate", window_}},
+  };
+  for (const auto& [way, command] : ways) {
+    test::RunProcess(command);
+    // openbox takes requests in order: once it has taken a desktop count asked after the
+    // activation or click, it has taken that too.
+    const int desktops = DesktopCount() + 1;
+    test::RunProcess({"xdotool", "set_num_desktops", std::to_string(desktops)});
+    ASSERT_TRUE(WaitUntil([&] { return DesktopCount() == desktops; })) << RootProperty("_NET_NUMBER_OF_DESKTOPS");
+    const std::string stacking = RootProperty("_NET_CLIENT_LIST_STACKING");  // bottom first
+    const std::vector<unsigned long> order = WindowIds(stacking);
+    const auto below = std::find(order.begin(), order.end(), player);
+    EXPECT_TRUE(std::find(below, order.end(), dialog) != order.end())
+        << "the player " << way << ": " << stacking << "player " << window_ << ", dialog " << dialog;
+    EXPECT_EQ(WindowIds(RootProperty("_NET_ACTIVE_WINDOW")), std::vector<unsigned long>{dialog}) << way;
+  }
+}
 
 TEST_F(TolvaneDialogs, EveryFormWindowNamesItselfInUtf8) {
   test::TempDir media;

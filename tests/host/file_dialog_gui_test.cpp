@@ -1,10 +1,14 @@
-// A real zenity over a real SDL window on a private X server, closed with Escape.
+// A real zenity over a real SDL window on a private X server with no window manager, owned
+// by the window and closed with Escape.
 #include <SDL.h>
 #include <chrono>
+#include <cstdio>
 #include <gtest/gtest.h>
+#include <string>
 #include <thread>
 
 #include "host/file_dialog.h"
+#include "platform/sdl_compat_x11.h"
 #include "tests/support/private_xvfb.h"
 #include "tests/support/process.h"
 #include "tests/support/temp_dir.h"
@@ -13,7 +17,7 @@
 namespace tl {
 namespace {
 
-TEST(FileDialogOnX11, RealZenityOpensOverTheWindowAndClosesWithEscape) {
+TEST(FileDialogOnX11, RealZenityOpensOwnedByTheWindowAndClosesWithEscape) {
   if (test::RunProcess({"sh", "-c", "command -v zenity"}).exit_code != 0) GTEST_SKIP() << "zenity is not installed";
   test::PrivateXvfb xvfb;
   test::TempDir home;
@@ -31,10 +35,23 @@ TEST(FileDialogOnX11, RealZenityOpensOverTheWindowAndClosesWithEscape) {
   FileDialog dialog;
   dialog.Open(window, FileSelectionPurpose::kOpenVideo, home.path().string());
   EXPECT_TRUE(dialog.Pending());
-  const auto closed = test::RunProcess({"timeout", std::to_string(test::kHangBound.count() / 1000), "xdotool", "search",
-                                        "--sync", "--onlyvisible", "--class",
-                                        "zenity", "windowfocus", "--sync", "key", "Escape"},
-                                       true);
+  const std::string bound = std::to_string(test::kHangBound.count() / 1000);
+  const auto shown =
+      test::RunProcess({"timeout", bound, "xdotool", "search", "--sync", "--onlyvisible", "--class", "zenity"}, true);
+  ASSERT_EQ(shown.exit_code, 0) << shown.output;
+  const std::string zenity = shown.output.substr(0, shown.output.find('\n'));
+  // zenity's own --attach names no owner: the dialog is the window's transient all the same,
+  // found among the root's children when no window manager lists it.
+  char owner[64];
+  std::snprintf(owner, sizeof owner, "window id # 0x%llx\n",
+                static_cast<unsigned long long>(sdlcompat::X11WindowId(window)));
+  std::string transient_for;
+  EXPECT_TRUE(test::WaitUntil([&] {
+    transient_for = test::RunProcess({"xprop", "-id", zenity, "WM_TRANSIENT_FOR"}).output;
+    return transient_for.find(owner) != std::string::npos;
+  })) << transient_for << "wanted " << owner;
+  const auto closed =
+      test::RunProcess({"timeout", bound, "xdotool", "windowfocus", "--sync", zenity, "key", "Escape"}, true);
   EXPECT_EQ(closed.exit_code, 0) << closed.output;
 
   std::optional<FileSelection> selection;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <optional>
 #include <string>
@@ -193,6 +194,33 @@ TEST(PosixLectorHost, BuildsAWorkerPlatformInAPrivateFolderItRemoves) {
     EXPECT_TRUE(asked.get());
   }
   EXPECT_FALSE(std::filesystem::exists(folder));
+}
+
+// A job's news ends the frame loop's rest rather than wait for the end of it: what a job
+// queues on its thread and what the presenter's own jobs hand over through the host wake it.
+TEST(PosixLectorHost, AJobsNewsWakesTheFrameLoop) {
+  test::FakeLectorShell shell;
+  std::atomic<int> wakes{0};
+  tl::PosixLectorHost host(shell, L"/assets/", [&] { ++wakes; });
+  player_core::RozoziZIController controller;
+  auto platform = host.CreateWorkerPlatform(controller);
+  ASSERT_NE(platform, nullptr);
+  player_core::RozoziZIRequest request;
+  request.media_generation = controller.CurrentMediaGeneration();
+  const struct {
+    const char* what;
+    std::function<void()> news;
+  } cases[] = {
+      {"an update", [&] { platform->QueueUpdate(request, {}); }},
+      {"a progress", [&] { platform->QueueProgress(request, 40); }},
+      {"the presenter's own job", [&] { host.NotifyWorkerUpdate(); }},
+  };
+  for (const auto& c : cases) {
+    const int before = wakes;
+    std::thread(c.news).join();
+    EXPECT_GT(wakes, before) << c.what;
+  }
+  EXPECT_FALSE(controller.TakePendingUpdates().empty());
 }
 
 }  // namespace

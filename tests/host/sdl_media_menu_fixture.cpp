@@ -12,6 +12,7 @@ namespace {
 // The menu's windows are not drawn here: the root's draw pass does that.
 struct UndrawnSurface final : tl::SdlPopupWindows::Surface {
   bool Render(ui::fmx::Scene&, float) override { return true; }
+  void Invalidate() override {}
 };
 
 }  // namespace

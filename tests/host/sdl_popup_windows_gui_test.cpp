@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <functional>
+#include <map>
 #include <gtest/gtest.h>
 #include <optional>
 #include <sstream>
@@ -22,12 +23,17 @@ namespace tl {
 namespace {
 
 struct CountingSurface final : SdlPopupWindows::Surface {
-  explicit CountingSurface(int* renders) : renders(renders) {}
+  explicit CountingSurface(int* renders, int* invalidations = nullptr)
+      : renders(renders), invalidations(invalidations) {}
   bool Render(ui::fmx::Scene&, float) override {
     ++*renders;
     return true;
   }
+  void Invalidate() override {
+    if (invalidations != nullptr) ++*invalidations;
+  }
   int* renders;
+  int* invalidations;
 };
 
 struct Geometry {
@@ -71,8 +77,9 @@ class PopupWindowsTest : public ::testing::Test {
     ASSERT_NE(owner, nullptr) << SDL_GetError();
     scene = test::LoadAssetScene(services, test::kMainForm, "PanelTopMenu");
     ASSERT_TRUE(ui::fmx::find_popup_menu(scene.get(), "PopupMenu", &menu));
-    popups.Configure(0, [this](SDL_Window*) { return std::make_unique<CountingSurface>(&renders); },
-                     sdlcompat::kWindowNotFocusable);
+    popups.Configure(
+        0, [this](SDL_Window* window) { return std::make_unique<CountingSurface>(&renders, &invalidations[window]); },
+        sdlcompat::kWindowNotFocusable);
     Settle();
   }
   void TearDown() override {
@@ -135,6 +142,7 @@ class PopupWindowsTest : public ::testing::Test {
   SdlPopupWindows popups{controller};
   SDL_Window* owner = nullptr;
   int renders = 0;
+  std::map<SDL_Window*, int> invalidations;  // by the surface's window
   int clicksReachingOwner = 0;
   int releases = 0;
   std::string chosen;
@@ -161,6 +169,30 @@ TEST_F(PopupWindowsTest, TheContextMenuAndItsSubmenuGetWindowsWhereTheController
   const Geometry submenu = Absolute(1);
   EXPECT_EQ(submenu.x, menuWindow.x + menuWindow.width - 2);  // overlapping its parent by 2 units
   EXPECT_TRUE(Listed(submenu)) << submenu.width << "x" << submenu.height << "+" << submenu.x << "+" << submenu.y;
+}
+
+// The window system may take a popup's pixels (a submenu that covered part of it went): that
+// window's surface draws again, and only that one; another window's exposure is not the menu's.
+TEST_F(PopupWindowsTest, AnExposedPopupWindowHasItsOwnSurfaceDrawAgain) {
+  popups.Open(owner, menu, 50, 40, false);
+  Settle();
+  Hover("MScreenMode");
+  ASSERT_EQ(popups.entries().size(), 2u);
+  SDL_Window* const first = popups.entries()[0].window.get();
+  SDL_Window* const second = popups.entries()[1].window.get();
+  const auto exposed = [](SDL_Window* window) {
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = SDL_WINDOWEVENT_EXPOSED;
+    event.window.windowID = SDL_GetWindowID(window);
+    return event;
+  };
+  const int firstBefore = invalidations[first], secondBefore = invalidations[second];
+  EXPECT_TRUE(popups.Event(exposed(first), nullptr));
+  EXPECT_EQ(invalidations[first], firstBefore + 1);
+  EXPECT_EQ(invalidations[second], secondBefore);
+  EXPECT_FALSE(popups.Event(exposed(owner), nullptr)) << "the owner's exposure goes on";
+  EXPECT_EQ(popups.entries().size(), 2u) << "an exposure closes nothing";
 }
 
 TEST_F(PopupWindowsTest, ASubmenuNearTheRightEdgeOpensToTheLeft) {

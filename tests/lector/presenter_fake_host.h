@@ -33,7 +33,6 @@ class PresenterFakeHost : public player_core::RozoziZIPresenterHost {
     return nullptr;
   }
   void NotifyWorkerUpdate() override {}
-  void InvalidateSettings() override { ++invalidations; }
   void StartSyncTimer(uint32_t interval_ms) override { sync_interval_ms = interval_ms; }
   void StopSyncTimer() override { sync_interval_ms = 0; }
   bool OpenMediaAtTime(player_core::PlayerState&, const std::wstring& path, int64_t time_ms) override {
@@ -55,7 +54,6 @@ class PresenterFakeHost : public player_core::RozoziZIPresenterHost {
   std::string system_language;
   std::vector<std::wstring> messages;
   int beeps = 0;
-  int invalidations = 0;
   uint32_t sync_interval_ms = 0;
   bool open_result = true;
   std::vector<std::pair<std::wstring, int64_t>> opened;

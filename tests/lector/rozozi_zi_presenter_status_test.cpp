@@ -17,6 +17,7 @@ using test::SentRequest;
 
 constexpr char kLinks[] = "/TolvaneLinks/links.php";
 constexpr char kAccountCheck[] = "name=\"w\"\r\n\r\nuser\r\n";
+constexpr wchar_t kNoStatus[] = L"…";
 
 class PresenterStatusTest : public test::PresenterJobTest {
  protected:
@@ -28,14 +29,15 @@ class PresenterStatusTest : public test::PresenterJobTest {
     });
   }
 
-  // Polls with the form visible until a service status was taken (the button restyled).
+  // Polls with the form visible until a service status was taken: the button, given a text
+  // no status has, shows the status again.
   void PollUntilStatus() {
-    const int before = host_.invalidations;
-    for (int i = 0; i < 20000 && host_.invalidations == before; ++i) {
+    SetText("btnOnline", kNoStatus);
+    for (int i = 0; i < 20000 && TextOf("btnOnline") == kNoStatus; ++i) {
       presenter_.PollSettingsStatus(true);
-      if (host_.invalidations == before) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      if (TextOf("btnOnline") == kNoStatus) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    ASSERT_EQ(host_.invalidations, before + 1) << "one result restyles the button once";
+    ASSERT_NE(TextOf("btnOnline"), kNoStatus) << "no status was taken";
   }
   // Lets the account job end and applies what it sent.
   void FinishAccountCheck() {
@@ -100,10 +102,8 @@ TEST_F(PresenterStatusTest, TheReplyDecidesTheButtonsLook) {
 TEST_F(PresenterStatusTest, AResultIsTakenOnce) {
   PollUntilStatus();
   SetText("btnOnline", L"—");
-  const int invalidations = host_.invalidations;
   for (int i = 0; i < 50; ++i) presenter_.PollSettingsStatus(true);  // the clock stands still
   EXPECT_EQ(TextOf("btnOnline"), L"—");
-  EXPECT_EQ(host_.invalidations, invalidations);
   EXPECT_EQ(host_.Count(kLinks), 1u) << "the next check waits 2000 ms";
 }
 

@@ -345,7 +345,6 @@ TEST(PresenterUnattached, DiscardsMainUpdatesAndLeavesNoticeUpdatesWaiting) {
   presenter.ApplyPendingUiUpdates();
   EXPECT_TRUE(presenter.main_controller().TakePendingUpdates().empty());
   EXPECT_EQ(presenter.notice_controller().TakePendingUpdates().size(), 1u);
-  EXPECT_EQ(host.invalidations, 0);
   ui::fmx::Action click;
   click.kind = ui::fmx::ActionKind::Click;
   click.name = "btnRozoziZIGet";

@@ -1,6 +1,8 @@
 #include "platform/process_runner.h"
 
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <mutex>
@@ -164,6 +166,28 @@ TEST(ProcessRunner, ASinkFailureIsThrownAfterTheProgramEnded) {
     EXPECT_STREQ(e.what(), "sink refused");
   }
   EXPECT_TRUE(std::filesystem::exists(done));
+}
+
+// The pid told is the program's own, before it ends; a failure there ends and reaps it at once.
+TEST(ProcessRunner, TheStartedProgramsPidIsToldBeforeTheWait) {
+  pid_t told = -1;
+  std::string printed;
+  EXPECT_EQ(player::platform::RunProcessCaptureWithPid(
+                L"/bin/sh", {L"-c", L"echo $$"}, [&](const std::string& chunk) { printed += chunk; }, {},
+                [&](pid_t pid) { told = pid; }),
+            0);
+  EXPECT_EQ(printed, std::to_string(told) + "\n");
+
+  const auto started = std::chrono::steady_clock::now();
+  EXPECT_THROW(player::platform::RunProcessCaptureWithPid(L"/bin/sleep", {L"60"}, {}, {},
+                                                          [&](pid_t pid) {
+                                                            told = pid;
+                                                            throw std::runtime_error("no watcher");
+                                                          }),
+               std::runtime_error);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(60)) << "it waited for the program";
+  EXPECT_EQ(kill(told, 0), -1) << "the program still runs or was never reaped";
+  EXPECT_EQ(errno, ESRCH);
 }
 
 TEST(ProcessRunner, WorksWhenTheStandardStreamsOfTheCallerAreClosed) {

@@ -100,6 +100,7 @@ TEST_F(SdlCompatWindow, TellsTheWindowEventsAndTheWheel) {
                {SDL_WINDOWEVENT_MINIMIZED, WindowEventKind::Minimized},
                {SDL_WINDOWEVENT_CLOSE, WindowEventKind::CloseRequested},
                {SDL_WINDOWEVENT_HIT_TEST, WindowEventKind::DragPress},
+               {SDL_WINDOWEVENT_EXPOSED, WindowEventKind::Exposed},
                {SDL_WINDOWEVENT_MOVED, WindowEventKind::Other}};
   for (const auto& c : cases) {
     event.window.event = c.sdl2;

@@ -6,6 +6,7 @@
 
 #include <cairo.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -170,6 +171,27 @@ TEST_F(MetalPreviewPlayback, PollingForAnotherRequestDropsTheWaitingAnswer) {
   EXPECT_FALSE(preview_.Poll(5, target_.backend()).has_value()) << "and lost";
   EXPECT_EQ(preview_.Imported(), 0u);
   EXPECT_FALSE(target_.Draw(preview_));
+}
+
+// The frame loop rests until something happens: an answer waiting to be polled wakes it, once
+// the answer is there to be taken.
+TEST_F(MetalPreviewPlayback, AnAnswerWakesTheLoopOnceItWaits) {
+  std::atomic<int> wakes{0};
+  std::atomic<bool> waitingAtEachWake{true};
+  preview_.SetWakeup([&] {
+    if (!MetalPreviewInspector::HasWaitingResult(preview_)) waitingAtEachWake = false;
+    ++wakes;
+  });
+  struct Unset {
+    MetalPreview& preview;
+    ~Unset() { preview.SetWakeup(nullptr); }
+  } unset{preview_};
+  preview_.SetMedia(clip_.wstring());
+  preview_.RequestHoverFrame(4000, kClipLengthMs, 1, 160, 120);
+  for (int i = 0; i < 1500 && wakes == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_GT(wakes, 0) << "the answer woke nothing";
+  EXPECT_TRUE(waitingAtEachWake) << "woken before the answer waited";
+  ASSERT_TRUE(preview_.Poll(1, target_.backend()).has_value());
 }
 
 TEST_F(MetalPreviewPlayback, ANewMediaDropsTheWaitingAnswerAndTheShownThumbnail) {

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstddef>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/playback/fake_preview_platform.h"
@@ -52,9 +55,11 @@ class Results {
 
 class PreviewWorkerTest : public ::testing::Test {
  protected:
-  void Start(libvlc_instance_t* instance = kInstance) {
+  // The player is kept however long a test takes, unless the test says otherwise.
+  void Start(libvlc_instance_t* instance = kInstance,
+             std::chrono::milliseconds idlePlayerKept = std::chrono::hours(1)) {
     worker_ = std::make_unique<PreviewWorker>(instance, platform_, std::make_unique<FakePlayerDriver>(script_),
-                                              &Results::OnResult, &results_);
+                                              &Results::OnResult, &results_, idlePlayerKept);
   }
   // Opens the media and serves one request up to the armed capture.
   void ArmCapture(int64_t time_ms, uint32_t id) {
@@ -173,6 +178,47 @@ TEST_F(PreviewWorkerTest, AFittingFrameAnswersTheRequestAndThePlayerIsPausedAfte
   EXPECT_EQ(*std::prev(seek), "Pause") << "seeks while paused";
   EXPECT_EQ(*std::next(seek), "Resume") << "resumes once the capture is armed";
   EXPECT_EQ(results_.Count(), 1u);
+}
+
+// A paused player of the library still shows its picture again a dozen times a second: one
+// that rested without a request is let go, never while a capture waits for its frame or before
+// it played, and the next request opens the media anew on a fresh player. A media answered
+// with the time only opens nothing again.
+TEST_F(PreviewWorkerTest, APlayerRestingWithoutARequestIsLetGoAndTheNextRequestOpensTheMediaAgain) {
+  Start(kInstance, std::chrono::milliseconds(30));
+  worker_->SetMediaPath(kMedia);
+  ASSERT_TRUE(WaitUntil([&] { return script_->log.Has("SetMedia"); }));
+  // Several idle times pass before the player ever played, and while a capture waits.
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_FALSE(script_->log.Has("StopAndRelease")) << "let go before it played";
+  ArmCapture(3000, 1);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_FALSE(script_->log.Has("StopAndRelease")) << "let go while a capture waited";
+  Frame(3000, 120);
+  ASSERT_TRUE(results_.WaitFor(1));
+  EXPECT_TRUE(results_.Last().hasFrame);
+  ASSERT_TRUE(WaitUntil([&] { return script_->log.Has("StopAndRelease"); })) << "the resting player was kept";
+  EXPECT_EQ(script_->LivePlayers(), 0u);
+  EXPECT_EQ(script_->log.Count("CreatePlayer"), 1u);
+
+  const size_t callsBefore = script_->log.Calls().size();
+  const PreviewFrameResult again = Capture(5000, 2, 90);
+  EXPECT_EQ(again, (PreviewFrameResult{2, 5000, true, false, 320, 240}));
+  const auto calls = script_->log.Calls();
+  const std::vector<std::string> reopened(calls.begin() + static_cast<std::ptrdiff_t>(callsBefore), calls.end());
+  const std::vector<std::string> opening = {"CreatePlayer", "CreateMedia:/media/clip.mkv"};
+  ASSERT_GE(reopened.size(), 2u);
+  EXPECT_EQ(std::vector<std::string>(reopened.begin(), reopened.begin() + 2), opening);
+  EXPECT_NE(std::find(reopened.begin(), reopened.end(), "Play"), reopened.end());
+  EXPECT_NE(std::find(reopened.begin(), reopened.end(), "SeekTime:5000"), reopened.end());
+
+  // Time only from now on: nothing is opened for the requests that follow.
+  ASSERT_TRUE(WaitUntil([&] { return script_->log.Count("StopAndRelease") == 2; }));
+  worker_->FallBackToTimeOnly();
+  worker_->RequestFrame(7000, 0.0, 3, 320, 180);
+  ASSERT_TRUE(results_.WaitFor(3));
+  EXPECT_EQ(results_.Last(), (PreviewFrameResult{3, 7000, false, true, 0, 0}));
+  EXPECT_EQ(script_->log.Count("CreatePlayer"), 2u);
 }
 
 TEST_F(PreviewWorkerTest, WithoutATimeThePositionIsSeekedAndTheTargetIsThatShareOfTheLength) {
