@@ -70,6 +70,7 @@ void Root::RecordProbe() {
     probe.NoteMedia({}, 0, 0, false);
     probe.NoteShownTime(0);
   }
+  probe.NoteSubtitles(currentPlayback() != nullptr ? currentPlayback()->shownSubtitleImages() : 0);
   std::wstring title;
   if (ui_.topMenuScene() != nullptr) {
     ui::fmx::get_node_text(ui_.topMenuScene(), ui::fmx::main_form::kLabelFileName, &title);

@@ -120,6 +120,10 @@ void TestProbe::NoteMedia(const std::string& path, int64_t timeMs, int64_t lengt
            std::to_string(lengthMs) + (playing ? " 1 " : " 0 ") + line + "\n";
 }
 
+void TestProbe::NoteSubtitles(size_t images) {
+  subtitles_ = "subtitles " + std::to_string(getpid()) + " " + std::to_string(images) + "\n";
+}
+
 void TestProbe::NoteShownTime(int64_t timeMs) {
   shows_ = "shows " + std::to_string(getpid()) + " " + std::to_string(timeMs / 100 * 100) + "\n";
 }
@@ -132,6 +136,7 @@ void TestProbe::NoteTitle(const std::string& text) {
 
 void TestProbe::Finish() {
   building_ += media_;
+  building_ += subtitles_;
   building_ += shows_;
   building_ += title_;
   for (const auto& [name, first] : firstShown_) {

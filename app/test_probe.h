@@ -41,10 +41,14 @@
 //
 //   media <process id> <time ms> <length ms> <playing: 1 or 0> <path>
 //
-// and the time the panels show for it, in whole tenths of a second: a seek's or a resume's
+// the time the panels show for it, in whole tenths of a second: a seek's or a resume's
 // target while one is under way, else its time:
 //
 //   shows <process id> <time ms>
+//
+// the subtitle images the picture shows now (0 with none, and with nothing open):
+//
+//   subtitles <process id> <images>
 //
 // and the name the title bar shows for it (empty with nothing open):
 //
@@ -108,6 +112,8 @@ class TestProbe {
   void NoteStatus(const std::string& text, uint64_t nowMs);
   // The media open after this pass; an empty path with nothing open.
   void NoteMedia(const std::string& path, int64_t timeMs, int64_t lengthMs, bool playing);
+  // The subtitle images shown after this pass.
+  void NoteSubtitles(size_t images);
   // The time the panels show for the media noted.
   void NoteShownTime(int64_t timeMs);
   // The title bar's text after this pass.
@@ -136,9 +142,10 @@ class TestProbe {
   };
   std::string statusNow_;
   std::deque<Said> said_;
-  std::string media_;  // the media line, built by NoteMedia
-  std::string shows_;  // the shown time's line, built by NoteShownTime
-  std::string title_;  // the title line, built by NoteTitle
+  std::string media_;      // the media line, built by NoteMedia
+  std::string shows_;      // the shown time's line, built by NoteShownTime
+  std::string subtitles_;  // the subtitles line, built by NoteSubtitles
+  std::string title_;      // the title line, built by NoteTitle
 };
 
 }  // namespace tl::app

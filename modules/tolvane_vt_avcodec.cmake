@@ -1,9 +1,15 @@
 # The decoder plug-in, libtolvane_vt_avcodec_plugin.so: AV1/VP9, the text subtitles with the
 # cue a seek lands in or a track is switched on in, the decoding threads for very large
 # pictures, Dirac decoded into FFmpeg's own frames, Speex audio whose decoder is flushed only
-# once it has decoded, and subtitle files with CR line ends read with LF ones.
+# once it has decoded, subtitle files with CR line ends read with LF ones, and ASS/SSA
+# subtitles held to bounds.
 tl_add_library(tl_vt_avcodec
   SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/ass_admission.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/ass_bounds.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/ass_event_text.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/ass_numbers.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/ass_script.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/color_description.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/frame_buffer.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/large_picture_threads.cpp
@@ -17,6 +23,7 @@ tl_add_vlc_plugin(tolvane_vt_avcodec
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/vt_avcodec.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/subtitle_carry_decoder.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/ass_bounds_decoder.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/line_end_filter.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/speex_flush_guard.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/dirac_frames.cpp

@@ -337,6 +337,7 @@ bool MetalPlayback::softwareVerified() const { return impl_->softwareVerified; }
 uint64_t MetalPlayback::received() const { return impl_->received; }
 uint64_t MetalPlayback::imported() const { return impl_->surface->imported(); }
 uint64_t MetalPlayback::subtitleUpdates() const { return impl_->subtitleUpdates; }
+size_t MetalPlayback::shownSubtitleImages() const { return impl_->overlays.overlays.size(); }
 uint64_t MetalPlayback::playedAudioBlocks() const { return impl_->tap.playedBlocks(); }
 
 tl::skia::VideoDisplayMetadata MetalPlayback::displayMetadata() const {

@@ -84,6 +84,8 @@ class MetalPlayback {
   uint64_t received() const;
   uint64_t imported() const;
   uint64_t subtitleUpdates() const;
+  // The subtitle images the frame shows now: 0 while no subtitle shows.
+  size_t shownSubtitleImages() const;
   // Audio blocks sent to the output, shown or not.
   uint64_t playedAudioBlocks() const;
   tl::skia::VideoDisplayMetadata displayMetadata() const;

@@ -11,6 +11,30 @@ decoder_t* NewInnerDecoder(decoder_t* outer, int category) {
   return inner;
 }
 
+namespace {
+
+decoder_t* Outer(decoder_t* inner) { return reinterpret_cast<decoder_t*>(inner->obj.parent); }
+
+subpicture_t* NewSubpicture(decoder_t* inner, const subpicture_updater_t* updater) {
+  return decoder_NewSubpicture(Outer(inner), updater);
+}
+int QueueSubpicture(decoder_t* inner, subpicture_t* subpicture) { return decoder_QueueSub(Outer(inner), subpicture); }
+int Attachments(decoder_t* inner, input_attachment_t*** attachments, int* count) {
+  return decoder_GetInputAttachments(Outer(inner), attachments, count);
+}
+vlc_tick_t DisplayDate(decoder_t* inner, vlc_tick_t ts) { return decoder_GetDisplayDate(Outer(inner), ts); }
+int DisplayRate(decoder_t* inner) { return decoder_GetDisplayRate(Outer(inner)); }
+
+}  // namespace
+
+void ForwardSubpictureOwner(decoder_t* inner) {
+  inner->pf_spu_buffer_new = NewSubpicture;
+  inner->pf_queue_sub = QueueSubpicture;
+  inner->pf_get_attachments = Attachments;
+  inner->pf_get_display_date = DisplayDate;
+  inner->pf_get_display_rate = DisplayRate;
+}
+
 void ReleaseInnerDecoder(decoder_t* inner) {
   if (inner->p_module != nullptr) module_unneed(inner, inner->p_module);
   if (inner->p_description != nullptr) vlc_meta_Delete(inner->p_description);

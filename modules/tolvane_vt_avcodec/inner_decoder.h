@@ -10,3 +10,6 @@
 decoder_t* NewInnerDecoder(decoder_t* outer, int category);
 // Unloads its module, if any, and frees it with its formats and description.
 void ReleaseInnerDecoder(decoder_t* inner);
+// A subtitle decoder's subpictures, its queue, the input's attachments (the fonts a Matroska
+// file carries) and the clock: the outer decoder's owner's.
+void ForwardSubpictureOwner(decoder_t* inner);

@@ -90,11 +90,8 @@ void DeleteAll(std::vector<subpicture_t*>& subpictures) {
   subpictures.clear();
 }
 
-// The inner decoder's owner is the outer decoder's.
-subpicture_t* InnerNewSubpicture(decoder_t* inner, const subpicture_updater_t* updater) {
-  return decoder_NewSubpicture(Outer(inner), updater);
-}
-
+// The inner decoder's subpictures go to the outer decoder's owner, or are kept while cues are
+// handed over again.
 int InnerQueueSubpicture(decoder_t* inner, subpicture_t* subpicture) {
   Carry* carry = CarryOf(Outer(inner));
   if (carry->capturing) {
@@ -107,14 +104,6 @@ int InnerQueueSubpicture(decoder_t* inner, subpicture_t* subpicture) {
   }
   return decoder_QueueSub(Outer(inner), subpicture);
 }
-
-int InnerAttachments(decoder_t* inner, input_attachment_t*** attachments, int* count) {
-  return decoder_GetInputAttachments(Outer(inner), attachments, count);
-}
-
-vlc_tick_t InnerDisplayDate(decoder_t* inner, vlc_tick_t ts) { return decoder_GetDisplayDate(Outer(inner), ts); }
-
-int InnerDisplayRate(decoder_t* inner) { return decoder_GetDisplayRate(Outer(inner)); }
 
 // True once the cues can be queued: the owner is waiting for the new position's buffering
 // (or is paused; the queueing itself then waits for the end of the buffering) or its clock
@@ -315,11 +304,8 @@ int OpenSubtitleCarry(vlc_object_t* object) {
   if (dec->fmt_in.i_codec != VLC_CODEC_SUBT) return VLC_EGENERIC;
   decoder_t* inner = NewInnerDecoder(dec, SPU_ES);
   if (inner == nullptr) return VLC_ENOMEM;
-  inner->pf_spu_buffer_new = InnerNewSubpicture;
+  ForwardSubpictureOwner(inner);
   inner->pf_queue_sub = InnerQueueSubpicture;
-  inner->pf_get_attachments = InnerAttachments;
-  inner->pf_get_display_date = InnerDisplayDate;
-  inner->pf_get_display_rate = InnerDisplayRate;
   auto* carry = new (std::nothrow) Carry;
   if (carry == nullptr) {
     ReleaseInnerDecoder(inner);

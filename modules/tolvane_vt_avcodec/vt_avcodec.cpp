@@ -32,6 +32,7 @@ extern "C" {
 
 #include "modules/shared/plugin_pin.h"
 #include "modules/shared/buffer_picture_context.h"
+#include "modules/tolvane_vt_avcodec/ass_bounds_decoder.h"
 #include "modules/tolvane_vt_avcodec/color_description.h"
 #include "modules/tolvane_vt_avcodec/dirac_frames.h"
 #include "modules/tolvane_vt_avcodec/frame_buffer.h"
@@ -377,6 +378,14 @@ vlc_module_begin()
     set_capability("audio decoder", 101)
     set_callbacks(OpenSpeexFlushGuard, CloseSpeexFlushGuard)
     add_shortcut("tolvane_speex")
+  // Used only where the decoder list names it.
+  add_submodule()
+    set_shortname("tolvane_ass")
+    set_description("ASS/SSA subtitles held to bounds")
+    set_subcategory(SUBCAT_INPUT_SCODEC)
+    set_capability("spu decoder", 0)
+    set_callbacks(OpenAssBounds, CloseAssBounds)
+    add_shortcut("tolvane_ass")
   // Offered every stream; takes only text subtitle files with CR line ends.
   add_submodule()
     set_shortname("tolvane_line_ends")

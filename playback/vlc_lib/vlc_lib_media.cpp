@@ -62,7 +62,9 @@ libvlc_instance_t* NewFromArgs(const std::vector<std::string>& args) {
 // by either, so it goes ahead of "avcodec" (it takes nothing but AV1). And VLC 3 reads a
 // Matroska file again from the video key frame before a seek's time, which loses a text cue
 // begun before that key frame: our "tolvane_subs" (VLC's own "subsdec" inside, with that cue
-// handed over again) goes ahead of "subsdec". Our "tolvane_threads" goes ahead of the core's
+// handed over again) goes ahead of "subsdec", and our "tolvane_ass" (VLC's own "libass" inside,
+// handed the script held to bounds: libass limits no size of what it draws) ahead of "libass".
+// Our "tolvane_threads" goes ahead of the core's
 // software decoders: it decodes nothing, but has them decode very large pictures one at a
 // time (a frame thread holds a picture and a decoding state of its own). So does our
 // "tolvane_dirac", which has FFmpeg's Dirac decoder write into frames of its own size: the
@@ -91,6 +93,7 @@ std::string MapDecoderList(const std::string& option) {
     }
   }
   insertBefore("tolvane_subs", "subsdec");
+  insertBefore("tolvane_ass", "libass");
   std::string mapped(kPrefix);
   for (size_t i = 0; i < names.size(); ++i) mapped += (i == 0 ? "" : ",") + names[i];
   return mapped;

@@ -47,6 +47,21 @@ std::filesystem::path ProbeFileOfProcess(const std::string& pid) {
 // The probe file of the program that shows the window.
 std::filesystem::path ProbeFileOf(const std::string& window) { return ProbeFileOfProcess(ProcessOf(window)); }
 
+// The fields after the kind and the process id of the first line of that kind the program
+// that shows the window listed (an earlier program in the same home may have left its own).
+std::optional<std::istringstream> ProgramLineOf(const std::string& window, const std::string& kind) {
+  const std::string pid = ProcessOf(window);
+  const std::filesystem::path file = ProbeFileOfProcess(pid);
+  if (file.empty()) return std::nullopt;
+  std::istringstream lines(ReadAll(file));
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream fields(line);
+    std::string listed_kind, process;
+    if ((fields >> listed_kind >> process) && listed_kind == kind && process == pid) return fields;
+  }
+  return std::nullopt;
+}
+
 // Every node line of the probe file, with its name and the text line after it.
 std::vector<std::pair<std::string, ProbedNode>> Listing(const std::filesystem::path& file) {
   std::vector<std::pair<std::string, ProbedNode>> nodes;
@@ -240,6 +255,13 @@ std::optional<ProbedMedia> MediaOf(const std::string& window) {
     media = listed;
   }
   return media;
+}
+
+std::optional<int> SubtitleImagesOf(const std::string& window) {
+  std::optional<std::istringstream> fields = ProgramLineOf(window, "subtitles");
+  int images = 0;
+  if (!fields || !(*fields >> images)) return std::nullopt;
+  return images;
 }
 
 std::optional<std::string> TitleOf(const std::string& window) {

@@ -81,6 +81,9 @@ std::optional<ProbedMedia> MediaOf(const std::string& window);
 std::optional<std::string> TitleOf(const std::string& window);
 // Waits until the program plays a media past `timeMs` of it; false when it never does.
 bool WaitForPlayedPast(const std::string& window, long long timeMs);
+// The subtitle images the program's picture shows, as its last pass saw them; nullopt before
+// its first listing.
+std::optional<int> SubtitleImagesOf(const std::string& window);
 // Waits until the program has played `ms` more of its media than where it stood at the call
 // (at its first listing of one, when none was open yet).
 bool WaitForPlayedOn(const std::string& window, long long ms);

@@ -110,6 +110,13 @@ tl_add_test(tl_tolvane_subtitle_code_page_gui_tests LABEL gui
   LINKS tl_tolvane_program_support)
 add_dependencies(tl_tolvane_subtitle_code_page_gui_tests TolvaneX)
 
+# An ASS script of extreme values beside a film or inside it: shown within the memory of an
+# ordinary one.
+tl_add_test(tl_tolvane_hostile_subtitles_gui_tests LABEL gui
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tolvane_hostile_subtitles_gui_test.cpp
+  LINKS tl_tolvane_program_support)
+add_dependencies(tl_tolvane_hostile_subtitles_gui_tests TolvaneX)
+
 # A local video whose picture comes late or never: waited for, or told while the sound plays.
 tl_add_test(tl_tolvane_decoder_check_gui_tests LABEL gui
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tolvane_decoder_check_gui_test.cpp

@@ -96,24 +96,26 @@ TEST(VlcLibOptions, NewerLibraryOptionsAreMappedOrDropped) {
 }
 
 // Our threading of very large pictures and our frames for Dirac go ahead of the first software
-// decoder, which reads them when it opens.
-TEST(VlcLibOptions, VlcsOwnAv1DecoderGoesAheadOfFfmpegsAndOurSubtitleDecoderAheadOfVlcs) {
+// decoder, which reads them when it opens; our text and ASS subtitle decoders ahead of VLC's,
+// which they have inside.
+TEST(VlcLibOptions, VlcsOwnAv1DecoderGoesAheadOfFfmpegsAndOurSubtitleDecodersAheadOfVlcs) {
   const struct {
     const char* option;
     const char* mapped;
   } cases[] = {
       {"--codec=videotoolbox,tolvane_vt_avcodec,avcodec,libass,subsdec,any",
-       "--codec=videotoolbox,tolvane_vt_avcodec,tolvane_threads,tolvane_dirac,dav1d,avcodec,libass,tolvane_subs,"
-       "subsdec,any"},
+       "--codec=videotoolbox,tolvane_vt_avcodec,tolvane_threads,tolvane_dirac,dav1d,avcodec,tolvane_ass,libass,"
+       "tolvane_subs,subsdec,any"},
       {"--codec=avcodec,libass,subsdec,any",
-       "--codec=tolvane_threads,tolvane_dirac,dav1d,avcodec,libass,tolvane_subs,subsdec,any"},
+       "--codec=tolvane_threads,tolvane_dirac,dav1d,avcodec,tolvane_ass,libass,tolvane_subs,subsdec,any"},
       {"--codec=avcodec", "--codec=tolvane_threads,tolvane_dirac,dav1d,avcodec"},
       {"--codec=dav1d,avcodec,any", "--codec=tolvane_threads,tolvane_dirac,dav1d,avcodec,any"},
       {"--codec=avcodec,dav1d", "--codec=tolvane_threads,tolvane_dirac,avcodec,dav1d"},
       {"--codec=tolvane_threads,avcodec", "--codec=tolvane_threads,tolvane_dirac,dav1d,avcodec"},
       {"--codec=tolvane_dirac,tolvane_threads,avcodec", "--codec=tolvane_dirac,tolvane_threads,dav1d,avcodec"},
-      {"--codec=libass,any", "--codec=libass,any"},
+      {"--codec=libass,any", "--codec=tolvane_ass,libass,any"},
       {"--codec=subsdec,tolvane_subs", "--codec=subsdec,tolvane_subs"},
+      {"--codec=libass,tolvane_ass", "--codec=libass,tolvane_ass"},
   };
   for (const auto& c : cases) {
     const auto mapped = MapInstanceOptions({"--ignore-config", c.option});

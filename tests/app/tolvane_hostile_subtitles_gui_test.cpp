@@ -1,0 +1,146 @@
+// The real program, under a private X server with a window manager, plays a small film with
+// an ASS script of extreme values (a play resolution of 0 x -1 with a default size of 100000,
+// \fs999999\blur1000\be100, a drawing 100000 units wide, \fscx10000 turned by \t, 5000 line
+// breaks in one event) beside it, given with "--subtitle" or inside it: while the script's
+// readable cue shows, its peak
+// memory stays within a bound that the same film with an ordinary script stays well within,
+// and the program ends normally. The script as it came took gigabytes within seconds and went
+// on climbing.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/app/form_probe.h"
+#include "tests/app/tolvane_program.h"
+#include "tests/support/generated_media.h"
+#include "tests/support/private_xvfb.h"
+#include "tests/support/process.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using test::WaitUntil;
+
+// An ordinary script shows within about 100 MB.
+constexpr long kPeakBoundMb = 300;
+// How long of the film the script is shown for before the peak is read.
+constexpr long long kShownMs = 3000;
+
+fs::path Film() {
+  return test::GeneratedMedia("tolvane_grey_640x360_30s.mkv",
+                              {"-f", "lavfi", "-i", "color=c=0x303030:s=640x360:r=25:d=30", "-c:v", "libx264",
+                               "-preset", "veryfast", "-pix_fmt", "yuv420p"});
+}
+
+std::string Script(bool extreme) {
+  const auto style = [](const char* name, const char* size) {
+    return std::string("Style: ") + name + ",DejaVu Sans," + size +
+           ",&H00FFFFFF,&H000000FF,&H00000000,&H00000000,0,0,0,0,100,100,0,0,1,2,2,2,10,10,10,1\n";
+  };
+  const auto event = [](const char* style_name, const std::string& text) {
+    return std::string("Dialogue: 0,0:00:00.00,0:00:30.00,") + style_name + ",,0,0,0,," + text + "\n";
+  };
+  std::string script = std::string("[Script Info]\nScriptType: v4.00+\n") +
+                       (extreme ? "PlayResX: 0\nPlayResY: -1\n" : "PlayResX: 384\nPlayResY: 288\n") +
+                       "\n[V4+ Styles]\n"
+                       "Format: Name, Fontname, Fontsize, PrimaryColour, SecondaryColour, OutlineColour, BackColour, "
+                       "Bold, Italic, Underline, StrikeOut, ScaleX, ScaleY, Spacing, Angle, BorderStyle, Outline, "
+                       "Shadow, Alignment, MarginL, MarginR, MarginV, Encoding\n" +
+                       style("Default", extreme ? "100000" : "20") + style("Cue", "20") +
+                       "\n[Events]\nFormat: Layer, Start, End, Style, Name, MarginL, MarginR, MarginV, Effect, Text\n" +
+                       event("Cue", "Napis widoczny");
+  if (!extreme) return script + event("Default", "{\\pos(192,60)\\fs30\\bord3\\blur2}Zwykły {\\fscx150}znak");
+  std::string breaks = "A";
+  for (int i = 0; i < 5000; ++i) breaks += "\\NA";
+  return script + event("Default", "Tekst ogromny") + event("Default", "{\\fs999999\\blur1000\\be100}Tekst rozmyty") +
+         event("Default", "{\\p1}m 0 0 l 100000 0 100000 100 0 100{\\p0}") +
+         event("Default", "{\\fscx10000\\t(\\frz360)}Tekst obracany") +
+         event("Default", "{\\t(\\fscx10000)}Tekst rozciągany") + event("Default", breaks);
+}
+
+// The largest resident set the process had, in MB, from /proc; 0 when unknown.
+long PeakResidentMb(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    long kb = 0;
+    if (std::sscanf(line.c_str(), "VmHWM: %ld kB", &kb) == 1) return kb / 1024;
+  }
+  return 0;
+}
+
+class TolvaneHostileSubtitles : public ::testing::Test {
+ protected:
+  test::PrivateXvfb x_{1280, 800};
+  test::WindowManager wm_;
+  test::TolvaneHome home_;
+  test::TempDir media_;
+};
+
+TEST_F(TolvaneHostileSubtitles, AnAssScriptOfExtremeValuesTakesTheMemoryOfAnOrdinaryOne) {
+  enum class Way { kBeside, kGiven, kInside };
+  const struct {
+    const char* what;
+    bool extreme;
+    Way way;
+  } rows[] = {
+      {"ordinary-beside", false, Way::kBeside},
+      {"extreme-beside", true, Way::kBeside},
+      {"extreme-given", true, Way::kGiven},
+      {"extreme-inside", true, Way::kInside},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    const fs::path folder = media_.path() / row.what;
+    fs::create_directories(folder);
+    const fs::path film = folder / "film.mkv";
+    // Made apart, so that no file beside the film is a subtitle the library could find.
+    const fs::path script = media_.path() / (std::string(row.what) + ".ass");
+    std::vector<std::string> arguments = {"--media", film.string()};
+    if (row.way == Way::kInside) {
+      std::ofstream(script, std::ios::binary) << Script(row.extreme);
+      const test::ProcessResult muxed =
+          test::RunProcess({"ffmpeg", "-y", "-hide_banner", "-loglevel", "error", "-i", Film().string(), "-i",
+                            script.string(), "-map", "0", "-map", "1", "-c:v", "copy", "-c:s", "ass",
+                            "-disposition:s:0", "default", film.string()});
+      ASSERT_EQ(muxed.exit_code, 0);
+    } else if (row.way == Way::kGiven) {
+      fs::copy_file(Film(), film);
+      std::ofstream(script, std::ios::binary) << Script(row.extreme);
+      arguments.insert(arguments.end(), {"--subtitle", script.string()});
+    } else {
+      fs::copy_file(Film(), film);
+      std::ofstream(folder / "film.ass", std::ios::binary) << Script(row.extreme);
+    }
+
+    std::string window;
+    auto run = test::StartWithMainWindow(home_, arguments, window);
+    ASSERT_FALSE(window.empty());
+    // Each wait also ends once the peak has gone beyond the bound: a script drawn unbounded
+    // would otherwise climb on through the machine's memory until the wait gave up.
+    const auto beyond = [&] { return PeakResidentMb(run->pid()) > kPeakBoundMb; };
+    const auto images = [&] { return test::SubtitleImagesOf(window).value_or(0); };
+    EXPECT_TRUE(WaitUntil([&] { return images() > 0 || beyond(); })) << "the cue never showed";
+    const auto shown_at = test::MediaOf(window);
+    ASSERT_TRUE(shown_at.has_value());
+    EXPECT_TRUE(WaitUntil([&] {
+      const auto media = test::MediaOf(window);
+      return (media && media->timeMs > shown_at->timeMs + kShownMs) || beyond();
+    })) << "the film never played on";
+    // Read again until it shows: a pass may come between one subpicture and the next.
+    EXPECT_TRUE(WaitUntil([&] { return images() > 0 || beyond(); })) << "the cue still shows";
+    const long peak_mb = PeakResidentMb(run->pid());
+    std::printf("%s: peak resident memory %ld MB\n", row.what, peak_mb);
+    RecordProperty(std::string("peak_resident_mb_") + row.what, std::to_string(peak_mb));
+    EXPECT_GT(peak_mb, 0);
+    EXPECT_LE(peak_mb, kPeakBoundMb);
+    run->Terminate();
+    EXPECT_EQ(run->WaitExit(), 0) << "the program lived until it was asked to end";
+  }
+}
+
+}  // namespace
