@@ -307,7 +307,7 @@ TEST_F(TolvaneDialogs, ALanguageChosenFromTheMenuReachesTheKeyedTextsAndTheWindo
   WriteSettings("SelLang=Polski\r\n");
   auto run = Start({"--media", clip.string()});
   ASSERT_FALSE(window_.empty());
-  ASSERT_TRUE(PlaysPast(clip, 0)) << "the clip plays, so the password can be set";
+  ASSERT_TRUE(PlaysPast(clip, 0)) << "the clip plays, so its aspect can be changed";
   const auto said = [&](const std::string& start) {
     return WaitUntil([&] {
       const std::vector<std::string> texts = test::StatusTexts(window_);
