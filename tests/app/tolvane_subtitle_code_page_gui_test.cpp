@@ -1,7 +1,8 @@
 // The real program, under a private X server with a window manager, shows old Polish subtitle
 // files readable: a Windows-1250 or ISO-8859-2 subtitle, found beside the movie by the playback
 // library or added by the program, is drawn exactly as the same text in UTF-8 is, where the
-// library left to itself draws "£ódŸ" for "Łódź".
+// library left to itself draws "£ódŸ" for "Łódź"; so is a UTF-16 file with CR LF line ends, as
+// Windows editors save "Unicode" text, of which the library once showed nothing.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -29,6 +30,21 @@ constexpr char kIso88592Text[] = "\xA3\xF3" "d\xBC, Krak\xF3w, Gda\xF1sk, \xA6wi
 
 std::string SubRip(const std::string& text) { return "1\r\n00:00:00,000 --> 00:00:30,000\r\n" + text + "\r\n\r\n"; }
 
+// UTF-8 text of the basic plane as little-endian UTF-16 behind its byte order mark.
+std::string Utf16Le(const std::string& utf8) {
+  std::string out = "\xFF\xFE";
+  for (size_t i = 0; i < utf8.size();) {
+    const auto byte = static_cast<unsigned char>(utf8[i]);
+    const size_t length = byte < 0x80 ? 1 : byte < 0xE0 ? 2 : 3;
+    unsigned unit = length == 1 ? byte : length == 2 ? byte & 0x1F : byte & 0x0F;
+    for (size_t k = 1; k < length; ++k) unit = unit << 6 | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+    out += static_cast<char>(unit & 0xFF);
+    out += static_cast<char>(unit >> 8);
+    i += length;
+  }
+  return out;
+}
+
 fs::path GreyClip() {
   return test::GeneratedMedia("tolvane_grey_30s.mkv", {"-f", "lavfi", "-i", "color=c=0x303030:s=320x180:r=25:d=30",
                                                        "-c:v", "libx264", "-preset", "veryfast", "-pix_fmt",
@@ -42,17 +58,17 @@ class TolvaneSubtitleCodePage : public ::testing::Test {
  protected:
   // The lower part of the picture, where the cue is drawn, once it shows with the panels away
   // (the pointer outside the window) and stands still.
-  std::optional<test::Screenshot> Cue(Way way, const std::string& text, const std::string& what) {
+  std::optional<test::Screenshot> Cue(Way way, const std::string& file, const std::string& what) {
     const fs::path folder = media_.path() / what;
     fs::create_directories(folder / "napisy");
     const fs::path movie = folder / "film.mkv";
     fs::copy_file(GreyClip(), movie);
     std::vector<std::string> arguments = {"--media", movie.string()};
     if (way == Way::kBesideTheMovie) {
-      std::ofstream(folder / "film.srt", std::ios::binary) << SubRip(text);
+      std::ofstream(folder / "film.srt", std::ios::binary) << file;
     } else {
       const fs::path subtitle = folder / "napisy" / "napisy.srt";
-      std::ofstream(subtitle, std::ios::binary) << SubRip(text);
+      std::ofstream(subtitle, std::ios::binary) << file;
       arguments.insert(arguments.end(), {"--subtitle", subtitle.string()});
     }
     fs::create_directories(home_.settings_folder());
@@ -107,14 +123,16 @@ TEST_F(TolvaneSubtitleCodePage, OldPolishSubtitlesAreDrawnAsTheirUtf8Text) {
   } ways[] = {{Way::kBesideTheMovie, "beside"}, {Way::kAdded, "added"}};
   const struct {
     const char* what;
-    const char* text;
-  } encodings[] = {{"windows-1250", kWindows1250Text}, {"iso-8859-2", kIso88592Text}};
+    std::string file;
+  } encodings[] = {{"windows-1250", SubRip(kWindows1250Text)},
+                   {"iso-8859-2", SubRip(kIso88592Text)},
+                   {"utf-16-crlf", Utf16Le(SubRip(kUtf8Text))}};
   for (const auto& way : ways) {
-    const auto reference = Cue(way.way, kUtf8Text, std::string(way.what) + "-utf-8");
+    const auto reference = Cue(way.way, SubRip(kUtf8Text), std::string(way.what) + "-utf-8");
     ASSERT_TRUE(reference.has_value()) << way.what << ": the UTF-8 cue shows";
     for (const auto& encoding : encodings) {
       const std::string what = std::string(way.what) + "-" + encoding.what;
-      const auto shown = Cue(way.way, encoding.text, what);
+      const auto shown = Cue(way.way, encoding.file, what);
       ASSERT_TRUE(shown.has_value()) << what << ": a cue shows";
       const int difference = Difference(*shown, *reference);
       if (difference > 2) {
