@@ -34,6 +34,8 @@ void ListNode(TestProbe& probe, uint64_t window, const Node& node, const TestPro
     if (!node.text.empty() && !node.password) {
       probe.AddText(window, node.name, tl::platform::WideToUtf8(node.text, tl::platform::Utf8Policy::Replace()));
     }
+    // A slider holds its value, in whole steps: a volume, a position.
+    if (node.kind == NodeKind::TrackBar) probe.AddText(window, node.name, std::to_string(std::lround(node.value)));
     if ((node.kind == NodeKind::CheckBox || node.kind == NodeKind::RadioButton) && node.is_checked) {
       probe.AddChecked(window, node.name);
     }

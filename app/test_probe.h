@@ -11,8 +11,9 @@
 // that are lost to it. The rows of a string grid that are on the screen are listed as nodes
 // named "<grid>#<row>", rows counted from 0; the rows of a popup menu are the nodes named
 // after their menu items. A named node that holds a text (a label's, an edit field's but a
-// password field's, a combo box's chosen item) is followed by it, line breaks and tabs made
-// spaces, and a check box or radio button that is checked by that:
+// password field's, a combo box's chosen item; a slider's value, rounded to a whole number) is
+// followed by it, line breaks and tabs made spaces, and a check box or radio button that is
+// checked by that:
 //
 //   text <window id> <node name><tab><text>
 //   checked <window id> <node name>

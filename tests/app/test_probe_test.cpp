@@ -112,7 +112,7 @@ TEST(TestProbe, ListsTheRowsOfAStringGridThatAreOnTheScreen) {
 // What a named node holds follows its node line, one line whatever its line breaks; a
 // password field's never, and an unnamed label's neither (no test could name it). A check box
 // or radio button that is checked says so.
-TEST(TestProbe, ListsTheTextANamedNodeHoldsButAPasswordFieldsAndWhatIsChecked) {
+TEST(TestProbe, ListsTheTextANamedNodeHoldsButAPasswordFieldsAndWhatIsCheckedAndASlidersValue) {
   ui::fmx::Scene scene;
   scene.root = std::make_unique<Node>();
   scene.root->name = "Form";
@@ -129,6 +129,7 @@ TEST(TestProbe, ListsTheTextANamedNodeHoldsButAPasswordFieldsAndWhatIsChecked) {
   ticked.is_checked = true;
   Add(*scene.root, "Unticked", {0, 60, 50, 70}, NodeKind::CheckBox).text = L"Nie";
   Add(*scene.root, "Chosen", {0, 70, 50, 80}, NodeKind::RadioButton).is_checked = true;
+  Add(*scene.root, "Volume", {0, 80, 50, 90}, NodeKind::TrackBar).value = 72.6;
   TestProbe probe("unused");
   probe.Begin();
   probe.AddScene(7, scene, {}, true);
@@ -146,7 +147,9 @@ TEST(TestProbe, ListsTheTextANamedNodeHoldsButAPasswordFieldsAndWhatIsChecked) {
             "node 7 1 0 60 50 10 Unticked\n"
             "text 7 Unticked\tNie\n"
             "node 7 1 0 70 50 10 Chosen\n"
-            "checked 7 Chosen\n");
+            "checked 7 Chosen\n"
+            "node 7 1 0 80 50 10 Volume\n"
+            "text 7 Volume\t73\n");
 }
 
 TEST(TestProbe, ListsAPanelAwayByItsRootAndOnlyANamedOne) {

@@ -183,6 +183,21 @@ TEST_F(TolvaneLoop, TheSubtitleSizeChosenInTheSubtitleLookPanelIsSaved) {
 // The picture and subtitle-look panels are read at their first use: a save before it keeps
 // the stored values (the picture's kept, as the settings ask), and the panels, once shown,
 // show them and keep them too.
+// With nothing open the volume popup shows the stored volume, the one the next media opens
+// with, and not the playback library's, which has none to give. 73 is neither the form's own
+// value nor the library's nothing.
+TEST_F(TolvaneLoop, WithNothingOpenTheVolumePopupShowsTheStoredVolume) {
+  WriteSettings("SelLang=Polski\r\nVolume=73\r\n");
+  auto run = Start({});
+  ASSERT_FALSE(window_.empty());
+  ASSERT_TRUE(test::ClickNode(window_, "BtVolume"));
+  EXPECT_TRUE(WaitUntil([&] { return test::NodeShown(window_, "SliderVolume"); })) << "the popup shows";
+  EXPECT_TRUE(WaitUntil([&] { return test::NodeText(window_, "SliderVolume") == std::optional<std::string>("73"); }))
+      << "it shows " << test::NodeText(window_, "SliderVolume").value_or("nothing");
+  run->Terminate();
+  EXPECT_EQ(run->WaitExit(), 0);
+}
+
 TEST_F(TolvaneLoop, StoredPictureAndSubtitleValuesAreKeptWhetherTheirPanelsWereShownOrNot) {
   fs::create_directories(home_.settings_folder());
   std::ofstream(home_.settings_folder() / "SettingsX.ini")
