@@ -55,22 +55,16 @@ double SumOfSquares(const void* samples, size_t count, int format) {
 }  // namespace
 
 void PcmLevelMeter::enable(bool on) {
-  if (enabled.exchange(on) != on) {
-    ready.store(false);
-    generation.fetch_add(1);
-  }
+  if (enabled.exchange(on) != on) generation.fetch_add(1);
 }
 
-void PcmLevelMeter::reset() {
-  ready.store(false);
-  generation.fetch_add(1);
-}
+void PcmLevelMeter::reset() { generation.fetch_add(1); }
 
 PcmLevels PcmLevelMeter::levels() const {
   PcmLevels out;
   out.integratedDb = integratedDb.load();
   out.fastDb = fastDb.load();
-  out.ready = ready.load() && enabled.load() && publishedGeneration.load() == generation.load();
+  out.ready = enabled.load() && readyGeneration.load() == generation.load();
   return out;
 }
 
@@ -93,7 +87,6 @@ void PcmLevelMeter::consume(const void* samples, size_t sampleCount, unsigned ch
     integratedMeanSquare = 0.0;
     gatedSeconds = 0.0;
     blockFrames = 0;
-    ready.store(false);
   }
 
   const double sum = SumOfSquares(samples, sampleCount, format);
@@ -126,8 +119,7 @@ void PcmLevelMeter::consume(const void* samples, size_t sampleCount, unsigned ch
   if (generation.load() != g || !enabled.load()) return;
   integratedDb.store(PowerDb(integratedMeanSquare));
   fastDb.store(PowerDb(fastMeanSquare));
-  publishedGeneration.store(g);
-  ready.store(gatedSeconds >= kReadySeconds);
+  readyGeneration.store(gatedSeconds >= kReadySeconds ? g : 0);
 }
 
 }  // namespace player_core

@@ -41,9 +41,10 @@ class PcmLevelMeter {
 
  private:
   std::atomic<bool> enabled{false};
-  std::atomic<bool> ready{false};
   std::atomic<int32_t> generation{1};
-  std::atomic<int32_t> publishedGeneration{0};
+  // The generation whose measurement was last published as ready, 0 for none: one value, so
+  // that a reader never pairs one block's "ready" with a later block's generation.
+  std::atomic<int32_t> readyGeneration{0};
   // The fields below belong to the audio thread alone.
   int32_t accumulatorGeneration = 0;
   uint32_t rate = 0;      // Hz
