@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "tests/modules/vlc_test_player.h"
 #include "tests/support/process.h"
 #include "tests/support/temp_dir.h"
 
@@ -116,6 +117,42 @@ std::vector<uint8_t> FfmpegFrame(const std::string& path, int index, bool ten_bi
   if (result.exit_code != 0) throw std::runtime_error("ffmpeg: " + result.output);
   const std::string bytes = ReadAll(out);
   return {bytes.begin(), bytes.end()};
+}
+
+std::vector<int> PlacesInFile(const std::vector<RecordedFrame>& frames, const std::string& path,
+                              bool ten_bit) {
+  if (frames.empty()) return {};
+  TempDir dir;
+  const auto out = dir.path() / "frames.raw";
+  const auto result = RunProcess({"ffmpeg", "-hide_banner", "-loglevel", "error", "-i", path,
+                                  "-map", "0:v:0", "-pix_fmt", ten_bit ? "p010le" : "nv12",
+                                  "-f", "rawvideo", out.string()},
+                                 true);
+  if (result.exit_code != 0) throw std::runtime_error("ffmpeg: " + result.output);
+  const std::string bytes = ReadAll(out);
+  const size_t frame_bytes = frames.front().pixels.size();
+  if (frame_bytes == 0) return std::vector<int>(frames.size(), -1);
+  std::vector<std::vector<uint8_t>> file;
+  for (size_t at = 0; at + frame_bytes <= bytes.size(); at += frame_bytes) {
+    file.emplace_back(bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                      bytes.begin() + static_cast<std::ptrdiff_t>(at + frame_bytes));
+  }
+  std::vector<int> places;
+  int next = 0;
+  for (const auto& frame : frames) {
+    int best = -1;
+    double best_psnr = 0.0;
+    for (int i = next; i < static_cast<int>(file.size()); ++i) {
+      const double psnr = Psnr(frame.pixels, file[static_cast<size_t>(i)]);
+      if (psnr >= 35.0 && psnr > best_psnr) {
+        best = i;
+        best_psnr = psnr;
+      }
+    }
+    places.push_back(best);
+    if (best >= 0) next = best + 1;
+  }
+  return places;
 }
 
 }  // namespace test

@@ -74,4 +74,11 @@ int CountFrames(const std::string& path);
 // The frame FFmpeg decodes at `index` (after its own rotation), as nv12 or p010le bytes.
 std::vector<uint8_t> FfmpegFrame(const std::string& path, int index, bool ten_bit);
 
+// Where each recorded frame sits among the pictures FFmpeg decodes from the file: the later
+// picture it matches best, or -1 where none comes within 35 dB. VLC 3's output skips a
+// picture whenever the next one is already due, so a loaded machine shows fewer of them;
+// what it shows is still the file's pictures in the file's order, whatever the load.
+std::vector<int> PlacesInFile(const std::vector<RecordedFrame>& frames, const std::string& path,
+                              bool ten_bit);
+
 }  // namespace test
