@@ -24,7 +24,9 @@ bool Admission::Within(size_t count, size_t glyphs, int64_t area) {
 }
 
 bool Admission::Admit(const Event& event) {
-  if (taken_.count(event.read_order) != 0) return false;  // libass has it already
+  // Sent again after a seek back: libass keeps its one copy, but the block is what makes the
+  // subpicture that shows it at its time, so it is handed over again and counts nothing more.
+  if (taken_.count(event.read_order) != 0) return true;
   if (taken_.size() >= kMaxEvents || event.bytes > kMaxEventTextBytes - bytes_) return false;
   if (!(event.area >= 0 && event.area <= kMaxActiveArea)) return false;
   const bool shown = event.duration_ms > 0;

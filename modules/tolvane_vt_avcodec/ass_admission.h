@@ -2,8 +2,9 @@
 // given and draws all those of one moment together, so the events shown at any moment are
 // held to the bounds of ass_limits.h (their number, glyphs and area), and all the events
 // handed over to their number and bytes. An event is judged once, by its read order (libass
-// takes one event of a read order and ignores it again); one that would go beyond a bound at
-// any moment it is shown is not handed over, and the ones before it stay.
+// takes one event of a read order and ignores it again, so one taken is handed over again when
+// a seek back sends it anew, at no cost); one that would go beyond a bound at any moment it is
+// shown is not handed over, and the ones before it stay.
 //
 // Events come mostly in the order of their start (the playback core reads a file's in that
 // order, and Matroska's); one that starts before an event already taken is checked against
@@ -31,7 +32,7 @@ class Admission {
     size_t bytes = 0;
   };
 
-  // True when the event is to be handed over; it then counts from now on.
+  // True when the event is to be handed over; the first time, it then counts from now on.
   bool Admit(const Event& event);
 
   // An event starting before one already taken is checked against at most this many taken

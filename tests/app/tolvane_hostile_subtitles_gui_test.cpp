@@ -5,7 +5,8 @@
 // readable cue shows, its peak
 // memory stays within a bound that the same film with an ordinary script stays well within,
 // and the program ends normally. The script as it came took gigabytes within seconds and went
-// on climbing.
+// on climbing. The bounds judge each event once; a cue seen before shows again after a seek
+// back, when the library sends it anew.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -140,6 +141,59 @@ TEST_F(TolvaneHostileSubtitles, AnAssScriptOfExtremeValuesTakesTheMemoryOfAnOrdi
     EXPECT_LE(peak_mb, kPeakBoundMb);
     run->Terminate();
     EXPECT_EQ(run->WaitExit(), 0) << "the program lived until it was asked to end";
+  }
+}
+
+// A cue from 1 s to 20 s: seen, then passed by a seek forward, then met again by a seek back
+// into it. The library sends the cue anew after the seek back, beside the film or inside it;
+// the bounds had judged it and dropped it as already given, and nothing showed.
+TEST_F(TolvaneHostileSubtitles, AnAssCueSeenBeforeShowsAgainAfterASeekBackIntoIt) {
+  const std::string script =
+      "[Script Info]\nScriptType: v4.00+\nPlayResX: 384\nPlayResY: 288\n\n[V4+ Styles]\n"
+      "Format: Name, Fontname, Fontsize, PrimaryColour, SecondaryColour, OutlineColour, BackColour, Bold, Italic, "
+      "Underline, StrikeOut, ScaleX, ScaleY, Spacing, Angle, BorderStyle, Outline, Shadow, Alignment, MarginL, "
+      "MarginR, MarginV, Encoding\n"
+      "Style: Default,DejaVu Sans,20,&H00FFFFFF,&H000000FF,&H00000000,&H00000000,0,0,0,0,100,100,0,0,1,2,2,2,10,10,"
+      "10,1\n\n[Events]\nFormat: Layer, Start, End, Style, Name, MarginL, MarginR, MarginV, Effect, Text\n"
+      "Dialogue: 0,0:00:01.00,0:00:20.00,Default,,0,0,0,,Napis sprzed przewinięcia\n";
+  constexpr long long kCueEndMs = 20000;
+  // Each arrow seeks 15 s: from the cue past its end, and back from there into it.
+  home_.WritePolishSettings("SkipBackTime=15\r\n");
+  for (const bool inside : {false, true}) {
+    SCOPED_TRACE(inside ? "inside the film" : "beside the film");
+    const fs::path folder = media_.path() / (inside ? "inside" : "beside");
+    fs::create_directories(folder);
+    const fs::path film = folder / "film.mkv";
+    const fs::path ass = (inside ? media_.path() / "inside.ass" : folder / "film.ass");
+    std::ofstream(ass, std::ios::binary) << script;
+    if (inside) {
+      ASSERT_EQ(test::RunProcess({"ffmpeg", "-y", "-hide_banner", "-loglevel", "error", "-i", Film().string(), "-i",
+                                  ass.string(), "-map", "0", "-map", "1", "-c:v", "copy", "-c:s", "ass",
+                                  "-disposition:s:0", "default", film.string()})
+                    .exit_code,
+                0);
+    } else {
+      fs::copy_file(Film(), film);
+    }
+    std::string window;
+    auto run = test::StartWithMainWindow(home_, {"--media", film.string()}, window);
+    ASSERT_FALSE(window.empty());
+    const auto images = [&] { return test::SubtitleImagesOf(window).value_or(0); };
+    const auto time = [&] {
+      const auto media = test::MediaOf(window);
+      return media ? media->timeMs : -1;
+    };
+    ASSERT_TRUE(WaitUntil([&] { return images() > 0; })) << "the cue never showed";
+    test::RunProcess({"xdotool", "windowactivate", "--sync", window});
+    test::RunProcess({"xdotool", "key", "Right"});
+    ASSERT_TRUE(WaitUntil([&] { return time() > kCueEndMs && images() == 0; })) << "the cue never ended";
+    test::RunProcess({"xdotool", "key", "Left"});
+    ASSERT_TRUE(WaitUntil([&] { return time() >= 0 && time() < kCueEndMs; }))
+        << "the seek back never came";
+    EXPECT_TRUE(WaitUntil([&] { return images() > 0 || time() > kCueEndMs; }));
+    EXPECT_GT(images(), 0) << "the cue did not show again; at " << time() << " ms";
+    run->Terminate();
+    EXPECT_EQ(run->WaitExit(), 0);
   }
 }
 

@@ -265,8 +265,11 @@ TEST(AssBounds, TheEventsShownAtOneMomentStayWithinTheirBounds) {
   for (int i = 0; i < 6; ++i) taken += bounds.Event(std::to_string(i) + text, 1000, 2000).has_value();
   EXPECT_EQ(taken, 5);
   EXPECT_FALSE(bounds.Event("10" + text, 2999, 10)) << "still shown with the five";
+  // A seek back sends the five again: each is handed over once more and counted once.
+  for (int i = 0; i < 5; ++i) EXPECT_TRUE(bounds.Event(std::to_string(i) + text, 1000, 2000)) << i;
+  EXPECT_FALSE(bounds.Event("5" + text, 1000, 2000)) << "refused once, refused again";
+  EXPECT_FALSE(bounds.Event("10" + text, 2999, 10)) << "the five sent again count once";
   EXPECT_TRUE(bounds.Event("11" + text, 3000, 10)) << "the five have ended";
-  EXPECT_FALSE(bounds.Event("0" + text, 5000, 10)) << "a read order libass took once";
   // One starting before those taken is checked at every moment it is shown.
   EXPECT_FALSE(bounds.Event("12" + text, 500, 600)) << "meets the five at 1000";
   EXPECT_TRUE(bounds.Event("13" + text, 0, 1000)) << "ends as they begin";
