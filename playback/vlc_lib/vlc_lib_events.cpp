@@ -174,7 +174,12 @@ void UpdateTime(State& s, int64_t reported_ms, double rate) {
   if (s.seek_pending) {
     const int64_t since_us = now_us - s.seek_date_us;
     const int64_t reach_us = kSeekSlackUs + static_cast<int64_t>(static_cast<double>(std::max<int64_t>(0, since_us)) * std::fabs(rate));
-    if (std::llabs(reported_us - s.seek_target_us) > reach_us && since_us < kSeekSettleUs) return;
+    const bool from_before_the_seek = std::llabs(reported_us - s.seek_target_us) > reach_us;
+    // On its way to the target the library decodes from the key frame before it and may report
+    // that frame's time first: shown, the time would step back. The target stays shown till a
+    // report reaches it.
+    const bool short_of_the_target = reported_us < s.seek_target_us;
+    if ((from_before_the_seek || short_of_the_target) && since_us < kSeekSettleUs) return;
     s.seek_pending = false;
     s.time_point_valid = false;  // the seek's frozen point gives way to the report as it is
   }
