@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <ctime>
 #include <stdexcept>
 #include <string>
@@ -400,10 +401,17 @@ bool Root::SaveSettingsAndResumePoint() {
   return saved;
 }
 
-void Root::SaveWhatWasLoaded() {
+void Root::SaveWhatWasLoaded() noexcept {
   if (saving_) return;
-  if (playlistLoaded_) SavePlaylist();
-  SaveSettingsAndResumePoint();
+  const auto attempt = [](const char* what, const auto& save) {
+    try {
+      save();
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "tolvane: the %s was not saved: %s\n", what, e.what());
+    }
+  };
+  if (playlistLoaded_) attempt("playlist", [this] { SavePlaylist(); });
+  attempt("settings", [this] { SaveSettingsAndResumePoint(); });
 }
 
 void Root::SaveWithStatus() {

@@ -243,8 +243,9 @@ class Root : private RootFeedback,
   bool SaveSettingsAndResumePoint() override;
   // The playlist (once loaded), the settings and the resume point, on a way out that skips the
   // shutdown: an exception that ended the loop, a lost display. Nothing while a save runs (the
-  // way out came from it). Touches neither SDL's video nor the X server.
-  void SaveWhatWasLoaded();
+  // way out came from it). Touches neither SDL's video nor the X server. Throws nothing: each
+  // save is tried on its own, and one that throws is told on standard error.
+  void SaveWhatWasLoaded() noexcept;
   void SaveWithStatus() override;
   bool SavePlaylist();
   void WakePanels() override;
