@@ -124,9 +124,10 @@ std::vector<int> PlacesInFile(const std::vector<RecordedFrame>& frames, const st
   if (frames.empty()) return {};
   TempDir dir;
   const auto out = dir.path() / "frames.raw";
+  // Each picture once: a raw output otherwise repeats pictures to fill its constant rate.
   const auto result = RunProcess({"ffmpeg", "-hide_banner", "-loglevel", "error", "-i", path,
-                                  "-map", "0:v:0", "-pix_fmt", ten_bit ? "p010le" : "nv12",
-                                  "-f", "rawvideo", out.string()},
+                                  "-map", "0:v:0", "-fps_mode", "passthrough", "-pix_fmt",
+                                  ten_bit ? "p010le" : "nv12", "-f", "rawvideo", out.string()},
                                  true);
   if (result.exit_code != 0) throw std::runtime_error("ffmpeg: " + result.output);
   const std::string bytes = ReadAll(out);
