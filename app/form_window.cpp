@@ -7,10 +7,10 @@
 #include <stdexcept>
 
 #include "app/root_text.h"
-#include "form/fingerprint.h"
 #include "form/scene.h"
 #include "host/display_scale.h"
 #include "host/form_window_position.h"
+#include "host/window_frame_key.h"
 #include "platform/sdl_compat.h"
 #include "render/shared_fmx_renderer.h"
 
@@ -99,14 +99,7 @@ bool FormWindow::render(tl::skia::SharedFmxRenderer& renderer, const Overlay& ov
   ui::fmx::Scene* scene = ui_.formScene(panel_);
   SDL_Window* window = host_->window();
   const float scale = tl::DisplayScale::ForWindow(window).pixelScale;
-  int width = 0, height = 0;
-  SDL_GetWindowSizeInPixels(window, &width, &height);
-  ui::fmx::Fingerprint key;
-  key.add(scene);
-  key.add(scene != nullptr ? scene->paint_revision : 0);
-  key.add(scale);
-  key.add(width);
-  key.add(height);
+  ui::fmx::Fingerprint key = WindowFrameKey(window, scene, scale);
   key.add(overlay.key);
   if (!gate_.Due(renderer.tick_count_ms(), key.value())) return false;
   uint64_t holdsUntil = tl::FrameGate::kNever;

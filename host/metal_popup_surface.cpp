@@ -2,8 +2,8 @@
 
 #include <SDL.h>
 
-#include "form/fingerprint.h"
 #include "form/scene.h"
+#include "host/window_frame_key.h"
 #include "render/shared_fmx_renderer.h"
 
 namespace tl {
@@ -13,14 +13,7 @@ MetalPopupSurface::MetalPopupSurface(SDL_Window* window, tl::platform::MetalHost
     : host(window, share), renderer(renderer) {}
 
 bool MetalPopupSurface::Render(ui::fmx::Scene& scene, float scale) {
-  int width = 0, height = 0;
-  SDL_GetWindowSizeInPixels(host.window(), &width, &height);
-  ui::fmx::Fingerprint key;
-  key.add(&scene);
-  key.add(scene.paint_revision);
-  key.add(scale);
-  key.add(width);
-  key.add(height);
+  const ui::fmx::Fingerprint key = WindowFrameKey(host.window(), &scene, scale);
   if (!gate.Due(renderer.tick_count_ms(), key.value())) return true;
   uint64_t holdsUntil = FrameGate::kNever;
   if (!host.drawFrame([&](tl::skia::GpuBackend&, int, int) { holdsUntil = renderer.render(scene, 0, 0, scale); },

@@ -105,7 +105,7 @@ int OpenAssBounds(vlc_object_t* object) {
   }
   ForwardSubpictureOwner(inner);
   bounded->inner = inner;
-  dec->p_sys = reinterpret_cast<decoder_sys_t*>(bounded);  // the inner decoder's callbacks find it there
+  dec->p_sys = reinterpret_cast<decoder_sys_t*>(bounded);
   inner->p_module = module_need(inner, "spu decoder", "libass", true);
   if (inner->p_module == nullptr) {
     ReleaseInnerDecoder(inner);
@@ -113,10 +113,7 @@ int OpenAssBounds(vlc_object_t* object) {
     dec->p_sys = nullptr;
     return VLC_EGENERIC;
   }
-  es_format_Clean(&dec->fmt_out);
-  es_format_Copy(&dec->fmt_out, &inner->fmt_out);
-  dec->pf_decode = Decode;
-  dec->pf_flush = Flush;
+  WrapInnerDecoder(dec, inner, Decode, Flush);
   return VLC_SUCCESS;
 }
 

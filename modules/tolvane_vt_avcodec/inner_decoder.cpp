@@ -42,3 +42,11 @@ void ReleaseInnerDecoder(decoder_t* inner) {
   es_format_Clean(&inner->fmt_out);
   vlc_object_release(inner);
 }
+
+void WrapInnerDecoder(decoder_t* outer, const decoder_t* inner, int (*decode)(decoder_t*, block_t*),
+                      void (*flush)(decoder_t*)) {
+  es_format_Clean(&outer->fmt_out);
+  es_format_Copy(&outer->fmt_out, &inner->fmt_out);
+  outer->pf_decode = decode;
+  outer->pf_flush = flush;
+}

@@ -13,3 +13,7 @@ void ReleaseInnerDecoder(decoder_t* inner);
 // A subtitle decoder's subpictures, its queue, the input's attachments (the fonts a Matroska
 // file carries) and the clock: the outer decoder's owner's.
 void ForwardSubpictureOwner(decoder_t* inner);
+// The outer decoder, once its inner one is loaded: it gives out the inner one's output format
+// and takes blocks and flushes through `decode` and `flush`.
+void WrapInnerDecoder(decoder_t* outer, const decoder_t* inner, int (*decode)(decoder_t*, block_t*),
+                      void (*flush)(decoder_t*));

@@ -83,10 +83,7 @@ int OpenSpeexFlushGuard(vlc_object_t* object) {
     dec->p_sys = nullptr;
     return VLC_EGENERIC;
   }
-  es_format_Clean(&dec->fmt_out);
-  es_format_Copy(&dec->fmt_out, &inner->fmt_out);
-  dec->pf_decode = Decode;
-  dec->pf_flush = Flush;
+  WrapInnerDecoder(dec, inner, Decode, Flush);
   return VLC_SUCCESS;
 }
 
