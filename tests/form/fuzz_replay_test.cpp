@@ -6,30 +6,15 @@
 #include "form/fmx_loader.h"
 #include "tests/form/fake_form_services.h"
 #include "tests/form/fuzz/form_fuzz_harness.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/kept_inputs.h"
 
 namespace {
 
-std::vector<std::filesystem::path> Inputs() {
-  std::vector<std::filesystem::path> inputs;
-  const std::filesystem::path fixtures = std::string(TL_SOURCE_DIR) + "/tests/form/fixtures";
-  for (const auto& dir : {fixtures, fixtures / "fuzz"}) {
-    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-      if (entry.is_regular_file()) inputs.push_back(entry.path());
-    }
-  }
-  std::sort(inputs.begin(), inputs.end());
-  return inputs;
-}
-
 TEST(FormFuzzReplay, KeptInputsEndCleanly) {
-  const auto inputs = Inputs();
+  const std::filesystem::path fixtures = std::string(TL_SOURCE_DIR) + "/tests/form/fixtures";
+  const auto inputs = test::KeptInputs({fixtures, fixtures / "fuzz"});
   ASSERT_FALSE(inputs.empty());
-  for (const auto& path : inputs) {
-    SCOPED_TRACE(path.filename().string());
-    const std::string bytes = test::ReadAll(path);
-    test::RunFormFuzzInput(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-  }
+  test::ReplayEach(inputs, test::RunFormFuzzInput);
 }
 
 // Hostile shapes made at test time: each loads to a clean failure or a bounded scene.
