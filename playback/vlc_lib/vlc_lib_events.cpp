@@ -23,7 +23,7 @@
 namespace vlc_lib {
 namespace {
 
-// After a seek, time reports that are this far from the target (beyond the time passed
+// After a seek, time reports that are this far past the target (beyond the time passed
 // since) were made before the library acted on the seek, and are not taken.
 constexpr int64_t kSeekSlackUs = 1500000;
 constexpr int64_t kSeekSettleUs = 2000000;
@@ -174,12 +174,12 @@ void UpdateTime(State& s, int64_t reported_ms, double rate) {
   if (s.seek_pending) {
     const int64_t since_us = now_us - s.seek_date_us;
     const int64_t reach_us = kSeekSlackUs + static_cast<int64_t>(static_cast<double>(std::max<int64_t>(0, since_us)) * std::fabs(rate));
-    const bool from_before_the_seek = std::llabs(reported_us - s.seek_target_us) > reach_us;
-    // On its way to the target the library decodes from the key frame before it and may report
-    // that frame's time first: shown, the time would step back. The target stays shown till a
-    // report reaches it.
+    // Short of the target: a report from before a seek forward, or the key frame the library
+    // decodes from on its way to the target; shown, the time would step back. Beyond the reach:
+    // a report from before a seek back. Either way the target stays shown till a report reaches it.
     const bool short_of_the_target = reported_us < s.seek_target_us;
-    if ((from_before_the_seek || short_of_the_target) && since_us < kSeekSettleUs) return;
+    const bool beyond_the_reach = reported_us - s.seek_target_us > reach_us;
+    if ((short_of_the_target || beyond_the_reach) && since_us < kSeekSettleUs) return;
     s.seek_pending = false;
     s.time_point_valid = false;  // the seek's frozen point gives way to the report as it is
   }

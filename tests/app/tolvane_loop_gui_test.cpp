@@ -180,9 +180,6 @@ TEST_F(TolvaneLoop, TheSubtitleSizeChosenInTheSubtitleLookPanelIsSaved) {
   EXPECT_EQ(IniValue(Settings(), "FontVol"), "250") << "the largest size, not the one the program started with";
 }
 
-// The picture and subtitle-look panels are read at their first use: a save before it keeps
-// the stored values (the picture's kept, as the settings ask), and the panels, once shown,
-// show them and keep them too.
 // With nothing open the volume popup shows the stored volume, the one the next media opens
 // with, and not the playback library's, which has none to give. 73 is neither the form's own
 // value nor the library's nothing.
@@ -198,6 +195,9 @@ TEST_F(TolvaneLoop, WithNothingOpenTheVolumePopupShowsTheStoredVolume) {
   EXPECT_EQ(run->WaitExit(), 0);
 }
 
+// The picture and subtitle-look panels are read at their first use: a save before it keeps
+// the stored values (the picture's kept, as the settings ask), and the panels, once shown,
+// show them and keep them too.
 TEST_F(TolvaneLoop, StoredPictureAndSubtitleValuesAreKeptWhetherTheirPanelsWereShownOrNot) {
   fs::create_directories(home_.settings_folder());
   std::ofstream(home_.settings_folder() / "SettingsX.ini")

@@ -107,7 +107,7 @@ add_dependencies(tl_tolvane_failure_texts_gui_tests TolvaneX)
 # Old Polish subtitle files drawn readable.
 tl_add_test(tl_tolvane_subtitle_code_page_gui_tests LABEL gui
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tolvane_subtitle_code_page_gui_test.cpp
-  LINKS tl_tolvane_program_support)
+  LINKS tl_tolvane_program_support tl_text_primitives)
 add_dependencies(tl_tolvane_subtitle_code_page_gui_tests TolvaneX)
 
 # An ASS script of extreme values beside a film or inside it: shown within the memory of an

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/utf8_codec.h"
 #include "tests/app/form_probe.h"
 #include "tests/app/tolvane_program.h"
 #include "tests/support/generated_media.h"
@@ -30,17 +31,12 @@ constexpr char kIso88592Text[] = "\xA3\xF3" "d\xBC, Krak\xF3w, Gda\xF1sk, \xA6wi
 
 std::string SubRip(const std::string& text) { return "1\r\n00:00:00,000 --> 00:00:30,000\r\n" + text + "\r\n\r\n"; }
 
-// UTF-8 text of the basic plane as little-endian UTF-16 behind its byte order mark.
+// UTF-8 text as little-endian UTF-16 behind its byte order mark.
 std::string Utf16Le(const std::string& utf8) {
   std::string out = "\xFF\xFE";
-  for (size_t i = 0; i < utf8.size();) {
-    const auto byte = static_cast<unsigned char>(utf8[i]);
-    const size_t length = byte < 0x80 ? 1 : byte < 0xE0 ? 2 : 3;
-    unsigned unit = length == 1 ? byte : length == 2 ? byte & 0x1F : byte & 0x0F;
-    for (size_t k = 1; k < length; ++k) unit = unit << 6 | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+  for (const char16_t unit : tl::platform::Utf8ToUtf16(utf8, tl::platform::Utf8Policy::Replace())) {
     out += static_cast<char>(unit & 0xFF);
     out += static_cast<char>(unit >> 8);
-    i += length;
   }
   return out;
 }

@@ -1,9 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <chrono>
 #include <mutex>
-#include <thread>
 
 #include <vlc/vlc.h>
 
@@ -61,15 +58,6 @@ Recording PlayAndRecord(const std::filesystem::path& clip) {
   return {recorder.DistinctFrames(), vlc.CountLog(kSoftwareLine), player.DecodedVideo()};
 }
 
-// Where each shown picture sits in the file; fails the test for one that is not the file's.
-std::vector<int> ExpectTheFilesPicturesInOrder(const Recording& recording,
-                                               const std::filesystem::path& clip, bool ten_bit) {
-  EXPECT_GE(recording.frames.size(), 2u);
-  const auto places = test::PlacesInFile(recording.frames, clip.string(), ten_bit);
-  EXPECT_EQ(std::count(places.begin(), places.end(), -1), 0) << "a shown picture is not the file's";
-  return places;
-}
-
 TEST(CvpxOutput, DeliversEveryFrameUprightAndCroppedAsFfmpegDecodesIt) {
   const auto h264 = test::GeneratedMedia("h264_sound.mkv", WithLongerSound(With(TestSource(2), {
       "-c:v", "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p"}), 2));
@@ -100,7 +88,7 @@ TEST(CvpxOutput, DeliversEveryFrameUprightAndCroppedAsFfmpegDecodesIt) {
       ASSERT_EQ(f.height, c.height);
       ASSERT_EQ(f.sar_num, f.sar_den);
     }
-    ExpectTheFilesPicturesInOrder(recording, c.clip, false);
+    test::ExpectTheFilesPicturesInOrder(frames, c.clip.string(), false);
     EXPECT_EQ(recording.software_lines, 1u);
   }
 }
@@ -145,7 +133,7 @@ TEST(CvpxOutput, Hdr10ArrivesAsTenBitWithItsMasteringAndContentLight) {
     EXPECT_EQ(f.mastering, mastering);
     EXPECT_EQ(f.content_light, (std::vector<uint8_t>{0x03, 0xe8, 0x01, 0x90}));
   }
-  ExpectTheFilesPicturesInOrder(recording, hdr, true);
+  test::ExpectTheFilesPicturesInOrder(frames, hdr.string(), true);
 }
 
 TEST(CvpxOutput, SubtitlesArriveOncePerChangeEvenAtTheSameGeometryAndThenClear) {

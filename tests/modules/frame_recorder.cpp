@@ -1,5 +1,8 @@
 #include "tests/modules/frame_recorder.h"
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -153,6 +156,14 @@ std::vector<int> PlacesInFile(const std::vector<RecordedFrame>& frames, const st
     places.push_back(best);
     if (best >= 0) next = best + 1;
   }
+  return places;
+}
+
+std::vector<int> ExpectTheFilesPicturesInOrder(const std::vector<RecordedFrame>& frames,
+                                               const std::string& path, bool ten_bit) {
+  EXPECT_GE(frames.size(), 2u);
+  const auto places = PlacesInFile(frames, path, ten_bit);
+  EXPECT_EQ(std::count(places.begin(), places.end(), -1), 0) << "a shown picture is not the file's";
   return places;
 }
 

@@ -81,4 +81,9 @@ std::vector<uint8_t> FfmpegFrame(const std::string& path, int index, bool ten_bi
 std::vector<int> PlacesInFile(const std::vector<RecordedFrame>& frames, const std::string& path,
                               bool ten_bit);
 
+// Fails the test unless the shown pictures moved and each is the file's own, in the file's
+// order; gives their places in the file (empty for none shown).
+std::vector<int> ExpectTheFilesPicturesInOrder(const std::vector<RecordedFrame>& frames,
+                                               const std::string& path, bool ten_bit);
+
 }  // namespace test

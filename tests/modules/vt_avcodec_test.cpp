@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -76,16 +75,6 @@ Played Play(test::VlcTestInstance& vlc, const std::filesystem::path& clip, bool 
   return {recorder.DistinctFrames(), player.DecodedVideo()};
 }
 
-// The shown pictures are the clip's own, in its order, and they moved; how many of them the
-// output skipped depends on the load. Gives the clip's index of the last one shown.
-int ExpectTheClipsPicturesInOrder(const Played& played, const std::filesystem::path& clip,
-                                  bool ten_bit) {
-  EXPECT_GE(played.frames.size(), 2u);
-  const auto places = test::PlacesInFile(played.frames, clip.string(), ten_bit);
-  EXPECT_EQ(std::count(places.begin(), places.end(), -1), 0) << "a shown picture is not the clip's";
-  return places.empty() ? -1 : places.back();
-}
-
 TEST(VtAvcodec, WithoutADeviceItDeclinesAndVlcsOwnDecodersPlay) {
   struct Case {
     std::filesystem::path clip;
@@ -133,7 +122,7 @@ TEST(VtAvcodec, TestModeDecodesThroughTheModuleAndHandsOnItsBuffersUncopied) {
     EXPECT_GE(played.decoded, kClipFrames);
     const uint32_t format = c.ten_bit ? tl::platform::kPixelFormatX420 : tl::platform::kPixelFormat420v;
     for (const auto& f : played.frames) ASSERT_EQ(f.format, format);
-    ExpectTheClipsPicturesInOrder(played, c.clip, c.ten_bit);
+    test::ExpectTheFilesPicturesInOrder(played.frames, c.clip.string(), c.ten_bit);
   }
 }
 
@@ -143,7 +132,7 @@ TEST(VtAvcodec, WithHwDecOffItNeverOpens) {
   EXPECT_EQ(vlc.CountLog(kOurs), 0u);
   EXPECT_EQ(vlc.CountLog(kTestLine), 0u);
   EXPECT_GE(played.decoded, kClipFrames);
-  ExpectTheClipsPicturesInOrder(played, Vp9Clip(), false);
+  test::ExpectTheFilesPicturesInOrder(played.frames, Vp9Clip().string(), false);
 }
 
 TEST(VtAvcodec, AFailureWarnsOnceMarksTheDecoderAndReloadsWithoutLosingTheBlock) {
@@ -164,7 +153,9 @@ TEST(VtAvcodec, AFailureWarnsOnceMarksTheDecoderAndReloadsWithoutLosingTheBlock)
   // Each block counts once when a decoder takes it: the failed one was decoded by VLC's.
   EXPECT_EQ(played.decoded, baseline);
   // Pictures from after the failed packet were shown: the replacing decoder took over.
-  EXPECT_GT(ExpectTheClipsPicturesInOrder(played, Vp9Clip(), false), 10);
+  const auto places = test::ExpectTheFilesPicturesInOrder(played.frames, Vp9Clip().string(), false);
+  ASSERT_FALSE(places.empty());
+  EXPECT_GT(places.back(), 10);
 }
 
 // FFmpeg's Dirac decoder asks for frames larger than the picture, and the core's direct
@@ -175,7 +166,7 @@ TEST(VtAvcodec, DiracIsDecodedWholeIntoFramesOfFfmpegsOwn) {
   const auto played = Play(vlc, Vc2Clip(), false);
   EXPECT_EQ(vlc.CountLog("using video decoder module \"avcodec\""), 1u);
   EXPECT_GE(played.decoded, kClipFrames);
-  ExpectTheClipsPicturesInOrder(played, Vc2Clip(), false);
+  test::ExpectTheFilesPicturesInOrder(played.frames, Vc2Clip().string(), false);
 }
 
 }  // namespace
