@@ -2,7 +2,9 @@
 
 #include <png.h>
 
+#include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "render/image_decoder.h"
 
@@ -13,7 +15,51 @@ bool looksLikePng(const uint8_t* data, size_t size) {
   return size >= sizeof kSignature && std::memcmp(data, kSignature, sizeof kSignature) == 0;
 }
 
+namespace {
+
+uint32_t BigEndian32(const uint8_t* p) {
+  return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
+}
+
+// The file as libpng is to read it, in `kept` (left empty when that is the file as it is);
+// false for a file to refuse. libpng inflates a compressed text or colour-profile chunk whole
+// while it reads the header, with no bound of its own, and no picture here needs one: they are
+// left out. And it takes a chunk's length at its word, allocating and clearing all of it before
+// it finds the file shorter (two gigabytes for an 86-byte file): a chunk that says it runs past
+// the end of the file refuses the file, which could not be read whole anyway.
+bool ChunksToRead(const uint8_t* data, size_t size, std::vector<uint8_t>& kept) {
+  constexpr size_t kSignature = 8, kFrame = 12;  // length, type, CRC
+  const auto extra = [](const uint8_t* type) {
+    return std::memcmp(type, "zTXt", 4) == 0 || std::memcmp(type, "iTXt", 4) == 0 ||
+           std::memcmp(type, "iCCP", 4) == 0;
+  };
+  kept.clear();
+  size_t at = kSignature;
+  while (at + kFrame <= size) {
+    const size_t length = BigEndian32(data + at);
+    if (length > size - at - kFrame) return false;
+    const uint8_t* type = data + at + 4;
+    if (extra(type)) {
+      if (kept.empty()) kept.assign(data, data + at);
+    } else if (!kept.empty()) {
+      kept.insert(kept.end(), data + at, data + at + kFrame + length);
+    }
+    at += kFrame + length;
+    if (std::memcmp(type, "IEND", 4) == 0) return true;
+  }
+  if (!kept.empty()) kept.insert(kept.end(), data + at, data + size);
+  return true;
+}
+
+}  // namespace
+
 bool decodePng(const uint8_t* data, size_t size, ui::fmx::detail::Bitmap& out) {
+  std::vector<uint8_t> filtered;
+  if (!ChunksToRead(data, size, filtered)) return false;
+  if (!filtered.empty()) {
+    data = filtered.data();
+    size = filtered.size();
+  }
   png_image image;
   std::memset(&image, 0, sizeof image);
   image.version = PNG_IMAGE_VERSION;

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -173,6 +175,40 @@ TEST(ImageDecoder, PixelRoomIsBoundedBeforeAnythingIsAllocated) {
     EXPECT_EQ(tl::skia::detail::allocateDecodedPixels(c.width, c.height, pixels), c.allowed);
     EXPECT_EQ(pixels.size(), c.allowed ? size_t{c.width} * c.height * 4 : 0u);
   }
+}
+
+// The largest resident set this test's process had, in MB.
+long PeakResidentMb() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    long kb = 0;
+    if (std::sscanf(line.c_str(), "VmHWM: %ld kB", &kb) == 1) return kb / 1024;
+  }
+  return 0;
+}
+
+// libpng inflates zTXt, iTXt and iCCP chunks whole while it reads the header, unbounded, and
+// takes any chunk's length at its word: an 86-byte file whose zTXt said it was two gigabytes
+// long took 2.3 GB and eight seconds. Those chunks are left out, and a picture that carries
+// ordinary ones (here not even valid) decodes as it does without; a chunk longer than the file
+// refuses the file at no cost.
+TEST(ImageDecoder, CompressedTextAndProfileChunksAreLeftOutAndForgedLengthsCostNothing) {
+  const std::string plain = test::EncodePng(test::GradientImage(4, 4, false), test::PngKind::Rgb);
+  constexpr size_t kAfterHeader = 8 + 25;  // the signature and IHDR
+  const std::string carrying = plain.substr(0, kAfterHeader) + test::PngChunk("iCCP", std::string("p\0\0xyz", 6)) +
+                               test::PngChunk("zTXt", std::string("k\0\0abc", 6)) +
+                               test::PngChunk("iTXt", std::string("k\0\1\0\0\0\0abc", 10)) +
+                               plain.substr(kAfterHeader);
+  Bitmap expected, decoded;
+  ASSERT_TRUE(Decode(plain, expected));
+  ASSERT_TRUE(Decode(carrying, decoded));
+  EXPECT_EQ(decoded.pixels, expected.pixels);
+
+  const std::filesystem::path bomb = std::filesystem::path(TL_SOURCE_DIR) / "tests" / "render" / "fixtures" /
+                                     "image-fuzz" / "ztxt-bomb-gigabytes.png";
+  Bitmap refused;
+  EXPECT_FALSE(Decode(test::ReadAll(bomb), refused));
+  EXPECT_LT(PeakResidentMb(), 200);
 }
 
 // Former crashes and hand-made hostile files the decoder's fuzz target keeps: each must end
