@@ -12,6 +12,7 @@ tl_add_library(tl_app_startup
     ${CMAKE_CURRENT_LIST_DIR}/keyboard_map.cpp
     ${CMAKE_CURRENT_LIST_DIR}/end_of_media.cpp
     ${CMAKE_CURRENT_LIST_DIR}/media_show_watch.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/sound_show_watch.cpp
     ${CMAKE_CURRENT_LIST_DIR}/buffering_notice.cpp
     ${CMAKE_CURRENT_LIST_DIR}/drag_double_click.cpp
     ${CMAKE_CURRENT_LIST_DIR}/redraw_gate.cpp
@@ -36,6 +37,7 @@ tl_add_library(tl_app_root
     ${CMAKE_CURRENT_LIST_DIR}/root_ports.cpp
     ${CMAKE_CURRENT_LIST_DIR}/frame_pass.cpp
     ${CMAKE_CURRENT_LIST_DIR}/root_playback.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/root_sound_check.cpp
     ${CMAKE_CURRENT_LIST_DIR}/root_events.cpp
     ${CMAKE_CURRENT_LIST_DIR}/root_commands.cpp
     ${CMAKE_CURRENT_LIST_DIR}/command_table.cpp

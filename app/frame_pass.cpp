@@ -151,6 +151,7 @@ void Root::RefreshOpenMedia() {
     loop_.resumeLandingMs = ms;  // -1 for a seek by position: no time to keep
   });
   RefreshPlaybackUi();
+  CheckSound();
   HandleEndOfMedia();
   // The end of the media may close it (a file locked with a password is locked again before
   // it opens anew) or replace it: what follows needs the media that is open now.

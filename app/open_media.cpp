@@ -54,7 +54,7 @@ std::future<Result> RunDetached(std::function<Result()> task) {
 // where an empty one could only fail.
 OpenFileAccess Checked(OpenFileAccess files) {
   if (!files.needsPermission || !files.playbackLocation || !files.restoreSelectedPath || !files.selectMediaFolder ||
-      !files.restoreDownloadedSubtitle || !files.scanSubtitles) {
+      !files.restoreDownloadedSubtitle || !files.scanSubtitles || !files.examine) {
     throw std::invalid_argument("MediaOpener: an OpenFileAccess function is empty");
   }
   return files;
@@ -134,10 +134,14 @@ void MediaOpener::Complete(bool opened) {
 std::future<MediaOpener::FileProbe> MediaOpener::StartFileProbe(const std::string& path) {
   // The task keeps its own copy of the access, so the folder stays open while it runs.
   return RunDetached<FileProbe>([path, token = pendingToken_, needsPermission = files_.needsPermission,
-                                 playbackLocation = files_.playbackLocation]() {
+                                 playbackLocation = files_.playbackLocation, examine = files_.examine]() {
     (void)token;
     if (needsPermission(path)) return FileProbe{std::string(), true};
-    return FileProbe{playbackLocation(path), false};
+    std::string location = playbackLocation(path);
+    // A folder is no media, though it has a location.
+    const UnplayableFile why = examine(path);
+    if (why == UnplayableFile::kFolder) location.clear();
+    return FileProbe{std::move(location), false, why};
   });
 }
 
@@ -174,7 +178,7 @@ void MediaOpener::TakeProbeResult() {
   if (!probe.location.empty()) {
     opened = OpenCatchingFailure(open.path, probe.location);
   } else if (!probe.needsPermission) {
-    feedback_.ShowMessage(player_setup::core::Text(&state_.settings, player_core::text_keys::kPasswordReadError));
+    feedback_.ShowMessage(player_setup::core::Text(&state_.settings, UnplayableFileText(probe.why)));
   }
   if (completion) completion(opened);
 }
@@ -187,8 +191,9 @@ bool MediaOpener::OpenCatchingFailure(const std::string& path, const std::string
     // user reads the program's own text.
     std::fprintf(stderr, "Tolvane: cannot open %s: %s\n", location.c_str(), failure.what());
     const bool streaming = player::core::playback_presentation::IsStreamingLocation(WidePath(location));
-    feedback_.ShowStatus(player_setup::core::Text(&state_.settings, streaming ? player_core::text_keys::kUrlOpenError
-                                                                          : player_core::text_keys::kPasswordReadError));
+    feedback_.ShowStatus(player_setup::core::Text(
+        &state_.settings, streaming ? player_core::text_keys::kUrlOpenError
+                                    : UnplayableFileText(WhyNotPlayed(files_.examine(path), path))));
     return false;
   }
 }
@@ -270,6 +275,8 @@ bool MediaOpener::OpenProbedMedia(const std::string& path, const std::string& lo
   loop_.timeMoved = false;
   loop_.showWatch.Reset();
   loop_.pictureLook = {};
+  loop_.soundWatch = {};
+  loop_.codecNames = {};
   loop_.closeWhenSaid = false;
   loop_.resumeLandingMs = -1;
   loop_.sourceAspect = {};

@@ -18,9 +18,12 @@
 #include <string>
 #include <vector>
 
+#include "app/codec_name_look.h"
 #include "app/headphone_mix.h"
 #include "app/media_show_watch.h"
 #include "app/root_feedback.h"
+#include "app/sound_show_watch.h"
+#include "app/unplayable_file.h"
 #include "app/steady_aspect.h"
 #include "app/stopping_remote_players.h"
 #include "core/open_choices.h"
@@ -51,6 +54,8 @@ struct OpenLoopState {
   bool timeMoved = false;          // its time has moved a second from there
   MediaShowWatch showWatch;        // the decoder check: what the media shows of itself
   std::future<PictureStart> pictureLook;  // where the file's pictures begin, being looked up
+  SoundShowWatch soundWatch;       // the sound check: whether its sound can play
+  CodecNameLook codecNames;        // the file's codecs in words, for the texts of both checks
   SteadyAspect sourceAspect;    // the media's own aspect the window follows
   uint32_t previewRequest = 0;  // a new number makes older hover frames stale
   int64_t lastHoverMs = -1;     // -1: none requested
@@ -74,6 +79,9 @@ struct OpenFileAccess {
       tl::platform::SelectMediaFolder;
   std::function<tl::platform::AccessToken(const std::string& mediaPath, std::string* subtitlePath)>
       restoreDownloadedSubtitle = tl::platform::RestoreDownloadedSubtitle;
+  // What the file system says of a file that cannot be opened (a missing one, a folder);
+  // runs on a worker thread.
+  std::function<UnplayableFile(const std::string& path)> examine = ExamineLocalFile;
   // The subtitle files beside the media (ScanLocalSubtitles); runs on a worker thread.
   std::function<std::vector<player_core::LocalSubtitleFile>(const std::wstring& mediaPath)> scanSubtitles;
 };
@@ -176,6 +184,7 @@ class MediaOpener {
   struct FileProbe {
     std::string location;  // empty: unreadable, or access refused
     bool needsPermission = false;
+    UnplayableFile why = UnplayableFile::kCannotRead;  // with no location: why
   };
   struct PendingOpen {
     std::string path;

@@ -208,13 +208,17 @@ Root::Root(const CommandLine& commandLine)
       menuBarLanguage_(state_.settings.sel_lang) {
   preview_.SetWakeup(LoopWakeup());
   WakePanels();
-  ShowStatus(Text(text_keys::kOpenMediaHint));
+  const StartupOpen startup = ChooseStartupMedia();
+  // Only a start with no media on its way: a media that opens, or fails, says its own words.
+  if (startup.kind == StartupOpenKind::kNothing || startup.kind == StartupOpenKind::kSubtitleWithoutMedia) {
+    ShowStatus(Text(text_keys::kOpenMediaHint));
+  }
   WireLector();
   WireMediaMenu();
   WireOpenRoad();
   WirePlaybackHost();
   MarkStartStep("hosts");
-  OpenStartupMedia();
+  OpenStartupMedia(startup);
   MarkStartStep("open requested");
   running_ = true;
   WireDialogsAndSnapshots();

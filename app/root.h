@@ -41,6 +41,7 @@
 #include "app/root_feedback.h"
 #include "app/snapshot.h"
 #include "app/start_trace.h"
+#include "app/startup_media.h"
 #include "app/stopping_remote_players.h"
 #include "app/test_probe.h"
 #include "app/ui_language_command.h"
@@ -227,7 +228,9 @@ class Root : private RootFeedback,
   OpenFileAccess FileAccess();
   void WireOpenRoad();
   void WirePlaybackHost();
-  void OpenStartupMedia();
+  // What the program opens at start-up (startup_media.h), and its open.
+  StartupOpen ChooseStartupMedia();
+  void OpenStartupMedia(const StartupOpen& startup);
   void WireDialogsAndSnapshots();
   void WireMenuBar();
   // The window helpers' language pass over every form and the form windows' titles.
@@ -300,13 +303,18 @@ class Root : private RootFeedback,
   void CheckDecoder();
   // The video track, its codec and whether the library can decode it, as listed now.
   void NoteVideoTracks();
-  // Why no picture shows, naming the codec.
-  std::wstring PictureFailureText() const;
+  // Why no picture shows, naming the codec (root_sound_check.cpp).
+  std::wstring PictureFailureText();
   void LookForPictures();
   // Told that no picture shows: the sound plays on; a media without sound stops.
   void TellNoPicture(const std::wstring& text);
   void RefreshTracks();
   std::wstring PlaybackInfoText() const;
+  // ---- The sound check (root_sound_check.cpp) ----
+  // A sound track no decoder takes is told; a media with nothing else to show ends there.
+  void CheckSound();
+  // Why the sound does not play, naming the codec.
+  std::wstring SoundFailureText();
 
   // ---- Event routing (root_events.cpp) ----
   void HandleEvent(SDL_Event& event);

@@ -14,6 +14,7 @@
 #include "app/media_show_watch.h"
 #include "app/root.h"
 #include "app/text_keys.h"
+#include "app/unplayable_file.h"
 #include "core/aspect_ratios.h"
 #include "core/panel_presentation.h"
 #include "core/playback_flow_controller.h"
@@ -42,9 +43,15 @@ constexpr int64_t kSoundOfNoLengthPlayedMs = 1000;
 }  // namespace
 
 void Root::ReportPlaybackFailure() {
-  EndMediaWithFailure(presentation::PlaybackFailureText(state_.opened_from_radio, loop_.playbackStarted,
-                                                        presentation::IsStreamingLocation(state_.media_path),
-                                                        TextLookup()));
+  const bool streaming = presentation::IsStreamingLocation(state_.media_path);
+  if (!state_.opened_from_radio && !loop_.playbackStarted && !streaming) {
+    // A local file of which nothing played: why, as far as the file and its name tell.
+    const std::string& path = opener_.currentPath();
+    EndMediaWithFailure(Text(UnplayableFileText(WhyNotPlayed(ExamineLocalFile(path), path))));
+    return;
+  }
+  EndMediaWithFailure(
+      presentation::PlaybackFailureText(state_.opened_from_radio, loop_.playbackStarted, streaming, TextLookup()));
 }
 
 void Root::EndMediaWithFailure(const std::wstring& text, bool keepMedia) {
@@ -242,12 +249,6 @@ void Root::NoteVideoTracks() {
       loop_.videoCodec = track.codec;
     }
   }
-}
-
-std::wstring Root::PictureFailureText() const {
-  const std::wstring text = Text(loop_.videoNoDecoder ? text_keys::kVideoCodecUnsupported : text_keys::kVideoNotDecoded);
-  const std::wstring codec = player_core::FormatPlaybackInfoFourcc(loop_.videoCodec, std::wstring());
-  return codec.empty() ? text + L"." : text + L": " + codec;
 }
 
 // Where the file's pictures begin, looked up on a thread of its own: a look reads the file, and

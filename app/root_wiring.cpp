@@ -189,7 +189,7 @@ bool Root::ReopenMedia(const std::wstring& path, std::function<void(bool opened)
                           player_core::History::kRemember, std::move(completion));
 }
 
-void Root::OpenStartupMedia() {
+StartupOpen Root::ChooseStartupMedia() {
   std::string handedOver;
   if (commandLine_.media.empty()) {
     SDL_PumpEvents();
@@ -209,7 +209,10 @@ void Root::OpenStartupMedia() {
         state_.settings, std::wstring(), commandLine_.auto_resume_allowed));
     if (!IsStoredMediaOpenable(media)) media.clear();
   }
-  const StartupOpen startup = ChooseStartupOpen(handedOver, media, commandLine_.subtitle);
+  return ChooseStartupOpen(handedOver, media, commandLine_.subtitle);
+}
+
+void Root::OpenStartupMedia(const StartupOpen& startup) {
   // A file handed over at launch wins over the one opened ahead.
   if (startup.kind != StartupOpenKind::kMedia) earlyOpen_.Drop(stoppingPlayers_);
   switch (startup.kind) {

@@ -25,9 +25,16 @@ inline constexpr KeyedText kSnapshotReady{"SnapshotReady", L"Zrzut ekranu zapisa
 inline constexpr KeyedText kSnapshotSaveError{"SnapshotSaveError", L"Nie udało się zapisać zdjęcia"};
 inline constexpr KeyedText kMenuFile{"MenuFile", L"Plik"};
 inline constexpr KeyedText kDecoderNoPicture{"DecoderNoPicture", L"Brak obrazu zgodnego z wybranym trybem dekodera w 10 s"};
-// Followed by ": " and the codec's four characters where the library names them.
+// Followed by ": " and the codec's name where the file names it, else by ".".
 inline constexpr KeyedText kVideoCodecUnsupported{"VideoCodecUnsupported", L"Nieobsługiwany kodek obrazu"};
 inline constexpr KeyedText kVideoNotDecoded{"VideoNotDecoded", L"Nie można zdekodować obrazu"};
+// Followed by ": " and the codec's name where the file names it, else by ".".
+inline constexpr KeyedText kAudioCodecUnsupported{"AudioCodecUnsupported", L"Nieobsługiwany kodek dźwięku"};
+// Why a local file did not play (unplayable_file.h).
+inline constexpr KeyedText kFileMissing{"FileMissing", L"Nie ma takiego pliku."};
+inline constexpr KeyedText kFileIsFolder{"FileIsFolder", L"To jest folder, a nie plik."};
+inline constexpr KeyedText kListKindNotRead{"ListKindNotRead", L"Program nie odtwarza list tego rodzaju."};
+inline constexpr KeyedText kMediaDamaged{"MediaDamaged", L"Plik jest uszkodzony albo nie zawiera nic, co program umie odtworzyć."};
 inline constexpr KeyedText kPlaybackStalled{"PlaybackStalled", L"Odtwarzanie nie ruszyło w ciągu 10 s."};
 
 inline constexpr KeyedText kAppTexts[] = {
@@ -43,6 +50,7 @@ inline constexpr KeyedText kAppTexts[] = {
     core_keys::kPlaybackInterrupted, core_keys::kUrlOpenError, core_keys::kUrlInvalid,
     platform_keys::kPlaylistFolderTitle, subtitle_keys::kFileWriteError, core_keys::kFullScreen,
     core_keys::kWindowed, kDecoderNoPicture, kVideoCodecUnsupported, kVideoNotDecoded, kPlaybackStalled,
+    kAudioCodecUnsupported, kFileMissing, kFileIsFolder, kListKindNotRead, kMediaDamaged,
 };
 
 }  // namespace tl::app::text_keys

@@ -50,10 +50,11 @@ tl_add_media_tools_library(tolvane_media_tools
     ${CMAKE_CURRENT_LIST_DIR}/subtitle_tool.cpp
     ${CMAKE_CURRENT_LIST_DIR}/chunk_concat_tool.cpp
     ${CMAKE_CURRENT_LIST_DIR}/video_start_tool.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/codec_name_tool.cpp
   ENTRY_POINTS
     extract_audio_track mux_audio_track analyze_audio_level get_audio_info
     analyze_audio_profile_segment get_subtitle_stream_index extract_subtitle
-    concat_ai_audio_chunk_files concat_ai_audio_chunks first_video_time)
+    concat_ai_audio_chunk_files concat_ai_audio_chunks first_video_time stream_codec_names)
 tl_add_media_tools_library(tolvane_voice_mix
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/voice_mix_tool.cpp
   ENTRY_POINTS mix_ai_audio mix_ai_audio_segment

@@ -137,6 +137,13 @@ TOLVANE_VLC_API int libvlc_tolvane_first_video_time(const char* path, int64_t li
   return As<decltype(&libvlc_tolvane_first_video_time)>(entry)(path, limitUs, startUs);
 }
 
+TOLVANE_VLC_API int libvlc_tolvane_stream_codec_names(const char* path, char* video, size_t videoSize, char* audio,
+                                                      size_t audioSize) {
+  static const EntryPoint entry = Resolve(kToolsLibrary, "tl_media_tools_stream_codec_names");
+  if (entry.address == nullptr) return -ELIBACC;
+  return As<decltype(&libvlc_tolvane_stream_codec_names)>(entry)(path, video, videoSize, audio, audioSize);
+}
+
 TOLVANE_VLC_API int libvlc_tolvane_get_subtitle_stream_index(const char* path, int n,
                                                              int* streamIndex) {
   static const EntryPoint entry =

@@ -15,6 +15,7 @@
 // loader's text, or -ELIBACC.
 #pragma once
 
+#include <stddef.h>
 #include <stdint.h>
 
 #include "libvlc-additions/tolvane_export.h"
@@ -82,6 +83,14 @@ TOLVANE_VLC_API int libvlc_tolvane_analyze_audio_profile_segment(
 // the look read); 2 when the file holds no picture packet at all; or a negative errno /
 // FFmpeg code.
 TOLVANE_VLC_API int libvlc_tolvane_first_video_time(const char* path, int64_t limitUs, int64_t* startUs);
+
+// The codecs of the file's first picture stream (a cover picture is none) and of its first
+// sound stream, as FFmpeg names them in words, read from the file's header with the demuxer
+// alone; a codec FFmpeg knows not by the four characters the file gives it. Each output (may
+// be null) holds a NUL-terminated name, cut to its size, or is empty where the file holds no
+// such stream or nothing names its codec. 0 or a negative errno / FFmpeg code.
+TOLVANE_VLC_API int libvlc_tolvane_stream_codec_names(const char* path, char* video, size_t videoSize, char* audio,
+                                                      size_t audioSize);
 
 // ---- Subtitles: result 0 or a negative errno / FFmpeg code ----
 

@@ -96,7 +96,7 @@ struct MetalPlayback::Impl {
   // that plug-in, which the library unloads with its last instance, so this runs first.
   void releaseFrames();
 
-  static void log(void* data, const char* module, const char* format, uint32_t undecodableCodec);
+  static void log(void* data, const char* module, const char* format, const vlc_lib::LogFinding& finding);
   static void onEvent(void* user, const vlc_lib::PlayerEvent& event);
   static void frame(void* data, PixelBuffer* buffer, unsigned visibleWidth, unsigned visibleHeight,
                     unsigned sarNum, unsigned sarDen);
@@ -142,6 +142,7 @@ struct MetalPlayback::Impl {
   std::atomic<bool> playbackError{false};
   std::atomic<bool> codecRejected{false};
   std::atomic<bool> retainError{false};
+  std::atomic<bool> soundUndecodable{false};
 
   // The codes of the streams no decoder took, each once; a media has a few streams, and a
   // hostile one with thousands of odd ones has no more kept.
@@ -168,10 +169,11 @@ void MetalPlayback::Impl::releaseFrames() {
   surface.reset();
 }
 
-void MetalPlayback::Impl::log(void* data, const char* module, const char* format, uint32_t undecodableCodec) {
+void MetalPlayback::Impl::log(void* data, const char* module, const char* format, const vlc_lib::LogFinding& finding) {
   if (format == nullptr) return;
   auto* impl = static_cast<Impl*>(data);
-  if (undecodableCodec != 0) {
+  if (finding.no_audio_decoder) impl->soundUndecodable = true;
+  if (const uint32_t undecodableCodec = finding.undecodable_codec; undecodableCodec != 0) {
     std::lock_guard lock(impl->undecodableMutex);
     const auto kept = impl->undecodable.begin() + impl->undecodableCount;
     if (impl->undecodableCount < impl->undecodable.size() &&
@@ -305,6 +307,7 @@ libvlc_instance_t* MetalPlayback::instance() const { return impl_->instance; }
 libvlc_media_player_t* MetalPlayback::player() const { return impl_->player; }
 
 bool MetalPlayback::takeEndOfStream() { return impl_->endOfStream.exchange(false); }
+bool MetalPlayback::endOfStream() const { return impl_->endOfStream; }
 
 bool MetalPlayback::paused() const { return vlc_lib::GetState(impl_->player) == kPausedState; }
 
@@ -333,6 +336,7 @@ bool MetalPlayback::undecodable(uint32_t codec) const {
   const auto kept = impl_->undecodable.begin() + impl_->undecodableCount;
   return codec != 0 && std::find(impl_->undecodable.begin(), kept, codec) != kept;
 }
+bool MetalPlayback::soundUndecodable() const { return impl_->soundUndecodable; }
 bool MetalPlayback::softwareVerified() const { return impl_->softwareVerified; }
 uint64_t MetalPlayback::received() const { return impl_->received; }
 uint64_t MetalPlayback::imported() const { return impl_->surface->imported(); }

@@ -62,6 +62,8 @@ class MetalPlayback {
 
   // Reads and clears the end-of-media flag.
   bool takeEndOfStream();
+  // The same without clearing it.
+  bool endOfStream() const;
   // Run on a playback-library thread, outside every lock of this object, each time a frame
   // or subtitle set becomes pending, the media ends or fails: a loop that waits for work
   // wakes then instead of polling. Null for none; any thread; must not block.
@@ -81,6 +83,8 @@ class MetalPlayback {
   bool softwareVerified() const;
   // True once the library said it has no decoder for a stream of this four-character code.
   bool undecodable(uint32_t codec) const;
+  // True once the library said no decoder took a sound stream, whatever its codec.
+  bool soundUndecodable() const;
   uint64_t received() const;
   uint64_t imported() const;
   uint64_t subtitleUpdates() const;

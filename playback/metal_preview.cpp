@@ -29,7 +29,7 @@ struct MetalPreview::Impl {
         requireHardware(hardware_only) {}
 
   void Initialize();
-  static void Log(void* data, const char* module, const char* format, uint32_t undecodableCodec);
+  static void Log(void* data, const char* module, const char* format, const vlc_lib::LogFinding& finding);
   void OnLogLine(const char* module, const char* format);
   static void Ready(void* data, player_core::PreviewFrameResult&& result);
 
@@ -72,7 +72,7 @@ void MetalPreview::Impl::Initialize() {
   worker->SetMediaPath(mediaPath);
 }
 
-void MetalPreview::Impl::Log(void* data, const char* module, const char* format, uint32_t) {
+void MetalPreview::Impl::Log(void* data, const char* module, const char* format, const vlc_lib::LogFinding&) {
   auto* self = static_cast<Impl*>(data);
   if (player_core::VlcDecoderBarrier::IsPrerollEnd(module, format)) self->barrier->Passed();
   self->OnLogLine(module, format);

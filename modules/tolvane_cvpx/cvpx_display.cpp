@@ -7,6 +7,7 @@
 // pixel buffer ("CVPN"/"CVPP" pictures) and pass without a copy, and so do 8-bit planar
 // pictures of the software decoders, lent as three-plane buffers; every other picture is
 // converted by the core to NV12 or P010 and copied into a buffer from a reusable pool.
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <memory>
@@ -245,11 +246,30 @@ int Control(vout_display_t*, int query, va_list) {
   }
 }
 
+// Palette pictures whose palette holds nothing but zeros: the decoder never had the colours
+// (QuickTime Graphics in MOV keeps them where the library does not pass them on), so every
+// picture would come out black.
+bool PaletteWithoutColours(const video_format_t& source) {
+  if (source.i_chroma != VLC_CODEC_RGBP) return false;
+  const video_palette_t* palette = source.p_palette;
+  if (palette == nullptr) return true;
+  const int entries = std::clamp(palette->i_entries, 0, 256);
+  for (int i = 0; i < entries; ++i) {
+    for (const uint8_t component : palette->palette[i]) {
+      if (component != 0) return false;
+    }
+  }
+  return true;
+}
+
 int Open(vlc_object_t* object) {
   auto* vd = reinterpret_cast<vout_display_t*>(object);
   const vlc_fourcc_t chroma = vd->source.i_chroma;
   const bool opaque = IsOurSurfaceChroma(chroma);
   const vlc_chroma_description_t* description = vlc_fourcc_GetChromaDescription(chroma);
+  // Not shown at all rather than a dark window: the application then tells that no picture
+  // came while the sound plays on.
+  if (PaletteWithoutColours(vd->source)) return VLC_EGENERIC;
   // Other opaque surfaces (VA-API, VDPAU) are refused at once, so the core falls back to
   // CPU pictures without probing converters it does not have.
   if (!opaque && (description == nullptr || description->plane_count == 0)) return VLC_EGENERIC;

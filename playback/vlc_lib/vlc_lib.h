@@ -284,12 +284,21 @@ namespace vlc_lib {
 
 // ---- Instance log ------------------------------------------------------------------
 
+// What a log line says of a stream no decoder took.
+struct LogFinding {
+  // The line by which the library names a stream's codec as one it has no decoder for: that
+  // four-character code (0 for every other line).
+  uint32_t undecodable_codec = 0;
+  // The line by which the library says no decoder module took a sound stream, whatever its
+  // codec (one it could not even name too).
+  bool no_audio_decoder = false;
+};
+
 // One line of an instance's log: the module that wrote it and the message's format text
-// before its arguments are put in (either null when the library gives none), and for the
-// line by which the library says it found no decoder for a stream, that stream's
-// four-character code (0 for every other line). Runs on the library's threads: it must
-// only look and store, never call into the library.
-using LogCallback = void (*)(void* user, const char* module, const char* format, uint32_t undecodableCodec);
+// before its arguments are put in (either null when the library gives none), and what it
+// says of a stream no decoder took. Runs on the library's threads: it must only look and
+// store, never call into the library.
+using LogCallback = void (*)(void* user, const char* module, const char* format, const LogFinding& finding);
 
 // Sends every line the instance logs from now on, whatever its level, to the callback,
 // in place of the one set before (a null callback clears). Not from inside a callback.

@@ -30,23 +30,37 @@ std::map<libvlc_instance_t*, std::unique_ptr<LogTarget>> g_log_targets;
 // The core's words when no decoder module takes a stream; the first argument points at the
 // stream's four-character code.
 constexpr std::string_view kUnsupportedCodec = "Codec `%4.4s' (%s) is not supported.";
+// The module loader's words when no module of a kind loads; the argument names the kind.
+constexpr std::string_view kNoModuleMatched = "no %s modules matched";
+constexpr std::string_view kAudioDecoder = "audio decoder";
 
-uint32_t UndecodableCodec(const char* format, va_list args) {
-  if (format == nullptr || format != kUnsupportedCodec) return 0;
+// The first argument of the line, a text.
+const char* FirstText(va_list args) {
   va_list copy;
   va_copy(copy, args);
-  const char* code = va_arg(copy, const char*);
+  const char* text = va_arg(copy, const char*);
   va_end(copy);
-  uint32_t codec = 0;
-  if (code != nullptr) std::memcpy(&codec, code, sizeof codec);
-  return codec;
+  return text;
+}
+
+LogFinding Find(const char* format, va_list args) {
+  LogFinding finding;
+  if (format == nullptr) return finding;
+  if (format == kUnsupportedCodec) {
+    const char* code = FirstText(args);
+    if (code != nullptr) std::memcpy(&finding.undecodable_codec, code, sizeof finding.undecodable_codec);
+  } else if (format == kNoModuleMatched) {
+    const char* kind = FirstText(args);
+    finding.no_audio_decoder = kind != nullptr && kind == kAudioDecoder;
+  }
+  return finding;
 }
 
 void Forward(void* data, int, const libvlc_log_t* context, const char* format, va_list args) {
   const char* module = nullptr;
   if (context != nullptr) libvlc_log_get_context(context, &module, nullptr, nullptr);
   const auto* target = static_cast<const LogTarget*>(data);
-  target->callback(target->user, module, format, UndecodableCodec(format, args));
+  target->callback(target->user, module, format, Find(format, args));
 }
 
 // Takes the record the instance's log pointed at; the caller lets it go once the library

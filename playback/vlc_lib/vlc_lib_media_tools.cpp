@@ -79,6 +79,18 @@ VideoStart FindVideoStart(const std::string& path, int64_t limit_ms) {
   return start;
 }
 
+StreamCodecNames FindStreamCodecNames(const std::string& path) {
+  StreamCodecNames names;
+  if (path.empty()) return names;
+  char video[128] = {};
+  char audio[128] = {};
+  if (libvlc_tolvane_stream_codec_names(path.c_str(), video, sizeof video, audio, sizeof audio) != 0) return names;
+  names.read = true;
+  names.video = video;
+  names.audio = audio;
+  return names;
+}
+
 bool AnalyzeAudioProfileSegment(const std::wstring& path, int audio_ordinal, int64_t start_us, int64_t end_us,
                                 int64_t block_us, std::vector<AudioProfileBlock>* list,
                                 libvlc_tolvane_progress_cb progress, void* user) {

@@ -55,6 +55,15 @@ struct VideoStart {
 };
 // `path` in the program's file-name bytes; limit_ms: how far into the file a look may go.
 VideoStart FindVideoStart(const std::string& path, int64_t limit_ms);
+// The codecs a file holds in words, as FFmpeg names them from the file's header; each empty
+// where the file holds no such stream, FFmpeg knows not its codec or the file cannot be read.
+struct StreamCodecNames {
+  bool read = false;  // FFmpeg read the file's header: an empty name is one nothing names
+  std::string video;  // the first picture stream's (UTF-8)
+  std::string audio;  // the first sound stream's (UTF-8)
+};
+// `path` in the program's file-name bytes.
+StreamCodecNames FindStreamCodecNames(const std::string& path);
 // A negative ordinal asks for the first audio stream.
 bool GetAudioInfo(const std::wstring& path, int audio_ordinal, AudioInfo* out);
 // Blocks of block_us over [start_us, end_us); the list is replaced only on success.

@@ -141,11 +141,30 @@ TEST(OpenMedia, RefusalsAndFailuresReportAsSpecified) {
     EXPECT_FALSE(result);
     EXPECT_TRUE(road.messages.empty());
   }
-  {  // An unreadable file.
+  {  // A file that is there and cannot be read.
     Road road;
     road.files.playbackLocation = [](const std::string&) { return std::string(); };
+    road.files.examine = [](const std::string&) { return tl::app::UnplayableFile::kCannotRead; };
     EXPECT_EQ(road.Open("/m/broken.mkv"), false);
     EXPECT_EQ(road.messages, std::vector<std::wstring>{L"Nie można odczytać pliku."});
+  }
+  {  // A name that leads nowhere, and a folder (which has a location), each said as what it is.
+    const fs::path folder = test::GeneratedMedia("tolvane_folder_probe.mkv", {"-f", "lavfi", "-i",
+                                                 "color=c=red:s=160x120:r=25:d=1", "-c:v", "libx264"}).parent_path();
+    const struct {
+      std::string path;
+      std::wstring text;
+    } cases[] = {
+        {(folder / "nie-ma-takiego.mkv").string(), L"Nie ma takiego pliku."},
+        {folder.string(), L"To jest folder, a nie plik."},
+    };
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.path);
+      Road road;
+      EXPECT_EQ(road.Open(c.path), false);
+      EXPECT_EQ(road.messages, std::vector<std::wstring>{c.text});
+      EXPECT_TRUE(road.passwordChecked.empty()) << "no password check of what is no file";
+    }
   }
   {  // A refused file whose folder question is cancelled: nothing shown.
     Road road;

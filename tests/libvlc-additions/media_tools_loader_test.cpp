@@ -34,7 +34,8 @@ constexpr EntryPointPlace kEntryPoints[] = {
     {"mix_ai_audio_segment", TL_VOICE_MIX_LIBRARY},
     {"concat_ai_audio_chunk_files", TL_MEDIA_TOOLS_LIBRARY},
     {"concat_ai_audio_chunks", TL_MEDIA_TOOLS_LIBRARY},
-    {"first_video_time", TL_MEDIA_TOOLS_LIBRARY}};
+    {"first_video_time", TL_MEDIA_TOOLS_LIBRARY},
+    {"stream_codec_names", TL_MEDIA_TOOLS_LIBRARY}};
 
 // True when an object whose file name contains name is loaded in this process.
 bool Loaded(const char* name) {

@@ -20,15 +20,20 @@ using namespace vlc_lib;
 
 class LogLines {
  public:
-  static void Add(void* user, const char* module, const char* format, uint32_t undecodableCodec) {
+  static void Add(void* user, const char* module, const char* format, const LogFinding& finding) {
     auto* self = static_cast<LogLines*>(user);
     std::lock_guard lock(self->mutex_);
     self->lines_.emplace_back(module != nullptr ? module : "", format != nullptr ? format : "");
-    if (undecodableCodec != 0) self->undecodable_.push_back(undecodableCodec);
+    if (finding.undecodable_codec != 0) self->undecodable_.push_back(finding.undecodable_codec);
+    if (finding.no_audio_decoder) ++self->noAudioDecoder_;
   }
   std::vector<uint32_t> Undecodable() {
     std::lock_guard lock(mutex_);
     return undecodable_;
+  }
+  int NoAudioDecoder() {
+    std::lock_guard lock(mutex_);
+    return noAudioDecoder_;
   }
   size_t Count() {
     std::lock_guard lock(mutex_);
@@ -46,6 +51,7 @@ class LogLines {
   std::mutex mutex_;  // guards lines_: written on the library's threads
   std::vector<std::pair<std::string, std::string>> lines_;
   std::vector<uint32_t> undecodable_;
+  int noAudioDecoder_ = 0;
 };
 
 // Plays a one-second clip to its end on a new player of the instance.
@@ -106,6 +112,30 @@ TEST(VlcLibLog, AStreamWithoutDecoderIsNamedByItsCode) {
   SetLogCallback(instance, &LogLines::Add, &clean);
   PlayToEnd(instance);
   EXPECT_TRUE(clean.Undecodable().empty());
+  ClearLogCallback(instance);
+  ReleaseInstance(instance);
+}
+
+// A sound stream no decoder module takes is found, also when the library cannot name its
+// codec (Matroska's DFPWM); a clip whose sound plays gives no such finding.
+TEST(VlcLibLog, ASoundStreamWithoutDecoderIsFound) {
+  libvlc_instance_t* instance = vlc_test::NewTestInstance();
+  ASSERT_NE(instance, nullptr);
+  LogLines lines;
+  SetLogCallback(instance, &LogLines::Add, &lines);
+  libvlc_media_player_t* player = CreateMediaPlayer(instance);
+  ASSERT_NE(player, nullptr);
+  const auto dfpwm = test::GeneratedMedia(
+      "dfpwm_3s.mka", {"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000:duration=3", "-c:a", "dfpwm"});
+  SetPlayerMedia(player, CreateMediaForPlayback(instance, dfpwm.string()));
+  ASSERT_TRUE(Play(player));
+  EXPECT_TRUE(test::WaitUntil([&] { return lines.NoAudioDecoder() > 0; }));
+  ReleaseMediaPlayer(player);
+
+  LogLines clean;
+  SetLogCallback(instance, &LogLines::Add, &clean);
+  PlayToEnd(instance);
+  EXPECT_EQ(clean.NoAudioDecoder(), 0);
   ClearLogCallback(instance);
   ReleaseInstance(instance);
 }

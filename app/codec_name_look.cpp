@@ -1,0 +1,40 @@
+#include "app/codec_name_look.h"
+
+#include <cstring>
+#include <system_error>
+#include <thread>
+#include <utility>
+
+#include "core/playback_info_text.h"
+#include "platform/utf8_codec.h"
+
+namespace tl::app {
+
+void CodecNameLook::Start(const std::string& path) {
+  if (started_) return;
+  started_ = true;
+  std::packaged_task<vlc_lib::StreamCodecNames()> look([path] { return vlc_lib::FindStreamCodecNames(path); });
+  look_ = look.get_future();
+  try {
+    std::thread(std::move(look)).detach();
+  } catch (const std::system_error&) {
+    // No thread to spare: the texts go without the names.
+    look_ = {};
+  }
+}
+
+const vlc_lib::StreamCodecNames& CodecNameLook::Names(std::chrono::milliseconds bound) {
+  if (look_.valid() && look_.wait_for(bound) == std::future_status::ready) names_ = look_.get();
+  return names_;
+}
+
+std::wstring CodecSuffix(bool read, const std::string& utf8Name, uint32_t libraryCode) {
+  if (!utf8Name.empty()) return L": " + tl::platform::Utf8ToWide(utf8Name, tl::platform::Utf8Policy::Replace());
+  uint32_t unknown = 0;
+  std::memcpy(&unknown, "undf", sizeof unknown);
+  if (read || libraryCode == unknown) return L".";
+  const std::wstring code = player_core::FormatPlaybackInfoFourcc(libraryCode, std::wstring());
+  return code.empty() ? L"." : L": " + code;
+}
+
+}  // namespace tl::app

@@ -1,0 +1,76 @@
+// The sound check, once per pass before the end of the media is handled: a sound track no
+// decoder takes is told, naming its codec, before the end of a media of which nothing played
+// could be taken for a file that cannot be read. And the codecs' names for the texts of both
+// checks.
+#include <chrono>
+#include <string>
+
+#include "app/root.h"
+#include "app/sound_show_watch.h"
+#include "app/text_keys.h"
+#include "platform/sdl_compat.h"
+#include "playback/metal_playback.h"
+#include "playback/vlc_lib/vlc_lib.h"
+
+namespace tl::app {
+namespace {
+// The look into the file's header starts for every local media this long after its open, at
+// once when the library finds a stream it cannot decode; a text waits this long for its answer.
+constexpr uint64_t kCodecLookAfterMs = 1000;
+constexpr std::chrono::milliseconds kCodecNameWait{1000};
+}  // namespace
+
+void Root::CheckSound() {
+  tl::platform::MetalPlayback* const playback = currentPlayback();
+  if (opener_.currentIsLocal() &&
+      (playback->soundUndecodable() || loop_.videoNoDecoder || sdlcompat::TicksMs() - loop_.openTimeMs >= kCodecLookAfterMs)) {
+    loop_.codecNames.Start(opener_.currentPath());
+  }
+  SoundShowFacts facts;
+  facts.local = opener_.currentIsLocal();
+  facts.ended = state_.playback_ended;
+  facts.end_signalled = playback->endOfStream();
+  facts.no_decoder = playback->soundUndecodable();
+  facts.sound_played = playback->playedAudioBlocks() > 0;
+  facts.picture_track = loop_.videoTrackSeen || !state_.video_tracks.empty() || playback->imported() > 0;
+  switch (loop_.soundWatch.Next(facts)) {
+    case SoundShowVerdict::kWait:
+      return;
+    case SoundShowVerdict::kNothingPlayed:
+      // Kept shown with its name: the words say what is wrong with the file.
+      EndMediaWithFailure(Text(text_keys::kMediaDamaged), true);
+      return;
+    case SoundShowVerdict::kNoDecoder:
+      break;
+  }
+  // As listed now: the library lists the tracks as it reads the file's header, the sound's
+  // may fail before the picture's is listed.
+  loop_.trackRefreshDeadlineMs = 0;
+  RefreshTracks();
+  const std::wstring text = SoundFailureText();
+  if (playback->imported() > 0 || !state_.video_tracks.empty()) {
+    ShowStatus(text);  // the picture plays on
+    return;
+  }
+  // Nothing else to show: a silent clock over a dark window would say nothing.
+  vlc_lib::StopAsync(state_.player);
+  EndMediaWithFailure(text, true);
+}
+
+std::wstring Root::SoundFailureText() {
+  uint32_t code = 0;
+  for (const auto& track : state_.audio_tracks) {
+    if (code == 0 || track.selected) code = track.codec;
+  }
+  const vlc_lib::StreamCodecNames& names = loop_.codecNames.Names(kCodecNameWait);
+  return Text(text_keys::kAudioCodecUnsupported) + CodecSuffix(names.read, names.audio, code);
+}
+
+std::wstring Root::PictureFailureText() {
+  if (opener_.currentIsLocal()) loop_.codecNames.Start(opener_.currentPath());
+  const vlc_lib::StreamCodecNames& names = loop_.codecNames.Names(kCodecNameWait);
+  return Text(loop_.videoNoDecoder ? text_keys::kVideoCodecUnsupported : text_keys::kVideoNotDecoded) +
+         CodecSuffix(names.read, names.video, loop_.videoCodec);
+}
+
+}  // namespace tl::app

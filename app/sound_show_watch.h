@@ -1,0 +1,37 @@
+// Whether an open local media's sound can play, and whether a media with no picture played
+// anything at all: what the frame loop's sound check concludes, pass by pass; pure, main
+// thread.
+//
+// A sound track the library named as one it has no decoder for, while none of the media's
+// sound has played, is told once, at once: the picture (if any) plays on, a media with
+// nothing else to show ends there. A media with no picture track that ends without a single
+// block of sound played (a damaged file the library reads as sound of a moment, or as
+// nothing) is told: its running clock showed nothing of it.
+#pragma once
+
+namespace tl::app {
+
+struct SoundShowFacts {
+  bool local = false;           // opened from a location without "://"
+  bool ended = false;           // its end or failure was handled
+  bool end_signalled = false;   // the player reached its end, not yet handled
+  bool no_decoder = false;      // the library said no decoder took a sound stream of it
+  bool sound_played = false;    // any of its sound went out
+  bool picture_track = false;   // a video track was listed since the open, or a picture came
+};
+
+enum class SoundShowVerdict {
+  kWait,
+  kNoDecoder,      // the sound cannot come: no decoder for its codec
+  kNothingPlayed,  // it ended with nothing of it played
+};
+
+class SoundShowWatch {
+ public:
+  SoundShowVerdict Next(const SoundShowFacts& facts);
+
+ private:
+  bool told_ = false;
+};
+
+}  // namespace tl::app
