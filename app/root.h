@@ -518,6 +518,9 @@ class Root : private RootFeedback,
 
   // ---- Frame loop state ----
   bool running_ = false;
+  // The media whose pictures showed to its end, until its end chain's next end: the reopen
+  // that shows its first picture is no media that shows none.
+  std::wstring shownWholePath_;
   OpenLoopState loop_;  // open time, track refresh, playback started, hover preview requests
   std::vector<std::string> pendingDrops_;
   tl::TimelinePreviewLayout hoverLayout_;

@@ -148,9 +148,19 @@ void Root::HandleEndOfMedia() {
       ReportPlaybackFailure();
       return;
     case EndOfMedia::kPictureFailure:
+      if (state_.media_path == shownWholePath_) {
+        // The reopen that stops on the first picture of a film just shown whole: a reader that
+        // cannot seek back to it (VC-2 or RPZA in NUT) plays on without pictures to the end.
+        // Nothing is wrong with the film; its chain is not run again.
+        shownWholePath_.clear();
+        state_.playback_ended = true;
+        ui_.setPlaybackPausedOrStopped(true);
+        return;
+      }
       EndMediaWithFailure(PictureFailureText(), true);
       return;
     case EndOfMedia::kCompletion:
+      shownWholePath_ = facts.picture ? state_.media_path : std::wstring();
       state_.playback_ended = true;
       SaveWithStatus();
       player_core::PlaybackFlowController::HandleCompletion(state_, false, playlist_.Playback());
