@@ -219,3 +219,49 @@ TEST(VlcLibMediaTools, VideoStartIsFoundWhereThePicturesBegin) {
     }
   }
 }
+
+// The codecs a file holds, in words: a codec FFmpeg knows by its name, one it does not by the
+// code the file gives it, and none where the file does not say (a raw picture without a code,
+// a Matroska codec name no reader knows); never a guess.
+TEST(VlcLibMediaTools, StreamCodecNamesAreTheFilesOwn) {
+  const auto film = [](const std::string& name, const std::vector<std::string>& video) {
+    std::vector<std::string> arguments = {"-f", "lavfi", "-i", "testsrc2=s=48x48:r=10:d=1", "-f", "lavfi", "-i",
+                                          "sine=frequency=440:sample_rate=48000:d=1"};
+    arguments.insert(arguments.end(), video.begin(), video.end());
+    return test::GeneratedMedia(name, arguments);
+  };
+  test::TempDir folder;
+  const std::filesystem::path renamed = folder.path() / "avx.mkv";
+  {
+    std::ifstream in(film("names_avc.mkv", {"-c:v", "libx264", "-pix_fmt", "yuv420p", "-c:a", "aac"}), std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t at = bytes.find("V_MPEG4/ISO/AVC");
+    ASSERT_NE(at, std::string::npos);
+    bytes.replace(at, 15, "V_MPEG4/ISO/AVX");
+    std::ofstream(renamed, std::ios::binary) << bytes;
+  }
+  const struct {
+    const char* what;
+    std::filesystem::path file;
+    bool read;
+    const char* video;
+    const char* audio;
+  } cases[] = {
+      {"named codecs", film("names_magicyuv.mkv", {"-c:v", "magicyuv", "-c:a", "pcm_s16le"}), true, "MagicYUV video",
+       "PCM signed 16-bit little-endian"},
+      {"sound alone", vlc_test::AudioOnlyClip(), true, "", "AAC (Advanced Audio Coding)"},
+      {"a code FFmpeg does not know", test::UndecodableVideoClip(), true, "ZQXW", "MP2 (MPEG audio layer 2)"},
+      {"a raw picture without a code",
+       film("names_xface.avi", {"-c:v", "xface", "-pix_fmt", "monob", "-c:a", "pcm_s16le"}), true, "",
+       "PCM signed 16-bit little-endian"},
+      {"a Matroska codec name no reader knows", renamed, true, "", "AAC (Advanced Audio Coding)"},
+      {"no file", folder.path() / "none.mkv", false, "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const StreamCodecNames names = FindStreamCodecNames(c.file.string());
+    EXPECT_EQ(names.read, c.read);
+    EXPECT_EQ(names.video, c.video);
+    EXPECT_EQ(names.audio, c.audio);
+  }
+}
