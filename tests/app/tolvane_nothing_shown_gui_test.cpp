@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "tests/libvlc-additions/ebml_builder.h"
 #include "tests/support/fake_server.h"
 #include "tests/support/generated_media.h"
+#include "tests/support/process.h"
 #include "tests/support/private_xvfb.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/wait.h"
@@ -29,7 +31,7 @@ namespace fs = std::filesystem;
 using test::WaitUntil;
 
 constexpr char kStalled[] = "Odtwarzanie nie ruszyło w ciągu 10 s.";
-constexpr char kUnreadable[] = "Nie można odczytać pliku.";
+constexpr char kDamaged[] = "Plik jest uszkodzony albo nie zawiera nic, co program umie odtworzyć.";
 
 // A film from ffmpeg: the test picture in `codec` (with its own options) and a tone beside it.
 fs::path Film(const std::string& name, const std::string& size, int seconds, std::vector<std::string> video) {
@@ -112,6 +114,39 @@ void EmptyTrackerModule(const fs::path& target) {
   std::ofstream(target, std::ios::binary) << bytes;
 }
 
+// Three seconds of a tone in `codec`, in the container its name's ending chooses (or `format`).
+fs::path Sound(const std::string& name, const std::string& codec, int rate, std::vector<std::string> more = {}) {
+  std::vector<std::string> arguments = {"-f", "lavfi", "-i",
+                                        "sine=frequency=440:sample_rate=" + std::to_string(rate) + ":duration=3",
+                                        "-ac", "1", "-c:a", codec};
+  arguments.insert(arguments.end(), more.begin(), more.end());
+  return test::GeneratedMedia(name, arguments);
+}
+
+// Whether Debian's ffmpeg has an encoder of that name.
+bool FfmpegEncodes(const std::string& encoder) {
+  const std::string listing = test::RunProcess({"ffmpeg", "-hide_banner", "-encoders"}).output;
+  return listing.find(" " + encoder + " ") != std::string::npos;
+}
+
+// A Standard MIDI file of one note, by hand: ffmpeg writes none.
+void OneNoteMidi(const fs::path& target) {
+  const std::string track = std::string("\x00\x90\x3C\x40\x83\x60\x80\x3C\x40\x00\xFF\x2F\x00", 13);
+  std::string bytes = std::string("MThd\x00\x00\x00\x06\x00\x00\x00\x01\x00\x60", 14) + "MTrk";
+  for (int shift = 24; shift >= 0; shift -= 8) bytes += static_cast<char>((track.size() >> shift) & 0xFF);
+  std::ofstream(target, std::ios::binary) << bytes << track;
+}
+
+// An MP3 whose ID3 tag says it is longer than the whole file: the library's reader skips the
+// tag, and with it everything.
+void OverlongTagMp3(const fs::path& target) {
+  const std::string mp3 = test::ReadAll(Sound("tolvane_tone_3s.mp3", "libmp3lame", 44100));
+  const size_t claimed = mp3.size() + 5000;
+  std::string tag = std::string("ID3\x03\x00\x00", 6);
+  for (int shift = 21; shift >= 0; shift -= 7) tag += static_cast<char>((claimed >> shift) & 0x7F);
+  std::ofstream(target, std::ios::binary) << tag << mp3;
+}
+
 class TolvaneNothingShown : public ::testing::Test {
  protected:
   // In Polish, the texts below.
@@ -152,25 +187,26 @@ TEST_F(TolvaneNothingShown, AMediaThatShowsNothingIsToldWhileTheWindowShowsItsNa
       {"a Snow film, shorter than the check waits",
        "snow.avi",
        [](const fs::path& p) { fs::copy_file(Film("tolvane_snow_5s.avi", "320x240", 5, {"-c:v", "snow"}), p); },
-       "Nieobsługiwany kodek obrazu: SNOW", false},
-      {"a MagicYUV film, named by its codec and not by a decoding mode never chosen",
+       "Nieobsługiwany kodek obrazu: Snow", false},
+      {"a MagicYUV film, named by its codec in words and not by a decoding mode never chosen",
        "magicyuv.mkv",
        [](const fs::path& p) {
          fs::copy_file(Film("tolvane_magicyuv_5s.mkv", "320x240", 5, {"-c:v", "magicyuv"}), p);
        },
-       "Nieobsługiwany kodek obrazu: M8Y0", false},
-      {"an A64 film",
+       "Nieobsługiwany kodek obrazu: MagicYUV video", false},
+      {"an A64 film, whose Matroska code no reader maps to a codec: named by that code as the file holds it",
        "a64.mkv",
        [](const fs::path& p) { fs::copy_file(Film("tolvane_a64_5s.mkv", "320x200", 5, {"-c:v", "a64multi"}), p); },
-       "Nieobsługiwany kodek obrazu: A64M", false},
-      {"an X-Face film, whose pictures the library's decoder takes and never gives back",
+       "Nieobsługiwany kodek obrazu: a64m", false},
+      {"an X-Face film, whose pictures the library's decoder takes and never gives back, its codec named nowhere "
+       "in the file (not the library's guess RV24)",
        "xface.avi",
        [](const fs::path& p) {
          fs::copy_file(Film("tolvane_xface_5s.avi", "48x48", 5, {"-c:v", "xface", "-pix_fmt", "monob"}), p);
        },
-       "Nie można zdekodować obrazu: RV24", false},
-      {"a Matroska film whose codec name is changed in place", "avx.mkv", RenamedAvc,
-       "Nie można zdekodować obrazu: MP4V", false},
+       "Nie można zdekodować obrazu.", false},
+      {"a Matroska film whose codec name is changed in place, named by no guess (not MP4V)", "avx.mkv", RenamedAvc,
+       "Nie można zdekodować obrazu.", false},
       {"an H.264 film of 15 s with every packet noised",
        "noised.mkv",
        [](const fs::path& p) {
@@ -178,14 +214,14 @@ TEST_F(TolvaneNothingShown, AMediaThatShowsNothingIsToldWhileTheWindowShowsItsNa
                             {"-c:v", "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p", "-bsf:v", "noise=amount=1"}),
                        p);
        },
-       "Nie można zdekodować obrazu: H264", true},
+       "Nie można zdekodować obrazu: H.264 / AVC / MPEG-4 AVC / MPEG-4 part 10", true},
       {"a Matroska file with a bad lace size", "lace.mkv", BadLaceMatroska, kStalled, false},
       {"an HLS master playlist whose streams never answer",
        "master.m3u8",
        [&server](const fs::path& p) { SilentHlsPlaylist(p, server.base_url()); },
        kStalled, false},
-      {"a WAV of which one block of silence is read", "cisza.wav", HugeBlockWav, kUnreadable, false},
-      {"a tracker module with nothing to play", "pusta.it", EmptyTrackerModule, kUnreadable, false},
+      {"a WAV of which one block of silence is read", "cisza.wav", HugeBlockWav, kDamaged, false},
+      {"a tracker module with nothing to play", "pusta.it", EmptyTrackerModule, kDamaged, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -210,3 +246,97 @@ TEST_F(TolvaneNothingShown, AMediaThatShowsNothingIsToldWhileTheWindowShowsItsNa
 }
 
 }  // namespace
+
+// Sound the library has no decoder for is told by its codec's name (a film's picture plays on;
+// a media with nothing else stops, its name, time and controls still shown), a sound file of
+// which nothing plays says so, and a palette picture without colours in MOV is told while its
+// sound plays on. Rows whose encoder Debian's ffmpeg lacks (dss_sp, evrc) are skipped.
+TEST_F(TolvaneNothingShown, SoundWithoutDecoderAndAPictureNeverShownAreToldByName) {
+  const std::string sound = "Nieobsługiwany kodek dźwięku: ";
+  const auto copy = [](fs::path made) { return [made](const fs::path& p) { fs::copy_file(made, p); }; };
+  const struct {
+    const char* what;
+    std::string name;
+    const char* encoder;  // the encoder the row needs; skipped without it
+    std::function<void(const fs::path&)> make;
+    std::string text;
+    bool plays_on;  // its picture or sound goes on after the telling
+  } cases[] = {
+      {"Argonaut ADPCM", "argo.asf", "adpcm_argo",
+       [&](const fs::path& p) { copy(Sound("tolvane_argo.asf", "adpcm_argo", 22050, {"-f", "argo_asf"}))(p); },
+       sound + "ADPCM Argonaut Games", false},
+      {"IMA SSI ADPCM", "ssi.vag", "adpcm_ima_ssi",
+       [&](const fs::path& p) { copy(Sound("tolvane_ssi.vag", "adpcm_ima_ssi", 22050, {"-f", "kvag"}))(p); },
+       sound + "ADPCM IMA Simon & Schuster Interactive", false},
+      {"IMA APM ADPCM", "apm.apm", "adpcm_ima_apm",
+       [&](const fs::path& p) { copy(Sound("tolvane_apm.apm", "adpcm_ima_apm", 22050, {"-f", "apm"}))(p); },
+       sound + "ADPCM IMA Ubisoft APM", false},
+      {"planar PCM in NUT", "planar.nut", "pcm_s24le_planar",
+       [&](const fs::path& p) { copy(Sound("tolvane_planar.nut", "pcm_s24le_planar", 22050))(p); },
+       sound + "PCM signed 24-bit little-endian planar", false},
+      {"64-bit PCM in NUT", "s64.nut", "pcm_s64le",
+       [&](const fs::path& p) { copy(Sound("tolvane_s64.nut", "pcm_s64le", 22050))(p); },
+       sound + "PCM signed 64-bit little-endian", false},
+      {"comfort noise", "cng.nut", "comfortnoise",
+       [&](const fs::path& p) { copy(Sound("tolvane_cng.nut", "comfortnoise", 8000))(p); },
+       sound + "RFC 3389 Comfort Noise", false},
+      {"DSS SP", "dss.nut", "dss_sp", [&](const fs::path& p) { copy(Sound("tolvane_dss.nut", "dss_sp", 11025))(p); },
+       sound + "Digital Speech Standard - Standard Play mode (DSS SP)", false},
+      {"EVRC", "evrc.nut", "evrc", [&](const fs::path& p) { copy(Sound("tolvane_evrc.nut", "evrc", 8000))(p); },
+       sound + "EVRC (Enhanced Variable Rate Codec)", false},
+      {"MIDI, named by the library as FFmpeg reads no MIDI", "nuta.mid", nullptr, OneNoteMidi, sound + "MIDI", false},
+      {"Shockwave Flash ADPCM in Matroska", "swf.mka", "adpcm_swf",
+       [&](const fs::path& p) { copy(Sound("tolvane_swf.mka", "adpcm_swf", 22050))(p); },
+       sound + "ADPCM Shockwave Flash", false},
+      {"DFPWM in Matroska", "dfpwm.mka", "dfpwm",
+       [&](const fs::path& p) { copy(Sound("tolvane_dfpwm.mka", "dfpwm", 48000))(p); },
+       sound + "DFPWM (Dynamic Filter Pulse Width Modulation)", false},
+      {"G.722 in Matroska", "g722.mka", "g722",
+       [&](const fs::path& p) { copy(Sound("tolvane_g722.mka", "g722", 16000))(p); }, sound + "G.722 ADPCM", false},
+      {"64-bit PCM in Matroska", "s64.mka", "pcm_s64le",
+       [&](const fs::path& p) { copy(Sound("tolvane_s64.mka", "pcm_s64le", 22050))(p); },
+       sound + "PCM signed 64-bit little-endian", false},
+      {"a film whose sound is DFPWM, its picture playing on", "dfpwm_film.mkv", "dfpwm",
+       [&](const fs::path& p) {
+         copy(test::GeneratedMedia("tolvane_dfpwm_film_8s.mkv",
+                                   {"-f", "lavfi", "-i", "testsrc2=s=320x240:r=25:d=8", "-f", "lavfi", "-i",
+                                    "sine=frequency=440:sample_rate=48000:d=8", "-c:v", "libx264", "-preset",
+                                    "veryfast", "-pix_fmt", "yuv420p", "-c:a", "dfpwm"}))(p);
+       },
+       sound + "DFPWM (Dynamic Filter Pulse Width Modulation)", true},
+      {"an MP3 whose tag claims more than the file holds", "tag.mp3", nullptr, OverlongTagMp3,
+       "Plik jest uszkodzony albo nie zawiera nic, co program umie odtworzyć.", false},
+      {"QuickTime Graphics in MOV with AAC sound, decoded to a palette without colours", "smc.mov", "smc",
+       [&](const fs::path& p) {
+         copy(test::GeneratedMedia("tolvane_smc_aac_13s.mov",
+                                   {"-f", "lavfi", "-i", "testsrc=s=128x96:r=10:d=13", "-f", "lavfi", "-i",
+                                    "sine=frequency=440:sample_rate=48000:d=13", "-c:v", "smc", "-pix_fmt", "pal8",
+                                    "-c:a", "aac"}))(p);
+       },
+       "Nie można zdekodować obrazu: QuickTime Graphics (SMC)", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.encoder != nullptr && !FfmpegEncodes(c.encoder)) {
+      std::cout << "[ SKIPPED  ] " << c.what << ": Debian's ffmpeg has no " << c.encoder << " encoder\n";
+      continue;
+    }
+    // Alone in its folder: no next file follows it.
+    const fs::path folder = media_.path() / c.name;
+    fs::create_directories(folder);
+    const fs::path media = folder / c.name;
+    c.make(media);
+    auto run = Start({"--media", media.string()});
+    ASSERT_FALSE(window_.empty());
+    EXPECT_TRUE(WaitUntil([&] { return ToldWithTheMediaShown(media, c.text) || !Running(*run); }))
+        << "told \"" << c.text << "\"; said: " << testing::PrintToString(test::StatusTexts(window_));
+    ASSERT_TRUE(Running(*run)) << "the program lives";
+    if (c.plays_on) {
+      const auto told = test::MediaOf(window_);
+      ASSERT_TRUE(told);
+      EXPECT_TRUE(test::WaitForPlayedPast(window_, told->timeMs + 1000)) << "it plays on";
+    }
+    run->Terminate();
+    EXPECT_EQ(run->WaitExit(), 0);
+  }
+}
