@@ -8,6 +8,7 @@
 #include "app/root.h"
 #include "app/sound_show_watch.h"
 #include "app/text_keys.h"
+#include "app/unplayable_file.h"
 #include "platform/sdl_compat.h"
 #include "playback/metal_playback.h"
 #include "playback/vlc_lib/vlc_lib.h"
@@ -32,14 +33,17 @@ void Root::CheckSound() {
   facts.end_signalled = playback->endOfStream();
   facts.no_decoder = playback->soundUndecodable();
   facts.sound_played = playback->playedAudioBlocks() > 0;
+  facts.counted_played = loop_.playbackStarted;
   facts.picture_track = loop_.videoTrackSeen || !state_.video_tracks.empty() || playback->imported() > 0;
   switch (loop_.soundWatch.Next(facts)) {
     case SoundShowVerdict::kWait:
       return;
-    case SoundShowVerdict::kNothingPlayed:
+    case SoundShowVerdict::kNothingPlayed: {
       // Kept shown with its name: the words say what is wrong with the file.
-      EndMediaWithFailure(Text(text_keys::kMediaDamaged), true);
+      const std::string& path = opener_.currentPath();
+      EndMediaWithFailure(Text(UnplayableFileText(WhyNotPlayed(ExamineLocalFile(path), path))), true);
       return;
+    }
     case SoundShowVerdict::kNoDecoder:
       break;
   }

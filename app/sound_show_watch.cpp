@@ -8,7 +8,7 @@ SoundShowVerdict SoundShowWatch::Next(const SoundShowFacts& facts) {
     told_ = true;
     return SoundShowVerdict::kNoDecoder;
   }
-  if (facts.local && facts.end_signalled && !facts.picture_track) {
+  if (facts.local && facts.end_signalled && facts.counted_played && !facts.picture_track) {
     told_ = true;
     return SoundShowVerdict::kNothingPlayed;
   }

@@ -4,9 +4,10 @@
 //
 // A sound track the library named as one it has no decoder for, while none of the media's
 // sound has played, is told once, at once: the picture (if any) plays on, a media with
-// nothing else to show ends there. A media with no picture track that ends without a single
-// block of sound played (a damaged file the library reads as sound of a moment, or as
-// nothing) is told: its running clock showed nothing of it.
+// nothing else to show ends there. A media with no picture track that the clock took for
+// playing and that ends without a single block of sound played (a damaged file the library
+// reads as sound of a moment) is told: its running clock showed nothing of it. One that ended
+// before it counted as playing is told by the end of the media as a failure.
 #pragma once
 
 namespace tl::app {
@@ -17,6 +18,7 @@ struct SoundShowFacts {
   bool end_signalled = false;   // the player reached its end, not yet handled
   bool no_decoder = false;      // the library said no decoder took a sound stream of it
   bool sound_played = false;    // any of its sound went out
+  bool counted_played = false;  // the program took it as playing (its time passed 0, say)
   bool picture_track = false;   // a video track was listed since the open, or a picture came
 };
 

@@ -36,12 +36,14 @@ std::string TooDeepMatroska() {
 
 struct Language {
   const char* name;  // SelLang
-  const char* cannot_read;
+  const char* damaged;
   const char* action_failed;
 };
 constexpr Language kLanguages[] = {
-    {"Polski", "Nie można odczytać pliku.", "Nie udało się wykonać wybranej akcji"},
-    {"english", "The file cannot be read.", "The chosen action could not be carried out"},
+    {"Polski", "Plik jest uszkodzony albo nie zawiera nic, co program umie odtworzyć.",
+     "Nie udało się wykonać wybranej akcji"},
+    {"english", "The file is damaged or holds nothing the program can play.",
+     "The chosen action could not be carried out"},
 };
 
 class TolvaneFailureTexts : public ::testing::Test {
@@ -77,8 +79,8 @@ TEST_F(TolvaneFailureTexts, AFileTheLibraryIsNotGivenIsToldInTheInterfaceLanguag
     ASSERT_FALSE(window_.empty()) << language.name;
     // The status line holds a text for 2.5 s, less than a busy machine may take between two
     // looks: the probe keeps what it showed.
-    EXPECT_TRUE(WaitUntil([&] { return test::StatusShowed(window_, language.cannot_read); }))
-        << language.name << ": the status line never said \"" << language.cannot_read << "\"";
+    EXPECT_TRUE(WaitUntil([&] { return test::StatusShowed(window_, language.damaged); }))
+        << language.name << ": the status line never said \"" << language.damaged << "\"";
     run->Terminate();
     EXPECT_EQ(run->WaitExit(), 0) << language.name;
   }

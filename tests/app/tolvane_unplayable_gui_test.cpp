@@ -12,6 +12,7 @@
 #include "tests/app/form_probe.h"
 #include "tests/app/tolvane_program.h"
 #include "tests/support/fake_server.h"
+#include "tests/support/generated_media.h"
 #include "tests/support/private_xvfb.h"
 #include "tests/support/wait.h"
 #include "tests/support/temp_dir.h"
@@ -49,8 +50,9 @@ class TolvaneUnplayable : public ::testing::Test {
   std::string window_;
 };
 
-// Each names a film that plays, beside it.
-TEST_F(TolvaneUnplayable, PlaylistsInFormatsTheProgramDoesNotReadAreToldUnreadable) {
+// Each names a film that plays, beside it: told as a list of a kind the program does not read,
+// not as a file that cannot be read.
+TEST_F(TolvaneUnplayable, PlaylistsInFormatsTheProgramDoesNotReadAreToldAsSuch) {
   const fs::path film = media_.path() / "film.mkv";
   fs::copy_file(test::MovingClip(), film);
   const std::string url = "file://" + film.string();
@@ -59,6 +61,7 @@ TEST_F(TolvaneUnplayable, PlaylistsInFormatsTheProgramDoesNotReadAreToldUnreadab
     std::string text;
   } cases[] = {
       {"lista.asx", "<asx version=\"3.0\"><entry><ref href=\"film.mkv\"/></entry></asx>\n"},
+      {"lista.m3u8", "#EXTM3U\n#EXTINF:30,Film\nfilm.mkv\n"},
       {"lista.xspf",
        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<playlist version=\"1\" xmlns=\"http://xspf.org/ns/0/\">"
        "<trackList><track><location>" + url + "</location></track></trackList></playlist>\n"},
@@ -75,10 +78,82 @@ TEST_F(TolvaneUnplayable, PlaylistsInFormatsTheProgramDoesNotReadAreToldUnreadab
     const fs::path list = media_.Write(c.name, c.text);
     auto run = Start({"--media", list.string()});
     ASSERT_FALSE(window_.empty());
-    ToldAndStopped("Nie można odczytać pliku.");
+    ToldAndStopped("Program nie odtwarza list tego rodzaju.");
     run->Terminate();
     EXPECT_EQ(run->WaitExit(), 0);
   }
+}
+
+// What the user can act on: a name that leads nowhere, a folder and a damaged file are each
+// told as what they are, and no start-up hint to open a file is said over a media on its way.
+TEST_F(TolvaneUnplayable, AFileThatDoesNotPlayIsToldWhyAndNoHintIsSaidOverIt) {
+  const fs::path folder = media_.path() / "folder";
+  fs::create_directories(folder);
+  const struct {
+    const char* what;
+    fs::path media;
+    const char* node;  // where it is told
+    std::string text;
+  } cases[] = {
+      {"a name that leads nowhere", media_.path() / "nie-ma.mkv", "MessageText", "Nie ma takiego pliku."},
+      {"a folder", folder, "MessageText", "To jest folder, a nie plik."},
+      {"a file of no media", media_.Write("szum.mkv", std::string(4096, 'x')), nullptr,
+       "Plik jest uszkodzony albo nie zawiera nic, co program umie odtworzyć."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto run = Start({"--media", c.media.string()});
+    ASSERT_FALSE(window_.empty());
+    if (c.node != nullptr) {
+      EXPECT_TRUE(WaitUntil([&] {
+        const auto shown = test::FindNode(window_, c.node);
+        return shown && shown->shown && shown->text == c.text;
+      })) << "the message says \"" << c.text << "\"";
+    } else {
+      ToldAndStopped(c.text);
+    }
+    for (const std::string& said : test::StatusTexts(window_)) {
+      EXPECT_NE(said, "Otwórz plik z menu lub przeciągnij go do okna.") << "the hint said over a media on its way";
+    }
+    run->Terminate();
+    EXPECT_EQ(run->WaitExit(), 0);
+  }
+}
+
+// A VC-2 clip in NUT shown whole is not told "cannot be decoded" after its end: the reopen that
+// stops on its first picture cannot seek back in that reader, which is no fault of the film.
+TEST_F(TolvaneUnplayable, AVc2ClipShownWholeIsNotToldUndecodableAfterItsEnd) {
+  const fs::path clip = media_.path() / "vc2" / "vc2.nut";
+  fs::create_directories(clip.parent_path());
+  fs::copy_file(test::GeneratedMedia("tolvane_vc2_3s.nut", {"-f", "lavfi", "-i", "testsrc2=s=320x240:r=25:d=3", "-f",
+                                                             "lavfi", "-i", "sine=d=3", "-c:v", "vc2", "-c:a",
+                                                             "pcm_s16le"}),
+                clip);
+  auto run = Start({"--media", clip.string()});
+  ASSERT_FALSE(window_.empty());
+  ASSERT_TRUE(test::WaitForPlayedPast(window_, 2500)) << "the clip plays";
+  // Its end reopens it on its first picture; that reader cannot seek back, so the reopen runs
+  // on without pictures to its own end, where the false word came.
+  ASSERT_TRUE(WaitUntil([&] {
+    const auto media = test::MediaOf(window_);
+    return media && media->timeMs < 1000;
+  })) << "the clip ends and is opened again";
+  ASSERT_TRUE(WaitUntil([&] {
+    const auto media = test::MediaOf(window_);
+    return media && media->timeMs >= 1500;
+  })) << "the reopen nears its end";
+  const auto until = std::chrono::steady_clock::now() + 5s;
+  EXPECT_TRUE(test::HoldsUntil(
+      [&] {
+        for (const std::string& said : test::StatusTexts(window_)) {
+          if (said.rfind("Nie można zdekodować obrazu", 0) == 0) return false;
+        }
+        return true;
+      },
+      until))
+      << "said: " << testing::PrintToString(test::StatusTexts(window_));
+  run->Terminate();
+  EXPECT_EQ(run->WaitExit(), 0);
 }
 
 TEST_F(TolvaneUnplayable, AnHlsStreamWhoseSegmentsAreMissingIsToldUnreachable) {
