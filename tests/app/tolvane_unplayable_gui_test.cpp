@@ -120,6 +120,21 @@ TEST_F(TolvaneUnplayable, AFileThatDoesNotPlayIsToldWhyAndNoHintIsSaidOverIt) {
   }
 }
 
+// A start-up list whose film then plays says no hint to open a file on its way there.
+TEST_F(TolvaneUnplayable, AStartUpListWhoseFilmPlaysSaysNoHintToOpenAFile) {
+  const fs::path film = media_.path() / "film.mkv";
+  fs::copy_file(test::MovingClip(), film);
+  const fs::path list = media_.Write("lista.m3u", "#EXTM3U\n" + film.string() + "\n");
+  auto run = Start({"--media", list.string()});
+  ASSERT_FALSE(window_.empty());
+  EXPECT_TRUE(test::WaitForPlayedPast(window_, 1000)) << "the list's film plays";
+  for (const std::string& said : test::StatusTexts(window_)) {
+    EXPECT_NE(said, "Otwórz plik z menu lub przeciągnij go do okna.") << "the hint said over a media on its way";
+  }
+  run->Terminate();
+  EXPECT_EQ(run->WaitExit(), 0);
+}
+
 // A VC-2 clip in NUT shown whole is not told "cannot be decoded" after its end: the reopen that
 // stops on its first picture cannot seek back in that reader, which is no fault of the film.
 TEST_F(TolvaneUnplayable, AVc2ClipShownWholeIsNotToldUndecodableAfterItsEnd) {
