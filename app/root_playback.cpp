@@ -169,8 +169,9 @@ void Root::LockAspect() {
 // The decoder check (media_show_watch.h): a local media that shows nothing of itself is told,
 // in words that name what is missing. A late first picture (a busy machine, a video that
 // begins after its sound) is waited for as long as it takes; a picture that cannot come is
-// told while the sound plays on; a media of which nothing comes stops. A media never ends the
-// program.
+// told while the sound plays on; a media of which nothing comes stops. An address of which
+// nothing comes within the same bound is told as one that cannot be opened. A media never ends
+// the program.
 void Root::CheckDecoder() {
   tl::platform::MetalPlayback* const playback = currentPlayback();
   NoteVideoTracks();
@@ -219,6 +220,10 @@ void Root::CheckDecoder() {
       // every later call on the player would wait for too. Replaced or closed, it is stopped
       // apart, as any replaced player is.
       EndMediaWithFailure(Text(text_keys::kPlaybackStalled), true);
+      return;
+    case MediaShowVerdict::kUnreached:
+      // Told as any address that cannot be opened, and closed once that is said.
+      ReportPlaybackFailure();
       return;
   }
 }
