@@ -18,6 +18,7 @@
 #include "core/panel_presentation.h"
 #include "core/playback_flow_controller.h"
 #include "core/playback_info_text.h"
+#include "core/playlist_documents.h"
 #include "core/streaming_location.h"
 #include "core/text_keys.h"
 #include "core/time_presentation.h"
@@ -218,8 +219,12 @@ void Root::CheckDecoder() {
       // A reader spinning in place, or an address inside the file that never answers. Its
       // player is not stopped here: a stop waits for the reader under the player's lock, which
       // every later call on the player would wait for too. Replaced or closed, it is stopped
-      // apart, as any replaced player is.
-      EndMediaWithFailure(Text(text_keys::kPlaybackStalled), true);
+      // apart, as any replaced player is. An HLS list on the disk stalls where the addresses it
+      // names do not answer: it is told as they are.
+      EndMediaWithFailure(player_core::HasLocationExtension(state_.media_path, L".m3u8")
+                              ? Text(core_keys::kUrlOpenError)
+                              : Text(text_keys::kPlaybackStalled),
+                          true);
       return;
     case MediaShowVerdict::kUnreached:
       // Told as any address that cannot be opened, and closed once that is said.
