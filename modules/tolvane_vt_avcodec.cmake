@@ -1,8 +1,9 @@
 # The decoder plug-in, libtolvane_vt_avcodec_plugin.so: AV1/VP9, the text subtitles with the
 # cue a seek lands in or a track is switched on in, the decoding threads for very large
 # pictures, Dirac decoded into FFmpeg's own frames, Speex audio whose decoder is flushed only
-# once it has decoded, subtitle files with CR line ends read with LF ones, and ASS/SSA
-# subtitles held to bounds.
+# once it has decoded, subtitle files with CR line ends read with LF ones, ASS/SSA
+# subtitles held to bounds, and WebVTT cues whose text is no UTF-8 shown with '?' for its
+# stray bytes.
 tl_add_library(tl_vt_avcodec
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/ass_admission.cpp
@@ -16,6 +17,7 @@ tl_add_library(tl_vt_avcodec
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/line_ends.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/running_cue_reader.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/subtitle_carry.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/webvtt_sample.cpp
   LINKS tl_pixel_buffer
   PKG vlc-plugin libavformat libavcodec libavutil)
 target_compile_definitions(tl_vt_avcodec PRIVATE MODULE_STRING="tolvane_vt_avcodec")
@@ -28,5 +30,6 @@ tl_add_vlc_plugin(tolvane_vt_avcodec
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/speex_flush_guard.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/dirac_frames.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/inner_decoder.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/webvtt_text_decoder.cpp
   LINKS tl_vt_avcodec tl_vlc_plugin_support tl_pixel_buffer
   PKG libavformat libavcodec libavutil)

@@ -13,7 +13,8 @@
 // The plug-in also carries "tolvane_subs" (text subtitles), "tolvane_threads" (how the core's
 // software decoders thread very large pictures) and "tolvane_dirac" (Dirac decoded into
 // FFmpeg's own frames), each used only where the decoder list names it, "tolvane_speex" (the
-// core's Speex decoder, flushed only once it has decoded) and the stream filter
+// core's Speex decoder, flushed only once it has decoded), "tolvane_webvtt" (the core's WebVTT
+// decoder, given cue texts whose stray bytes read '?') and the stream filter
 // "tolvane_line_ends" (subtitle files with CR line ends).
 #include <algorithm>
 #include <cerrno>
@@ -38,6 +39,7 @@ extern "C" {
 #include "modules/tolvane_vt_avcodec/frame_buffer.h"
 #include "modules/tolvane_vt_avcodec/large_picture_threads.h"
 #include "modules/tolvane_vt_avcodec/line_end_filter.h"
+#include "modules/tolvane_vt_avcodec/webvtt_text_decoder.h"
 #include "modules/tolvane_vt_avcodec/speex_flush_guard.h"
 #include "modules/tolvane_vt_avcodec/subtitle_carry_decoder.h"
 
@@ -394,4 +396,12 @@ vlc_module_begin()
     set_capability("stream_filter", 30)
     set_callbacks(OpenLineEndFilter, CloseLineEndFilter)
     add_shortcut("tolvane_line_ends")
+  // Ahead of the core's WebVTT decoder among those the list leaves to their priority.
+  add_submodule()
+    set_shortname("tolvane_webvtt")
+    set_description("WebVTT cues whose text is no UTF-8 shown as SubRip lines are")
+    set_subcategory(SUBCAT_INPUT_SCODEC)
+    set_capability("spu decoder", 11)
+    set_callbacks(OpenWebVttText, CloseWebVttText)
+    add_shortcut("tolvane_webvtt")
 vlc_module_end()

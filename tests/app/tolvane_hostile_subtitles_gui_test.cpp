@@ -197,4 +197,38 @@ TEST_F(TolvaneHostileSubtitles, AnAssCueSeenBeforeShowsAgainAfterASeekBackIntoIt
   }
 }
 
+// A cue whose text holds one byte that is no UTF-8 (a Windows-1250 letter) keeps its text, that
+// byte shown as '?', in WebVTT as in SubRip: the WebVTT cue was lost whole.
+TEST_F(TolvaneHostileSubtitles, ACueWithAByteThatIsNoUtf8ShowsInEveryTextFormat) {
+  constexpr long long kCueEndMs = 20000;
+  const struct {
+    const char* name;
+    std::string text;
+  } cases[] = {
+      {"film.srt", "1\n00:00:00,000 --> 00:00:20,000\nZwyk\xb3y napis\n"},
+      {"film.vtt", "WEBVTT\n\n00:00:00.000 --> 00:00:20.000\nZwyk\xb3y napis\n"},
+  };
+  home_.WritePolishSettings();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path folder = media_.path() / c.name;
+    fs::create_directories(folder);
+    const fs::path film = folder / "film.mkv";
+    fs::copy_file(Film(), film);
+    std::ofstream(folder / c.name, std::ios::binary) << c.text;
+    std::string window;
+    auto run = test::StartWithMainWindow(home_, {"--media", film.string()}, window);
+    ASSERT_FALSE(window.empty());
+    const auto images = [&] { return test::SubtitleImagesOf(window).value_or(0); };
+    const auto time = [&] {
+      const auto media = test::MediaOf(window);
+      return media ? media->timeMs : -1;
+    };
+    EXPECT_TRUE(WaitUntil([&] { return images() > 0 || time() > kCueEndMs; }));
+    EXPECT_GT(images(), 0) << "the cue did not show; at " << time() << " ms";
+    run->Terminate();
+    EXPECT_EQ(run->WaitExit(), 0);
+  }
+}
+
 }  // namespace
