@@ -2,8 +2,8 @@
 # cue a seek lands in or a track is switched on in, the decoding threads for very large
 # pictures, Dirac decoded into FFmpeg's own frames, Speex audio whose decoder is flushed only
 # once it has decoded, subtitle files with CR line ends read with LF ones, ASS/SSA
-# subtitles held to bounds, and WebVTT cues whose text is no UTF-8 shown with '?' for its
-# stray bytes.
+# subtitles held to bounds, WebVTT cues whose text is no UTF-8 shown with '?' for its stray
+# bytes, and SubRip files whose cues are out of time order read in order.
 tl_add_library(tl_vt_avcodec
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/ass_admission.cpp
@@ -18,6 +18,7 @@ tl_add_library(tl_vt_avcodec
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/running_cue_reader.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/subtitle_carry.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/webvtt_sample.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/subrip_order.cpp
   LINKS tl_pixel_buffer
   PKG vlc-plugin libavformat libavcodec libavutil)
 target_compile_definitions(tl_vt_avcodec PRIVATE MODULE_STRING="tolvane_vt_avcodec")
@@ -31,5 +32,6 @@ tl_add_vlc_plugin(tolvane_vt_avcodec
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/dirac_frames.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/inner_decoder.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/webvtt_text_decoder.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/subrip_order_filter.cpp
   LINKS tl_vt_avcodec tl_vlc_plugin_support tl_pixel_buffer
   PKG libavformat libavcodec libavutil)

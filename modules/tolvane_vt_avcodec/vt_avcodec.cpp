@@ -14,8 +14,9 @@
 // software decoders thread very large pictures) and "tolvane_dirac" (Dirac decoded into
 // FFmpeg's own frames), each used only where the decoder list names it, "tolvane_speex" (the
 // core's Speex decoder, flushed only once it has decoded), "tolvane_webvtt" (the core's WebVTT
-// decoder, given cue texts whose stray bytes read '?') and the stream filter
-// "tolvane_line_ends" (subtitle files with CR line ends).
+// decoder, given cue texts whose stray bytes read '?') and the stream filters
+// "tolvane_line_ends" (subtitle files with CR line ends) and "tolvane_cue_order" (SubRip files
+// whose cues are out of time order).
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -39,6 +40,7 @@ extern "C" {
 #include "modules/tolvane_vt_avcodec/frame_buffer.h"
 #include "modules/tolvane_vt_avcodec/large_picture_threads.h"
 #include "modules/tolvane_vt_avcodec/line_end_filter.h"
+#include "modules/tolvane_vt_avcodec/subrip_order_filter.h"
 #include "modules/tolvane_vt_avcodec/webvtt_text_decoder.h"
 #include "modules/tolvane_vt_avcodec/speex_flush_guard.h"
 #include "modules/tolvane_vt_avcodec/subtitle_carry_decoder.h"
@@ -396,6 +398,14 @@ vlc_module_begin()
     set_capability("stream_filter", 30)
     set_callbacks(OpenLineEndFilter, CloseLineEndFilter)
     add_shortcut("tolvane_line_ends")
+  // Offered every stream after the line ends; takes only SubRip files with cues out of order.
+  add_submodule()
+    set_shortname("tolvane_cue_order")
+    set_description("SubRip cues read in time order")
+    set_subcategory(SUBCAT_INPUT_STREAM_FILTER)
+    set_capability("stream_filter", 29)
+    set_callbacks(OpenCueOrderFilter, CloseCueOrderFilter)
+    add_shortcut("tolvane_cue_order")
   // Ahead of the core's WebVTT decoder among those the list leaves to their priority.
   add_submodule()
     set_shortname("tolvane_webvtt")

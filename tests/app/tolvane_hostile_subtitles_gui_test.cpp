@@ -231,4 +231,31 @@ TEST_F(TolvaneHostileSubtitles, ACueWithAByteThatIsNoUtf8ShowsInEveryTextFormat)
   }
 }
 
+// A SubRip cue placed at the file's end out of time order shows at its time, as the others do:
+// it was read when the film's time had passed it, and never shown.
+TEST_F(TolvaneHostileSubtitles, ASubRipCuePlacedOutOfTimeOrderShowsAtItsTime) {
+  constexpr long long kEarlyCueEndMs = 5000;
+  const fs::path folder = media_.path() / "order";
+  fs::create_directories(folder);
+  const fs::path film = folder / "film.mkv";
+  fs::copy_file(Film(), film);
+  std::ofstream(folder / "film.srt", std::ios::binary)
+      << "1\n00:00:08,000 --> 00:00:10,000\nDrugi\n\n2\n00:00:00,500 --> 00:00:05,000\nPierwszy\n";
+  home_.WritePolishSettings();
+  std::string window;
+  auto run = test::StartWithMainWindow(home_, {"--media", film.string()}, window);
+  ASSERT_FALSE(window.empty());
+  const auto images = [&] { return test::SubtitleImagesOf(window).value_or(0); };
+  const auto time = [&] {
+    const auto media = test::MediaOf(window);
+    return media ? media->timeMs : -1;
+  };
+  EXPECT_TRUE(WaitUntil([&] { return images() > 0 || time() > kEarlyCueEndMs; }));
+  const long long shownAt = time();
+  EXPECT_GT(images(), 0) << "the cue did not show; at " << shownAt << " ms";
+  EXPECT_LE(shownAt, kEarlyCueEndMs) << "the first cue to show was the later one";
+  run->Terminate();
+  EXPECT_EQ(run->WaitExit(), 0);
+}
+
 }  // namespace
