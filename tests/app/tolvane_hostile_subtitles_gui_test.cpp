@@ -202,16 +202,20 @@ TEST_F(TolvaneHostileSubtitles, AnAssCueSeenBeforeShowsAgainAfterASeekBackIntoIt
 TEST_F(TolvaneHostileSubtitles, ACueWithAByteThatIsNoUtf8ShowsInEveryTextFormat) {
   constexpr long long kCueEndMs = 20000;
   const struct {
+    const char* what;
     const char* name;
     std::string text;
   } cases[] = {
-      {"film.srt", "1\n00:00:00,000 --> 00:00:20,000\nZwyk\xb3y napis\n"},
-      {"film.vtt", "WEBVTT\n\n00:00:00.000 --> 00:00:20.000\nZwyk\xb3y napis\n"},
+      {"SubRip", "film.srt", "1\n00:00:00,000 --> 00:00:20,000\nZwyk\xb3y napis\n"},
+      {"WebVTT", "film.vtt", "WEBVTT\n\n00:00:00.000 --> 00:00:20.000\nZwyk\xb3y napis\n"},
+      {"WebVTT with times inside the cue", "film.vtt",
+       "WEBVTT\n\n00:00:00.000 --> 00:00:20.000\nZwyk\xb3y <00:00:05.000>napis <00:00:10.000>dalej\n"},
   };
   home_.WritePolishSettings();
+  int made = 0;
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    const fs::path folder = media_.path() / c.name;
+    SCOPED_TRACE(c.what);
+    const fs::path folder = media_.path() / ("film" + std::to_string(++made));
     fs::create_directories(folder);
     const fs::path film = folder / "film.mkv";
     fs::copy_file(Film(), film);
