@@ -2,8 +2,8 @@
 # cue a seek lands in or a track is switched on in, the decoding threads for very large
 # pictures, Dirac decoded into FFmpeg's own frames, Speex audio whose decoder and packetizer
 # are flushed only once they have given something, subtitle files with CR line ends read with
-# LF ones, Matroska files read without the blocks their reader would loop on, and ASS/SSA
-# subtitles held to bounds.
+# LF ones, Matroska files read without the blocks their reader would loop on, ASS/SSA
+# subtitles held to bounds, and the times of the pictures for a player that keeps them.
 tl_add_library(tl_vt_avcodec
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/ass_admission.cpp
@@ -30,6 +30,7 @@ tl_add_vlc_plugin(tolvane_vt_avcodec
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/lace_guard_filter.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/speex_flush_guard.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/dirac_frames.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/frame_times_decoder.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/inner_decoder.cpp
   LINKS tl_vt_avcodec tl_vlc_plugin_support tl_pixel_buffer
   PKG libavformat libavcodec libavutil)

@@ -36,6 +36,7 @@ extern "C" {
 #include "modules/tolvane_vt_avcodec/ass_bounds_decoder.h"
 #include "modules/tolvane_vt_avcodec/color_description.h"
 #include "modules/tolvane_vt_avcodec/dirac_frames.h"
+#include "modules/tolvane_vt_avcodec/frame_times_decoder.h"
 #include "modules/tolvane_vt_avcodec/frame_buffer.h"
 #include "modules/tolvane_vt_avcodec/lace_guard_filter.h"
 #include "modules/tolvane_vt_avcodec/large_picture_threads.h"
@@ -372,6 +373,14 @@ vlc_module_begin()
     set_capability("video decoder", 0)
     set_callbacks(OpenDiracFrames, nullptr)
     add_shortcut("tolvane_dirac")
+  // First in the decoder list: takes only a player that keeps the times of its pictures.
+  add_submodule()
+    set_shortname("tolvane_frame_times")
+    set_description("The decoder the list names next, with the times of its pictures")
+    set_subcategory(SUBCAT_INPUT_VCODEC)
+    set_capability("video decoder", 0)
+    set_callbacks(OpenFrameTimes, CloseFrameTimes)
+    add_shortcut("tolvane_frame_times")
   // Ahead of the core's Speex decoder among those the list leaves to their priority.
   add_submodule()
     set_shortname("tolvane_speex")

@@ -362,6 +362,25 @@ TEST_F(PreviewWorkerTest, ARequestWaitingForTheLibraryToTakeASeekIsOvertakenByAN
   EXPECT_EQ(*std::prev(seek), "Pause") << "the wait is spent paused";
 }
 
+// A seek made while the open or the previous seek has yet to show its first picture could
+// not be told apart from it: the request waits for it playing, and a newer one overtakes it.
+TEST_F(PreviewWorkerTest, ARequestWaitsPlayingForThePreviousStartToShowItsPicture) {
+  script_->start_delay_ms = 60000;
+  Start();
+  worker_->SetMediaPath(kMedia);
+  worker_->RequestFrame(1000, 0.0, 1, 320, 180);
+  ASSERT_TRUE(WaitUntil([&] { return script_->log.Has("Play"); }));
+  worker_->RequestFrame(2000, 0.0, 2, 320, 180);
+  ASSERT_TRUE(WaitUntil([&] { return script_->log.Count("Play") == 2; })) << "the first request gave way";
+  EXPECT_FALSE(script_->log.Has("Pause")) << "a start paused before its picture never ends";
+  EXPECT_FALSE(script_->log.Has("SeekTime:1000"));
+  script_->start_delay_ms = 0;
+  ASSERT_TRUE(platform_->WaitForCapture(1));
+  const auto calls = script_->log.Calls();
+  EXPECT_EQ(std::count_if(calls.begin(), calls.end(), [](const std::string& c) { return c.rfind("Seek", 0) == 0; }), 1);
+  EXPECT_TRUE(script_->log.Has("SeekTime:2000"));
+}
+
 TEST_F(PreviewWorkerTest, AResultStoredBeforeANewerRequestNeverReachesTheCallback) {
   Gate resume;
   script_->hook = [&](const std::string& call) {
