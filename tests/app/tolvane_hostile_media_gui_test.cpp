@@ -143,7 +143,9 @@ TEST_F(TolvaneHostileMedia, AMatroskaFileWithABlockOf256LacedFramesIsToldLeavesN
   ASSERT_FALSE(window_.empty());
   const auto running = [&] { return !run->WaitExit(0ms).has_value(); };
   // Its one block hidden from the reader, the file holds nothing to play.
-  ASSERT_TRUE(WaitUntil([&] { return !running() || test::StatusShowed(window_, "The file cannot be read."); }))
+  ASSERT_TRUE(WaitUntil([&] {
+    return !running() || test::StatusShowed(window_, "The file is damaged or holds nothing the program can play.");
+  }))
       << "told";
   ASSERT_TRUE(running());
   EXPECT_LT(BusiestThreadShare(run->pid()), 0.2) << "no thread of the program left busy";
