@@ -329,6 +329,7 @@ void MediaOpener::TakeScanResult() {
                                     [&](const player_core::LocalSubtitleFile& known) { return known.path == file.path; });
     if (!listed) state_.local_subtitles.push_back(file);
   }
+  ports_.subtitlesBesideMediaFound(state_.media_path, found);
 }
 
 void MediaOpener::CloseFailedMedia() {

@@ -107,6 +107,10 @@ class OpenRoadPorts {
   virtual std::unique_ptr<tl::platform::MetalPlayback> createPlayer(const std::string& location,
                                                                     const std::string& deviceId) = 0;
   virtual void queueRestoredSubtitle(const std::string& path) = 0;  // OpenSubtitle, source 2
+  // The scan of the subtitle files beside the local media is done: the one named as the
+  // media that the library does not look for is queued, one it would show nothing of is told.
+  virtual void subtitlesBesideMediaFound(const std::wstring& mediaPath,
+                                         const std::vector<player_core::LocalSubtitleFile>& found) = 0;
   virtual void showTitle(const std::wstring& fileName) = 0;         // ApplyTopPlaybackState
   virtual void syncForms() = 0;  // the forms read back into the settings, subtitle looks applied
   // The remembered resume position of the path in ms; none when there is none.

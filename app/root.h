@@ -389,6 +389,8 @@ class Root : private RootFeedback,
   std::unique_ptr<tl::platform::MetalPlayback> createPlayer(const std::string& location,
                                                             const std::string& deviceId) override;
   void queueRestoredSubtitle(const std::string& path) override;
+  void subtitlesBesideMediaFound(const std::wstring& mediaPath,
+                                 const std::vector<player_core::LocalSubtitleFile>& found) override;
   void showTitle(const std::wstring& fileName) override;
   void syncForms() override;
   std::optional<int64_t> resumePosition(const std::wstring& path) override;

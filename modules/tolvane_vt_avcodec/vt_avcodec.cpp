@@ -14,7 +14,8 @@
 // software decoders thread very large pictures) and "tolvane_dirac" (Dirac decoded into
 // FFmpeg's own frames), each used only where the decoder list names it, "tolvane_speex" (the
 // core's Speex decoder, flushed only once it has decoded) and the stream filter
-// "tolvane_line_ends" (subtitle files with CR line ends).
+// "tolvane_line_ends" (subtitle files with CR line ends) and "tolvane_wide_text" (subtitle
+// files in UTF-16 or UTF-32).
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -40,6 +41,7 @@ extern "C" {
 #include "modules/tolvane_vt_avcodec/line_end_filter.h"
 #include "modules/tolvane_vt_avcodec/speex_flush_guard.h"
 #include "modules/tolvane_vt_avcodec/subtitle_carry_decoder.h"
+#include "modules/tolvane_vt_avcodec/wide_text_filter.h"
 
 namespace {
 
@@ -394,4 +396,13 @@ vlc_module_begin()
     set_capability("stream_filter", 30)
     set_callbacks(OpenLineEndFilter, CloseLineEndFilter)
     add_shortcut("tolvane_line_ends")
+  // Offered every stream ahead of the line-end filter; takes only text subtitle files in
+  // UTF-16 or UTF-32.
+  add_submodule()
+    set_shortname("tolvane_wide_text")
+    set_description("Text subtitles in UTF-16 or UTF-32 read as UTF-8")
+    set_subcategory(SUBCAT_INPUT_STREAM_FILTER)
+    set_capability("stream_filter", 31)
+    set_callbacks(OpenWideTextFilter, CloseWideTextFilter)
+    add_shortcut("tolvane_wide_text")
 vlc_module_end()

@@ -99,6 +99,7 @@ struct Road : test::RecordedFeedback, tl::app::OpenRoadPorts {
     return std::make_unique<tl::platform::MetalPlayback>(nullptr, location, false, deviceId, true, false, nullptr);
   }
   void queueRestoredSubtitle(const std::string&) override {}
+  void subtitlesBesideMediaFound(const std::wstring&, const std::vector<player_core::LocalSubtitleFile>&) override {}
   void showTitle(const std::wstring& name) override { titles.push_back(name); }
   void syncForms() override {}
   std::optional<int64_t> resumePosition(const std::wstring&) override { return resume; }
