@@ -2,13 +2,16 @@
 // subtitle file beside it of each kind a user brings: SubRip in UTF-16 without its byte-order
 // mark (either byte order, any line ends) and in UTF-32 with it, MicroDVD, MPL2 and TMPlayer
 // in UTF-16 with its mark, MPL2 in a ".txt" file, which the playback library never looks for.
-// Each cue shows. A file the library would take and show nothing of (a line of many
-// megabytes) is told in the program's words instead.
+// Each cue shows, drawn exactly as the same text in UTF-8 is. A file the library would take
+// and show nothing of (a line of many megabytes) is told in the program's words instead.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/utf8_codec.h"
@@ -59,15 +62,74 @@ std::string LongLine(size_t bytes) {
   return "1\r\n00:00:00,000 --> 00:00:30,000\r\n" + std::string(bytes, 'a') + "\r\n\r\n";
 }
 
+// How a subtitle file beside the film came out: told, or the lower part of the picture once its
+// cue showed there and stood still (nullopt when neither came).
+struct Result {
+  bool told = false;
+  std::optional<test::Screenshot> cue;
+};
+
 class TolvaneSubtitleKinds : public ::testing::Test {
  protected:
+  TolvaneSubtitleKinds() {
+    fs::create_directories(home_.settings_folder());
+    std::ofstream(home_.settings_folder() / "SettingsX.ini") << "[General]\r\nSelLang=english\r\n";
+  }
+
+  Result Play(const std::string& what, const char* name, const std::string& bytes) {
+    const fs::path folder = media_.path() / what;
+    fs::create_directories(folder);
+    const fs::path film = folder / "film.mkv";
+    fs::copy_file(Film(), film);
+    std::ofstream(folder / name, std::ios::binary) << bytes;
+    Result result;
+    std::string window;
+    auto run = test::StartWithMainWindow(home_, {"--media", film.string()}, window);
+    if (window.empty()) return result;
+    // The pointer outside the window, so that the panels go away from the picture.
+    const test::WindowGeometry g = test::GeometryOf(window);
+    const bool roomAbove = g.x >= 5 && g.y >= 5;
+    test::RunProcess({"xdotool", "mousemove", std::to_string(roomAbove ? g.x - 5 : g.x + g.width + 5),
+                      std::to_string(roomAbove ? g.y - 5 : g.y + g.height + 5)});
+    const auto told = [&] { return test::NodeText(window, "MessageText").value_or("") == kLoadError; };
+    const auto away = [&] {
+      return test::PanelAway(window, "PanelBottomMenu") && test::PanelAway(window, "PanelTopMenu");
+    };
+    std::string last;
+    WaitUntil([&] {
+      if (told()) return result.told = true;
+      if (!away()) return false;
+      const test::WindowGeometry client = test::ClientArea(window);
+      const test::Screenshot shot = test::Shoot({client.x, client.y + client.height / 2, client.width, client.height / 2});
+      // Away before the picture and after it: the panels were not drawn in it.
+      // The grey film has no white pixel; the cue's letters have some.
+      if (!away() || test::WhitePixels(shot) < 10 || std::exchange(last, shot.rgb) != shot.rgb) return false;
+      result.cue = shot;
+      return true;
+    });
+    run->Terminate();
+    EXPECT_EQ(run->WaitExit(), 0) << what;
+    fs::remove_all(folder);
+    return result;
+  }
+
+  // The share of pixels that differ, in thousandths.
+  static int Difference(const test::Screenshot& a, const test::Screenshot& b) {
+    if (a.width != b.width || a.height != b.height) return 1000;
+    int differing = 0;
+    for (int y = 0; y < a.height; ++y) {
+      for (int x = 0; x < a.width; ++x) differing += a.at(x, y) != b.at(x, y);
+    }
+    return static_cast<int>(static_cast<int64_t>(differing) * 1000 / (static_cast<int64_t>(a.width) * a.height));
+  }
+
   test::PrivateXvfb x_{1280, 800};
   test::WindowManager wm_;
   test::TolvaneHome home_;
   test::TempDir media_;
 };
 
-TEST_F(TolvaneSubtitleKinds, EachSubtitleBesideTheFilmShowsOrIsTold) {
+TEST_F(TolvaneSubtitleKinds, EachSubtitleBesideTheFilmShowsItsTextOrIsTold) {
   enum class Outcome { kShown, kTold };
   const struct {
     const char* what;
@@ -88,31 +150,25 @@ TEST_F(TolvaneSubtitleKinds, EachSubtitleBesideTheFilmShowsOrIsTold) {
       {"srt-one-line-50mb", "film.srt", std::string(50u << 20, 'a'), Outcome::kTold},
       {"srt-cue-of-one-50mb-line", "film.srt", LongLine(50u << 20), Outcome::kTold},
   };
-  fs::create_directories(home_.settings_folder());
-  std::ofstream(home_.settings_folder() / "SettingsX.ini") << "[General]\r\nSelLang=english\r\n";
+  const Result reference = Play("srt-utf-8", "film.srt", SubRip());
+  ASSERT_TRUE(reference.cue.has_value()) << "the UTF-8 cue shows";
   for (const auto& row : rows) {
     SCOPED_TRACE(row.what);
-    const fs::path folder = media_.path() / row.what;
-    fs::create_directories(folder);
-    const fs::path film = folder / "film.mkv";
-    fs::copy_file(Film(), film);
-    std::ofstream(folder / row.name, std::ios::binary) << row.bytes;
-
-    std::string window;
-    auto run = test::StartWithMainWindow(home_, {"--media", film.string()}, window);
-    ASSERT_FALSE(window.empty());
-    const auto shown = [&] { return test::SubtitleImagesOf(window).value_or(0) > 0; };
-    const auto told = [&] { return test::NodeText(window, "MessageText").value_or("") == kLoadError; };
-    if (!WaitUntil([&] { return shown() || told(); })) {
-      ADD_FAILURE() << "neither shown nor told";
-    } else if (row.outcome == Outcome::kShown) {
-      EXPECT_TRUE(shown()) << "told: " << test::NodeText(window, "MessageText").value_or("");
-    } else {
-      EXPECT_TRUE(told()) << "a cue shows";
+    const Result result = Play(row.what, row.name, row.bytes);
+    if (row.outcome == Outcome::kTold) {
+      EXPECT_TRUE(result.told) << (result.cue ? "a cue shows" : "neither shown nor told");
+      continue;
     }
-    run->Terminate();
-    EXPECT_EQ(run->WaitExit(), 0);
-    fs::remove_all(folder);
+    ASSERT_FALSE(result.told) << "told, not shown";
+    ASSERT_TRUE(result.cue.has_value()) << "neither shown nor told";
+    const int difference = Difference(*result.cue, *reference.cue);
+    if (difference > 2) {
+      const fs::path folder = fs::temp_directory_path();
+      result.cue->SavePng(folder / ("tolvane_kind_" + std::string(row.what) + ".png"));
+      reference.cue->SavePng(folder / "tolvane_kind_srt-utf-8.png");
+      ADD_FAILURE() << "the cue differs from its UTF-8 text in " << difference
+                    << "/1000 of its pixels; see tolvane_kind_*.png in " << folder;
+    }
   }
 }
 
