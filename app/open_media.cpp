@@ -272,6 +272,7 @@ bool MediaOpener::OpenProbedMedia(const std::string& path, const std::string& lo
   loop_.pictureLook = {};
   loop_.closeWhenSaid = false;
   loop_.resumeLandingMs = -1;
+  loop_.besideSubtitle.clear();
   loop_.sourceAspect = {};
 
   currentIsLocal_ = !HasScheme(wideLocation);

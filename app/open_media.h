@@ -59,6 +59,9 @@ struct OpenLoopState {
   // Where a resume seek went while the player has not come there yet (-1: none). Until then
   // the library may still report the time it had before the seek, which is no place to keep.
   int64_t resumeLandingMs = -1;
+  // The subtitle file beside the media that the library is to list as a track once it plays
+  // (empty: none, or looked at): a file it cannot read gives no track and is told.
+  std::wstring besideSubtitle;
 };
 
 // What the probe and the scan need of the file system. They run on worker threads, so each

@@ -306,6 +306,8 @@ class Root : private RootFeedback,
   // Told that no picture shows: the sound plays on; a media without sound stops.
   void TellNoPicture(const std::wstring& text);
   void RefreshTracks();
+  // Once the media plays: the subtitle file beside it that the library did not list is told.
+  void TellUnreadSubtitleBesideMedia();
   std::wstring PlaybackInfoText() const;
 
   // ---- Event routing (root_events.cpp) ----

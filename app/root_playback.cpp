@@ -27,6 +27,7 @@
 #include "platform/sdl_compat.h"
 #include "playback/vlc_lib/vlc_lib_media_tools.h"
 #include "subtitles/subtitle_coordination.h"
+#include "subtitles/text_keys.h"
 
 namespace tl::app {
 namespace {
@@ -292,8 +293,22 @@ void Root::RefreshTracks() {
   for (const auto& track : state_.video_tracks) {
     if (track.selected) state_.video_size = {static_cast<int32_t>(track.width), static_cast<int32_t>(track.height)};
   }
+  TellUnreadSubtitleBesideMedia();
   if (!state_.playback_ended) player_core::MaybeStartAutomaticSubtitleTasks(&state_, subtitleHost_);
   loop_.trackRefreshDeadlineMs = sdlcompat::TicksMs() + 500;
+}
+
+// The library opens the subtitle files it finds beside the media before it plays: a file it
+// could not read has no track by then.
+void Root::TellUnreadSubtitleBesideMedia() {
+  if (loop_.besideSubtitle.empty() || !state_.tracks_known) return;
+  const int playerState = vlc_lib::GetState(state_.player);
+  if (playerState != kPlayingState && playerState != kPausedState) return;
+  const bool listed = std::any_of(state_.subtitle_tracks.begin(), state_.subtitle_tracks.end(), [&](const auto& track) {
+    return vlc_lib::SubtitleTrackMatchesFile(track.id, loop_.besideSubtitle);
+  });
+  loop_.besideSubtitle.clear();
+  if (!listed) ShowMessage(Text(player::core::subtitle_services::text_keys::kSubtitleLoadError));
 }
 
 std::wstring Root::PlaybackInfoText() const {

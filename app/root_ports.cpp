@@ -81,6 +81,8 @@ void Root::subtitlesBesideMediaFound(const std::wstring& mediaPath,
     // The library takes it by itself, and would show nothing of it.
     if (!player::core::subtitle_services::SubtitleLinesFitTheLibrary(own)) {
       ShowMessage(Text(player::core::subtitle_services::text_keys::kSubtitleLoadError));
+    } else {
+      loop_.besideSubtitle = own;
     }
     return;
   }

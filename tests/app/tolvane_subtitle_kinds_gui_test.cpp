@@ -2,8 +2,9 @@
 // subtitle file beside it of each kind a user brings: SubRip in UTF-16 without its byte-order
 // mark (either byte order, any line ends) and in UTF-32 with it, MicroDVD, MPL2 and TMPlayer
 // in UTF-16 with its mark, MPL2 in a ".txt" file, which the playback library never looks for.
-// Each cue shows, drawn exactly as the same text in UTF-8 is. A file the library would take
-// and show nothing of (a line of many megabytes) is told in the program's words instead.
+// Each cue shows, drawn exactly as the same text in UTF-8 is. A file the library cannot read
+// (binary bytes) or would take and show nothing of (a line of many megabytes) is told in the
+// program's words instead.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -57,6 +58,13 @@ std::string Encode(const std::string& utf8, int width, bool little, bool mark) {
   return out;
 }
 
+// Bytes that are no text in any encoding, named as a subtitle.
+std::string Binary() {
+  std::string bytes;
+  for (int i = 0; i < 4096; ++i) bytes += static_cast<char>((i * 97 + i / 7) & 0xFF);
+  return bytes;
+}
+
 // A SubRip cue whose text is one line of that many bytes.
 std::string LongLine(size_t bytes) {
   return "1\r\n00:00:00,000 --> 00:00:30,000\r\n" + std::string(bytes, 'a') + "\r\n\r\n";
@@ -107,6 +115,8 @@ class TolvaneSubtitleKinds : public ::testing::Test {
       result.cue = shot;
       return true;
     });
+    // A shown cue is never told as unread, also once the program has looked at the tracks.
+    if (result.cue && test::WaitForPlayedOn(window, 1500)) result.told = told();
     run->Terminate();
     EXPECT_EQ(run->WaitExit(), 0) << what;
     fs::remove_all(folder);
@@ -143,15 +153,18 @@ TEST_F(TolvaneSubtitleKinds, EachSubtitleBesideTheFilmShowsItsTextOrIsTold) {
       {"srt-utf-16be-no-mark-crlf", "film.srt", Encode(SubRip(), 2, false, false), Outcome::kShown},
       {"srt-utf-16be-no-mark-lf", "film.srt", Encode(SubRip("\n"), 2, false, false), Outcome::kShown},
       {"srt-utf-32le-mark", "film.srt", Encode(SubRip(), 4, true, true), Outcome::kShown},
+      {"srt-utf-32be-mark", "film.srt", Encode(SubRip(), 4, false, true), Outcome::kShown},
       {"microdvd-utf-16le-mark", "film.sub", Encode(kMicroDvd, 2, true, true), Outcome::kShown},
       {"mpl2-utf-16le-mark", "film.txt", Encode(kMpl2, 2, true, true), Outcome::kShown},
       {"tmplayer-utf-16le-mark", "film.sub", Encode(kTmPlayer, 2, true, true), Outcome::kShown},
       {"mpl2-utf-8-txt", "film.txt", kMpl2, Outcome::kShown},
+      {"srt-binary", "film.srt", Binary(), Outcome::kTold},
       {"srt-one-line-50mb", "film.srt", std::string(50u << 20, 'a'), Outcome::kTold},
       {"srt-cue-of-one-50mb-line", "film.srt", LongLine(50u << 20), Outcome::kTold},
   };
   const Result reference = Play("srt-utf-8", "film.srt", SubRip());
   ASSERT_TRUE(reference.cue.has_value()) << "the UTF-8 cue shows";
+  EXPECT_FALSE(reference.told) << "the UTF-8 cue is told as unread";
   for (const auto& row : rows) {
     SCOPED_TRACE(row.what);
     const Result result = Play(row.what, row.name, row.bytes);
@@ -159,8 +172,11 @@ TEST_F(TolvaneSubtitleKinds, EachSubtitleBesideTheFilmShowsItsTextOrIsTold) {
       EXPECT_TRUE(result.told) << (result.cue ? "a cue shows" : "neither shown nor told");
       continue;
     }
-    ASSERT_FALSE(result.told) << "told, not shown";
-    ASSERT_TRUE(result.cue.has_value()) << "neither shown nor told";
+    EXPECT_FALSE(result.told) << "told as unread";
+    if (!result.cue) {
+      ADD_FAILURE() << "neither shown nor told";
+      continue;
+    }
     const int difference = Difference(*result.cue, *reference.cue);
     if (difference > 2) {
       const fs::path folder = fs::temp_directory_path();
