@@ -1,8 +1,10 @@
 # The decoder plug-in, libtolvane_vt_avcodec_plugin.so: AV1/VP9, the text subtitles with the
 # cue a seek lands in or a track is switched on in, the decoding threads for very large
-# pictures, Dirac decoded into FFmpeg's own frames, Speex audio whose decoder is flushed only
-# once it has decoded, subtitle files with CR line ends read with LF ones and in UTF-16 or
-# UTF-32 read as UTF-8, and ASS/SSA subtitles held to bounds.
+# pictures, Dirac decoded into FFmpeg's own frames, Speex audio whose decoder and packetizer
+# are flushed only once they have given something, subtitle files with CR line ends read with
+# LF ones and in UTF-16 or UTF-32 read as UTF-8, Matroska files read without the blocks their
+# reader would loop on, ASS/SSA subtitles held to bounds, and the times of the pictures for a
+# player that keeps them.
 tl_add_library(tl_vt_avcodec
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/ass_admission.cpp
@@ -14,6 +16,7 @@ tl_add_library(tl_vt_avcodec
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/frame_buffer.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/large_picture_threads.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/line_ends.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/matroska_laces.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/running_cue_reader.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/subtitle_carry.cpp
   LINKS tl_pixel_buffer tl_text_primitives
@@ -26,8 +29,10 @@ tl_add_vlc_plugin(tolvane_vt_avcodec
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/ass_bounds_decoder.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/line_end_filter.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/wide_text_filter.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/lace_guard_filter.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/speex_flush_guard.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/dirac_frames.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/frame_times_decoder.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/inner_decoder.cpp
   LINKS tl_vt_avcodec tl_vlc_plugin_support tl_pixel_buffer
   PKG libavformat libavcodec libavutil)

@@ -1,9 +1,8 @@
 // The real program, under a private X server with a window manager, given media that show
 // nothing of themselves: videos whose picture the playback library cannot decode or never
-// shows, a Matroska file whose reader spins in place, an HLS playlist whose streams never
-// answer, a sound file and a tracker module of which nothing plays. Each is told in words
-// that name what is wrong, while the window shows the media's name, its time and the
-// controls; the program lives on and quits normally.
+// shows, an HLS playlist whose streams never answer, a sound file and a tracker module of
+// which nothing plays. Each is told in words that name what is wrong, while the window shows
+// the media's name, its time and the controls; the program lives on and quits normally.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -16,7 +15,6 @@
 
 #include "tests/app/form_probe.h"
 #include "tests/app/tolvane_program.h"
-#include "tests/libvlc-additions/ebml_builder.h"
 #include "tests/support/fake_server.h"
 #include "tests/support/generated_media.h"
 #include "tests/support/private_xvfb.h"
@@ -53,22 +51,6 @@ void RenamedAvc(const fs::path& target) {
   ASSERT_NE(at, std::string::npos);
   bytes.replace(at, 15, "V_MPEG4/ISO/AVX");
   std::ofstream(target, std::ios::binary) << bytes;
-}
-
-// Matroska by hand: sound whose first block says it holds 256 frames of one size (fixed
-// lacing) in ten bytes. The library's Matroska reader then loops on that block for ever.
-void BadLaceMatroska(const fs::path& target) {
-  namespace ebml = test::ebml;
-  std::string block = "\x81";
-  block += std::string("\x00\x00", 2);
-  block += '\x84';  // a key frame, fixed-size lacing
-  block += '\xFF';  // 256 frames
-  block += std::string(10, '\0');
-  const std::string cluster = ebml::Master(ebml::kCluster, {ebml::Uint(ebml::kTimestamp, 0), ebml::Element(ebml::kSimpleBlock, block)});
-  std::ofstream(target, std::ios::binary)
-      << ebml::Header()
-      << ebml::Master(ebml::kSegment,
-                      {ebml::Info(), ebml::Master(ebml::kTracks, {ebml::PcmTrack()}), cluster, ebml::PcmCluster()});
 }
 
 // An HLS master playlist with sound and subtitle groups whose streams sit behind an address
@@ -179,7 +161,6 @@ TEST_F(TolvaneNothingShown, AMediaThatShowsNothingIsToldWhileTheWindowShowsItsNa
                        p);
        },
        "Nie można zdekodować obrazu: H264", true},
-      {"a Matroska file with a bad lace size", "lace.mkv", BadLaceMatroska, kStalled, false},
       {"an HLS master playlist whose streams never answer",
        "master.m3u8",
        [&server](const fs::path& p) { SilentHlsPlaylist(p, server.base_url()); },
