@@ -9,7 +9,10 @@ MediaShowVerdict MediaShowWatch::Next(const MediaShowFacts& facts) {
   if (wasRunning_ && facts.now_ms > lastMs_) runningMs_ += facts.now_ms - lastMs_;
   lastMs_ = facts.now_ms;
   wasRunning_ = facts.running;
-  if (told_ || !facts.local || facts.ended) return MediaShowVerdict::kWait;
+  if (told_ || facts.ended) return MediaShowVerdict::kWait;
+  if (!facts.local) {
+    return runningMs_ >= kShowBoundMs && !facts.started ? Tell(MediaShowVerdict::kUnreached) : MediaShowVerdict::kWait;
+  }
   if (facts.video_track && !facts.picture && facts.no_decoder && !noDecoderTold_) {
     noDecoderTold_ = true;
     return MediaShowVerdict::kNoDecoder;

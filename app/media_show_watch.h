@@ -10,6 +10,10 @@
 // come is told once its pictures are due, which a look into the file answers, so a film whose
 // picture begins after its sound is waited for; with hardware decoding required, a picture no
 // hardware decoder confirmed is told. Told once per media.
+//
+// A network address is held to the same bound for its first sign of life only: a stream of
+// which nothing came (an adaptive stream whose parts no server answers, a station that never
+// sends) is told; what it shows once it plays is its own business.
 #pragma once
 
 #include <cstdint>
@@ -45,6 +49,7 @@ enum class MediaShowVerdict {
   kNoDecoder,             // the picture cannot come: no decoder for its codec
   kNoPicture,             // the pictures are due and none came
   kStalled,               // nothing came at all
+  kUnreached,             // nothing came at all of a network address
   kHardwareUnconfirmed,   // hardware decoding was required and none confirmed the picture
 };
 

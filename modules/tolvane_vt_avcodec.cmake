@@ -3,8 +3,9 @@
 # pictures, Dirac decoded into FFmpeg's own frames, Speex audio whose decoder and packetizer
 # are flushed only once they have given something, subtitle files with CR line ends read with
 # LF ones and in UTF-16 or UTF-32 read as UTF-8, Matroska files read without the blocks their
-# reader would loop on, ASS/SSA subtitles held to bounds, and the times of the pictures for a
-# player that keeps them.
+# reader would loop on, ASS/SSA subtitles held to bounds, the times of the pictures for a
+# player that keeps them, WebVTT cues whose text is no UTF-8 shown with '?' for its stray
+# bytes, and SubRip files whose cues are out of time order read in order.
 tl_add_library(tl_vt_avcodec
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/ass_admission.cpp
@@ -19,6 +20,8 @@ tl_add_library(tl_vt_avcodec
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/matroska_laces.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/running_cue_reader.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/subtitle_carry.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/webvtt_sample.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/subrip_order.cpp
   LINKS tl_pixel_buffer tl_text_primitives
   PKG vlc-plugin libavformat libavcodec libavutil)
 target_compile_definitions(tl_vt_avcodec PRIVATE MODULE_STRING="tolvane_vt_avcodec")
@@ -34,5 +37,7 @@ tl_add_vlc_plugin(tolvane_vt_avcodec
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/dirac_frames.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/frame_times_decoder.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/inner_decoder.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/webvtt_text_decoder.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/subrip_order_filter.cpp
   LINKS tl_vt_avcodec tl_vlc_plugin_support tl_pixel_buffer
   PKG libavformat libavcodec libavutil)

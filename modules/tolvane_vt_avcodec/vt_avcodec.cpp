@@ -13,10 +13,12 @@
 // The plug-in also carries "tolvane_subs" (text subtitles), "tolvane_threads" (how the core's
 // software decoders thread very large pictures) and "tolvane_dirac" (Dirac decoded into
 // FFmpeg's own frames), each used only where the decoder list names it, "tolvane_speex" (the
-// core's Speex decoder and packetizer, flushed only once they have given something) and the
-// stream filters "tolvane_line_ends" (subtitle files with CR line ends), "tolvane_wide_text"
-// (subtitle files in UTF-16 or UTF-32) and "tolvane_laces" (Matroska blocks the core's reader
-// would loop on, hidden).
+// core's Speex decoder and packetizer, flushed only once they have given something),
+// "tolvane_webvtt" (the core's WebVTT decoder, given cue texts whose stray bytes read '?') and
+// the stream filters "tolvane_wide_text" (subtitle files in UTF-16 or UTF-32),
+// "tolvane_line_ends" (subtitle files with CR line ends), "tolvane_laces" (Matroska blocks the
+// core's reader would loop on, hidden) and "tolvane_cue_order" (SubRip files whose cues are
+// out of time order).
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -42,6 +44,8 @@ extern "C" {
 #include "modules/tolvane_vt_avcodec/lace_guard_filter.h"
 #include "modules/tolvane_vt_avcodec/large_picture_threads.h"
 #include "modules/tolvane_vt_avcodec/line_end_filter.h"
+#include "modules/tolvane_vt_avcodec/subrip_order_filter.h"
+#include "modules/tolvane_vt_avcodec/webvtt_text_decoder.h"
 #include "modules/tolvane_vt_avcodec/speex_flush_guard.h"
 #include "modules/tolvane_vt_avcodec/subtitle_carry_decoder.h"
 #include "modules/tolvane_vt_avcodec/wide_text_filter.h"
@@ -424,6 +428,22 @@ vlc_module_begin()
     set_capability("stream_filter", 31)
     set_callbacks(OpenWideTextFilter, CloseWideTextFilter)
     add_shortcut("tolvane_wide_text")
+  // Offered every stream after the line ends; takes only SubRip files with cues out of order.
+  add_submodule()
+    set_shortname("tolvane_cue_order")
+    set_description("SubRip cues read in time order")
+    set_subcategory(SUBCAT_INPUT_STREAM_FILTER)
+    set_capability("stream_filter", 29)
+    set_callbacks(OpenCueOrderFilter, CloseCueOrderFilter)
+    add_shortcut("tolvane_cue_order")
+  // Ahead of the core's WebVTT decoder among those the list leaves to their priority.
+  add_submodule()
+    set_shortname("tolvane_webvtt")
+    set_description("WebVTT cues whose text is no UTF-8 shown as SubRip lines are")
+    set_subcategory(SUBCAT_INPUT_SCODEC)
+    set_capability("spu decoder", 11)
+    set_callbacks(OpenWebVttText, CloseWebVttText)
+    add_shortcut("tolvane_webvtt")
   // Offered every stream; takes only local Matroska and WebM files.
   add_submodule()
     set_shortname("tolvane_laces")

@@ -26,8 +26,8 @@ namespace {
 namespace fs = std::filesystem;
 using test::WaitUntil;
 
-constexpr char kStalled[] = "Odtwarzanie nie ruszyło w ciągu 10 s.";
 constexpr char kUnreadable[] = "Nie można odczytać pliku.";
+constexpr char kUnreached[] = "Nie można otworzyć adresu URL.";
 
 // A film from ffmpeg: the test picture in `codec` (with its own options) and a tone beside it.
 fs::path Film(const std::string& name, const std::string& size, int seconds, std::vector<std::string> video) {
@@ -161,10 +161,10 @@ TEST_F(TolvaneNothingShown, AMediaThatShowsNothingIsToldWhileTheWindowShowsItsNa
                        p);
        },
        "Nie można zdekodować obrazu: H264", true},
-      {"an HLS master playlist whose streams never answer",
+      {"an HLS master playlist whose streams never answer, told as the addresses it names",
        "master.m3u8",
        [&server](const fs::path& p) { SilentHlsPlaylist(p, server.base_url()); },
-       kStalled, false},
+       kUnreached, false},
       {"a WAV of which one block of silence is read", "cisza.wav", HugeBlockWav, kUnreadable, false},
       {"a tracker module with nothing to play", "pusta.it", EmptyTrackerModule, kUnreadable, false},
   };
