@@ -94,6 +94,7 @@ bool MediaOpener::RequestOpenMedia(const std::string& request, player_core::Resu
   CancelPendingOpen();
   if (player_) feedback_.SaveWithStatus();
   ports_.cancelPasswordDialog();
+  awaitingPassword_ = false;
   const std::string knownPassword = ports_.pendingPassword();
   if (ports_.hasPendingProtection()) {
     // The file whose password was set during this playback is protected once it is closed,
@@ -165,6 +166,7 @@ void MediaOpener::TakeProbeResult() {
   if (probe.location == open.path) {
     // The presenter opens at once or after its dialog and reports to PasswordOpenResult,
     // which runs the completion still held.
+    awaitingPassword_ = true;
     ports_.beginPasswordOpen(WidePath(open.path), open.knownPassword);
     return;
   }
@@ -194,6 +196,7 @@ bool MediaOpener::OpenCatchingFailure(const std::string& path, const std::string
 }
 
 void MediaOpener::PasswordOpenResult(const std::wstring& path, player_core::PasswordPrepareStatus status) {
+  awaitingPassword_ = false;
   Completion completion = std::move(pendingCompletion_);
   pendingCompletion_ = nullptr;
   bool opened = false;

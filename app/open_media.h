@@ -166,6 +166,8 @@ class MediaOpener {
   bool currentIsLocal() const { return currentIsLocal_; }
   const std::string& currentPath() const { return currentPath_; }
   bool probing() const { return pending_.has_value(); }
+  // A request on its way to a player: probed, or waiting for its password.
+  bool opening() const { return pending_.has_value() || awaitingPassword_; }
   // The subtitle file outside the media's own access (restored download, dropped file,
   // service download).
   tl::platform::AccessToken& subtitleToken() { return subtitleToken_; }
@@ -212,6 +214,7 @@ class MediaOpener {
   // Declared after the tokens: the player goes before the access its location needed.
   std::unique_ptr<tl::platform::MetalPlayback> player_;
   bool currentIsLocal_ = false;
+  bool awaitingPassword_ = false;  // handed to the password presenter, no answer yet
   std::string currentPath_;
   std::future<std::vector<player_core::LocalSubtitleFile>> scan_;
 };

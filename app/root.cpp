@@ -387,9 +387,10 @@ bool Root::SaveSettingsAndResumePoint() {
     position = std::max<int64_t>(0, playback->timeMs());
     // A resume seek not reached yet is still the place to come back to.
     position = std::max(position, loop_.resumeLandingMs);
-  } else if (!playback && opener_.probing()) {
-    // Quit before the media asked for (the remembered one, at a start) has opened: what was
-    // remembered stays, with the place it would have resumed at.
+  } else if (!playback && opener_.opening()) {
+    // Quit before the media asked for (the remembered one, at a start) has opened, its probe
+    // or its password dialog still open: what was remembered stays, with the place it would
+    // have resumed at.
     path = state_.settings.auto_resume_file;
     resumable = !path.empty();
     if (resumable) position = resumePosition(path).value_or(0);
