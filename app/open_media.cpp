@@ -271,6 +271,7 @@ bool MediaOpener::OpenProbedMedia(const std::string& path, const std::string& lo
   loop_.videoNoDecoder = false;
   loop_.firstTimeMs = -1;
   loop_.timeMoved = false;
+  loop_.stallTold = false;
   loop_.showWatch.Reset();
   loop_.pictureLook = {};
   loop_.closeWhenSaid = false;

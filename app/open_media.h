@@ -49,6 +49,7 @@ struct OpenLoopState {
   bool videoNoDecoder = false;     // the library named that codec as one it cannot decode
   int64_t firstTimeMs = -1;        // the media's time at the decoder check's first look
   bool timeMoved = false;          // its time has moved a second from there
+  bool stallTold = false;          // told stalled: ended, unless it starts after all
   MediaShowWatch showWatch;        // the decoder check: what the media shows of itself
   std::future<PictureStart> pictureLook;  // where the file's pictures begin, being looked up
   SteadyAspect sourceAspect;    // the media's own aspect the window follows

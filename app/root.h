@@ -305,6 +305,11 @@ class Root : private RootFeedback,
   void LookForPictures();
   // Told that no picture shows: the sound plays on; a media without sound stops.
   void TellNoPicture(const std::wstring& text);
+  // Ends the media for the picture that never came, tells `text` and runs the end-of-media
+  // chain but for its last resort (chain_without_replay.h).
+  void EndWithoutPicture(const std::wstring& text);
+  void NoteTimeMoved(int64_t timeMs);
+  int64_t HeldAtResume(int64_t timeMs) const;
   void RefreshTracks();
   std::wstring PlaybackInfoText() const;
 

@@ -10,6 +10,7 @@
 
 #include "app/root_text.h"
 #include "app/buffering_notice.h"
+#include "app/chain_without_replay.h"
 #include "app/end_of_media.h"
 #include "app/media_show_watch.h"
 #include "app/root.h"
@@ -99,6 +100,15 @@ void Root::RefreshPlaybackUi() {
     if (!loop_.playbackStarted) MarkStartStep("first picture");
     loop_.playbackStarted = true;
   }
+  NoteTimeMoved(timeMs);
+  // A media told stalled that starts after all (a slow disk, a machine too busy for the open)
+  // plays from then on as any media: its place is kept, its end runs the chain, and what it
+  // shows of itself is watched afresh.
+  if (loop_.stallTold && (loop_.playbackStarted || loop_.timeMoved)) {
+    loop_.stallTold = false;
+    state_.playback_ended = false;
+    loop_.showWatch.Reset();
+  }
   // Come there once the library's own report says so; until then the display time holds at
   // the target, or shows a report from before the seek (the one it sends as it starts).
   if (loop_.resumeLandingMs >= 0 && timeMs >= loop_.resumeLandingMs &&
@@ -110,7 +120,7 @@ void Root::RefreshPlaybackUi() {
   // A media that failed or ended plays no more, whatever state the library is left in, and a
   // player stopped (a stream stopped while it was opening) is not playing either.
   const bool stopped = playerState == kStoppedState || playerState == kStoppingState;
-  ShowPlaybackTimes(timeMs, durationMs, !state_.playback_ended && !playback->paused() && !stopped);
+  ShowPlaybackTimes(HeldAtResume(timeMs), durationMs, !state_.playback_ended && !playback->paused() && !stopped);
   ShowVolume();
   ui_.setPlaybackPausedOrStopped(state_.playback_ended || !vlc_lib::IsPlaying(state_.player));
 }
@@ -141,7 +151,7 @@ void Root::HandleEndOfMedia() {
       ReportPlaybackFailure();
       return;
     case EndOfMedia::kPictureFailure:
-      EndMediaWithFailure(PictureFailureText(), true);
+      EndWithoutPicture(PictureFailureText());
       return;
     case EndOfMedia::kCompletion:
       state_.playback_ended = true;
@@ -178,8 +188,6 @@ void Root::CheckDecoder() {
     loop_.showWatch.TakePictureStart(loop_.pictureLook.get());
   }
   const int64_t timeMs = state_.playback_time_ms;
-  if (loop_.firstTimeMs < 0) loop_.firstTimeMs = timeMs;
-  if (timeMs - loop_.firstTimeMs >= 1000 || loop_.firstTimeMs - timeMs >= 1000) loop_.timeMoved = true;
   const int playerState = vlc_lib::GetState(state_.player);
   MediaShowFacts facts;
   facts.now_ms = sdlcompat::TicksMs();
@@ -219,6 +227,7 @@ void Root::CheckDecoder() {
       // every later call on the player would wait for too. Replaced or closed, it is stopped
       // apart, as any replaced player is.
       EndMediaWithFailure(Text(text_keys::kPlaybackStalled), true);
+      loop_.stallTold = true;
       return;
   }
 }
@@ -226,10 +235,36 @@ void Root::CheckDecoder() {
 void Root::TellNoPicture(const std::wstring& text) {
   if (currentPlayback()->imported() == 0 && state_.audio_tracks.empty()) {
     vlc_lib::StopAsync(state_.player);
-    EndMediaWithFailure(text, true);
+    EndWithoutPicture(text);
     return;
   }
   ShowStatus(text);
+}
+
+void Root::EndWithoutPicture(const std::wstring& text) {
+  EndMediaWithFailure(text, true);
+  SaveWithStatus();
+  ChainWithoutReplay chain(playlist_.Playback());
+  player_core::PlaybackFlowController::HandleCompletion(state_, false, chain);
+}
+
+// A resume seek under way shows its target: until the player comes there, the library may
+// report the time from before the seek, and the label would step back.
+int64_t Root::HeldAtResume(int64_t timeMs) const {
+  return loop_.resumeLandingMs >= 0 ? std::max(timeMs, loop_.resumeLandingMs) : timeMs;
+}
+
+// Where the media's time went since the open, for the watch: moved once it went a second from
+// where it was first seen. A resume's jump is no time played: the time counts from where the
+// jump landed.
+void Root::NoteTimeMoved(int64_t timeMs) {
+  if (state_.resume_pending || loop_.resumeLandingMs >= 0) {
+    loop_.firstTimeMs = -1;
+  } else if (loop_.firstTimeMs < 0) {
+    loop_.firstTimeMs = timeMs;
+  } else if (timeMs - loop_.firstTimeMs >= 1000 || loop_.firstTimeMs - timeMs >= 1000) {
+    loop_.timeMoved = true;
+  }
 }
 
 void Root::NoteVideoTracks() {
