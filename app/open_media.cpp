@@ -68,12 +68,11 @@ bool Ready(const std::future<Result>& future) {
 }  // namespace
 
 MediaOpener::MediaOpener(player_core::PlayerState& state, StoppingRemotePlayers& players,
-                         HeadphoneMix& headphoneMix, OpenLoopState& loop, OpenRoadPorts& ports, RootFeedback& feedback,
+                         HeadphoneMix& headphoneMix, OpenRoadPorts& ports, RootFeedback& feedback,
                          OpenFileAccess files)
     : state_(state),
       players_(players),
       headphoneMix_(headphoneMix),
-      loop_(loop),
       ports_(ports),
       feedback_(feedback),
       files_(Checked(std::move(files))) {}
@@ -218,12 +217,11 @@ void MediaOpener::ReleaseCurrentPlayer(const std::wstring& nextPreview) {
   ports_.resetSubtitleServices();
   ports_.beforeMainPlayerChange();
   ports_.waitForIdle();
-  ++loop_.previewRequest;
-  loop_.timelineHover = false;
-  loop_.lastHoverMs = -1;
+  ports_.dropTimelineHover();
   ports_.setPreviewMedia(nextPreview);
   ports_.hideSeekHint();
   if (player_) players_.stop(player_, currentToken_);
+  run_ = MediaRun();
   state_.player = nullptr;
   state_.player_instance = nullptr;
   currentToken_.reset();
@@ -262,21 +260,8 @@ bool MediaOpener::OpenProbedMedia(const std::string& path, const std::string& lo
   vlc_lib::SetAudioVolume(state_.player, state_.settings.volume);
   player_core::PlaybackFlowController::CancelCountdown(state_);
 
-  loop_.openTimeMs = now;
-  loop_.trackRefreshDeadlineMs = 0;
-  loop_.endOfMediaHandled = false;
-  loop_.playbackStarted = false;
-  loop_.videoTrackSeen = false;
-  loop_.videoCodec = 0;
-  loop_.videoNoDecoder = false;
-  loop_.firstTimeMs = -1;
-  loop_.timeMoved = false;
-  loop_.stallTold = false;
-  loop_.showWatch.Reset();
-  loop_.pictureLook = {};
-  loop_.closeWhenSaid = false;
-  loop_.resumeLandingMs = -1;
-  loop_.sourceAspect = {};
+  run_ = MediaRun();
+  run_.openTimeMs = now;
 
   currentIsLocal_ = !HasScheme(wideLocation);
   // A file opened by its file URL counts as network media: it may stall like one.
@@ -337,7 +322,6 @@ void MediaOpener::TakeScanResult() {
 
 void MediaOpener::CloseFailedMedia() {
   if (!player_) return;
-  loop_.closeWhenSaid = false;
   ReleaseCurrentPlayer(std::wstring());
   currentPath_.clear();
   currentIsLocal_ = false;

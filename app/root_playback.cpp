@@ -43,7 +43,7 @@ constexpr int64_t kSoundOfNoLengthPlayedMs = 1000;
 }  // namespace
 
 void Root::ReportPlaybackFailure() {
-  EndMediaWithFailure(presentation::PlaybackFailureText(state_.opened_from_radio, loop_.playbackStarted,
+  EndMediaWithFailure(presentation::PlaybackFailureText(state_.opened_from_radio, mediaRun().playbackStarted,
                                                         presentation::IsStreamingLocation(state_.media_path),
                                                         TextLookup()));
 }
@@ -56,7 +56,7 @@ void Root::EndMediaWithFailure(const std::wstring& text, bool keepMedia) {
   // time and length on the panels.
   ShowPlaybackTimes(state_.playback_time_ms, state_.media_length_ms, false);
   ShowStatus(text);
-  loop_.closeWhenSaid = !keepMedia && !loop_.playbackStarted;
+  mediaRun().closeWhenSaid = !keepMedia && !mediaRun().playbackStarted;
 }
 
 void Root::ShowPlaybackTimes(int64_t timeMs, int64_t durationMs, bool playing) {
@@ -96,24 +96,24 @@ void Root::RefreshPlaybackUi() {
   const bool soundPlayed =
       durationMs > 0 ? (state_.audio_only && timeMs > 0) || playback->playedAudioBlocks() > 0
                      : state_.audio_only && timeMs >= kSoundOfNoLengthPlayedMs;
+  MediaRun& run = mediaRun();
   if (playback->imported() > 0 || soundPlayed) {
-    if (!loop_.playbackStarted) MarkStartStep("first picture");
-    loop_.playbackStarted = true;
+    if (!run.playbackStarted) MarkStartStep("first picture");
+    run.playbackStarted = true;
   }
-  NoteTimeMoved(timeMs);
   // A media told stalled that starts after all (a slow disk, a machine too busy for the open)
   // plays from then on as any media: its place is kept, its end runs the chain, and what it
   // shows of itself is watched afresh.
-  if (loop_.stallTold && (loop_.playbackStarted || loop_.timeMoved)) {
-    loop_.stallTold = false;
+  if (run.stallTold && (run.playbackStarted || run.showWatch.time_moved())) {
+    run.stallTold = false;
     state_.playback_ended = false;
-    loop_.showWatch.Reset();
+    run.showWatch = MediaShowWatch();
+    run.pictureLook = {};
   }
   // Come there once the library's own report says so; until then the display time holds at
   // the target, or shows a report from before the seek (the one it sends as it starts).
-  if (loop_.resumeLandingMs >= 0 && timeMs >= loop_.resumeLandingMs &&
-      !vlc_lib::DisplayTimeHeldAtSeek(state_.player)) {
-    loop_.resumeLandingMs = -1;
+  if (run.resumeLandingMs >= 0 && timeMs >= run.resumeLandingMs && !vlc_lib::DisplayTimeHeldAtSeek(state_.player)) {
+    run.resumeLandingMs = -1;
   }
   state_.playback_time_ms = timeMs;
   state_.media_length_ms = durationMs;
@@ -134,16 +134,11 @@ void Root::ShowVolume() {
 
 void Root::HandleEndOfMedia() {
   tl::platform::MetalPlayback* const playback = currentPlayback();
-  NoteVideoTracks();
   EndOfMediaFacts facts;
+  facts.media = MediaFactsNow();
   facts.end_signalled = playback->takeEndOfStream();
-  facts.already_handled = state_.playback_ended;
   facts.radio_station = state_.opened_from_radio;
   facts.duration_ms = playback->durationMs();
-  facts.playback_started = loop_.playbackStarted;
-  facts.video_track = loop_.videoTrackSeen;
-  facts.picture = playback->imported() > 0;
-  facts.no_decoder = loop_.videoNoDecoder;
   switch (ClassifyEndOfMedia(facts)) {
     case EndOfMedia::kIgnored:
       return;
@@ -165,7 +160,7 @@ void Root::LockAspect() {
   tl::platform::MetalPlayback* const playback = currentPlayback();
   if (playback->imported() == 0) return;
   // The chosen aspect applies at once; the media's own only once its frames keep it.
-  const float source = loop_.sourceAspect.Next(playback->imported(), playback->sourceAspect(), sdlcompat::TicksMs());
+  const float source = mediaRun().sourceAspect.Next(playback->imported(), playback->sourceAspect(), sdlcompat::TicksMs());
   float aspect = static_cast<float>(player_core::AspectRatioValue(state_.aspect_ratio));
   if (!(aspect > 0)) aspect = source;
   if (state_.rotate_90 && aspect > 0) aspect = 1.0f / aspect;
@@ -183,29 +178,25 @@ void Root::LockAspect() {
 // program.
 void Root::CheckDecoder() {
   tl::platform::MetalPlayback* const playback = currentPlayback();
-  NoteVideoTracks();
-  if (loop_.pictureLook.valid() && loop_.pictureLook.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
-    loop_.showWatch.TakePictureStart(loop_.pictureLook.get());
+  MediaRun& run = mediaRun();
+  if (run.pictureLook.valid() && run.pictureLook.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+    run.showWatch.TakePictureStart(run.pictureLook.get());
   }
-  const int64_t timeMs = state_.playback_time_ms;
   const int playerState = vlc_lib::GetState(state_.player);
   MediaShowFacts facts;
+  facts.media = MediaFactsNow();
   facts.now_ms = sdlcompat::TicksMs();
   facts.local = opener_.currentIsLocal();
-  facts.ended = state_.playback_ended;
   // A pause counts only when this program asked for it: a media opened ahead of its window
   // starts paused by its options, and the library may keep a stream that never came paused
   // after the resume.
   facts.running = playerState == kOpeningState || playerState == kPlayingState ||
                   (playerState == kPausedState && !vlc_lib::IsPauseAsked(state_.player));
-  facts.started = loop_.playbackStarted || loop_.timeMoved;
-  facts.video_track = loop_.videoTrackSeen;
-  facts.picture = playback->imported() > 0;
-  facts.no_decoder = loop_.videoNoDecoder;
+  facts.resuming = state_.resume_pending || run.resumeLandingMs >= 0;
   facts.hardware_required = commandLine_.require_hardware;
   facts.hardware_verified = playback->hardwareVerified();
-  facts.time_ms = timeMs;
-  switch (loop_.showWatch.Next(facts)) {
+  facts.time_ms = state_.playback_time_ms;
+  switch (run.showWatch.Next(facts)) {
     case MediaShowVerdict::kWait:
       return;
     case MediaShowVerdict::kLookForPictures:
@@ -227,7 +218,7 @@ void Root::CheckDecoder() {
       // every later call on the player would wait for too. Replaced or closed, it is stopped
       // apart, as any replaced player is.
       EndMediaWithFailure(Text(text_keys::kPlaybackStalled), true);
-      loop_.stallTold = true;
+      run.stallTold = true;
       return;
   }
 }
@@ -251,44 +242,39 @@ void Root::EndWithoutPicture(const std::wstring& text) {
 // A resume seek under way shows its target: until the player comes there, the library may
 // report the time from before the seek, and the label would step back.
 int64_t Root::HeldAtResume(int64_t timeMs) const {
-  return loop_.resumeLandingMs >= 0 ? std::max(timeMs, loop_.resumeLandingMs) : timeMs;
+  return mediaRun().resumeLandingMs >= 0 ? std::max(timeMs, mediaRun().resumeLandingMs) : timeMs;
 }
 
-// Where the media's time went since the open, for the watch: moved once it went a second from
-// where it was first seen. A resume's jump is no time played: the time counts from where the
-// jump landed.
-void Root::NoteTimeMoved(int64_t timeMs) {
-  if (state_.resume_pending || loop_.resumeLandingMs >= 0) {
-    loop_.firstTimeMs = -1;
-  } else if (loop_.firstTimeMs < 0) {
-    loop_.firstTimeMs = timeMs;
-  } else if (timeMs - loop_.firstTimeMs >= 1000 || loop_.firstTimeMs - timeMs >= 1000) {
-    loop_.timeMoved = true;
-  }
-}
-
-void Root::NoteVideoTracks() {
+MediaFacts Root::MediaFactsNow() {
   const tl::platform::MetalPlayback* const playback = currentPlayback();
+  MediaRun& run = mediaRun();
   for (const auto& track : state_.video_tracks) {
-    if (!loop_.videoTrackSeen || track.selected) loop_.videoCodec = track.codec;
-    loop_.videoTrackSeen = true;
+    if (!run.videoTrackSeen || track.selected) run.videoCodec = track.codec;
+    run.videoTrackSeen = true;
     if (playback->undecodable(track.codec)) {
-      loop_.videoNoDecoder = true;
-      loop_.videoCodec = track.codec;
+      run.videoNoDecoder = true;
+      run.videoCodec = track.codec;
     }
   }
+  MediaFacts facts;
+  facts.ended = state_.playback_ended;
+  facts.playback_started = run.playbackStarted;
+  facts.video_track = run.videoTrackSeen;
+  facts.picture = playback->imported() > 0;
+  facts.no_decoder = run.videoNoDecoder;
+  return facts;
 }
 
 std::wstring Root::PictureFailureText() const {
-  const std::wstring text = Text(loop_.videoNoDecoder ? text_keys::kVideoCodecUnsupported : text_keys::kVideoNotDecoded);
-  const std::wstring codec = player_core::FormatPlaybackInfoFourcc(loop_.videoCodec, std::wstring());
+  const std::wstring text = Text(mediaRun().videoNoDecoder ? text_keys::kVideoCodecUnsupported : text_keys::kVideoNotDecoded);
+  const std::wstring codec = player_core::FormatPlaybackInfoFourcc(mediaRun().videoCodec, std::wstring());
   return codec.empty() ? text + L"." : text + L": " + codec;
 }
 
 // Where the file's pictures begin, looked up on a thread of its own: a look reads the file, and
 // a new media drops the answer of the old one's look.
 void Root::LookForPictures() {
-  std::packaged_task<PictureStart()> look([path = opener_.currentPath(), limitMs = loop_.showWatch.look_limit_ms()] {
+  std::packaged_task<PictureStart()> look([path = opener_.currentPath(), limitMs = mediaRun().showWatch.look_limit_ms()] {
     const vlc_lib::VideoStart start = vlc_lib::FindVideoStart(path, limitMs);
     switch (start.kind) {
       case vlc_lib::VideoStart::Kind::kAt:
@@ -302,18 +288,18 @@ void Root::LookForPictures() {
     // A file no look can read is not known to hold pictures still to come.
     return PictureStart{PictureStart::Kind::kNone, 0};
   });
-  loop_.pictureLook = look.get_future();
+  mediaRun().pictureLook = look.get_future();
   try {
     std::thread(std::move(look)).detach();
   } catch (const std::system_error&) {
     // No thread to spare: the picture is taken as due.
-    loop_.pictureLook = {};
-    loop_.showWatch.TakePictureStart(PictureStart{PictureStart::Kind::kNone, 0});
+    mediaRun().pictureLook = {};
+    mediaRun().showWatch.TakePictureStart(PictureStart{PictureStart::Kind::kNone, 0});
   }
 }
 
 void Root::RefreshTracks() {
-  if (sdlcompat::TicksMs() < loop_.trackRefreshDeadlineMs) return;
+  if (sdlcompat::TicksMs() < mediaRun().trackRefreshDeadlineMs) return;
   if (headphoneMix_.applied() || state_.settings.audio_headphone_mode != 0) {
     headphoneMix_.Apply(state_, HeadphoneMixSupported());
   }
@@ -328,7 +314,7 @@ void Root::RefreshTracks() {
     if (track.selected) state_.video_size = {static_cast<int32_t>(track.width), static_cast<int32_t>(track.height)};
   }
   if (!state_.playback_ended) player_core::MaybeStartAutomaticSubtitleTasks(&state_, subtitleHost_);
-  loop_.trackRefreshDeadlineMs = sdlcompat::TicksMs() + 500;
+  mediaRun().trackRefreshDeadlineMs = sdlcompat::TicksMs() + 500;
 }
 
 std::wstring Root::PlaybackInfoText() const {

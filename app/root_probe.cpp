@@ -76,7 +76,7 @@ void Root::RecordProbe() {
     ui::fmx::get_node_text(ui_.topMenuScene(), ui::fmx::main_form::kLabelFileName, &title);
   }
   probe.NoteTitle(tl::platform::WideToUtf8(title, tl::platform::Utf8Policy::Replace()));
-  if (loop_.timelineHover && ui_.seekHintScene() != nullptr) {
+  if (hover_.timelineHover && ui_.seekHintScene() != nullptr) {
     probe.AddScene(mainId, *ui_.seekHintScene(), inMain, true);
     probe.NoteShown(mainId, *ui_.seekHintScene(), now);
   }
