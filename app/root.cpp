@@ -383,10 +383,12 @@ bool Root::SaveSettingsAndResumePoint() {
   int64_t position = 0;
   if (state_.resume_pending) {
     position = state_.resume_ms;
+  } else if (playback && mediaRun().resumeLandingMs >= 0) {
+    // A resume seek not reached yet is still the place to come back to, also for a media told
+    // stalled on its way there.
+    position = std::max<int64_t>(playback->timeMs(), mediaRun().resumeLandingMs);
   } else if (!state_.playback_ended && playback) {
     position = std::max<int64_t>(0, playback->timeMs());
-    // A resume seek not reached yet is still the place to come back to.
-    position = std::max(position, mediaRun().resumeLandingMs);
   } else if (!playback && opener_.opening()) {
     // Quit before the media asked for (the remembered one, at a start) has opened, its probe
     // or its password dialog still open: what was remembered stays, with the place it would

@@ -289,7 +289,8 @@ TEST_F(TolvaneNothingShown, AFilmWhosePictureCannotBeDecodedIsToldAndTheChainGoe
 // Every open of the film is held until the test lets it go, as a slow or spun-down disk holds
 // it: the program tells that playback did not start. Once the film plays after all it is a
 // playing media: listed as playing, its place saved at the quit, its end opening the folder's
-// next file. Resumed, its time shows no less than the place it resumes at.
+// next file. Resumed, its time shows no less than the place it resumes at, and a quit before
+// it came there keeps that place.
 TEST_F(TolvaneNothingShown, AFilmToldStalledThatPlaysAfterAllIsAPlayingMedia) {
   const fs::path folder = media_.path() / "wolny";
   fs::create_directories(folder);
@@ -305,7 +306,10 @@ TEST_F(TolvaneNothingShown, AFilmToldStalledThatPlaysAfterAllIsAPlayingMedia) {
   const struct {
     const char* what;
     bool resumed;  // the remembered media at kResumeMs, else opened from the command line
-  } cases[] = {{"resumed, then quit while it plays", true}, {"played to its end", false}};
+    bool plays;    // its open goes on after the telling, else the quit comes first
+  } cases[] = {{"resumed, quit while its open is still held", true, false},
+               {"resumed, then quit while it plays", true, true},
+               {"played to its end", false, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     for (const char* suffix : {"", ".reached", ".passed"}) fs::remove(gate.string() + suffix);
@@ -318,6 +322,15 @@ TEST_F(TolvaneNothingShown, AFilmToldStalledThatPlaysAfterAllIsAPlayingMedia) {
         << "the library opens the film";
     EXPECT_TRUE(WaitUntil([&] { return test::StatusShowed(window_, kStalled) || !Running(*run); }))
         << "told; said: " << testing::PrintToString(test::StatusTexts(window_));
+    if (!c.plays) {
+      run->Terminate();
+      std::ofstream(gate).close();  // the library's reader, still waiting, lets the program end
+      EXPECT_EQ(run->WaitExit(), 0);
+      const std::string settings = Settings();
+      EXPECT_EQ(test::IniValue(settings, "AutoResumeFile"), slow.string()) << settings;
+      EXPECT_EQ(test::IniValue(settings, "AutoResumePos"), std::to_string(kResumeMs)) << settings;
+      continue;
+    }
     std::ofstream(gate).close();
     long long leastShown = kResumeMs;
     EXPECT_TRUE(WaitUntil([&] {
