@@ -11,13 +11,17 @@ MediaShowVerdict MediaShowWatch::Next(const MediaShowFacts& facts) {
   wasRunning_ = facts.running;
   NoteTime(facts);
   const MediaFacts& media = facts.media;
-  if (told_ || !facts.local || media.ended) return MediaShowVerdict::kWait;
+  const bool started = media.playback_started || timeMoved_;
+  if (told_ || media.ended) return MediaShowVerdict::kWait;
+  if (!facts.local) {
+    return runningMs_ >= kShowBoundMs && !started ? Tell(MediaShowVerdict::kUnreached) : MediaShowVerdict::kWait;
+  }
   if (media.video_track && !media.picture && media.no_decoder && !noDecoderTold_) {
     noDecoderTold_ = true;
     return MediaShowVerdict::kNoDecoder;
   }
   if (runningMs_ < kShowBoundMs) return MediaShowVerdict::kWait;
-  if (!media.playback_started && !timeMoved_) return Tell(MediaShowVerdict::kStalled);
+  if (!started) return Tell(MediaShowVerdict::kStalled);
   if (noDecoderTold_ || !media.video_track) return MediaShowVerdict::kWait;
   if (facts.hardware_required && !facts.hardware_verified) return Tell(MediaShowVerdict::kHardwareUnconfirmed);
   if (media.picture) return MediaShowVerdict::kWait;

@@ -14,6 +14,10 @@
 // A media has started once a picture came, or its sound, or its time moved a second from where
 // the watch first saw it; the jump to a resume's place is no time played, so the time counts
 // from where that jump landed.
+//
+// A network address is held to the same bound for its first sign of life only: a stream of
+// which nothing came (an adaptive stream whose parts no server answers, a station that never
+// sends) is told; what it shows once it plays is its own business.
 #pragma once
 
 #include <cstdint>
@@ -48,6 +52,7 @@ enum class MediaShowVerdict {
   kNoDecoder,             // the picture cannot come: no decoder for its codec
   kNoPicture,             // the pictures are due and none came
   kStalled,               // nothing came at all
+  kUnreached,             // nothing came at all of a network address
   kHardwareUnconfirmed,   // hardware decoding was required and none confirmed the picture
 };
 

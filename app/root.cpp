@@ -51,6 +51,7 @@ namespace settings_keys = player_setup::core::text_keys;
 namespace main_form = ui::fmx::main_form;
 
 constexpr uint64_t kStatusTextMs = 2500;
+constexpr int kPausedState = 3;  // vlc_lib::GetState
 // A save writes, flushes and renames its temporary within moments.
 constexpr std::chrono::hours kStaleTemporaryAge{1};
 
@@ -438,6 +439,7 @@ void Root::ToggleMainFullscreen() {
 }
 
 void Root::SyncFormOptions() {
+  const presentation::SubtitleVlcSettings before = presentation::BuildSubtitleVlcSettings(state_.settings);
   player_setup::core::SyncGeneralOptions(&state_.settings, ui_.settingsScene());
   player_setup::core::SyncSubtitleServiceOptions(
       &state_.settings, ui_.settingsScene(),
@@ -447,6 +449,12 @@ void Root::SyncFormOptions() {
     const presentation::SubtitleVlcSettings subtitle = presentation::BuildSubtitleVlcSettings(state_.settings);
     vlc_lib::SetSubtitleTextScale(state_.player, subtitle.text_scale);
     vlc_lib::SetSubtitleTextColor(state_.player, subtitle.text_color);
+    // A paused picture keeps the cue drawn as it was: it is drawn anew with its new look.
+    const bool cueShown = std::any_of(state_.subtitle_tracks.begin(), state_.subtitle_tracks.end(),
+                                      [](const auto& track) { return track.selected; });
+    if (subtitle != before && cueShown && vlc_lib::GetState(state_.player) == kPausedState) {
+      vlc_lib::RefreshExternalSubtitleCue(state_.player);
+    }
   }
 }
 

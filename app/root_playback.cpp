@@ -19,6 +19,7 @@
 #include "core/panel_presentation.h"
 #include "core/playback_flow_controller.h"
 #include "core/playback_info_text.h"
+#include "core/playlist_documents.h"
 #include "core/streaming_location.h"
 #include "core/text_keys.h"
 #include "core/time_presentation.h"
@@ -174,8 +175,9 @@ void Root::LockAspect() {
 // The decoder check (media_show_watch.h): a local media that shows nothing of itself is told,
 // in words that name what is missing. A late first picture (a busy machine, a video that
 // begins after its sound) is waited for as long as it takes; a picture that cannot come is
-// told while the sound plays on; a media of which nothing comes stops. A media never ends the
-// program.
+// told while the sound plays on; a media of which nothing comes stops. An address of which
+// nothing comes within the same bound is told as one that cannot be opened. A media never ends
+// the program.
 void Root::CheckDecoder() {
   tl::platform::MetalPlayback* const playback = currentPlayback();
   MediaRun& run = mediaRun();
@@ -216,9 +218,17 @@ void Root::CheckDecoder() {
       // A reader spinning in place, or an address inside the file that never answers. Its
       // player is not stopped here: a stop waits for the reader under the player's lock, which
       // every later call on the player would wait for too. Replaced or closed, it is stopped
-      // apart, as any replaced player is.
-      EndMediaWithFailure(Text(text_keys::kPlaybackStalled), true);
+      // apart, as any replaced player is. An HLS list on the disk stalls where the addresses it
+      // names do not answer: it is told as they are.
+      EndMediaWithFailure(player_core::HasLocationExtension(state_.media_path, L".m3u8")
+                              ? Text(core_keys::kUrlOpenError)
+                              : Text(text_keys::kPlaybackStalled),
+                          true);
       run.stallTold = true;
+      return;
+    case MediaShowVerdict::kUnreached:
+      // Told as any address that cannot be opened, and closed once that is said.
+      ReportPlaybackFailure();
       return;
   }
 }

@@ -70,7 +70,11 @@ void Root::RecordProbe() {
     probe.NoteMedia({}, 0, 0, false);
     probe.NoteShownTime(0);
   }
-  probe.NoteSubtitles(currentPlayback() != nullptr ? currentPlayback()->shownSubtitleImages() : 0);
+  if (const tl::platform::MetalPlayback* const playback = currentPlayback()) {
+    probe.NoteSubtitles(playback->shownSubtitleImages(), playback->shownSubtitleHeight());
+  } else {
+    probe.NoteSubtitles(0, 0);
+  }
   std::wstring title;
   if (ui_.topMenuScene() != nullptr) {
     ui::fmx::get_node_text(ui_.topMenuScene(), ui::fmx::main_form::kLabelFileName, &title);

@@ -122,8 +122,9 @@ void TestProbe::NoteMedia(const std::string& path, int64_t timeMs, int64_t lengt
            std::to_string(lengthMs) + (playing ? " 1 " : " 0 ") + line + "\n";
 }
 
-void TestProbe::NoteSubtitles(size_t images) {
-  subtitles_ = "subtitles " + std::to_string(getpid()) + " " + std::to_string(images) + "\n";
+void TestProbe::NoteSubtitles(size_t images, int tallest) {
+  subtitles_ = "subtitles " + std::to_string(getpid()) + " " + std::to_string(images) + " " +
+               std::to_string(tallest) + "\n";
 }
 
 void TestProbe::NoteShownTime(int64_t timeMs) {

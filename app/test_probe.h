@@ -114,7 +114,7 @@ class TestProbe {
   // The media open after this pass; an empty path with nothing open.
   void NoteMedia(const std::string& path, int64_t timeMs, int64_t lengthMs, bool playing);
   // The subtitle images shown after this pass.
-  void NoteSubtitles(size_t images);
+  void NoteSubtitles(size_t images, int tallest);
   // The time the panels show for the media noted.
   void NoteShownTime(int64_t timeMs);
   // The title bar's text after this pass.

@@ -150,6 +150,11 @@ void libvlc_video_set_cvpx_callbacks(libvlc_media_player_t* player,
   var_SetString(object, "window", "none");
 }
 
+void libvlc_video_set_frame_times(libvlc_media_player_t* player, TolvaneFrameTimes* times) {
+  if (player == nullptr) return;
+  SetAddress(Object(player), "tl-frame-times", times);
+}
+
 void libvlc_video_set_cvpx_overlay_callbacks(libvlc_media_player_t* player,
                                              libvlc_video_cvpx_overlay_cb overlay, void* opaque) {
   if (player == nullptr) return;

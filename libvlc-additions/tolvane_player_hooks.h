@@ -18,6 +18,7 @@
 namespace tl::platform {
 class PixelBuffer;
 }
+class TolvaneFrameTimes;
 struct libvlc_instance_t;
 struct libvlc_media_player_t;
 struct vlc_object_t;
@@ -75,6 +76,9 @@ TOLVANE_VLC_API void libvlc_media_player_detach_output_callbacks(libvlc_media_pl
 TOLVANE_VLC_API void libvlc_video_set_cvpx_callbacks(libvlc_media_player_t* player,
                                                      libvlc_video_cvpx_display_cb display,
                                                      void* opaque);
+// Keeps the times of the player's pictures in `times` from its next input on (null: no
+// longer). The record must outlive the player's inputs.
+TOLVANE_VLC_API void libvlc_video_set_frame_times(libvlc_media_player_t* player, TolvaneFrameTimes* times);
 // Sets only the overlay variables; the output choice is untouched.
 TOLVANE_VLC_API void libvlc_video_set_cvpx_overlay_callbacks(libvlc_media_player_t* player,
                                                              libvlc_video_cvpx_overlay_cb overlay,

@@ -1,8 +1,11 @@
 # The decoder plug-in, libtolvane_vt_avcodec_plugin.so: AV1/VP9, the text subtitles with the
 # cue a seek lands in or a track is switched on in, the decoding threads for very large
-# pictures, Dirac decoded into FFmpeg's own frames, Speex audio whose decoder is flushed only
-# once it has decoded, subtitle files with CR line ends read with LF ones, and ASS/SSA
-# subtitles held to bounds.
+# pictures, Dirac decoded into FFmpeg's own frames, Speex audio whose decoder and packetizer
+# are flushed only once they have given something, subtitle files with CR line ends read with
+# LF ones, Matroska files read without the blocks their reader would loop on, ASS/SSA
+# subtitles held to bounds, the times of the pictures for a player that keeps them, WebVTT cues
+# whose text is no UTF-8 shown with '?' for its stray bytes, and SubRip files whose cues are out
+# of time order read in order.
 tl_add_library(tl_vt_avcodec
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/ass_admission.cpp
@@ -14,8 +17,11 @@ tl_add_library(tl_vt_avcodec
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/frame_buffer.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/large_picture_threads.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/line_ends.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/matroska_laces.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/running_cue_reader.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/subtitle_carry.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/webvtt_sample.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/subrip_order.cpp
   LINKS tl_pixel_buffer
   PKG vlc-plugin libavformat libavcodec libavutil)
 target_compile_definitions(tl_vt_avcodec PRIVATE MODULE_STRING="tolvane_vt_avcodec")
@@ -25,8 +31,12 @@ tl_add_vlc_plugin(tolvane_vt_avcodec
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/subtitle_carry_decoder.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/ass_bounds_decoder.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/line_end_filter.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/lace_guard_filter.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/speex_flush_guard.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/dirac_frames.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/frame_times_decoder.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/inner_decoder.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/webvtt_text_decoder.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/subrip_order_filter.cpp
   LINKS tl_vt_avcodec tl_vlc_plugin_support tl_pixel_buffer
   PKG libavformat libavcodec libavutil)

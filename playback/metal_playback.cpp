@@ -338,6 +338,12 @@ uint64_t MetalPlayback::received() const { return impl_->received; }
 uint64_t MetalPlayback::imported() const { return impl_->surface->imported(); }
 uint64_t MetalPlayback::subtitleUpdates() const { return impl_->subtitleUpdates; }
 size_t MetalPlayback::shownSubtitleImages() const { return impl_->overlays.overlays.size(); }
+
+int MetalPlayback::shownSubtitleHeight() const {
+  int tallest = 0;
+  for (const tl::skia::VideoOverlay& overlay : impl_->overlays.overlays) tallest = std::max(tallest, overlay.height);
+  return tallest;
+}
 uint64_t MetalPlayback::playedAudioBlocks() const { return impl_->tap.playedBlocks(); }
 
 tl::skia::VideoDisplayMetadata MetalPlayback::displayMetadata() const {

@@ -86,6 +86,8 @@ class MetalPlayback {
   uint64_t subtitleUpdates() const;
   // The subtitle images the frame shows now: 0 while no subtitle shows.
   size_t shownSubtitleImages() const;
+  // The tallest of them in its own pixels: 0 while no subtitle shows.
+  int shownSubtitleHeight() const;
   // Audio blocks sent to the output, shown or not.
   uint64_t playedAudioBlocks() const;
   tl::skia::VideoDisplayMetadata displayMetadata() const;

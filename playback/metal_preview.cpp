@@ -35,7 +35,7 @@ struct MetalPreview::Impl {
 
   void* const metalDevice;
   const bool edrOutput;
-  // The decoder's preroll ends, read from the instance's log for the worker's player driver.
+  // The decoder's signs, read from the instance's log for the worker's player driver.
   const std::shared_ptr<player_core::VlcDecoderBarrier> barrier = std::make_shared<player_core::VlcDecoderBarrier>();
   // Replaced by an empty one when the media changes, so nothing old is drawn.
   std::unique_ptr<MetalVideoSurface> surface;
@@ -74,7 +74,7 @@ void MetalPreview::Impl::Initialize() {
 
 void MetalPreview::Impl::Log(void* data, const char* module, const char* format, uint32_t) {
   auto* self = static_cast<Impl*>(data);
-  if (player_core::VlcDecoderBarrier::IsPrerollEnd(module, format)) self->barrier->Passed();
+  self->barrier->Passed(player_core::VlcDecoderBarrier::Classify(module, format));
   self->OnLogLine(module, format);
 }
 

@@ -33,6 +33,10 @@ class PreviewPlayerDriver {
   // Milliseconds; -1 when unknown.
   virtual int64_t LengthMs(libvlc_media_player_t* player) = 0;
   virtual int64_t TimeMs(libvlc_media_player_t* player) = 0;
+  // Milliseconds to wait, playing, before the player may be paused for a seek: the open or
+  // the previous seek has not shown its first picture yet, and a seek now would overlap it,
+  // so that no sign of the player could be told apart from the next seek's; 0 or less: now.
+  virtual int64_t StartDelayMs(libvlc_media_player_t* player) = 0;
   // Milliseconds to wait, after pausing, before a seek can be queued without the library
   // falling behind or still decoding what it played; 0 or less: now.
   virtual int64_t SeekDelayMs(libvlc_media_player_t* player) = 0;

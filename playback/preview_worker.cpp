@@ -292,6 +292,19 @@ void PreviewWorker::Impl::Serve(const Request& request) {
     wakeup.wait_for(lock, kLengthPollInterval);
   }
 
+  // The open or the previous seek first shows its picture, playing: a seek that overlapped
+  // it could not be told apart from it. Meanwhile a newer request makes this one stale.
+  for (;;) {
+    {
+      std::lock_guard lock(mutex);
+      if (Stale(request)) return;
+    }
+    const int64_t delay_ms = driver->StartDelayMs(p);
+    if (delay_ms <= 0) break;
+    std::unique_lock lock(mutex);
+    wakeup.wait_for(lock, std::min(std::chrono::milliseconds(delay_ms), kLengthPollInterval));
+  }
+
   driver->SetPause(p, true);
   // A hover sends requests faster than the library can seek, and the pause may not have
   // taken effect yet; the driver knows how long a seek must wait so the library neither

@@ -16,9 +16,16 @@ int64_t SteadyMs() {
 
 }  // namespace
 
-bool VlcDecoderBarrier::IsPrerollEnd(const char* module, const char* format) {
-  return module != nullptr && format != nullptr && std::strcmp(module, "main") == 0 &&
-         std::strcmp(format, "end of video preroll") == 0;
+VlcDecoderBarrier::Sign VlcDecoderBarrier::Classify(const char* module, const char* format) {
+  if (module == nullptr || format == nullptr || std::strcmp(module, "main") != 0) return Sign::None;
+  if (std::strcmp(format, "Received first picture") == 0) return Sign::FirstPicture;
+  if (std::strcmp(format, "end of video preroll") == 0) return Sign::PrerollEnd;
+  return Sign::None;
+}
+
+void VlcDecoderBarrier::Passed(Sign sign) {
+  if (sign == Sign::FirstPicture) first_pictures_.fetch_add(1);
+  if (sign == Sign::PrerollEnd) preroll_ends_.fetch_add(1);
 }
 
 VlcPreviewPlayerDriver::VlcPreviewPlayerDriver(std::shared_ptr<const VlcDecoderBarrier> barrier)
@@ -45,6 +52,7 @@ libvlc_media_player_t* VlcPreviewPlayerDriver::CreatePlayer(libvlc_instance_t* i
     watches_[player] = std::move(watch);
   }
   vlc_lib::SetPlayerEventCallback(player, &VlcPreviewPlayerDriver::OnPlayerEvent, raw);
+  vlc_lib::SetFrameTimes(player, &raw->times);
   return player;
 }
 
@@ -69,6 +77,7 @@ void VlcPreviewPlayerDriver::SetMedia(libvlc_media_player_t* player, libvlc_medi
   if (PlayerWatch* watch = Watch(player)) {
     Seeking(watch, -1);
     watch->seeked = false;
+    watch->pending = Start::None;
     watch->asked_pause.reset();
   }
   vlc_lib::SetPlayerMedia(player, media);
@@ -83,8 +92,17 @@ void VlcPreviewPlayerDriver::Play(libvlc_media_player_t* player) {
   // A running input is left as it is: the worker pauses it for the seek right after, and
   // resuming it in between only adds pictures from before the seek.
   if (HasInput(player)) return;
+  PlayerWatch* watch = Watch(player);
+  if (watch != nullptr) {
+    // Taken before the library is asked, so that no sign of this open is missed.
+    watch->pending = Start::Open;
+    watch->generation_at_start = watch->times.generation();
+    watch->first_pictures_at_open = barrier_ ? barrier_->first_pictures() : 0;
+    watch->reports_at_open = watch->reports.load();
+    watch->start_ms = SteadyMs();
+  }
   vlc_lib::Play(player);
-  if (PlayerWatch* watch = Watch(player)) watch->asked_pause = false;
+  if (watch != nullptr) watch->asked_pause = false;
 }
 
 void VlcPreviewPlayerDriver::SetPause(libvlc_media_player_t* player, bool pause) {
@@ -100,6 +118,49 @@ int64_t VlcPreviewPlayerDriver::LengthMs(libvlc_media_player_t* player) {
 
 int64_t VlcPreviewPlayerDriver::TimeMs(libvlc_media_player_t* player) {
   return player == nullptr ? -1 : vlc_lib::GetTime(player);
+}
+
+bool VlcPreviewPlayerDriver::SeekSigned(PlayerWatch& watch) const {
+  if (!barrier_ || barrier_->preroll_ends() <= watch.prerolls_at_seek.load()) return false;
+  watch.prerolls.store(true);
+  return true;
+}
+
+bool VlcPreviewPlayerDriver::ReportsJudge(const PlayerWatch& watch) const {
+  if (watch.prerolls.load()) return false;
+  return (!barrier_ || SteadyMs() - watch.seek_ms.load() >= kBarrierWaitMs) && watch.reports.load() > 0;
+}
+
+bool VlcPreviewPlayerDriver::StartShown(PlayerWatch& watch) const {
+  // A picture decoded since the start was shown.
+  if (watch.times.last_shown_generation() > watch.generation_at_start) return true;
+  if (watch.times.found_any()) return false;
+  if (watch.pending == Start::Seek) return SeekSigned(watch) || ReportsJudge(watch);
+  // The open's first picture: a picture from before it there is not.
+  if (barrier_) return barrier_->first_pictures() > watch.first_pictures_at_open;
+  return watch.reports.load() > watch.reports_at_open && watch.refill.load() != 1;
+}
+
+int64_t VlcPreviewPlayerDriver::StartDelayMs(libvlc_media_player_t* player) {
+  PlayerWatch* watch = Watch(player);
+  if (watch == nullptr || watch->pending == Start::None) return 0;
+  const int64_t waited_ms = SteadyMs() - watch->start_ms;
+  std::vector<vlc_lib::TrackInfo> video;
+  if (StartShown(*watch) || waited_ms >= kStartWaitMs || !HasInput(player)) {
+    watch->pending = Start::None;
+    return 0;
+  }
+  // A media without a picture gives no sign.
+  vlc_lib::GetVideoTracks(player, &video);
+  if (video.empty()) {
+    watch->pending = Start::None;
+    return 0;
+  }
+  if (watch->asked_pause != false) {
+    vlc_lib::SetPause(player, false);
+    watch->asked_pause = false;
+  }
+  return kStartWaitMs - waited_ms;
 }
 
 int64_t VlcPreviewPlayerDriver::SeekDelayMs(libvlc_media_player_t* player) {
@@ -124,12 +185,17 @@ void VlcPreviewPlayerDriver::Seeking(PlayerWatch* watch, int64_t target_ms) {
   watch->reports.store(0);
   watch->reported_ms.store(-1);
   watch->target_ms.store(target_ms);
-  watch->barrier_at_seek.store(barrier_ ? barrier_->count() : 0);
-  watch->reports_at_barrier.store(UINT64_MAX);
+  // Taken before the library is asked, so that no sign or flush of this seek is missed.
+  watch->prerolls_at_seek.store(barrier_ ? barrier_->preroll_ends() : 0);
+  watch->generation_at_seek.store(watch->times.generation());
+  watch->generation_at_start = watch->generation_at_seek.load();
+  watch->reports_at_sign.store(UINT64_MAX);
   watch->sure_at_last_frame.store(false);
   watch->seek_ms.store(SteadyMs());
   watch->seeked = true;
   watch->delay_asked.reset();
+  watch->pending = Start::Seek;
+  watch->start_ms = SteadyMs();
 }
 
 void VlcPreviewPlayerDriver::SeekTime(libvlc_media_player_t* player, int64_t time_ms) {
@@ -146,23 +212,29 @@ void VlcPreviewPlayerDriver::SeekPosition(libvlc_media_player_t* player, double 
 int64_t VlcPreviewPlayerDriver::FrameTimeMs(libvlc_media_player_t* player) {
   PlayerWatch* watch = Watch(player);
   if (watch == nullptr) return -1;
-  const uint64_t reports = watch->reports.load();
-  bool sure = false;
-  int64_t time_ms = -1;
-  if (barrier_ && barrier_->count() > watch->barrier_at_seek.load()) {
-    uint64_t at_barrier = watch->reports_at_barrier.load();
-    if (at_barrier == UINT64_MAX) {
-      watch->reports_at_barrier.store(reports);
-      at_barrier = reports;
-    }
-    sure = true;
-    time_ms = reports > at_barrier ? watch->reported_ms.load() : watch->target_ms.load();
-  } else if (!barrier_ || SteadyMs() - watch->seek_ms.load() >= kBarrierWaitMs) {
-    sure = reports > 0;
-    time_ms = watch->reported_ms.load();
+  const TolvaneFrameTimes::Shown shown = watch->times.shown();
+  if (shown.known) {
+    if (shown.generation <= watch->generation_at_seek.load()) return -1;  // decoded before the seek
+    const int64_t target_ms = watch->target_ms.load();
+    if (target_ms >= 0 && shown.ms < target_ms - kEarlyMs) return -1;
+    return shown.ms;
   }
+  // The output shows the decoder's own pictures, yet not this one: nothing tells its time.
+  if (watch->times.found_any()) return -1;
+  const uint64_t reports = watch->reports.load();
+  if (SeekSigned(*watch)) {
+    // No start overlapped the seek, so this is its own preroll end: the output was emptied
+    // and the picture handed over with it is the first at the target.
+    uint64_t at_sign = watch->reports_at_sign.load();
+    if (at_sign == UINT64_MAX) {
+      watch->reports_at_sign.store(reports);
+      at_sign = reports;
+    }
+    return reports > at_sign ? watch->reported_ms.load() : watch->target_ms.load();
+  }
+  const bool sure = ReportsJudge(*watch);
   const bool settled = watch->sure_at_last_frame.exchange(sure);
-  return settled && sure ? time_ms : -1;
+  return settled && sure ? watch->reported_ms.load() : -1;
 }
 
 void VlcPreviewPlayerDriver::OnPlayerEvent(void* user, const vlc_lib::PlayerEvent& event) {

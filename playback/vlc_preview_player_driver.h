@@ -9,11 +9,22 @@
 //
 // Nor does it tell the output the media time of a picture, and its decoder can hand the
 // output pictures decoded before a seek well after the library has acted on the seek (for
-// long when the machine is busy). The one sure sign that those are gone is the decoder's
-// log line at the end of a precise seek's preroll, written just before it empties the
-// output and hands over the first picture of the new place: the owner of the instance's
-// log passes it on through a VlcDecoderBarrier. Without it (or without such a line within
-// kBarrierWaitMs of a seek) frames are judged by the library's time reports alone.
+// long when the machine is busy): one that was on its way out as the seek came is even
+// marked as the first picture of the new place. So each player keeps the times of its
+// pictures (libvlc-additions/tolvane_frame_times.h): our decoder wrapper notes every picture
+// with its stream time and the decoder flush it came after, and our output looks it up as it
+// shows it. A picture answers a seek only when it was decoded after the seek's flush and is
+// not still on the way to the target (the decoder's preroll drops by decoding order, so a
+// few pictures before the target can pass). Nor is a seek let out while the open or an
+// earlier seek has yet to show its first picture (StartDelayMs), so that no flush of an
+// earlier start is taken for the seek's.
+//
+// Where the output shows copies the record cannot find (a picture the library converted),
+// the decoder's log serves instead: the owner of the instance's log passes its signs on
+// through a VlcDecoderBarrier. The end of a precise seek's preroll is written once the output
+// has been emptied and the picture at the target is handed over; where the media's reader
+// gives no preroll (or without a barrier) frames are judged by the library's time reports,
+// from kBarrierWaitMs after the seek on.
 #pragma once
 
 #include <atomic>
@@ -23,6 +34,7 @@
 #include <mutex>
 #include <optional>
 
+#include "libvlc-additions/tolvane_frame_times.h"
 #include "playback/preview_player_driver.h"
 
 namespace vlc_lib {
@@ -31,16 +43,23 @@ struct PlayerEvent;
 
 namespace player_core {
 
-// Counts the decoder's preroll ends in one playback instance. Any thread.
+// Counts the video decoder's signs in one playback instance. Any thread.
 class VlcDecoderBarrier {
  public:
-  // Whether a line of the instance's log is the decoder's end of preroll.
-  static bool IsPrerollEnd(const char* module, const char* format);
-  void Passed() { count_.fetch_add(1); }
-  uint64_t count() const { return count_.load(); }
+  enum class Sign {
+    None,
+    FirstPicture,  // the first picture after the open or a seek reached the output
+    PrerollEnd,    // a precise seek reached its target: nothing from before it follows
+  };
+  // What a line of the instance's log tells of the decoder.
+  static Sign Classify(const char* module, const char* format);
+  void Passed(Sign sign);
+  uint64_t first_pictures() const { return first_pictures_.load(); }
+  uint64_t preroll_ends() const { return preroll_ends_.load(); }
 
  private:
-  std::atomic<uint64_t> count_{0};
+  std::atomic<uint64_t> first_pictures_{0};
+  std::atomic<uint64_t> preroll_ends_{0};
 };
 
 class VlcPreviewPlayerDriver final : public PreviewPlayerDriver {
@@ -49,8 +68,14 @@ class VlcPreviewPlayerDriver final : public PreviewPlayerDriver {
   static constexpr int64_t kSeekSpacingMs = 150;
   // The longest wait for a pause to take effect before a seek, from the first ask.
   static constexpr int64_t kPauseWaitMs = 1000;
-  // How long after a seek the preroll end may come before time reports serve alone.
+  // How long after a seek time reports may judge frames, where the media gave no preroll.
   static constexpr int64_t kBarrierWaitMs = 400;
+  // A picture this much before a seek's target is still on the decoder's way to it.
+  static constexpr int64_t kEarlyMs = 20;
+  // The longest wait for a start to give its sign before a seek goes out all the same (a
+  // start that shows no picture: a media without a picture there, or one the decoder
+  // refuses). As long as a capture waits for its frame.
+  static constexpr int64_t kStartWaitMs = 4800;
 
   // `barrier` may be null: frames are then judged by time reports alone.
   explicit VlcPreviewPlayerDriver(std::shared_ptr<const VlcDecoderBarrier> barrier = nullptr);
@@ -65,15 +90,22 @@ class VlcPreviewPlayerDriver final : public PreviewPlayerDriver {
   void SetPause(libvlc_media_player_t* player, bool pause) override;
   int64_t LengthMs(libvlc_media_player_t* player) override;
   int64_t TimeMs(libvlc_media_player_t* player) override;
+  // While the open has not shown its first picture, or the last seek has not given its sign
+  // (the player is resumed meanwhile, since a paused start never ends), from the start on for
+  // at most kStartWaitMs.
+  int64_t StartDelayMs(libvlc_media_player_t* player) override;
   int64_t SeekDelayMs(libvlc_media_player_t* player) override;
   void SeekTime(libvlc_media_player_t* player, int64_t time_ms) override;
   void SeekPosition(libvlc_media_player_t* player, double ratio) override;
-  // After the preroll end: the seek's target, then the newest time report. Without it: the
-  // newest time report since the seek. Either way never for the first frame after that
-  // sign, which the output may have taken just before; -1 until then.
+  // The picture's own media time once it is known to be from after the seek and at or after
+  // its target. Where the output shows copies: after the seek's preroll end, the seek's target,
+  // then the newest time report; where the player's seeks give no preroll, the newest time
+  // report since the seek, from kBarrierWaitMs on and never for the first frame then, which the
+  // output may have taken just before. -1 until then.
   int64_t FrameTimeMs(libvlc_media_player_t* player) override;
 
  private:
+  enum class Start { None, Open, Seek };
   struct PlayerWatch {
     // Written by the player's event callback.
     std::atomic<int64_t> reported_ms{-1};  // the newest time report
@@ -81,14 +113,24 @@ class VlcPreviewPlayerDriver final : public PreviewPlayerDriver {
     std::atomic<int> refill{0};            // 0: not begun, 1: refilling, 2: full again
     // Set by the worker thread at a seek.
     std::atomic<int64_t> target_ms{-1};  // where the seek went; -1 unknown
-    std::atomic<uint64_t> barrier_at_seek{0};
+    std::atomic<uint64_t> prerolls_at_seek{0};
     std::atomic<int64_t> seek_ms{0};  // steady clock
+    std::atomic<uint64_t> generation_at_seek{0};
+    // A seek of this player gave a preroll end: its next ones will too. Any thread.
+    std::atomic<bool> prerolls{false};
+    // The times of the player's pictures; outlives the player.
+    TolvaneFrameTimes times;
     // Video output thread.
-    std::atomic<bool> sure_at_last_frame{false};
-    std::atomic<uint64_t> reports_at_barrier{UINT64_MAX};  // UINT64_MAX: barrier not seen yet
+    std::atomic<bool> sure_at_last_frame{false};  // judged by time reports
+    std::atomic<uint64_t> reports_at_sign{UINT64_MAX};  // UINT64_MAX: the sign not seen yet
     // Worker thread only.
     std::optional<bool> asked_pause;  // what the last play or pause asked for
     bool seeked = false;
+    Start pending = Start::None;  // the start that has yet to give its sign
+    uint64_t generation_at_start = 0;
+    uint64_t first_pictures_at_open = 0;
+    uint64_t reports_at_open = 0;
+    int64_t start_ms = 0;  // steady clock
     std::optional<std::chrono::steady_clock::time_point> delay_asked;  // first SeekDelayMs since the seek
   };
   static void OnPlayerEvent(void* user, const vlc_lib::PlayerEvent& event);
@@ -96,6 +138,12 @@ class VlcPreviewPlayerDriver final : public PreviewPlayerDriver {
   // The player has an input that takes play and pause commands.
   static bool HasInput(libvlc_media_player_t* player);
   void Seeking(PlayerWatch* watch, int64_t target_ms);
+  // The last seek's preroll has ended. Any thread.
+  bool SeekSigned(PlayerWatch& watch) const;
+  // Time reports may judge the last seek's frames. Any thread.
+  bool ReportsJudge(const PlayerWatch& watch) const;
+  // The pending start has given its sign. Worker thread.
+  bool StartShown(PlayerWatch& watch) const;
 
   const std::shared_ptr<const VlcDecoderBarrier> barrier_;
   std::mutex mutex_;  // guards watches_; never held while calling the library

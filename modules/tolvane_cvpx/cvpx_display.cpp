@@ -23,6 +23,7 @@
 #include "modules/shared/buffer_picture_context.h"
 #include "modules/shared/plugin_pin.h"
 #include "modules/shared/vlc_color_attachments.h"
+#include "libvlc-additions/tolvane_frame_times.h"
 #include "modules/tolvane_cvpx/bounded_picture_pool.h"
 #include "modules/tolvane_cvpx/overlay_tracker.h"
 #include "modules/tolvane_cvpx/picture_copy.h"
@@ -71,6 +72,9 @@ struct vout_display_sys_t {
   // The last picture handed on, held so that the pool cannot hand the same picture out again
   // for a new frame: a picture that comes again is then the core's redisplay of it.
   picture_t* shown = nullptr;
+  // The player's record of its pictures' times, where it keeps one; looked up as each picture
+  // is handed on, so the receiver can judge it by its own time.
+  TolvaneFrameTimes* frame_times = nullptr;
 };
 
 namespace {
@@ -225,6 +229,7 @@ void Display(vout_display_t* vd, picture_t* picture, subpicture_t* subpicture) {
     tl::vlc_plugins::AttachHdrMetadata(vd->source, *buffer);
     const unsigned width = sys->opaque_surfaces ? buffer->width() : upright.i_visible_width;
     const unsigned height = sys->opaque_surfaces ? buffer->height() : upright.i_visible_height;
+    if (sys->frame_times != nullptr) sys->frame_times->Showing(picture);
     sys->display(sys->display_opaque, buffer.get(), width, height, upright.i_sar_num,
                  upright.i_sar_den);
   }
@@ -260,6 +265,7 @@ int Open(vlc_object_t* object) {
   auto* sys = new (std::nothrow) vout_display_sys_t();
   if (sys == nullptr) return VLC_ENOMEM;
   sys->display_opaque = var_InheritAddress(vd, "tl-cvpx-data");
+  sys->frame_times = static_cast<TolvaneFrameTimes*>(var_InheritAddress(vd, "tl-frame-times"));
   sys->display = reinterpret_cast<libvlc_video_cvpx_display_cb>(
       var_InheritAddress(vd, "tl-cvpx-display"));
   if (sys->display == nullptr) {

@@ -13,8 +13,11 @@
 // The plug-in also carries "tolvane_subs" (text subtitles), "tolvane_threads" (how the core's
 // software decoders thread very large pictures) and "tolvane_dirac" (Dirac decoded into
 // FFmpeg's own frames), each used only where the decoder list names it, "tolvane_speex" (the
-// core's Speex decoder, flushed only once it has decoded) and the stream filter
-// "tolvane_line_ends" (subtitle files with CR line ends).
+// core's Speex decoder and packetizer, flushed only once they have given something),
+// "tolvane_webvtt" (the core's WebVTT decoder, given cue texts whose stray bytes read '?') and
+// the stream filters "tolvane_line_ends" (subtitle files with CR line ends), "tolvane_laces"
+// (Matroska blocks the core's reader would loop on, hidden) and "tolvane_cue_order" (SubRip
+// files whose cues are out of time order).
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -35,9 +38,13 @@ extern "C" {
 #include "modules/tolvane_vt_avcodec/ass_bounds_decoder.h"
 #include "modules/tolvane_vt_avcodec/color_description.h"
 #include "modules/tolvane_vt_avcodec/dirac_frames.h"
+#include "modules/tolvane_vt_avcodec/frame_times_decoder.h"
 #include "modules/tolvane_vt_avcodec/frame_buffer.h"
+#include "modules/tolvane_vt_avcodec/lace_guard_filter.h"
 #include "modules/tolvane_vt_avcodec/large_picture_threads.h"
 #include "modules/tolvane_vt_avcodec/line_end_filter.h"
+#include "modules/tolvane_vt_avcodec/subrip_order_filter.h"
+#include "modules/tolvane_vt_avcodec/webvtt_text_decoder.h"
 #include "modules/tolvane_vt_avcodec/speex_flush_guard.h"
 #include "modules/tolvane_vt_avcodec/subtitle_carry_decoder.h"
 
@@ -370,6 +377,14 @@ vlc_module_begin()
     set_capability("video decoder", 0)
     set_callbacks(OpenDiracFrames, nullptr)
     add_shortcut("tolvane_dirac")
+  // First in the decoder list: takes only a player that keeps the times of its pictures.
+  add_submodule()
+    set_shortname("tolvane_frame_times")
+    set_description("The decoder the list names next, with the times of its pictures")
+    set_subcategory(SUBCAT_INPUT_VCODEC)
+    set_capability("video decoder", 0)
+    set_callbacks(OpenFrameTimes, CloseFrameTimes)
+    add_shortcut("tolvane_frame_times")
   // Ahead of the core's Speex decoder among those the list leaves to their priority.
   add_submodule()
     set_shortname("tolvane_speex")
@@ -377,6 +392,14 @@ vlc_module_begin()
     set_subcategory(SUBCAT_INPUT_ACODEC)
     set_capability("audio decoder", 101)
     set_callbacks(OpenSpeexFlushGuard, CloseSpeexFlushGuard)
+    add_shortcut("tolvane_speex")
+  // Ahead of the core's Speex packetizer, which a Matroska file's Speex track goes through.
+  add_submodule()
+    set_shortname("tolvane_speex")
+    set_description("Speex packets flushed only once some were given")
+    set_subcategory(SUBCAT_INPUT_ACODEC)
+    set_capability("packetizer", 101)
+    set_callbacks(OpenSpeexPacketizerGuard, CloseSpeexPacketizerGuard)
     add_shortcut("tolvane_speex")
   // Used only where the decoder list names it.
   add_submodule()
@@ -394,4 +417,28 @@ vlc_module_begin()
     set_capability("stream_filter", 30)
     set_callbacks(OpenLineEndFilter, CloseLineEndFilter)
     add_shortcut("tolvane_line_ends")
+  // Offered every stream after the line ends; takes only SubRip files with cues out of order.
+  add_submodule()
+    set_shortname("tolvane_cue_order")
+    set_description("SubRip cues read in time order")
+    set_subcategory(SUBCAT_INPUT_STREAM_FILTER)
+    set_capability("stream_filter", 29)
+    set_callbacks(OpenCueOrderFilter, CloseCueOrderFilter)
+    add_shortcut("tolvane_cue_order")
+  // Ahead of the core's WebVTT decoder among those the list leaves to their priority.
+  add_submodule()
+    set_shortname("tolvane_webvtt")
+    set_description("WebVTT cues whose text is no UTF-8 shown as SubRip lines are")
+    set_subcategory(SUBCAT_INPUT_SCODEC)
+    set_capability("spu decoder", 11)
+    set_callbacks(OpenWebVttText, CloseWebVttText)
+    add_shortcut("tolvane_webvtt")
+  // Offered every stream; takes only local Matroska and WebM files.
+  add_submodule()
+    set_shortname("tolvane_laces")
+    set_description("Matroska blocks whose lacing the reader would loop on hidden")
+    set_subcategory(SUBCAT_INPUT_STREAM_FILTER)
+    set_capability("stream_filter", 20)
+    set_callbacks(OpenLaceGuardFilter, CloseLaceGuardFilter)
+    add_shortcut("tolvane_laces")
 vlc_module_end()

@@ -21,6 +21,8 @@ struct libvlc_instance_t;
 struct libvlc_media_player_t;
 struct libvlc_media_t;
 
+class TolvaneFrameTimes;
+
 namespace vlc_lib {
 
 // ---- Instances ---------------------------------------------------------------------
@@ -313,6 +315,10 @@ void SetPlayerMedia(libvlc_media_player_t* player, libvlc_media_t* media);
 uint64_t GetDecodedVideoCount(libvlc_media_t* media);
 
 // ---- Our surface video output --------------------------------------------------------
+
+// Keeps the media times of the player's pictures in `times` (libvlc-additions/
+// tolvane_frame_times.h) from its next media on; null: no longer. `times` outlives the player.
+void SetFrameTimes(libvlc_media_player_t* player, TolvaneFrameTimes* times);
 
 // Routes the player's next video output to our surface output, which hands each displayed
 // picture to `display` on its own thread. A running output keeps what it read when it

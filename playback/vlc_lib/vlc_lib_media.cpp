@@ -94,6 +94,15 @@ std::string MapDecoderList(const std::string& option) {
   }
   insertBefore("tolvane_subs", "subsdec");
   insertBefore("tolvane_ass", "libass");
+  // Ahead of every video decoder: declines every player but one that keeps the times of its
+  // pictures, which it then serves with whichever of them follows.
+  const auto first_video = std::find_if(names.begin(), names.end(), [](const std::string& name) {
+    return name == "videotoolbox" || name == "tolvane_vt_avcodec" || name == "tolvane_threads" ||
+           name == "tolvane_dirac" || name == "dav1d" || name == "avcodec";
+  });
+  if (first_video != names.end() && std::find(names.begin(), names.end(), "tolvane_frame_times") == names.end()) {
+    names.insert(first_video, "tolvane_frame_times");
+  }
   std::string mapped(kPrefix);
   for (size_t i = 0; i < names.size(); ++i) mapped += (i == 0 ? "" : ",") + names[i];
   return mapped;

@@ -1,8 +1,9 @@
 """Fake media server whose addresses fail: GET /missing... answers 404 with a small web page;
 GET /unseekable... sends the file given by --file whole, with a 200 to every request and no
 byte ranges, so that a player cannot seek in it; GET /hls/index.m3u8 answers an HLS playlist
-of two segments under /missing/, which are not there; GET /silent... takes the request and never
-answers."""
+of two segments under /missing/, which are not there; GET /hls/master.m3u8 answers an HLS master
+playlist (two audio groups, a subtitle group, two variants that name their codecs) whose every
+playlist is on a port of 127.0.0.1 where nothing listens; GET /silent... takes the request and never answers."""
 import os
 import sys
 import threading
@@ -29,6 +30,22 @@ class Handler(FakeHandler):
                         b"#EXTINF:4.0,\n/missing/segment0.ts\n#EXTINF:4.0,\n/missing/segment1.ts\n"
                         b"#EXT-X-ENDLIST\n")
             self.reply(200, playlist, "application/vnd.apple.mpegurl")
+            return
+        if self.path == "/hls/master.m3u8":
+            refused = "http://127.0.0.1:9"
+            master = (
+                "#EXTM3U\n"
+                '#EXT-X-MEDIA:TYPE=AUDIO,GROUP-ID="aac",NAME="English",LANGUAGE="en",DEFAULT=YES,AUTOSELECT=YES,'
+                'URI="%s/a/aac.m3u8"\n'
+                '#EXT-X-MEDIA:TYPE=AUDIO,GROUP-ID="ac3",NAME="English",LANGUAGE="en",DEFAULT=YES,AUTOSELECT=YES,'
+                'URI="%s/a/ac3.m3u8"\n'
+                '#EXT-X-MEDIA:TYPE=SUBTITLES,GROUP-ID="subs",NAME="English",LANGUAGE="en",DEFAULT=YES,'
+                'AUTOSELECT=YES,URI="%s/s/en.m3u8"\n'
+                '#EXT-X-STREAM-INF:BANDWIDTH=800000,RESOLUTION=640x360,CODECS="avc1.4d401e,mp4a.40.2",'
+                'AUDIO="aac",SUBTITLES="subs"\n%s/v/360.m3u8\n'
+                '#EXT-X-STREAM-INF:BANDWIDTH=2000000,RESOLUTION=1280x720,CODECS="avc1.4d401f,ac-3",'
+                'AUDIO="ac3",SUBTITLES="subs"\n%s/v/720.m3u8\n') % ((refused,) * 5)
+            self.reply(200, master, "application/vnd.apple.mpegurl")
             return
         self.reply(404, b"<html><body>Not Found</body></html>", "text/html")
 

@@ -264,6 +264,14 @@ std::optional<int> SubtitleImagesOf(const std::string& window) {
   return images;
 }
 
+std::optional<int> SubtitleHeightOf(const std::string& window) {
+  std::optional<std::istringstream> fields = ProgramLineOf(window, "subtitles");
+  int images = 0;
+  int tallest = 0;
+  if (!fields || !(*fields >> images >> tallest)) return std::nullopt;
+  return tallest;
+}
+
 std::optional<std::string> TitleOf(const std::string& window) {
   const std::string pid = ProcessOf(window);
   const std::filesystem::path file = ProbeFileOfProcess(pid);

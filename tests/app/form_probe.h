@@ -84,6 +84,9 @@ bool WaitForPlayedPast(const std::string& window, long long timeMs);
 // The subtitle images the program's picture shows, as its last pass saw them; nullopt before
 // its first listing.
 std::optional<int> SubtitleImagesOf(const std::string& window);
+// The tallest of those images in its own pixels (0 while none shows); nullopt before the
+// program's first listing.
+std::optional<int> SubtitleHeightOf(const std::string& window);
 // Waits until the program has played `ms` more of its media than where it stood at the call
 // (at its first listing of one, when none was open yet).
 bool WaitForPlayedOn(const std::string& window, long long ms);

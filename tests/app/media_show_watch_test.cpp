@@ -127,6 +127,23 @@ TEST(MediaShowWatch, WhatShowsNothingIsToldOnceItsBoundHasRunAndNotBefore) {
          return f;
        },
        {}, MediaShowVerdict::kHardwareUnconfirmed, 10000, 10100},
+      {"an address of which nothing comes: unreached after the bound",
+       [](uint64_t ms) {
+         MediaShowFacts f = Running(ms);
+         f.local = false;
+         f.time_ms = 0;
+         return f;
+       },
+       {}, MediaShowVerdict::kUnreached, 10000, 10100},
+      {"an address opened paused for half a minute, then nothing comes",
+       [](uint64_t ms) {
+         MediaShowFacts f = Running(ms);
+         f.local = false;
+         f.time_ms = 0;
+         f.running = ms >= 30000;
+         return f;
+       },
+       {}, MediaShowVerdict::kUnreached, 40000, 40100},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -137,7 +154,7 @@ TEST(MediaShowWatch, WhatShowsNothingIsToldOnceItsBoundHasRunAndNotBefore) {
   }
 }
 
-TEST(MediaShowWatch, WhatShowsItselfLateOrIsNoLocalMediaIsNeverTold) {
+TEST(MediaShowWatch, WhatShowsItselfLateOrIsAnAddressThatPlaysIsNeverTold) {
   const struct {
     const char* what;
     std::function<MediaShowFacts(uint64_t)> facts;
@@ -161,9 +178,15 @@ TEST(MediaShowWatch, WhatShowsItselfLateOrIsNoLocalMediaIsNeverTold) {
          f.time_ms = 0;
          return f;
        }},
-      {"an address", [](uint64_t ms) {
+      {"an address whose sound plays and whose picture never comes", [](uint64_t ms) {
+         MediaShowFacts f = SoundWithoutPicture(ms);
+         f.local = false;
+         return f;
+       }},
+      {"an address whose first sign of life comes at 9 s", [](uint64_t ms) {
          MediaShowFacts f = Running(ms);
          f.local = false;
+         f.media.playback_started = ms >= 9000;
          f.time_ms = 0;
          return f;
        }},

@@ -1,21 +1,25 @@
 // The real program, under a private X server with a window manager, against media the playback
-// library chokes on: a Matroska file whose reader never ends neither holds the quit (SIGTERM,
-// the close button) nor the next media; a short Speex file whose only audio page ends the
-// stream is outlived; a WebVTT file with CR line ends beside a film shows its cues and leaves
+// library chokes on: a Matroska file with a block its reader would loop on is told, or plays on
+// past that block, and leaves no thread busy, and the next media plays; a short Speex file whose
+// only audio page ends the stream is outlived, and so is the end of a Matroska film with Speex
+// sound after a seek; a WebVTT file with CR line ends beside a film shows its cues and leaves
 // the picture whole; a VC-2 film, opened or reached by the folder's next-file step, plays.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -49,56 +53,67 @@ uint64_t EbmlSize(const std::string& bytes, size_t at) {
   return value;
 }
 
-// A two-second Matroska clip from ffmpeg whose first block says it holds 256 frames of one
-// size (fixed lacing) that its length cannot hold: the library's Matroska reader then reads
-// for ever and never lets its input thread end.
-fs::path EndlessMatroska(const fs::path& folder) {
-  const fs::path source = test::GeneratedMedia(
-      "tolvane_lace_source_2s.mkv",
-      {"-f", "lavfi", "-i", "testsrc=s=160x90:r=10:d=2", "-c:v", "libx264", "-preset", "veryfast", "-pix_fmt",
-       "yuv420p"});
+// `source`, a Matroska file from ffmpeg, with the `nth` simple block of its first cluster
+// (from 0) made to say it holds 256 frames of one size (fixed lacing), written to `file`; with
+// `cut`, the file ends with that block. The library's Matroska reader counts such frames with
+// an 8-bit index that never passes the last one, and so reads that block for ever, one core
+// busy until the program ends.
+void DamageLace(const fs::path& source, int nth, bool cut, const fs::path& file) {
   std::string bytes = test::ReadAll(source);
-  // Inside the first cluster: its elements in turn (a checksum, the time code) up to the
-  // first simple block: track number (one byte), time code (two bytes), flags, data.
+  // Inside the first cluster: its elements in turn (a checksum, the time code, blocks) up to
+  // that simple block: track number (one byte), time code (two bytes), flags, data.
   const size_t cluster = bytes.find("\x1F\x43\xB6\x75");
-  EXPECT_NE(cluster, std::string::npos);
+  ASSERT_NE(cluster, std::string::npos);
   size_t at = cluster + 4 + EbmlLength(static_cast<unsigned char>(bytes[cluster + 4]));
-  while (at < bytes.size() && static_cast<unsigned char>(bytes[at]) != 0xA3) {
+  for (int blocks = 0; at < bytes.size(); ) {
+    if (static_cast<unsigned char>(bytes[at]) == 0xA3 && blocks++ == nth) break;
     const size_t size_at = at + EbmlLength(static_cast<unsigned char>(bytes[at]));
     at = size_at + EbmlLength(static_cast<unsigned char>(bytes[size_at])) + EbmlSize(bytes, size_at);
   }
-  EXPECT_LT(at, bytes.size()) << "a simple block";
+  ASSERT_LT(at, bytes.size()) << "the simple block";
   const size_t size_at = at + 1;
-  const uint64_t size = EbmlSize(bytes, size_at);
-  const size_t flags = size_at + EbmlLength(static_cast<unsigned char>(bytes[size_at])) + 3;
+  const size_t payload = size_at + EbmlLength(static_cast<unsigned char>(bytes[size_at]));
+  const size_t flags = payload + 3;
   bytes[flags] = static_cast<char>(bytes[flags] | 0x04);  // fixed-size lacing
   bytes[flags + 1] = static_cast<char>(0xFF);              // 256 frames
-  EXPECT_NE((size - 5) % 256, 0u) << "the frames cannot share the block evenly";
-  const fs::path file = folder / "endless.mkv";
+  if (cut) bytes.resize(std::min<size_t>(bytes.size(), payload + EbmlSize(bytes, size_at)));
   std::ofstream(file, std::ios::binary) << bytes;
-  return file;
 }
 
-// The processor time the process used so far (user and system), in clock ticks.
-uint64_t CpuTicks(pid_t pid) {
-  const std::string stat = test::ReadAll("/proc/" + std::to_string(pid) + "/stat");
-  const size_t close = stat.rfind(')');
-  if (close == std::string::npos) return 0;
-  std::istringstream fields(stat.substr(close + 2));
-  std::string field;
-  uint64_t user = 0, system = 0;
-  for (int i = 3; i <= 15 && fields >> field; ++i) {
-    if (i == 14) user = std::strtoull(field.c_str(), nullptr, 10);
-    if (i == 15) system = std::strtoull(field.c_str(), nullptr, 10);
+// The processor time each thread of the process has used so far (user and system), in clock
+// ticks, by thread id.
+std::map<std::string, uint64_t> ThreadCpuTicks(pid_t pid) {
+  std::map<std::string, uint64_t> ticks;
+  std::error_code error;
+  for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+    const std::string stat = test::ReadAll(task.path() / "stat");
+    const size_t close = stat.rfind(')');
+    if (close == std::string::npos) continue;
+    std::istringstream fields(stat.substr(close + 2));
+    std::string field;
+    uint64_t user = 0, system = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i) {
+      if (i == 14) user = std::strtoull(field.c_str(), nullptr, 10);
+      if (i == 15) system = std::strtoull(field.c_str(), nullptr, 10);
+    }
+    ticks[task.path().filename().string()] = user + system;
   }
-  return user + system;
+  return ticks;
 }
 
-// True once the process has used two more seconds of processor time: a reader that loops.
-bool Spins(pid_t pid) {
-  const uint64_t start = CpuTicks(pid);
-  const auto ticks = static_cast<uint64_t>(sysconf(_SC_CLK_TCK));
-  return WaitUntil([&] { return CpuTicks(pid) >= start + 2 * ticks; });
+// The most processor time one thread of the process takes over three seconds, as a share of
+// them. A thread that loops takes what a busy machine gives it, a good part of a core; a
+// program at rest takes well under a hundredth.
+double BusiestThreadShare(pid_t pid) {
+  constexpr auto kSpan = std::chrono::seconds(3);
+  const auto before = ThreadCpuTicks(pid);
+  std::this_thread::sleep_for(kSpan);
+  uint64_t most = 0;
+  for (const auto& [thread, ticks] : ThreadCpuTicks(pid)) {
+    const auto was = before.find(thread);
+    most = std::max(most, ticks - (was == before.end() ? 0 : was->second));
+  }
+  return static_cast<double>(most) / static_cast<double>(sysconf(_SC_CLK_TCK) * kSpan.count());
 }
 
 class TolvaneHostileMedia : public ::testing::Test {
@@ -107,10 +122,6 @@ class TolvaneHostileMedia : public ::testing::Test {
     return test::StartWithMainWindow(home_, std::move(arguments), window_);
   }
   std::string Settings() const { return test::ReadAll(home_.settings_folder() / "SettingsX.ini"); }
-  uint32_t Middle() const {
-    const test::WindowGeometry client = test::ClientArea(window_);
-    return test::Shoot({client.x + client.width / 2, client.y + client.height / 2, 1, 1}).at(0, 0);
-  }
 
   test::PrivateXvfb x_{1280, 800};
   test::WindowManager wm_;
@@ -119,43 +130,60 @@ class TolvaneHostileMedia : public ::testing::Test {
   std::string window_;
 };
 
-TEST_F(TolvaneHostileMedia, AMediaWhoseReadingNeverEndsHoldsNeitherTheQuitNorTheNextMedia) {
-  const fs::path endless = EndlessMatroska(media_.path());
-  {
-    auto run = Start({"--media", endless.string()});
-    ASSERT_FALSE(window_.empty());
-    ASSERT_TRUE(Spins(run->pid())) << "the library's reader loops on the file";
-    run->Terminate();
-    EXPECT_EQ(run->WaitExit(), 0) << "SIGTERM ends the program";
-    EXPECT_TRUE(fs::is_regular_file(home_.settings_folder() / "PlayList.pls")) << "saved before it ended";
-    EXPECT_EQ(test::IniValue(Settings(), "AutoResumeFile"), "") << "a media of no length has no resume point";
-  }
-  {
-    auto run = Start({"--media", endless.string()});
-    ASSERT_FALSE(window_.empty());
-    ASSERT_TRUE(Spins(run->pid()));
-    ASSERT_TRUE(test::ClickNode(window_, "BtClose"));
-    EXPECT_EQ(run->WaitExit(), 0) << "the close button ends the program";
-  }
-  {
-    const fs::path blue = test::GeneratedMedia(
-        "tolvane_blue_10s.mkv", {"-f", "lavfi", "-i", "color=c=0x2040E0:s=320x180:d=10", "-c:v", "libx264",
-                                 "-pix_fmt", "yuv420p"});
-    auto run = Start({"--media", endless.string()});
-    ASSERT_FALSE(window_.empty());
-    ASSERT_TRUE(Spins(run->pid()));
-    Key("F3");
-    ASSERT_TRUE(test::UrlDialogTakesTyping());
-    test::RunProcess({"xdotool", "type", "--delay", "20", blue.string()});
-    Key("Return");
-    EXPECT_TRUE(WaitUntil([&] {
-      const uint32_t rgb = Middle();
-      return std::abs(static_cast<int>(rgb >> 16) - 0x20) < 16 && std::abs(static_cast<int>(rgb & 0xFF) - 0xE0) < 16;
-    })) << "the next media replaces it and plays";
-    run->Terminate();
-    EXPECT_EQ(run->WaitExit(), 0) << "and the program still ends";
-    EXPECT_EQ(test::IniValue(Settings(), "AutoResumeFile"), blue.string()) << "the next media's resume point";
-  }
+TEST_F(TolvaneHostileMedia, AMatroskaFileWithABlockOf256LacedFramesIsToldLeavesNoThreadBusyAndTheNextMediaPlays) {
+  const fs::path damaged = media_.path() / "damaged-lace.mkv";
+  DamageLace(test::GeneratedMedia("tolvane_lace_source_2s.mkv", {"-f", "lavfi", "-i", "testsrc=s=160x90:r=10:d=2",
+                                                                 "-c:v", "libx264", "-preset", "veryfast", "-pix_fmt",
+                                                                 "yuv420p"}),
+             0, true, damaged);
+  const fs::path blue = test::GeneratedMedia(
+      "tolvane_blue_10s.mkv",
+      {"-f", "lavfi", "-i", "color=c=0x2040E0:s=320x180:d=10", "-c:v", "libx264", "-pix_fmt", "yuv420p"});
+  auto run = Start({"--media", damaged.string()});
+  ASSERT_FALSE(window_.empty());
+  const auto running = [&] { return !run->WaitExit(0ms).has_value(); };
+  // Its one block hidden from the reader, the file holds nothing to play.
+  ASSERT_TRUE(WaitUntil([&] { return !running() || test::StatusShowed(window_, "The file cannot be read."); }))
+      << "told";
+  ASSERT_TRUE(running());
+  EXPECT_LT(BusiestThreadShare(run->pid()), 0.2) << "no thread of the program left busy";
+  Key("F3");
+  ASSERT_TRUE(test::UrlDialogTakesTyping());
+  test::RunProcess({"xdotool", "type", "--delay", "20", blue.string()});
+  Key("Return");
+  std::optional<test::ProbedMedia> media;
+  EXPECT_TRUE(WaitUntil([&] {
+    media = test::MediaOf(window_);
+    return !running() || (media && media->path == blue.string() && media->timeMs > 1000);
+  })) << "the next media plays";
+  EXPECT_LT(BusiestThreadShare(run->pid()), 0.2) << "beside it, no thread busy either";
+  run->Terminate();
+  EXPECT_EQ(run->WaitExit(), 0);
+  EXPECT_EQ(test::IniValue(Settings(), "AutoResumeFile"), blue.string()) << "the next media's resume point";
+}
+
+TEST_F(TolvaneHostileMedia, AFilmWithABlockOf256LacedFramesInItsMiddlePlaysToItsEndAndLeavesNoThreadBusy) {
+  // Alone in its folder, so its end brings its own start back, paused.
+  const fs::path film = media_.path() / "film" / "damaged-lace.mkv";
+  fs::create_directories(film.parent_path());
+  DamageLace(test::GeneratedMedia("tolvane_lace_source_sound_4s.mkv",
+                                  {"-f", "lavfi", "-i", "testsrc=s=160x90:r=10:d=4", "-f", "lavfi", "-i",
+                                   "sine=frequency=440:sample_rate=8000:d=4", "-c:v", "libx264", "-preset",
+                                   "veryfast", "-pix_fmt", "yuv420p", "-c:a", "pcm_s16le"}),
+             30, false, film);
+  auto run = Start({"--media", film.string()});
+  ASSERT_FALSE(window_.empty());
+  const auto running = [&] { return !run->WaitExit(0ms).has_value(); };
+  EXPECT_TRUE(test::WaitForPlayedPast(window_, 2500)) << "it plays past the damaged block";
+  std::optional<test::ProbedMedia> media;
+  EXPECT_TRUE(WaitUntil([&] {
+    media = test::MediaOf(window_);
+    return !running() || (media && media->path == film.string() && !media->playing && media->timeMs == 0);
+  })) << "its end brings its start back";
+  ASSERT_TRUE(running());
+  EXPECT_LT(BusiestThreadShare(run->pid()), 0.2) << "no thread of the program left busy";
+  run->Terminate();
+  EXPECT_EQ(run->WaitExit(), 0);
 }
 
 TEST_F(TolvaneHostileMedia, AShortSpeexFileWhoseOnlyAudioPageEndsTheStreamIsOutlivedAndTheQuitIsNormal) {
@@ -180,6 +208,48 @@ TEST_F(TolvaneHostileMedia, AShortSpeexFileWhoseOnlyAudioPageEndsTheStreamIsOutl
       << "the program lives well past the end and the reopening of the file";
   run->Terminate();
   EXPECT_EQ(run->WaitExit(), 0);
+}
+
+// The library's Speex packetizer, which the Speex track of a Matroska file goes through, was
+// flushed before its first packet when the film opened again at its end, and the program died
+// in the decoding thread; a seek forward brought that end on.
+TEST_F(TolvaneHostileMedia, AMatroskaFilmWithSpeexSoundSeekedForwardPlaysToItsEndAndComesBackToItsStart) {
+  const std::vector<std::string> tone = {"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=8000:duration=10"};
+  const std::vector<std::string> speex = {"-ac", "1", "-c:a", "libspeex"};
+  const std::vector<std::string> picture = {"-f", "lavfi", "-i", "testsrc=s=320x180:r=25:d=10"};
+  const std::vector<std::string> h264 = {"-c:v", "libx264", "-pix_fmt", "yuv420p"};
+  const struct {
+    const char* what;
+    const char* name;
+    std::vector<std::vector<std::string>> recipe;
+  } films[] = {
+      {"Speex", "tolvane_speex_10s.mka", {tone, speex}},
+      {"H.264 and Speex", "tolvane_h264_speex_10s.mkv", {picture, tone, h264, speex}},
+  };
+  for (const auto& f : films) {
+    SCOPED_TRACE(f.what);
+    std::vector<std::string> recipe;
+    for (const auto& part : f.recipe) recipe.insert(recipe.end(), part.begin(), part.end());
+    // Alone in its folder, so its end brings its own start back, paused.
+    const fs::path folder = media_.path() / f.what;
+    fs::create_directories(folder);
+    const fs::path film = folder / f.name;
+    fs::copy_file(test::GeneratedMedia(f.name, recipe), film);
+    auto run = Start({"--media", film.string()});
+    ASSERT_FALSE(window_.empty());
+    const auto running = [&] { return !run->WaitExit(0ms).has_value(); };
+    ASSERT_TRUE(test::WaitForPlayedPast(window_, 1000)) << "the film plays";
+    Key("Right");
+    std::optional<test::ProbedMedia> media;
+    EXPECT_TRUE(WaitUntil([&] {
+      media = test::MediaOf(window_);
+      return !running() || (media && media->path == film.string() && !media->playing && media->timeMs == 0);
+    })) << "its end brings its start back";
+    EXPECT_TRUE(running()) << "the program lives through the end";
+    EXPECT_TRUE(test::HoldsUntil(running, std::chrono::steady_clock::now() + 3s)) << "and past it";
+    run->Terminate();
+    EXPECT_EQ(run->WaitExit(), 0);
+  }
 }
 
 // FFmpeg's Dirac decoder wrote past the pictures the library gave it and the program died in

@@ -197,4 +197,69 @@ TEST_F(TolvaneHostileSubtitles, AnAssCueSeenBeforeShowsAgainAfterASeekBackIntoIt
   }
 }
 
+// A cue whose text holds one byte that is no UTF-8 (a Windows-1250 letter) keeps its text, that
+// byte shown as '?', in WebVTT as in SubRip: the WebVTT cue was lost whole.
+TEST_F(TolvaneHostileSubtitles, ACueWithAByteThatIsNoUtf8ShowsInEveryTextFormat) {
+  constexpr long long kCueEndMs = 20000;
+  const struct {
+    const char* what;
+    const char* name;
+    std::string text;
+  } cases[] = {
+      {"SubRip", "film.srt", "1\n00:00:00,000 --> 00:00:20,000\nZwyk\xb3y napis\n"},
+      {"WebVTT", "film.vtt", "WEBVTT\n\n00:00:00.000 --> 00:00:20.000\nZwyk\xb3y napis\n"},
+      {"WebVTT with times inside the cue", "film.vtt",
+       "WEBVTT\n\n00:00:00.000 --> 00:00:20.000\nZwyk\xb3y <00:00:05.000>napis <00:00:10.000>dalej\n"},
+  };
+  home_.WritePolishSettings();
+  int made = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path folder = media_.path() / ("film" + std::to_string(++made));
+    fs::create_directories(folder);
+    const fs::path film = folder / "film.mkv";
+    fs::copy_file(Film(), film);
+    std::ofstream(folder / c.name, std::ios::binary) << c.text;
+    std::string window;
+    auto run = test::StartWithMainWindow(home_, {"--media", film.string()}, window);
+    ASSERT_FALSE(window.empty());
+    const auto images = [&] { return test::SubtitleImagesOf(window).value_or(0); };
+    const auto time = [&] {
+      const auto media = test::MediaOf(window);
+      return media ? media->timeMs : -1;
+    };
+    EXPECT_TRUE(WaitUntil([&] { return images() > 0 || time() > kCueEndMs; }));
+    EXPECT_GT(images(), 0) << "the cue did not show; at " << time() << " ms";
+    run->Terminate();
+    EXPECT_EQ(run->WaitExit(), 0);
+  }
+}
+
+// A SubRip cue placed at the file's end out of time order shows at its time, as the others do:
+// it was read when the film's time had passed it, and never shown.
+TEST_F(TolvaneHostileSubtitles, ASubRipCuePlacedOutOfTimeOrderShowsAtItsTime) {
+  constexpr long long kEarlyCueEndMs = 5000;
+  const fs::path folder = media_.path() / "order";
+  fs::create_directories(folder);
+  const fs::path film = folder / "film.mkv";
+  fs::copy_file(Film(), film);
+  std::ofstream(folder / "film.srt", std::ios::binary)
+      << "1\n00:00:08,000 --> 00:00:10,000\nDrugi\n\n2\n00:00:00,500 --> 00:00:05,000\nPierwszy\n";
+  home_.WritePolishSettings();
+  std::string window;
+  auto run = test::StartWithMainWindow(home_, {"--media", film.string()}, window);
+  ASSERT_FALSE(window.empty());
+  const auto images = [&] { return test::SubtitleImagesOf(window).value_or(0); };
+  const auto time = [&] {
+    const auto media = test::MediaOf(window);
+    return media ? media->timeMs : -1;
+  };
+  EXPECT_TRUE(WaitUntil([&] { return images() > 0 || time() > kEarlyCueEndMs; }));
+  const long long shownAt = time();
+  EXPECT_GT(images(), 0) << "the cue did not show; at " << shownAt << " ms";
+  EXPECT_LE(shownAt, kEarlyCueEndMs) << "the first cue to show was the later one";
+  run->Terminate();
+  EXPECT_EQ(run->WaitExit(), 0);
+}
+
 }  // namespace

@@ -180,6 +180,39 @@ TEST_F(TolvaneLoop, TheSubtitleSizeChosenInTheSubtitleLookPanelIsSaved) {
   EXPECT_EQ(IniValue(Settings(), "FontVol"), "250") << "the largest size, not the one the program started with";
 }
 
+// A size chosen while the film stands paused on a cue reaches that cue at once: the still
+// picture's cue is drawn anew, taller, with no seek and no later cue.
+TEST_F(TolvaneLoop, ASubtitleSizeChosenWhilePausedReachesTheCueOnScreen) {
+  test::TempDir media;
+  const fs::path film = media.path() / "film.mkv";
+  fs::copy_file(MovingClip(), film);
+  std::ofstream(media.path() / "film.srt") << "1\n00:00:00,000 --> 00:00:30,000\nNapis przez caly film\n";
+  auto run = Start({"--media", film.string()});
+  ASSERT_FALSE(window_.empty());
+  const auto tallest = [&] { return test::SubtitleHeightOf(window_).value_or(0); };
+  ASSERT_TRUE(WaitUntil([&] { return tallest() > 0; })) << "the cue shows";
+  Key("space");
+  ASSERT_TRUE(WaitUntil([&] {
+    const auto open = test::MediaOf(window_);
+    return open && !open->playing;
+  })) << "paused";
+  const int before = tallest();
+  ASSERT_GT(before, 0) << "the cue shows while paused";
+  ASSERT_TRUE(test::ClickNode(window_, "btSetSub"));
+  ASSERT_TRUE(test::PointAtNode(window_, "NapisyWielkosc")) << "the subtitle-look panel";
+  const auto slider = test::FindNode(window_, "NapisyWielkosc");
+  ASSERT_TRUE(slider.has_value());
+  test::RunProcess({"xdotool", "mousedown", "1", "mousemove", "--window", slider->window,
+                    std::to_string(slider->area.x + slider->area.width + 40),
+                    std::to_string(slider->area.y + slider->area.height / 2), "mouseup", "1"});
+  EXPECT_TRUE(WaitUntil([&] { return tallest() > before; }))
+      << "the cue is still " << tallest() << " pixels tall, as it was before the largest size was chosen";
+  const auto open = test::MediaOf(window_);
+  EXPECT_TRUE(open && !open->playing) << "still paused";
+  run->Terminate();
+  EXPECT_EQ(run->WaitExit(), 0);
+}
+
 // With nothing open the volume popup shows the stored volume, the one the next media opens
 // with, and not the playback library's, which has none to give. 73 is neither the form's own
 // value nor the library's nothing.

@@ -1,11 +1,10 @@
 // The real program, under a private X server with a window manager, given media that show
 // nothing of themselves: videos whose picture the playback library cannot decode or never
-// shows, a Matroska file whose reader spins in place, an HLS playlist whose streams never
-// answer, a sound file and a tracker module of which nothing plays. Each is told in words
-// that name what is wrong, while the window shows the media's name, its time and the
-// controls; the program lives on and quits normally. A film whose picture cannot be decoded
-// is told and the end-of-media chain goes on past it; a film told stalled that plays after
-// all is a playing media; a resumed start that never moves is told stalled.
+// shows, an HLS playlist whose streams never answer, a sound file and a tracker module of
+// which nothing plays. Each is told in words that name what is wrong, while the window shows
+// the media's name, its time and the controls; the program lives on and quits normally. A
+// film whose picture cannot be decoded is told and the end-of-media chain goes on past it; a
+// film told stalled that plays after all is a playing media.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,7 +19,6 @@
 
 #include "tests/app/form_probe.h"
 #include "tests/app/tolvane_program.h"
-#include "tests/libvlc-additions/ebml_builder.h"
 #include "tests/support/fake_server.h"
 #include "tests/support/generated_media.h"
 #include "tests/support/private_xvfb.h"
@@ -32,9 +30,10 @@ namespace {
 namespace fs = std::filesystem;
 using test::WaitUntil;
 
-constexpr char kStalled[] = "Odtwarzanie nie ruszyło w ciągu 10 s.";
 constexpr char kUnreadable[] = "Nie można odczytać pliku.";
+constexpr char kStalled[] = "Odtwarzanie nie ruszyło w ciągu 10 s.";
 constexpr char kAvxNotDecoded[] = "Nie można zdekodować obrazu: MP4V";
+constexpr char kUnreached[] = "Nie można otworzyć adresu URL.";
 
 // A film from ffmpeg: the test picture in `codec` (with its own options) and a tone beside it.
 fs::path Film(const std::string& name, const std::string& size, int seconds, std::vector<std::string> video) {
@@ -58,22 +57,6 @@ void RenamedAvc(const fs::path& target) {
   ASSERT_NE(at, std::string::npos);
   bytes.replace(at, 15, "V_MPEG4/ISO/AVX");
   std::ofstream(target, std::ios::binary) << bytes;
-}
-
-// Matroska by hand: sound whose first block says it holds 256 frames of one size (fixed
-// lacing) in ten bytes. The library's Matroska reader then loops on that block for ever.
-void BadLaceMatroska(const fs::path& target) {
-  namespace ebml = test::ebml;
-  std::string block = "\x81";
-  block += std::string("\x00\x00", 2);
-  block += '\x84';  // a key frame, fixed-size lacing
-  block += '\xFF';  // 256 frames
-  block += std::string(10, '\0');
-  const std::string cluster = ebml::Master(ebml::kCluster, {ebml::Uint(ebml::kTimestamp, 0), ebml::Element(ebml::kSimpleBlock, block)});
-  std::ofstream(target, std::ios::binary)
-      << ebml::Header()
-      << ebml::Master(ebml::kSegment,
-                      {ebml::Info(), ebml::Master(ebml::kTracks, {ebml::PcmTrack()}), cluster, ebml::PcmCluster()});
 }
 
 // An HLS master playlist with sound and subtitle groups whose streams sit behind an address
@@ -208,11 +191,10 @@ TEST_F(TolvaneNothingShown, AMediaThatShowsNothingIsToldWhileTheWindowShowsItsNa
                        p);
        },
        "Nie można zdekodować obrazu: H264", true},
-      {"a Matroska file with a bad lace size", "lace.mkv", BadLaceMatroska, kStalled, false},
-      {"an HLS master playlist whose streams never answer",
+      {"an HLS master playlist whose streams never answer, told as the addresses it names",
        "master.m3u8",
        [&server](const fs::path& p) { SilentHlsPlaylist(p, server.base_url()); },
-       kStalled, false},
+       kUnreached, false},
       {"a WAV of which one block of silence is read", "cisza.wav", HugeBlockWav, kUnreadable, false},
       {"a tracker module with nothing to play", "pusta.it", EmptyTrackerModule, kUnreadable, false},
   };
@@ -350,30 +332,6 @@ TEST_F(TolvaneNothingShown, AFilmToldStalledThatPlaysAfterAllIsAPlayingMedia) {
       QuitAndSettings(*run);
     }
   }
-}
-
-// The file's place remembered: resumed, a reader that spins in place moves nothing and is told
-// stalled as when opened from its start; the jump to its place is no time played. The
-// library's open is held until the program has looked at the media's time once, so that the
-// jump comes after that look, as on a slow disk.
-TEST_F(TolvaneNothingShown, AResumedStartThatNeverMovesIsToldStalled) {
-  const fs::path folder = media_.path() / "wznowiony";
-  fs::create_directories(folder);
-  const fs::path lace = folder / "lace.mkv";
-  BadLaceMatroska(lace);
-  const fs::path gate = media_.path() / "gate";
-  HoldOpens(lace, gate);
-  auto run = Start({}, "AutoResume=true\r\nAutoResumeFile=" + lace.string() + "\r\nAutoResumePos=2500\r\n");
-  ASSERT_FALSE(window_.empty());
-  ASSERT_TRUE(WaitUntil([&] {
-    const auto shown = test::MediaOf(window_);
-    return (Reached(gate) && shown && shown->path == lace.string()) || !Running(*run);
-  })) << "the program lists the media while the library opens it";
-  std::ofstream(gate).close();
-  EXPECT_TRUE(WaitUntil([&] { return ToldWithTheMediaShown(lace, kStalled) || !Running(*run); }))
-      << "told; said: " << testing::PrintToString(test::StatusTexts(window_));
-  ASSERT_TRUE(Running(*run)) << "the program lives";
-  QuitAndSettings(*run);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The real program, under a private X server with a window manager, given media that are no
-// media: playlists in formats it does not read, and an HLS stream on 127.0.0.1 whose segments
-// are missing. Each is told in the status line with the open road's failure text, and the
+// media: playlists in formats it does not read, and HLS streams on 127.0.0.1 whose segments
+// are missing or whose playlists are refused. Each is told in the status line with the open road's failure text, and the
 // window does not sit at 00:00 as if it played.
 #include <gtest/gtest.h>
 
@@ -81,13 +81,30 @@ TEST_F(TolvaneUnplayable, PlaylistsInFormatsTheProgramDoesNotReadAreToldUnreadab
   }
 }
 
-TEST_F(TolvaneUnplayable, AnHlsStreamWhoseSegmentsAreMissingIsToldUnreachable) {
+// A master whose variants name their codecs gets its tracks from them: with every playlist
+// refused the library then waits for ever, where a master without them ends at once. The
+// program tells it once the bound of a media that shows nothing has run.
+TEST_F(TolvaneUnplayable, AnHlsStreamWhosePartsCannotBeReachedIsToldUnreachable) {
   test::FakeServer server("tests/app/failing_media_service.py");
-  auto run = Start({"--media", server.base_url() + "/hls/index.m3u8"});
-  ASSERT_FALSE(window_.empty());
-  ToldAndStopped("Nie można otworzyć adresu URL.");
-  run->Terminate();
-  EXPECT_EQ(run->WaitExit(), 0);
+  const struct {
+    const char* what;
+    std::string address;
+  } cases[] = {
+      {"segments that are missing", server.base_url() + "/hls/index.m3u8"},
+      {"a master whose audio, subtitle and variant playlists are refused", server.base_url() + "/hls/master.m3u8"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto run = Start({"--media", c.address});
+    ASSERT_FALSE(window_.empty());
+    ToldAndStopped("Nie można otworzyć adresu URL.");
+    EXPECT_TRUE(WaitUntil([&] {
+      const auto media = test::MediaOf(window_);
+      return media && media->path.empty();
+    })) << "the address is closed once said";
+    run->Terminate();
+    EXPECT_EQ(run->WaitExit(), 0);
+  }
 }
 
 }  // namespace

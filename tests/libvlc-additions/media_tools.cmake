@@ -1,6 +1,8 @@
-# Unit tests of the media tools' parts (no playback library needed).
+# Unit tests of the media tools' parts and the additions' shared records (no playback library
+# needed).
 tl_add_test(tl_media_tool_parts_tests LABEL unit
   SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/frame_times_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/subrip_text_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/matroska_check_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/audio_sample_energy_test.cpp

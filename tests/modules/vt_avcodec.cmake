@@ -3,6 +3,9 @@ tl_add_test(tl_vt_avcodec_tests LABEL unit
     ${CMAKE_CURRENT_LIST_DIR}/vt_avcodec_units_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/subtitle_carry_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/line_ends_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/webvtt_sample_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/subrip_order_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/matroska_laces_test.cpp
   LINKS tl_vt_avcodec tl_pixel_buffer)
 target_compile_definitions(tl_vt_avcodec_tests PRIVATE MODULE_STRING="tolvane_tests")
 tl_add_test(tl_vt_avcodec_integration_tests LABEL integration

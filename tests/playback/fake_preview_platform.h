@@ -226,6 +226,7 @@ class FakePreviewPlatform final : public player_core::PreviewPlatform {
 struct FakePlayerScript {
   std::atomic<int64_t> length_ms{60000};
   std::atomic<int64_t> time_ms{0};       // the player's time before a seek
+  std::atomic<int64_t> start_delay_ms{0};  // how long the last start has yet to show its picture
   std::atomic<int64_t> seek_delay_ms{0};  // how long the library wants before another seek
   std::atomic<int64_t> frame_time_ms{-1};  // the time the shown frame is judged by
   std::atomic<bool> create_fails{false};
@@ -269,6 +270,7 @@ class FakePlayerDriver final : public player_core::PreviewPlayerDriver {
   void SetPause(libvlc_media_player_t*, bool pause) override { Note(pause ? "Pause" : "Resume"); }
   int64_t LengthMs(libvlc_media_player_t*) override { return script_->length_ms; }
   int64_t TimeMs(libvlc_media_player_t*) override { return script_->time_ms; }
+  int64_t StartDelayMs(libvlc_media_player_t*) override { return script_->start_delay_ms; }
   int64_t SeekDelayMs(libvlc_media_player_t*) override { return script_->seek_delay_ms; }
   void SeekTime(libvlc_media_player_t*, int64_t time_ms) override { Note("SeekTime:" + std::to_string(time_ms)); }
   void SeekPosition(libvlc_media_player_t*, double ratio) override {

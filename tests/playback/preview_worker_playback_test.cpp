@@ -19,6 +19,7 @@
 #include "libvlc-additions/tolvane_player_hooks.h"
 #include "platform/pixel_buffer.h"
 #include "playback/preview_worker.h"
+#include "playback/vlc_preview_player_driver.h"
 #include "platform/strict_utf8.h"
 #include "playback/vlc_lib/vlc_lib.h"
 #include "playback/vlc_lib/vlc_lib_private.h"
@@ -169,24 +170,108 @@ class Answers {
   std::vector<Answer> answers_;
 };
 
+// The instance's log, read as the program's own preview reads it: the decoder's signs pass to
+// the player driver's barrier. Also counts the library's complaints that it
+// dropped commands it had no room for, and can hold the open's first picture back on the
+// decoder's thread, as a slow machine does, until a seek is asked or a bound passes.
+class LogReader {
+ public:
+  static void Line(void* user, const char* module, const char* format, uint32_t) {
+    auto* self = static_cast<LogReader*>(user);
+    if (format != nullptr && std::strstr(format, "fifo overflow") != nullptr) ++self->dropped;
+    const VlcDecoderBarrier::Sign sign = VlcDecoderBarrier::Classify(module, format);
+    if (sign == VlcDecoderBarrier::Sign::FirstPicture && self->first_pictures_seen++ == 0 && self->hold_first_sign) {
+      std::unique_lock lock(self->mutex_);
+      self->changed_.wait_for(lock, std::chrono::milliseconds(2000), [&] { return self->seek_asked_; });
+      self->first_sign_held_past_seek = self->seek_asked_;
+    }
+    self->barrier->Passed(sign);
+  }
+  // From the player driver: a seek is asked now; true when the first sign had passed.
+  bool SeekAsked() {
+    const bool passed = barrier->first_pictures() > 0;
+    std::lock_guard lock(mutex_);
+    seek_asked_ = true;
+    changed_.notify_all();
+    return passed;
+  }
+
+  const std::shared_ptr<VlcDecoderBarrier> barrier = std::make_shared<VlcDecoderBarrier>();
+  std::atomic<int> dropped{0};
+  std::atomic<bool> hold_first_sign{false};
+  std::atomic<int> first_pictures_seen{0};
+  std::atomic<bool> first_sign_held_past_seek{false};
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool seek_asked_ = false;
+};
+
+// The program's driver, telling the log reader when a seek is asked and noting seeks asked
+// before the open had shown its first picture.
+class WatchedDriver final : public PreviewPlayerDriver {
+ public:
+  explicit WatchedDriver(LogReader& log) : log_(log), inner_(log.barrier) {}
+  libvlc_media_player_t* CreatePlayer(libvlc_instance_t* instance) override { return inner_.CreatePlayer(instance); }
+  void StopAndRelease(libvlc_media_player_t* player) override { inner_.StopAndRelease(player); }
+  libvlc_media_t* CreateMedia(libvlc_instance_t* instance, const std::string& location) override {
+    return inner_.CreateMedia(instance, location);
+  }
+  void AddMediaOption(libvlc_media_t* media, const std::string& option) override {
+    inner_.AddMediaOption(media, option);
+  }
+  void SetMedia(libvlc_media_player_t* player, libvlc_media_t* media) override { inner_.SetMedia(player, media); }
+  void Play(libvlc_media_player_t* player) override { inner_.Play(player); }
+  void SetPause(libvlc_media_player_t* player, bool pause) override { inner_.SetPause(player, pause); }
+  int64_t LengthMs(libvlc_media_player_t* player) override { return inner_.LengthMs(player); }
+  int64_t TimeMs(libvlc_media_player_t* player) override { return inner_.TimeMs(player); }
+  int64_t StartDelayMs(libvlc_media_player_t* player) override { return inner_.StartDelayMs(player); }
+  int64_t SeekDelayMs(libvlc_media_player_t* player) override { return inner_.SeekDelayMs(player); }
+  void SeekTime(libvlc_media_player_t* player, int64_t time_ms) override {
+    Asking();
+    inner_.SeekTime(player, time_ms);
+  }
+  void SeekPosition(libvlc_media_player_t* player, double ratio) override {
+    Asking();
+    inner_.SeekPosition(player, ratio);
+  }
+  int64_t FrameTimeMs(libvlc_media_player_t* player) override { return inner_.FrameTimeMs(player); }
+
+  std::atomic<int> seeks_before_first_picture{0};
+
+ private:
+  void Asking() {
+    if (!log_.SeekAsked()) ++seeks_before_first_picture;
+  }
+  LogReader& log_;
+  VlcPreviewPlayerDriver inner_;
+};
+
 class PreviewWorkerPlayback : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { setenv("VLC_PLUGIN_PATH", TL_APP_PLUGINS_DIR, 1); }
   void SetUp() override {
     instance_ = vlc_lib::platform::NewInstance(vlc_lib::ConfiguredInstanceOptions());
     ASSERT_NE(instance_, nullptr);
+    vlc_lib::SetLogCallback(instance_, &LogReader::Line, &log_);
   }
   void TearDown() override {
     worker_.reset();
+    vlc_lib::ClearLogCallback(instance_);
     vlc_lib::ReleaseInstance(instance_);
   }
   void Start() {
-    worker_ = std::make_unique<PreviewWorker>(instance_, platform_, &Answers::OnResult, &answers_);
+    auto driver = std::make_unique<WatchedDriver>(log_);
+    driver_ = driver.get();
+    worker_ = std::make_unique<PreviewWorker>(instance_, platform_, std::move(driver), &Answers::OnResult, &answers_);
   }
 
   libvlc_instance_t* instance_ = nullptr;
+  LogReader log_;
   std::shared_ptr<BufferPreviewPlatform> platform_ = std::make_shared<BufferPreviewPlatform>();
   Answers answers_{*platform_};
+  WatchedDriver* driver_ = nullptr;  // owned by the worker
   std::unique_ptr<PreviewWorker> worker_;
 };
 
@@ -215,16 +300,28 @@ TEST_F(PreviewWorkerPlayback, EachRequestIsAnsweredWithAFrameFromItsTime) {
   }
 }
 
-// Counts the library's complaints that it dropped commands it had no room for.
-std::atomic<int> g_dropped_commands{0};
-void CountDroppedCommands(void*, int, const libvlc_log_t*, const char* format, va_list) {
-  if (std::strstr(format, "fifo overflow") != nullptr) ++g_dropped_commands;
+// A request made as the media is set, on a machine where the open's first picture and its
+// sign come late: held back here on the decoder's thread until a seek is asked (or two
+// seconds pass). A seek that overlapped the open would take the open's sign for its own and
+// its first pictures for the hovered time's.
+TEST_F(PreviewWorkerPlayback, AnOpenWhosePictureComesLateIsNotTakenForTheSeekMadeAfterIt) {
+  const auto clip = preview_test::FrameNumberClip(320, 240, 12, 50);
+  log_.hold_first_sign = true;
+  Start();
+  worker_->SetMediaPath(clip.wstring());
+  worker_->RequestFrame(6000, 0.0, 1, 320, 240);
+  const auto answer = answers_.WaitFor(1);
+  ASSERT_TRUE(answer.has_value());
+  EXPECT_EQ(driver_->seeks_before_first_picture, 0) << "a seek went out before the open showed its picture";
+  EXPECT_FALSE(log_.first_sign_held_past_seek);
+  ASSERT_TRUE(answer->result.hasFrame);
+  ASSERT_GE(answer->frame_number, 0);
+  EXPECT_GE(preview_test::FrameTimeMs(answer->frame_number), 6000 - 40);
+  EXPECT_LE(preview_test::FrameTimeMs(answer->frame_number), 6000 + 1500);
 }
 
 TEST_F(PreviewWorkerPlayback, OfRequestsFasterThanSeekingOnlyTheNewestIsServedAndTheLibraryKeepsUp) {
   const auto clip = preview_test::FrameNumberClip(320, 240, 12, 50);
-  g_dropped_commands = 0;
-  libvlc_log_set(instance_, &CountDroppedCommands, nullptr);
   Start();
   worker_->SetMediaPath(clip.wstring());
   worker_->RequestFrame(2000, 0.0, 1, 320, 240);
@@ -249,8 +346,7 @@ TEST_F(PreviewWorkerPlayback, OfRequestsFasterThanSeekingOnlyTheNewestIsServedAn
   for (size_t i = 1; i < all.size(); ++i) EXPECT_LT(all[i - 1].result.requestId, all[i].result.requestId);
   EXPECT_LT(all.size(), 20u) << "requests superseded before they were served get no answer";
   worker_.reset();
-  libvlc_log_unset(instance_);
-  EXPECT_EQ(g_dropped_commands, 0);
+  EXPECT_EQ(log_.dropped, 0);
 }
 
 TEST_F(PreviewWorkerPlayback, ANewMediaIsPreviewedOnItsOwnPlayer) {

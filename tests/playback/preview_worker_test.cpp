@@ -345,22 +345,45 @@ TEST_F(PreviewWorkerTest, OnlyTheNewestOfRequestsMadeWhileTheWorkerIsBusyIsServe
   EXPECT_EQ(platform_->log.Count("BeginCapture"), 1u) << "the stale requests were never captured";
 }
 
-TEST_F(PreviewWorkerTest, ARequestWaitingForTheLibraryToTakeASeekIsOvertakenByANewerOne) {
-  script_->seek_delay_ms = 60000;
-  Start();
-  worker_->SetMediaPath(kMedia);
-  worker_->RequestFrame(1000, 0.0, 1, 320, 180);
-  ASSERT_TRUE(WaitUntil([&] { return script_->log.Has("Play"); }));
-  worker_->RequestFrame(2000, 0.0, 2, 320, 180);
-  ASSERT_TRUE(WaitUntil([&] { return script_->log.Count("Play") == 2; })) << "the first request gave way";
-  script_->seek_delay_ms = 0;
-  ASSERT_TRUE(platform_->WaitForCapture(1));
-  const auto calls = script_->log.Calls();
-  EXPECT_EQ(std::count_if(calls.begin(), calls.end(), [](const std::string& c) { return c.rfind("Seek", 0) == 0; }), 1);
-  EXPECT_TRUE(script_->log.Has("SeekTime:2000"));
-  const auto seek = std::find(calls.begin(), calls.end(), "SeekTime:2000");
-  EXPECT_EQ(*std::prev(seek), "Pause") << "the wait is spent paused";
+// A request that waits before its seek gives way to a newer one, which then seeks alone. The
+// library may want time before another seek: that wait is spent paused. The open or the
+// previous seek may have yet to show its first picture, and a seek then could not be told
+// apart from it: that wait is spent playing, since a paused start never ends.
+TEST_F(PreviewWorkerTest, ARequestWaitingBeforeItsSeekIsOvertakenByANewerOne) {
+  const struct {
+    const char* name;
+    std::atomic<int64_t> FakePlayerScript::*delay;
+    bool paused;
+  } kCases[] = {
+      {"the library takes the seek late", &FakePlayerScript::seek_delay_ms, true},
+      {"the previous start shows its picture late", &FakePlayerScript::start_delay_ms, false},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    script_ = std::make_shared<FakePlayerScript>();
+    platform_ = std::make_shared<FakePreviewPlatform>();
+    (*script_).*(c.delay) = 60000;
+    Start();
+    worker_->SetMediaPath(kMedia);
+    worker_->RequestFrame(1000, 0.0, 1, 320, 180);
+    ASSERT_TRUE(WaitUntil([&] { return script_->log.Has("Play"); }));
+    worker_->RequestFrame(2000, 0.0, 2, 320, 180);
+    ASSERT_TRUE(WaitUntil([&] { return script_->log.Count("Play") == 2; })) << "the first request gave way";
+    EXPECT_EQ(script_->log.Has("Pause"), c.paused);
+    EXPECT_FALSE(script_->log.Has("SeekTime:1000"));
+    (*script_).*(c.delay) = 0;
+    ASSERT_TRUE(platform_->WaitForCapture(1));
+    const auto calls = script_->log.Calls();
+    const auto seeks = std::count_if(calls.begin(), calls.end(),
+                                     [](const std::string& call) { return call.rfind("Seek", 0) == 0; });
+    EXPECT_EQ(seeks, 1);
+    const auto seek = std::find(calls.begin(), calls.end(), "SeekTime:2000");
+    ASSERT_NE(seek, calls.end());
+    EXPECT_EQ(*std::prev(seek), "Pause") << "the seek itself is made paused";
+    worker_.reset();
+  }
 }
+
 
 TEST_F(PreviewWorkerTest, AResultStoredBeforeANewerRequestNeverReachesTheCallback) {
   Gate resume;

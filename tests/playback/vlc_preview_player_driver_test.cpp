@@ -5,29 +5,35 @@
 namespace player_core {
 namespace {
 
-TEST(VlcDecoderBarrier, OnlyTheCoreDecodersOwnPrerollLineCounts) {
+using Sign = VlcDecoderBarrier::Sign;
+
+TEST(VlcDecoderBarrier, OnlyTheCoreDecodersOwnLinesCountAndEachKindApart) {
   const struct {
     const char* module;
     const char* format;
-    bool counts;
+    Sign sign;
   } kCases[] = {
-      {"main", "end of video preroll", true},
-      {"main", "end of audio preroll", false},
-      {"main", "%s", false},  // the same words as an argument (a media name)
-      {"mkv", "end of video preroll", false},
-      {nullptr, "end of video preroll", false},
-      {"main", nullptr, false},
-      {"main", "end of video preroll ", false},
+      {"main", "Received first picture", Sign::FirstPicture},
+      {"main", "end of video preroll", Sign::PrerollEnd},
+      {"main", "end of audio preroll", Sign::None},
+      {"main", "%s", Sign::None},  // the same words as an argument (a media name)
+      {"mkv", "end of video preroll", Sign::None},
+      {"avcodec", "Received first picture", Sign::None},
+      {nullptr, "end of video preroll", Sign::None},
+      {"main", nullptr, Sign::None},
+      {"main", "end of video preroll ", Sign::None},
   };
   for (const auto& c : kCases) {
-    EXPECT_EQ(VlcDecoderBarrier::IsPrerollEnd(c.module, c.format), c.counts)
+    EXPECT_EQ(VlcDecoderBarrier::Classify(c.module, c.format), c.sign)
         << (c.module ? c.module : "(null)") << ": " << (c.format ? c.format : "(null)");
   }
   VlcDecoderBarrier barrier;
-  EXPECT_EQ(barrier.count(), 0u);
-  barrier.Passed();
-  barrier.Passed();
-  EXPECT_EQ(barrier.count(), 2u);
+  barrier.Passed(Sign::PrerollEnd);
+  barrier.Passed(Sign::FirstPicture);
+  barrier.Passed(Sign::None);
+  barrier.Passed(Sign::PrerollEnd);
+  EXPECT_EQ(barrier.preroll_ends(), 2u);
+  EXPECT_EQ(barrier.first_pictures(), 1u);
 }
 
 }  // namespace
