@@ -49,6 +49,11 @@ void Root::beforeMainPlayerChange() { lectorPresenter_.BeforeMainPlayerChange();
 void Root::setPreviewMedia(const std::wstring& location) { preview_.SetMedia(location); }
 void Root::waitForIdle() { mainHost_.waitForIdle(); }
 void Root::hideSeekHint() { ui_.setVisible(SharedUiPanel::SliderPosHint, false); }
+void Root::dropTimelineHover() {
+  ++hover_.previewRequest;
+  hover_.timelineHover = false;
+  hover_.lastHoverMs = -1;
+}
 
 bool Root::audioOutputAvailable(const std::string& deviceId) { return vlc_lib::HasSystemAudioOutputId(deviceId); }
 std::unique_ptr<tl::platform::MetalPlayback> Root::createPlayer(const std::string& location,
@@ -82,7 +87,7 @@ void Root::subtitlesBesideMediaFound(const std::wstring& mediaPath,
     if (!player::core::subtitle_services::SubtitleLinesFitTheLibrary(own)) {
       ShowMessage(Text(player::core::subtitle_services::text_keys::kSubtitleLoadError));
     } else {
-      loop_.besideSubtitle = own;
+      mediaRun().besideSubtitle = own;
     }
     return;
   }
@@ -181,7 +186,7 @@ void Root::execute(const std::string& command) { mediaMenu_.ExecuteForWindow(com
 void Root::refreshTitles() { menuBar_->RefreshTitles(); }
 
 void Root::closePopupMenu() { mediaMenu_.Close(); }
-void Root::endTimelineHover() { loop_.timelineHover = false; }
+void Root::endTimelineHover() { hover_.timelineHover = false; }
 void Root::showCursor() { sdlcompat::ShowCursor(); }
 void Root::setExternalModal(bool modal) { ui_.setExternalModal(modal); }
 bool Root::mediaMenuBusy() { return mediaMenu_.fileDialog.Pending() || !mediaMenu_.popupWindows.entries().empty(); }
