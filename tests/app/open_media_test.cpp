@@ -108,6 +108,8 @@ TEST(OpenMedia, TheRunOfAMediaStartsAfreshAtEachOpenAndRelease) {
       {"closeWhenSaid", [](MediaRun& r) { r.closeWhenSaid = true; }, [](const MediaRun& r) { return !r.closeWhenSaid; }},
       {"resumeLandingMs", [](MediaRun& r) { r.resumeLandingMs = 30000; },
        [](const MediaRun& r) { return r.resumeLandingMs == -1; }},
+      {"besideSubtitle", [](MediaRun& r) { r.besideSubtitle = L"/films/film.srt"; },
+       [](const MediaRun& r) { return r.besideSubtitle.empty(); }},
   };
   Road road;
   ASSERT_EQ(road.Open(red.string()), true);
