@@ -3,12 +3,13 @@
 namespace tl::app {
 
 EndOfMedia ClassifyEndOfMedia(const EndOfMediaFacts& facts) {
-  if (!facts.end_signalled || facts.already_handled) return EndOfMedia::kIgnored;
+  const MediaFacts& media = facts.media;
+  if (!facts.end_signalled || media.ended) return EndOfMedia::kIgnored;
   if (facts.radio_station && facts.duration_ms < 1) return EndOfMedia::kFailure;
-  if (facts.video_track && !facts.picture && (facts.playback_started || facts.no_decoder)) {
+  if (media.video_track && !media.picture && (media.playback_started || media.no_decoder)) {
     return EndOfMedia::kPictureFailure;
   }
-  if (!facts.playback_started) return EndOfMedia::kFailure;
+  if (!media.playback_started) return EndOfMedia::kFailure;
   return EndOfMedia::kCompletion;
 }
 

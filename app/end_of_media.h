@@ -5,19 +5,17 @@
 
 #include <cstdint>
 
+#include "app/media_facts.h"
+
 namespace tl::app {
 
 enum class EndOfMedia { kIgnored, kFailure, kPictureFailure, kCompletion };
 
 struct EndOfMediaFacts {
+  MediaFacts media;
   bool end_signalled = false;     // the player's end flag, read and cleared this pass
-  bool already_handled = false;   // the end (or a failure) of this media was handled
   bool radio_station = false;
   int64_t duration_ms = 0;        // the library's length; below 1 when it gives none
-  bool playback_started = false;  // a frame was imported, or audio played past 0
-  bool video_track = false;       // a video track was listed since the open
-  bool picture = false;           // a frame was imported
-  bool no_decoder = false;        // the library named a video track's codec as one it cannot decode
 };
 
 // A radio station without a length fails. VLC 3 reports many unreadable media (garbage
@@ -26,8 +24,9 @@ struct EndOfMediaFacts {
 // streamed, that ends before playback started fails too, instead of running the
 // after-playback chain as if it had been watched.
 // A video that ends without a single picture, its sound played or its codec named by the
-// library as one it has no decoder for, fails for its picture: its chain would end in showing
-// its first picture, which it has not, by playing it again, and again.
+// library as one it has no decoder for, fails for its picture: told so, its chain runs but for
+// its last resort, which would show its first picture, which it has not, by playing it again,
+// and again.
 EndOfMedia ClassifyEndOfMedia(const EndOfMediaFacts& facts);
 
 }  // namespace tl::app

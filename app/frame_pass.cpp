@@ -52,7 +52,7 @@ void Root::FramePass() {
   ui_.updateOsdHover(state_.osd, statusExpiryMs_ != 0, TextView(tl::text_keys::kOsdSetting));  // 26. OSD hover
   if (!currentPlayback()) ShowWithoutMedia();  // 27. the clock and the volume without media
   AnimateOverlayPanels();   // 28. overlay panels
-  preview_.Poll(loop_.previewRequest, mainHost_.backend());  // 29. timeline preview
+  preview_.Poll(hover_.previewRequest, mainHost_.backend());  // 29. timeline preview
   UpdateSeekHint();         //     and seek hint
   AdvanceCountdown();       // 30. after-playback countdown
   SettlePluginWarmUp();
@@ -141,14 +141,14 @@ void Root::RefreshOpenMedia() {
   if (!playback) return;
   // A media that failed before it played keeps its name while the failure is said; then the
   // window shows no media.
-  if (loop_.closeWhenSaid && statusExpiryMs_ == 0) {
+  if (mediaRun().closeWhenSaid && statusExpiryMs_ == 0) {
     opener_.CloseFailedMedia();
     return;
   }
   RefreshTracks();
   player_core::ApplyPendingResumeSeek(&state_, [this](int64_t ms) {
     NoteSeek(ms);
-    loop_.resumeLandingMs = ms;  // -1 for a seek by position: no time to keep
+    mediaRun().resumeLandingMs = ms;  // -1 for a seek by position: no time to keep
   });
   RefreshPlaybackUi();
   CheckSound();
@@ -258,7 +258,7 @@ void Root::DrawWhenChanged(bool hadEvents) {
 }
 
 uint64_t Root::HintPrint() const {
-  if (!loop_.timelineHover) return 0;
+  if (!hover_.timelineHover) return 0;
   ui::fmx::Fingerprint print;
   print.add(hoverLayout_.x);
   print.add(hoverLayout_.y);

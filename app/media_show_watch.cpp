@@ -9,20 +9,33 @@ MediaShowVerdict MediaShowWatch::Next(const MediaShowFacts& facts) {
   if (wasRunning_ && facts.now_ms > lastMs_) runningMs_ += facts.now_ms - lastMs_;
   lastMs_ = facts.now_ms;
   wasRunning_ = facts.running;
-  if (told_ || facts.ended) return MediaShowVerdict::kWait;
+  NoteTime(facts);
+  const MediaFacts& media = facts.media;
+  const bool started = media.playback_started || timeMoved_;
+  if (told_ || media.ended) return MediaShowVerdict::kWait;
   if (!facts.local) {
-    return runningMs_ >= kShowBoundMs && !facts.started ? Tell(MediaShowVerdict::kUnreached) : MediaShowVerdict::kWait;
+    return runningMs_ >= kShowBoundMs && !started ? Tell(MediaShowVerdict::kUnreached) : MediaShowVerdict::kWait;
   }
-  if (facts.video_track && !facts.picture && facts.no_decoder && !noDecoderTold_) {
+  if (media.video_track && !media.picture && media.no_decoder && !noDecoderTold_) {
     noDecoderTold_ = true;
     return MediaShowVerdict::kNoDecoder;
   }
   if (runningMs_ < kShowBoundMs) return MediaShowVerdict::kWait;
-  if (!facts.started) return Tell(MediaShowVerdict::kStalled);
-  if (noDecoderTold_ || !facts.video_track) return MediaShowVerdict::kWait;
+  if (!started) return Tell(MediaShowVerdict::kStalled);
+  if (noDecoderTold_ || !media.video_track) return MediaShowVerdict::kWait;
   if (facts.hardware_required && !facts.hardware_verified) return Tell(MediaShowVerdict::kHardwareUnconfirmed);
-  if (facts.picture) return MediaShowVerdict::kWait;
+  if (media.picture) return MediaShowVerdict::kWait;
   return PictureDue(facts);
+}
+
+void MediaShowWatch::NoteTime(const MediaShowFacts& facts) {
+  if (facts.resuming) {
+    firstTimeMs_ = -1;
+  } else if (firstTimeMs_ < 0) {
+    firstTimeMs_ = facts.time_ms;
+  } else if (facts.time_ms - firstTimeMs_ >= 1000 || firstTimeMs_ - facts.time_ms >= 1000) {
+    timeMoved_ = true;
+  }
 }
 
 void MediaShowWatch::TakePictureStart(PictureStart start) { start_ = start; }

@@ -11,6 +11,10 @@
 // picture begins after its sound is waited for; with hardware decoding required, a picture no
 // hardware decoder confirmed is told. Told once per media.
 //
+// A media has started once a picture came, or its sound, or its time moved a second from where
+// the watch first saw it; the jump to a resume's place is no time played, so the time counts
+// from where that jump landed.
+//
 // A network address is held to the same bound for its first sign of life only: a stream of
 // which nothing came (an adaptive stream whose parts no server answers, a station that never
 // sends) is told; what it shows once it plays is its own business.
@@ -18,19 +22,18 @@
 
 #include <cstdint>
 
+#include "app/media_facts.h"
+
 namespace tl::app {
 
 inline constexpr uint64_t kShowBoundMs = 10000;
 
 struct MediaShowFacts {
+  MediaFacts media;
   uint64_t now_ms = 0;
   bool local = false;           // opened from a location without "://"
-  bool ended = false;           // its end or failure was handled
   bool running = false;         // the player opens or plays, or is paused by no word of ours
-  bool started = false;         // a picture came, or its sound or its time did
-  bool video_track = false;     // a video track was listed since the open
-  bool picture = false;         // a picture was imported
-  bool no_decoder = false;      // the library named a video track's codec as one it cannot decode
+  bool resuming = false;        // a resume seek is due or has not come to its place yet
   bool hardware_required = false;
   bool hardware_verified = false;
   int64_t time_ms = 0;          // the media's time
@@ -61,11 +64,16 @@ class MediaShowWatch {
   // The answer to kLookForPictures.
   void TakePictureStart(PictureStart start);
   int64_t look_limit_ms() const { return lookLimitMs_; }
+  // The media's time moved a second, as the passes so far saw it.
+  bool time_moved() const { return timeMoved_; }
 
  private:
   MediaShowVerdict Tell(MediaShowVerdict verdict);
   MediaShowVerdict PictureDue(const MediaShowFacts& facts);
+  void NoteTime(const MediaShowFacts& facts);
 
+  int64_t firstTimeMs_ = -1;  // the time where the watch first saw it (-1: not yet)
+  bool timeMoved_ = false;
   uint64_t lastMs_ = 0;
   bool wasRunning_ = false;
   uint64_t runningMs_ = 0;

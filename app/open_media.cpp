@@ -68,12 +68,11 @@ bool Ready(const std::future<Result>& future) {
 }  // namespace
 
 MediaOpener::MediaOpener(player_core::PlayerState& state, StoppingRemotePlayers& players,
-                         HeadphoneMix& headphoneMix, OpenLoopState& loop, OpenRoadPorts& ports, RootFeedback& feedback,
+                         HeadphoneMix& headphoneMix, OpenRoadPorts& ports, RootFeedback& feedback,
                          OpenFileAccess files)
     : state_(state),
       players_(players),
       headphoneMix_(headphoneMix),
-      loop_(loop),
       ports_(ports),
       feedback_(feedback),
       files_(Checked(std::move(files))) {}
@@ -94,6 +93,7 @@ bool MediaOpener::RequestOpenMedia(const std::string& request, player_core::Resu
   CancelPendingOpen();
   if (player_) feedback_.SaveWithStatus();
   ports_.cancelPasswordDialog();
+  awaitingPassword_ = false;
   const std::string knownPassword = ports_.pendingPassword();
   if (ports_.hasPendingProtection()) {
     // The file whose password was set during this playback is protected once it is closed,
@@ -169,6 +169,7 @@ void MediaOpener::TakeProbeResult() {
   if (probe.location == open.path) {
     // The presenter opens at once or after its dialog and reports to PasswordOpenResult,
     // which runs the completion still held.
+    awaitingPassword_ = true;
     ports_.beginPasswordOpen(WidePath(open.path), open.knownPassword);
     return;
   }
@@ -199,6 +200,7 @@ bool MediaOpener::OpenCatchingFailure(const std::string& path, const std::string
 }
 
 void MediaOpener::PasswordOpenResult(const std::wstring& path, player_core::PasswordPrepareStatus status) {
+  awaitingPassword_ = false;
   Completion completion = std::move(pendingCompletion_);
   pendingCompletion_ = nullptr;
   bool opened = false;
@@ -220,12 +222,11 @@ void MediaOpener::ReleaseCurrentPlayer(const std::wstring& nextPreview) {
   ports_.resetSubtitleServices();
   ports_.beforeMainPlayerChange();
   ports_.waitForIdle();
-  ++loop_.previewRequest;
-  loop_.timelineHover = false;
-  loop_.lastHoverMs = -1;
+  ports_.dropTimelineHover();
   ports_.setPreviewMedia(nextPreview);
   ports_.hideSeekHint();
   if (player_) players_.stop(player_, currentToken_);
+  run_ = MediaRun();
   state_.player = nullptr;
   state_.player_instance = nullptr;
   currentToken_.reset();
@@ -264,22 +265,8 @@ bool MediaOpener::OpenProbedMedia(const std::string& path, const std::string& lo
   vlc_lib::SetAudioVolume(state_.player, state_.settings.volume);
   player_core::PlaybackFlowController::CancelCountdown(state_);
 
-  loop_.openTimeMs = now;
-  loop_.trackRefreshDeadlineMs = 0;
-  loop_.endOfMediaHandled = false;
-  loop_.playbackStarted = false;
-  loop_.videoTrackSeen = false;
-  loop_.videoCodec = 0;
-  loop_.videoNoDecoder = false;
-  loop_.firstTimeMs = -1;
-  loop_.timeMoved = false;
-  loop_.showWatch.Reset();
-  loop_.pictureLook = {};
-  loop_.soundWatch = {};
-  loop_.codecNames = {};
-  loop_.closeWhenSaid = false;
-  loop_.resumeLandingMs = -1;
-  loop_.sourceAspect = {};
+  run_ = MediaRun();
+  run_.openTimeMs = now;
 
   currentIsLocal_ = !HasScheme(wideLocation);
   // A file opened by its file URL counts as network media: it may stall like one.
@@ -336,11 +323,11 @@ void MediaOpener::TakeScanResult() {
                                     [&](const player_core::LocalSubtitleFile& known) { return known.path == file.path; });
     if (!listed) state_.local_subtitles.push_back(file);
   }
+  ports_.subtitlesBesideMediaFound(state_.media_path, found);
 }
 
 void MediaOpener::CloseFailedMedia() {
   if (!player_) return;
-  loop_.closeWhenSaid = false;
   ReleaseCurrentPlayer(std::wstring());
   currentPath_.clear();
   currentIsLocal_ = false;

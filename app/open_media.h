@@ -5,8 +5,8 @@
 // result, hands the file to the password check or opens it by its file URL, and reports an
 // unreadable one. The open then replaces the player: what belongs to the old media is saved,
 // the old player is stopped asynchronously (the frame loop lets it go once stopped), the new
-// playback is created and the per-media state starts afresh. Main thread, except the probe and the
-// subtitle scan.
+// playback is created and the run of the media (media_run.h) starts afresh. Main thread, except
+// the probe and the subtitle scan.
 #pragma once
 
 #include <chrono>
@@ -18,13 +18,10 @@
 #include <string>
 #include <vector>
 
-#include "app/codec_name_look.h"
 #include "app/headphone_mix.h"
-#include "app/media_show_watch.h"
+#include "app/media_run.h"
 #include "app/root_feedback.h"
-#include "app/sound_show_watch.h"
 #include "app/unplayable_file.h"
-#include "app/steady_aspect.h"
 #include "app/stopping_remote_players.h"
 #include "core/open_choices.h"
 #include "core/password_controller.h"
@@ -40,31 +37,6 @@ class MetalPlayback;
 }
 
 namespace tl::app {
-
-// The frame loop's per-media fields that an open starts afresh.
-struct OpenLoopState {
-  uint64_t openTimeMs = 0;
-  uint64_t trackRefreshDeadlineMs = 0;  // 0: refresh the track lists on the next pass
-  bool endOfMediaHandled = false;
-  bool playbackStarted = false;
-  bool videoTrackSeen = false;     // a video track was listed since the open
-  uint32_t videoCodec = 0;         // its codec (the selected track's, else the first's)
-  bool videoNoDecoder = false;     // the library named that codec as one it cannot decode
-  int64_t firstTimeMs = -1;        // the media's time at the decoder check's first look
-  bool timeMoved = false;          // its time has moved a second from there
-  MediaShowWatch showWatch;        // the decoder check: what the media shows of itself
-  std::future<PictureStart> pictureLook;  // where the file's pictures begin, being looked up
-  SoundShowWatch soundWatch;       // the sound check: whether its sound can play
-  CodecNameLook codecNames;        // the file's codecs in words, for the texts of both checks
-  SteadyAspect sourceAspect;    // the media's own aspect the window follows
-  uint32_t previewRequest = 0;  // a new number makes older hover frames stale
-  int64_t lastHoverMs = -1;     // -1: none requested
-  bool timelineHover = false;
-  bool closeWhenSaid = false;  // failed before it played: closed once its failure text is gone
-  // Where a resume seek went while the player has not come there yet (-1: none). Until then
-  // the library may still report the time it had before the seek, which is no place to keep.
-  int64_t resumeLandingMs = -1;
-};
 
 // What the probe and the scan need of the file system. They run on worker threads, so each
 // must be safe on any thread. Each defaults to the platform's own function, which tests
@@ -108,6 +80,8 @@ class OpenRoadPorts {
   virtual void setPreviewMedia(const std::wstring& location) = 0;  // empty: none
   virtual void waitForIdle() = 0;
   virtual void hideSeekHint() = 0;
+  // The pointer is taken off the timeline and the hover frames asked for so far go stale.
+  virtual void dropTimelineHover() = 0;
 
   // The new media.
   virtual bool audioOutputAvailable(const std::string& deviceId) = 0;  // vlc_lib::HasSystemAudioOutputId
@@ -115,6 +89,10 @@ class OpenRoadPorts {
   virtual std::unique_ptr<tl::platform::MetalPlayback> createPlayer(const std::string& location,
                                                                     const std::string& deviceId) = 0;
   virtual void queueRestoredSubtitle(const std::string& path) = 0;  // OpenSubtitle, source 2
+  // The scan of the subtitle files beside the local media is done: the one named as the
+  // media that the library does not look for is queued, one it would show nothing of is told.
+  virtual void subtitlesBesideMediaFound(const std::wstring& mediaPath,
+                                         const std::vector<player_core::LocalSubtitleFile>& found) = 0;
   virtual void showTitle(const std::wstring& fileName) = 0;         // ApplyTopPlaybackState
   virtual void syncForms() = 0;  // the forms read back into the settings, subtitle looks applied
   // The remembered resume position of the path in ms; none when there is none.
@@ -129,7 +107,7 @@ class MediaOpener {
   // Every reference outlives the opener; `players` takes the replaced players. Throws
   // std::invalid_argument when a function of `files` is empty.
   MediaOpener(player_core::PlayerState& state, StoppingRemotePlayers& players, HeadphoneMix& headphoneMix,
-              OpenLoopState& loop, OpenRoadPorts& ports, RootFeedback& feedback, OpenFileAccess files);
+              OpenRoadPorts& ports, RootFeedback& feedback, OpenFileAccess files);
   ~MediaOpener();
   MediaOpener(const MediaOpener&) = delete;
   MediaOpener& operator=(const MediaOpener&) = delete;
@@ -171,9 +149,14 @@ class MediaOpener {
 
   // ---- The current media ----
   tl::platform::MetalPlayback* player() const { return player_.get(); }
+  // What the frame loop learns of it; a fresh record with no media open.
+  MediaRun& run() { return run_; }
+  const MediaRun& run() const { return run_; }
   bool currentIsLocal() const { return currentIsLocal_; }
   const std::string& currentPath() const { return currentPath_; }
   bool probing() const { return pending_.has_value(); }
+  // A request on its way to a player: probed, or waiting for its password.
+  bool opening() const { return pending_.has_value() || awaitingPassword_; }
   // The subtitle file outside the media's own access (restored download, dropped file,
   // service download).
   tl::platform::AccessToken& subtitleToken() { return subtitleToken_; }
@@ -205,7 +188,6 @@ class MediaOpener {
   player_core::PlayerState& state_;
   StoppingRemotePlayers& players_;
   HeadphoneMix& headphoneMix_;
-  OpenLoopState& loop_;
   OpenRoadPorts& ports_;
   RootFeedback& feedback_;
   OpenFileAccess files_;
@@ -221,6 +203,8 @@ class MediaOpener {
   // Declared after the tokens: the player goes before the access its location needed.
   std::unique_ptr<tl::platform::MetalPlayback> player_;
   bool currentIsLocal_ = false;
+  bool awaitingPassword_ = false;  // handed to the password presenter, no answer yet
+  MediaRun run_;
   std::string currentPath_;
   std::future<std::vector<player_core::LocalSubtitleFile>> scan_;
 };

@@ -201,7 +201,7 @@ Root::Root(const CommandLine& commandLine)
       passwordPresenter_(passwordFiles_, [this] { return ui_.loadedScene(SharedUiPanel::PasswordDlg); },
                          PasswordCallbacks()),
       headphoneMix_(vlc_lib::SetAudioMixMode),
-      opener_(state_, stoppingPlayers_, headphoneMix_, loop_, *this, *this, FileAccess()),
+      opener_(state_, stoppingPlayers_, headphoneMix_, *this, *this, FileAccess()),
       passwordCleanup_(opener_),
       playbackHost_(state_, lectorPresenter_, ui_, *this),
       snapshots_(state_, *this, *this),
@@ -327,7 +327,7 @@ void Root::RestUntilWork() {
 PassDue Root::Due(uint64_t nowMs) const {
   PassDue due;
   tl::platform::MetalPlayback* const playback = currentPlayback();
-  due.moving = passMoving_ || windowBehavior_.moving() || opener_.probing() || (playback && !loop_.playbackStarted && !state_.playback_ended);
+  due.moving = passMoving_ || windowBehavior_.moving() || opener_.probing() || (playback && !mediaRun().playbackStarted && !state_.playback_ended);
   due.playing = playback && !state_.playback_ended && vlc_lib::IsPlaying(state_.player);
   const auto after = [](uint64_t deadline) { return deadline == 0 ? 0 : deadline + 1; };
   // The moment a drawing changes by itself (a caret's blink) is reached, not passed.
@@ -340,7 +340,7 @@ PassDue Root::Due(uint64_t nowMs) const {
               after(osd.speed_size_wake_until_ms),
               lectorHost_.sync_interval_ms != 0 ? lectorSyncDueMs_ : 0,
               !playback && ui_.visible(SharedUiPanel::PanelOSDTime) ? nowMs + WallClockText::MsToNextSecond() : 0,
-              reached(redrawGate_.holdsUntilMs()), reached(formsChange), loop_.timelineHover ? hoverHeldBackUntilMs_ : 0});
+              reached(redrawGate_.holdsUntilMs()), reached(formsChange), hover_.timelineHover ? hoverHeldBackUntilMs_ : 0});
   return due;
 }
 
@@ -383,18 +383,21 @@ bool Root::SaveSettingsAndResumePoint() {
   std::wstring path = state_.media_path;
   // A local file whose resume target is not reached yet may not know its length yet either:
   // its place is kept all the same.
-  const bool resuming = state_.resume_pending || loop_.resumeLandingMs >= 0;
+  const bool resuming = state_.resume_pending || mediaRun().resumeLandingMs >= 0;
   bool resumable = playback && (playback->durationMs() > 0 || resuming) && !urlHost_.IsMediaLocationUri(path);
   int64_t position = 0;
   if (state_.resume_pending) {
     position = state_.resume_ms;
+  } else if (playback && mediaRun().resumeLandingMs >= 0) {
+    // A resume seek not reached yet is still the place to come back to, also for a media told
+    // stalled on its way there.
+    position = std::max<int64_t>(playback->timeMs(), mediaRun().resumeLandingMs);
   } else if (!state_.playback_ended && playback) {
     position = std::max<int64_t>(0, playback->timeMs());
-    // A resume seek not reached yet is still the place to come back to.
-    position = std::max(position, loop_.resumeLandingMs);
-  } else if (!playback && opener_.probing()) {
-    // Quit before the media asked for (the remembered one, at a start) has opened: what was
-    // remembered stays, with the place it would have resumed at.
+  } else if (!playback && opener_.opening()) {
+    // Quit before the media asked for (the remembered one, at a start) has opened, its probe
+    // or its password dialog still open: what was remembered stays, with the place it would
+    // have resumed at.
     path = state_.settings.auto_resume_file;
     resumable = !path.empty();
     if (resumable) position = resumePosition(path).value_or(0);

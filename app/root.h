@@ -288,6 +288,9 @@ class Root : private RootFeedback,
   PassDue Due(uint64_t nowMs) const;
 
   // ---- The open media, once per pass (root_playback.cpp) ----
+  // The run of the open media (media_run.h), owned by the opener.
+  MediaRun& mediaRun() { return opener_.run(); }
+  const MediaRun& mediaRun() const { return opener_.run(); }
   void ReportPlaybackFailure();
   // Marks the current media failed and shows `text`. A media that failed before it played is
   // closed once the text is gone, unless `keepMedia`: one the decoder check stopped keeps its
@@ -301,14 +304,21 @@ class Root : private RootFeedback,
   void HandleEndOfMedia();
   void LockAspect();
   void CheckDecoder();
-  // The video track, its codec and whether the library can decode it, as listed now.
-  void NoteVideoTracks();
+  // What is known of the open media now, for its end and for the decoder check; notes the
+  // video track, its codec and whether the library can decode it, as listed now.
+  MediaFacts MediaFactsNow();
   // Why no picture shows, naming the codec (root_sound_check.cpp).
   std::wstring PictureFailureText();
   void LookForPictures();
   // Told that no picture shows: the sound plays on; a media without sound stops.
   void TellNoPicture(const std::wstring& text);
+  // Ends the media for the picture that never came, tells `text` and runs the end-of-media
+  // chain but for its last resort (chain_without_replay.h).
+  void EndWithoutPicture(const std::wstring& text);
+  int64_t HeldAtResume(int64_t timeMs) const;
   void RefreshTracks();
+  // Once the media plays: the subtitle file beside it that the library did not list is told.
+  void TellUnreadSubtitleBesideMedia();
   std::wstring PlaybackInfoText() const;
   // ---- The sound check (root_sound_check.cpp) ----
   // A sound track no decoder takes is told; a media with nothing else to show ends there.
@@ -393,10 +403,13 @@ class Root : private RootFeedback,
   void setPreviewMedia(const std::wstring& location) override;
   void waitForIdle() override;
   void hideSeekHint() override;
+  void dropTimelineHover() override;
   bool audioOutputAvailable(const std::string& deviceId) override;
   std::unique_ptr<tl::platform::MetalPlayback> createPlayer(const std::string& location,
                                                             const std::string& deviceId) override;
   void queueRestoredSubtitle(const std::string& path) override;
+  void subtitlesBesideMediaFound(const std::wstring& mediaPath,
+                                 const std::vector<player_core::LocalSubtitleFile>& found) override;
   void showTitle(const std::wstring& fileName) override;
   void syncForms() override;
   std::optional<int64_t> resumePosition(const std::wstring& path) override;
@@ -521,7 +534,13 @@ class Root : private RootFeedback,
   // The media whose pictures showed to its end, until its end chain's next end: the reopen
   // that shows its first picture is no media that shows none.
   std::wstring shownWholePath_;
-  OpenLoopState loop_;  // open time, track refresh, playback started, hover preview requests
+  // The pointer over the timeline and the hover frames it asked for: an open does not start
+  // them afresh, a release of the media drops them (dropTimelineHover).
+  struct TimelineHover {
+    uint32_t previewRequest = 0;  // a new number makes older hover frames stale
+    int64_t lastHoverMs = -1;     // -1: none requested
+    bool timelineHover = false;
+  } hover_;
   std::vector<std::string> pendingDrops_;
   tl::TimelinePreviewLayout hoverLayout_;
   tl::TimelinePreview hoverPreview_;

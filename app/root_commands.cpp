@@ -35,7 +35,7 @@ namespace url_form = tl::url_form;
 // Every seek of the film passes here: a later one takes the place of a resume still on its
 // way.
 void Root::NoteSeek(int64_t ms) {
-  loop_.resumeLandingMs = -1;
+  mediaRun().resumeLandingMs = -1;
   lectorPresenter_.SeekToTime(ms);
 }
 
@@ -64,7 +64,7 @@ bool Root::RunCommand(const player_core::DecodedMenuCommand& command) {
 void Root::CarryStop(const player_core::DecodedMenuCommand&) {
   opener_.CancelPendingOpen();
   player_core::StopPlayback(&state_, playbackHost_);
-  if (currentPlayback() != nullptr && !opener_.currentIsLocal() && !loop_.playbackStarted) {
+  if (currentPlayback() != nullptr && !opener_.currentIsLocal() && !mediaRun().playbackStarted) {
     vlc_lib::StopAsync(state_.player);
   }
 }

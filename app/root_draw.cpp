@@ -94,7 +94,7 @@ uint64_t Root::DrawMainWindow(tl::platform::MetalPlayback* playback) {
         ui_.forEachMainLayer([&](ui::fmx::Scene& layer, float dx, float dy) {
           holds(renderer_.renderLayer(layer, dx * s, dy * s, s, layer.paint_revision));
         });
-        if (loop_.timelineHover && ui_.seekHintScene() != nullptr) {
+        if (hover_.timelineHover && ui_.seekHintScene() != nullptr) {
           holds(renderer_.render(*ui_.seekHintScene(), 0, 0, s));
           if (state_.settings.show_preview) {
             const auto& g = hoverLayout_.geometry;
@@ -137,7 +137,7 @@ void Root::UpdateSeekHint() {
                     playbackPanels_.SliderBounds(ui_.bottomMenuScene(), &left, &top, &right, &bottom) &&
                     right > left && x >= left && x <= right && y >= top + bottomOffset - 4 &&
                     y <= bottom + bottomOffset + 4;
-  loop_.timelineHover = over;
+  hover_.timelineHover = over;
   // Shown or hidden on a change only: a panel's showing or hiding settles the input state anew.
   if (ui_.visible(SharedUiPanel::SliderPosHint) != over) ui_.setVisible(SharedUiPanel::SliderPosHint, over);
   if (!over) {
@@ -160,23 +160,23 @@ void Root::RequestHoverFrame(int64_t target, int64_t duration) {
   hoverHeldBackUntilMs_ = 0;
   if (target < 0) {
     preview_.SetInteractiveActive(false);
-    if (loop_.lastHoverMs >= 0) ++loop_.previewRequest;
-    loop_.lastHoverMs = -1;
+    if (hover_.lastHoverMs >= 0) ++hover_.previewRequest;
+    hover_.lastHoverMs = -1;
     return;
   }
-  if (loop_.lastHoverMs >= 0 && std::llabs(target - loop_.lastHoverMs) <= 200) return;
+  if (hover_.lastHoverMs >= 0 && std::llabs(target - hover_.lastHoverMs) <= 200) return;
   const uint64_t now = ui_.NowMs();
   if (now - hoverRequestTimeMs_ < 150) {
     hoverHeldBackUntilMs_ = hoverRequestTimeMs_ + 150;
     return;
   }
-  loop_.lastHoverMs = target;
+  hover_.lastHoverMs = target;
   hoverRequestTimeMs_ = now;
-  ++loop_.previewRequest;
+  ++hover_.previewRequest;
   const float s = tl::DisplayScale::ForWindow(mainWindow_).pixelScale;
   const auto& g = hoverLayout_.geometry;
   preview_.SetInteractiveActive(true);
-  preview_.RequestHoverFrame(target, duration, loop_.previewRequest,
+  preview_.RequestHoverFrame(target, duration, hover_.previewRequest,
                              static_cast<uint32_t>((g.panelWidth - 2 * g.margin) * s),
                              static_cast<uint32_t>(g.pictureHeight * s));
 }

@@ -169,7 +169,7 @@ bool Root::HandleKeyPress(SDL_Event& event, SDL_Window* window) {
 
 // Over the timeline the wheel sizes the preview picture.
 bool Root::HandlePreviewWheel(const SDL_Event& event) {
-  if (event.type != SDL_MOUSEWHEEL || !loop_.timelineHover || ui_.blocksMainInput() ||
+  if (event.type != SDL_MOUSEWHEEL || !hover_.timelineHover || ui_.blocksMainInput() ||
       !mediaMenu_.popupWindows.entries().empty()) {
     return false;
   }

@@ -10,6 +10,7 @@
 
 #include "app/root_text.h"
 #include "app/buffering_notice.h"
+#include "app/chain_without_replay.h"
 #include "app/end_of_media.h"
 #include "app/media_show_watch.h"
 #include "app/root.h"
@@ -29,6 +30,7 @@
 #include "platform/sdl_compat.h"
 #include "playback/vlc_lib/vlc_lib_media_tools.h"
 #include "subtitles/subtitle_coordination.h"
+#include "subtitles/text_keys.h"
 
 namespace tl::app {
 namespace {
@@ -45,14 +47,14 @@ constexpr int64_t kSoundOfNoLengthPlayedMs = 1000;
 
 void Root::ReportPlaybackFailure() {
   const bool streaming = presentation::IsStreamingLocation(state_.media_path);
-  if (!state_.opened_from_radio && !loop_.playbackStarted && !streaming) {
+  if (!state_.opened_from_radio && !mediaRun().playbackStarted && !streaming) {
     // A local file of which nothing played: why, as far as the file and its name tell.
     const std::string& path = opener_.currentPath();
     EndMediaWithFailure(Text(UnplayableFileText(WhyNotPlayed(ExamineLocalFile(path), path))));
     return;
   }
   EndMediaWithFailure(
-      presentation::PlaybackFailureText(state_.opened_from_radio, loop_.playbackStarted, streaming, TextLookup()));
+      presentation::PlaybackFailureText(state_.opened_from_radio, mediaRun().playbackStarted, streaming, TextLookup()));
 }
 
 void Root::EndMediaWithFailure(const std::wstring& text, bool keepMedia) {
@@ -63,7 +65,7 @@ void Root::EndMediaWithFailure(const std::wstring& text, bool keepMedia) {
   // time and length on the panels.
   ShowPlaybackTimes(state_.playback_time_ms, state_.media_length_ms, false);
   ShowStatus(text);
-  loop_.closeWhenSaid = !keepMedia && !loop_.playbackStarted;
+  mediaRun().closeWhenSaid = !keepMedia && !mediaRun().playbackStarted;
 }
 
 void Root::ShowPlaybackTimes(int64_t timeMs, int64_t durationMs, bool playing) {
@@ -103,22 +105,31 @@ void Root::RefreshPlaybackUi() {
   const bool soundPlayed =
       durationMs > 0 ? (state_.audio_only && timeMs > 0) || playback->playedAudioBlocks() > 0
                      : state_.audio_only && timeMs >= kSoundOfNoLengthPlayedMs;
+  MediaRun& run = mediaRun();
   if (playback->imported() > 0 || soundPlayed) {
-    if (!loop_.playbackStarted) MarkStartStep("first picture");
-    loop_.playbackStarted = true;
+    if (!run.playbackStarted) MarkStartStep("first picture");
+    run.playbackStarted = true;
+  }
+  // A media told stalled that starts after all (a slow disk, a machine too busy for the open)
+  // plays from then on as any media: its place is kept, its end runs the chain, and what it
+  // shows of itself is watched afresh.
+  if (run.stallTold && (run.playbackStarted || run.showWatch.time_moved())) {
+    run.stallTold = false;
+    state_.playback_ended = false;
+    run.showWatch = MediaShowWatch();
+    run.pictureLook = {};
   }
   // Come there once the library's own report says so; until then the display time holds at
   // the target, or shows a report from before the seek (the one it sends as it starts).
-  if (loop_.resumeLandingMs >= 0 && timeMs >= loop_.resumeLandingMs &&
-      !vlc_lib::DisplayTimeHeldAtSeek(state_.player)) {
-    loop_.resumeLandingMs = -1;
+  if (run.resumeLandingMs >= 0 && timeMs >= run.resumeLandingMs && !vlc_lib::DisplayTimeHeldAtSeek(state_.player)) {
+    run.resumeLandingMs = -1;
   }
   state_.playback_time_ms = timeMs;
   state_.media_length_ms = durationMs;
   // A media that failed or ended plays no more, whatever state the library is left in, and a
   // player stopped (a stream stopped while it was opening) is not playing either.
   const bool stopped = playerState == kStoppedState || playerState == kStoppingState;
-  ShowPlaybackTimes(timeMs, durationMs, !state_.playback_ended && !playback->paused() && !stopped);
+  ShowPlaybackTimes(HeldAtResume(timeMs), durationMs, !state_.playback_ended && !playback->paused() && !stopped);
   ShowVolume();
   ui_.setPlaybackPausedOrStopped(state_.playback_ended || !vlc_lib::IsPlaying(state_.player));
 }
@@ -132,16 +143,11 @@ void Root::ShowVolume() {
 
 void Root::HandleEndOfMedia() {
   tl::platform::MetalPlayback* const playback = currentPlayback();
-  NoteVideoTracks();
   EndOfMediaFacts facts;
+  facts.media = MediaFactsNow();
   facts.end_signalled = playback->takeEndOfStream();
-  facts.already_handled = state_.playback_ended;
   facts.radio_station = state_.opened_from_radio;
   facts.duration_ms = playback->durationMs();
-  facts.playback_started = loop_.playbackStarted;
-  facts.video_track = loop_.videoTrackSeen;
-  facts.picture = playback->imported() > 0;
-  facts.no_decoder = loop_.videoNoDecoder;
   switch (ClassifyEndOfMedia(facts)) {
     case EndOfMedia::kIgnored:
       return;
@@ -158,10 +164,10 @@ void Root::HandleEndOfMedia() {
         ui_.setPlaybackPausedOrStopped(true);
         return;
       }
-      EndMediaWithFailure(PictureFailureText(), true);
+      EndWithoutPicture(PictureFailureText());
       return;
     case EndOfMedia::kCompletion:
-      shownWholePath_ = facts.picture ? state_.media_path : std::wstring();
+      shownWholePath_ = facts.media.picture ? state_.media_path : std::wstring();
       state_.playback_ended = true;
       SaveWithStatus();
       player_core::PlaybackFlowController::HandleCompletion(state_, false, playlist_.Playback());
@@ -173,7 +179,7 @@ void Root::LockAspect() {
   tl::platform::MetalPlayback* const playback = currentPlayback();
   if (playback->imported() == 0) return;
   // The chosen aspect applies at once; the media's own only once its frames keep it.
-  const float source = loop_.sourceAspect.Next(playback->imported(), playback->sourceAspect(), sdlcompat::TicksMs());
+  const float source = mediaRun().sourceAspect.Next(playback->imported(), playback->sourceAspect(), sdlcompat::TicksMs());
   float aspect = static_cast<float>(player_core::AspectRatioValue(state_.aspect_ratio));
   if (!(aspect > 0)) aspect = source;
   if (state_.rotate_90 && aspect > 0) aspect = 1.0f / aspect;
@@ -192,31 +198,25 @@ void Root::LockAspect() {
 // the program.
 void Root::CheckDecoder() {
   tl::platform::MetalPlayback* const playback = currentPlayback();
-  NoteVideoTracks();
-  if (loop_.pictureLook.valid() && loop_.pictureLook.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
-    loop_.showWatch.TakePictureStart(loop_.pictureLook.get());
+  MediaRun& run = mediaRun();
+  if (run.pictureLook.valid() && run.pictureLook.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+    run.showWatch.TakePictureStart(run.pictureLook.get());
   }
-  const int64_t timeMs = state_.playback_time_ms;
-  if (loop_.firstTimeMs < 0) loop_.firstTimeMs = timeMs;
-  if (timeMs - loop_.firstTimeMs >= 1000 || loop_.firstTimeMs - timeMs >= 1000) loop_.timeMoved = true;
   const int playerState = vlc_lib::GetState(state_.player);
   MediaShowFacts facts;
+  facts.media = MediaFactsNow();
   facts.now_ms = sdlcompat::TicksMs();
   facts.local = opener_.currentIsLocal();
-  facts.ended = state_.playback_ended;
   // A pause counts only when this program asked for it: a media opened ahead of its window
   // starts paused by its options, and the library may keep a stream that never came paused
   // after the resume.
   facts.running = playerState == kOpeningState || playerState == kPlayingState ||
                   (playerState == kPausedState && !vlc_lib::IsPauseAsked(state_.player));
-  facts.started = loop_.playbackStarted || loop_.timeMoved;
-  facts.video_track = loop_.videoTrackSeen;
-  facts.picture = playback->imported() > 0;
-  facts.no_decoder = loop_.videoNoDecoder;
+  facts.resuming = state_.resume_pending || run.resumeLandingMs >= 0;
   facts.hardware_required = commandLine_.require_hardware;
   facts.hardware_verified = playback->hardwareVerified();
-  facts.time_ms = timeMs;
-  switch (loop_.showWatch.Next(facts)) {
+  facts.time_ms = state_.playback_time_ms;
+  switch (run.showWatch.Next(facts)) {
     case MediaShowVerdict::kWait:
       return;
     case MediaShowVerdict::kLookForPictures:
@@ -242,6 +242,7 @@ void Root::CheckDecoder() {
                               ? Text(core_keys::kUrlOpenError)
                               : Text(text_keys::kPlaybackStalled),
                           true);
+      run.stallTold = true;
       return;
     case MediaShowVerdict::kUnreached:
       // Told as any address that cannot be opened, and closed once that is said.
@@ -253,28 +254,49 @@ void Root::CheckDecoder() {
 void Root::TellNoPicture(const std::wstring& text) {
   if (currentPlayback()->imported() == 0 && state_.audio_tracks.empty()) {
     vlc_lib::StopAsync(state_.player);
-    EndMediaWithFailure(text, true);
+    EndWithoutPicture(text);
     return;
   }
   ShowStatus(text);
 }
 
-void Root::NoteVideoTracks() {
+void Root::EndWithoutPicture(const std::wstring& text) {
+  EndMediaWithFailure(text, true);
+  SaveWithStatus();
+  ChainWithoutReplay chain(playlist_.Playback());
+  player_core::PlaybackFlowController::HandleCompletion(state_, false, chain);
+}
+
+// A resume seek under way shows its target: until the player comes there, the library may
+// report the time from before the seek, and the label would step back.
+int64_t Root::HeldAtResume(int64_t timeMs) const {
+  return mediaRun().resumeLandingMs >= 0 ? std::max(timeMs, mediaRun().resumeLandingMs) : timeMs;
+}
+
+MediaFacts Root::MediaFactsNow() {
   const tl::platform::MetalPlayback* const playback = currentPlayback();
+  MediaRun& run = mediaRun();
   for (const auto& track : state_.video_tracks) {
-    if (!loop_.videoTrackSeen || track.selected) loop_.videoCodec = track.codec;
-    loop_.videoTrackSeen = true;
+    if (!run.videoTrackSeen || track.selected) run.videoCodec = track.codec;
+    run.videoTrackSeen = true;
     if (playback->undecodable(track.codec)) {
-      loop_.videoNoDecoder = true;
-      loop_.videoCodec = track.codec;
+      run.videoNoDecoder = true;
+      run.videoCodec = track.codec;
     }
   }
+  MediaFacts facts;
+  facts.ended = state_.playback_ended;
+  facts.playback_started = run.playbackStarted;
+  facts.video_track = run.videoTrackSeen;
+  facts.picture = playback->imported() > 0;
+  facts.no_decoder = run.videoNoDecoder;
+  return facts;
 }
 
 // Where the file's pictures begin, looked up on a thread of its own: a look reads the file, and
 // a new media drops the answer of the old one's look.
 void Root::LookForPictures() {
-  std::packaged_task<PictureStart()> look([path = opener_.currentPath(), limitMs = loop_.showWatch.look_limit_ms()] {
+  std::packaged_task<PictureStart()> look([path = opener_.currentPath(), limitMs = mediaRun().showWatch.look_limit_ms()] {
     const vlc_lib::VideoStart start = vlc_lib::FindVideoStart(path, limitMs);
     switch (start.kind) {
       case vlc_lib::VideoStart::Kind::kAt:
@@ -288,18 +310,18 @@ void Root::LookForPictures() {
     // A file no look can read is not known to hold pictures still to come.
     return PictureStart{PictureStart::Kind::kNone, 0};
   });
-  loop_.pictureLook = look.get_future();
+  mediaRun().pictureLook = look.get_future();
   try {
     std::thread(std::move(look)).detach();
   } catch (const std::system_error&) {
     // No thread to spare: the picture is taken as due.
-    loop_.pictureLook = {};
-    loop_.showWatch.TakePictureStart(PictureStart{PictureStart::Kind::kNone, 0});
+    mediaRun().pictureLook = {};
+    mediaRun().showWatch.TakePictureStart(PictureStart{PictureStart::Kind::kNone, 0});
   }
 }
 
 void Root::RefreshTracks() {
-  if (sdlcompat::TicksMs() < loop_.trackRefreshDeadlineMs) return;
+  if (sdlcompat::TicksMs() < mediaRun().trackRefreshDeadlineMs) return;
   if (headphoneMix_.applied() || state_.settings.audio_headphone_mode != 0) {
     headphoneMix_.Apply(state_, HeadphoneMixSupported());
   }
@@ -313,8 +335,22 @@ void Root::RefreshTracks() {
   for (const auto& track : state_.video_tracks) {
     if (track.selected) state_.video_size = {static_cast<int32_t>(track.width), static_cast<int32_t>(track.height)};
   }
+  TellUnreadSubtitleBesideMedia();
   if (!state_.playback_ended) player_core::MaybeStartAutomaticSubtitleTasks(&state_, subtitleHost_);
-  loop_.trackRefreshDeadlineMs = sdlcompat::TicksMs() + 500;
+  mediaRun().trackRefreshDeadlineMs = sdlcompat::TicksMs() + 500;
+}
+
+// The library opens the subtitle files it finds beside the media before it plays: a file it
+// could not read has no track by then.
+void Root::TellUnreadSubtitleBesideMedia() {
+  if (mediaRun().besideSubtitle.empty() || !state_.tracks_known) return;
+  const int playerState = vlc_lib::GetState(state_.player);
+  if (playerState != kPlayingState && playerState != kPausedState) return;
+  const bool listed = std::any_of(state_.subtitle_tracks.begin(), state_.subtitle_tracks.end(), [&](const auto& track) {
+    return vlc_lib::SubtitleTrackMatchesFile(track.id, mediaRun().besideSubtitle);
+  });
+  mediaRun().besideSubtitle.clear();
+  if (!listed) ShowMessage(Text(player::core::subtitle_services::text_keys::kSubtitleLoadError));
 }
 
 std::wstring Root::PlaybackInfoText() const {

@@ -1,6 +1,7 @@
 // The root's answers to what the routines it wires ask of the program: the feedback, the open
 // road, the snapshot, the drops, the dialogs, the countdown, the language change, another
 // running copy and the system menu bar.
+#include <algorithm>
 #include <optional>
 
 #include "app/root.h"
@@ -13,8 +14,12 @@
 #include "platform/utf8_codec.h"
 #include "settings/resume_store.h"
 #include "settings/ui_language.h"
+#include "subtitles/local_subtitle_scan.h"
+#include "subtitles/posix_local_subtitle_services.h"
 #include "subtitles/subtitle_code_page.h"
 #include "subtitles/subtitle_coordination.h"
+#include "subtitles/subtitle_line_lengths.h"
+#include "subtitles/text_keys.h"
 
 namespace tl::app {
 namespace {
@@ -44,6 +49,11 @@ void Root::beforeMainPlayerChange() { lectorPresenter_.BeforeMainPlayerChange();
 void Root::setPreviewMedia(const std::wstring& location) { preview_.SetMedia(location); }
 void Root::waitForIdle() { mainHost_.waitForIdle(); }
 void Root::hideSeekHint() { ui_.setVisible(SharedUiPanel::SliderPosHint, false); }
+void Root::dropTimelineHover() {
+  ++hover_.previewRequest;
+  hover_.timelineHover = false;
+  hover_.lastHoverMs = -1;
+}
 
 bool Root::audioOutputAvailable(const std::string& deviceId) { return vlc_lib::HasSystemAudioOutputId(deviceId); }
 std::unique_ptr<tl::platform::MetalPlayback> Root::createPlayer(const std::string& location,
@@ -67,6 +77,25 @@ std::unique_ptr<tl::platform::MetalPlayback> Root::createPlayer(const std::strin
 }
 void Root::queueRestoredSubtitle(const std::string& path) {
   mediaMenu_.OpenSubtitle(path, tl::SubtitleFileSource::kRestored);
+}
+void Root::subtitlesBesideMediaFound(const std::wstring& mediaPath,
+                                     const std::vector<player_core::LocalSubtitleFile>& found) {
+  const player_core::LocalSubtitleServices& files = tl::PosixLocalSubtitleServices();
+  std::wstring own;
+  if (player_core::FindLibraryLocalSubtitle(mediaPath, files, &own)) {
+    // The library takes it by itself, and would show nothing of it.
+    if (!player::core::subtitle_services::SubtitleLinesFitTheLibrary(own)) {
+      ShowMessage(Text(player::core::subtitle_services::text_keys::kSubtitleLoadError));
+    } else {
+      mediaRun().besideSubtitle = own;
+    }
+    return;
+  }
+  std::wstring exact;
+  if (!opener_.restoredSubtitlePath().empty() || !player_core::FindExactLocalSubtitle(mediaPath, files, &exact)) return;
+  // A ".txt" file counts only when it looks like subtitles: the scan judged that.
+  const bool listed = std::any_of(found.begin(), found.end(), [&](const auto& file) { return file.path == exact; });
+  if (listed) mediaMenu_.OpenSubtitle(tl::platform::WideToName(exact), tl::SubtitleFileSource::kBeside);
 }
 void Root::showTitle(const std::wstring& fileName) {
   presentation::ApplyTopPlaybackState(ui_.topMenuScene(), fileName);
@@ -157,7 +186,7 @@ void Root::execute(const std::string& command) { mediaMenu_.ExecuteForWindow(com
 void Root::refreshTitles() { menuBar_->RefreshTitles(); }
 
 void Root::closePopupMenu() { mediaMenu_.Close(); }
-void Root::endTimelineHover() { loop_.timelineHover = false; }
+void Root::endTimelineHover() { hover_.timelineHover = false; }
 void Root::showCursor() { sdlcompat::ShowCursor(); }
 void Root::setExternalModal(bool modal) { ui_.setExternalModal(modal); }
 bool Root::mediaMenuBusy() { return mediaMenu_.fileDialog.Pending() || !mediaMenu_.popupWindows.entries().empty(); }

@@ -63,7 +63,7 @@ void Root::RecordProbe() {
   if (currentPlayback() != nullptr) {
     probe.NoteMedia(tl::platform::WideToUtf8(state_.media_path, tl::platform::Utf8Policy::Replace()),
                     state_.playback_time_ms, state_.media_length_ms, !ui_.IsPlaybackPausedOrStopped());
-    probe.NoteShownTime(player::core::playback_presentation::QueryLabelTimeState(state_, state_.playback_time_ms,
+    probe.NoteShownTime(player::core::playback_presentation::QueryLabelTimeState(state_, HeldAtResume(state_.playback_time_ms),
                                                                                 state_.media_length_ms)
                             .time);
   } else {
@@ -80,7 +80,7 @@ void Root::RecordProbe() {
     ui::fmx::get_node_text(ui_.topMenuScene(), ui::fmx::main_form::kLabelFileName, &title);
   }
   probe.NoteTitle(tl::platform::WideToUtf8(title, tl::platform::Utf8Policy::Replace()));
-  if (loop_.timelineHover && ui_.seekHintScene() != nullptr) {
+  if (hover_.timelineHover && ui_.seekHintScene() != nullptr) {
     probe.AddScene(mainId, *ui_.seekHintScene(), inMain, true);
     probe.NoteShown(mainId, *ui_.seekHintScene(), now);
   }

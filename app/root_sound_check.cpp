@@ -24,8 +24,8 @@ constexpr std::chrono::milliseconds kCodecNameWait{1000};
 void Root::CheckSound() {
   tl::platform::MetalPlayback* const playback = currentPlayback();
   if (opener_.currentIsLocal() &&
-      (playback->soundUndecodable() || loop_.videoNoDecoder || sdlcompat::TicksMs() - loop_.openTimeMs >= kCodecLookAfterMs)) {
-    loop_.codecNames.Start(opener_.currentPath());
+      (playback->soundUndecodable() || mediaRun().videoNoDecoder || sdlcompat::TicksMs() - mediaRun().openTimeMs >= kCodecLookAfterMs)) {
+    mediaRun().codecNames.Start(opener_.currentPath());
   }
   SoundShowFacts facts;
   facts.local = opener_.currentIsLocal();
@@ -33,9 +33,9 @@ void Root::CheckSound() {
   facts.end_signalled = playback->endOfStream();
   facts.no_decoder = playback->soundUndecodable();
   facts.sound_played = playback->playedAudioBlocks() > 0;
-  facts.counted_played = loop_.playbackStarted;
-  facts.picture_track = loop_.videoTrackSeen || !state_.video_tracks.empty() || playback->imported() > 0;
-  switch (loop_.soundWatch.Next(facts)) {
+  facts.counted_played = mediaRun().playbackStarted;
+  facts.picture_track = mediaRun().videoTrackSeen || !state_.video_tracks.empty() || playback->imported() > 0;
+  switch (mediaRun().soundWatch.Next(facts)) {
     case SoundShowVerdict::kWait:
       return;
     case SoundShowVerdict::kNothingPlayed: {
@@ -49,7 +49,7 @@ void Root::CheckSound() {
   }
   // As listed now: the library lists the tracks as it reads the file's header, the sound's
   // may fail before the picture's is listed.
-  loop_.trackRefreshDeadlineMs = 0;
+  mediaRun().trackRefreshDeadlineMs = 0;
   RefreshTracks();
   const std::wstring text = SoundFailureText();
   if (playback->imported() > 0 || !state_.video_tracks.empty()) {
@@ -66,15 +66,15 @@ std::wstring Root::SoundFailureText() {
   for (const auto& track : state_.audio_tracks) {
     if (code == 0 || track.selected) code = track.codec;
   }
-  const vlc_lib::StreamCodecNames& names = loop_.codecNames.Names(kCodecNameWait);
+  const vlc_lib::StreamCodecNames& names = mediaRun().codecNames.Names(kCodecNameWait);
   return Text(text_keys::kAudioCodecUnsupported) + CodecSuffix(names.read, names.audio, code);
 }
 
 std::wstring Root::PictureFailureText() {
-  if (opener_.currentIsLocal()) loop_.codecNames.Start(opener_.currentPath());
-  const vlc_lib::StreamCodecNames& names = loop_.codecNames.Names(kCodecNameWait);
-  return Text(loop_.videoNoDecoder ? text_keys::kVideoCodecUnsupported : text_keys::kVideoNotDecoded) +
-         CodecSuffix(names.read, names.video, loop_.videoCodec);
+  if (opener_.currentIsLocal()) mediaRun().codecNames.Start(opener_.currentPath());
+  const vlc_lib::StreamCodecNames& names = mediaRun().codecNames.Names(kCodecNameWait);
+  return Text(mediaRun().videoNoDecoder ? text_keys::kVideoCodecUnsupported : text_keys::kVideoNotDecoded) +
+         CodecSuffix(names.read, names.video, mediaRun().videoCodec);
 }
 
 }  // namespace tl::app

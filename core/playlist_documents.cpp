@@ -55,14 +55,15 @@ std::string_view WithoutByteOrderMark(std::string_view text) {
   return text;
 }
 
-// Calls `visit` with every line (the last piece too, also when empty), trimmed. Lines end
-// at LF, CR LF, or a CR alone, as lists saved on old Macs have them.
+// Calls `visit` with every line (the last piece too, also when empty), untrimmed: a file
+// name may end in a blank. Lines end at LF, CR LF, or a CR alone, as lists saved on old
+// Macs have them.
 template <class Visit>
 void ForEachLine(std::string_view text, Visit&& visit) {
   size_t start = 0;
   for (;;) {
     const size_t end = text.find_first_of("\r\n", start);
-    visit(TrimAscii(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start)));
+    visit(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
     if (end == std::string_view::npos) return;
     start = end + 1;
     if (text[end] == '\r' && start < text.size() && text[start] == '\n') ++start;
@@ -97,7 +98,7 @@ bool IsExplicitlyEmptyPls(const std::vector<uint8_t>& bytes) {
   bool refused = false;
   ForEachLine(WithoutByteOrderMark(BytesAsText(bytes)), [&](std::string_view raw) {
     if (refused) return;
-    const std::string line = AsciiLowerCopy(raw);
+    const std::string line = AsciiLowerCopy(TrimAscii(raw));
     if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
       in_section = line == "[playlist]";
       header_seen = header_seen || in_section;
@@ -185,15 +186,15 @@ void AppendRow(std::vector<PlaylistItem>& out, const std::wstring& title, const 
   out.push_back(std::move(item));
 }
 
-// The numbered File/Title entries, trimmed, in number order: the title is the file text
-// where it is empty, and an entry without a file is left out.
+// The numbered File/Title entries in number order, their values untrimmed; an entry whose
+// file trims to nothing is left out.
 std::vector<RawPlsEntry> PlsTable(const std::vector<uint8_t>& bytes) {
   std::vector<RawPlsEntry> table;
   ForEachLine(WithoutByteOrderMark(BytesAsText(bytes)), [&](std::string_view line) {
     const size_t equals = line.find('=');
     if (equals == std::string_view::npos) return;
     const std::string key = AsciiLowerCopy(TrimAscii(line.substr(0, equals)));
-    const std::string_view value = TrimAscii(line.substr(equals + 1));
+    const std::string_view value = line.substr(equals + 1);
     bool is_file = false;
     long long number = 0;
     if (StartsWith(key, "file")) {
@@ -211,12 +212,8 @@ std::vector<RawPlsEntry> PlsTable(const std::vector<uint8_t>& bytes) {
 
   std::vector<RawPlsEntry> entries;
   for (size_t n = 1; n < table.size(); ++n) {
-    RawPlsEntry entry;
-    entry.file = TrimAsciiCopy(table[n].file);
-    if (entry.file.empty()) continue;
-    entry.title = TrimAsciiCopy(table[n].title);
-    if (entry.title.empty()) entry.title = entry.file;
-    entries.push_back(std::move(entry));
+    if (TrimAscii(table[n].file).empty()) continue;
+    entries.push_back(std::move(table[n]));
   }
   return entries;
 }
@@ -229,18 +226,44 @@ std::wstring DecodeEntry(const PlaylistServices& services, bool network_document
   return network_document ? services.DecodeText(value.c_str()) : tl::platform::NameToWide(value);
 }
 
+// The entry's text as written, untrimmed: a name may begin or end with blanks. Its trimmed
+// form is read, unless that names no file while the text with its own blanks at one end or
+// both does; then that text is the name, byte for byte, and a saved list keeps the file.
+std::string_view EntryText(const PlaylistServices& services, const std::wstring& playlistLocation,
+                           bool network_document, std::string_view raw) {
+  const std::string_view trimmed = TrimAscii(raw);
+  if (network_document || trimmed.size() == raw.size()) return trimmed;
+  const auto names_file = [&](std::string_view text) {
+    const std::wstring location =
+        ResolvePlaylistLocation(services, playlistLocation, DecodeEntry(services, network_document, text));
+    return !services.IsRemote(location) && services.IsExistingLocalFile(location);
+  };
+  if (names_file(trimmed)) return trimmed;
+  const size_t lead = static_cast<size_t>(trimmed.data() - raw.data());
+  const std::string_view with_trailing = raw.substr(lead);
+  const std::string_view with_leading = raw.substr(0, lead + trimmed.size());
+  for (const std::string_view text : {with_trailing, with_leading, raw}) {
+    if (text.size() != trimmed.size() && names_file(text)) return text;
+  }
+  return trimmed;
+}
+
 bool ParsePls(const PlaylistServices& services, const std::wstring& playlistLocation, bool network_document,
               const std::vector<uint8_t>& bytes, std::vector<PlaylistItem>& out) {
   const std::vector<RawPlsEntry> entries = PlsTable(bytes);
   if (entries.empty()) return IsExplicitlyEmptyPls(bytes);
   for (const RawPlsEntry& entry : entries) {
-    const std::wstring file = DecodeEntry(services, network_document, entry.file);
+    const std::string_view file_text = EntryText(services, playlistLocation, network_document, entry.file);
+    const std::wstring file = DecodeEntry(services, network_document, file_text);
     const std::wstring location = ResolvePlaylistLocation(services, playlistLocation, file);
     const std::optional<std::wstring> accepted = AcceptedEntry(services, network_document, location);
     if (!accepted) continue;
+    const std::string_view title_text = TrimAscii(entry.title);
+    const bool untitled = title_text.empty();
     // An untitled file given as a URL is titled by its name, not by the URL.
-    const bool untitled_url = *accepted != location && entry.title == entry.file;
-    AppendRow(out, untitled_url ? std::wstring() : services.DecodeText(entry.title.c_str()), *accepted);
+    const bool untitled_url = *accepted != location && untitled;
+    const std::string title(untitled ? file_text : title_text);
+    AppendRow(out, untitled_url ? std::wstring() : services.DecodeText(title.c_str()), *accepted);
   }
   return !out.empty();
 }
@@ -260,7 +283,8 @@ size_t ExtinfTitleComma(std::string_view line) {
 bool ParseM3u(const PlaylistServices& services, const std::wstring& playlistLocation, bool network_document,
               const std::vector<uint8_t>& bytes, std::vector<PlaylistItem>& out) {
   std::wstring pending_title;
-  ForEachLine(WithoutByteOrderMark(BytesAsText(bytes)), [&](std::string_view line) {
+  ForEachLine(WithoutByteOrderMark(BytesAsText(bytes)), [&](std::string_view raw) {
+    const std::string_view line = TrimAscii(raw);
     if (line.empty()) return;
     if (AsciiLowerCopy(line.substr(0, 8)) == "#extinf:") {
       const size_t comma = ExtinfTitleComma(line);
@@ -270,7 +294,8 @@ bool ParseM3u(const PlaylistServices& services, const std::wstring& playlistLoca
       return;
     }
     if (line.front() == '#') return;
-    const std::wstring entry = DecodeEntry(services, network_document, line);
+    const std::wstring entry =
+        DecodeEntry(services, network_document, EntryText(services, playlistLocation, network_document, raw));
     const std::wstring location = ResolvePlaylistLocation(services, playlistLocation, entry);
     if (const auto accepted = AcceptedEntry(services, network_document, location))
       AppendRow(out, pending_title, *accepted);
@@ -287,8 +312,10 @@ std::vector<RadioPlsEntry> ParsePlsEntries(const PlaylistServices& services, con
   std::vector<RadioPlsEntry> entries;
   for (const RawPlsEntry& raw : PlsTable(bytes)) {
     RadioPlsEntry entry;
-    entry.title = services.DecodeText(raw.title.c_str());
-    entry.file = services.DecodeText(raw.file.c_str());
+    const std::string file = TrimAsciiCopy(raw.file);
+    const std::string title = TrimAsciiCopy(raw.title);
+    entry.title = services.DecodeText((title.empty() ? file : title).c_str());
+    entry.file = services.DecodeText(file.c_str());
     entries.push_back(std::move(entry));
   }
   return entries;
@@ -398,7 +425,11 @@ bool IsSupportedPlaylistMediaPath(const std::wstring& path) {
   const size_t dot = path.rfind(L'.');
   if (dot == std::wstring::npos || dot + 1 == path.size()) return false;
   std::wstring extension = path.substr(dot + 1);
-  if (extension.find(L' ') != std::wstring::npos) return false;
+  // A name may end in blanks ("Film.mkv "): they belong to no extension.
+  while (!extension.empty() && extension.back() < 0x80 && IsAsciiSpace(static_cast<char>(extension.back()))) {
+    extension.pop_back();
+  }
+  if (extension.empty() || extension.find(L' ') != std::wstring::npos) return false;
   for (wchar_t& c : extension) c = AsciiLower(c);
   return kMediaExtensions.find(L" " + extension + L" ") != std::wstring_view::npos;
 }

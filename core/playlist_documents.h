@@ -51,7 +51,8 @@ bool IsPlaylistDocumentPath(const std::wstring& location);
 // False for a null extension. `extension` includes its dot, e.g. L".pls".
 bool HasLocationExtension(const std::wstring& location, const wchar_t* extension);
 
-// The extension (ASCII case ignored) is one of the media extensions playlists accept.
+// The extension (ASCII case ignored, blanks ending the name left out) is one of the media
+// extensions playlists accept.
 bool IsSupportedPlaylistMediaPath(const std::wstring& path);
 
 // Without leading and trailing space, tab, LF, VT, FF and CR.

@@ -20,6 +20,9 @@ class PlaylistServices {
   virtual bool IsAbsoluteLocal(const std::wstring& location) const = 0;
   // An existing regular file that may be opened. Touches the file system.
   virtual bool IsLocalFile(const std::wstring& location) const = 0;
+  // An existing regular file, as the file system answers now, also where IsLocalFile takes
+  // more. Touches the file system.
+  virtual bool IsExistingLocalFile(const std::wstring& location) const = 0;
   // The folder of a local path ending with "/"; empty without a folder part.
   virtual std::wstring Directory(const std::wstring& location) const = 0;
 };

@@ -55,6 +55,7 @@ class WorkingListServices final : public player_core::PlaylistServices {
     struct stat st {};
     return path && files.IsAbsoluteLocal(location) && stat(path->c_str(), &st) != 0;
   }
+  bool IsExistingLocalFile(const std::wstring& location) const override { return files.IsExistingLocalFile(location); }
   std::wstring Directory(const std::wstring& location) const override { return files.Directory(location); }
 
  private:
@@ -91,6 +92,12 @@ bool FilesystemPlaylistServices::IsLocalFile(const std::wstring& location) const
   struct stat st {};
   if (stat(path->c_str(), &st) == 0) return S_ISREG(st.st_mode);
   return accessTest ? accessTest(location) : false;
+}
+
+bool FilesystemPlaylistServices::IsExistingLocalFile(const std::wstring& location) const {
+  const std::optional<std::string> path = PathOf(location);
+  struct stat st {};
+  return path && stat(path->c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 std::wstring FilesystemPlaylistServices::Directory(const std::wstring& location) const {

@@ -32,6 +32,7 @@ class FilesystemPlaylistServices : public player_core::PlaylistServices, public 
   bool IsRemote(const std::wstring& location) const override;
   bool IsAbsoluteLocal(const std::wstring& location) const override;
   bool IsLocalFile(const std::wstring& location) const override;
+  bool IsExistingLocalFile(const std::wstring& location) const override;
   std::wstring Directory(const std::wstring& location) const override;
 
   // ---- player_core::PlaylistPathServices ----

@@ -2,10 +2,10 @@
 # cue a seek lands in or a track is switched on in, the decoding threads for very large
 # pictures, Dirac decoded into FFmpeg's own frames, Speex audio whose decoder and packetizer
 # are flushed only once they have given something, subtitle files with CR line ends read with
-# LF ones, Matroska files read without the blocks their reader would loop on, ASS/SSA
-# subtitles held to bounds, the times of the pictures for a player that keeps them, WebVTT cues
-# whose text is no UTF-8 shown with '?' for its stray bytes, and SubRip files whose cues are out
-# of time order read in order.
+# LF ones and in UTF-16 or UTF-32 read as UTF-8, Matroska files read without the blocks their
+# reader would loop on, ASS/SSA subtitles held to bounds, the times of the pictures for a
+# player that keeps them, WebVTT cues whose text is no UTF-8 shown with '?' for its stray
+# bytes, and SubRip files whose cues are out of time order read in order.
 tl_add_library(tl_vt_avcodec
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/ass_admission.cpp
@@ -22,7 +22,7 @@ tl_add_library(tl_vt_avcodec
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/subtitle_carry.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/webvtt_sample.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/subrip_order.cpp
-  LINKS tl_pixel_buffer
+  LINKS tl_pixel_buffer tl_text_primitives
   PKG vlc-plugin libavformat libavcodec libavutil)
 target_compile_definitions(tl_vt_avcodec PRIVATE MODULE_STRING="tolvane_vt_avcodec")
 tl_add_vlc_plugin(tolvane_vt_avcodec
@@ -31,6 +31,7 @@ tl_add_vlc_plugin(tolvane_vt_avcodec
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/subtitle_carry_decoder.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/ass_bounds_decoder.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/line_end_filter.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/wide_text_filter.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/lace_guard_filter.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/speex_flush_guard.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/dirac_frames.cpp

@@ -1,7 +1,10 @@
 #include "subtitles/local_subtitle_scan.h"
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
+#include "platform/wide_text_encoding.h"
 #include "subtitles/local_subtitle_services.h"
 
 namespace player_core {
@@ -31,23 +34,16 @@ bool HasExtension(const std::wstring& name, const std::wstring& extension) {
   return true;
 }
 
-// UTF-16 by its byte-order mark, else one character per byte after a UTF-8 mark.
+// One character per byte of the text, UTF-16 and UTF-32 (with a byte-order mark or, for
+// UTF-16, without) first made UTF-8, and a UTF-8 mark left out: only the first character of a
+// line is looked at.
 std::wstring DecodeProbe(const std::vector<uint8_t>& bytes) {
-  std::wstring text;
-  const bool big = bytes.size() >= 2 && bytes[0] == 0xFE && bytes[1] == 0xFF;
-  const bool little = bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE;
-  if (big || little) {
-    if (bytes.size() < 4) return text;
-    for (size_t i = 2; i + 1 < bytes.size(); i += 2) {
-      const unsigned unit = big ? (bytes[i] << 8 | bytes[i + 1]) : (bytes[i + 1] << 8 | bytes[i]);
-      text.push_back(static_cast<wchar_t>(unit));
-    }
-    return text;
-  }
-  size_t start = 0;
-  if (bytes.size() >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) start = 3;
-  for (size_t i = start; i < bytes.size(); ++i) text.push_back(static_cast<wchar_t>(bytes[i]));
-  return text;
+  std::string_view raw(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  const std::string text = tl::platform::WideTextToUtf8(raw, tl::platform::WideTextKindOf(raw));
+  const size_t start = text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+  std::wstring decoded;
+  for (size_t i = start; i < text.size(); ++i) decoded.push_back(static_cast<wchar_t>(static_cast<unsigned char>(text[i])));
+  return decoded;
 }
 
 bool StartsBracketed(const std::wstring& line) {
@@ -113,6 +109,23 @@ bool FindExactLocalSubtitle(const std::wstring& media_path, const LocalSubtitleS
   const std::wstring extension = ExtensionOf(media_path);
   const std::wstring stem = media_path.substr(0, media_path.size() - extension.size());
   for (const wchar_t* candidate_extension : kLocalSubtitleExtensions) {
+    const std::wstring candidate = stem + candidate_extension;
+    if (services.IsRegularFile(candidate)) {
+      *out = candidate;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool FindLibraryLocalSubtitle(const std::wstring& media_path, const LocalSubtitleServices& services,
+                              std::wstring* out) {
+  if (out == nullptr) return false;
+  out->clear();
+  const std::wstring extension = ExtensionOf(media_path);
+  const std::wstring stem = media_path.substr(0, media_path.size() - extension.size());
+  for (const wchar_t* candidate_extension : kLocalSubtitleExtensions) {
+    if (HasExtension(candidate_extension, L".txt")) continue;
     const std::wstring candidate = stem + candidate_extension;
     if (services.IsRegularFile(candidate)) {
       *out = candidate;

@@ -28,6 +28,12 @@ void InsertLocalSubtitle(std::vector<LocalSubtitleFile>* list, const std::wstrin
 bool FindExactLocalSubtitle(const std::wstring& media_path, const LocalSubtitleServices& services,
                             std::wstring* out);
 
+// The media's own name with the first extension of the table but ".txt" that names a regular
+// file: the one the playback library finds beside the media and shows by itself, where it
+// never looks for ".txt".
+bool FindLibraryLocalSubtitle(const std::wstring& media_path, const LocalSubtitleServices& services,
+                              std::wstring* out);
+
 // The exact match, else the list's first path, else empty.
 std::wstring SelectInitialLocalSubtitle(const std::wstring& media_path,
                                         const std::vector<LocalSubtitleFile>& list,

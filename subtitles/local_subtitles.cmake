@@ -3,4 +3,4 @@ tl_add_library(tl_local_subtitles
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/local_subtitle_scan.cpp
     ${CMAKE_CURRENT_LIST_DIR}/posix_local_subtitle_services.cpp
-  LINKS tl_file_primitives)
+  LINKS tl_file_primitives tl_text_primitives)

@@ -6,6 +6,7 @@
 
 #include "platform/read_file.h"
 #include "platform/utf8_codec.h"
+#include "platform/wide_text_encoding.h"
 #include "settings/ui_languages.h"
 #include "subtitles/local_subtitle_scan.h"
 #include "subtitles/posix_local_subtitle_services.h"
@@ -102,7 +103,11 @@ std::string UiLanguageCodePage(std::wstring_view ui_name) {
 std::string SubtitleCodePage(std::string_view bytes, std::string_view fallback) {
   const bool cut = bytes.size() >= kSubtitleCodePageProbeBytes;
   if (cut) bytes = bytes.substr(0, kSubtitleCodePageProbeBytes);
-  if (StartsWithByteOrderMark(bytes) || IsUtf8(bytes, cut)) return "UTF-8";
+  // UTF-16 and UTF-32 reach the decoder as UTF-8 (the plug-in's wide text filter).
+  if (StartsWithByteOrderMark(bytes) || tl::platform::WideTextKindOf(bytes).encoding != tl::platform::WideTextEncoding::kNone ||
+      IsUtf8(bytes, cut)) {
+    return "UTF-8";
+  }
   if (fallback == kWestern && LooksCentralEuropean(bytes)) fallback = kCentralEuropean;
   if (fallback == kCentralEuropean && LooksLikeIso88592(bytes)) return "ISO-8859-2";
   return std::string(fallback);
@@ -119,7 +124,7 @@ std::string SubtitleFileCodePage(const std::wstring& path, std::string_view fall
 
 std::string SubtitleBesideMediaCodePage(const std::wstring& media_path, std::string_view fallback) {
   std::wstring subtitle;
-  if (!player_core::FindExactLocalSubtitle(media_path, tl::PosixLocalSubtitleServices(), &subtitle)) {
+  if (!player_core::FindLibraryLocalSubtitle(media_path, tl::PosixLocalSubtitleServices(), &subtitle)) {
     return std::string(fallback);
   }
   return SubtitleFileCodePage(subtitle, fallback);

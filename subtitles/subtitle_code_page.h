@@ -17,7 +17,8 @@ inline constexpr size_t kSubtitleCodePageProbeBytes = 256 * 1024;
 std::string UiLanguageCodePage(std::wstring_view ui_name);
 
 // The code page of these bytes, the start of a subtitle file (cut at most
-// kSubtitleCodePageProbeBytes in): "UTF-8" for a byte-order mark or UTF-8 text. Else, when
+// kSubtitleCodePageProbeBytes in): "UTF-8" for a byte-order mark, UTF-16 without one
+// (read as UTF-8 by the time it is decoded) or UTF-8 text. Else, when
 // `fallback` is Windows-1252 but the text holds Polish letters that page has only signs for
 // ("¹", "³", "Ÿ", ...), Windows-1250 stands for it. Then, when `fallback` is Windows-1250,
 // "ISO-8859-2" for text that uses that code page's own bytes for "ą", "ś", "ź" and their
@@ -29,9 +30,8 @@ std::string SubtitleCodePage(std::string_view bytes, std::string_view fallback);
 // disk; any thread.
 std::string SubtitleFileCodePage(const std::wstring& path, std::string_view fallback);
 
-// The code page of the subtitle named as the local media (the first of the subtitle
-// extensions that names a file; the one the playback library finds and shows by itself);
-// `fallback` when there is none. Reads the disk; any thread.
+// The code page of the subtitle named as the local media that the playback library finds
+// and shows by itself (FindLibraryLocalSubtitle); `fallback` when there is none. Reads the disk; any thread.
 std::string SubtitleBesideMediaCodePage(const std::wstring& media_path, std::string_view fallback);
 
 }  // namespace player::core::subtitle_services

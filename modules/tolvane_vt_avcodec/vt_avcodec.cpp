@@ -15,9 +15,10 @@
 // FFmpeg's own frames), each used only where the decoder list names it, "tolvane_speex" (the
 // core's Speex decoder and packetizer, flushed only once they have given something),
 // "tolvane_webvtt" (the core's WebVTT decoder, given cue texts whose stray bytes read '?') and
-// the stream filters "tolvane_line_ends" (subtitle files with CR line ends), "tolvane_laces"
-// (Matroska blocks the core's reader would loop on, hidden) and "tolvane_cue_order" (SubRip
-// files whose cues are out of time order).
+// the stream filters "tolvane_wide_text" (subtitle files in UTF-16 or UTF-32),
+// "tolvane_line_ends" (subtitle files with CR line ends), "tolvane_laces" (Matroska blocks the
+// core's reader would loop on, hidden) and "tolvane_cue_order" (SubRip files whose cues are
+// out of time order).
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -47,6 +48,7 @@ extern "C" {
 #include "modules/tolvane_vt_avcodec/webvtt_text_decoder.h"
 #include "modules/tolvane_vt_avcodec/speex_flush_guard.h"
 #include "modules/tolvane_vt_avcodec/subtitle_carry_decoder.h"
+#include "modules/tolvane_vt_avcodec/wide_text_filter.h"
 
 namespace {
 
@@ -417,6 +419,15 @@ vlc_module_begin()
     set_capability("stream_filter", 30)
     set_callbacks(OpenLineEndFilter, CloseLineEndFilter)
     add_shortcut("tolvane_line_ends")
+  // Offered every stream ahead of the line-end filter; takes only text subtitle files in
+  // UTF-16 or UTF-32.
+  add_submodule()
+    set_shortname("tolvane_wide_text")
+    set_description("Text subtitles in UTF-16 or UTF-32 read as UTF-8")
+    set_subcategory(SUBCAT_INPUT_STREAM_FILTER)
+    set_capability("stream_filter", 31)
+    set_callbacks(OpenWideTextFilter, CloseWideTextFilter)
+    add_shortcut("tolvane_wide_text")
   // Offered every stream after the line ends; takes only SubRip files with cues out of order.
   add_submodule()
     set_shortname("tolvane_cue_order")

@@ -14,22 +14,23 @@ TEST(EndOfMedia, AnEndBeforePlaybackStartedIsAFailureAndAnEndIsHandledOnce) {
     EndOfMediaFacts facts;
     EndOfMedia outcome;
   };
-  // end signalled, already handled, radio, duration, started, video track, picture, no decoder
+  // The media's facts (ended, started, video track, picture, no decoder), then end signalled,
+  // radio, duration.
   const Case cases[] = {
-      {"no signal", {false, false, false, 5000, true}, EndOfMedia::kIgnored},
-      {"handled already", {true, true, false, 5000, true}, EndOfMedia::kIgnored},
-      {"a watched file or stream", {true, false, false, 5000, true}, EndOfMedia::kCompletion},
-      {"an unreadable file, or a stream that never started", {true, false, false, 0, false}, EndOfMedia::kFailure},
-      {"a file or stream with a length but no picture", {true, false, false, 5000, false}, EndOfMedia::kFailure},
-      {"a radio station without length", {true, false, true, 0, true}, EndOfMedia::kFailure},
-      {"a radio station with length", {true, false, true, 60000, true}, EndOfMedia::kCompletion},
-      {"a watched film", {true, false, false, 5000, true, true, true, false}, EndOfMedia::kCompletion},
-      {"a film whose sound played and whose picture never came", {true, false, false, 5000, true, true, false, false},
+      {"no signal", {{false, true}, false, false, 5000}, EndOfMedia::kIgnored},
+      {"handled already", {{true, true}, true, false, 5000}, EndOfMedia::kIgnored},
+      {"a watched file or stream", {{false, true}, true, false, 5000}, EndOfMedia::kCompletion},
+      {"an unreadable file, or a stream that never started", {{false, false}, true, false, 0}, EndOfMedia::kFailure},
+      {"a file or stream with a length but no picture", {{false, false}, true, false, 5000}, EndOfMedia::kFailure},
+      {"a radio station without length", {{false, true}, true, true, 0}, EndOfMedia::kFailure},
+      {"a radio station with length", {{false, true}, true, true, 60000}, EndOfMedia::kCompletion},
+      {"a watched film", {{false, true, true, true, false}, true, false, 5000}, EndOfMedia::kCompletion},
+      {"a film whose sound played and whose picture never came", {{false, true, true, false, false}, true, false, 5000},
        EndOfMedia::kPictureFailure},
-      {"a film of a codec without a decoder", {true, false, false, 5000, false, true, false, true},
+      {"a film of a codec without a decoder", {{false, false, true, false, true}, true, false, 5000},
        EndOfMedia::kPictureFailure},
-      {"a film of which nothing played", {true, false, false, 5000, false, true, false, false}, EndOfMedia::kFailure},
-      {"a film without a picture handled already", {true, true, false, 5000, true, true, false, true},
+      {"a film of which nothing played", {{false, false, true, false, false}, true, false, 5000}, EndOfMedia::kFailure},
+      {"a film without a picture handled already", {{true, true, true, false, true}, true, false, 5000},
        EndOfMedia::kIgnored},
   };
   for (const Case& c : cases) EXPECT_EQ(ClassifyEndOfMedia(c.facts), c.outcome) << c.what;

@@ -59,8 +59,18 @@ MediaShowFacts Running(uint64_t ms) {
 // A film whose sound plays and whose picture never comes.
 MediaShowFacts SoundWithoutPicture(uint64_t ms) {
   MediaShowFacts f = Running(ms);
-  f.started = true;
-  f.video_track = true;
+  f.media.playback_started = true;
+  f.media.video_track = true;
+  return f;
+}
+
+// A local media with nothing but its time, resumed: its time is 0 at the first look, the
+// resume is due from 100 ms on, its seek jumps to 30 s at 500 ms and comes there at 1 s; from
+// there its time moves with the clock, or stands.
+MediaShowFacts Resumed(uint64_t ms, bool plays) {
+  MediaShowFacts f = Running(ms);
+  f.resuming = ms >= 100 && ms < 1000;
+  f.time_ms = ms < 500 ? 0 : 30000 + (plays && ms > 1000 ? static_cast<int64_t>(ms) - 1000 : 0);
   return f;
 }
 
@@ -75,7 +85,7 @@ TEST(MediaShowWatch, WhatShowsNothingIsToldOnceItsBoundHasRunAndNotBefore) {
       {"a codec the library has no decoder for, at once",
        [](uint64_t ms) {
          MediaShowFacts f = SoundWithoutPicture(ms);
-         f.no_decoder = true;
+         f.media.no_decoder = true;
          return f;
        },
        {}, MediaShowVerdict::kNoDecoder, 0, 0},
@@ -83,7 +93,7 @@ TEST(MediaShowWatch, WhatShowsNothingIsToldOnceItsBoundHasRunAndNotBefore) {
        [](uint64_t ms) {
          MediaShowFacts f = Running(ms);
          f.time_ms = 0;
-         f.video_track = true;
+         f.media.video_track = true;
          return f;
        },
        {}, MediaShowVerdict::kStalled, 10000, 10100},
@@ -95,6 +105,8 @@ TEST(MediaShowWatch, WhatShowsNothingIsToldOnceItsBoundHasRunAndNotBefore) {
          return f;
        },
        {}, MediaShowVerdict::kStalled, 40000, 40100},
+      {"resumed after the first look, the time jumping to its place and moving no more: stalled",
+       [](uint64_t ms) { return Resumed(ms, false); }, {}, MediaShowVerdict::kStalled, 10000, 10100},
       {"sound and no picture, pictures from the start of the file",
        SoundWithoutPicture, [](int64_t, uint64_t) { return PictureStart{Kind::kAt, 0}; },
        MediaShowVerdict::kNoPicture, 10000, 10100},
@@ -110,7 +122,7 @@ TEST(MediaShowWatch, WhatShowsNothingIsToldOnceItsBoundHasRunAndNotBefore) {
       {"hardware decoding required, pictures no hardware decoder confirms",
        [](uint64_t ms) {
          MediaShowFacts f = SoundWithoutPicture(ms);
-         f.picture = true;
+         f.media.picture = true;
          f.hardware_required = true;
          return f;
        },
@@ -150,12 +162,14 @@ TEST(MediaShowWatch, WhatShowsItselfLateOrIsAnAddressThatPlaysIsNeverTold) {
       {"a picture that begins at 12 s, after its sound",
        [](uint64_t ms) {
          MediaShowFacts f = SoundWithoutPicture(ms);
-         f.picture = ms >= 12500;
+         f.media.picture = ms >= 12500;
          return f;
        }},
+      {"resumed after the first look, then playing on from its place",
+       [](uint64_t ms) { return Resumed(ms, true); }},
       {"sound alone", [](uint64_t ms) {
          MediaShowFacts f = Running(ms);
-         f.started = true;
+         f.media.playback_started = true;
          return f;
        }},
       {"paused all along", [](uint64_t ms) {
@@ -172,19 +186,20 @@ TEST(MediaShowWatch, WhatShowsItselfLateOrIsAnAddressThatPlaysIsNeverTold) {
       {"an address whose first sign of life comes at 9 s", [](uint64_t ms) {
          MediaShowFacts f = Running(ms);
          f.local = false;
-         f.started = ms >= 9000;
+         f.media.playback_started = ms >= 9000;
+         f.time_ms = 0;
          return f;
        }},
       {"ended or failed already", [](uint64_t ms) {
          MediaShowFacts f = Running(ms);
-         f.ended = true;
-         f.no_decoder = true;
-         f.video_track = true;
+         f.media.ended = true;
+         f.media.no_decoder = true;
+         f.media.video_track = true;
          return f;
        }},
       {"hardware decoding required and confirmed", [](uint64_t ms) {
          MediaShowFacts f = SoundWithoutPicture(ms);
-         f.picture = true;
+         f.media.picture = true;
          f.hardware_required = true;
          f.hardware_verified = true;
          return f;
@@ -210,9 +225,9 @@ TEST(MediaShowWatch, ACodecWithoutADecoderIsToldAtOnceAndStillStallsWhenNothingE
     for (uint64_t ms = 0; ms <= 60000; ms += kPassMs) {
       MediaShowFacts f = Running(ms);
       f.now_ms = ms;
-      f.video_track = true;
-      f.no_decoder = true;
-      f.started = sound;
+      f.media.video_track = true;
+      f.media.no_decoder = true;
+      f.media.playback_started = sound;
       if (!sound) f.time_ms = 0;
       const MediaShowVerdict verdict = watch.Next(f);
       if (verdict != MediaShowVerdict::kWait) verdicts.emplace_back(verdict, ms);

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -47,8 +48,86 @@ TEST(OpenMedia, ALocalFileIsProbedCheckedForAPasswordAndOpened) {
   EXPECT_EQ(road.state.player, road.opener->player()->player());
   EXPECT_FALSE(road.state.streaming_media);
   EXPECT_EQ(road.titles, std::vector<std::wstring>{L"open_red.mp4"});
-  EXPECT_EQ(road.loop.openTimeMs, 1000u);
-  EXPECT_EQ(road.loop.previewRequest, 1u);
+  EXPECT_EQ(road.opener->run().openTimeMs, 1000u);
+  EXPECT_EQ(road.hoverDrops, 1) << "the hover frames asked for before go stale";
+}
+
+// What the frame loop learned of one media never reaches the next: an open of another media
+// and a release each start the run afresh, every field at its default. The timeline hover is
+// dropped with the media, not kept from it.
+TEST(OpenMedia, TheRunOfAMediaStartsAfreshAtEachOpenAndRelease) {
+  using tl::app::MediaRun;
+  using tl::app::MediaShowFacts;
+  using tl::app::MediaShowVerdict;
+  using tl::app::MediaShowWatch;
+  using tl::app::PictureStart;
+  using tl::app::SteadyAspect;
+  const fs::path red = Clip("open_red.mp4", "red");
+  const fs::path blue = Clip("open_blue.mp4", "blue");
+  // A codec without a decoder: a fresh watch tells it at once, a watch that told it waits.
+  MediaShowFacts undecodable;
+  undecodable.local = true;
+  undecodable.media.video_track = true;
+  undecodable.media.no_decoder = true;
+  uint64_t openTime = 0;  // what a fresh run holds: the open's time, 0 after a release
+  const struct {
+    const char* field;
+    std::function<void(MediaRun&)> set;
+    std::function<bool(const MediaRun&)> fresh;
+  } fields[] = {
+      {"openTimeMs", [](MediaRun& r) { r.openTimeMs = 77; }, [&](const MediaRun& r) { return r.openTimeMs == openTime; }},
+      {"trackRefreshDeadlineMs", [](MediaRun& r) { r.trackRefreshDeadlineMs = 99999; },
+       [](const MediaRun& r) { return r.trackRefreshDeadlineMs == 0; }},
+      {"playbackStarted", [](MediaRun& r) { r.playbackStarted = true; },
+       [](const MediaRun& r) { return !r.playbackStarted; }},
+      {"videoTrackSeen", [](MediaRun& r) { r.videoTrackSeen = true; }, [](const MediaRun& r) { return !r.videoTrackSeen; }},
+      {"videoCodec", [](MediaRun& r) { r.videoCodec = 0x34363248; }, [](const MediaRun& r) { return r.videoCodec == 0; }},
+      {"videoNoDecoder", [](MediaRun& r) { r.videoNoDecoder = true; }, [](const MediaRun& r) { return !r.videoNoDecoder; }},
+      {"stallTold", [](MediaRun& r) { r.stallTold = true; }, [](const MediaRun& r) { return !r.stallTold; }},
+      {"showWatch", [&](MediaRun& r) { r.showWatch.Next(undecodable); },
+       [&](const MediaRun& r) {
+         MediaShowWatch watch = r.showWatch;
+         return watch.Next(undecodable) == MediaShowVerdict::kNoDecoder;
+       }},
+      {"pictureLook",
+       [](MediaRun& r) {
+         std::promise<PictureStart> look;
+         r.pictureLook = look.get_future();
+         look.set_value(PictureStart{PictureStart::Kind::kAt, 500});
+       },
+       [](const MediaRun& r) { return !r.pictureLook.valid(); }},
+      {"sourceAspect",
+       [](MediaRun& r) {
+         r.sourceAspect.Next(1, 1.5f, 0);
+         r.sourceAspect.Next(5, 1.5f, 1000);
+       },
+       [](const MediaRun& r) {
+         SteadyAspect aspect = r.sourceAspect;
+         return aspect.Next(0, 2.0f, 0) == 0;
+       }},
+      {"closeWhenSaid", [](MediaRun& r) { r.closeWhenSaid = true; }, [](const MediaRun& r) { return !r.closeWhenSaid; }},
+      {"resumeLandingMs", [](MediaRun& r) { r.resumeLandingMs = 30000; },
+       [](const MediaRun& r) { return r.resumeLandingMs == -1; }},
+      {"besideSubtitle", [](MediaRun& r) { r.besideSubtitle = L"/films/film.srt"; },
+       [](const MediaRun& r) { return r.besideSubtitle.empty(); }},
+  };
+  Road road;
+  ASSERT_EQ(road.Open(red.string()), true);
+  for (const bool release : {false, true}) {
+    SCOPED_TRACE(release ? "a release" : "an open of another media");
+    for (const auto& f : fields) f.set(road.opener->run());
+    for (const auto& f : fields) ASSERT_FALSE(f.fresh(road.opener->run())) << f.field << " was set";
+    const int hoverDrops = road.hoverDrops;
+    if (release) {
+      road.opener->CloseFailedMedia();
+      openTime = 0;
+    } else {
+      ASSERT_EQ(road.Open(blue.string()), true);
+      openTime = 1000;
+    }
+    for (const auto& f : fields) EXPECT_TRUE(f.fresh(road.opener->run())) << f.field;
+    EXPECT_GT(road.hoverDrops, hoverDrops);
+  }
 }
 
 // A name that is no UTF-8 keeps its bytes on the whole road; only the title reads U+FFFD.

@@ -52,7 +52,7 @@ struct Road : test::RecordedFeedback, tl::app::OpenRoadPorts {
   player_core::PlayerState state;
   tl::app::StoppingRemotePlayers players;
   tl::app::HeadphoneMix mix{[](libvlc_media_player_t*, int32_t) { return true; }};
-  tl::app::OpenLoopState loop;
+  int hoverDrops = 0;  // the timeline hovers dropped with a released media
   std::vector<std::wstring> titles;
   std::vector<std::wstring> passwordChecked;  // the paths handed to the password check
   bool audioOutput = true;
@@ -67,7 +67,7 @@ struct Road : test::RecordedFeedback, tl::app::OpenRoadPorts {
   }
 
   tl::app::MediaOpener& Opener() {
-    if (!opener) opener = std::make_unique<tl::app::MediaOpener>(state, players, mix, loop, *this, *this, files);
+    if (!opener) opener = std::make_unique<tl::app::MediaOpener>(state, players, mix, *this, *this, files);
     return *opener;
   }
 
@@ -92,6 +92,7 @@ struct Road : test::RecordedFeedback, tl::app::OpenRoadPorts {
   void setPreviewMedia(const std::wstring&) override {}
   void waitForIdle() override {}
   void hideSeekHint() override {}
+  void dropTimelineHover() override { ++hoverDrops; }
   bool audioOutputAvailable(const std::string&) override { return audioOutput; }
   bool HeadphoneMixSupported() const override { return false; }
   std::unique_ptr<tl::platform::MetalPlayback> createPlayer(const std::string& location,
@@ -99,6 +100,7 @@ struct Road : test::RecordedFeedback, tl::app::OpenRoadPorts {
     return std::make_unique<tl::platform::MetalPlayback>(nullptr, location, false, deviceId, true, false, nullptr);
   }
   void queueRestoredSubtitle(const std::string&) override {}
+  void subtitlesBesideMediaFound(const std::wstring&, const std::vector<player_core::LocalSubtitleFile>&) override {}
   void showTitle(const std::wstring& name) override { titles.push_back(name); }
   void syncForms() override {}
   std::optional<int64_t> resumePosition(const std::wstring&) override { return resume; }

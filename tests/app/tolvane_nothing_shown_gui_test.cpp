@@ -2,10 +2,14 @@
 // nothing of themselves: videos whose picture the playback library cannot decode or never
 // shows, an HLS playlist whose streams never answer, a sound file and a tracker module of
 // which nothing plays. Each is told in words that name what is wrong, while the window shows
-// the media's name, its time and the controls; the program lives on and quits normally.
+// the media's name, its time and the controls; the program lives on and quits normally. A
+// film whose picture cannot be decoded is told and the end-of-media chain goes on past it; a
+// film told stalled that plays after all is a playing media.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -29,6 +33,9 @@ namespace fs = std::filesystem;
 using test::WaitUntil;
 
 constexpr char kDamaged[] = "Plik jest uszkodzony albo nie zawiera nic, co program umie odtworzyć.";
+constexpr char kStalled[] = "Odtwarzanie nie ruszyło w ciągu 10 s.";
+// Its codec name is no reader's: named by no guess.
+constexpr char kAvxNotDecoded[] = "Nie można zdekodować obrazu.";
 constexpr char kUnreached[] = "Nie można otworzyć adresu URL.";
 
 // A film from ffmpeg: the test picture in `codec` (with its own options) and a tone beside it.
@@ -132,12 +139,36 @@ void OverlongTagMp3(const fs::path& target) {
 class TolvaneNothingShown : public ::testing::Test {
  protected:
   // In Polish, the texts below.
-  std::unique_ptr<test::TolvaneRun> Start(std::vector<std::string> arguments) {
-    home_.WritePolishSettings();
+  std::unique_ptr<test::TolvaneRun> Start(std::vector<std::string> arguments, const std::string& settings = {}) {
+    home_.WritePolishSettings(settings);
     window_.clear();
     return test::StartWithMainWindow(home_, std::move(arguments), window_);
   }
   static bool Running(test::TolvaneRun& run) { return !run.WaitExit(std::chrono::milliseconds(0)).has_value(); }
+  // The program lists `media` open, playing, past `ms`.
+  bool PlaysPast(const fs::path& media, long long ms) const {
+    const auto shown = test::MediaOf(window_);
+    return shown && shown->path == media.string() && shown->playing && shown->timeMs > ms;
+  }
+  // The playback library's opens of `file` wait until the test creates `gate` (the preload
+  // creates the gate's name with ".reached" appended once one waits).
+  void HoldOpens(const fs::path& file, const fs::path& gate) {
+    home_.SetVariable("LD_PRELOAD", TL_HELD_PROBE_PRELOAD);
+    home_.SetVariable("TL_HELD_CALL", "open");
+    home_.SetVariable("TL_HELD_PATH", file.string());
+    home_.SetVariable("TL_HELD_GATE", gate.string());
+    // A sanitizer's run time wants to be the first library; the held open is loaded before it.
+    const char* sanitizer = std::getenv("ASAN_OPTIONS");
+    home_.SetVariable("ASAN_OPTIONS", std::string(sanitizer ? sanitizer : "") + ":verify_asan_link_order=0");
+  }
+  static bool Reached(const fs::path& gate) { return fs::exists(gate.string() + ".reached"); }
+  std::string Settings() const { return test::ReadAll(home_.settings_folder() / "SettingsX.ini"); }
+  // Quits as a user's window manager asks and reads what was saved.
+  std::string QuitAndSettings(test::TolvaneRun& run) const {
+    run.Terminate();
+    EXPECT_EQ(run.WaitExit(), 0);
+    return Settings();
+  }
   // The failure is said while the window shows the media: its path and its name in the
   // title bar, its time label and the play or pause button, and the open button.
   bool ToldWithTheMediaShown(const fs::path& media, const std::string& text) const {
@@ -223,6 +254,120 @@ TEST_F(TolvaneNothingShown, AMediaThatShowsNothingIsToldWhileTheWindowShowsItsNa
     }
     run->Terminate();
     EXPECT_EQ(run->WaitExit(), 0);
+  }
+}
+
+// A film whose picture cannot be decoded, with its sound, is told; then its end runs the chain
+// as any film's: the playlist's next row, the folder's next file, or the same film again under
+// single repeat.
+TEST_F(TolvaneNothingShown, AFilmWhosePictureCannotBeDecodedIsToldAndTheChainGoesOnPastIt) {
+  const fs::path good = Film("tolvane_h264_30s.mkv", "320x240", 30,
+                             {"-c:v", "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p"});
+  const struct {
+    const char* what;
+    std::string settings;
+    bool listed;  // opened through a playlist of it and a good film
+    bool repeats;  // the same film plays again, else the good film beside it plays
+  } cases[] = {
+      {"the playlist's next row", "", true, false},
+      {"the folder's next file", "AutoStartNextFile=true\r\n", false, false},
+      {"single repeat", "repeat1=true\r\nrepeat2=false\r\n", false, true},
+  };
+  int number = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path folder = media_.path() / ("chain" + std::to_string(++number));
+    fs::create_directories(folder);
+    const fs::path avx = folder / "1 avx.mkv";
+    RenamedAvc(avx);
+    const fs::path next = folder / "2 dobry.mkv";
+    if (!c.repeats) fs::copy_file(good, next);
+    const fs::path list = folder / "lista.m3u";
+    if (c.listed) std::ofstream(list) << "#EXTM3U\n" << avx.string() << "\n" << next.string() << "\n";
+    auto run = Start({"--media", (c.listed ? list : avx).string()}, c.settings);
+    ASSERT_FALSE(window_.empty());
+    EXPECT_TRUE(WaitUntil([&] { return test::StatusShowed(window_, kAvxNotDecoded) || !Running(*run); }))
+        << "told; said: " << testing::PrintToString(test::StatusTexts(window_));
+    if (c.repeats) {
+      // Past its end once, then from its start again, playing: not its first picture paused.
+      bool nearItsEnd = false;
+      EXPECT_TRUE(WaitUntil([&] {
+        const auto shown = test::MediaOf(window_);
+        if (!shown || shown->path != avx.string()) return !Running(*run);
+        if (shown->timeMs > 3500) nearItsEnd = true;
+        return (nearItsEnd && shown->playing && shown->timeMs > 200 && shown->timeMs < 2500) || !Running(*run);
+      })) << "played again";
+    } else {
+      EXPECT_TRUE(WaitUntil([&] { return PlaysPast(next, 0) || !Running(*run); })) << "the good film plays";
+    }
+    ASSERT_TRUE(Running(*run)) << "the program lives";
+    QuitAndSettings(*run);
+  }
+}
+
+// Every open of the film is held until the test lets it go, as a slow or spun-down disk holds
+// it: the program tells that playback did not start. Once the film plays after all it is a
+// playing media: listed as playing, its place saved at the quit, its end opening the folder's
+// next file. Resumed, its time shows no less than the place it resumes at, and a quit before
+// it came there keeps that place.
+TEST_F(TolvaneNothingShown, AFilmToldStalledThatPlaysAfterAllIsAPlayingMedia) {
+  const fs::path folder = media_.path() / "wolny";
+  fs::create_directories(folder);
+  const fs::path slow = folder / "1 wolny.mkv";
+  const fs::path next = folder / "2 nastepny.mkv";
+  fs::copy_file(Film("tolvane_h264_12s.mkv", "320x240", 12,
+                     {"-c:v", "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p"}),
+                slow);
+  fs::copy_file(test::BlueClip(), next);
+  const fs::path gate = media_.path() / "gate";
+  HoldOpens(slow, gate);
+  constexpr long long kResumeMs = 3000;
+  const struct {
+    const char* what;
+    bool resumed;  // the remembered media at kResumeMs, else opened from the command line
+    bool plays;    // its open goes on after the telling, else the quit comes first
+  } cases[] = {{"resumed, quit while its open is still held", true, false},
+               {"resumed, then quit while it plays", true, true},
+               {"played to its end", false, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const char* suffix : {"", ".reached", ".passed"}) fs::remove(gate.string() + suffix);
+    fs::remove(home_.settings_folder() / "Autoresume.ini");
+    const std::string remembered = "AutoResume=true\r\nAutoResumeFile=" + slow.string() +
+                                   "\r\nAutoResumePos=" + std::to_string(kResumeMs) + "\r\n";
+    auto run = c.resumed ? Start({}, remembered) : Start({"--media", slow.string()}, "AutoStartNextFile=true\r\n");
+    ASSERT_FALSE(window_.empty());
+    ASSERT_TRUE(WaitUntil([&] { return Reached(gate) || !Running(*run); }))
+        << "the library opens the film";
+    EXPECT_TRUE(WaitUntil([&] { return test::StatusShowed(window_, kStalled) || !Running(*run); }))
+        << "told; said: " << testing::PrintToString(test::StatusTexts(window_));
+    if (!c.plays) {
+      run->Terminate();
+      std::ofstream(gate).close();  // the library's reader, still waiting, lets the program end
+      EXPECT_EQ(run->WaitExit(), 0);
+      const std::string settings = Settings();
+      EXPECT_EQ(test::IniValue(settings, "AutoResumeFile"), slow.string()) << settings;
+      EXPECT_EQ(test::IniValue(settings, "AutoResumePos"), std::to_string(kResumeMs)) << settings;
+      continue;
+    }
+    std::ofstream(gate).close();
+    long long leastShown = kResumeMs;
+    EXPECT_TRUE(WaitUntil([&] {
+      if (const auto shown = test::MediaOf(window_); shown && shown->path == slow.string()) {
+        leastShown = std::min(leastShown, shown->shownMs);
+      }
+      return PlaysPast(slow, c.resumed ? kResumeMs + 1000 : 1000) || !Running(*run);
+    })) << "listed as playing";
+    ASSERT_TRUE(Running(*run)) << "the program lives";
+    if (c.resumed) {
+      EXPECT_EQ(leastShown, kResumeMs) << "the time shown stepped back from the resume's place";
+      const std::string settings = QuitAndSettings(*run);
+      EXPECT_EQ(test::IniValue(settings, "AutoResumeFile"), slow.string()) << settings;
+      EXPECT_GT(std::atoll(test::IniValue(settings, "AutoResumePos").c_str()), kResumeMs + 1000) << settings;
+    } else {
+      EXPECT_TRUE(WaitUntil([&] { return PlaysPast(next, 0) || !Running(*run); })) << "the folder's next file plays";
+      QuitAndSettings(*run);
+    }
   }
 }
 

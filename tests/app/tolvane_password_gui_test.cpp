@@ -178,3 +178,21 @@ TEST_F(TolvanePassword, APasswordIsSetOnlyOnAFilmOpenedFromALocalLocation) {
 }
 
 }  // namespace
+
+// The remembered media is locked: its password is asked at the start, and the user quits
+// while the question shows. The remembered file and its place are kept for the next start.
+TEST_F(TolvanePassword, AQuitWhileTheRememberedMediaAsksItsPasswordKeepsItAndItsPlace) {
+  test::TempDir media;
+  const fs::path locked = ColourFile(media, "zamkniety.mkv", "blue");
+  const std::string original = test::ReadAll(locked);
+  WriteBytes(locked, "TOL2    " + original.substr(8) + Trailer(original, "tajne"));
+  home_.WritePolishSettings("AutoResume=true\r\nAutoResumeFile=" + locked.string() + "\r\nAutoResumePos=12000\r\n");
+  auto run = test::StartWithMainWindow(home_, {}, window_);
+  ASSERT_FALSE(window_.empty());
+  ASSERT_TRUE(WaitUntil(PasswordAsked)) << "the remembered film asks for its password";
+  run->Terminate();
+  ASSERT_EQ(run->WaitExit(), 0);
+  const std::string settings = test::ReadAll(home_.settings_folder() / "SettingsX.ini");
+  EXPECT_EQ(test::IniValue(settings, "AutoResumeFile"), locked.string()) << settings;
+  EXPECT_EQ(test::IniValue(settings, "AutoResumePos"), "12000") << settings;
+}

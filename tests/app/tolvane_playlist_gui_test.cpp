@@ -1,8 +1,8 @@
 // Playlists in the real program under a private X server with a window manager, the file
 // dialogs answered by a zenity on PATH that names the file each test chose: a playlist
 // document as the start-up media plays its first row; the next file of the folder skips a
-// playlist; a list saved under a bare name comes back through "Add a playlist…"; a list
-// that cannot be read says so.
+// playlist; a list saved under a bare name comes back through "Add a playlist…"; names
+// that end in a blank play and are saved as they are; a list that cannot be read says so.
 //
 // Texts on screen are recognised by the width of their ink next to the same text drawn by
 // ImageMagick in the forms' font.
@@ -232,6 +232,51 @@ TEST_F(TolvanePlaylist, AListSavedUnderABareNameComesBackThroughAddAPlaylist) {
   const std::string playlist = test::ReadAll(home_.settings_folder() / "PlayList.pls");
   EXPECT_NE(playlist.find("File1=" + first.string() + "\r\nTitle1=Pierwszy\r\n"), std::string::npos) << playlist;
   EXPECT_NE(playlist.find("File2=" + second.string() + "\r\nTitle2=Drugi\r\n"), std::string::npos) << playlist;
+}
+
+// Names that begin or end with a blank: a row of the working list whose file ends in a space
+// or a tab plays on a double click, and the list written at the quit names it byte for byte;
+// so do the rows of a start-up list, one of them relative with a leading space.
+TEST_F(TolvanePlaylist, NamesWithBlanksAtTheirEndsPlayAndAreSavedByteForByte) {
+  WriteSettings();
+  const fs::path space = media_.path() / "Spacja na końcu.mkv ";
+  const fs::path tab = media_.path() / "Tabulator na końcu.mkv\t";
+  const fs::path leading = media_.path() / " Spacja z przodu.mkv";
+  for (const fs::path& file : {space, tab, leading}) fs::copy_file(test::BlueClip(), file);
+  const fs::path working = home_.settings_folder() / "PlayList.pls";
+  std::ofstream(working) << "[playlist]\r\nFile1=" << space.string() << "\r\nTitle1=Spacja\r\nFile2=" << tab.string()
+                         << "\r\nNumberOfEntries=2\r\nVersion=2\r\n";
+  const auto saves = [&](const fs::path& file) {
+    const std::string playlist = test::ReadAll(working);
+    return playlist.find("=" + file.string() + "\r\n") != std::string::npos;
+  };
+
+  auto run = Start({});
+  ASSERT_FALSE(window_.empty());
+  ASSERT_TRUE(ShowPlaylistPanel());
+  ASSERT_TRUE(WaitUntil([&] { return Rows() == 2; })) << "the working playlist's rows";
+  // A double click on the first row; repeated only when a busy machine lost it.
+  ASSERT_TRUE(WaitUntil([&] {
+    const auto row = test::NodeOnScreen(window_, "PlayListOSD#0");
+    if (!row) return false;
+    test::RunProcess({"xdotool", "mousemove", std::to_string(row->x + row->width / 2),
+                      std::to_string(row->y + row->height / 2), "click", "--repeat", "2", "--delay", "70", "1"});
+    return WaitUntil([&] { return PlayedPast(space, 0); }, 10s);
+  })) << "the row's very file plays";
+  EXPECT_FALSE(MessageShown()) << "nothing to tell";
+  run->Terminate();
+  ASSERT_EQ(run->WaitExit(), 0);
+  EXPECT_TRUE(saves(space)) << test::ReadAll(working);
+  EXPECT_TRUE(saves(tab)) << test::ReadAll(working);
+
+  const fs::path list = media_.Write("lista.m3u", "#EXTM3U\r\n Spacja z przodu.mkv\r\nSpacja na końcu.mkv \r\n");
+  run = Start({"--media", list.string()});
+  ASSERT_FALSE(window_.empty());
+  EXPECT_TRUE(WaitUntil([&] { return PlayedPast(leading, 0); })) << "the first row plays";
+  run->Terminate();
+  ASSERT_EQ(run->WaitExit(), 0);
+  EXPECT_TRUE(saves(leading)) << test::ReadAll(working);
+  EXPECT_TRUE(saves(space)) << test::ReadAll(working);
 }
 
 TEST_F(TolvanePlaylist, AListThatCannotBeReadSaysSo) {

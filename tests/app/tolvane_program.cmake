@@ -110,6 +110,12 @@ tl_add_test(tl_tolvane_subtitle_code_page_gui_tests LABEL gui
   LINKS tl_tolvane_program_support tl_text_primitives)
 add_dependencies(tl_tolvane_subtitle_code_page_gui_tests TolvaneX)
 
+# Subtitle files beside a film in every encoding and kind a user brings: each shown, or told.
+tl_add_test(tl_tolvane_subtitle_kinds_gui_tests LABEL gui
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tolvane_subtitle_kinds_gui_test.cpp
+  LINKS tl_tolvane_program_support tl_text_primitives)
+add_dependencies(tl_tolvane_subtitle_kinds_gui_tests TolvaneX)
+
 # An ASS script of extreme values beside a film or inside it: shown within the memory of an
 # ordinary one.
 tl_add_test(tl_tolvane_hostile_subtitles_gui_tests LABEL gui
@@ -133,7 +139,9 @@ add_dependencies(tl_tolvane_busy_start_gui_tests TolvaneX)
 tl_add_test(tl_tolvane_nothing_shown_gui_tests LABEL gui
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tolvane_nothing_shown_gui_test.cpp
   LINKS tl_tolvane_program_support)
-add_dependencies(tl_tolvane_nothing_shown_gui_tests TolvaneX)
+target_compile_definitions(tl_tolvane_nothing_shown_gui_tests PRIVATE
+  TL_HELD_PROBE_PRELOAD="$<TARGET_FILE:tl_held_probe_preload>")
+add_dependencies(tl_tolvane_nothing_shown_gui_tests TolvaneX tl_held_probe_preload)
 
 # Media that are no media (playlists of other formats, a stream without segments): told.
 tl_add_test(tl_tolvane_unplayable_gui_tests LABEL gui

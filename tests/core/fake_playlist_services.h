@@ -23,6 +23,7 @@ class FakePlaylistServices : public player_core::PlaylistServices, public player
     return !location.empty() && location[0] == L'/';
   }
   bool IsLocalFile(const std::wstring& location) const override { return files.count(location) != 0; }
+  bool IsExistingLocalFile(const std::wstring& location) const override { return files.count(location) != 0; }
   std::wstring Directory(const std::wstring& location) const override {
     const size_t slash = location.rfind(L'/');
     return slash == std::wstring::npos ? std::wstring() : location.substr(0, slash + 1);

@@ -300,9 +300,11 @@ TEST(PlaylistLocationHelpers, ExtensionsAndTitles) {
   struct Media {
     std::wstring path;
     bool ok;
-  } media[] = {{L"a.MKV", true}, {L"/x/y.dvr-ms", true}, {L"a.mkv ", false}, {L"a.", false},
-               {L"a", false},    {L"a.srt", false},      {L"a.xesc", true},  {L"a.mp3?x=1", false},
-               {L"a.kv", false}, {L"a.m kv", false}};
+  } media[] = {{L"a.MKV", true}, {L"/x/y.dvr-ms", true}, {L"a.", false},       {L"a", false},
+               {L"a.srt", false}, {L"a.xesc", true},     {L"a.mp3?x=1", false}, {L"a.kv", false},
+               {L"a.m kv", false},
+               // Blanks ending a name belong to no extension.
+               {L"a.mkv ", true}, {L"a.mkv \t", true},   {L"a. ", false},       {L"a.srt ", false}};
   for (const auto& m : media) EXPECT_EQ(player_core::IsSupportedPlaylistMediaPath(m.path), m.ok) << m.path;
 
   EXPECT_EQ(player_core::PlaylistTitleForLocation(L"proto://host/"), L"");
@@ -407,6 +409,44 @@ TEST_F(PlaylistDocuments, ALocalListsNamesThatAreNoUtf8KeepTheirBytes) {
             (Rows{{L"byte\xFFFD.mp3", L"/m/byte\xDCFF.mp3"}}))
       << "a title that is no UTF-8 falls back to the name";
   EXPECT_EQ(Parse(L"http://h/list.m3u", "http://h/\xFF.mp3\nhttp://h/a.mp3\n"), (Rows{{L"a.mp3", L"http://h/a.mp3"}}));
+}
+
+TEST_F(PlaylistDocuments, NamesWithBlanksAtTheirEndsKeepThem) {
+  // Values are read trimmed, but a name that exists only with its own blanks is that file,
+  // byte for byte; where the trimmed name exists too, it is the one read.
+  services.files.insert({L"/m/end .mkv ", L"/m/tab.mkv\t", L"/m/ lead.mkv", L"/m/ both.mkv ", L"/m/twin.mkv",
+                         L"/m/twin.mkv ", L"/m/byte\xDCFF.mkv "});
+  struct Case {
+    const char* value;
+    const wchar_t* location;
+  };
+  const Case cases[] = {
+      {"/m/end .mkv ", L"/m/end .mkv "},  {"end .mkv ", L"/m/end .mkv "},  {"/m/tab.mkv\t", L"/m/tab.mkv\t"},
+      {" lead.mkv", L"/m/ lead.mkv"},     {"  lead.mkv", nullptr},         {" both.mkv ", L"/m/ both.mkv "},
+      {"  /m/end .mkv ", L"/m/end .mkv "}, {"/m/twin.mkv ", L"/m/twin.mkv"}, {"/m/byte\xFF.mkv ", L"/m/byte\xDCFF.mkv "},
+      {"/m/a.mp3 ", L"/m/a.mp3"},
+  };
+  for (const Case& c : cases) {
+    const Rows want = c.location == nullptr ? Rows{} : Rows{{player_core::PlaylistTitleForLocation(c.location), c.location}};
+    EXPECT_EQ(Parse(L"/m/list.m3u", std::string("#EXTM3U\r\n") + c.value + "\r\n"), want) << c.value;
+    const Rows pls = Parse(L"/m/list.pls", std::string("[playlist]\r\nFile1=") + c.value + "\r\nTitle1=T\r\n");
+    const Rows titled = c.location == nullptr ? Rows{} : Rows{{L"T", c.location}};
+    EXPECT_EQ(pls, titled) << c.value;
+  }
+  // Untitled, the row is titled by the name as it stands.
+  EXPECT_EQ(Parse(L"/m/list.pls", "[playlist]\nFile1=end .mkv \n"), (Rows{{L"end .mkv ", L"/m/end .mkv "}}));
+  // A network document's addresses are trimmed whatever exists.
+  EXPECT_EQ(Parse(L"http://h/list.m3u", "http://h/a.mp3 \n"), (Rows{{L"a.mp3", L"http://h/a.mp3"}}));
+
+  // Written and read back, the working list keeps the very file.
+  const std::vector<PlaylistItem> written = {{L"", L"End", L"/m/end .mkv "}, {L"", L"Tab", L"/m/tab.mkv\t"},
+                                             {L"", L"Byte", L"/m/byte\xDCFF.mkv "}};
+  const auto bytes = player_core::SerializePlaylist(services, written);
+  const std::string text(bytes.begin(), bytes.end());
+  EXPECT_NE(text.find("File1=/m/end .mkv \r\n"), std::string::npos) << text;
+  std::vector<PlaylistItem> read;
+  ASSERT_TRUE(player_core::ParsePlaylistBytes(services, L"/settings/PlayList.pls", bytes, &read));
+  EXPECT_EQ(RowsOf(read), (Rows{{L"End", L"/m/end .mkv "}, {L"Tab", L"/m/tab.mkv\t"}, {L"Byte", L"/m/byte\xDCFF.mkv "}}));
 }
 
 TEST_F(PlaylistDocuments, HostileBytesNeverCrashOrOverflow) {

@@ -105,6 +105,8 @@ TEST(ScanLocalSubtitles, TextFilesCountOnlyWhenTheirFirstLinesAreBracketed) {
       {"Windows-1250 letters", "{1}{50}Za\xBF\xF3\xB3\xE6\n{51}{90}g\xEA\x9C\n{9}\n", true},
       {"UTF-16 little-endian with a byte-order mark", utf16le_bom, true},
       {"UTF-16 big-endian with a byte-order mark", utf16be_bom, true},
+      {"UTF-16 little-endian without a byte-order mark", utf16le_bom.substr(2), true},
+      {"UTF-16 big-endian without a byte-order mark", utf16be_bom.substr(2), true},
       {"plain notes", "Notatki\nz filmu\ndo zrobienia\nkoniec\n", false},
       {"two bracketed lines", "[1]a\n[2]b", false},
       {"second line plain", "{1}a\nb\n{3}c\n{4}d\n", false},
@@ -150,6 +152,17 @@ TEST(FindExactLocalSubtitle, TriesTheMediaStemWithEachExtensionInTableOrder) {
   EXPECT_EQ(found, L"");
   EXPECT_FALSE(player_core::FindExactLocalSubtitle(L"/m/film.mkv", folder, nullptr));
 
+  // The library looks for its own kinds only, never ".txt", which comes first in the table.
+  folder.files[L"/m/film.txt"] = kBracketed;
+  EXPECT_TRUE(player_core::FindExactLocalSubtitle(L"/m/film.mkv", folder, &found));
+  EXPECT_EQ(found, L"/m/film.txt");
+  EXPECT_TRUE(player_core::FindLibraryLocalSubtitle(L"/m/film.mkv", folder, &found));
+  EXPECT_EQ(found, L"/m/film.sub");
+  folder.files = {{L"/t/film.txt", kBracketed}};
+  EXPECT_FALSE(player_core::FindLibraryLocalSubtitle(L"/t/film.mkv", folder, &found));
+  EXPECT_EQ(found, L"");
+
+  folder.files = {{L"/m/film.sub", ""}, {L"/m/film.srt", ""}, {L"/m.d/film.ass", ""}};
   const std::vector<LocalSubtitleFile> list{{L"/x/z.srt", L"z.srt"}};
   EXPECT_EQ(player_core::SelectInitialLocalSubtitle(L"/m/film.mkv", list, folder), L"/m/film.sub");
   EXPECT_EQ(player_core::SelectInitialLocalSubtitle(L"/x/film.mkv", list, folder), L"/x/z.srt");

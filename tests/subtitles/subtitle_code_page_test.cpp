@@ -30,6 +30,10 @@ TEST(SubtitleCodePage, TellsTheOldPolishPagesApartAndKeepsUtf8) {
       {"UTF-8 with a byte-order mark", "\xEF\xBB\xBF" + std::string(kCue) + "\xC5\x81\xC3\xB3""d\xC5\xBA", "CP1250",
        "UTF-8"},
       {"UTF-16 with a byte-order mark", std::string("\xFF\xFE\x41\x01", 4), "CP1250", "UTF-8"},
+      // Read as UTF-8 by the time it is decoded; "ó" (F3 00) is no UTF-8 byte.
+      {"UTF-16 without a byte-order mark", std::string("1\0\r\0\n\0" "0\0:\0" "0\0:\0" "0\0" "1\0\xF3\0" "d\0\r\0\n\0", 26),
+       "CP1250", "UTF-8"},
+      {"UTF-32 with a byte-order mark", std::string("\xFF\xFE\0\0\xF3\0\0\0", 8), "CP1250", "UTF-8"},
       {"Windows-1250", "\xA3\xF3""d\x9F, Krak\xF3w, Gda\xF1sk", "CP1250", "CP1250"},
       {"Windows-1250 without \xC5\x9B or \xC5\xBA", "\xA3\xF3""d\xEA, b\xB9""d\xBC", "CP1250", "CP1250"},
       {"ISO-8859-2", "\xA3\xF3""d\xBC, Krak\xF3w, Gda\xF1sk, \xA6wi\xEAto\xB6\xE6 \xB1", "CP1250", "ISO-8859-2"},
@@ -44,7 +48,7 @@ TEST(SubtitleCodePage, TellsTheOldPolishPagesApartAndKeepsUtf8) {
   };
   for (const auto& c : cases) {
     // A byte-order mark stands first; any other text follows a cue's number and times.
-    const bool marked = c.text.starts_with("\xEF\xBB\xBF") || c.text.starts_with("\xFF\xFE");
+    const bool marked = c.text.starts_with("\xEF\xBB\xBF") || c.text.starts_with("\xFF\xFE") || c.text[1] == '\0';
     EXPECT_EQ(SubtitleCodePage(marked ? c.text : kCue + c.text, c.fallback), c.page) << c.what;
   }
 }

@@ -1,0 +1,113 @@
+// tolvane_wide_text: offered every stream the core opens, it takes only a text subtitle file
+// whose first bytes tell UTF-16 or UTF-32 (platform/wide_text_encoding.h). It reads the
+// whole file at once, up to a bound larger than any subtitle, and serves its UTF-8 text from
+// memory: the core's subtitle readers read a file whole when they open it anyway. The core
+// stacks stream filters until none takes the stream: the UTF-8 text is not taken again, and
+// the line-end filter may still take it.
+#include "modules/tolvane_vt_avcodec/wide_text_filter.h"
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstring>
+#include <new>
+#include <string>
+#include <string_view>
+
+#include <vlc_common.h>
+#include <vlc_stream.h>
+
+#include "modules/tolvane_vt_avcodec/line_ends.h"
+#include "platform/wide_text_encoding.h"
+
+namespace {
+
+// Larger than any subtitle file; a larger one is left to the core as it is.
+constexpr uint64_t kMostBytes = 64u << 20;
+
+// The stream's thread only.
+struct Filter {
+  std::string text;  // the file as UTF-8
+  size_t position = 0;
+};
+
+Filter* FilterOf(stream_t* stream) { return static_cast<Filter*>(stream->p_sys); }
+
+ssize_t Read(stream_t* stream, void* buffer, size_t length) {
+  Filter& filter = *FilterOf(stream);
+  const size_t count = std::min(length, filter.text.size() - std::min(filter.position, filter.text.size()));
+  if (buffer != nullptr && count > 0) std::memcpy(buffer, filter.text.data() + filter.position, count);
+  filter.position += count;
+  return static_cast<ssize_t>(count);
+}
+
+int Seek(stream_t* stream, uint64_t offset) {
+  FilterOf(stream)->position = static_cast<size_t>(std::min<uint64_t>(offset, FilterOf(stream)->text.size()));
+  return VLC_SUCCESS;
+}
+
+int Control(stream_t* stream, int query, va_list arguments) {
+  switch (query) {
+    case STREAM_CAN_SEEK:
+    case STREAM_CAN_FASTSEEK:
+    case STREAM_CAN_PAUSE:
+    case STREAM_CAN_CONTROL_PACE:
+      *va_arg(arguments, bool*) = true;
+      return VLC_SUCCESS;
+    case STREAM_GET_SIZE:
+      *va_arg(arguments, uint64_t*) = FilterOf(stream)->text.size();
+      return VLC_SUCCESS;
+    case STREAM_SET_PAUSE_STATE:
+      return VLC_SUCCESS;
+    default:
+      return vlc_stream_vaControl(stream->p_source, query, arguments);
+  }
+}
+
+// The whole source, or false when it is larger than kMostBytes or cannot be read.
+bool ReadWhole(stream_t* source, std::string& bytes) {
+  uint64_t size = 0;
+  if (vlc_stream_GetSize(source, &size) == VLC_SUCCESS && size > kMostBytes) return false;
+  char chunk[64 * 1024];
+  for (;;) {
+    const ssize_t read = vlc_stream_Read(source, chunk, sizeof chunk);
+    if (read < 0) return false;
+    if (read == 0) return true;
+    bytes.append(chunk, static_cast<size_t>(read));
+    if (bytes.size() > kMostBytes) return false;
+  }
+}
+
+}  // namespace
+
+int OpenWideTextFilter(vlc_object_t* object) {
+  auto* stream = reinterpret_cast<stream_t*>(object);
+  if (stream->psz_url == nullptr || !tl::vlc_plugins::IsTextSubtitleName(stream->psz_url)) return VLC_EGENERIC;
+  const uint8_t* head = nullptr;
+  const ssize_t peeked = vlc_stream_Peek(stream->p_source, &head, tl::platform::kWideTextProbeBytes);
+  if (peeked <= 0) return VLC_EGENERIC;
+  const tl::platform::WideTextKind kind = tl::platform::WideTextKindOf(
+      std::string_view(reinterpret_cast<const char*>(head), static_cast<size_t>(peeked)));
+  if (kind.encoding == tl::platform::WideTextEncoding::kNone) return VLC_EGENERIC;
+  std::string bytes;
+  if (!ReadWhole(stream->p_source, bytes)) {
+    // Left as it is, from its start.
+    if (vlc_stream_Seek(stream->p_source, 0) != VLC_SUCCESS) msg_Warn(stream, "subtitle file cannot be read again");
+    return VLC_EGENERIC;
+  }
+  auto* filter = new (std::nothrow) Filter{tl::platform::WideTextToUtf8(bytes, kind), 0};
+  if (filter == nullptr) return VLC_ENOMEM;
+  msg_Dbg(stream, "subtitle text read as UTF-8 from UTF-%d", kind.encoding == tl::platform::WideTextEncoding::kUtf16Le ||
+                                                                   kind.encoding == tl::platform::WideTextEncoding::kUtf16Be
+                                                               ? 16
+                                                               : 32);
+  stream->p_sys = filter;
+  stream->pf_read = Read;
+  stream->pf_seek = Seek;
+  stream->pf_control = Control;
+  return VLC_SUCCESS;
+}
+
+void CloseWideTextFilter(vlc_object_t* object) {
+  auto* stream = reinterpret_cast<stream_t*>(object);
+  delete FilterOf(stream);
+}

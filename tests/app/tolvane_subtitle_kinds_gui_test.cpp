@@ -1,0 +1,191 @@
+// The real program, under a private X server with a window manager, plays a small film with a
+// subtitle file beside it of each kind a user brings: SubRip in UTF-16 without its byte-order
+// mark (either byte order, any line ends) and in UTF-32 with it, MicroDVD, MPL2 and TMPlayer
+// in UTF-16 with its mark, MPL2 in a ".txt" file, which the playback library never looks for.
+// Each cue shows, drawn exactly as the same text in UTF-8 is. A file the library cannot read
+// (binary bytes) or would take and show nothing of (a line of many megabytes) is told in the
+// program's words instead.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/utf8_codec.h"
+#include "tests/app/form_probe.h"
+#include "tests/app/tolvane_program.h"
+#include "tests/support/generated_media.h"
+#include "tests/support/private_xvfb.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using test::WaitUntil;
+
+constexpr char kLoadError[] = "The subtitles cannot be opened.";
+
+fs::path Film() {
+  return test::GeneratedMedia("tolvane_grey_30s.mkv", {"-f", "lavfi", "-i", "color=c=0x303030:s=320x180:r=25:d=30",
+                                                       "-c:v", "libx264", "-preset", "veryfast", "-pix_fmt",
+                                                       "yuv420p"});
+}
+
+// Cues over the whole clip from its start, in each format, with CR LF line ends.
+std::string SubRip(const std::string& end = "\r\n") {
+  return "1" + end + "00:00:00,000 --> 00:00:30,000" + end + "Zażółć gęślą jaźń" + end + end;
+}
+constexpr char kMicroDvd[] = "{0}{750}Zażółć gęślą jaźń\r\n{750}{760}Koniec\r\n";
+constexpr char kMpl2[] = "[0][300]Zażółć gęślą jaźń\r\n[300][301]Koniec\r\n[301][302]Koniec\r\n[302][303]Koniec\r\n";
+constexpr char kTmPlayer[] = "00:00:00:Zażółć gęślą jaźń\r\n00:00:30:Koniec\r\n";
+
+// UTF-8 text in UTF-16 or UTF-32 of either byte order, with or without its byte-order mark.
+std::string Encode(const std::string& utf8, int width, bool little, bool mark) {
+  std::string out;
+  const auto put = [&](char32_t unit) {
+    for (int i = 0; i < width; ++i) out += static_cast<char>((unit >> (8 * (little ? i : width - 1 - i))) & 0xFF);
+  };
+  if (mark) put(U'\uFEFF');
+  if (width == 2) {
+    for (const char16_t unit : tl::platform::Utf8ToUtf16(utf8, tl::platform::Utf8Policy::Replace())) put(unit);
+  } else {
+    for (const wchar_t unit : tl::platform::Utf8ToWide(utf8, tl::platform::Utf8Policy::Replace())) put(unit);
+  }
+  return out;
+}
+
+// Bytes that are no text in any encoding, named as a subtitle.
+std::string Binary() {
+  std::string bytes;
+  for (int i = 0; i < 4096; ++i) bytes += static_cast<char>((i * 97 + i / 7) & 0xFF);
+  return bytes;
+}
+
+// A SubRip cue whose text is one line of that many bytes.
+std::string LongLine(size_t bytes) {
+  return "1\r\n00:00:00,000 --> 00:00:30,000\r\n" + std::string(bytes, 'a') + "\r\n\r\n";
+}
+
+// How a subtitle file beside the film came out: told, or the lower part of the picture once its
+// cue showed there and stood still (nullopt when neither came).
+struct Result {
+  bool told = false;
+  std::optional<test::Screenshot> cue;
+};
+
+class TolvaneSubtitleKinds : public ::testing::Test {
+ protected:
+  TolvaneSubtitleKinds() {
+    fs::create_directories(home_.settings_folder());
+    std::ofstream(home_.settings_folder() / "SettingsX.ini") << "[General]\r\nSelLang=english\r\n";
+  }
+
+  Result Play(const std::string& what, const char* name, const std::string& bytes) {
+    const fs::path folder = media_.path() / what;
+    fs::create_directories(folder);
+    const fs::path film = folder / "film.mkv";
+    fs::copy_file(Film(), film);
+    std::ofstream(folder / name, std::ios::binary) << bytes;
+    Result result;
+    std::string window;
+    auto run = test::StartWithMainWindow(home_, {"--media", film.string()}, window);
+    if (window.empty()) return result;
+    // The pointer outside the window, so that the panels go away from the picture.
+    const test::WindowGeometry g = test::GeometryOf(window);
+    const bool roomAbove = g.x >= 5 && g.y >= 5;
+    test::RunProcess({"xdotool", "mousemove", std::to_string(roomAbove ? g.x - 5 : g.x + g.width + 5),
+                      std::to_string(roomAbove ? g.y - 5 : g.y + g.height + 5)});
+    const auto told = [&] { return test::NodeText(window, "MessageText").value_or("") == kLoadError; };
+    const auto away = [&] {
+      return test::PanelAway(window, "PanelBottomMenu") && test::PanelAway(window, "PanelTopMenu");
+    };
+    std::string last;
+    WaitUntil([&] {
+      if (told()) return result.told = true;
+      if (!away()) return false;
+      const test::WindowGeometry client = test::ClientArea(window);
+      const test::Screenshot shot = test::Shoot({client.x, client.y + client.height / 2, client.width, client.height / 2});
+      // Away before the picture and after it: the panels were not drawn in it.
+      // The grey film has no white pixel; the cue's letters have some.
+      if (!away() || test::WhitePixels(shot) < 10 || std::exchange(last, shot.rgb) != shot.rgb) return false;
+      result.cue = shot;
+      return true;
+    });
+    // A shown cue is never told as unread, also once the program has looked at the tracks.
+    if (result.cue && test::WaitForPlayedOn(window, 1500)) result.told = told();
+    run->Terminate();
+    EXPECT_EQ(run->WaitExit(), 0) << what;
+    fs::remove_all(folder);
+    return result;
+  }
+
+  // The share of pixels that differ, in thousandths.
+  static int Difference(const test::Screenshot& a, const test::Screenshot& b) {
+    if (a.width != b.width || a.height != b.height) return 1000;
+    int differing = 0;
+    for (int y = 0; y < a.height; ++y) {
+      for (int x = 0; x < a.width; ++x) differing += a.at(x, y) != b.at(x, y);
+    }
+    return static_cast<int>(static_cast<int64_t>(differing) * 1000 / (static_cast<int64_t>(a.width) * a.height));
+  }
+
+  test::PrivateXvfb x_{1280, 800};
+  test::WindowManager wm_;
+  test::TolvaneHome home_;
+  test::TempDir media_;
+};
+
+TEST_F(TolvaneSubtitleKinds, EachSubtitleBesideTheFilmShowsItsTextOrIsTold) {
+  enum class Outcome { kShown, kTold };
+  const struct {
+    const char* what;
+    const char* name;  // beside film.mkv
+    std::string bytes;
+    Outcome outcome;
+  } rows[] = {
+      {"srt-utf-16le-no-mark-crlf", "film.srt", Encode(SubRip(), 2, true, false), Outcome::kShown},
+      {"srt-utf-16le-no-mark-lf", "film.srt", Encode(SubRip("\n"), 2, true, false), Outcome::kShown},
+      {"srt-utf-16le-no-mark-cr", "film.srt", Encode(SubRip("\r"), 2, true, false), Outcome::kShown},
+      {"srt-utf-16be-no-mark-crlf", "film.srt", Encode(SubRip(), 2, false, false), Outcome::kShown},
+      {"srt-utf-16be-no-mark-lf", "film.srt", Encode(SubRip("\n"), 2, false, false), Outcome::kShown},
+      {"srt-utf-32le-mark", "film.srt", Encode(SubRip(), 4, true, true), Outcome::kShown},
+      {"srt-utf-32be-mark", "film.srt", Encode(SubRip(), 4, false, true), Outcome::kShown},
+      {"microdvd-utf-16le-mark", "film.sub", Encode(kMicroDvd, 2, true, true), Outcome::kShown},
+      {"mpl2-utf-16le-mark", "film.txt", Encode(kMpl2, 2, true, true), Outcome::kShown},
+      {"tmplayer-utf-16le-mark", "film.sub", Encode(kTmPlayer, 2, true, true), Outcome::kShown},
+      {"mpl2-utf-8-txt", "film.txt", kMpl2, Outcome::kShown},
+      {"srt-binary", "film.srt", Binary(), Outcome::kTold},
+      {"srt-one-line-50mb", "film.srt", std::string(50u << 20, 'a'), Outcome::kTold},
+      {"srt-cue-of-one-50mb-line", "film.srt", LongLine(50u << 20), Outcome::kTold},
+  };
+  const Result reference = Play("srt-utf-8", "film.srt", SubRip());
+  ASSERT_TRUE(reference.cue.has_value()) << "the UTF-8 cue shows";
+  EXPECT_FALSE(reference.told) << "the UTF-8 cue is told as unread";
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    const Result result = Play(row.what, row.name, row.bytes);
+    if (row.outcome == Outcome::kTold) {
+      EXPECT_TRUE(result.told) << (result.cue ? "a cue shows" : "neither shown nor told");
+      continue;
+    }
+    EXPECT_FALSE(result.told) << "told as unread";
+    if (!result.cue) {
+      ADD_FAILURE() << "neither shown nor told";
+      continue;
+    }
+    const int difference = Difference(*result.cue, *reference.cue);
+    if (difference > 2) {
+      const fs::path folder = fs::temp_directory_path();
+      result.cue->SavePng(folder / ("tolvane_kind_" + std::string(row.what) + ".png"));
+      reference.cue->SavePng(folder / "tolvane_kind_srt-utf-8.png");
+      ADD_FAILURE() << "the cue differs from its UTF-8 text in " << difference
+                    << "/1000 of its pixels; see tolvane_kind_*.png in " << folder;
+    }
+  }
+}
+
+}  // namespace
