@@ -148,16 +148,12 @@ TEST_F(TolvaneUnplayable, AVc2ClipShownWholeIsNotToldUndecodableAfterItsEnd) {
   ASSERT_FALSE(window_.empty());
   ASSERT_TRUE(test::WaitForPlayedPast(window_, 2500)) << "the clip plays";
   // Its end reopens it on its first picture; that reader cannot seek back, so the reopen runs
-  // on without pictures to its own end, where the false word came.
+  // on without pictures to its own end, about 3 s on, where the false word came.
   ASSERT_TRUE(WaitUntil([&] {
     const auto media = test::MediaOf(window_);
     return media && media->timeMs < 1000;
   })) << "the clip ends and is opened again";
-  ASSERT_TRUE(WaitUntil([&] {
-    const auto media = test::MediaOf(window_);
-    return media && media->timeMs >= 1500;
-  })) << "the reopen nears its end";
-  const auto until = std::chrono::steady_clock::now() + 5s;
+  const auto until = std::chrono::steady_clock::now() + 8s;
   EXPECT_TRUE(test::HoldsUntil(
       [&] {
         for (const std::string& said : test::StatusTexts(window_)) {
