@@ -430,8 +430,7 @@ TEST_F(TolvaneNothingShown, SoundWithoutDecoderAndAPictureNeverShownAreToldByNam
                                     "veryfast", "-pix_fmt", "yuv420p", "-c:a", "dfpwm"}))(p);
        },
        sound + "DFPWM (Dynamic Filter Pulse Width Modulation)", true},
-      {"an MP3 whose tag claims more than the file holds", "tag.mp3", nullptr, OverlongTagMp3,
-       "Plik jest uszkodzony albo nie zawiera nic, co program umie odtworzyć.", false},
+      {"an MP3 whose tag claims more than the file holds", "tag.mp3", nullptr, OverlongTagMp3, kDamaged, false},
       {"QuickTime Graphics in MOV with AAC sound, decoded to a palette without colours", "smc.mov", "smc",
        [&](const fs::path& p) {
          copy(test::GeneratedMedia("tolvane_smc_aac_13s.mov",
@@ -454,8 +453,12 @@ TEST_F(TolvaneNothingShown, SoundWithoutDecoderAndAPictureNeverShownAreToldByNam
     c.make(media);
     auto run = Start({"--media", media.string()});
     ASSERT_FALSE(window_.empty());
-    EXPECT_TRUE(WaitUntil([&] { return ToldWithTheMediaShown(media, c.text) || !Running(*run); }))
-        << "told \"" << c.text << "\"; said: " << testing::PrintToString(test::StatusTexts(window_));
+    // A file that failed before anything of it played is closed once told, as any such file.
+    const bool closedOnceTold = c.text == kDamaged;
+    EXPECT_TRUE(WaitUntil([&] {
+      return (closedOnceTold ? test::StatusShowed(window_, c.text) : ToldWithTheMediaShown(media, c.text)) ||
+             !Running(*run);
+    })) << "told \"" << c.text << "\"; said: " << testing::PrintToString(test::StatusTexts(window_));
     ASSERT_TRUE(Running(*run)) << "the program lives";
     if (c.plays_on) {
       const auto told = test::MediaOf(window_);
