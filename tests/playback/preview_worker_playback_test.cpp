@@ -176,7 +176,7 @@ class Answers {
 // decoder's thread, as a slow machine does, until a seek is asked or a bound passes.
 class LogReader {
  public:
-  static void Line(void* user, const char* module, const char* format, uint32_t) {
+  static void Line(void* user, const char* module, const char* format, const vlc_lib::LogFinding&) {
     auto* self = static_cast<LogReader*>(user);
     if (format != nullptr && std::strstr(format, "fifo overflow") != nullptr) ++self->dropped;
     const VlcDecoderBarrier::Sign sign = VlcDecoderBarrier::Classify(module, format);
