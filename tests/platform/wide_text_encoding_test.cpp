@@ -63,7 +63,7 @@ TEST(WideTextEncoding, OtherTextIsLeftAlone) {
       kSubRip,                                           // UTF-8
       std::string("\xEF\xBB\xBF") + kSubRip,             // UTF-8 with its mark
       "1\r\n00:00:00,000 --> 00:00:03,000\r\n\xA3\xF3" "d\x9F\r\n",  // Windows-1250
-      std::string("\0\0\x01\xBA\x44\0\x04\0\x04\x01\x01\x89\xC3\xF8\0\0\x01\xBD", 20),  // MPEG, a VobSub ".sub"
+      std::string("\0\0\x01\xBA\x44\0\x04\0\x04\x01\x01\x89\xC3\xF8\0\0\x01\xBD", 18),  // MPEG, a VobSub ".sub"
       std::string("A\0B\0", 4),                          // too short to tell
       "",
   };
