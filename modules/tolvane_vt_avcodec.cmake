@@ -39,5 +39,6 @@ tl_add_vlc_plugin(tolvane_vt_avcodec
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/inner_decoder.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/webvtt_text_decoder.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/subrip_order_filter.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/memory_text_stream.cpp
   LINKS tl_vt_avcodec tl_vlc_plugin_support tl_pixel_buffer
   PKG libavformat libavcodec libavutil)

@@ -15,50 +15,13 @@
 #include <vlc_common.h>
 #include <vlc_stream.h>
 
+#include "modules/tolvane_vt_avcodec/memory_text_stream.h"
 #include "modules/tolvane_vt_avcodec/subrip_order.h"
 
 namespace {
 
 // Far more than any film's subtitles; a larger file is left as it is.
 constexpr uint64_t kLargestFile = 8 * 1024 * 1024;
-
-// The stream's thread only.
-struct Filter {
-  std::string text;
-  uint64_t position = 0;
-};
-
-Filter* FilterOf(stream_t* stream) { return static_cast<Filter*>(stream->p_sys); }
-
-ssize_t Read(stream_t* stream, void* buffer, size_t length) {
-  Filter& filter = *FilterOf(stream);
-  if (filter.position >= filter.text.size()) return 0;
-  const size_t count = std::min<uint64_t>(length, filter.text.size() - filter.position);
-  std::memcpy(buffer, filter.text.data() + filter.position, count);
-  filter.position += count;
-  return static_cast<ssize_t>(count);
-}
-
-int Seek(stream_t* stream, uint64_t offset) {
-  FilterOf(stream)->position = offset;
-  return VLC_SUCCESS;
-}
-
-int Control(stream_t* stream, int query, va_list arguments) {
-  switch (query) {
-    case STREAM_CAN_SEEK:
-    case STREAM_CAN_FASTSEEK:
-    case STREAM_CAN_PAUSE:
-    case STREAM_CAN_CONTROL_PACE:
-      *va_arg(arguments, bool*) = true;
-      return VLC_SUCCESS;
-    case STREAM_GET_SIZE:
-      *va_arg(arguments, uint64_t*) = FilterOf(stream)->text.size();
-      return VLC_SUCCESS;
-    default:
-      return vlc_stream_vaControl(stream->p_source, query, arguments);
-  }
-}
 
 }  // namespace
 
@@ -81,17 +44,9 @@ int OpenCueOrderFilter(vlc_object_t* object) {
   }
   std::optional<std::string> ordered = tl::vlc_plugins::SubRipInTimeOrder(text);
   if (!ordered) return VLC_EGENERIC;
-  auto* filter = new (std::nothrow) Filter;
-  if (filter == nullptr) return VLC_ENOMEM;
-  filter->text = std::move(*ordered);
-  stream->p_sys = filter;
-  stream->pf_read = Read;
-  stream->pf_seek = Seek;
-  stream->pf_control = Control;
-  return VLC_SUCCESS;
+  return tl::vlc_plugins::ServeMemoryText(stream, std::move(*ordered));
 }
 
 void CloseCueOrderFilter(vlc_object_t* object) {
-  auto* stream = reinterpret_cast<stream_t*>(object);
-  delete FilterOf(stream);
+  tl::vlc_plugins::ReleaseMemoryText(reinterpret_cast<stream_t*>(object));
 }

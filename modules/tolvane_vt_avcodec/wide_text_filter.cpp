@@ -17,51 +17,13 @@
 #include <vlc_stream.h>
 
 #include "modules/tolvane_vt_avcodec/line_ends.h"
+#include "modules/tolvane_vt_avcodec/memory_text_stream.h"
 #include "platform/wide_text_encoding.h"
 
 namespace {
 
 // Larger than any subtitle file; a larger one is left to the core as it is.
 constexpr uint64_t kMostBytes = 64u << 20;
-
-// The stream's thread only.
-struct Filter {
-  std::string text;  // the file as UTF-8
-  size_t position = 0;
-};
-
-Filter* FilterOf(stream_t* stream) { return static_cast<Filter*>(stream->p_sys); }
-
-ssize_t Read(stream_t* stream, void* buffer, size_t length) {
-  Filter& filter = *FilterOf(stream);
-  const size_t count = std::min(length, filter.text.size() - std::min(filter.position, filter.text.size()));
-  if (buffer != nullptr && count > 0) std::memcpy(buffer, filter.text.data() + filter.position, count);
-  filter.position += count;
-  return static_cast<ssize_t>(count);
-}
-
-int Seek(stream_t* stream, uint64_t offset) {
-  FilterOf(stream)->position = static_cast<size_t>(std::min<uint64_t>(offset, FilterOf(stream)->text.size()));
-  return VLC_SUCCESS;
-}
-
-int Control(stream_t* stream, int query, va_list arguments) {
-  switch (query) {
-    case STREAM_CAN_SEEK:
-    case STREAM_CAN_FASTSEEK:
-    case STREAM_CAN_PAUSE:
-    case STREAM_CAN_CONTROL_PACE:
-      *va_arg(arguments, bool*) = true;
-      return VLC_SUCCESS;
-    case STREAM_GET_SIZE:
-      *va_arg(arguments, uint64_t*) = FilterOf(stream)->text.size();
-      return VLC_SUCCESS;
-    case STREAM_SET_PAUSE_STATE:
-      return VLC_SUCCESS;
-    default:
-      return vlc_stream_vaControl(stream->p_source, query, arguments);
-  }
-}
 
 // The whole source, or false when it is larger than kMostBytes or cannot be read.
 bool ReadWhole(stream_t* source, std::string& bytes) {
@@ -94,20 +56,13 @@ int OpenWideTextFilter(vlc_object_t* object) {
     if (vlc_stream_Seek(stream->p_source, 0) != VLC_SUCCESS) msg_Warn(stream, "subtitle file cannot be read again");
     return VLC_EGENERIC;
   }
-  auto* filter = new (std::nothrow) Filter{tl::platform::WideTextToUtf8(bytes, kind), 0};
-  if (filter == nullptr) return VLC_ENOMEM;
   msg_Dbg(stream, "subtitle text read as UTF-8 from UTF-%d", kind.encoding == tl::platform::WideTextEncoding::kUtf16Le ||
                                                                    kind.encoding == tl::platform::WideTextEncoding::kUtf16Be
                                                                ? 16
                                                                : 32);
-  stream->p_sys = filter;
-  stream->pf_read = Read;
-  stream->pf_seek = Seek;
-  stream->pf_control = Control;
-  return VLC_SUCCESS;
+  return tl::vlc_plugins::ServeMemoryText(stream, tl::platform::WideTextToUtf8(bytes, kind));
 }
 
 void CloseWideTextFilter(vlc_object_t* object) {
-  auto* stream = reinterpret_cast<stream_t*>(object);
-  delete FilterOf(stream);
+  tl::vlc_plugins::ReleaseMemoryText(reinterpret_cast<stream_t*>(object));
 }
