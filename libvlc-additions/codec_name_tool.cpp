@@ -43,14 +43,8 @@ int StreamCodecNames(const char* path, char* video, size_t videoSize, char* audi
   if (path == nullptr) return AVERROR(EINVAL);
   Copy("", video, videoSize);
   Copy("", audio, audioSize);
-  int r = CheckInputFile(path);
-  if (r < 0) return r;
-  AVDictionary* options = nullptr;
-  // Only the file itself: a playlist's addresses are not followed.
-  av_dict_set(&options, "protocol_whitelist", "file", 0);
   AVFormatContext* raw = nullptr;
-  r = avformat_open_input(&raw, FileUrl(path).c_str(), nullptr, &options);
-  av_dict_free(&options);
+  int r = OpenLocalInput(path, &raw);
   if (r < 0) return r;
   const InputContextPtr format(raw);
   bool videoFound = false;

@@ -48,4 +48,8 @@ using FramePtr = std::unique_ptr<AVFrame, FrameDeleter>;
 using FilterGraphPtr = std::unique_ptr<AVFilterGraph, FilterGraphDeleter>;
 using AvioPtr = std::unique_ptr<AVIOContext, AvioDeleter>;
 
+// Opens a local file's container after CheckInputFile, reading that file alone: a playlist's
+// addresses are not followed. 0, or FFmpeg's error; `out` then holds the context.
+int OpenLocalInput(const char* path, AVFormatContext** out);
+
 }  // namespace tolvane::media

@@ -51,6 +51,7 @@ tl_add_media_tools_library(tolvane_media_tools
     ${CMAKE_CURRENT_LIST_DIR}/chunk_concat_tool.cpp
     ${CMAKE_CURRENT_LIST_DIR}/video_start_tool.cpp
     ${CMAKE_CURRENT_LIST_DIR}/codec_name_tool.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/local_input.cpp
   ENTRY_POINTS
     extract_audio_track mux_audio_track analyze_audio_level get_audio_info
     analyze_audio_profile_segment get_subtitle_stream_index extract_subtitle

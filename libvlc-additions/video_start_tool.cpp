@@ -30,14 +30,8 @@ int64_t PacketUs(const AVPacket& packet, const AVStream* stream) {
 int FirstVideoTime(const char* path, int64_t limit_us, int64_t* start_us) {
   if (path == nullptr || start_us == nullptr) return AVERROR(EINVAL);
   *start_us = 0;
-  int r = CheckInputFile(path);
-  if (r < 0) return r;
-  AVDictionary* options = nullptr;
-  // Only the file itself: a playlist's addresses are not followed.
-  av_dict_set(&options, "protocol_whitelist", "file", 0);
   AVFormatContext* raw = nullptr;
-  r = avformat_open_input(&raw, FileUrl(path).c_str(), nullptr, &options);
-  av_dict_free(&options);
+  int r = OpenLocalInput(path, &raw);
   if (r < 0) return r;
   const InputContextPtr format(raw);
   const PacketPtr packet(av_packet_alloc());
