@@ -320,6 +320,15 @@ int WhitePixels(const Screenshot& shot) {
   return count;
 }
 
+int DifferingThousandths(const Screenshot& a, const Screenshot& b) {
+  if (a.width != b.width || a.height != b.height) return 1000;
+  int64_t differing = 0;
+  for (int y = 0; y < a.height; ++y) {
+    for (int x = 0; x < a.width; ++x) differing += a.at(x, y) != b.at(x, y);
+  }
+  return static_cast<int>(differing * 1000 / (static_cast<int64_t>(a.width) * a.height));
+}
+
 WindowManager::WindowManager()
     : process_(std::make_unique<ChildProcess>(std::vector<std::string>{"openbox", "--sm-disable"})) {
   WaitUntil([] { return RunProcess({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).output.find("window id") !=

@@ -153,6 +153,8 @@ bool Bluish(uint32_t rgb);
 bool PictureBecomes(const std::string& window, const std::function<bool(uint32_t)>& wanted, double across = 0.5);
 // Pixels of white text (each channel above 200) in a screenshot.
 int WhitePixels(const Screenshot& shot);
+// The share of pixels that differ between two screenshots, in thousandths (1000 for two sizes).
+int DifferingThousandths(const Screenshot& a, const Screenshot& b);
 
 // Openbox on the current X server, once it announces itself; stopped with the object.
 class WindowManager {

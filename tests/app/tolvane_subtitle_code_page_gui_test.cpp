@@ -96,16 +96,6 @@ class TolvaneSubtitleCodePage : public ::testing::Test {
     return steady;
   }
 
-  // The share of pixels that differ, in thousandths.
-  static int Difference(const test::Screenshot& a, const test::Screenshot& b) {
-    if (a.width != b.width || a.height != b.height) return 1000;
-    int differing = 0;
-    for (int y = 0; y < a.height; ++y) {
-      for (int x = 0; x < a.width; ++x) differing += a.at(x, y) != b.at(x, y);
-    }
-    return static_cast<int>(static_cast<int64_t>(differing) * 1000 / (static_cast<int64_t>(a.width) * a.height));
-  }
-
   test::PrivateXvfb x_{1280, 800};
   test::WindowManager wm_;
   test::TolvaneHome home_;
@@ -130,7 +120,7 @@ TEST_F(TolvaneSubtitleCodePage, OldPolishSubtitlesAreDrawnAsTheirUtf8Text) {
       const std::string what = std::string(way.what) + "-" + encoding.what;
       const auto shown = Cue(way.way, encoding.file, what);
       ASSERT_TRUE(shown.has_value()) << what << ": a cue shows";
-      const int difference = Difference(*shown, *reference);
+      const int difference = test::DifferingThousandths(*shown, *reference);
       if (difference > 2) {
         const fs::path folder = fs::temp_directory_path();
         shown->SavePng(folder / ("tolvane_cue_" + what + ".png"));

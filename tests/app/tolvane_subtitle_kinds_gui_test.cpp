@@ -123,16 +123,6 @@ class TolvaneSubtitleKinds : public ::testing::Test {
     return result;
   }
 
-  // The share of pixels that differ, in thousandths.
-  static int Difference(const test::Screenshot& a, const test::Screenshot& b) {
-    if (a.width != b.width || a.height != b.height) return 1000;
-    int differing = 0;
-    for (int y = 0; y < a.height; ++y) {
-      for (int x = 0; x < a.width; ++x) differing += a.at(x, y) != b.at(x, y);
-    }
-    return static_cast<int>(static_cast<int64_t>(differing) * 1000 / (static_cast<int64_t>(a.width) * a.height));
-  }
-
   test::PrivateXvfb x_{1280, 800};
   test::WindowManager wm_;
   test::TolvaneHome home_;
@@ -177,7 +167,7 @@ TEST_F(TolvaneSubtitleKinds, EachSubtitleBesideTheFilmShowsItsTextOrIsTold) {
       ADD_FAILURE() << "neither shown nor told";
       continue;
     }
-    const int difference = Difference(*result.cue, *reference.cue);
+    const int difference = test::DifferingThousandths(*result.cue, *reference.cue);
     if (difference > 2) {
       const fs::path folder = fs::temp_directory_path();
       result.cue->SavePng(folder / ("tolvane_kind_" + std::string(row.what) + ".png"));
