@@ -5,17 +5,26 @@
 // so acts while the program is still probing that file. With TL_HELD_CALL set to "open", the
 // opens of that path made from the playback library's core are held instead of its statfs:
 // its reader then waits for the file, as on a slow or spun-down disk, while the program's own
-// looks into it (its password check) go on.
+// looks into it (its password check) go on. With TL_HELD_CALL set to "read", the opens go on
+// and the reads of that path through the descriptors the playback library's core opened are
+// held from the byte offset TL_HELD_FROM on: a read that starts there or beyond waits for the
+// gate, one that crosses it ends there. The library's open of the media then reads what lies
+// before the offset, and its reader waits for the rest, as on a disk that stops answering.
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <sys/types.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdarg>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 
 struct statfs;
 struct statfs64;
@@ -45,17 +54,54 @@ bool FromPlaybackLibrary(void* caller) {
   return dladdr(caller, &info) != 0 && info.dli_fname != nullptr && std::strstr(info.dli_fname, "libvlccore") != nullptr;
 }
 
+template <class Result, class Call>
+Result Wait(const char* gate, Call call) {
+  Mark(gate, ".reached");
+  while (access(gate, F_OK) != 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  const Result result = call();
+  Mark(gate, ".passed");
+  return result;
+}
+
 template <class Call>
 int Held(const char* path, const char* name, Call call, void* caller = nullptr) {
   const char* gate = HeldGate(path, name);
   if (gate != nullptr && caller != nullptr && !FromPlaybackLibrary(caller)) gate = nullptr;
   if (gate == nullptr) return call();
-  Mark(gate, ".reached");
-  while (access(gate, F_OK) != 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  const int result = call();
-  Mark(gate, ".passed");
-  return result;
+  return Wait<int>(gate, call);
 }
+
+// The descriptors of the held path that the playback library's core opened, whose reads are
+// held. A preload has no other place for what it learns between calls.
+constexpr int kDescriptors = 4096;
+std::atomic<bool> g_heldDescriptors[kDescriptors];
+
+int Track(const char* path, int descriptor, void* caller) {
+  if (descriptor >= 0 && descriptor < kDescriptors && HeldGate(path, "read") != nullptr &&
+      FromPlaybackLibrary(caller)) {
+    g_heldDescriptors[descriptor] = true;
+  }
+  return descriptor;
+}
+
+bool Tracked(int descriptor) {
+  return descriptor >= 0 && descriptor < kDescriptors && g_heldDescriptors[descriptor].load();
+}
+
+// A read of up to `size` bytes at `at` of `descriptor`, made by `call(size)`: held from the
+// offset on, cut where it crosses the offset.
+template <class Call>
+ssize_t HeldRead(int descriptor, off64_t at, size_t size, Call call) {
+  if (!Tracked(descriptor) || at < 0) return call(size);
+  const char* gate = std::getenv("TL_HELD_GATE");
+  const char* from = std::getenv("TL_HELD_FROM");
+  const off64_t offset = from != nullptr ? std::atoll(from) : 0;
+  if (gate == nullptr) return call(size);
+  if (at < offset) return call(std::min<size_t>(size, static_cast<size_t>(offset - at)));
+  return Wait<ssize_t>(gate, [&] { return call(size); });
+}
+
+off64_t Here(int descriptor) { return Tracked(descriptor) ? lseek64(descriptor, 0, SEEK_CUR) : 0; }
 
 template <class Function>
 Function Next(const char* name) {
@@ -84,7 +130,8 @@ extern "C" __attribute__((visibility("default"))) int statfs64(const char* path,
       mode = static_cast<mode_t>(va_arg(arguments, int));                                     \
       va_end(arguments);                                                                      \
     }                                                                                         \
-    return Held(path, "open", [&] { return next(__VA_ARGS__); }, __builtin_return_address(0));   \
+    void* const caller = __builtin_return_address(0);                                         \
+    return Track(path, Held(path, "open", [&] { return next(__VA_ARGS__); }, caller), caller);   \
   }
 
 extern "C" __attribute__((visibility("default"))) int open(const char* path, int flags, ...) {
@@ -109,10 +156,51 @@ extern "C" __attribute__((visibility("default"))) int openat64(int folder, const
 
 extern "C" __attribute__((visibility("default"))) int __open_2(const char* path, int flags) {
   static const auto next = Next<int (*)(const char*, int)>("__open_2");
-  return Held(path, "open", [&] { return next(path, flags); }, __builtin_return_address(0));
+  void* const caller = __builtin_return_address(0);
+  return Track(path, Held(path, "open", [&] { return next(path, flags); }, caller), caller);
 }
 
 extern "C" __attribute__((visibility("default"))) int __open64_2(const char* path, int flags) {
   static const auto next = Next<int (*)(const char*, int)>("__open64_2");
-  return Held(path, "open", [&] { return next(path, flags); }, __builtin_return_address(0));
+  void* const caller = __builtin_return_address(0);
+  return Track(path, Held(path, "open", [&] { return next(path, flags); }, caller), caller);
+}
+
+extern "C" __attribute__((visibility("default"))) int close(int descriptor) {
+  static const auto next = Next<int (*)(int)>("close");
+  if (descriptor >= 0 && descriptor < kDescriptors) g_heldDescriptors[descriptor] = false;
+  return next(descriptor);
+}
+
+extern "C" __attribute__((visibility("default"))) ssize_t read(int descriptor, void* buffer, size_t size) {
+  static const auto next = Next<ssize_t (*)(int, void*, size_t)>("read");
+  return HeldRead(descriptor, Here(descriptor), size, [&](size_t allowed) { return next(descriptor, buffer, allowed); });
+}
+
+extern "C" __attribute__((visibility("default"))) ssize_t pread(int descriptor, void* buffer, size_t size, off_t at) {
+  static const auto next = Next<ssize_t (*)(int, void*, size_t, off_t)>("pread");
+  return HeldRead(descriptor, at, size, [&](size_t allowed) { return next(descriptor, buffer, allowed, at); });
+}
+
+extern "C" __attribute__((visibility("default"))) ssize_t pread64(int descriptor, void* buffer, size_t size,
+                                                                  off64_t at) {
+  static const auto next = Next<ssize_t (*)(int, void*, size_t, off64_t)>("pread64");
+  return HeldRead(descriptor, at, size, [&](size_t allowed) { return next(descriptor, buffer, allowed, at); });
+}
+
+// A cut read fills the leading buffers up to the offset.
+extern "C" __attribute__((visibility("default"))) ssize_t readv(int descriptor, const struct iovec* buffers,
+                                                                int count) {
+  static const auto next = Next<ssize_t (*)(int, const struct iovec*, int)>("readv");
+  size_t size = 0;
+  for (int i = 0; i < count; ++i) size += buffers[i].iov_len;
+  return HeldRead(descriptor, Here(descriptor), size, [&](size_t allowed) {
+    if (allowed == size) return next(descriptor, buffers, count);
+    std::vector<iovec> cut;
+    for (int i = 0; i < count && allowed > 0; ++i) {
+      cut.push_back({buffers[i].iov_base, std::min(buffers[i].iov_len, allowed)});
+      allowed -= cut.back().iov_len;
+    }
+    return next(descriptor, cut.data(), static_cast<int>(cut.size()));
+  });
 }

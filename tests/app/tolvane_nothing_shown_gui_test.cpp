@@ -37,6 +37,9 @@ constexpr char kStalled[] = "Odtwarzanie nie ruszyło w ciągu 10 s.";
 // Its codec name is no reader's: named by no guess.
 constexpr char kAvxNotDecoded[] = "Nie można zdekodować obrazu.";
 constexpr char kUnreached[] = "Nie można otworzyć adresu URL.";
+// A Matroska cluster's identifier and its size as ffmpeg writes it: what the library's open
+// reads of the first cluster to find where the pictures begin.
+constexpr size_t kClusterHeadBytes = 12;
 
 // A film from ffmpeg: the test picture in `codec` (with its own options) and a tone beside it.
 fs::path Film(const std::string& name, const std::string& size, int seconds, std::vector<std::string> video) {
@@ -152,9 +155,16 @@ class TolvaneNothingShown : public ::testing::Test {
   }
   // The playback library's opens of `file` wait until the test creates `gate` (the preload
   // creates the gate's name with ".reached" appended once one waits).
-  void HoldOpens(const fs::path& file, const fs::path& gate) {
+  void HoldOpens(const fs::path& file, const fs::path& gate) { Hold("open", file, gate); }
+  // The playback library opens `file`; its reads from byte `offset` on wait until the test
+  // creates `gate`, and a read that crosses the offset ends there.
+  void HoldReadsFrom(const fs::path& file, size_t offset, const fs::path& gate) {
+    home_.SetVariable("TL_HELD_FROM", std::to_string(offset));
+    Hold("read", file, gate);
+  }
+  void Hold(const std::string& call, const fs::path& file, const fs::path& gate) {
     home_.SetVariable("LD_PRELOAD", TL_HELD_PROBE_PRELOAD);
-    home_.SetVariable("TL_HELD_CALL", "open");
+    home_.SetVariable("TL_HELD_CALL", call);
     home_.SetVariable("TL_HELD_PATH", file.string());
     home_.SetVariable("TL_HELD_GATE", gate.string());
     // A sanitizer's run time wants to be the first library; the held open is loaded before it.
@@ -368,6 +378,68 @@ TEST_F(TolvaneNothingShown, AFilmToldStalledThatPlaysAfterAllIsAPlayingMedia) {
       EXPECT_TRUE(WaitUntil([&] { return PlaysPast(next, 0) || !Running(*run); })) << "the folder's next file plays";
       QuitAndSettings(*run);
     }
+  }
+}
+
+// A resumed film whose disk stops answering once the library has opened it: the film's cues
+// stand before its pictures, and every read past the start of its first cluster waits until
+// the test lets it go. The library knows the film and where the resume's place lies, and its
+// reader waits there; the jump to that place is no time played, so the program tells that
+// playback did not start while the window shows the film, and a quit keeps the place. Once the
+// disk answers, the film plays on from that place.
+TEST_F(TolvaneNothingShown, AResumedFilmWhoseReadingStopsAfterItsOpenIsToldStalledAndKeepsItsPlace) {
+  const fs::path film = media_.path() / "zatrzymany.mkv";
+  fs::copy_file(test::GeneratedMedia("tolvane_h264_cues_first_60s.mkv",
+                                     {"-f", "lavfi", "-i", "testsrc2=s=320x240:r=25:d=60", "-f", "lavfi", "-i",
+                                      "sine=frequency=440:sample_rate=48000:d=60", "-c:v", "libx264", "-preset",
+                                      "veryfast", "-pix_fmt", "yuv420p", "-c:a", "aac", "-reserve_index_space",
+                                      "20000"}),
+                film);
+  const std::string bytes = test::ReadAll(film);
+  const size_t cues = bytes.find(std::string("\x1C\x53\xBB\x6B", 4));
+  const size_t cluster = bytes.find(std::string("\x1F\x43\xB6\x75", 4));
+  ASSERT_NE(cluster, std::string::npos);
+  ASSERT_LT(cues, cluster) << "the cues stand before the pictures";
+  const fs::path gate = media_.path() / "gate";
+  HoldReadsFrom(film, cluster + kClusterHeadBytes, gate);
+  constexpr long long kResumeMs = 30000;
+  const struct {
+    const char* what;
+    bool answers;  // the disk answers after the telling, else the quit comes while it waits
+  } cases[] = {{"quit while its reader still waits", false}, {"its disk answers after all", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const char* suffix : {"", ".reached", ".passed"}) fs::remove(gate.string() + suffix);
+    fs::remove(home_.settings_folder() / "Autoresume.ini");
+    auto run = Start({}, "AutoResume=true\r\nAutoResumeFile=" + film.string() +
+                             "\r\nAutoResumePos=" + std::to_string(kResumeMs) + "\r\n");
+    ASSERT_FALSE(window_.empty());
+    EXPECT_TRUE(WaitUntil([&] { return ToldWithTheMediaShown(film, kStalled) || !Running(*run); }))
+        << "told; said: " << testing::PrintToString(test::StatusTexts(window_));
+    ASSERT_TRUE(Running(*run)) << "the program lives";
+    EXPECT_TRUE(Reached(gate)) << "the library's reader waits for the disk";
+    if (!c.answers) {
+      run->Terminate();
+      std::ofstream(gate).close();  // the library's reader, still waiting, lets the program end
+      EXPECT_EQ(run->WaitExit(), 0);
+      const std::string settings = Settings();
+      EXPECT_EQ(test::IniValue(settings, "AutoResumeFile"), film.string()) << settings;
+      EXPECT_EQ(test::IniValue(settings, "AutoResumePos"), std::to_string(kResumeMs)) << settings;
+      continue;
+    }
+    std::ofstream(gate).close();
+    long long leastShown = kResumeMs;
+    EXPECT_TRUE(WaitUntil([&] {
+      if (const auto shown = test::MediaOf(window_); shown && shown->path == film.string()) {
+        leastShown = std::min(leastShown, shown->shownMs);
+      }
+      return PlaysPast(film, kResumeMs + 1000) || !Running(*run);
+    })) << "plays on from the resume's place";
+    ASSERT_TRUE(Running(*run)) << "the program lives";
+    EXPECT_EQ(leastShown, kResumeMs) << "the time shown stepped back from the resume's place";
+    const std::string settings = QuitAndSettings(*run);
+    EXPECT_EQ(test::IniValue(settings, "AutoResumeFile"), film.string()) << settings;
+    EXPECT_GT(std::atoll(test::IniValue(settings, "AutoResumePos").c_str()), kResumeMs + 1000) << settings;
   }
 }
 
