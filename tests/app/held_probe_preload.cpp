@@ -10,6 +10,9 @@
 // held from the byte offset TL_HELD_FROM on: a read that starts there or beyond waits for the
 // gate, one that crosses it ends there. The library's open of the media then reads what lies
 // before the offset, and its reader waits for the rest, as on a disk that stops answering.
+// With TL_HELD_OPEN_GATE set as well, the library's opens of that path first wait until that
+// file exists (its name with ".reached" appended is created once one waits): the open comes
+// late, as on a disk that spins up.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/types.h>
@@ -40,11 +43,15 @@ void Mark(const char* gate, const char* suffix) {
 // The gate when `path` is the held one and `call` the held call, else null.
 const char* HeldGate(const char* path, const char* call) {
   const char* chosen = std::getenv("TL_HELD_CALL");
-  if (std::strcmp(chosen != nullptr ? chosen : "statfs", call) != 0 || path == nullptr) return nullptr;
-
-  const char* held = std::getenv("TL_HELD_PATH");
+  if (chosen == nullptr) chosen = "statfs";
   const char* gate = std::getenv("TL_HELD_GATE");
-  return held != nullptr && gate != nullptr && std::strcmp(path, held) == 0 ? gate : nullptr;
+  if (std::strcmp(chosen, "read") == 0 && std::strcmp(call, "open") == 0) {
+    gate = std::getenv("TL_HELD_OPEN_GATE");
+  } else if (std::strcmp(chosen, call) != 0) {
+    return nullptr;
+  }
+  const char* held = std::getenv("TL_HELD_PATH");
+  return path != nullptr && held != nullptr && gate != nullptr && std::strcmp(path, held) == 0 ? gate : nullptr;
 }
 
 // True when `caller` lies in the playback library's core, which makes every open of its

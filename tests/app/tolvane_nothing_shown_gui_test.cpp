@@ -16,6 +16,7 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/app/form_probe.h"
@@ -37,9 +38,6 @@ constexpr char kStalled[] = "Odtwarzanie nie ruszyło w ciągu 10 s.";
 // Its codec name is no reader's: named by no guess.
 constexpr char kAvxNotDecoded[] = "Nie można zdekodować obrazu.";
 constexpr char kUnreached[] = "Nie można otworzyć adresu URL.";
-// A Matroska cluster's identifier and its size as ffmpeg writes it: what the library's open
-// reads of the first cluster to find where the pictures begin.
-constexpr size_t kClusterHeadBytes = 12;
 
 // A film from ffmpeg: the test picture in `codec` (with its own options) and a tone beside it.
 fs::path Film(const std::string& name, const std::string& size, int seconds, std::vector<std::string> video) {
@@ -63,6 +61,33 @@ void RenamedAvc(const fs::path& target) {
   ASSERT_NE(at, std::string::npos);
   bytes.replace(at, 15, "V_MPEG4/ISO/AVX");
   std::ofstream(target, std::ios::binary) << bytes;
+}
+
+// Where the first cluster of a Matroska file that starts at `ms` or later begins, its time
+// read from the cluster's first child after its checksum, as ffmpeg writes them; npos when
+// there is none.
+size_t ClusterFrom(const std::string& bytes, long long ms) {
+  const auto number = [&](size_t at, bool keepMarker, size_t* length) {
+    const auto first = static_cast<unsigned char>(bytes.at(at));
+    *length = 1;
+    while (*length <= 8 && (first & (0x80 >> (*length - 1))) == 0) ++*length;
+    unsigned long long value = keepMarker ? first : first & (0xFFu >> *length);
+    for (size_t i = 1; i < *length; ++i) value = (value << 8) | static_cast<unsigned char>(bytes.at(at + i));
+    return value;
+  };
+  const std::string cluster("\x1F\x43\xB6\x75", 4);
+  for (size_t at = bytes.find(cluster); at != std::string::npos; at = bytes.find(cluster, at + 1)) {
+    size_t length = 0;
+    number(at + 4, false, &length);
+    size_t child = at + 4 + length;
+    if (number(child, true, &length) == 0xBF) child += 1 + length + number(child + 1, false, &length);
+    if (number(child, true, &length) != 0xE7) continue;
+    const unsigned long long size = number(child + 1, false, &length);
+    unsigned long long time = 0;
+    for (size_t i = 0; i < size; ++i) time = (time << 8) | static_cast<unsigned char>(bytes.at(child + 1 + length + i));
+    if (static_cast<long long>(time) >= ms) return at;
+  }
+  return std::string::npos;
 }
 
 // An HLS master playlist with sound and subtitle groups whose streams sit behind an address
@@ -156,9 +181,11 @@ class TolvaneNothingShown : public ::testing::Test {
   // The playback library's opens of `file` wait until the test creates `gate` (the preload
   // creates the gate's name with ".reached" appended once one waits).
   void HoldOpens(const fs::path& file, const fs::path& gate) { Hold("open", file, gate); }
-  // The playback library opens `file`; its reads from byte `offset` on wait until the test
-  // creates `gate`, and a read that crosses the offset ends there.
-  void HoldReadsFrom(const fs::path& file, size_t offset, const fs::path& gate) {
+  // The playback library's opens of `file` wait until the test creates `openGate`; its reads
+  // from byte `offset` on wait until it creates `gate`, and a read that crosses the offset
+  // ends there.
+  void HoldReadsFrom(const fs::path& file, const fs::path& openGate, size_t offset, const fs::path& gate) {
+    home_.SetVariable("TL_HELD_OPEN_GATE", openGate.string());
     home_.SetVariable("TL_HELD_FROM", std::to_string(offset));
     Hold("read", file, gate);
   }
@@ -381,39 +408,52 @@ TEST_F(TolvaneNothingShown, AFilmToldStalledThatPlaysAfterAllIsAPlayingMedia) {
   }
 }
 
-// A resumed film whose disk stops answering once the library has opened it: the film's cues
-// stand before its pictures, and every read past the start of its first cluster waits until
-// the test lets it go. The library knows the film and where the resume's place lies, and its
-// reader waits there; the jump to that place is no time played, so the program tells that
+// A resumed film on a disk that is slow to open it and stops answering soon after: the
+// library's opens wait until the window shows the film and a few seconds more, and its reads
+// from the cluster at the resume's place on wait until the test lets them go. The film's cues
+// stand before its pictures, so the library opens it and goes for that place, and its reader
+// then waits. Neither the jump to the place nor the library's first report of the time, from
+// the film's start and late enough to be shown, is time played: the program tells that
 // playback did not start while the window shows the film, and a quit keeps the place. Once the
 // disk answers, the film plays on from that place.
 TEST_F(TolvaneNothingShown, AResumedFilmWhoseReadingStopsAfterItsOpenIsToldStalledAndKeepsItsPlace) {
+  constexpr long long kResumeMs = 35000;  // 5 s after a key frame
   const fs::path film = media_.path() / "zatrzymany.mkv";
   fs::copy_file(test::GeneratedMedia("tolvane_h264_cues_first_60s.mkv",
                                      {"-f", "lavfi", "-i", "testsrc2=s=320x240:r=25:d=60", "-f", "lavfi", "-i",
                                       "sine=frequency=440:sample_rate=48000:d=60", "-c:v", "libx264", "-preset",
-                                      "veryfast", "-pix_fmt", "yuv420p", "-c:a", "aac", "-reserve_index_space",
-                                      "20000"}),
+                                      "veryfast", "-pix_fmt", "yuv420p", "-g", "250", "-c:a", "aac",
+                                      "-reserve_index_space", "20000"}),
                 film);
   const std::string bytes = test::ReadAll(film);
   const size_t cues = bytes.find(std::string("\x1C\x53\xBB\x6B", 4));
-  const size_t cluster = bytes.find(std::string("\x1F\x43\xB6\x75", 4));
-  ASSERT_NE(cluster, std::string::npos);
-  ASSERT_LT(cues, cluster) << "the cues stand before the pictures";
+  const size_t held = ClusterFrom(bytes, kResumeMs);
+  ASSERT_NE(held, std::string::npos);
+  ASSERT_LT(cues, ClusterFrom(bytes, 0)) << "the cues stand before the pictures";
+  const fs::path openGate = media_.path() / "open-gate";
   const fs::path gate = media_.path() / "gate";
-  HoldReadsFrom(film, cluster + kClusterHeadBytes, gate);
-  constexpr long long kResumeMs = 30000;
+  HoldReadsFrom(film, openGate, held, gate);
   const struct {
     const char* what;
     bool answers;  // the disk answers after the telling, else the quit comes while it waits
   } cases[] = {{"quit while its reader still waits", false}, {"its disk answers after all", true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    for (const char* suffix : {"", ".reached", ".passed"}) fs::remove(gate.string() + suffix);
+    for (const fs::path& held : {openGate, gate}) {
+      for (const char* suffix : {"", ".reached", ".passed"}) fs::remove(held.string() + suffix);
+    }
     fs::remove(home_.settings_folder() / "Autoresume.ini");
     auto run = Start({}, "AutoResume=true\r\nAutoResumeFile=" + film.string() +
                              "\r\nAutoResumePos=" + std::to_string(kResumeMs) + "\r\n");
     ASSERT_FALSE(window_.empty());
+    // The program watches the film from before the library has opened it.
+    ASSERT_TRUE(WaitUntil([&] {
+      const auto shown = test::MediaOf(window_);
+      return (Reached(openGate) && shown && shown->path == film.string()) || !Running(*run);
+    })) << "the library opens the film while the window shows it";
+    // The disk spins up: the library's time reports come later than a seek's own.
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    std::ofstream(openGate).close();
     EXPECT_TRUE(WaitUntil([&] { return ToldWithTheMediaShown(film, kStalled) || !Running(*run); }))
         << "told; said: " << testing::PrintToString(test::StatusTexts(window_));
     ASSERT_TRUE(Running(*run)) << "the program lives";
