@@ -390,10 +390,13 @@ bool Root::SaveSettingsAndResumePoint() {
     position = state_.resume_ms;
   } else if (playback && mediaRun().resumeLandingMs >= 0) {
     // A resume seek not reached yet is still the place to come back to, also for a media told
-    // stalled on its way there.
-    position = std::max<int64_t>(playback->timeMs(), mediaRun().resumeLandingMs);
+    // stalled on its way there, whose display time may have run on from an earlier report.
+    position = mediaRun().resumeLandingMs;
   } else if (!state_.playback_ended && playback) {
     position = std::max<int64_t>(0, playback->timeMs());
+  } else if (playback && mediaRun().stallTold) {
+    // Told stalled, it never played: the place is where the library last said it was.
+    position = std::max<int64_t>(0, vlc_lib::ReportedTimeMs(state_.player));
   } else if (!playback && opener_.opening()) {
     // Quit before the media asked for (the remembered one, at a start) has opened, its probe
     // or its password dialog still open: what was remembered stays, with the place it would

@@ -121,8 +121,10 @@ void Root::RefreshPlaybackUi() {
     run.pictureLook = {};
   }
   // Come there once the library's own report says so; until then the display time holds at
-  // the target, or shows a report from before the seek (the one it sends as it starts).
-  if (run.resumeLandingMs >= 0 && timeMs >= run.resumeLandingMs && !vlc_lib::DisplayTimeHeldAtSeek(state_.player)) {
+  // the target, or shows a report from before the seek (the one it sends as it starts), or
+  // runs on from a report short of the target while the reader waits for a disk.
+  if (run.resumeLandingMs >= 0 && vlc_lib::ReportedTimeMs(state_.player) >= run.resumeLandingMs &&
+      !vlc_lib::DisplayTimeHeldAtSeek(state_.player)) {
     run.resumeLandingMs = -1;
   }
   state_.playback_time_ms = timeMs;

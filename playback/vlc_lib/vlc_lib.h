@@ -121,6 +121,10 @@ DisplayTime GetDisplayTime(libvlc_media_player_t* player);
 // True while the display time holds at the last seek's target: no time update has been taken
 // as the library's report from after that seek yet.
 bool DisplayTimeHeldAtSeek(libvlc_media_player_t* player);
+// The media time the library itself last reported since the current media opened or the last
+// seek, not run on between reports: -1 before any. A reader that stopped reports nothing more,
+// while the display time runs on.
+int64_t ReportedTimeMs(libvlc_media_player_t* player);
 
 // ---- Tracks and subtitles ----------------------------------------------------------
 

@@ -51,6 +51,7 @@ struct State {
   void* user_data = nullptr;
   TimePoint time_point;
   bool time_point_valid = false;
+  int64_t reported_us = -1;  // the library's last report taken since the open or a seek
   bool waiting_for_data = false;
   // Emulation of the newer library, per media.
   bool paused = false;
@@ -126,6 +127,7 @@ void DeliverState(State& s, int state) {
 
 void ResetMediaEmulation(State& s) {
   s.time_point_valid = false;
+  s.reported_us = -1;
   s.waiting_for_data = false;
   s.paused = false;
   s.seek_pending = false;
@@ -183,6 +185,7 @@ void UpdateTime(State& s, int64_t reported_ms, double rate) {
     s.seek_pending = false;
     s.time_point_valid = false;  // the seek's frozen point gives way to the report as it is
   }
+  s.reported_us = reported_us;
   s.time_point = AdvanceTimePoint(s.time_point, s.time_point_valid, reported_us, s.length_us, rate, now_us);
   if (s.paused) s.time_point.system_date_us = kFrozenDate;
   s.time_point_valid = true;
@@ -505,6 +508,13 @@ bool DisplayTimeHeldAtSeek(libvlc_media_player_t* player) {
   return s->time_point_valid && s->seek_pending;
 }
 
+int64_t ReportedTimeMs(libvlc_media_player_t* player) {
+  const auto s = Find(player);
+  if (!s) return -1;
+  std::lock_guard lock(s->mutex);
+  return s->reported_us < 0 ? -1 : s->reported_us / 1000;
+}
+
 void NotifySeek(libvlc_media_player_t* player, int64_t target_us, double position) {
   const auto s = Find(player);
   if (!s) return;
@@ -518,6 +528,7 @@ void NotifySeek(libvlc_media_player_t* player, int64_t target_us, double positio
   s->time_point_valid = true;
   s->seek_pending = true;
   s->seek_target_us = target_us;
+  s->reported_us = -1;
   s->seek_date_us = libvlc_clock();
   PlayerEvent event;
   event.kind = Seeked;

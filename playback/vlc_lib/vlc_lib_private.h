@@ -67,8 +67,13 @@ struct TimePoint {
   int64_t system_date_us = 0;  // kFrozenDate: frozen
 };
 
-// The point's media time and position at `now_us` (capped at a known length); a frozen
-// point gives them unchanged.
+// The library reports the time a few times a second while its input runs; a point runs on
+// no further than this past its report, so a reader that stopped (a disk that no longer
+// answers) stops the time too.
+constexpr int64_t kReportGapUs = 750000;
+
+// The point's media time and position at `now_us` (capped at a known length and at
+// kReportGapUs of running); a frozen point gives them unchanged.
 bool InterpolateTimePoint(const TimePoint& point, int64_t now_us, int64_t* time_us, double* position);
 
 // The point after a library time update `reported_us` arriving at `now_us`, keeping the

@@ -10,7 +10,7 @@ bool InterpolateTimePoint(const TimePoint& point, int64_t now_us, int64_t* time_
   int64_t t = point.time_us;
   double p = point.position;
   if (point.system_date_us != kFrozenDate) {
-    const int64_t elapsed_us = std::max<int64_t>(0, now_us - point.system_date_us);
+    const int64_t elapsed_us = std::clamp<int64_t>(now_us - point.system_date_us, 0, kReportGapUs);
     t = point.time_us + static_cast<int64_t>(static_cast<double>(elapsed_us) * point.rate);
     if (point.length_us > 0) {
       t = std::min(t, point.length_us);

@@ -174,8 +174,14 @@ TEST(VlcLibTimePoints, RunAtTheRateAndStopWhenFrozen) {
   ASSERT_TRUE(InterpolateTimePoint(point, 5500000, &t, &p));
   EXPECT_EQ(t, 2000000);
   EXPECT_DOUBLE_EQ(p, 0.5);
-  ASSERT_TRUE(InterpolateTimePoint(point, 9000000, &t, &p));
+  const TimePoint nearTheEnd{0.875, 2.0, 3500000, 4000000, 5000000};
+  ASSERT_TRUE(InterpolateTimePoint(nearTheEnd, 5500000, &t, &p));
   EXPECT_EQ(t, 4000000) << "capped at the length";
+  EXPECT_DOUBLE_EQ(p, 1.0);
+  // No report for long: the library's input stands (a reader waiting for a disk), and so does
+  // the time, a report's gap past the last one.
+  ASSERT_TRUE(InterpolateTimePoint(point, 9000000, &t, &p));
+  EXPECT_EQ(t, 1000000 + 2 * kReportGapUs);
   point.system_date_us = kFrozenDate;
   ASSERT_TRUE(InterpolateTimePoint(point, 9000000, &t, &p));
   EXPECT_EQ(t, 1000000);
