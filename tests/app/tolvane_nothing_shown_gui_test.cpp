@@ -417,7 +417,6 @@ TEST_F(TolvaneNothingShown, AFilmToldStalledThatPlaysAfterAllIsAPlayingMedia) {
 // playback did not start while the window shows the film, and a quit keeps the place. Once the
 // disk answers, the film plays on from that place.
 TEST_F(TolvaneNothingShown, AResumedFilmWhoseReadingStopsAfterItsOpenIsToldStalledAndKeepsItsPlace) {
-  constexpr long long kResumeMs = 35000;  // 5 s after a key frame
   const fs::path film = media_.path() / "zatrzymany.mkv";
   fs::copy_file(test::GeneratedMedia("tolvane_h264_cues_first_60s.mkv",
                                      {"-f", "lavfi", "-i", "testsrc2=s=320x240:r=25:d=60", "-f", "lavfi", "-i",
@@ -427,24 +426,28 @@ TEST_F(TolvaneNothingShown, AResumedFilmWhoseReadingStopsAfterItsOpenIsToldStall
                 film);
   const std::string bytes = test::ReadAll(film);
   const size_t cues = bytes.find(std::string("\x1C\x53\xBB\x6B", 4));
-  const size_t held = ClusterFrom(bytes, kResumeMs);
-  ASSERT_NE(held, std::string::npos);
   ASSERT_LT(cues, ClusterFrom(bytes, 0)) << "the cues stand before the pictures";
   const fs::path openGate = media_.path() / "open-gate";
   const fs::path gate = media_.path() / "gate";
-  HoldReadsFrom(film, openGate, held, gate);
+  // Key frames every 10 s: each place lies 5 s after one, from which the library reads.
   const struct {
     const char* what;
+    long long placeMs;
     bool answers;  // the disk answers after the telling, else the quit comes while it waits
-  } cases[] = {{"quit while its reader still waits", false}, {"its disk answers after all", true}};
+  } cases[] = {{"35 s in, quit while its reader still waits", 35000, false},
+               {"5 s in, sooner than the check's bound runs out, quit while its reader still waits", 5000, false},
+               {"35 s in, its disk answers after all", 35000, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     for (const fs::path& held : {openGate, gate}) {
       for (const char* suffix : {"", ".reached", ".passed"}) fs::remove(held.string() + suffix);
     }
+    const size_t heldFrom = ClusterFrom(bytes, c.placeMs);
+    ASSERT_NE(heldFrom, std::string::npos);
+    HoldReadsFrom(film, openGate, heldFrom, gate);
     fs::remove(home_.settings_folder() / "Autoresume.ini");
     auto run = Start({}, "AutoResume=true\r\nAutoResumeFile=" + film.string() +
-                             "\r\nAutoResumePos=" + std::to_string(kResumeMs) + "\r\n");
+                             "\r\nAutoResumePos=" + std::to_string(c.placeMs) + "\r\n");
     ASSERT_FALSE(window_.empty());
     // The program watches the film from before the library has opened it.
     ASSERT_TRUE(WaitUntil([&] {
@@ -464,22 +467,22 @@ TEST_F(TolvaneNothingShown, AResumedFilmWhoseReadingStopsAfterItsOpenIsToldStall
       EXPECT_EQ(run->WaitExit(), 0);
       const std::string settings = Settings();
       EXPECT_EQ(test::IniValue(settings, "AutoResumeFile"), film.string()) << settings;
-      EXPECT_EQ(test::IniValue(settings, "AutoResumePos"), std::to_string(kResumeMs)) << settings;
+      EXPECT_EQ(test::IniValue(settings, "AutoResumePos"), std::to_string(c.placeMs)) << settings;
       continue;
     }
     std::ofstream(gate).close();
-    long long leastShown = kResumeMs;
+    long long leastShown = c.placeMs;
     EXPECT_TRUE(WaitUntil([&] {
       if (const auto shown = test::MediaOf(window_); shown && shown->path == film.string()) {
         leastShown = std::min(leastShown, shown->shownMs);
       }
-      return PlaysPast(film, kResumeMs + 1000) || !Running(*run);
+      return PlaysPast(film, c.placeMs + 1000) || !Running(*run);
     })) << "plays on from the resume's place";
     ASSERT_TRUE(Running(*run)) << "the program lives";
-    EXPECT_EQ(leastShown, kResumeMs) << "the time shown stepped back from the resume's place";
+    EXPECT_EQ(leastShown, c.placeMs) << "the time shown stepped back from the resume's place";
     const std::string settings = QuitAndSettings(*run);
     EXPECT_EQ(test::IniValue(settings, "AutoResumeFile"), film.string()) << settings;
-    EXPECT_GT(std::atoll(test::IniValue(settings, "AutoResumePos").c_str()), kResumeMs + 1000) << settings;
+    EXPECT_GT(std::atoll(test::IniValue(settings, "AutoResumePos").c_str()), c.placeMs + 1000) << settings;
   }
 }
 

@@ -117,7 +117,13 @@ std::vector<std::string> TolvaneHome::Environment() const {
 }
 
 void TolvaneHome::SetVariable(const std::string& name, const std::string& value) {
-  variables_.emplace_back(name, value);
+  // Set again, a variable takes its new value: the program would see only the first.
+  const auto set = std::find_if(variables_.begin(), variables_.end(), [&](const auto& v) { return v.first == name; });
+  if (set != variables_.end()) {
+    set->second = value;
+  } else {
+    variables_.emplace_back(name, value);
+  }
 }
 
 TolvaneRun::TolvaneRun(const TolvaneHome& home, const std::vector<std::string>& arguments,

@@ -68,7 +68,8 @@ class TolvaneHome {
   // The environment for the program: this process's with the variables above replaced, and
   // the link and voice service bases on a dead loopback port unless this process names them.
   std::vector<std::string> Environment() const;
-  // One more variable for the program's environment, over this process's value.
+  // A variable of the program's environment, over this process's value; set again, the new
+  // value holds.
   void SetVariable(const std::string& name, const std::string& value);
 
  private:
