@@ -35,6 +35,9 @@ struct MediaRun {
   // The subtitle file beside the media that the library is to list as a track once it plays
   // (empty: none, or looked at): a file it cannot read gives no track and is told.
   std::wstring besideSubtitle;
+  // The subtitle file beside the media that the library takes by itself although it was told
+  // unusable (empty: none, or switched off): its track shows nothing.
+  std::wstring refusedSubtitle;
 };
 
 }  // namespace tl::app

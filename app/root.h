@@ -323,6 +323,9 @@ class Root : private RootFeedback,
   void RefreshTracks();
   // Once the media plays: the subtitle file beside it that the library did not list is told.
   void TellUnreadSubtitleBesideMedia();
+  // Once the media plays: the library's own pick of a subtitle file already told unusable is
+  // switched off, so that no menu shows it as the chosen subtitle.
+  void SwitchOffRefusedSubtitle();
   std::wstring PlaybackInfoText() const;
   // ---- The sound check (root_sound_check.cpp) ----
   // A sound track no decoder takes is told; a media with nothing else to show ends there.

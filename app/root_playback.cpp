@@ -350,6 +350,7 @@ void Root::RefreshTracks() {
     if (track.selected) state_.video_size = {static_cast<int32_t>(track.width), static_cast<int32_t>(track.height)};
   }
   TellUnreadSubtitleBesideMedia();
+  SwitchOffRefusedSubtitle();
   if (!state_.playback_ended) player_core::MaybeStartAutomaticSubtitleTasks(&state_, subtitleHost_);
   mediaRun().trackRefreshDeadlineMs = sdlcompat::TicksMs() + 500;
 }
@@ -365,6 +366,22 @@ void Root::TellUnreadSubtitleBesideMedia() {
   });
   mediaRun().besideSubtitle.clear();
   if (!listed) ShowMessage(Text(player::core::subtitle_services::text_keys::kSubtitleLoadError));
+}
+
+void Root::SwitchOffRefusedSubtitle() {
+  if (mediaRun().refusedSubtitle.empty() || !state_.tracks_known) return;
+  const int playerState = vlc_lib::GetState(state_.player);
+  if (playerState != kPlayingState && playerState != kPausedState) return;
+  // The library chose its tracks before it played: what it picked is known by now.
+  const bool chosen = std::any_of(state_.subtitle_tracks.begin(), state_.subtitle_tracks.end(), [&](const auto& track) {
+    return track.selected && vlc_lib::SubtitleTrackMatchesFile(track.id, mediaRun().refusedSubtitle);
+  });
+  mediaRun().refusedSubtitle.clear();
+  if (!chosen) return;
+  // Only the library's choice goes: the media still counts as one without subtitles chosen by
+  // the user, so the subtitle services may look for usable ones.
+  vlc_lib::DisableSubtitles(state_.player);
+  vlc_lib::GetSubtitleTracks(state_.player, &state_.subtitle_tracks);
 }
 
 std::wstring Root::PlaybackInfoText() const {

@@ -110,6 +110,8 @@ TEST(OpenMedia, TheRunOfAMediaStartsAfreshAtEachOpenAndRelease) {
        [](const MediaRun& r) { return r.resumeLandingMs == -1; }},
       {"besideSubtitle", [](MediaRun& r) { r.besideSubtitle = L"/films/film.srt"; },
        [](const MediaRun& r) { return r.besideSubtitle.empty(); }},
+      {"refusedSubtitle", [](MediaRun& r) { r.refusedSubtitle = L"/films/film.srt"; },
+       [](const MediaRun& r) { return r.refusedSubtitle.empty(); }},
   };
   Road road;
   ASSERT_EQ(road.Open(red.string()), true);
