@@ -1,6 +1,7 @@
-// The end-of-media chain of a media whose picture never came: every step runs (the countdown,
-// repeat, the next episode, part, playlist row or file of the folder) but the last resort,
-// which would show its first picture by playing it again, and again. Main thread.
+// The end-of-media chain of a media whose picture never came, or that failed before it played:
+// every step runs (the countdown, the next episode, part, playlist row or file of the folder)
+// but the last resort, which would show its first picture by playing it again, and again. A
+// failed media leaves out single repeat too: it would fail again, and again. Main thread.
 #pragma once
 
 #include <cstdint>
@@ -12,10 +13,13 @@ namespace tl::app {
 
 class ChainWithoutReplay final : public player_core::PlaybackFlowServices {
  public:
-  explicit ChainWithoutReplay(player_core::PlaybackFlowServices& chain) : chain_(chain) {}
+  enum class Repeat { kKept, kLeftOut };
+  ChainWithoutReplay(player_core::PlaybackFlowServices& chain, Repeat repeat) : chain_(chain), repeat_(repeat) {}
 
   uint64_t MonotonicTimeMs() const override { return chain_.MonotonicTimeMs(); }
-  bool IsSingleRepeatEnabled() const override { return chain_.IsSingleRepeatEnabled(); }
+  bool IsSingleRepeatEnabled() const override {
+    return repeat_ == Repeat::kKept && chain_.IsSingleRepeatEnabled();
+  }
   bool RestartCurrentMedia() override { return chain_.RestartCurrentMedia(); }
   player_core::NextFileSelection FindNextEpisode(const std::wstring& media_path) override {
     return chain_.FindNextEpisode(media_path);
@@ -39,6 +43,7 @@ class ChainWithoutReplay final : public player_core::PlaybackFlowServices {
 
  private:
   player_core::PlaybackFlowServices& chain_;
+  Repeat repeat_;
 };
 
 }  // namespace tl::app

@@ -139,10 +139,10 @@ void Root::SyncNarratorWhenDue() {
 void Root::RefreshOpenMedia() {
   tl::platform::MetalPlayback* const playback = currentPlayback();
   if (!playback) return;
-  // A media that failed before it played keeps its name while the failure is said; then the
-  // window shows no media.
+  // A media that failed before it played keeps its name while the failure is said; then what
+  // follows it plays, or the window shows no media.
   if (mediaRun().closeWhenSaid && statusExpiryMs_ == 0) {
-    opener_.CloseFailedMedia();
+    GoOnPastFailedMedia();
     return;
   }
   RefreshTracks();

@@ -14,6 +14,7 @@
 #include <future>
 #include <memory>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <utility>
@@ -315,6 +316,9 @@ class Root : private RootFeedback,
   // Ends the media for the picture that never came, tells `text` and runs the end-of-media
   // chain but for its last resort (chain_without_replay.h).
   void EndWithoutPicture(const std::wstring& text);
+  // A media that failed before it played, its failure said: the chain goes on past it, and it
+  // closes.
+  void GoOnPastFailedMedia();
   int64_t HeldAtResume(int64_t timeMs) const;
   void RefreshTracks();
   // Once the media plays: the subtitle file beside it that the library did not list is told.
@@ -575,6 +579,9 @@ class Root : private RootFeedback,
 
   HeadphoneMix headphoneMix_;
   MediaOpener opener_;
+  // The media that failed before they played since the last one that played: the chain does
+  // not come round to them again.
+  std::set<std::wstring> failedSinceLastPlayed_;
   ShutdownTail shutdownTailStart_{shutdownTail_};
   PasswordCleanup passwordCleanup_;
 

@@ -109,6 +109,7 @@ void Root::RefreshPlaybackUi() {
   if (playback->imported() > 0 || soundPlayed) {
     if (!run.playbackStarted) MarkStartStep("first picture");
     run.playbackStarted = true;
+    failedSinceLastPlayed_.clear();
   }
   // A media told stalled that starts after all (a slow disk, a machine too busy for the open)
   // plays from then on as any media: its place is kept, its end runs the chain, and what it
@@ -263,8 +264,21 @@ void Root::TellNoPicture(const std::wstring& text) {
 void Root::EndWithoutPicture(const std::wstring& text) {
   EndMediaWithFailure(text, true);
   SaveWithStatus();
-  ChainWithoutReplay chain(playlist_.Playback());
+  ChainWithoutReplay chain(playlist_.Playback(), ChainWithoutReplay::Repeat::kKept);
   player_core::PlaybackFlowController::HandleCompletion(state_, false, chain);
+}
+
+// Once its failure is said, a media that failed before it played hands on to what would follow
+// its end, so that a broken playlist row or file of the folder does not end the user's list.
+// Never back to a media that failed since the last one played: a list of broken rows, or a
+// broken row repeated, ends after one round.
+void Root::GoOnPastFailedMedia() {
+  const tl::platform::MetalPlayback* const failed = currentPlayback();
+  if (!state_.opened_from_radio && failedSinceLastPlayed_.insert(state_.media_path).second) {
+    ChainWithoutReplay chain(playlist_.Playback(), ChainWithoutReplay::Repeat::kLeftOut);
+    player_core::PlaybackFlowController::HandleCompletion(state_, false, chain);
+  }
+  if (currentPlayback() == failed) opener_.CloseFailedMedia();
 }
 
 // A resume seek under way shows its target: until the player comes there, the library may

@@ -4,8 +4,10 @@
 // window does not sit at 00:00 as if it played.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -23,11 +25,13 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using test::WaitUntil;
 
+constexpr char kDamaged[] = "Plik jest uszkodzony albo nie zawiera nic, co program umie odtworzyć.";
+
 class TolvaneUnplayable : public ::testing::Test {
  protected:
   // In Polish, the texts below.
-  std::unique_ptr<test::TolvaneRun> Start(std::vector<std::string> arguments) {
-    home_.WritePolishSettings();
+  std::unique_ptr<test::TolvaneRun> Start(std::vector<std::string> arguments, const std::string& settings = {}) {
+    home_.WritePolishSettings(settings);
     window_.clear();
     return test::StartWithMainWindow(home_, std::move(arguments), window_);
   }
@@ -97,8 +101,7 @@ TEST_F(TolvaneUnplayable, AFileThatDoesNotPlayIsToldWhyAndNoHintIsSaidOverIt) {
   } cases[] = {
       {"a name that leads nowhere", media_.path() / "nie-ma.mkv", "MessageText", "Nie ma takiego pliku."},
       {"a folder", folder, "MessageText", "To jest folder, a nie plik."},
-      {"a file of no media", media_.Write("szum.mkv", std::string(4096, 'x')), nullptr,
-       "Plik jest uszkodzony albo nie zawiera nic, co program umie odtworzyć."},
+      {"a file of no media", media_.Write("szum.mkv", std::string(4096, 'x')), nullptr, kDamaged},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -118,6 +121,62 @@ TEST_F(TolvaneUnplayable, AFileThatDoesNotPlayIsToldWhyAndNoHintIsSaidOverIt) {
     run->Terminate();
     EXPECT_EQ(run->WaitExit(), 0);
   }
+}
+
+// A damaged media is told, and what would follow its end plays: the list's next row, or the
+// folder's next file.
+TEST_F(TolvaneUnplayable, ADamagedMediaIsToldAndWhatFollowsItPlays) {
+  const fs::path folder = media_.path() / "zażółć gęślą";
+  fs::create_directories(folder);
+  const fs::path broken = folder / "a zepsuty 'film'.mkv";
+  std::ofstream(broken, std::ios::binary) << std::string(4096, 'x');
+  const fs::path film = folder / "b dobry film.mkv";
+  fs::copy_file(test::MovingClip(), film);
+
+  const struct {
+    const char* what;
+    std::string settings;
+    fs::path media;
+  } cases[] = {
+      {"the list's next row", "", media_.Write("lista.m3u", "#EXTM3U\n" + broken.string() + "\n" + film.string() + "\n")},
+      {"the folder's next file", "AutoStartNextFile=true\r\n", broken},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto run = Start({"--media", c.media.string()}, c.settings);
+    ASSERT_FALSE(window_.empty());
+    EXPECT_TRUE(WaitUntil([&] { return test::StatusShowed(window_, kDamaged); })) << "the damaged file is told";
+    EXPECT_TRUE(WaitUntil([&] {
+      const auto media = test::MediaOf(window_);
+      return media && media->path == film.string() && media->playing && media->timeMs >= 500;
+    })) << "what follows it plays";
+    run->Terminate();
+    EXPECT_EQ(run->WaitExit(), 0);
+  }
+}
+
+// A list of damaged rows repeated comes round to its first row, which is told once more and
+// ends it: no row is opened for ever.
+TEST_F(TolvaneUnplayable, AListOfDamagedRowsRepeatedEndsOnceItHasComeRound) {
+  const fs::path first = media_.Write("a zepsuty.mkv", std::string(4096, 'x'));
+  const fs::path second = media_.Write("c zepsuty.mkv", std::string(4096, 'x'));
+  const fs::path list = media_.Write("zepsute.m3u", "#EXTM3U\n" + first.string() + "\n" + second.string() + "\n");
+  auto run = Start({"--media", list.string()}, "repeat1=true\r\nrepeat2=true\r\n");
+  ASSERT_FALSE(window_.empty());
+  const auto toldTimes = [&] {
+    const std::vector<std::string> said = test::StatusTexts(window_);
+    return std::count(said.begin(), said.end(), kDamaged);
+  };
+  const auto closed = [&] {
+    const auto media = test::MediaOf(window_);
+    return media && media->path.empty();
+  };
+  EXPECT_TRUE(WaitUntil([&] { return toldTimes() >= 3 && closed(); }))
+      << "said: " << testing::PrintToString(test::StatusTexts(window_));
+  EXPECT_TRUE(test::HoldsUntil(closed, std::chrono::steady_clock::now() + 4s)) << "a row opened once more";
+  EXPECT_EQ(toldTimes(), 3);
+  run->Terminate();
+  EXPECT_EQ(run->WaitExit(), 0);
 }
 
 // A start-up list whose film then plays says no hint to open a file on its way there.
