@@ -29,6 +29,7 @@ struct MediaRun {
   CodecNameLook codecNames;       // the file's codecs in words, for the texts of both checks
   SteadyAspect sourceAspect;      // the media's own aspect the window follows
   bool closeWhenSaid = false;     // failed before it played: closed once its failure text is gone
+  bool goOnWhenSaid = false;      // ended with nothing to show: the chain goes on once its failure text is gone
   // Where a resume seek went while the player has not come there yet (-1: none). Until then
   // the library may still report the time it had before the seek, which is no place to keep.
   int64_t resumeLandingMs = -1;

@@ -316,8 +316,8 @@ class Root : private RootFeedback,
   // Ends the media for the picture that never came, tells `text` and runs the end-of-media
   // chain but for its last resort (chain_without_replay.h).
   void EndWithoutPicture(const std::wstring& text);
-  // A media that failed before it played, its failure said: the chain goes on past it, and it
-  // closes.
+  // A media that failed before it played, or ended with nothing to show, its failure said: the
+  // chain goes on past it; one that failed before it played closes.
   void GoOnPastFailedMedia();
   int64_t HeldAtResume(int64_t timeMs) const;
   void RefreshTracks();

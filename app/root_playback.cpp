@@ -268,17 +268,19 @@ void Root::EndWithoutPicture(const std::wstring& text) {
   player_core::PlaybackFlowController::HandleCompletion(state_, false, chain);
 }
 
-// Once its failure is said, a media that failed before it played hands on to what would follow
-// its end, so that a broken playlist row or file of the folder does not end the user's list.
-// Never back to a media that failed since the last one played: a list of broken rows, or a
-// broken row repeated, ends after one round.
+// Once its failure is said, a media that failed before it played, or that ended with nothing to
+// show, hands on to what would follow its end, so that a broken playlist row or file of the
+// folder does not end the user's list. Never back to a media that failed since the last one
+// played: a list of broken rows, or a broken row repeated, ends after one round.
 void Root::GoOnPastFailedMedia() {
   const tl::platform::MetalPlayback* const failed = currentPlayback();
+  const bool close = mediaRun().closeWhenSaid;
+  mediaRun().goOnWhenSaid = false;
   if (!state_.opened_from_radio && failedSinceLastPlayed_.insert(state_.media_path).second) {
     ChainWithoutReplay chain(playlist_.Playback(), ChainWithoutReplay::Repeat::kLeftOut);
     player_core::PlaybackFlowController::HandleCompletion(state_, false, chain);
   }
-  if (currentPlayback() == failed) opener_.CloseFailedMedia();
+  if (close && currentPlayback() == failed) opener_.CloseFailedMedia();
 }
 
 // A resume seek under way shows its target: until the player comes there, the library may
