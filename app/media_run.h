@@ -29,12 +29,16 @@ struct MediaRun {
   CodecNameLook codecNames;       // the file's codecs in words, for the texts of both checks
   SteadyAspect sourceAspect;      // the media's own aspect the window follows
   bool closeWhenSaid = false;     // failed before it played: closed once its failure text is gone
+  bool goOnWhenSaid = false;      // ended with nothing to show: the chain goes on once its failure text is gone
   // Where a resume seek went while the player has not come there yet (-1: none). Until then
   // the library may still report the time it had before the seek, which is no place to keep.
   int64_t resumeLandingMs = -1;
   // The subtitle file beside the media that the library is to list as a track once it plays
   // (empty: none, or looked at): a file it cannot read gives no track and is told.
   std::wstring besideSubtitle;
+  // The subtitle file beside the media that the library takes by itself although it was told
+  // unusable (empty: none, or switched off): its track shows nothing.
+  std::wstring refusedSubtitle;
 };
 
 }  // namespace tl::app

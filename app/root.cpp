@@ -384,7 +384,10 @@ bool Root::SaveSettingsAndResumePoint() {
   // A local file whose resume target is not reached yet may not know its length yet either:
   // its place is kept all the same.
   const bool resuming = state_.resume_pending || mediaRun().resumeLandingMs >= 0;
-  bool resumable = playback && (playback->durationMs() > 0 || resuming) && !urlHost_.IsMediaLocationUri(path);
+  // So does a media still on its way, which the library has not measured yet (a slow disk, a
+  // quit in the first moments of an open): it stays the media to come back to.
+  const bool onItsWay = !mediaRun().playbackStarted && (!state_.playback_ended || mediaRun().stallTold);
+  bool resumable = playback && (playback->durationMs() > 0 || resuming || onItsWay) && !urlHost_.IsMediaLocationUri(path);
   int64_t position = 0;
   if (state_.resume_pending) {
     position = state_.resume_ms;

@@ -316,13 +316,16 @@ class Root : private RootFeedback,
   // Ends the media for the picture that never came, tells `text` and runs the end-of-media
   // chain but for its last resort (chain_without_replay.h).
   void EndWithoutPicture(const std::wstring& text);
-  // A media that failed before it played, its failure said: the chain goes on past it, and it
-  // closes.
+  // A media that failed before it played, or ended with nothing to show, its failure said: the
+  // chain goes on past it; one that failed before it played closes.
   void GoOnPastFailedMedia();
   int64_t HeldAtResume(int64_t timeMs) const;
   void RefreshTracks();
   // Once the media plays: the subtitle file beside it that the library did not list is told.
   void TellUnreadSubtitleBesideMedia();
+  // Once the media plays: the library's own pick of a subtitle file already told unusable is
+  // switched off, so that no menu shows it as the chosen subtitle.
+  void SwitchOffRefusedSubtitle();
   std::wstring PlaybackInfoText() const;
   // ---- The sound check (root_sound_check.cpp) ----
   // A sound track no decoder takes is told; a media with nothing else to show ends there.

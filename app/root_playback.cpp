@@ -270,17 +270,19 @@ void Root::EndWithoutPicture(const std::wstring& text) {
   player_core::PlaybackFlowController::HandleCompletion(state_, false, chain);
 }
 
-// Once its failure is said, a media that failed before it played hands on to what would follow
-// its end, so that a broken playlist row or file of the folder does not end the user's list.
-// Never back to a media that failed since the last one played: a list of broken rows, or a
-// broken row repeated, ends after one round.
+// Once its failure is said, a media that failed before it played, or that ended with nothing to
+// show, hands on to what would follow its end, so that a broken playlist row or file of the
+// folder does not end the user's list. Never back to a media that failed since the last one
+// played: a list of broken rows, or a broken row repeated, ends after one round.
 void Root::GoOnPastFailedMedia() {
   const tl::platform::MetalPlayback* const failed = currentPlayback();
+  const bool close = mediaRun().closeWhenSaid;
+  mediaRun().goOnWhenSaid = false;
   if (!state_.opened_from_radio && failedSinceLastPlayed_.insert(state_.media_path).second) {
     ChainWithoutReplay chain(playlist_.Playback(), ChainWithoutReplay::Repeat::kLeftOut);
     player_core::PlaybackFlowController::HandleCompletion(state_, false, chain);
   }
-  if (currentPlayback() == failed) opener_.CloseFailedMedia();
+  if (close && currentPlayback() == failed) opener_.CloseFailedMedia();
 }
 
 // A resume seek under way shows its target: until the player comes there, the library may
@@ -352,6 +354,7 @@ void Root::RefreshTracks() {
     if (track.selected) state_.video_size = {static_cast<int32_t>(track.width), static_cast<int32_t>(track.height)};
   }
   TellUnreadSubtitleBesideMedia();
+  SwitchOffRefusedSubtitle();
   if (!state_.playback_ended) player_core::MaybeStartAutomaticSubtitleTasks(&state_, subtitleHost_);
   mediaRun().trackRefreshDeadlineMs = sdlcompat::TicksMs() + 500;
 }
@@ -367,6 +370,22 @@ void Root::TellUnreadSubtitleBesideMedia() {
   });
   mediaRun().besideSubtitle.clear();
   if (!listed) ShowMessage(Text(player::core::subtitle_services::text_keys::kSubtitleLoadError));
+}
+
+void Root::SwitchOffRefusedSubtitle() {
+  if (mediaRun().refusedSubtitle.empty() || !state_.tracks_known) return;
+  const int playerState = vlc_lib::GetState(state_.player);
+  if (playerState != kPlayingState && playerState != kPausedState) return;
+  // The library chose its tracks before it played: what it picked is known by now.
+  const bool chosen = std::any_of(state_.subtitle_tracks.begin(), state_.subtitle_tracks.end(), [&](const auto& track) {
+    return track.selected && vlc_lib::SubtitleTrackMatchesFile(track.id, mediaRun().refusedSubtitle);
+  });
+  mediaRun().refusedSubtitle.clear();
+  if (!chosen) return;
+  // Only the library's choice goes: the media still counts as one without subtitles chosen by
+  // the user, so the subtitle services may look for usable ones.
+  vlc_lib::DisableSubtitles(state_.player);
+  vlc_lib::GetSubtitleTracks(state_.player, &state_.subtitle_tracks);
 }
 
 std::wstring Root::PlaybackInfoText() const {

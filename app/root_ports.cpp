@@ -86,6 +86,7 @@ void Root::subtitlesBesideMediaFound(const std::wstring& mediaPath,
     // The library takes it by itself, and would show nothing of it.
     if (!player::core::subtitle_services::SubtitleLinesFitTheLibrary(own)) {
       ShowMessage(Text(player::core::subtitle_services::text_keys::kSubtitleLoadError));
+      mediaRun().refusedSubtitle = own;
     } else {
       mediaRun().besideSubtitle = own;
     }

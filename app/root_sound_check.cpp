@@ -42,6 +42,7 @@ void Root::CheckSound() {
       // Kept shown with its name: the words say what is wrong with the file.
       const std::string& path = opener_.currentPath();
       EndMediaWithFailure(Text(UnplayableFileText(WhyNotPlayed(ExamineLocalFile(path), path))), true);
+      mediaRun().goOnWhenSaid = true;
       return;
     }
     case SoundShowVerdict::kNoDecoder:
@@ -59,6 +60,7 @@ void Root::CheckSound() {
   // Nothing else to show: a silent clock over a dark window would say nothing.
   vlc_lib::StopAsync(state_.player);
   EndMediaWithFailure(text, true);
+  mediaRun().goOnWhenSaid = true;
 }
 
 std::wstring Root::SoundFailureText() {

@@ -389,7 +389,7 @@ libvlc_media_player_t* NewPlayer(libvlc_instance_t* instance) {
   core::SetPlayerBool(player, "hw-dec", InstanceHardwareDecoding(instance));
   AttachEvents(*state, true);
   std::lock_guard lock(g_registry_mutex);
-  g_registry.emplace(player, std::move(state));
+  g_registry.insert_or_assign(player, std::move(state));
   return player;
 }
 
@@ -416,6 +416,12 @@ void DeletePlayer(libvlc_media_player_t* player) {
     if (s->stop_thread.joinable()) s->stop_thread.join();
     AttachEvents(*s, false);  // waits for a callback that is running
   }
+  // Out of the registry before the library frees it: a player made on another thread (the
+  // timeline preview's) may be given the same address at once.
+  {
+    std::lock_guard lock(g_registry_mutex);
+    g_registry.erase(player);
+  }
   libvlc_tolvane_media_player_release(player);
   libvlc_media_t* expected = nullptr;
   if (s) {
@@ -424,8 +430,6 @@ void DeletePlayer(libvlc_media_player_t* player) {
     s->expected_media = nullptr;
   }
   if (expected != nullptr) libvlc_media_release(expected);
-  std::lock_guard lock(g_registry_mutex);
-  g_registry.erase(player);
 }
 
 libvlc_instance_t* PlayerInstance(libvlc_media_player_t* player) {

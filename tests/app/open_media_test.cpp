@@ -106,10 +106,13 @@ TEST(OpenMedia, TheRunOfAMediaStartsAfreshAtEachOpenAndRelease) {
          return aspect.Next(0, 2.0f, 0) == 0;
        }},
       {"closeWhenSaid", [](MediaRun& r) { r.closeWhenSaid = true; }, [](const MediaRun& r) { return !r.closeWhenSaid; }},
+      {"goOnWhenSaid", [](MediaRun& r) { r.goOnWhenSaid = true; }, [](const MediaRun& r) { return !r.goOnWhenSaid; }},
       {"resumeLandingMs", [](MediaRun& r) { r.resumeLandingMs = 30000; },
        [](const MediaRun& r) { return r.resumeLandingMs == -1; }},
       {"besideSubtitle", [](MediaRun& r) { r.besideSubtitle = L"/films/film.srt"; },
        [](const MediaRun& r) { return r.besideSubtitle.empty(); }},
+      {"refusedSubtitle", [](MediaRun& r) { r.refusedSubtitle = L"/films/film.srt"; },
+       [](const MediaRun& r) { return r.refusedSubtitle.empty(); }},
   };
   Road road;
   ASSERT_EQ(road.Open(red.string()), true);

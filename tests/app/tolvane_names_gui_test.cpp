@@ -3,6 +3,7 @@
 // byte that is no UTF-8, which must still reach the file while the title shows U+FFFD.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -138,16 +139,24 @@ TEST_F(TolvaneNames, APolishNamePlaysAndTheInformationKeyShowsItsBoxUnderEitherL
   }
 }
 
-// A name with the byte FF opens (no "Nie można odczytać pliku."), its title is the one of a
-// file that holds U+FFFD in its name, and a restart with automatic resume opens it again.
+// A name with the byte FF, in a folder with Polish letters, opens (no "Nie można odczytać
+// pliku."), its title is the one of a file that holds U+FFFD in its name, a restart with
+// automatic resume opens it again where it was quit, and the recent files open it too.
 TEST_F(TolvaneNames, ANameWithTheByteFFPlaysTitledWithAReplacementCharacterAndIsResumed) {
   test::TempDir media;
-  const fs::path byte_ff = media.path() / "film\xff.mkv";
+  const fs::path folder = media.path() / "Półka żółw";
+  const fs::path byte_ff = folder / "film\xff.mkv";
   const fs::path replacement = media.path() / "other" / "film\xef\xbf\xbd.mkv";
+  // As the program lists an open media: U+FFFD for the byte.
+  const std::string listed = (folder / "film\xef\xbf\xbd.mkv").string();
   MakeFile(byte_ff);
   MakeFile(replacement);
   fs::create_directories(home_.settings_folder());
   std::ofstream(home_.settings_folder() / "SettingsX.ini") << "[General]\r\nAutoResume=true\r\n";
+  const auto played = [&](long long ms) {
+    const auto open = test::MediaOf(window_);
+    return open && open->path == listed && open->playing && open->timeMs > ms;
+  };
 
   std::optional<Titled> byte_title;
   {
@@ -155,6 +164,10 @@ TEST_F(TolvaneNames, ANameWithTheByteFFPlaysTitledWithAReplacementCharacterAndIs
     ASSERT_FALSE(window_.empty());
     ASSERT_TRUE(PictureIsBlue()) << "the file with the byte FF plays" << Seen();
     byte_title = Title();
+    // A step of 5 s forward: a place a restart that forgot it would take seconds to reach.
+    test::RunProcess({"xdotool", "windowactivate", "--sync", window_});
+    test::RunProcess({"xdotool", "key", "Right"});
+    ASSERT_TRUE(WaitUntil([&] { return played(5000); })) << "Right steps forward" << Seen();
     run->Terminate();
     ASSERT_EQ(run->WaitExit(), 0);
   }
@@ -179,7 +192,46 @@ TEST_F(TolvaneNames, ANameWithTheByteFFPlaysTitledWithAReplacementCharacterAndIs
     ADD_FAILURE() << "the title differs from the one of the file named with U+FFFD; see tolvane_title_*.png in "
                   << folder;
   }
-  ExpectBluePictureThenEnd(home_, {}, "the remembered file with the byte FF opens again");
+
+  // Where the first run was quit; each later open of the file starts there or further on.
+  const auto resumePosition = [&] {
+    return std::atol(test::IniValue(test::ReadAll(home_.settings_folder() / "SettingsX.ini"), "AutoResumePos").c_str());
+  };
+  const long quitAt = resumePosition();
+  ASSERT_GT(quitAt, 5000);
+  {
+    auto run = Start(home_, {});
+    ASSERT_FALSE(window_.empty());
+    std::optional<test::ProbedMedia> first;
+    ASSERT_TRUE(WaitUntil([&] {
+      first = test::MediaOf(window_);
+      return first && first->path == listed && first->playing;
+    })) << "the remembered file with the byte FF opens again" << Seen();
+    EXPECT_GE(first->timeMs, quitAt - 100) << "where it was quit (the listing keeps whole tenths)";
+    EXPECT_TRUE(PictureIsBlue()) << Seen();
+    run->Terminate();
+    ASSERT_EQ(run->WaitExit(), 0);
+  }
+  const long resumedAt = resumePosition();
+  EXPECT_GE(resumedAt, quitAt);
+  {
+    auto run = Start(home_, {"--no-autoresume"});
+    ASSERT_FALSE(window_.empty());
+    ASSERT_TRUE(test::ClickNode(window_, "BtOpen")) << "the open button";
+    ASSERT_TRUE(test::ClickNode(window_, "MLastOpen")) << "the open menu";
+    ASSERT_TRUE(test::WaitForNode(window_, "__recent:file:0")) << "the recent files";
+    EXPECT_NE(test::NodeText(window_, "__recent:file:0.text").value_or("").find("film\xef\xbf\xbd"), std::string::npos)
+        << "the file is listed";
+    ASSERT_TRUE(test::ClickNode(window_, "__recent:file:0"));
+    std::optional<test::ProbedMedia> first;
+    EXPECT_TRUE(WaitUntil([&] {
+      first = test::MediaOf(window_);
+      return first && first->path == listed && first->playing;
+    })) << "the recent files open it" << Seen();
+    EXPECT_TRUE(PictureIsBlue()) << Seen();
+    run->Terminate();
+    ASSERT_EQ(run->WaitExit(), 0);
+  }
 }
 
 // The next-file chain steps from an episode to the next one in a folder, both named with the

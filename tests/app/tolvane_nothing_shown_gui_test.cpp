@@ -346,7 +346,8 @@ TEST_F(TolvaneNothingShown, AFilmWhosePictureCannotBeDecodedIsToldAndTheChainGoe
 // it: the program tells that playback did not start. Once the film plays after all it is a
 // playing media: listed as playing, its place saved at the quit, its end opening the folder's
 // next file. Resumed, its time shows no less than the place it resumes at, and a quit before
-// it came there keeps that place.
+// it came there keeps that place; a quit while its open is held, told or not yet, keeps it the
+// media to come back to.
 TEST_F(TolvaneNothingShown, AFilmToldStalledThatPlaysAfterAllIsAPlayingMedia) {
   const fs::path folder = media_.path() / "wolny";
   fs::create_directories(folder);
@@ -362,10 +363,13 @@ TEST_F(TolvaneNothingShown, AFilmToldStalledThatPlaysAfterAllIsAPlayingMedia) {
   const struct {
     const char* what;
     bool resumed;  // the remembered media at kResumeMs, else opened from the command line
-    bool plays;    // its open goes on after the telling, else the quit comes first
-  } cases[] = {{"resumed, quit while its open is still held", true, false},
-               {"resumed, then quit while it plays", true, true},
-               {"played to its end", false, true}};
+    bool told;     // the quit or the open's going on waits for the telling
+    bool plays;    // its open goes on, else the quit comes first
+  } cases[] = {{"resumed, quit while its open is still held", true, true, false},
+               {"opened, quit while its open is still held", false, true, false},
+               {"opened, quit as soon as the library opens it", false, false, false},
+               {"resumed, then quit while it plays", true, true, true},
+               {"played to its end", false, true, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     for (const char* suffix : {"", ".reached", ".passed"}) fs::remove(gate.string() + suffix);
@@ -376,15 +380,17 @@ TEST_F(TolvaneNothingShown, AFilmToldStalledThatPlaysAfterAllIsAPlayingMedia) {
     ASSERT_FALSE(window_.empty());
     ASSERT_TRUE(WaitUntil([&] { return Reached(gate) || !Running(*run); }))
         << "the library opens the film";
-    EXPECT_TRUE(WaitUntil([&] { return test::StatusShowed(window_, kStalled) || !Running(*run); }))
-        << "told; said: " << testing::PrintToString(test::StatusTexts(window_));
+    if (c.told) {
+      EXPECT_TRUE(WaitUntil([&] { return test::StatusShowed(window_, kStalled) || !Running(*run); }))
+          << "told; said: " << testing::PrintToString(test::StatusTexts(window_));
+    }
     if (!c.plays) {
       run->Terminate();
       std::ofstream(gate).close();  // the library's reader, still waiting, lets the program end
       EXPECT_EQ(run->WaitExit(), 0);
       const std::string settings = Settings();
       EXPECT_EQ(test::IniValue(settings, "AutoResumeFile"), slow.string()) << settings;
-      EXPECT_EQ(test::IniValue(settings, "AutoResumePos"), std::to_string(kResumeMs)) << settings;
+      EXPECT_EQ(test::IniValue(settings, "AutoResumePos"), c.resumed ? std::to_string(kResumeMs) : "0") << settings;
       continue;
     }
     std::ofstream(gate).close();

@@ -1,7 +1,8 @@
 // Playlists in the real program under a private X server with a window manager, the file
 // dialogs answered by a zenity on PATH that names the file each test chose: a playlist
 // document as the start-up media plays its first row; the next file of the folder skips a
-// playlist; a list saved under a bare name comes back through "Add a playlist…"; names
+// playlist; a folder plays through, and only its last film stops on its first picture; a
+// list saved under a bare name comes back through "Add a playlist…"; names
 // that end in a blank play and are saved as they are; a list that cannot be read says so.
 //
 // Texts on screen are recognised by the width of their ink next to the same text drawn by
@@ -194,6 +195,54 @@ TEST_F(TolvanePlaylist, TheNextFileOfTheFolderStepsOverAPlaylist) {
   EXPECT_EQ(test::IniSection(Settings(), "LastOpenList"), (std::vector<std::string>{after.string(), before.string()}))
       << "the playlist is never opened as a film\n"
       << Settings();
+}
+
+// A folder played from its first film: each next file opens, the middle one at the place kept
+// for it, and plays on; none is taken back to its first picture on its way, and only the last,
+// once played, stops there paused. What the program lists is read the whole time, so a next
+// file put back at 0:00 for a moment between two looks is seen too.
+TEST_F(TolvanePlaylist, AFolderPlaysThroughAndOnlyItsLastFilmStopsOnItsFirstPicture) {
+  WriteSettings("AutoStartNextFile=true\r\nAutoResume=true\r\n");
+  const fs::path folder = media_.path() / "łańcuch";
+  fs::create_directories(folder);
+  const fs::path clip = test::GeneratedMedia(
+      "tolvane_playlist_moving_3s.mkv", {"-f", "lavfi", "-i", "testsrc2=s=320x180:r=25:d=3", "-f", "lavfi", "-i",
+                                         "sine=frequency=440:d=3", "-c:v", "libx264", "-preset", "veryfast",
+                                         "-pix_fmt", "yuv420p", "-c:a", "aac"});
+  const std::vector<fs::path> films = {folder / "1 Źdźbło.mkv", folder / "2 Gęś ćma.mkv", folder / "3 Żółw.mkv"};
+  for (const fs::path& film : films) fs::copy_file(clip, film);
+  std::ofstream(home_.settings_folder() / "Autoresume.ini") << films[1].string() << "=1500\r\n";
+
+  auto run = Start({"--media", films.front().string()});
+  ASSERT_FALSE(window_.empty());
+  std::vector<std::string> played;  // in the order each first played
+  std::vector<std::string> takenBack;
+  bool lastStopped = false;
+  WaitUntil([&] {
+    const auto open = test::MediaOf(window_);
+    if (!open || open->path.empty()) return false;
+    const bool seenPlaying = std::find(played.begin(), played.end(), open->path) != played.end();
+    if (open->playing && open->timeMs > 0 && !seenPlaying) played.push_back(open->path);
+    if (!open->playing && open->timeMs == 0 && seenPlaying) {
+      if (open->path != films.back().string()) {
+        if (std::find(takenBack.begin(), takenBack.end(), open->path) == takenBack.end()) {
+          takenBack.push_back(open->path);
+        }
+      } else {
+        lastStopped = true;
+      }
+    }
+    return lastStopped || !takenBack.empty();
+  }, test::kHangBound, 5ms);
+  EXPECT_TRUE(lastStopped) << "the last film stops on its first picture";
+  EXPECT_EQ(played, (std::vector<std::string>{films[0].string(), films[1].string(), films[2].string()}));
+  EXPECT_TRUE(takenBack.empty()) << "put back at 0:00 on its way: " << testing::PrintToString(takenBack);
+
+  run->Terminate();
+  ASSERT_EQ(run->WaitExit(), 0);
+  EXPECT_EQ(test::IniValue(Settings(), "AutoResumeFile"), films.back().string()) << Settings();
+  // Its place is its start, a frame or two on at most while the pause takes hold.
+  EXPECT_LT(std::atoll(test::IniValue(Settings(), "AutoResumePos").c_str()), 1000) << Settings();
 }
 
 TEST_F(TolvanePlaylist, AListSavedUnderABareNameComesBackThroughAddAPlaylist) {

@@ -4,7 +4,7 @@
 // in UTF-16 with its mark, MPL2 in a ".txt" file, which the playback library never looks for.
 // Each cue shows, drawn exactly as the same text in UTF-8 is. A file the library cannot read
 // (binary bytes) or would take and show nothing of (a line of many megabytes) is told in the
-// program's words instead.
+// program's words instead, and the subtitle menu then ticks no file: subtitles are off.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -12,6 +12,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -71,11 +72,52 @@ std::string LongLine(size_t bytes) {
 }
 
 // How a subtitle file beside the film came out: told, or the lower part of the picture once its
-// cue showed there and stood still (nullopt when neither came).
+// cue showed there and stood still (nullopt when neither came), and the rows the subtitle menu
+// then ticks.
 struct Result {
   bool told = false;
   std::optional<test::Screenshot> cue;
+  std::vector<std::string> ticked;
 };
+
+// The rows themselves, not the parts inside them ("<row>.text").
+std::vector<std::string> Rows(const std::string& window, const std::string& prefix) {
+  std::vector<std::string> rows;
+  for (std::string& name : test::ShownNodesNamed(window, prefix)) {
+    if (name.find('.') == std::string::npos) rows.push_back(std::move(name));
+  }
+  return rows;
+}
+
+// The rows of the subtitle button's menu that show a tick: the subtitle switch ("switch"), the
+// files beside the film ("file:" and the row's text) and, in its stream submenu, the tracks
+// ("track:" and the track's id, "none" for subtitles off). A track row has a check part of its own; a plain row's text begins with
+// the tick. Read once a told file's message was answered.
+std::vector<std::string> TickedSubtitleRows(const std::string& window) {
+  constexpr char kTick[] = "\u2713";
+  const auto text = [&](const std::string& row) { return test::NodeText(window, row + ".text").value_or(""); };
+  const auto ticked = [&](const std::string& row) { return test::NodeText(window, row + ".check") == kTick; };
+  std::vector<std::string> out;
+  // A told file's message box holds the input until it is answered.
+  if (test::NodeShown(window, "MessageText") &&
+      (!test::ClickNode(window, "ConfirmAccept") || !WaitUntil([&] { return !test::NodeShown(window, "MessageText"); }))) {
+    return {"the message stays"};
+  }
+  if (!test::ClickNode(window, "BtOpenTXT") || !test::WaitForNode(window, "MTXTOn")) return {"no subtitle menu"};
+  if (text("MTXTOn").starts_with(kTick)) out.push_back("switch");
+  for (const std::string& row : Rows(window, "__local_sub:")) {
+    if (ticked(row)) out.push_back("file:" + text(row));
+  }
+  if (!test::PointAtNode(window, "MTXTStream") || !test::WaitForNode(window, "__track:text:none")) {
+    out.push_back("no stream submenu");
+    return out;
+  }
+  constexpr std::string_view kTrackPrefix = "__track:text:";
+  for (const std::string& row : Rows(window, std::string(kTrackPrefix))) {
+    if (ticked(row)) out.push_back("track:" + row.substr(kTrackPrefix.size()));
+  }
+  return out;
+}
 
 class TolvaneSubtitleKinds : public ::testing::Test {
  protected:
@@ -115,8 +157,12 @@ class TolvaneSubtitleKinds : public ::testing::Test {
       result.cue = shot;
       return true;
     });
-    // A shown cue is never told as unread, also once the program has looked at the tracks.
-    if (result.cue && test::WaitForPlayedOn(window, 1500)) result.told = told();
+    // A shown cue is never told as unread, also once the program has looked at the tracks; a
+    // told file is no longer the chosen subtitle by then.
+    if ((result.cue || result.told) && test::WaitForPlayedOn(window, 1500)) {
+      if (result.cue) result.told = told();
+      result.ticked = TickedSubtitleRows(window);
+    }
     run->Terminate();
     EXPECT_EQ(run->WaitExit(), 0) << what;
     fs::remove_all(folder);
@@ -155,14 +201,18 @@ TEST_F(TolvaneSubtitleKinds, EachSubtitleBesideTheFilmShowsItsTextOrIsTold) {
   const Result reference = Play("srt-utf-8", "film.srt", SubRip());
   ASSERT_TRUE(reference.cue.has_value()) << "the UTF-8 cue shows";
   EXPECT_FALSE(reference.told) << "the UTF-8 cue is told as unread";
+  EXPECT_EQ(reference.ticked, (std::vector<std::string>{"switch", "file:film.srt"})) << "the UTF-8 file is chosen";
   for (const auto& row : rows) {
     SCOPED_TRACE(row.what);
     const Result result = Play(row.what, row.name, row.bytes);
     if (row.outcome == Outcome::kTold) {
       EXPECT_TRUE(result.told) << (result.cue ? "a cue shows" : "neither shown nor told");
+      EXPECT_EQ(result.ticked, (std::vector<std::string>{"track:none"})) << "the told file is not the chosen subtitle";
       continue;
     }
     EXPECT_FALSE(result.told) << "told as unread";
+    EXPECT_EQ(result.ticked, (std::vector<std::string>{"switch", "file:" + std::string(row.name)}))
+        << "the shown file is the chosen subtitle";
     if (!result.cue) {
       ADD_FAILURE() << "neither shown nor told";
       continue;

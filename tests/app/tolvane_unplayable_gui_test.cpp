@@ -123,32 +123,49 @@ TEST_F(TolvaneUnplayable, AFileThatDoesNotPlayIsToldWhyAndNoHintIsSaidOverIt) {
   }
 }
 
-// A damaged media is told, and what would follow its end plays: the list's next row, or the
-// folder's next file.
-TEST_F(TolvaneUnplayable, ADamagedMediaIsToldAndWhatFollowsItPlays) {
+// A damaged media, or sound no decoder takes, is told, and what would follow its end plays: the
+// list's next row, or the folder's next file.
+TEST_F(TolvaneUnplayable, AMediaThatCannotPlayIsToldAndWhatFollowsItPlays) {
   const fs::path folder = media_.path() / "zażółć gęślą";
   fs::create_directories(folder);
   const fs::path broken = folder / "a zepsuty 'film'.mkv";
   std::ofstream(broken, std::ios::binary) << std::string(4096, 'x');
   const fs::path film = folder / "b dobry film.mkv";
   fs::copy_file(test::MovingClip(), film);
+  const fs::path sounds = media_.path() / "dźwięki";
+  fs::create_directories(sounds);
+  const fs::path undecodable = sounds / "1 kodek.asf";
+  fs::copy_file(test::GeneratedMedia("tolvane_argo.asf", {"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=22050:duration=3",
+                                                          "-ac", "1", "-c:a", "adpcm_argo", "-f", "argo_asf"}),
+                undecodable);
+  const fs::path afterSound = sounds / "2 film.mkv";
+  fs::copy_file(test::MovingClip(), afterSound);
 
   const struct {
     const char* what;
     std::string settings;
     fs::path media;
+    std::string told;  // the start of what is said
+    fs::path follows;
   } cases[] = {
-      {"the list's next row", "", media_.Write("lista.m3u", "#EXTM3U\n" + broken.string() + "\n" + film.string() + "\n")},
-      {"the folder's next file", "AutoStartNextFile=true\r\n", broken},
+      {"a damaged list row", "", media_.Write("lista.m3u", "#EXTM3U\n" + broken.string() + "\n" + film.string() + "\n"),
+       kDamaged, film},
+      {"a damaged file of the folder", "AutoStartNextFile=true\r\n", broken, kDamaged, film},
+      {"sound no decoder takes", "AutoStartNextFile=true\r\n", undecodable, "Nieobsługiwany kodek dźwięku", afterSound},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     auto run = Start({"--media", c.media.string()}, c.settings);
     ASSERT_FALSE(window_.empty());
-    EXPECT_TRUE(WaitUntil([&] { return test::StatusShowed(window_, kDamaged); })) << "the damaged file is told";
+    EXPECT_TRUE(WaitUntil([&] {
+      for (const std::string& said : test::StatusTexts(window_)) {
+        if (said.rfind(c.told, 0) == 0) return true;
+      }
+      return false;
+    })) << "told; said: " << testing::PrintToString(test::StatusTexts(window_));
     EXPECT_TRUE(WaitUntil([&] {
       const auto media = test::MediaOf(window_);
-      return media && media->path == film.string() && media->playing && media->timeMs >= 500;
+      return media && media->path == c.follows.string() && media->playing && media->timeMs >= 500;
     })) << "what follows it plays";
     run->Terminate();
     EXPECT_EQ(run->WaitExit(), 0);
