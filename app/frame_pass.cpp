@@ -231,17 +231,20 @@ void Root::AdvanceCountdown() {
 void Root::DrawWhenChanged(bool hadEvents) {
   PassView view;
   view.events = hadEvents;
+  view.background = ui_.playbackBackground(state_);
   if (tl::platform::MetalPlayback* const shown = currentPlayback()) {
     view.videoFrames = shown->imported();
     view.subtitles = shown->subtitleUpdates();
-    view.animating = state_.audio_only && !state_.playback_ended;
+    // The visualization moves while its sound plays; paused, stopped or given way to the logo,
+    // it is a still picture.
+    view.animating = state_.audio_only && !state_.playback_ended && vlc_lib::IsPlaying(state_.player) &&
+                     view.background == nullptr;
   }
   view.topPanel = player_core::OsdController::GetTopPanelDrawOffsetY(state_.osd);
   view.bottomPanel = player_core::OsdController::GetBottomPanelDrawOffsetY(state_.osd);
   view.sidePanel = player_core::OsdController::GetSpeedSizePanelDrawOffsetX(state_.osd);
   SDL_GetWindowSize(mainWindow_, &view.width, &view.height);
   view.forms = ui_.drawnRevision();
-  view.background = ui_.playbackBackground(state_);
   view.hint = HintPrint();
   passMoving_ = view.animating || view.topPanel != passView_.topPanel || view.bottomPanel != passView_.bottomPanel ||
                 view.sidePanel != passView_.sidePanel;

@@ -193,6 +193,31 @@ TEST_F(RootFramePass, APausedPictureIsRedrawnOnlyWhenWhatItShowsChanges) {
   root.Shutdown();
 }
 
+// A sound file's visualization is drawn at every pass while the sound plays; paused, it is a
+// still picture and no pass draws it again.
+TEST_F(RootFramePass, APausedSoundsVisualizationIsNotRedrawn) {
+  const fs::path sound = test::GeneratedMedia("root_pass_tone_60s.mka", {"-f", "lavfi", "-i", "sine=frequency=440:duration=60",
+                                                                         "-c:a", "pcm_s16le"});
+  tl::app::Root root(Arguments(sound));
+  ASSERT_TRUE(PassUntil(root, [&] { return Playing(root) && root.currentPlayback()->timeMs() > 500; }))
+      << "the sound never played";
+  ASSERT_TRUE(root.state().audio_only);
+  const uint64_t playing = root.drawnPasses();
+  for (int pass = 0; pass < 10; ++pass) root.FramePass();
+  EXPECT_GE(root.drawnPasses(), playing + 10) << "a pass of the playing sound went undrawn";
+
+  PushKey(root, SDLK_SPACE);
+  ASSERT_TRUE(PassUntil(root, [&] { return !Playing(root); }));
+  for (int pass = 0; pass < 10; ++pass) root.FramePass();
+  const uint64_t settled = root.drawnPasses();
+  for (int pass = 0; pass < 60; ++pass) {
+    root.FramePass();
+    SDL_Delay(8);
+  }
+  EXPECT_EQ(root.drawnPasses(), settled) << "the paused visualization was drawn again";
+  root.Shutdown();
+}
+
 // The settings window over a paused picture costs nothing while nothing in it changes: no
 // pass draws it or the main window. A hover in it, and the message box shown over it, are
 // drawn by the passes that follow them.
