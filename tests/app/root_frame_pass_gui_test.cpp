@@ -118,6 +118,17 @@ class RootFramePass : public test::RootPassTest {
     SDL_PushEvent(&motion);
   }
 
+  // After ten passes to settle, sixty passes a frame's time apart draw nothing.
+  static bool DrawsNoMore(tl::app::Root& root) {
+    for (int pass = 0; pass < 10; ++pass) root.FramePass();
+    const uint64_t settled = root.drawnPasses();
+    for (int pass = 0; pass < 60; ++pass) {
+      root.FramePass();
+      SDL_Delay(8);
+    }
+    return root.drawnPasses() == settled;
+  }
+
   // Passes until `count` stays the same for forty passes in a row.
   static bool PassUntilStill(tl::app::Root& root, const std::function<uint64_t()>& count) {
     uint64_t last = count();
@@ -183,13 +194,7 @@ TEST_F(RootFramePass, APausedPictureIsRedrawnOnlyWhenWhatItShowsChanges) {
   }));
   EXPECT_GT(root.drawnPasses(), drawnWhileShown) << "the status text went without a drawing";
 
-  for (int pass = 0; pass < 10; ++pass) root.FramePass();
-  const uint64_t settled = root.drawnPasses();
-  for (int pass = 0; pass < 60; ++pass) {
-    root.FramePass();
-    SDL_Delay(8);
-  }
-  EXPECT_EQ(root.drawnPasses(), settled) << "a still window was drawn again";
+  EXPECT_TRUE(DrawsNoMore(root)) << "a still window was drawn again";
   root.Shutdown();
 }
 
@@ -208,13 +213,7 @@ TEST_F(RootFramePass, APausedSoundsVisualizationIsNotRedrawn) {
 
   PushKey(root, SDLK_SPACE);
   ASSERT_TRUE(PassUntil(root, [&] { return !Playing(root); }));
-  for (int pass = 0; pass < 10; ++pass) root.FramePass();
-  const uint64_t settled = root.drawnPasses();
-  for (int pass = 0; pass < 60; ++pass) {
-    root.FramePass();
-    SDL_Delay(8);
-  }
-  EXPECT_EQ(root.drawnPasses(), settled) << "the paused visualization was drawn again";
+  EXPECT_TRUE(DrawsNoMore(root)) << "the paused visualization was drawn again";
   root.Shutdown();
 }
 

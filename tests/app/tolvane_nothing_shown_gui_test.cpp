@@ -200,6 +200,14 @@ class TolvaneNothingShown : public ::testing::Test {
   }
   static bool Reached(const fs::path& gate) { return fs::exists(gate.string() + ".reached"); }
   std::string Settings() const { return test::ReadAll(home_.settings_folder() / "SettingsX.ini"); }
+  // Quits as a user's window manager asks while the library's reader still waits at `gate`,
+  // lets the reader go so that the program can end, and reads what was saved.
+  std::string QuitWhileHeld(test::TolvaneRun& run, const fs::path& gate) const {
+    run.Terminate();
+    std::ofstream(gate).close();
+    EXPECT_EQ(run.WaitExit(), 0);
+    return Settings();
+  }
   // Quits as a user's window manager asks and reads what was saved.
   std::string QuitAndSettings(test::TolvaneRun& run) const {
     run.Terminate();
@@ -385,10 +393,7 @@ TEST_F(TolvaneNothingShown, AFilmToldStalledThatPlaysAfterAllIsAPlayingMedia) {
           << "told; said: " << testing::PrintToString(test::StatusTexts(window_));
     }
     if (!c.plays) {
-      run->Terminate();
-      std::ofstream(gate).close();  // the library's reader, still waiting, lets the program end
-      EXPECT_EQ(run->WaitExit(), 0);
-      const std::string settings = Settings();
+      const std::string settings = QuitWhileHeld(*run, gate);
       EXPECT_EQ(test::IniValue(settings, "AutoResumeFile"), slow.string()) << settings;
       EXPECT_EQ(test::IniValue(settings, "AutoResumePos"), c.resumed ? std::to_string(kResumeMs) : "0") << settings;
       continue;
@@ -468,10 +473,7 @@ TEST_F(TolvaneNothingShown, AResumedFilmWhoseReadingStopsAfterItsOpenIsToldStall
     ASSERT_TRUE(Running(*run)) << "the program lives";
     EXPECT_TRUE(Reached(gate)) << "the library's reader waits for the disk";
     if (!c.answers) {
-      run->Terminate();
-      std::ofstream(gate).close();  // the library's reader, still waiting, lets the program end
-      EXPECT_EQ(run->WaitExit(), 0);
-      const std::string settings = Settings();
+      const std::string settings = QuitWhileHeld(*run, gate);
       EXPECT_EQ(test::IniValue(settings, "AutoResumeFile"), film.string()) << settings;
       EXPECT_EQ(test::IniValue(settings, "AutoResumePos"), std::to_string(c.placeMs)) << settings;
       continue;
