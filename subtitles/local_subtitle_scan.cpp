@@ -102,13 +102,17 @@ void InsertLocalSubtitle(std::vector<LocalSubtitleFile>* list, const std::wstrin
   list->insert(list->begin(), LocalSubtitleFile{path, name});
 }
 
-bool FindExactLocalSubtitle(const std::wstring& media_path, const LocalSubtitleServices& services,
-                            std::wstring* out) {
+namespace {
+// The first subtitle file named as the media is, in the order of the known extensions; a
+// `.txt` counts only when `withText`.
+bool FindNamedAsMedia(const std::wstring& media_path, const LocalSubtitleServices& services, bool withText,
+                      std::wstring* out) {
   if (out == nullptr) return false;
   out->clear();
   const std::wstring extension = ExtensionOf(media_path);
   const std::wstring stem = media_path.substr(0, media_path.size() - extension.size());
   for (const wchar_t* candidate_extension : kLocalSubtitleExtensions) {
+    if (!withText && HasExtension(candidate_extension, L".txt")) continue;
     const std::wstring candidate = stem + candidate_extension;
     if (services.IsRegularFile(candidate)) {
       *out = candidate;
@@ -117,22 +121,16 @@ bool FindExactLocalSubtitle(const std::wstring& media_path, const LocalSubtitleS
   }
   return false;
 }
+}  // namespace
+
+bool FindExactLocalSubtitle(const std::wstring& media_path, const LocalSubtitleServices& services,
+                            std::wstring* out) {
+  return FindNamedAsMedia(media_path, services, true, out);
+}
 
 bool FindLibraryLocalSubtitle(const std::wstring& media_path, const LocalSubtitleServices& services,
                               std::wstring* out) {
-  if (out == nullptr) return false;
-  out->clear();
-  const std::wstring extension = ExtensionOf(media_path);
-  const std::wstring stem = media_path.substr(0, media_path.size() - extension.size());
-  for (const wchar_t* candidate_extension : kLocalSubtitleExtensions) {
-    if (HasExtension(candidate_extension, L".txt")) continue;
-    const std::wstring candidate = stem + candidate_extension;
-    if (services.IsRegularFile(candidate)) {
-      *out = candidate;
-      return true;
-    }
-  }
-  return false;
+  return FindNamedAsMedia(media_path, services, false, out);
 }
 
 std::wstring SelectInitialLocalSubtitle(const std::wstring& media_path,

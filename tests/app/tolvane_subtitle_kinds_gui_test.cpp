@@ -16,12 +16,12 @@
 #include <utility>
 #include <vector>
 
-#include "platform/utf8_codec.h"
 #include "tests/app/form_probe.h"
 #include "tests/app/tolvane_program.h"
 #include "tests/support/generated_media.h"
 #include "tests/support/private_xvfb.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/wide_text.h"
 
 namespace {
 
@@ -43,21 +43,6 @@ std::string SubRip(const std::string& end = "\r\n") {
 constexpr char kMicroDvd[] = "{0}{750}Zażółć gęślą jaźń\r\n{750}{760}Koniec\r\n";
 constexpr char kMpl2[] = "[0][300]Zażółć gęślą jaźń\r\n[300][301]Koniec\r\n[301][302]Koniec\r\n[302][303]Koniec\r\n";
 constexpr char kTmPlayer[] = "00:00:00:Zażółć gęślą jaźń\r\n00:00:30:Koniec\r\n";
-
-// UTF-8 text in UTF-16 or UTF-32 of either byte order, with or without its byte-order mark.
-std::string Encode(const std::string& utf8, int width, bool little, bool mark) {
-  std::string out;
-  const auto put = [&](char32_t unit) {
-    for (int i = 0; i < width; ++i) out += static_cast<char>((unit >> (8 * (little ? i : width - 1 - i))) & 0xFF);
-  };
-  if (mark) put(U'\uFEFF');
-  if (width == 2) {
-    for (const char16_t unit : tl::platform::Utf8ToUtf16(utf8, tl::platform::Utf8Policy::Replace())) put(unit);
-  } else {
-    for (const wchar_t unit : tl::platform::Utf8ToWide(utf8, tl::platform::Utf8Policy::Replace())) put(unit);
-  }
-  return out;
-}
 
 // Bytes that are no text in any encoding, named as a subtitle.
 std::string Binary() {
@@ -183,16 +168,16 @@ TEST_F(TolvaneSubtitleKinds, EachSubtitleBesideTheFilmShowsItsTextOrIsTold) {
     std::string bytes;
     Outcome outcome;
   } rows[] = {
-      {"srt-utf-16le-no-mark-crlf", "film.srt", Encode(SubRip(), 2, true, false), Outcome::kShown},
-      {"srt-utf-16le-no-mark-lf", "film.srt", Encode(SubRip("\n"), 2, true, false), Outcome::kShown},
-      {"srt-utf-16le-no-mark-cr", "film.srt", Encode(SubRip("\r"), 2, true, false), Outcome::kShown},
-      {"srt-utf-16be-no-mark-crlf", "film.srt", Encode(SubRip(), 2, false, false), Outcome::kShown},
-      {"srt-utf-16be-no-mark-lf", "film.srt", Encode(SubRip("\n"), 2, false, false), Outcome::kShown},
-      {"srt-utf-32le-mark", "film.srt", Encode(SubRip(), 4, true, true), Outcome::kShown},
-      {"srt-utf-32be-mark", "film.srt", Encode(SubRip(), 4, false, true), Outcome::kShown},
-      {"microdvd-utf-16le-mark", "film.sub", Encode(kMicroDvd, 2, true, true), Outcome::kShown},
-      {"mpl2-utf-16le-mark", "film.txt", Encode(kMpl2, 2, true, true), Outcome::kShown},
-      {"tmplayer-utf-16le-mark", "film.sub", Encode(kTmPlayer, 2, true, true), Outcome::kShown},
+      {"srt-utf-16le-no-mark-crlf", "film.srt", test::EncodeWide(SubRip(), 2, true, false), Outcome::kShown},
+      {"srt-utf-16le-no-mark-lf", "film.srt", test::EncodeWide(SubRip("\n"), 2, true, false), Outcome::kShown},
+      {"srt-utf-16le-no-mark-cr", "film.srt", test::EncodeWide(SubRip("\r"), 2, true, false), Outcome::kShown},
+      {"srt-utf-16be-no-mark-crlf", "film.srt", test::EncodeWide(SubRip(), 2, false, false), Outcome::kShown},
+      {"srt-utf-16be-no-mark-lf", "film.srt", test::EncodeWide(SubRip("\n"), 2, false, false), Outcome::kShown},
+      {"srt-utf-32le-mark", "film.srt", test::EncodeWide(SubRip(), 4, true, true), Outcome::kShown},
+      {"srt-utf-32be-mark", "film.srt", test::EncodeWide(SubRip(), 4, false, true), Outcome::kShown},
+      {"microdvd-utf-16le-mark", "film.sub", test::EncodeWide(kMicroDvd, 2, true, true), Outcome::kShown},
+      {"mpl2-utf-16le-mark", "film.txt", test::EncodeWide(kMpl2, 2, true, true), Outcome::kShown},
+      {"tmplayer-utf-16le-mark", "film.sub", test::EncodeWide(kTmPlayer, 2, true, true), Outcome::kShown},
       {"mpl2-utf-8-txt", "film.txt", kMpl2, Outcome::kShown},
       {"srt-binary", "film.srt", Binary(), Outcome::kTold},
       {"srt-one-line-50mb", "film.srt", std::string(50u << 20, 'a'), Outcome::kTold},

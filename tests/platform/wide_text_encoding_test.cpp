@@ -4,7 +4,8 @@
 
 #include <string>
 
-#include "platform/utf8_codec.h"
+#include "tests/support/wide_text.h"
+
 
 namespace {
 
@@ -14,24 +15,6 @@ using tl::platform::WideTextToUtf8;
 
 constexpr char kSubRip[] = "1\r\n00:00:00,000 --> 00:00:03,000\r\nZażółć gęślą, Łódź 😀\r\n\r\n";
 constexpr char kMpl2[] = "[0][30]Zażółć\n[30][60]Jaźń\n";
-
-// UTF-8 text in UTF-16 or UTF-32 of either byte order, with or without its mark.
-std::string Encode(const std::string& utf8, int width, bool little, bool mark) {
-  std::string out;
-  const auto put = [&](char32_t unit) {
-    for (int i = 0; i < width; ++i) {
-      const int shift = 8 * (little ? i : width - 1 - i);
-      out += static_cast<char>((unit >> shift) & 0xFF);
-    }
-  };
-  if (mark) put(U'\uFEFF');
-  if (width == 2) {
-    for (const char16_t unit : tl::platform::Utf8ToUtf16(utf8, tl::platform::Utf8Policy::Replace())) put(unit);
-  } else {
-    for (const wchar_t unit : tl::platform::Utf8ToWide(utf8, tl::platform::Utf8Policy::Replace())) put(unit);
-  }
-  return out;
-}
 
 TEST(WideTextEncoding, UnicodeTextOfEveryFormReadsAsItsUtf8) {
   const struct {
@@ -50,7 +33,7 @@ TEST(WideTextEncoding, UnicodeTextOfEveryFormReadsAsItsUtf8) {
   };
   for (const auto& c : cases) {
     for (const std::string& text : {std::string(kSubRip), std::string(kMpl2), std::string("{0}{25}Ab\n{25}{50}Cd\n")}) {
-      const std::string bytes = Encode(text, c.width, c.little, c.mark);
+      const std::string bytes = test::EncodeWide(text, c.width, c.little, c.mark);
       const tl::platform::WideTextKind kind = WideTextKindOf(bytes);
       EXPECT_EQ(kind.encoding, c.encoding) << c.what << ": " << text;
       EXPECT_EQ(WideTextToUtf8(bytes, kind), text) << c.what;
