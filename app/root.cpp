@@ -383,7 +383,7 @@ bool Root::SaveSettingsAndResumePoint() {
   std::wstring path = state_.media_path;
   // A local file whose resume target is not reached yet may not know its length yet either:
   // its place is kept all the same.
-  const bool resuming = state_.resume_pending || mediaRun().resumeLandingMs >= 0;
+  const bool resuming = ResumeUnderWay();
   // So does a media still on its way, which the library has not measured yet (a slow disk, a
   // quit in the first moments of an open): it stays the media to come back to.
   const bool onItsWay = !mediaRun().playbackStarted && (!state_.playback_ended || mediaRun().stallTold);

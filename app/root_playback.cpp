@@ -4,6 +4,7 @@
 #include <chrono>
 #include <filesystem>
 #include <future>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -215,7 +216,7 @@ void Root::CheckDecoder() {
   // after the resume.
   facts.running = playerState == kOpeningState || playerState == kPlayingState ||
                   (playerState == kPausedState && !vlc_lib::IsPauseAsked(state_.player));
-  facts.resuming = state_.resume_pending || run.resumeLandingMs >= 0;
+  facts.resuming = ResumeUnderWay();
   facts.hardware_required = commandLine_.require_hardware;
   facts.hardware_verified = playback->hardwareVerified();
   facts.time_ms = state_.playback_time_ms;
@@ -284,6 +285,8 @@ void Root::GoOnPastFailedMedia() {
   }
   if (close && currentPlayback() == failed) opener_.CloseFailedMedia();
 }
+
+bool Root::ResumeUnderWay() const { return state_.resume_pending || mediaRun().resumeLandingMs >= 0; }
 
 // A resume seek under way shows its target: until the player comes there, the library may
 // report the time from before the seek, and the label would step back.
@@ -359,29 +362,30 @@ void Root::RefreshTracks() {
   mediaRun().trackRefreshDeadlineMs = sdlcompat::TicksMs() + 500;
 }
 
-// The library opens the subtitle files it finds beside the media before it plays: a file it
-// could not read has no track by then.
-void Root::TellUnreadSubtitleBesideMedia() {
-  if (mediaRun().besideSubtitle.empty() || !state_.tracks_known) return;
+// The library opens the subtitle files it finds beside the media and chooses its tracks before
+// it plays: once it plays or is paused, its track list says which it took.
+std::optional<bool> Root::SubtitleFileTrack(const std::wstring& file, bool chosenOnly) const {
+  if (file.empty() || !state_.tracks_known) return std::nullopt;
   const int playerState = vlc_lib::GetState(state_.player);
-  if (playerState != kPlayingState && playerState != kPausedState) return;
-  const bool listed = std::any_of(state_.subtitle_tracks.begin(), state_.subtitle_tracks.end(), [&](const auto& track) {
-    return vlc_lib::SubtitleTrackMatchesFile(track.id, mediaRun().besideSubtitle);
+  if (playerState != kPlayingState && playerState != kPausedState) return std::nullopt;
+  return std::any_of(state_.subtitle_tracks.begin(), state_.subtitle_tracks.end(), [&](const auto& track) {
+    return (track.selected || !chosenOnly) && vlc_lib::SubtitleTrackMatchesFile(track.id, file);
   });
+}
+
+// A file the library could not read has no track.
+void Root::TellUnreadSubtitleBesideMedia() {
+  const std::optional<bool> listed = SubtitleFileTrack(mediaRun().besideSubtitle, false);
+  if (!listed) return;
   mediaRun().besideSubtitle.clear();
-  if (!listed) ShowMessage(Text(player::core::subtitle_services::text_keys::kSubtitleLoadError));
+  if (!*listed) ShowMessage(Text(player::core::subtitle_services::text_keys::kSubtitleLoadError));
 }
 
 void Root::SwitchOffRefusedSubtitle() {
-  if (mediaRun().refusedSubtitle.empty() || !state_.tracks_known) return;
-  const int playerState = vlc_lib::GetState(state_.player);
-  if (playerState != kPlayingState && playerState != kPausedState) return;
-  // The library chose its tracks before it played: what it picked is known by now.
-  const bool chosen = std::any_of(state_.subtitle_tracks.begin(), state_.subtitle_tracks.end(), [&](const auto& track) {
-    return track.selected && vlc_lib::SubtitleTrackMatchesFile(track.id, mediaRun().refusedSubtitle);
-  });
-  mediaRun().refusedSubtitle.clear();
+  const std::optional<bool> chosen = SubtitleFileTrack(mediaRun().refusedSubtitle, true);
   if (!chosen) return;
+  mediaRun().refusedSubtitle.clear();
+  if (!*chosen) return;
   // Only the library's choice goes: the media still counts as one without subtitles chosen by
   // the user, so the subtitle services may look for usable ones.
   vlc_lib::DisableSubtitles(state_.player);
