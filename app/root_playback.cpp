@@ -198,8 +198,8 @@ void Root::LockAspect() {
 // in words that name what is missing. A late first picture (a busy machine, a video that
 // begins after its sound) is waited for as long as it takes; a picture that cannot come is
 // told while the sound plays on; a media of which nothing comes stops. An address of which
-// nothing comes within the same bound is told as one that cannot be opened. A media never ends
-// the program.
+// nothing comes within the same bound is told as one that cannot be opened, and plays once it
+// comes. A media never ends the program.
 void Root::CheckDecoder() {
   tl::platform::MetalPlayback* const playback = currentPlayback();
   MediaRun& run = mediaRun();
@@ -249,8 +249,11 @@ void Root::CheckDecoder() {
       run.stallTold = true;
       return;
     case MediaShowVerdict::kUnreached:
-      // Told as any address that cannot be opened, and closed once that is said.
-      ReportPlaybackFailure();
+      // Told as any address that cannot be opened, and kept as a local media told stalled is:
+      // a slow server's stream that starts after all plays on.
+      EndMediaWithFailure(
+          presentation::PlaybackFailureText(state_.opened_from_radio, false, true, TextLookup()), true);
+      run.stallTold = true;
       return;
   }
 }
