@@ -15,6 +15,7 @@
 #include "app/end_of_media.h"
 #include "app/media_show_watch.h"
 #include "app/root.h"
+#include "app/standing_end_watch.h"
 #include "app/text_keys.h"
 #include "app/unplayable_file.h"
 #include "core/aspect_ratios.h"
@@ -149,7 +150,7 @@ void Root::HandleEndOfMedia() {
   tl::platform::MetalPlayback* const playback = currentPlayback();
   EndOfMediaFacts facts;
   facts.media = MediaFactsNow();
-  facts.end_signalled = playback->takeEndOfStream();
+  facts.end_signalled = playback->takeEndOfStream() || ClockStandsAtEnd();
   facts.radio_station = state_.opened_from_radio;
   facts.duration_ms = playback->durationMs();
   switch (ClassifyEndOfMedia(facts)) {
@@ -177,6 +178,18 @@ void Root::HandleEndOfMedia() {
       player_core::PlaybackFlowController::HandleCompletion(state_, false, playlist_.Playback());
       return;
   }
+}
+
+bool Root::ClockStandsAtEnd() {
+  tl::platform::MetalPlayback* const playback = currentPlayback();
+  StandingEndFacts facts;
+  facts.now_ms = sdlcompat::TicksMs();
+  facts.local = opener_.currentIsLocal();
+  facts.playing = vlc_lib::GetState(state_.player) == kPlayingState && !playback->paused();
+  facts.time_ms = playback->timeMs();
+  facts.length_ms = playback->durationMs();
+  facts.output = playback->playedAudioBlocks() + playback->imported();
+  return mediaRun().standingEnd.Next(facts);
 }
 
 void Root::LockAspect() {
