@@ -11,6 +11,7 @@
 #include "app/codec_name_look.h"
 #include "app/media_show_watch.h"
 #include "app/sound_show_watch.h"
+#include "app/standing_end_watch.h"
 #include "app/steady_aspect.h"
 
 namespace tl::app {
@@ -26,6 +27,7 @@ struct MediaRun {
   MediaShowWatch showWatch;       // the decoder check: what the media shows of itself
   std::future<PictureStart> pictureLook;  // where the file's pictures begin, being looked up
   SoundShowWatch soundWatch;      // the sound check: whether its sound can play
+  StandingEndWatch standingEnd;   // whether it ended without the library saying so
   CodecNameLook codecNames;       // the file's codecs in words, for the texts of both checks
   SteadyAspect sourceAspect;      // the media's own aspect the window follows
   bool closeWhenSaid = false;     // failed before it played: closed once its failure text is gone

@@ -17,7 +17,7 @@
 //
 // A network address is held to the same bound for its first sign of life only: a stream of
 // which nothing came (an adaptive stream whose parts no server answers, a station that never
-// sends) is told; what it shows once it plays is its own business.
+// sends) is told; what it shows once it plays, after all or from the start, is its own business.
 #pragma once
 
 #include <cstdint>

@@ -303,6 +303,9 @@ class Root : private RootFeedback,
   // The volume popup's slider, when the volume is due to be asked again (VolumeReading).
   void ShowVolume();
   void HandleEndOfMedia();
+  // The end of a local media that the library never signals: its clock stands at the length
+  // (standing_end_watch.h). True at one pass per media.
+  bool ClockStandsAtEnd();
   void LockAspect();
   void CheckDecoder();
   // What is known of the open media now, for its end and for the decoder check; notes the

@@ -15,6 +15,7 @@
 #include "app/end_of_media.h"
 #include "app/media_show_watch.h"
 #include "app/root.h"
+#include "app/standing_end_watch.h"
 #include "app/text_keys.h"
 #include "app/unplayable_file.h"
 #include "core/aspect_ratios.h"
@@ -149,7 +150,7 @@ void Root::HandleEndOfMedia() {
   tl::platform::MetalPlayback* const playback = currentPlayback();
   EndOfMediaFacts facts;
   facts.media = MediaFactsNow();
-  facts.end_signalled = playback->takeEndOfStream();
+  facts.end_signalled = playback->takeEndOfStream() || ClockStandsAtEnd();
   facts.radio_station = state_.opened_from_radio;
   facts.duration_ms = playback->durationMs();
   switch (ClassifyEndOfMedia(facts)) {
@@ -179,6 +180,18 @@ void Root::HandleEndOfMedia() {
   }
 }
 
+bool Root::ClockStandsAtEnd() {
+  tl::platform::MetalPlayback* const playback = currentPlayback();
+  StandingEndFacts facts;
+  facts.now_ms = sdlcompat::TicksMs();
+  facts.local = opener_.currentIsLocal();
+  facts.playing = vlc_lib::GetState(state_.player) == kPlayingState && !playback->paused();
+  facts.time_ms = playback->timeMs();
+  facts.length_ms = playback->durationMs();
+  facts.output = playback->playedAudioBlocks() + playback->imported();
+  return mediaRun().standingEnd.Next(facts);
+}
+
 void Root::LockAspect() {
   tl::platform::MetalPlayback* const playback = currentPlayback();
   if (playback->imported() == 0) return;
@@ -198,8 +211,8 @@ void Root::LockAspect() {
 // in words that name what is missing. A late first picture (a busy machine, a video that
 // begins after its sound) is waited for as long as it takes; a picture that cannot come is
 // told while the sound plays on; a media of which nothing comes stops. An address of which
-// nothing comes within the same bound is told as one that cannot be opened. A media never ends
-// the program.
+// nothing comes within the same bound is told as one that cannot be opened, and plays once it
+// comes. A media never ends the program.
 void Root::CheckDecoder() {
   tl::platform::MetalPlayback* const playback = currentPlayback();
   MediaRun& run = mediaRun();
@@ -249,8 +262,11 @@ void Root::CheckDecoder() {
       run.stallTold = true;
       return;
     case MediaShowVerdict::kUnreached:
-      // Told as any address that cannot be opened, and closed once that is said.
-      ReportPlaybackFailure();
+      // Told as any address that cannot be opened, and kept as a local media told stalled is:
+      // a slow server's stream that starts after all plays on.
+      EndMediaWithFailure(
+          presentation::PlaybackFailureText(state_.opened_from_radio, false, true, TextLookup()), true);
+      run.stallTold = true;
       return;
   }
 }

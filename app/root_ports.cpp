@@ -92,8 +92,12 @@ void Root::subtitlesBesideMediaFound(const std::wstring& mediaPath,
     }
     return;
   }
+  // A subtitle the user or a service chose, shown or still on its way, wins: the program adds
+  // one of its own only to a media that has none.
+  const bool chosen = (mediaMenu_.pendingSubtitle && mediaMenu_.pendingSubtitle->player == state_.player) ||
+                      !state_.external_subtitle_path.empty() || !opener_.restoredSubtitlePath().empty();
   std::wstring exact;
-  if (!opener_.restoredSubtitlePath().empty() || !player_core::FindExactLocalSubtitle(mediaPath, files, &exact)) return;
+  if (chosen || !player_core::FindExactLocalSubtitle(mediaPath, files, &exact)) return;
   // A ".txt" file counts only when it looks like subtitles: the scan judged that.
   const bool listed = std::any_of(found.begin(), found.end(), [&](const auto& file) { return file.path == exact; });
   if (listed) mediaMenu_.OpenSubtitle(tl::platform::WideToName(exact), tl::SubtitleFileSource::kBeside);

@@ -3,24 +3,35 @@ GET /unseekable... sends the file given by --file whole, with a 200 to every req
 byte ranges, so that a player cannot seek in it; GET /hls/index.m3u8 answers an HLS playlist
 of two segments under /missing/, which are not there; GET /hls/master.m3u8 answers an HLS master
 playlist (two audio groups, a subtitle group, two variants that name their codecs) whose every
-playlist is on a port of 127.0.0.1 where nothing listens; GET /silent... takes the request and never answers."""
+playlist is on a port of 127.0.0.1 where nothing listens; GET /silent... takes the request and never answers;
+GET /late... takes the request and sends the file whole, as sound, once the file given by --gate exists, as
+a slow server does."""
 import os
 import sys
 import threading
+import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from fake_http import FakeHandler, serve  # noqa: E402
 
 
 class Handler(FakeHandler):
+    def send_file(self, content_type):
+        with open(self.options.file, "rb") as f:
+            data = f.read()
+        try:
+            self.reply(200, data, content_type)
+        except (BrokenPipeError, ConnectionResetError):
+            pass
+
     def do_GET(self):
+        if self.path.startswith("/late") and self.options.file and self.options.gate:
+            while not os.path.exists(self.options.gate):
+                time.sleep(0.05)
+            self.send_file("audio/mpeg")
+            return
         if self.path.startswith("/unseekable") and self.options.file:
-            with open(self.options.file, "rb") as f:
-                data = f.read()
-            try:
-                self.reply(200, data, "video/mp4")
-            except (BrokenPipeError, ConnectionResetError):
-                pass
+            self.send_file("video/mp4")
             return
         if self.path.startswith("/silent"):
             threading.Event().wait()
@@ -50,4 +61,4 @@ class Handler(FakeHandler):
         self.reply(404, b"<html><body>Not Found</body></html>", "text/html")
 
 
-serve(Handler, [(("--file",), {"default": None})])
+serve(Handler, [(("--file",), {"default": None}), (("--gate",), {"default": None})])

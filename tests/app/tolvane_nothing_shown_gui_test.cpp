@@ -350,6 +350,54 @@ TEST_F(TolvaneNothingShown, AFilmWhosePictureCannotBeDecodedIsToldAndTheChainGoe
   }
 }
 
+// Sound whose end the playback library never signals: its reader gives out all it holds and
+// the player goes on playing, its clock past the length, with nothing more coming out. It ends
+// where its clock stands at its length, and its end runs the chain once: the folder's next file
+// plays on. Rows whose encoder Debian's ffmpeg lacks are skipped.
+TEST_F(TolvaneNothingShown, SoundWhoseEndTheLibraryNeverSignalsEndsAtItsLength) {
+  const struct {
+    const char* what;
+    const char* encoder;
+    std::string name;
+    int rate;
+    std::vector<std::string> more;
+  } cases[] = {
+      {"DTS in AVI", "dca", "dts.avi", 48000, {"-strict", "-2"}},
+      {"G.726 in AVI", "g726", "g726.avi", 8000, {}},
+      {"Speex in AVI", "libspeex", "speex.avi", 16000, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (!FfmpegEncodes(c.encoder)) {
+      std::cout << "[ SKIPPED  ] " << c.what << ": Debian's ffmpeg has no " << c.encoder << " encoder\n";
+      continue;
+    }
+    const fs::path folder = media_.path() / ("end-" + c.name);
+    fs::create_directories(folder);
+    const fs::path sound = folder / ("1 " + c.name);
+    const fs::path next = folder / "2 dobry.mkv";
+    fs::copy_file(Sound("tolvane_3s_" + c.name, c.encoder, c.rate, c.more), sound);
+    fs::copy_file(test::BlueClip(), next);
+    fs::copy_file(test::BlueClip(), folder / "3 ostatni.mkv");
+    auto run = Start({"--media", sound.string()}, "AutoStartNextFile=true\r\n");
+    ASSERT_FALSE(window_.empty());
+    long long reached = -1;
+    long long length = 0;
+    EXPECT_TRUE(WaitUntil([&] {
+      if (const auto shown = test::MediaOf(window_); shown && shown->path == sound.string()) {
+        reached = std::max(reached, shown->timeMs);
+        length = shown->lengthMs;
+      }
+      return PlaysPast(next, 1000) || !Running(*run);
+    })) << "the next file plays on; the sound stood at " << reached << " of " << length;
+    ASSERT_TRUE(Running(*run)) << "the program lives";
+    EXPECT_GT(length, 0);
+    EXPECT_GE(reached, length) << "it ended before its time reached its length";
+    run->Terminate();
+    EXPECT_EQ(run->WaitExit(), 0);
+  }
+}
+
 // Every open of the film is held until the test lets it go, as a slow or spun-down disk holds
 // it: the program tells that playback did not start. Once the film plays after all it is a
 // playing media: listed as playing, its place saved at the quit, its end opening the folder's

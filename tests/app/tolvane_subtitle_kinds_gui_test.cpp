@@ -7,6 +7,7 @@
 // program's words instead, and the subtitle menu then ticks no file: subtitles are off.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -211,6 +212,33 @@ TEST_F(TolvaneSubtitleKinds, EachSubtitleBesideTheFilmShowsItsTextOrIsTold) {
                     << "/1000 of its pixels; see tolvane_kind_*.png in " << folder;
     }
   }
+}
+
+// A subtitle the user gives on the command line is the one chosen, also when a subtitle file
+// named as the film lies beside it, which the program would otherwise add by itself once its
+// look beside the film is done.
+TEST_F(TolvaneSubtitleKinds, ASubtitleGivenAtStartIsChosenOverOneBesideTheFilm) {
+  const fs::path folder = media_.path() / "given";
+  fs::create_directories(folder / "other");
+  const fs::path film = folder / "film.mkv";
+  fs::copy_file(Film(), film);
+  std::ofstream(folder / "film.txt", std::ios::binary) << kMpl2;
+  const fs::path chosen = folder / "other" / "chosen.srt";
+  std::ofstream(chosen, std::ios::binary) << SubRip();
+  std::string window;
+  auto run = test::StartWithMainWindow(home_, {"--media", film.string(), "--subtitle", chosen.string()}, window);
+  ASSERT_FALSE(window.empty());
+  ASSERT_TRUE(WaitUntil([&] { return test::SubtitleImagesOf(window).value_or(0) > 0; })) << "a cue shows";
+  ASSERT_TRUE(test::WaitForPlayedOn(window, 1500));
+  EXPECT_EQ(TickedSubtitleRows(window), (std::vector<std::string>{"switch", "file:chosen.srt"}))
+      << "the given file is the chosen subtitle";
+  // The file beside the film was found all the same: offered, not chosen.
+  std::vector<std::string> offered;
+  for (const std::string& row : Rows(window, "__local_sub:")) offered.push_back(test::NodeText(window, row + ".text").value_or(""));
+  EXPECT_TRUE(std::find(offered.begin(), offered.end(), "film.txt") != offered.end())
+      << "offered: " << testing::PrintToString(offered);
+  run->Terminate();
+  EXPECT_EQ(run->WaitExit(), 0);
 }
 
 }  // namespace

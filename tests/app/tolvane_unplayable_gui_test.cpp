@@ -1,13 +1,15 @@
 // The real program, under a private X server with a window manager, given media that are no
 // media: playlists in formats it does not read, and HLS streams on 127.0.0.1 whose segments
-// are missing or whose playlists are refused. Each is told in the status line with the open road's failure text, and the
-// window does not sit at 00:00 as if it played.
+// are missing or whose playlists are refused, or a server that does not answer. Each is told in
+// the status line with the open road's failure text, and the window does not sit at 00:00 as if
+// it played.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -243,27 +245,44 @@ TEST_F(TolvaneUnplayable, AVc2ClipShownWholeIsNotToldUndecodableAfterItsEnd) {
   EXPECT_EQ(run->WaitExit(), 0);
 }
 
-// A master whose variants name their codecs gets its tracks from them: with every playlist
-// refused the library then waits for ever, where a master without them ends at once. The
-// program tells it once the bound of a media that shows nothing has run.
-TEST_F(TolvaneUnplayable, AnHlsStreamWhosePartsCannotBeReachedIsToldUnreachable) {
-  test::FakeServer server("tests/app/failing_media_service.py");
+// An address of which nothing comes within the bound of a media that shows nothing is told as
+// one that cannot be opened: a master whose variants name their codecs gets its tracks from
+// them, and with every playlist refused the library then waits for ever (a master without them
+// ends at once); a server may take the request and never answer. A server that answers only
+// after the telling is a slow one: its stream plays on, listed as playing.
+TEST_F(TolvaneUnplayable, AnAddressOfWhichNothingComesIsToldAndOneThatAnswersLatePlaysOn) {
+  const fs::path sound = test::GeneratedMedia(
+      "tolvane_tone_8s.mp3", {"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:d=8", "-c:a", "libmp3lame"});
+  const fs::path gate = media_.path() / "answer";
+  test::FakeServer server("tests/app/failing_media_service.py", {"--file", sound.string(), "--gate", gate.string()});
   const struct {
     const char* what;
     std::string address;
+    bool answers;  // the server answers once the test saw the telling
   } cases[] = {
-      {"segments that are missing", server.base_url() + "/hls/index.m3u8"},
-      {"a master whose audio, subtitle and variant playlists are refused", server.base_url() + "/hls/master.m3u8"},
+      {"HLS segments that are missing", server.base_url() + "/hls/index.m3u8", false},
+      {"an HLS master whose audio, subtitle and variant playlists are refused", server.base_url() + "/hls/master.m3u8",
+       false},
+      {"a sound whose server takes the request and never answers", server.base_url() + "/silent/ton.mp3", false},
+      {"a sound whose server answers after the telling", server.base_url() + "/late/ton.mp3", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
+    fs::remove(gate);
     auto run = Start({"--media", c.address});
     ASSERT_FALSE(window_.empty());
     ToldAndStopped("Nie można otworzyć adresu URL.");
-    EXPECT_TRUE(WaitUntil([&] {
-      const auto media = test::MediaOf(window_);
-      return media && media->path.empty();
-    })) << "the address is closed once said";
+    if (c.answers) {
+      std::ofstream(gate).close();
+      std::optional<test::ProbedMedia> last;
+      EXPECT_TRUE(WaitUntil([&] {
+        last = test::MediaOf(window_);
+        const bool closed = last && last->path.empty();
+        return (last && last->path == c.address && last->playing && last->timeMs > 3000) || closed ||
+               run->WaitExit(0ms).has_value();
+      }) && last && last->path == c.address && last->playing)
+          << "plays on; listed: " << (last ? last->path + " at " + std::to_string(last->timeMs) : "nothing");
+    }
     run->Terminate();
     EXPECT_EQ(run->WaitExit(), 0);
   }
