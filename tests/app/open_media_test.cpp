@@ -78,12 +78,15 @@ TEST(OpenMedia, TheRunOfAMediaStartsAfreshAtEachOpenAndRelease) {
       {"openTimeMs", [](MediaRun& r) { r.openTimeMs = 77; }, [&](const MediaRun& r) { return r.openTimeMs == openTime; }},
       {"trackRefreshDeadlineMs", [](MediaRun& r) { r.trackRefreshDeadlineMs = 99999; },
        [](const MediaRun& r) { return r.trackRefreshDeadlineMs == 0; }},
-      {"playbackStarted", [](MediaRun& r) { r.playbackStarted = true; },
-       [](const MediaRun& r) { return !r.playbackStarted; }},
+      {"phase", [](MediaRun& r) { r.phase = tl::app::MediaPhase::kFailedThenClosed; },
+       [](const MediaRun& r) { return r.phase == tl::app::MediaPhase::kOpening; }},
+      {"ending", [](MediaRun& r) { r.ending = tl::app::MediaEnding::kFailedInList; },
+       [](const MediaRun& r) { return r.ending == tl::app::MediaEnding::kPlayedToEnd; }},
+      {"arrival", [](MediaRun& r) { r.arrival = tl::app::MediaArrival::kChain; },
+       [](const MediaRun& r) { return r.arrival == tl::app::MediaArrival::kUser; }},
       {"videoTrackSeen", [](MediaRun& r) { r.videoTrackSeen = true; }, [](const MediaRun& r) { return !r.videoTrackSeen; }},
       {"videoCodec", [](MediaRun& r) { r.videoCodec = 0x34363248; }, [](const MediaRun& r) { return r.videoCodec == 0; }},
       {"videoNoDecoder", [](MediaRun& r) { r.videoNoDecoder = true; }, [](const MediaRun& r) { return !r.videoNoDecoder; }},
-      {"stallTold", [](MediaRun& r) { r.stallTold = true; }, [](const MediaRun& r) { return !r.stallTold; }},
       {"showWatch", [&](MediaRun& r) { r.showWatch.Next(undecodable); },
        [&](const MediaRun& r) {
          MediaShowWatch watch = r.showWatch;
@@ -105,8 +108,6 @@ TEST(OpenMedia, TheRunOfAMediaStartsAfreshAtEachOpenAndRelease) {
          SteadyAspect aspect = r.sourceAspect;
          return aspect.Next(0, 2.0f, 0) == 0;
        }},
-      {"closeWhenSaid", [](MediaRun& r) { r.closeWhenSaid = true; }, [](const MediaRun& r) { return !r.closeWhenSaid; }},
-      {"goOnWhenSaid", [](MediaRun& r) { r.goOnWhenSaid = true; }, [](const MediaRun& r) { return !r.goOnWhenSaid; }},
       {"resumeLandingMs", [](MediaRun& r) { r.resumeLandingMs = 30000; },
        [](const MediaRun& r) { return r.resumeLandingMs == -1; }},
       {"besideSubtitle", [](MediaRun& r) { r.besideSubtitle = L"/films/film.srt"; },
