@@ -224,6 +224,10 @@ void MediaOpener::PasswordOpenResult(const std::wstring& path, player_core::Pass
   awaitingPassword_ = false;
   Completion completion = std::move(pendingCompletion_);
   pendingCompletion_ = nullptr;
+  if (status == player_core::PasswordPrepareStatus::Failed) {
+    CompleteRefused(completion);  // told by the password check: the file cannot be read
+    return;
+  }
   if (status != player_core::PasswordPrepareStatus::Ready) {
     if (completion) completion(false);
     return;

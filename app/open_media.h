@@ -156,8 +156,9 @@ class MediaOpener {
   bool currentIsLocal() const { return currentIsLocal_; }
   const std::string& currentPath() const { return currentPath_; }
   bool probing() const { return pending_.has_value(); }
-  // While a completion runs with false: the file itself could not be opened (told unreadable,
-  // or no player could be made of it), not an open given up or refused for another reason.
+  // While a completion runs with false: the file itself could not be opened (told unreadable by
+  // the probe or the password check, or no player could be made of it), not an open given up,
+  // cancelled or refused for another reason.
   bool fileRefused() const { return fileRefused_; }
   // A request on its way to a player: probed, or waiting for its password.
   bool opening() const { return pending_.has_value() || awaitingPassword_; }
