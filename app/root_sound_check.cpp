@@ -35,6 +35,8 @@ void Root::CheckSound() {
   facts.sound_played = playback->playedAudioBlocks() > 0;
   facts.counted_played = mediaRun().played();
   facts.picture_track = mediaRun().videoTrackSeen || !state_.video_tracks.empty() || playback->imported() > 0;
+  facts.time_ms = state_.playback_time_ms;
+  facts.length_ms = state_.media_length_ms;
   switch (mediaRun().soundWatch.Next(facts)) {
     case SoundShowVerdict::kWait:
       return;
