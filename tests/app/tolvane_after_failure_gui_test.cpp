@@ -1,6 +1,6 @@
 // The real program, under a private X server with a window manager, after a media that did
-// not play: told, it starts no after-playback action and opens nothing the user did not ask
-// for (what goes on past a broken row or file of the folder: tolvane_unplayable_gui_test.cpp).
+// not play: told, it starts no after-playback action, is not repeated and opens nothing the
+// user did not ask for (what goes on past a broken row or file of the folder: tolvane_unplayable_gui_test.cpp).
 // The power tools it finds are the test's own, which record what
 // they are asked and carry nothing out.
 #include <gtest/gtest.h>
@@ -208,6 +208,30 @@ TEST_F(TolvaneAfterFailure, AfterAMediaTheUserOpenedFailsNothingElseOpens) {
     run->Terminate();
     EXPECT_EQ(run->WaitExit(), 0);
   }
+}
+
+// A sound file damaged after its first frames: a moment of it decodes, then it ends. With
+// single repeat on it is told, and not opened again and again.
+TEST_F(TolvaneAfterFailure, SoundDamagedAfterItsFirstFramesIsToldAndNotRepeated) {
+  const fs::path sound = media_.path() / "dźwięk" / "zepsuty.mp3";
+  fs::create_directories(sound.parent_path());
+  std::string bytes = test::ReadAll(test::GeneratedMedia(
+      "tolvane_tone_10s.mp3", {"-f", "lavfi", "-i", "sine=frequency=440:duration=10", "-c:a", "libmp3lame", "-b:a", "128k"}));
+  std::mt19937 random(7);
+  for (size_t i = 2000; i < bytes.size(); ++i) bytes[i] = static_cast<char>(random() & 0xFF);
+  std::ofstream(sound, std::ios::binary) << bytes;
+  auto run = Start({"--media", sound.string()}, "repeat1=true\r\nrepeat2=false\r\n");
+  ASSERT_FALSE(window_.empty());
+  EXPECT_TRUE(WaitUntil([&] { return test::StatusShowed(window_, kDamaged); })) << "told; said: " << Said();
+  // Once told it stays, stopped: no reopen plays it again.
+  EXPECT_TRUE(WaitUntil([&] { return !test::NodeShown(window_, "PanelOSDText"); })) << "the text goes";
+  const auto stopped = [&] {
+    const auto shown = test::MediaOf(window_);
+    return shown && shown->path == sound.string() && !shown->playing;
+  };
+  EXPECT_TRUE(test::HoldsUntil(stopped, std::chrono::steady_clock::now() + 3s)) << "opened again";
+  run->Terminate();
+  EXPECT_EQ(run->WaitExit(), 0);
 }
 
 }  // namespace
