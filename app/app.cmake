@@ -11,6 +11,7 @@ tl_add_library(tl_app_startup
     ${CMAKE_CURRENT_LIST_DIR}/stored_startup_media.cpp
     ${CMAKE_CURRENT_LIST_DIR}/keyboard_map.cpp
     ${CMAKE_CURRENT_LIST_DIR}/end_of_media.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/media_ending.cpp
     ${CMAKE_CURRENT_LIST_DIR}/media_show_watch.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sound_show_watch.cpp
     ${CMAKE_CURRENT_LIST_DIR}/standing_end_watch.cpp

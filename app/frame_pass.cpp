@@ -141,7 +141,7 @@ void Root::RefreshOpenMedia() {
   if (!playback) return;
   // A media that failed before it played keeps its name while the failure is said; then what
   // follows it plays, or the window shows no media.
-  if ((mediaRun().closeWhenSaid || mediaRun().goOnWhenSaid) && statusExpiryMs_ == 0) {
+  if (mediaRun().failureBeingTold() && statusExpiryMs_ == 0) {
     GoOnPastFailedMedia();
     return;
   }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/codec_name_look.h"
+#include "app/media_ending.h"
 #include "app/media_show_watch.h"
 #include "app/sound_show_watch.h"
 #include "app/standing_end_watch.h"
@@ -17,21 +18,29 @@
 namespace tl::app {
 
 struct MediaRun {
+  // A picture came, or its sound played (it may have ended since).
+  bool played() const {
+    return phase == MediaPhase::kPlaying || (phase == MediaPhase::kEnded && PlayedBefore(ending));
+  }
+  // Told before it played, what follows it still to run once the text is gone.
+  bool failureBeingTold() const {
+    return phase == MediaPhase::kFailedThenClosed || phase == MediaPhase::kFailedThenGoingOn;
+  }
+
   uint64_t openTimeMs = 0;
   uint64_t trackRefreshDeadlineMs = 0;  // 0: refresh the track lists on the next pass
-  bool playbackStarted = false;   // a picture was imported, or its sound played
+  MediaPhase phase = MediaPhase::kOpening;  // changed by the root's EnterPhase only
+  MediaEnding ending = MediaEnding::kPlayedToEnd;  // how it ended, once it did
+  MediaArrival arrival = MediaArrival::kUser;
   bool videoTrackSeen = false;    // a video track was listed since the open
   uint32_t videoCodec = 0;        // its codec (the selected track's, else the first's)
   bool videoNoDecoder = false;    // the library named that codec as one it cannot decode
-  bool stallTold = false;         // told stalled: ended, unless it starts after all
   MediaShowWatch showWatch;       // the decoder check: what the media shows of itself
   std::future<PictureStart> pictureLook;  // where the file's pictures begin, being looked up
   SoundShowWatch soundWatch;      // the sound check: whether its sound can play
   StandingEndWatch standingEnd;   // whether it ended without the library saying so
   CodecNameLook codecNames;       // the file's codecs in words, for the texts of both checks
   SteadyAspect sourceAspect;      // the media's own aspect the window follows
-  bool closeWhenSaid = false;     // failed before it played: closed once its failure text is gone
-  bool goOnWhenSaid = false;      // ended with nothing to show: the chain goes on once its failure text is gone
   // Where a resume seek went while the player has not come there yet (-1: none). Until then
   // the library may still report the time it had before the seek, which is no place to keep.
   int64_t resumeLandingMs = -1;

@@ -83,7 +83,8 @@ MediaOpener::~MediaOpener() {
 }
 
 bool MediaOpener::RequestOpenMedia(const std::string& request, player_core::ResumeChoice resume,
-                                   player_core::History history, Completion completion) {
+                                   player_core::History history, Completion completion, MediaArrival arrival) {
+  fileRefused_ = false;
   const std::string path = tl::platform::PathFromLocalFileURL(request);
   if (path.empty()) {
     if (completion) completion(false);
@@ -109,6 +110,7 @@ bool MediaOpener::RequestOpenMedia(const std::string& request, player_core::Resu
   pendingToken_ = files_.restoreSelectedPath(path);
   resume_ = resume;
   history_ = history;
+  arrival_ = arrival;
   if (HasScheme(WidePath(path))) {
     const bool opened = OpenProbedMedia(path, path, resume, history);
     if (completion) completion(opened);
@@ -129,6 +131,13 @@ void MediaOpener::Complete(bool opened) {
   Completion completion = std::move(pendingCompletion_);
   pendingCompletion_ = nullptr;
   if (completion) completion(opened);
+}
+
+void MediaOpener::CompleteRefused(const Completion& completion) {
+  if (!completion) return;
+  fileRefused_ = true;
+  completion(false);
+  fileRefused_ = false;
 }
 
 std::future<MediaOpener::FileProbe> MediaOpener::StartFileProbe(const std::string& path) {
@@ -175,16 +184,28 @@ void MediaOpener::TakeProbeResult() {
   }
   Completion completion = std::move(pendingCompletion_);
   pendingCompletion_ = nullptr;
-  bool opened = false;
-  if (!probe.location.empty()) {
-    opened = OpenCatchingFailure(open.path, probe.location);
-  } else if (!probe.needsPermission) {
+  if (probe.location.empty()) {
+    if (probe.needsPermission) {
+      if (completion) completion(false);
+      return;
+    }
     feedback_.ShowMessage(player_setup::core::Text(&state_.settings, UnplayableFileText(probe.why)));
+    CompleteRefused(completion);
+    return;
   }
-  if (completion) completion(opened);
+  FinishOpen(open.path, probe.location, completion);
 }
 
-bool MediaOpener::OpenCatchingFailure(const std::string& path, const std::string& location) {
+void MediaOpener::FinishOpen(const std::string& path, const std::string& location, const Completion& completion) {
+  const std::optional<bool> opened = OpenCatchingFailure(path, location);
+  if (!opened) {
+    CompleteRefused(completion);
+  } else if (completion) {
+    completion(*opened);
+  }
+}
+
+std::optional<bool> MediaOpener::OpenCatchingFailure(const std::string& path, const std::string& location) {
   try {
     return OpenProbedMedia(path, location, resume_, history_);
   } catch (const std::exception& failure) {
@@ -195,7 +216,7 @@ bool MediaOpener::OpenCatchingFailure(const std::string& path, const std::string
     feedback_.ShowStatus(player_setup::core::Text(
         &state_.settings, streaming ? player_core::text_keys::kUrlOpenError
                                     : UnplayableFileText(WhyNotPlayed(files_.examine(path), path))));
-    return false;
+    return std::nullopt;
   }
 }
 
@@ -203,12 +224,16 @@ void MediaOpener::PasswordOpenResult(const std::wstring& path, player_core::Pass
   awaitingPassword_ = false;
   Completion completion = std::move(pendingCompletion_);
   pendingCompletion_ = nullptr;
-  bool opened = false;
-  if (status == player_core::PasswordPrepareStatus::Ready) {
-    const std::string bytes = tl::platform::WideToName(path);
-    opened = OpenCatchingFailure(bytes, bytes);
+  if (status == player_core::PasswordPrepareStatus::Failed) {
+    CompleteRefused(completion);  // told by the password check: the file cannot be read
+    return;
   }
-  if (completion) completion(opened);
+  if (status != player_core::PasswordPrepareStatus::Ready) {
+    if (completion) completion(false);
+    return;
+  }
+  const std::string bytes = tl::platform::WideToName(path);
+  FinishOpen(bytes, bytes, completion);
 }
 
 // What belongs to the media being left goes first (its queued subtitle, the subtitle
@@ -267,6 +292,7 @@ bool MediaOpener::OpenProbedMedia(const std::string& path, const std::string& lo
 
   run_ = MediaRun();
   run_.openTimeMs = now;
+  run_.arrival = arrival_;
 
   currentIsLocal_ = !HasScheme(wideLocation);
   // A file opened by its file URL counts as network media: it may stall like one.

@@ -116,8 +116,9 @@ class MediaOpener {
   // once (the completion already ran with false); true when a probe started (the completion
   // runs later); for a network address what the open gave (the completion already ran).
   // The completion runs exactly once, except when the shutdown drops a waiting one.
+  // `arrival` says how the media came to be asked for: what follows it should it fail.
   bool RequestOpenMedia(const std::string& path, player_core::ResumeChoice resume, player_core::History history,
-                        Completion completion);
+                        Completion completion, MediaArrival arrival = MediaArrival::kUser);
   // A probing or password-waiting request ends with false.
   void CancelPendingOpen();
   // `path` names the media (history, recent files, title, resume, subtitles); `location` is
@@ -155,6 +156,10 @@ class MediaOpener {
   bool currentIsLocal() const { return currentIsLocal_; }
   const std::string& currentPath() const { return currentPath_; }
   bool probing() const { return pending_.has_value(); }
+  // While a completion runs with false: the file itself could not be opened (told unreadable by
+  // the probe or the password check, or no player could be made of it), not an open given up,
+  // cancelled or refused for another reason.
+  bool fileRefused() const { return fileRefused_; }
   // A request on its way to a player: probed, or waiting for its password.
   bool opening() const { return pending_.has_value() || awaitingPassword_; }
   // The subtitle file outside the media's own access (restored download, dropped file,
@@ -179,7 +184,12 @@ class MediaOpener {
   std::future<FileProbe> StartFileProbe(const std::string& path);
   // Runs the completion held for the waiting open, if any.
   void Complete(bool opened);
-  bool OpenCatchingFailure(const std::string& path, const std::string& location);
+  // Runs `completion` with false for a file that could not be opened.
+  void CompleteRefused(const Completion& completion);
+  // What the open gave; none when it threw, which is told.
+  std::optional<bool> OpenCatchingFailure(const std::string& path, const std::string& location);
+  // Opens the probed file and runs `completion` with the outcome.
+  void FinishOpen(const std::string& path, const std::string& location, const Completion& completion);
   // Lets the current player (if any) and what belongs to its media go; the preview takes
   // `nextPreview` (empty: none).
   void ReleaseCurrentPlayer(const std::wstring& nextPreview);
@@ -196,6 +206,8 @@ class MediaOpener {
   Completion pendingCompletion_;
   player_core::ResumeChoice resume_ = player_core::ResumeChoice::kResume;
   player_core::History history_ = player_core::History::kRemember;
+  MediaArrival arrival_ = MediaArrival::kUser;
+  bool fileRefused_ = false;
   tl::platform::AccessToken pendingToken_;
   tl::platform::AccessToken currentToken_;
   tl::platform::AccessToken subtitleToken_;

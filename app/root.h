@@ -30,6 +30,7 @@
 #include "app/early_open.h"
 #include "app/form_window.h"
 #include "app/headphone_mix.h"
+#include "app/media_ending.h"
 #include "app/host_action_services.h"
 #include "app/host_menu_commands.h"
 #include "app/menu_bar_sections.h"
@@ -293,10 +294,23 @@ class Root : private RootFeedback,
   MediaRun& mediaRun() { return opener_.run(); }
   const MediaRun& mediaRun() const { return opener_.run(); }
   void ReportPlaybackFailure();
-  // Marks the current media failed and shows `text`. A media that failed before it played is
-  // closed once the text is gone, unless `keepMedia`: one the decoder check stopped keeps its
-  // name, time and controls.
+  // The one place the open media's phase changes (media_ending.h); the player state's
+  // end-handled flag follows it into and out of an ended phase.
+  void EnterPhase(MediaPhase phase);
+  // Ends the open media so: the phase its ending leaves (`keepMedia`: a failure keeps its name,
+  // time and controls once told), and, for an ending that played, its resume point cleared and
+  // what follows it run at once. What follows a failure runs once it has been told.
+  void EndMedia(MediaEnding ending, bool keepMedia);
+  // Shows `text` and ends the media so.
+  void EndMediaWithText(const std::wstring& text, MediaEnding ending, bool keepMedia);
+  // Marks the current media failed and shows `text`: interrupted once it played, else as a
+  // media that did not play. One that did not play is closed once the text is gone, unless
+  // `keepMedia`.
   void EndMediaWithFailure(const std::wstring& text, bool keepMedia = false);
+  // How the open media ended that failed before it played, by how it came (FailureEnding).
+  MediaEnding NotPlayedEnding() const;
+  // The end-of-media chain with the steps `steps` allows; the file it finds is one it reached.
+  void RunChain(const player_core::CompletionSteps& steps);
   // The bottom panel's pause button, time label and position, and the on-screen time.
   void ShowPlaybackTimes(int64_t timeMs, int64_t durationMs, bool playing);
   void RefreshPlaybackUi() override;
@@ -316,12 +330,15 @@ class Root : private RootFeedback,
   void LookForPictures();
   // Told that no picture shows: the sound plays on; a media without sound stops.
   void TellNoPicture(const std::wstring& text);
-  // Ends the media for the picture that never came, tells `text` and runs the end-of-media
-  // chain but for its last resort (chain_without_replay.h).
-  void EndWithoutPicture(const std::wstring& text);
-  // A media that failed before it played, or ended with nothing to show, its failure said: the
-  // chain goes on past it; one that failed before it played closes.
+  // Ends the media for the picture that never came and tells `text`: with `soundPlayed`, as a
+  // media that played, else as one that failed.
+  void EndWithoutPicture(const std::wstring& text, bool soundPlayed);
+  // A media that failed before it played, its failure said: what follows its ending runs, and
+  // one whose name was not to be kept closes.
   void GoOnPastFailedMedia();
+  // A row of the playlist whose file could not be opened at all, told: the list goes on to
+  // the row after it, as it does past a row that failed once opened.
+  void GoOnPastRefusedRow(int32_t row, const std::wstring& location);
   // A resume seek is due, or the player has not come to its place yet.
   bool ResumeUnderWay() const;
   int64_t HeldAtResume(int64_t timeMs) const;
@@ -593,6 +610,8 @@ class Root : private RootFeedback,
   // The media that failed before they played since the last one that played: the chain does
   // not come round to them again.
   std::set<std::wstring> failedSinceLastPlayed_;
+  // The end-of-media chain asks for the file it found: that open is one it reached.
+  bool chainReaching_ = false;
   ShutdownTail shutdownTailStart_{shutdownTail_};
   PasswordCleanup passwordCleanup_;
 

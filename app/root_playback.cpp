@@ -11,9 +11,10 @@
 
 #include "app/root_text.h"
 #include "app/buffering_notice.h"
-#include "app/chain_without_replay.h"
 #include "app/end_of_media.h"
+#include "app/media_ending.h"
 #include "app/media_show_watch.h"
+#include "app/reaching_chain.h"
 #include "app/root.h"
 #include "app/standing_end_watch.h"
 #include "app/text_keys.h"
@@ -49,25 +50,64 @@ constexpr int64_t kSoundOfNoLengthPlayedMs = 1000;
 
 void Root::ReportPlaybackFailure() {
   const bool streaming = presentation::IsStreamingLocation(state_.media_path);
-  if (!state_.opened_from_radio && !mediaRun().playbackStarted && !streaming) {
+  const bool played = mediaRun().played();
+  if (!state_.opened_from_radio && !played && !streaming) {
     // A local file of which nothing played: why, as far as the file and its name tell.
     const std::string& path = opener_.currentPath();
     EndMediaWithFailure(Text(UnplayableFileText(WhyNotPlayed(ExamineLocalFile(path), path))));
     return;
   }
-  EndMediaWithFailure(
-      presentation::PlaybackFailureText(state_.opened_from_radio, mediaRun().playbackStarted, streaming, TextLookup()));
+  EndMediaWithFailure(presentation::PlaybackFailureText(state_.opened_from_radio, played, streaming, TextLookup()));
 }
 
-void Root::EndMediaWithFailure(const std::wstring& text, bool keepMedia) {
+void Root::EnterPhase(MediaPhase phase) {
+  MediaRun& run = mediaRun();
+  const auto ended = [](MediaPhase p) { return p != MediaPhase::kOpening && p != MediaPhase::kPlaying; };
+  if (phase == MediaPhase::kPlaying && run.phase != MediaPhase::kPlaying) {
+    MarkStartStep("first picture");
+    failedSinceLastPlayed_.clear();
+  }
+  // A stop asked for while the media opens is the user's, and stays: only an ending sets the
+  // flag, and only a media told stalled that starts after all clears it.
+  if (ended(phase)) {
+    state_.playback_ended = true;
+  } else if (ended(run.phase)) {
+    state_.playback_ended = false;
+  }
+  run.phase = phase;
+}
+
+void Root::EndMedia(MediaEnding ending, bool keepMedia) {
+  mediaRun().ending = ending;
+  EnterPhase(PhaseAfter(ending, keepMedia));
+  if (!PlayedBefore(ending) || !SomethingFollows(ending)) return;
+  // Played to its end: the place kept is its start.
+  SaveWithStatus();
+  RunChain(StepsAfter(ending));
+}
+
+void Root::RunChain(const player_core::CompletionSteps& steps) {
+  ReachingChain chain(playlist_.Playback(), chainReaching_);
+  player_core::PlaybackFlowController::HandleCompletion(state_, false, chain, steps);
+}
+
+void Root::EndMediaWithText(const std::wstring& text, MediaEnding ending, bool keepMedia) {
   ui_.updateBufferingNotice(false, true);
-  state_.playback_ended = true;
   ui_.setPlaybackPausedOrStopped(true);
   // A media that fails before its first refresh would otherwise leave the previous media's
   // time and length on the panels.
   ShowPlaybackTimes(state_.playback_time_ms, state_.media_length_ms, false);
   ShowStatus(text);
-  mediaRun().closeWhenSaid = !keepMedia && !mediaRun().playbackStarted;
+  EndMedia(ending, keepMedia);
+}
+
+void Root::EndMediaWithFailure(const std::wstring& text, bool keepMedia) {
+  EndMediaWithText(text, mediaRun().played() ? MediaEnding::kInterrupted : NotPlayedEnding(), keepMedia);
+}
+
+MediaEnding Root::NotPlayedEnding() const {
+  return FailureEnding(mediaRun().arrival, state_.playlist_playing_row >= 0, state_.opened_from_radio,
+                       presentation::IsStreamingLocation(state_.media_path));
 }
 
 void Root::ShowPlaybackTimes(int64_t timeMs, int64_t durationMs, bool playing) {
@@ -108,19 +148,16 @@ void Root::RefreshPlaybackUi() {
       durationMs > 0 ? (state_.audio_only && timeMs > 0) || playback->playedAudioBlocks() > 0
                      : state_.audio_only && timeMs >= kSoundOfNoLengthPlayedMs;
   MediaRun& run = mediaRun();
-  if (playback->imported() > 0 || soundPlayed) {
-    if (!run.playbackStarted) MarkStartStep("first picture");
-    run.playbackStarted = true;
-    failedSinceLastPlayed_.clear();
-  }
+  const bool playsNow = playback->imported() > 0 || soundPlayed;
   // A media told stalled that starts after all (a slow disk, a machine too busy for the open)
   // plays from then on as any media: its place is kept, its end runs the chain, and what it
   // shows of itself is watched afresh.
-  if (run.stallTold && (run.playbackStarted || run.showWatch.time_moved())) {
-    run.stallTold = false;
-    state_.playback_ended = false;
+  if (run.phase == MediaPhase::kStalled && (playsNow || run.showWatch.time_moved())) {
     run.showWatch = MediaShowWatch();
     run.pictureLook = {};
+    EnterPhase(playsNow ? MediaPhase::kPlaying : MediaPhase::kOpening);
+  } else if (run.phase == MediaPhase::kOpening && playsNow) {
+    EnterPhase(MediaPhase::kPlaying);
   }
   // Come there once the library's own report says so; until then the display time holds at
   // the target, or shows a report from before the seek (the one it sends as it starts), or
@@ -165,17 +202,15 @@ void Root::HandleEndOfMedia() {
         // cannot seek back to it (VC-2 or RPZA in NUT) plays on without pictures to the end.
         // Nothing is wrong with the film; its chain is not run again.
         shownWholePath_.clear();
-        state_.playback_ended = true;
+        EnterPhase(MediaPhase::kEnded);
         ui_.setPlaybackPausedOrStopped(true);
         return;
       }
-      EndWithoutPicture(PictureFailureText());
+      EndWithoutPicture(PictureFailureText(), facts.media.playback_started);
       return;
     case EndOfMedia::kCompletion:
       shownWholePath_ = facts.media.picture ? state_.media_path : std::wstring();
-      state_.playback_ended = true;
-      SaveWithStatus();
-      player_core::PlaybackFlowController::HandleCompletion(state_, false, playlist_.Playback());
+      EndMedia(MediaEnding::kPlayedToEnd, true);
       return;
   }
 }
@@ -255,18 +290,16 @@ void Root::CheckDecoder() {
       // every later call on the player would wait for too. Replaced or closed, it is stopped
       // apart, as any replaced player is. An HLS list on the disk stalls where the addresses it
       // names do not answer: it is told as they are.
-      EndMediaWithFailure(player_core::HasLocationExtension(state_.media_path, L".m3u8")
-                              ? Text(core_keys::kUrlOpenError)
-                              : Text(text_keys::kPlaybackStalled),
-                          true);
-      run.stallTold = true;
+      EndMediaWithText(player_core::HasLocationExtension(state_.media_path, L".m3u8")
+                           ? Text(core_keys::kUrlOpenError)
+                           : Text(text_keys::kPlaybackStalled),
+                       MediaEnding::kStalled, true);
       return;
     case MediaShowVerdict::kUnreached:
       // Told as any address that cannot be opened, and kept as a local media told stalled is:
       // a slow server's stream that starts after all plays on.
-      EndMediaWithFailure(
-          presentation::PlaybackFailureText(state_.opened_from_radio, false, true, TextLookup()), true);
-      run.stallTold = true;
+      EndMediaWithText(presentation::PlaybackFailureText(state_.opened_from_radio, false, true, TextLookup()),
+                       MediaEnding::kStalled, true);
       return;
   }
 }
@@ -274,32 +307,46 @@ void Root::CheckDecoder() {
 void Root::TellNoPicture(const std::wstring& text) {
   if (currentPlayback()->imported() == 0 && state_.audio_tracks.empty()) {
     vlc_lib::StopAsync(state_.player);
-    EndWithoutPicture(text);
+    EndWithoutPicture(text, false);
     return;
   }
   ShowStatus(text);
 }
 
-void Root::EndWithoutPicture(const std::wstring& text) {
-  EndMediaWithFailure(text, true);
-  SaveWithStatus();
-  ChainWithoutReplay chain(playlist_.Playback(), ChainWithoutReplay::Repeat::kKept);
-  player_core::PlaybackFlowController::HandleCompletion(state_, false, chain);
+void Root::EndWithoutPicture(const std::wstring& text, bool soundPlayed) {
+  if (soundPlayed) {
+    EndMediaWithText(text, MediaEnding::kSoundWithoutPicture, true);
+    return;
+  }
+  EndMediaWithText(text, NotPlayedEnding(), true);
 }
 
-// Once its failure is said, a media that failed before it played, or that ended with nothing to
-// show, hands on to what would follow its end, so that a broken playlist row or file of the
-// folder does not end the user's list. Never back to a media that failed since the last one
-// played: a list of broken rows, or a broken row repeated, ends after one round.
+// Once its failure is said, a media that failed before it played hands on to what follows its
+// ending: the list's next row past a broken row, the chain past a broken file it found, so that
+// neither ends the user's list; a media the user opened hands on to nothing. Never back to a
+// media that failed since the last one played: a list of broken rows, or a broken row
+// repeated, ends after one round.
 void Root::GoOnPastFailedMedia() {
   const tl::platform::MetalPlayback* const failed = currentPlayback();
-  const bool close = mediaRun().closeWhenSaid;
-  mediaRun().goOnWhenSaid = false;
-  if (!state_.opened_from_radio && failedSinceLastPlayed_.insert(state_.media_path).second) {
-    ChainWithoutReplay chain(playlist_.Playback(), ChainWithoutReplay::Repeat::kLeftOut);
-    player_core::PlaybackFlowController::HandleCompletion(state_, false, chain);
+  const bool close = mediaRun().phase == MediaPhase::kFailedThenClosed;
+  EnterPhase(MediaPhase::kEnded);
+  const MediaEnding ending = mediaRun().ending;
+  if (SomethingFollows(ending) && failedSinceLastPlayed_.insert(state_.media_path).second) {
+    RunChain(StepsAfter(ending));
   }
   if (close && currentPlayback() == failed) opener_.CloseFailedMedia();
+}
+
+void Root::GoOnPastRefusedRow(int32_t row, const std::wstring& location) {
+  if (row < 0 || static_cast<size_t>(row) >= state_.file_playlist.size() ||
+      state_.file_playlist[static_cast<size_t>(row)].location != location) {
+    return;
+  }
+  if (!failedSinceLastPlayed_.insert(location).second) return;
+  // The next row is the one after the refused row, not after the one that played before it.
+  const int32_t playing = state_.playlist_playing_row;
+  state_.playlist_playing_row = row;
+  if (!playlist_.Playback().TryPlayNextPlaylistItem(true)) state_.playlist_playing_row = playing;
 }
 
 bool Root::ResumeUnderWay() const { return state_.resume_pending || mediaRun().resumeLandingMs >= 0; }
@@ -323,7 +370,7 @@ MediaFacts Root::MediaFactsNow() {
   }
   MediaFacts facts;
   facts.ended = state_.playback_ended;
-  facts.playback_started = run.playbackStarted;
+  facts.playback_started = run.played();
   facts.video_track = run.videoTrackSeen;
   facts.picture = playback->imported() > 0;
   facts.no_decoder = run.videoNoDecoder;

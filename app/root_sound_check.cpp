@@ -33,16 +33,18 @@ void Root::CheckSound() {
   facts.end_signalled = playback->endOfStream();
   facts.no_decoder = playback->soundUndecodable();
   facts.sound_played = playback->playedAudioBlocks() > 0;
-  facts.counted_played = mediaRun().playbackStarted;
+  facts.counted_played = mediaRun().played();
   facts.picture_track = mediaRun().videoTrackSeen || !state_.video_tracks.empty() || playback->imported() > 0;
+  facts.time_ms = state_.playback_time_ms;
+  facts.length_ms = state_.media_length_ms;
   switch (mediaRun().soundWatch.Next(facts)) {
     case SoundShowVerdict::kWait:
       return;
     case SoundShowVerdict::kNothingPlayed: {
       // Kept shown with its name: the words say what is wrong with the file.
+      // The clock that ran showed nothing of it: it did not play.
       const std::string& path = opener_.currentPath();
-      EndMediaWithFailure(Text(UnplayableFileText(WhyNotPlayed(ExamineLocalFile(path), path))), true);
-      mediaRun().goOnWhenSaid = true;
+      EndMediaWithText(Text(UnplayableFileText(WhyNotPlayed(ExamineLocalFile(path), path))), NotPlayedEnding(), true);
       return;
     }
     case SoundShowVerdict::kNoDecoder:
@@ -59,8 +61,7 @@ void Root::CheckSound() {
   }
   // Nothing else to show: a silent clock over a dark window would say nothing.
   vlc_lib::StopAsync(state_.player);
-  EndMediaWithFailure(text, true);
-  mediaRun().goOnWhenSaid = true;
+  EndMediaWithText(text, NotPlayedEnding(), true);
 }
 
 std::wstring Root::SoundFailureText() {

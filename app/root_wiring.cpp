@@ -174,8 +174,17 @@ void Root::OpenChosenMedia(const std::string& path) {
 
 bool Root::OpenPlaylistMedia(const std::wstring& path, player_core::ResumeChoice resume, player_core::History history,
                              std::function<void(bool opened)> completion) {
+  if (state_.opening_playlist_row) {
+    // A row whose file cannot be opened at all is told, and the list goes on past it.
+    completion = [this, row = state_.playlist_selected_row, path, done = std::move(completion)](bool opened) {
+      const bool refused = !opened && opener_.fileRefused();
+      if (done) done(opened);
+      if (refused) GoOnPastRefusedRow(row, path);
+    };
+  }
   // A row or the next file of the folder keeps the bytes of a name that is no UTF-8.
-  return RequestOpenMedia(tl::platform::WideToName(path), resume, history, std::move(completion));
+  return opener_.RequestOpenMedia(tl::platform::WideToName(path), resume, history, std::move(completion),
+                                  chainReaching_ ? MediaArrival::kChain : MediaArrival::kUser);
 }
 
 void Root::CountdownChanged(const player_core::AfterPlaybackCountdownUpdate& update) {

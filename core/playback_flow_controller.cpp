@@ -78,27 +78,39 @@ bool PlaybackFlowController::CancelCountdown(PlayerState& state) {
 
 void PlaybackFlowController::HandleCompletion(PlayerState& state, bool user_requested,
                                               PlaybackFlowServices& services) {
+  HandleCompletion(state, user_requested, services, CompletionSteps{});
+}
+
+void PlaybackFlowController::HandleCompletion(PlayerState& state, bool user_requested,
+                                              PlaybackFlowServices& services, const CompletionSteps& steps) {
   if (state.media_path.empty()) return;
   // The media is not replaced while a countdown is due.
-  if (!user_requested && state.after_playback_action != 0) {
+  if (!user_requested && steps.countdown && state.after_playback_action != 0) {
     if (state.countdown_deadline_ms == 0) {
       services.HandleCountdownUpdate(StartCountdown(state, services.MonotonicTimeMs()));
     }
     return;
   }
-  if (!user_requested && services.IsSingleRepeatEnabled() && services.RestartCurrentMedia()) return;
+  if (!user_requested && steps.single_repeat && services.IsSingleRepeatEnabled() && services.RestartCurrentMedia()) {
+    return;
+  }
 
   const std::wstring media_path = state.media_path;
-  NextFileSelection selection = services.FindNextEpisode(media_path);
-  if (selection.path.empty()) selection = services.FindNextNumberedPart(media_path);
+  NextFileSelection selection;
+  if (steps.next_episode_and_part) {
+    selection = services.FindNextEpisode(media_path);
+    if (selection.path.empty()) selection = services.FindNextNumberedPart(media_path);
+  }
   if (selection.path.empty()) {
     // The playlist refreshes once its open completes.
-    if (services.TryPlayNextPlaylistItem(true)) return;
-    if (state.settings.auto_start_next_file) selection = services.FindNextDirectoryFile(media_path);
+    if (steps.next_playlist_row && services.TryPlayNextPlaylistItem(true)) return;
+    if (steps.next_folder_file && state.settings.auto_start_next_file) {
+      selection = services.FindNextDirectoryFile(media_path);
+    }
   }
   if (!selection.path.empty()) {
     if (services.OpenMedia(selection.path)) services.ShowNextFileMessage(selection);
-  } else if (!user_requested) {
+  } else if (!user_requested && steps.first_frame_paused) {
     services.ShowFirstFrameAndPause();
   }
   services.RefreshPlayback();

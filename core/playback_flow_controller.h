@@ -18,6 +18,17 @@ namespace player_core {
 
 struct PlayerState;
 
+// The steps of the end-of-media chain, in their order. How a media ended decides which of them
+// may run after it; a natural end runs them all.
+struct CompletionSteps {
+  bool countdown = true;              // the after-playback countdown, when an action is chosen
+  bool single_repeat = true;
+  bool next_episode_and_part = true;
+  bool next_playlist_row = true;
+  bool next_folder_file = true;       // when the settings ask for it
+  bool first_frame_paused = true;     // the last resort: nothing else to play
+};
+
 class PlaybackFlowController {
  public:
   // The command-line media, else the remembered last media when resuming is on and the
@@ -35,6 +46,9 @@ class PlaybackFlowController {
   // The end of a media (or, with `user_requested`, the "next" request, which skips the
   // countdown and the single repeat).
   static void HandleCompletion(PlayerState& state, bool user_requested, PlaybackFlowServices& services);
+  // The same chain with only the steps `steps` allows; the panels are refreshed as ever.
+  static void HandleCompletion(PlayerState& state, bool user_requested, PlaybackFlowServices& services,
+                               const CompletionSteps& steps);
 };
 
 }  // namespace player_core

@@ -68,6 +68,14 @@ PowerTools SystemPowerTools() {
   if (const char* session = std::getenv("XDG_SESSION_ID")) {
     tools.session_id = vlc_lib::platform::Utf8ToWide(session);
   }
+  // Tests hand the program tools of their own, which carry nothing out.
+  if (const char* folder = std::getenv("TOLVANE_POWER_TOOLS"); folder != nullptr && folder[0] == '/') {
+    const std::wstring base = vlc_lib::platform::Utf8ToWide(folder) + L"/";
+    tools.systemctl = base + L"systemctl";
+    tools.loginctl = base + L"loginctl";
+    tools.busctl = base + L"busctl";
+    tools.xset = base + L"xset";
+  }
   return tools;
 }
 

@@ -32,7 +32,8 @@ struct PowerTools {
   std::chrono::milliseconds wait{1000};  // the longest wait for any one tool
 };
 
-// The standard tool paths and the session of XDG_SESSION_ID.
+// The standard tool paths, or those of the folder TOLVANE_POWER_TOOLS names (an absolute
+// path), and the session of XDG_SESSION_ID.
 PowerTools SystemPowerTools();
 
 class PowerActions {

@@ -78,12 +78,15 @@ TEST(OpenMedia, TheRunOfAMediaStartsAfreshAtEachOpenAndRelease) {
       {"openTimeMs", [](MediaRun& r) { r.openTimeMs = 77; }, [&](const MediaRun& r) { return r.openTimeMs == openTime; }},
       {"trackRefreshDeadlineMs", [](MediaRun& r) { r.trackRefreshDeadlineMs = 99999; },
        [](const MediaRun& r) { return r.trackRefreshDeadlineMs == 0; }},
-      {"playbackStarted", [](MediaRun& r) { r.playbackStarted = true; },
-       [](const MediaRun& r) { return !r.playbackStarted; }},
+      {"phase", [](MediaRun& r) { r.phase = tl::app::MediaPhase::kFailedThenClosed; },
+       [](const MediaRun& r) { return r.phase == tl::app::MediaPhase::kOpening; }},
+      {"ending", [](MediaRun& r) { r.ending = tl::app::MediaEnding::kFailedInList; },
+       [](const MediaRun& r) { return r.ending == tl::app::MediaEnding::kPlayedToEnd; }},
+      {"arrival", [](MediaRun& r) { r.arrival = tl::app::MediaArrival::kChain; },
+       [](const MediaRun& r) { return r.arrival == tl::app::MediaArrival::kUser; }},
       {"videoTrackSeen", [](MediaRun& r) { r.videoTrackSeen = true; }, [](const MediaRun& r) { return !r.videoTrackSeen; }},
       {"videoCodec", [](MediaRun& r) { r.videoCodec = 0x34363248; }, [](const MediaRun& r) { return r.videoCodec == 0; }},
       {"videoNoDecoder", [](MediaRun& r) { r.videoNoDecoder = true; }, [](const MediaRun& r) { return !r.videoNoDecoder; }},
-      {"stallTold", [](MediaRun& r) { r.stallTold = true; }, [](const MediaRun& r) { return !r.stallTold; }},
       {"showWatch", [&](MediaRun& r) { r.showWatch.Next(undecodable); },
        [&](const MediaRun& r) {
          MediaShowWatch watch = r.showWatch;
@@ -105,8 +108,6 @@ TEST(OpenMedia, TheRunOfAMediaStartsAfreshAtEachOpenAndRelease) {
          SteadyAspect aspect = r.sourceAspect;
          return aspect.Next(0, 2.0f, 0) == 0;
        }},
-      {"closeWhenSaid", [](MediaRun& r) { r.closeWhenSaid = true; }, [](const MediaRun& r) { return !r.closeWhenSaid; }},
-      {"goOnWhenSaid", [](MediaRun& r) { r.goOnWhenSaid = true; }, [](const MediaRun& r) { return !r.goOnWhenSaid; }},
       {"resumeLandingMs", [](MediaRun& r) { r.resumeLandingMs = 30000; },
        [](const MediaRun& r) { return r.resumeLandingMs == -1; }},
       {"besideSubtitle", [](MediaRun& r) { r.besideSubtitle = L"/films/film.srt"; },
@@ -196,6 +197,16 @@ TEST(OpenMedia, AStreamIsReplacedByALocalFileAndTheOldPlayerIsReapedLater) {
   EXPECT_EQ(road.state.settings.playback_history, std::vector<std::wstring>{std::wstring(url.begin(), url.end())});
 }
 
+// The run of a media knows how it came: named by the user, or found by the end-of-media chain.
+TEST(OpenMedia, TheRunKnowsHowItsMediaCame) {
+  const fs::path red = Clip("open_red.mp4", "red");
+  Road road;
+  for (const auto arrival : {tl::app::MediaArrival::kChain, tl::app::MediaArrival::kUser}) {
+    ASSERT_EQ(road.Open(red.string(), kResume, arrival), true);
+    EXPECT_EQ(road.opener->run().arrival, arrival);
+  }
+}
+
 TEST(OpenMedia, ASecondRequestWhileTheFirstProbesEndsTheFirstWithFalse) {
   const fs::path red = Clip("open_red.mp4", "red");
   Road road;
@@ -229,6 +240,17 @@ TEST(OpenMedia, RefusalsAndFailuresReportAsSpecified) {
     road.files.examine = [](const std::string&) { return tl::app::UnplayableFile::kCannotRead; };
     EXPECT_EQ(road.Open("/m/broken.mkv"), false);
     EXPECT_EQ(road.messages, std::vector<std::wstring>{L"Nie można odczytać pliku."});
+    EXPECT_TRUE(road.refused) << "the file itself cannot be opened";
+  }
+  {  // The password check cannot read the file (it says so), or the user cancels its question.
+    const fs::path clip = Clip("open_red.mp4", "red");
+    for (const auto status : {PasswordPrepareStatus::Failed, PasswordPrepareStatus::Cancelled}) {
+      Road road;
+      road.passwordStatus = status;
+      EXPECT_EQ(road.Open(clip.string()), false);
+      EXPECT_EQ(road.refused, status == PasswordPrepareStatus::Failed);
+      EXPECT_EQ(road.opener->player(), nullptr);
+    }
   }
   {  // A name that leads nowhere, and a folder (which has a location), each said as what it is.
     const fs::path folder = test::GeneratedMedia("tolvane_folder_probe.mkv", {"-f", "lavfi", "-i",
@@ -246,6 +268,7 @@ TEST(OpenMedia, RefusalsAndFailuresReportAsSpecified) {
       EXPECT_EQ(road.Open(c.path), false);
       EXPECT_EQ(road.messages, std::vector<std::wstring>{c.text});
       EXPECT_TRUE(road.passwordChecked.empty()) << "no password check of what is no file";
+      EXPECT_TRUE(road.refused);
     }
   }
   {  // A refused file whose folder question is cancelled: nothing shown.
@@ -258,6 +281,7 @@ TEST(OpenMedia, RefusalsAndFailuresReportAsSpecified) {
     };
     EXPECT_EQ(road.Open("/m/locked/film.mkv"), false);
     EXPECT_TRUE(road.messages.empty());
+    EXPECT_FALSE(road.refused) << "the user said no: nothing is wrong with the file";
     EXPECT_EQ(questions, std::vector<std::wstring>{L"Wybierz folder playlisty \u201Cfilm.mkv\u201D."});
   }
   {  // A folder chosen: probed once more; still refused fails without asking again.
@@ -278,6 +302,7 @@ TEST(OpenMedia, RefusalsAndFailuresReportAsSpecified) {
     EXPECT_EQ(road.Open("http://127.0.0.1:9/none"), false);
     EXPECT_EQ(road.messages, std::vector<std::wstring>{L"Nie można wybrać tego urządzenia audio. Otwórz ponownie "
                                                        L"Wyjście audio i wybierz dostępne urządzenie."});
+    EXPECT_FALSE(road.refused) << "no file would open: the output is missing";
     EXPECT_EQ(road.opener->player(), nullptr);
   }
   {  // A file whose protection fails once it is closed.

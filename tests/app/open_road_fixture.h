@@ -58,6 +58,7 @@ struct Road : test::RecordedFeedback, tl::app::OpenRoadPorts {
   bool audioOutput = true;
   bool protectionPending = false;
   bool protectionWorks = true;
+  PasswordPrepareStatus passwordStatus = PasswordPrepareStatus::Ready;  // the password check's answer
   std::optional<int64_t> resume;
   tl::app::OpenFileAccess files;
   std::unique_ptr<tl::app::MediaOpener> opener;
@@ -84,7 +85,7 @@ struct Road : test::RecordedFeedback, tl::app::OpenRoadPorts {
   void beginPasswordOpen(const std::wstring& path, const std::string&) override {
     calls.push_back("password check");
     passwordChecked.push_back(path);
-    opener->PasswordOpenResult(path, PasswordPrepareStatus::Ready);
+    opener->PasswordOpenResult(path, passwordStatus);
   }
   void cancelPendingSubtitle() override {}
   void resetSubtitleServices() override {}
@@ -106,12 +107,20 @@ struct Road : test::RecordedFeedback, tl::app::OpenRoadPorts {
   std::optional<int64_t> resumePosition(const std::wstring&) override { return resume; }
   uint64_t nowMs() override { return 1000; }
 
+  // Whether the last completion of Open reported the file itself as one that cannot be opened.
+  bool refused = false;
+
   // Requests the open and runs the frame loop's probe step until the completion ran.
   std::optional<bool> Open(const std::string& path,
-                           player_core::ResumeChoice resume = player_core::ResumeChoice::kResume) {
+                           player_core::ResumeChoice resume = player_core::ResumeChoice::kResume,
+                           tl::app::MediaArrival arrival = tl::app::MediaArrival::kUser) {
     auto result = std::make_shared<std::optional<bool>>();
     Opener().RequestOpenMedia(path, resume, player_core::History::kRemember,
-                              [result](bool opened) { *result = opened; });
+                              [this, result](bool opened) {
+                                *result = opened;
+                                refused = opener->fileRefused();
+                              },
+                              arrival);
     Until([&] { return result->has_value(); }, 10000, [&] { opener->TakeProbeResult(); });
     return *result;
   }

@@ -167,3 +167,10 @@ tl_add_test(tl_tolvane_relative_name_gui_tests LABEL gui
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tolvane_relative_name_gui_test.cpp
   LINKS tl_tolvane_program_support)
 add_dependencies(tl_tolvane_relative_name_gui_tests TolvaneX)
+
+# After a media that did not play: no after-playback action, nothing opened the user did not
+# ask for, a broken row or file of the folder handing on to what follows.
+tl_add_test(tl_tolvane_after_failure_gui_tests LABEL gui
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tolvane_after_failure_gui_test.cpp
+  LINKS tl_tolvane_program_support)
+add_dependencies(tl_tolvane_after_failure_gui_tests TolvaneX)

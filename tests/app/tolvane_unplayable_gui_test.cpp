@@ -9,6 +9,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -125,41 +126,73 @@ TEST_F(TolvaneUnplayable, AFileThatDoesNotPlayIsToldWhyAndNoHintIsSaidOverIt) {
   }
 }
 
-// A damaged media, or sound no decoder takes, is told, and what would follow its end plays: the
-// list's next row, or the folder's next file.
+// A broken row of a list, whether its file failed once opened or could not be opened at all,
+// is told and the list goes on with its next row; a damaged file or sound no decoder takes,
+// reached by the chain as the folder's next file, hands on to the file after it.
 TEST_F(TolvaneUnplayable, AMediaThatCannotPlayIsToldAndWhatFollowsItPlays) {
-  const fs::path folder = media_.path() / "zażółć gęślą";
-  fs::create_directories(folder);
-  const fs::path broken = folder / "a zepsuty 'film'.mkv";
-  std::ofstream(broken, std::ios::binary) << std::string(4096, 'x');
-  const fs::path film = folder / "b dobry film.mkv";
-  fs::copy_file(test::MovingClip(), film);
-  const fs::path sounds = media_.path() / "dźwięki";
-  fs::create_directories(sounds);
-  const fs::path undecodable = sounds / "1 kodek.asf";
-  fs::copy_file(test::GeneratedMedia("tolvane_argo.asf", {"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=22050:duration=3",
-                                                          "-ac", "1", "-c:a", "adpcm_argo", "-f", "argo_asf"}),
-                undecodable);
-  const fs::path afterSound = sounds / "2 film.mkv";
-  fs::copy_file(test::MovingClip(), afterSound);
-
+  const fs::path shortFilm = test::GeneratedMedia(
+      "tolvane_short_2s.mkv", {"-f", "lavfi", "-i", "testsrc2=s=320x180:r=25:d=2", "-f", "lavfi", "-i",
+                               "sine=frequency=330:d=2", "-c:v", "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p"});
+  const fs::path undecodable = test::GeneratedMedia(
+      "tolvane_argo.asf", {"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=22050:duration=3", "-ac", "1", "-c:a",
+                           "adpcm_argo", "-f", "argo_asf"});
+  const auto damaged = [](const fs::path& path) { std::ofstream(path, std::ios::binary) << std::string(4096, 'x'); };
+  const auto list = [](const fs::path& folder, const std::vector<std::string>& rows) {
+    std::string text = "#EXTM3U\n";
+    for (const std::string& row : rows) text += (folder / row).string() + "\n";
+    std::ofstream(folder / "lista.m3u") << text;
+    return folder / "lista.m3u";
+  };
   const struct {
     const char* what;
-    std::string settings;
-    fs::path media;
     std::string told;  // the start of what is said
-    fs::path follows;
+    bool message;      // said in the message box, else in the status line
+    std::function<fs::path(const fs::path& folder)> make;  // what is opened; "c film.mkv" follows
   } cases[] = {
-      {"a damaged list row", "", media_.Write("lista.m3u", "#EXTM3U\n" + broken.string() + "\n" + film.string() + "\n"),
-       kDamaged, film},
-      {"a damaged file of the folder", "AutoStartNextFile=true\r\n", broken, kDamaged, film},
-      {"sound no decoder takes", "AutoStartNextFile=true\r\n", undecodable, "Nieobsługiwany kodek dźwięku", afterSound},
+      {"a damaged list row", kDamaged, false,
+       [&](const fs::path& folder) {
+         damaged(folder / "a zepsuty 'film'.mkv");
+         return list(folder, {"a zepsuty 'film'.mkv", "c film.mkv"});
+       }},
+      {"a zero-byte list row between good ones", "Nie można odczytać pliku.", true,
+       [&](const fs::path& folder) {
+         fs::copy_file(shortFilm, folder / "a krótki.mkv");
+         std::ofstream(folder / "b pusty.mkv").close();
+         return list(folder, {"a krótki.mkv", "b pusty.mkv", "c film.mkv"});
+       }},
+      {"damaged list rows before a good one", kDamaged, false,
+       [&](const fs::path& folder) {
+         for (const char* name : {"a1.mkv", "a2.mkv", "a3.mkv"}) damaged(folder / name);
+         return list(folder, {"a1.mkv", "a2.mkv", "a3.mkv", "c film.mkv"});
+       }},
+      {"a damaged file reached as the folder's next file", kDamaged, false,
+       [&](const fs::path& folder) {
+         fs::copy_file(shortFilm, folder / "a krótki.mkv");
+         damaged(folder / "b zepsuty 'film'.mkv");
+         return folder / "a krótki.mkv";
+       }},
+      {"sound no decoder takes reached as the folder's next file", "Nieobsługiwany kodek dźwięku", false,
+       [&](const fs::path& folder) {
+         fs::copy_file(shortFilm, folder / "a krótki.mkv");
+         fs::copy_file(undecodable, folder / "b kodek.asf");
+         return folder / "a krótki.mkv";
+       }},
   };
+  int number = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    auto run = Start({"--media", c.media.string()}, c.settings);
+    const fs::path folder = media_.path() / ("zażółć gęślą " + std::to_string(++number));
+    fs::create_directories(folder);
+    const fs::path opened = c.make(folder);
+    const fs::path follows = folder / "c film.mkv";
+    fs::copy_file(test::MovingClip(), follows);
+    auto run = Start({"--media", opened.string()}, "AutoStartNextFile=true\r\n");
     ASSERT_FALSE(window_.empty());
     EXPECT_TRUE(WaitUntil([&] {
+      if (c.message) {
+        const auto shown = test::FindNode(window_, "MessageText");
+        return shown && shown->shown && shown->text == c.told;
+      }
       for (const std::string& said : test::StatusTexts(window_)) {
         if (said.rfind(c.told, 0) == 0) return true;
       }
@@ -167,7 +200,7 @@ TEST_F(TolvaneUnplayable, AMediaThatCannotPlayIsToldAndWhatFollowsItPlays) {
     })) << "told; said: " << testing::PrintToString(test::StatusTexts(window_));
     EXPECT_TRUE(WaitUntil([&] {
       const auto media = test::MediaOf(window_);
-      return media && media->path == c.follows.string() && media->playing && media->timeMs >= 500;
+      return media && media->path == follows.string() && media->playing && media->timeMs >= 500;
     })) << "what follows it plays";
     run->Terminate();
     EXPECT_EQ(run->WaitExit(), 0);

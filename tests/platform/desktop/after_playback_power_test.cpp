@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/platform/scoped_environment.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -274,6 +275,32 @@ TEST(AfterPlaybackPower, UnsupportedActionsAndClosingThePlayerRunNothing) {
   Tools empty;
   PowerActions missing(empty.Make(false), recorder->Runner(recorder));
   EXPECT_FALSE(missing.Request(AfterPlaybackAction::ShutDown));
+}
+
+// The tools come from /usr/bin, or all four from the folder TOLVANE_POWER_TOOLS names; a name
+// that is no absolute path is not taken.
+TEST(AfterPlaybackPower, TheToolsComeFromTheFolderTheEnvironmentNames) {
+  const struct {
+    const char* folder;  // nullptr: unset
+    const wchar_t* base;
+  } cases[] = {
+      {nullptr, L"/usr/bin/"},
+      {"/tmp/narzędzia", L"/tmp/narzędzia/"},
+      {"narzędzia", L"/usr/bin/"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.folder ? c.folder : "unset");
+    test::ScopedEnvironment env;
+    env.Set("TOLVANE_POWER_TOOLS", c.folder);
+    env.Set("XDG_SESSION_ID", "c2");
+    const PowerTools tools = tl::platform::SystemPowerTools();
+    const std::wstring base = c.base;
+    EXPECT_EQ(tools.systemctl, base + L"systemctl");
+    EXPECT_EQ(tools.loginctl, base + L"loginctl");
+    EXPECT_EQ(tools.busctl, base + L"busctl");
+    EXPECT_EQ(tools.xset, base + L"xset");
+    EXPECT_EQ(tools.session_id, L"c2");
+  }
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
-// The end-of-media chain of a media whose picture never came, or that failed before it played:
-// every step runs (the countdown, the next episode, part, playlist row or file of the folder)
-// but the last resort, which would show its first picture by playing it again, and again. A
-// failed media leaves out single repeat too: it would fail again, and again. Main thread.
+// The end-of-media chain as the root runs it at a media's end: the playlist host's services,
+// but for the file the chain finds next, which is opened as one the chain reached
+// (media_ending.h) rather than one the user named. Main thread.
 #pragma once
 
 #include <cstdint>
@@ -11,15 +10,13 @@
 
 namespace tl::app {
 
-class ChainWithoutReplay final : public player_core::PlaybackFlowServices {
+class ReachingChain final : public player_core::PlaybackFlowServices {
  public:
-  enum class Repeat { kKept, kLeftOut };
-  ChainWithoutReplay(player_core::PlaybackFlowServices& chain, Repeat repeat) : chain_(chain), repeat_(repeat) {}
+  // `reaching` is true while the found file's open is asked for.
+  ReachingChain(player_core::PlaybackFlowServices& chain, bool& reaching) : chain_(chain), reaching_(reaching) {}
 
   uint64_t MonotonicTimeMs() const override { return chain_.MonotonicTimeMs(); }
-  bool IsSingleRepeatEnabled() const override {
-    return repeat_ == Repeat::kKept && chain_.IsSingleRepeatEnabled();
-  }
+  bool IsSingleRepeatEnabled() const override { return chain_.IsSingleRepeatEnabled(); }
   bool RestartCurrentMedia() override { return chain_.RestartCurrentMedia(); }
   player_core::NextFileSelection FindNextEpisode(const std::wstring& media_path) override {
     return chain_.FindNextEpisode(media_path);
@@ -31,11 +28,16 @@ class ChainWithoutReplay final : public player_core::PlaybackFlowServices {
   player_core::NextFileSelection FindNextDirectoryFile(const std::wstring& media_path) override {
     return chain_.FindNextDirectoryFile(media_path);
   }
-  bool OpenMedia(const std::wstring& path) override { return chain_.OpenMedia(path); }
+  bool OpenMedia(const std::wstring& path) override {
+    reaching_ = true;
+    const bool opened = chain_.OpenMedia(path);
+    reaching_ = false;
+    return opened;
+  }
   void ShowNextFileMessage(const player_core::NextFileSelection& selection) override {
     chain_.ShowNextFileMessage(selection);
   }
-  void ShowFirstFrameAndPause() override {}
+  void ShowFirstFrameAndPause() override { chain_.ShowFirstFrameAndPause(); }
   void RefreshPlayback() override { chain_.RefreshPlayback(); }
   void HandleCountdownUpdate(const player_core::AfterPlaybackCountdownUpdate& update) override {
     chain_.HandleCountdownUpdate(update);
@@ -43,7 +45,7 @@ class ChainWithoutReplay final : public player_core::PlaybackFlowServices {
 
  private:
   player_core::PlaybackFlowServices& chain_;
-  Repeat repeat_;
+  bool& reaching_;
 };
 
 }  // namespace tl::app
