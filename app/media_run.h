@@ -27,6 +27,10 @@ struct MediaRun {
   std::future<PictureStart> pictureLook;  // where the file's pictures begin, being looked up
   SoundShowWatch soundWatch;      // the sound check: whether its sound can play
   CodecNameLook codecNames;       // the file's codecs in words, for the texts of both checks
+  // A failure text told before the codec look answered (empty: none), and whether it is the
+  // sound check's, else the picture's: told again with the names once they come.
+  std::wstring toldWithoutNames;
+  bool toldOfSound = false;
   SteadyAspect sourceAspect;      // the media's own aspect the window follows
   bool closeWhenSaid = false;     // failed before it played: closed once its failure text is gone
   bool goOnWhenSaid = false;      // ended with nothing to show: the chain goes on once its failure text is gone

@@ -54,7 +54,7 @@ std::future<Result> RunDetached(std::function<Result()> task) {
 // where an empty one could only fail.
 OpenFileAccess Checked(OpenFileAccess files) {
   if (!files.needsPermission || !files.playbackLocation || !files.restoreSelectedPath || !files.selectMediaFolder ||
-      !files.restoreDownloadedSubtitle || !files.scanSubtitles || !files.examine) {
+      !files.restoreDownloadedSubtitle || !files.scanSubtitles || !files.examine || !files.readHeader) {
     throw std::invalid_argument("MediaOpener: an OpenFileAccess function is empty");
   }
   return files;
@@ -107,6 +107,7 @@ bool MediaOpener::RequestOpenMedia(const std::string& request, player_core::Resu
     }
   }
   pendingToken_ = files_.restoreSelectedPath(path);
+  probed_.reset();
   resume_ = resume;
   history_ = history;
   if (HasScheme(WidePath(path))) {
@@ -134,14 +135,19 @@ void MediaOpener::Complete(bool opened) {
 std::future<MediaOpener::FileProbe> MediaOpener::StartFileProbe(const std::string& path) {
   // The task keeps its own copy of the access, so the folder stays open while it runs.
   return RunDetached<FileProbe>([path, token = pendingToken_, needsPermission = files_.needsPermission,
-                                 playbackLocation = files_.playbackLocation, examine = files_.examine]() {
+                                 playbackLocation = files_.playbackLocation, examine = files_.examine,
+                                 readHeader = files_.readHeader]() {
     (void)token;
     if (needsPermission(path)) return FileProbe{std::string(), true};
     std::string location = playbackLocation(path);
     // A folder is no media, though it has a location.
     const UnplayableFile why = examine(path);
     if (why == UnplayableFile::kFolder) location.clear();
-    return FileProbe{std::move(location), false, why};
+    // What the player would read of it before the library does is read here, where a slow
+    // disk holds no more than the probe.
+    std::optional<vlc_lib::LocalMediaHeader> header;
+    if (location == path) header = readHeader(path);
+    return FileProbe{std::move(location), false, why, header};
   });
 }
 
@@ -170,6 +176,7 @@ void MediaOpener::TakeProbeResult() {
     // The presenter opens at once or after its dialog and reports to PasswordOpenResult,
     // which runs the completion still held.
     awaitingPassword_ = true;
+    probed_ = Probed{open.path, probe.why, probe.header};
     ports_.beginPasswordOpen(WidePath(open.path), open.knownPassword);
     return;
   }
@@ -177,6 +184,7 @@ void MediaOpener::TakeProbeResult() {
   pendingCompletion_ = nullptr;
   bool opened = false;
   if (!probe.location.empty()) {
+    probed_ = Probed{open.path, probe.why, std::nullopt};
     opened = OpenCatchingFailure(open.path, probe.location);
   } else if (!probe.needsPermission) {
     feedback_.ShowMessage(player_setup::core::Text(&state_.settings, UnplayableFileText(probe.why)));
@@ -185,6 +193,7 @@ void MediaOpener::TakeProbeResult() {
 }
 
 bool MediaOpener::OpenCatchingFailure(const std::string& path, const std::string& location) {
+  const UnplayableFile examined = probed_ && probed_->path == path ? probed_->why : UnplayableFile::kCannotRead;
   try {
     return OpenProbedMedia(path, location, resume_, history_);
   } catch (const std::exception& failure) {
@@ -194,7 +203,7 @@ bool MediaOpener::OpenCatchingFailure(const std::string& path, const std::string
     const bool streaming = player::core::playback_presentation::IsStreamingLocation(WidePath(location));
     feedback_.ShowStatus(player_setup::core::Text(
         &state_.settings, streaming ? player_core::text_keys::kUrlOpenError
-                                    : UnplayableFileText(WhyNotPlayed(files_.examine(path), path))));
+                                    : UnplayableFileText(WhyNotPlayed(examined, path))));
     return false;
   }
 }
@@ -251,7 +260,14 @@ bool MediaOpener::OpenProbedMedia(const std::string& path, const std::string& lo
   pendingToken_.reset();
   currentPath_ = path;
 
-  player_ = ports_.createPlayer(location, deviceId);
+  std::optional<vlc_lib::LocalMediaHeader> header;
+  examined_ = UnplayableFile::kCannotRead;
+  if (probed_ && probed_->path == path) {
+    examined_ = probed_->why;
+    if (location == path) header = probed_->header;
+  }
+  probed_.reset();
+  player_ = ports_.createPlayer(location, deviceId, header);
   state_.player = player_->player();
   state_.player_instance = player_->instance();
 
@@ -308,7 +324,7 @@ bool MediaOpener::OpenProbedMedia(const std::string& path, const std::string& lo
 }
 
 void MediaOpener::StartSubtitleScan() {
-  scan_ = RunDetached<std::vector<player_core::LocalSubtitleFile>>(
+  scan_ = RunDetached<SubtitlesBesideMedia>(
       [path = state_.media_path, token = currentToken_, scan = files_.scanSubtitles]() {
         (void)token;
         return scan(path);
@@ -317,13 +333,13 @@ void MediaOpener::StartSubtitleScan() {
 
 void MediaOpener::TakeScanResult() {
   if (!Ready(scan_)) return;
-  const std::vector<player_core::LocalSubtitleFile> found = scan_.get();
-  for (const player_core::LocalSubtitleFile& file : found) {
+  const SubtitlesBesideMedia beside = scan_.get();
+  for (const player_core::LocalSubtitleFile& file : beside.found) {
     const bool listed = std::any_of(state_.local_subtitles.begin(), state_.local_subtitles.end(),
                                     [&](const player_core::LocalSubtitleFile& known) { return known.path == file.path; });
     if (!listed) state_.local_subtitles.push_back(file);
   }
-  ports_.subtitlesBesideMediaFound(state_.media_path, found);
+  ports_.subtitlesBesideMediaFound(state_.media_path, beside);
 }
 
 void MediaOpener::CloseFailedMedia() {
@@ -331,6 +347,7 @@ void MediaOpener::CloseFailedMedia() {
   ReleaseCurrentPlayer(std::wstring());
   currentPath_.clear();
   currentIsLocal_ = false;
+  examined_ = UnplayableFile::kCannotRead;
   scan_ = {};
   state_.local_subtitles.clear();
   state_.media_path.clear();

@@ -330,7 +330,9 @@ TEST(OpenMedia, TheSubtitleScanFillsTheLocalListWithoutRepeats) {
   Road road;
   road.files.scanSubtitles = [](const std::wstring& media) {
     const std::wstring folder = fs::path(media).parent_path().wstring();
-    return std::vector<player_core::LocalSubtitleFile>{{folder + L"/a.srt", L"a.srt"}, {folder + L"/b.ass", L"b.ass"}};
+    tl::app::SubtitlesBesideMedia beside;
+    beside.found = {{folder + L"/a.srt", L"a.srt"}, {folder + L"/b.ass", L"b.ass"}};
+    return beside;
   };
   ASSERT_EQ(road.Open(clip.string()), true);
   const std::wstring folder = clip.parent_path().wstring();
@@ -365,6 +367,7 @@ TEST(OpenMedia, AnEmptyFileAccessFunctionIsRefusedWhenTheOpenerIsMade) {
       {"selectMediaFolder", [](Files& files) { files.selectMediaFolder = nullptr; }},
       {"restoreDownloadedSubtitle", [](Files& files) { files.restoreDownloadedSubtitle = nullptr; }},
       {"scanSubtitles", [](Files& files) { files.scanSubtitles = nullptr; }},
+      {"readHeader", [](Files& files) { files.readHeader = nullptr; }},
   };
   for (const auto& [name, empty] : cases) {
     Road road;
