@@ -3,16 +3,21 @@
 #include "core/password_controller.h"
 #include "platform/posix_password_file_services.h"
 #include "platform/utf8_codec.h"
+#include "subtitles/subtitle_code_page.h"
 
 namespace tl::app {
 
-std::optional<vlc_lib::LocalMediaHeader> LookIntoMediaHeader(const std::string& path) {
+ProbedFile LookIntoLocalFile(const std::string& path, const std::string& codePageFallback) {
+  const std::wstring widePath = tl::platform::NameToWide(path);
+  ProbedFile probed;
+  probed.subtitleCodePage =
+      player::core::subtitle_services::SubtitleBesideMediaCodePage(widePath, codePageFallback);
   player::platform::PosixPasswordFileServices files;
   player_core::ProtectedFileInfo lock;
-  if (!player_core::PasswordController::InspectFile(files, tl::platform::NameToWide(path), &lock) || lock.isProtected) {
-    return std::nullopt;
+  if (player_core::PasswordController::InspectFile(files, widePath, &lock) && !lock.isProtected) {
+    probed.header = vlc_lib::ReadLocalMediaHeader(path);
   }
-  return vlc_lib::ReadLocalMediaHeader(path);
+  return probed;
 }
 
 }  // namespace tl::app

@@ -54,7 +54,7 @@ std::future<Result> RunDetached(std::function<Result()> task) {
 // where an empty one could only fail.
 OpenFileAccess Checked(OpenFileAccess files) {
   if (!files.needsPermission || !files.playbackLocation || !files.restoreSelectedPath || !files.selectMediaFolder ||
-      !files.restoreDownloadedSubtitle || !files.scanSubtitles || !files.examine || !files.readHeader) {
+      !files.restoreDownloadedSubtitle || !files.scanSubtitles || !files.examine || !files.lookIntoFile) {
     throw std::invalid_argument("MediaOpener: an OpenFileAccess function is empty");
   }
   return files;
@@ -136,7 +136,8 @@ std::future<MediaOpener::FileProbe> MediaOpener::StartFileProbe(const std::strin
   // The task keeps its own copy of the access, so the folder stays open while it runs.
   return RunDetached<FileProbe>([path, token = pendingToken_, needsPermission = files_.needsPermission,
                                  playbackLocation = files_.playbackLocation, examine = files_.examine,
-                                 readHeader = files_.readHeader]() {
+                                 lookIntoFile = files_.lookIntoFile,
+                                 codePageFallback = ports_.subtitleCodePageFallback()]() {
     (void)token;
     if (needsPermission(path)) return FileProbe{std::string(), true};
     std::string location = playbackLocation(path);
@@ -145,9 +146,9 @@ std::future<MediaOpener::FileProbe> MediaOpener::StartFileProbe(const std::strin
     if (why == UnplayableFile::kFolder) location.clear();
     // What the player would read of it before the library does is read here, where a slow
     // disk holds no more than the probe.
-    std::optional<vlc_lib::LocalMediaHeader> header;
-    if (location == path) header = readHeader(path);
-    return FileProbe{std::move(location), false, why, header};
+    ProbedFile file;
+    if (location == path) file = lookIntoFile(path, codePageFallback);
+    return FileProbe{std::move(location), false, why, std::move(file)};
   });
 }
 
@@ -176,7 +177,7 @@ void MediaOpener::TakeProbeResult() {
     // The presenter opens at once or after its dialog and reports to PasswordOpenResult,
     // which runs the completion still held.
     awaitingPassword_ = true;
-    probed_ = Probed{open.path, probe.why, probe.header};
+    probed_ = Probed{open.path, probe.why, std::move(probe.file)};
     ports_.beginPasswordOpen(WidePath(open.path), open.knownPassword);
     return;
   }
@@ -184,7 +185,7 @@ void MediaOpener::TakeProbeResult() {
   pendingCompletion_ = nullptr;
   bool opened = false;
   if (!probe.location.empty()) {
-    probed_ = Probed{open.path, probe.why, std::nullopt};
+    probed_ = Probed{open.path, probe.why, ProbedFile()};
     opened = OpenCatchingFailure(open.path, probe.location);
   } else if (!probe.needsPermission) {
     feedback_.ShowMessage(player_setup::core::Text(&state_.settings, UnplayableFileText(probe.why)));
@@ -260,14 +261,14 @@ bool MediaOpener::OpenProbedMedia(const std::string& path, const std::string& lo
   pendingToken_.reset();
   currentPath_ = path;
 
-  std::optional<vlc_lib::LocalMediaHeader> header;
+  ProbedFile probedFile;
   examined_ = UnplayableFile::kCannotRead;
   if (probed_ && probed_->path == path) {
     examined_ = probed_->why;
-    if (location == path) header = probed_->header;
+    if (location == path) probedFile = std::move(probed_->file);
   }
   probed_.reset();
-  player_ = ports_.createPlayer(location, deviceId, header);
+  player_ = ports_.createPlayer(location, deviceId, probedFile);
   state_.player = player_->player();
   state_.player_instance = player_->instance();
 

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "app/headphone_mix.h"
+#include "app/media_header_look.h"
 #include "app/media_run.h"
 #include "app/root_feedback.h"
 #include "app/unplayable_file.h"
@@ -27,7 +28,6 @@
 #include "core/open_choices.h"
 #include "core/password_controller.h"
 #include "platform/sandbox_access.h"
-#include "playback/vlc_lib/vlc_lib.h"
 #include "subtitles/records/local_subtitle_file.h"
 
 namespace player_core {
@@ -59,9 +59,9 @@ struct OpenFileAccess {
   // The subtitle files beside the media and the looks into them (LookBesideMedia); runs on a
   // worker thread.
   std::function<SubtitlesBesideMedia(const std::wstring& mediaPath)> scanSubtitles;
-  // What making the player reads of an ordinary local file (LookIntoMediaHeader); none: the
-  // player reads it itself. Runs on a worker thread.
-  std::function<std::optional<vlc_lib::LocalMediaHeader>(const std::string& path)> readHeader;
+  // What making the player reads of an ordinary local file (LookIntoLocalFile), given the UI
+  // language's code page; runs on a worker thread.
+  std::function<ProbedFile(const std::string& path, const std::string& codePageFallback)> lookIntoFile;
 };
 
 // What the open road asks of the rest of the program. Main thread.
@@ -92,10 +92,12 @@ class OpenRoadPorts {
   // The new media.
   virtual bool audioOutputAvailable(const std::string& deviceId) = 0;  // vlc_lib::HasSystemAudioOutputId
   virtual bool HeadphoneMixSupported() const = 0;
-  // `header`: what the probe read of the local file at `location`; none: the player reads it.
-  virtual std::unique_ptr<tl::platform::MetalPlayback> createPlayer(
-      const std::string& location, const std::string& deviceId,
-      const std::optional<vlc_lib::LocalMediaHeader>& header) = 0;
+  // `probed`: what the probe read of the local file at `location` (nothing for any other).
+  virtual std::unique_ptr<tl::platform::MetalPlayback> createPlayer(const std::string& location,
+                                                                    const std::string& deviceId,
+                                                                    const ProbedFile& probed) = 0;
+  // The UI language's code page, for the subtitles beside a local media (UiLanguageCodePage).
+  virtual std::string subtitleCodePageFallback() = 0;
   virtual void queueRestoredSubtitle(const std::string& path) = 0;  // OpenSubtitle, source 2
   // The scan of the subtitle files beside the local media is done: the one named as the
   // media that the library does not look for is queued, one it would show nothing of is told.
@@ -178,13 +180,13 @@ class MediaOpener {
     std::string location;  // empty: unreadable, or access refused
     bool needsPermission = false;
     UnplayableFile why = UnplayableFile::kCannotRead;  // with no location: why
-    std::optional<vlc_lib::LocalMediaHeader> header;  // of an ordinary file
+    ProbedFile file;  // of an ordinary file
   };
   // What the last probe found of the file it let through to an open.
   struct Probed {
     std::string path;
     UnplayableFile why = UnplayableFile::kCannotRead;
-    std::optional<vlc_lib::LocalMediaHeader> header;
+    ProbedFile file;
   };
   struct PendingOpen {
     std::string path;

@@ -421,9 +421,9 @@ class Root : private RootFeedback,
   void hideSeekHint() override;
   void dropTimelineHover() override;
   bool audioOutputAvailable(const std::string& deviceId) override;
-  std::unique_ptr<tl::platform::MetalPlayback> createPlayer(
-      const std::string& location, const std::string& deviceId,
-      const std::optional<vlc_lib::LocalMediaHeader>& header) override;
+  std::unique_ptr<tl::platform::MetalPlayback> createPlayer(const std::string& location, const std::string& deviceId,
+                                                            const ProbedFile& probed) override;
+  std::string subtitleCodePageFallback() override;
   void queueRestoredSubtitle(const std::string& path) override;
   void subtitlesBesideMediaFound(const std::wstring& mediaPath, const SubtitlesBesideMedia& beside) override;
   void showTitle(const std::wstring& fileName) override;

@@ -53,19 +53,25 @@ void Root::dropTimelineHover() {
 }
 
 bool Root::audioOutputAvailable(const std::string& deviceId) { return vlc_lib::HasSystemAudioOutputId(deviceId); }
-std::unique_ptr<tl::platform::MetalPlayback> Root::createPlayer(
-    const std::string& location, const std::string& deviceId, const std::optional<vlc_lib::LocalMediaHeader>& header) {
+std::string Root::subtitleCodePageFallback() {
+  return player::core::subtitle_services::UiLanguageCodePage(state_.settings.sel_lang);
+}
+std::unique_ptr<tl::platform::MetalPlayback> Root::createPlayer(const std::string& location,
+                                                                const std::string& deviceId,
+                                                                const ProbedFile& probed) {
   namespace subtitle_services = player::core::subtitle_services;
-  // The library shows the subtitle named as a local media by itself: it must know its code page.
-  const std::string uiCodePage = subtitle_services::UiLanguageCodePage(state_.settings.sel_lang);
-  const std::string codePage = location.find("://") == std::string::npos
-                                   ? subtitle_services::SubtitleBesideMediaCodePage(tl::platform::NameToWide(location),
-                                                                                    uiCodePage)
-                                   : uiCodePage;
+  // The library shows the subtitle named as a local media by itself: it must know its code page,
+  // which the probe found unless the file came another way.
+  const std::string uiCodePage = subtitleCodePageFallback();
+  const std::string codePage =
+      location.find("://") != std::string::npos ? uiCodePage
+      : probed.subtitleCodePage
+          ? *probed.subtitleCodePage
+          : subtitle_services::SubtitleBesideMediaCodePage(tl::platform::NameToWide(location), uiCodePage);
   std::unique_ptr<tl::platform::MetalPlayback> playback = earlyOpen_.Take(location, deviceId, codePage, stoppingPlayers_);
   if (!playback) {
     tl::platform::PlaybackStartOptions start;
-    start.header = header;
+    start.header = probed.header;
     playback = std::make_unique<tl::platform::MetalPlayback>(mainHost_.metalDevice(), location, commandLine_.edr_output,
                                                              deviceId, commandLine_.software_decode,
                                                              commandLine_.require_hardware, state_.level_meter, codePage,

@@ -148,7 +148,7 @@ player_core::PasswordPresenterCallbacks Root::PasswordCallbacks() {
 OpenFileAccess Root::FileAccess() {
   OpenFileAccess access;
   access.scanSubtitles = LookBesideMedia;
-  access.readHeader = LookIntoMediaHeader;
+  access.lookIntoFile = LookIntoLocalFile;
   return access;
 }
 

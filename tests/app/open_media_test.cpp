@@ -367,7 +367,7 @@ TEST(OpenMedia, AnEmptyFileAccessFunctionIsRefusedWhenTheOpenerIsMade) {
       {"selectMediaFolder", [](Files& files) { files.selectMediaFolder = nullptr; }},
       {"restoreDownloadedSubtitle", [](Files& files) { files.restoreDownloadedSubtitle = nullptr; }},
       {"scanSubtitles", [](Files& files) { files.scanSubtitles = nullptr; }},
-      {"readHeader", [](Files& files) { files.readHeader = nullptr; }},
+      {"lookIntoFile", [](Files& files) { files.lookIntoFile = nullptr; }},
   };
   for (const auto& [name, empty] : cases) {
     Road road;

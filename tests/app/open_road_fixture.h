@@ -64,8 +64,8 @@ struct Road : test::RecordedFeedback, tl::app::OpenRoadPorts {
 
   Road() {
     files.scanSubtitles = [](const std::wstring&) { return tl::app::SubtitlesBesideMedia{}; };
-    files.readHeader = [](const std::string& path) -> std::optional<vlc_lib::LocalMediaHeader> {
-      return vlc_lib::ReadLocalMediaHeader(path);
+    files.lookIntoFile = [](const std::string& path, const std::string&) {
+      return tl::app::ProbedFile{vlc_lib::ReadLocalMediaHeader(path), std::nullopt};
     };
   }
 
@@ -98,14 +98,14 @@ struct Road : test::RecordedFeedback, tl::app::OpenRoadPorts {
   void dropTimelineHover() override { ++hoverDrops; }
   bool audioOutputAvailable(const std::string&) override { return audioOutput; }
   bool HeadphoneMixSupported() const override { return false; }
-  std::unique_ptr<tl::platform::MetalPlayback> createPlayer(
-      const std::string& location, const std::string& deviceId,
-      const std::optional<vlc_lib::LocalMediaHeader>& header) override {
+  std::unique_ptr<tl::platform::MetalPlayback> createPlayer(const std::string& location, const std::string& deviceId,
+                                                            const tl::app::ProbedFile& probed) override {
     tl::platform::PlaybackStartOptions start;
-    start.header = header;
+    start.header = probed.header;
     return std::make_unique<tl::platform::MetalPlayback>(nullptr, location, false, deviceId, true, false, nullptr,
                                                          std::string(), start);
   }
+  std::string subtitleCodePageFallback() override { return "CP1250"; }
   void queueRestoredSubtitle(const std::string&) override {}
   void subtitlesBesideMediaFound(const std::wstring&, const tl::app::SubtitlesBesideMedia&) override {}
   void showTitle(const std::wstring& name) override { titles.push_back(name); }

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,8 +25,9 @@ namespace {
 namespace fs = std::filesystem;
 using test::WaitUntil;
 
-// Inside the Matroska header: the EBML header is read, the Segment's first elements are not.
-constexpr size_t kAnsweredBytes = 64;
+// Inside the Matroska header (the EBML header is read, the Segment's first elements are not),
+// and inside a subtitle's first cue.
+constexpr size_t kAnsweredBytes = 16;
 
 class TolvaneSlowDisk : public ::testing::Test {
  protected:
@@ -56,7 +58,8 @@ class TolvaneSlowDisk : public ::testing::Test {
 };
 
 // The film given at the start, with a stored record (it opens ahead, while the window is made)
-// and at a first start (it opens once the window is up).
+// and at a first start (it opens once the window is up); and a film whose subtitle beside it
+// lies where the disk stops answering.
 TEST_F(TolvaneSlowDisk, TheWindowDrawsAndAnswersAndAQuitEndsTheProgramWhileTheFilmsReadsAreHeld) {
   const fs::path source = test::GeneratedMedia(
       "tolvane_h264_5s.mkv", {"-f", "lavfi", "-i", "testsrc2=s=320x240:r=25:d=5", "-f", "lavfi", "-i",
@@ -64,10 +67,12 @@ TEST_F(TolvaneSlowDisk, TheWindowDrawsAndAnswersAndAQuitEndsTheProgramWhileTheFi
                               "yuv420p", "-c:a", "aac"});
   const struct {
     const char* what;
-    bool stored;  // a settings record from an earlier run
+    bool stored;         // a settings record from an earlier run
+    const char* held;    // the file whose reads are held: the film or the subtitle beside it
   } cases[] = {
-      {"with a stored record: opened ahead", true},
-      {"at a first start", false},
+      {"the film, with a stored record: opened ahead", true, "film.mkv"},
+      {"the film, at a first start", false, "film.mkv"},
+      {"the subtitle beside the film, at a first start", false, "film.srt"},
   };
   int number = 0;
   for (const auto& c : cases) {
@@ -76,13 +81,15 @@ TEST_F(TolvaneSlowDisk, TheWindowDrawsAndAnswersAndAQuitEndsTheProgramWhileTheFi
     fs::create_directories(folder);
     const fs::path film = folder / "film.mkv";
     fs::copy_file(source, film);
+    std::ofstream(folder / "film.srt") << "1\n00:00:00,500 --> 00:00:04,000\nNapis obok filmu, czytany z dysku.\n\n";
     const fs::path gate = folder / "gate";
+    fs::remove(home_.settings_folder() / "SettingsX.ini");
     if (c.stored) home_.WritePolishSettings();
-    HoldEveryRead(film, gate);
+    HoldEveryRead(folder / c.held, gate);
     window_.clear();
     auto run = test::StartWithMainWindow(home_, {"--media", film.string()}, window_);
     ASSERT_FALSE(window_.empty());
-    ASSERT_TRUE(WaitUntil([&] { return fs::exists(gate.string() + ".reached"); })) << "a read of the film waits";
+    ASSERT_TRUE(WaitUntil([&] { return fs::exists(gate.string() + ".reached"); })) << "a read waits for the disk";
     ASSERT_TRUE(WaitUntil([&] { return test::FirstShownOf(window_, "PanelBottomMenu").has_value(); }))
         << "the window is drawn";
     test::RunProcess({"xdotool", "key", "F2"});
