@@ -23,8 +23,8 @@ void CodecNameLook::Start(const std::string& path) {
   }
 }
 
-const vlc_lib::StreamCodecNames& CodecNameLook::Names(std::chrono::milliseconds bound) {
-  if (look_.valid() && look_.wait_for(bound) == std::future_status::ready) names_ = look_.get();
+const vlc_lib::StreamCodecNames& CodecNameLook::Names() {
+  if (look_.valid() && look_.wait_for(std::chrono::seconds(0)) == std::future_status::ready) names_ = look_.get();
   return names_;
 }
 

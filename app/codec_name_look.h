@@ -1,7 +1,8 @@
 // The codecs of the open local file in words (vlc_lib::FindStreamCodecNames), for the texts
 // that tell what of it cannot play: the library's own codes are its guesses ("RV24" for a
 // picture whose AVI code is lost, "undf" for one it cannot name). The look reads the file's
-// header on a thread of its own, started once asked for; main thread.
+// header on a thread of its own, started once asked for, and is never waited for: a text told
+// before it answered is told again with the names (Root::TellCodecNamesOnceKnown); main thread.
 #pragma once
 
 #include <chrono>
@@ -18,9 +19,11 @@ class CodecNameLook {
  public:
   // Starts the look into `path` unless one was started for this media.
   void Start(const std::string& path);
-  // What the look found, waiting at most `bound` for it; empty names when it has none (not
-  // started, not done within the bound, or nothing named).
-  const vlc_lib::StreamCodecNames& Names(std::chrono::milliseconds bound);
+  // What the look found, without waiting for it; empty names when it has none (not started,
+  // not done yet, or nothing named).
+  const vlc_lib::StreamCodecNames& Names();
+  // Started and not answered yet.
+  bool Pending() const { return look_.valid() && look_.wait_for(std::chrono::seconds(0)) != std::future_status::ready; }
 
  private:
   bool started_ = false;

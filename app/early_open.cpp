@@ -1,9 +1,11 @@
 #include "app/early_open.h"
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <stdexcept>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 #include "app/start_trace.h"
@@ -76,10 +78,11 @@ void EarlyOpen::Start(EarlyOpenChoice choice, bool edrOutput, bool softwareDecod
   location_ = choice.path;
   deviceId_ = choice.deviceId;
   codePage_ = choice.codePage;
-  // The surface output reads no device token: the window host's is not made yet.
-  building_ = std::async(std::launch::async | std::launch::deferred,
-                         [choice = std::move(choice), edrOutput, softwareDecode, requireHardware,
-                          meter = std::move(meter)]() -> std::unique_ptr<tl::platform::MetalPlayback> {
+  // The surface output reads no device token: the window host's is not made yet. The thread
+  // is not joined: a file on a disk that stops answering keeps it for as long as the disk does.
+  std::packaged_task<std::unique_ptr<tl::platform::MetalPlayback>()> build(
+      [choice = std::move(choice), edrOutput, softwareDecode, requireHardware,
+       meter = std::move(meter)]() -> std::unique_ptr<tl::platform::MetalPlayback> {
     try {
       auto playback = std::make_unique<tl::platform::MetalPlayback>(nullptr, choice.path, edrOutput, choice.deviceId,
                                                                     softwareDecode, requireHardware, meter,
@@ -92,12 +95,23 @@ void EarlyOpen::Start(EarlyOpenChoice choice, bool edrOutput, bool softwareDecod
       return nullptr;
     }
   });
+  building_ = build.get_future();
+  try {
+    std::thread(std::move(build)).detach();
+  } catch (const std::system_error&) {
+    // No thread to spare: the open road opens it as any other.
+    building_ = {};
+  }
 }
 
 std::unique_ptr<tl::platform::MetalPlayback> EarlyOpen::Take(const std::string& location, const std::string& deviceId,
                                                              const std::string& codePage,
                                                              StoppingRemotePlayers& stopping) {
-  if (!building_.valid()) return nullptr;
+  if (!building_.valid() || !wanted_) return nullptr;
+  if (building_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+    Drop(stopping);
+    return nullptr;
+  }
   std::unique_ptr<tl::platform::MetalPlayback> playback = building_.get();
   if (!playback) return nullptr;
   if (location != location_ || deviceId != deviceId_ || codePage != codePage_) {
@@ -110,7 +124,12 @@ std::unique_ptr<tl::platform::MetalPlayback> EarlyOpen::Take(const std::string& 
 }
 
 void EarlyOpen::Drop(StoppingRemotePlayers& stopping) {
-  if (!building_.valid()) return;
+  wanted_ = false;
+  Reap(stopping);
+}
+
+void EarlyOpen::Reap(StoppingRemotePlayers& stopping) {
+  if (wanted_ || !building_.valid() || building_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
   std::unique_ptr<tl::platform::MetalPlayback> playback = building_.get();
   if (!playback) return;
   tl::platform::AccessToken none;

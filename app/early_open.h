@@ -41,27 +41,31 @@ std::optional<EarlyOpenChoice> ChooseEarlyOpen(const CommandLine& commandLine,
 class EarlyOpen {
  public:
   EarlyOpen() = default;
-  // A player still held is waited for and let go.
+  // A player still being built is not waited for: its thread finishes on its own.
   ~EarlyOpen() = default;
   EarlyOpen(const EarlyOpen&) = delete;
   EarlyOpen& operator=(const EarlyOpen&) = delete;
 
-  // Builds the chosen player on a thread of its own (here, without a thread to spare).
+  // Builds the chosen player on a thread of its own (nothing opens ahead without a thread to spare).
   // Once, before any other call; from the thread that read the settings.
   void Start(EarlyOpenChoice choice, bool edrOutput, bool softwareDecode, bool requireHardware,
              std::shared_ptr<player_core::PcmLevelMeter> meter);
-  // The player opened ahead when it is for this location, output and subtitle code page,
-  // playing from here on; null otherwise, and one for something else is handed to
-  // `stopping`. Main thread.
+  // The player opened ahead when it is built and for this location, output and subtitle code
+  // page, playing from here on; null otherwise, and one for something else is handed to
+  // `stopping`. Never waits: a player still being built (its file on a slow disk) is let go
+  // once built. Main thread.
   std::unique_ptr<tl::platform::MetalPlayback> Take(const std::string& location, const std::string& deviceId,
                                                     const std::string& codePage, StoppingRemotePlayers& stopping);
-  // Lets go of a player nobody took. Main thread.
+  // Lets go of a player nobody took, at once when built, else once built. Main thread.
   void Drop(StoppingRemotePlayers& stopping);
+  // Once per pass: a player let go while it was being built goes to `stopping` once built.
+  void Reap(StoppingRemotePlayers& stopping);
 
  private:
   std::string location_;
   std::string deviceId_;
   std::string codePage_;
+  bool wanted_ = true;  // not let go yet
   std::future<std::unique_ptr<tl::platform::MetalPlayback>> building_;
 };
 

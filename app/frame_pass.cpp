@@ -32,6 +32,7 @@ void Root::FramePass() {
   UpdateScreenSaverInhibition();  // 2. screen-saver inhibition
   PollMenuBar();                  // 3. native menu bar: queued commands, titles after a language change
   stoppingPlayers_.reap();        // 4. stopping stream players that finished
+  earlyOpen_.Reap(stoppingPlayers_);  //    and a player opened ahead that nobody took, once built
   mediaMenu_.Poll();              // 5. the media menu: a queued subtitle, a finished file dialog
   opener_.TakeProbeResult();      // 6. the file probe
   opener_.TakeScanResult();       // 7. the subtitle-file scan

@@ -40,6 +40,10 @@ struct MediaRun {
   SoundShowWatch soundWatch;      // the sound check: whether its sound can play
   StandingEndWatch standingEnd;   // whether it ended without the library saying so
   CodecNameLook codecNames;       // the file's codecs in words, for the texts of both checks
+  // A failure text told before the codec look answered (empty: none), and whether it is the
+  // sound check's, else the picture's: told again with the names once they come.
+  std::wstring toldWithoutNames;
+  bool toldOfSound = false;
   SteadyAspect sourceAspect;      // the media's own aspect the window follows
   // Where a resume seek went while the player has not come there yet (-1: none). Until then
   // the library may still report the time it had before the seek, which is no place to keep.

@@ -54,7 +54,7 @@ std::future<Result> RunDetached(std::function<Result()> task) {
 // where an empty one could only fail.
 OpenFileAccess Checked(OpenFileAccess files) {
   if (!files.needsPermission || !files.playbackLocation || !files.restoreSelectedPath || !files.selectMediaFolder ||
-      !files.restoreDownloadedSubtitle || !files.scanSubtitles || !files.examine) {
+      !files.restoreDownloadedSubtitle || !files.scanSubtitles || !files.examine || !files.lookIntoFile) {
     throw std::invalid_argument("MediaOpener: an OpenFileAccess function is empty");
   }
   return files;
@@ -108,6 +108,7 @@ bool MediaOpener::RequestOpenMedia(const std::string& request, player_core::Resu
     }
   }
   pendingToken_ = files_.restoreSelectedPath(path);
+  probed_.reset();
   resume_ = resume;
   history_ = history;
   arrival_ = arrival;
@@ -143,14 +144,20 @@ void MediaOpener::CompleteRefused(const Completion& completion) {
 std::future<MediaOpener::FileProbe> MediaOpener::StartFileProbe(const std::string& path) {
   // The task keeps its own copy of the access, so the folder stays open while it runs.
   return RunDetached<FileProbe>([path, token = pendingToken_, needsPermission = files_.needsPermission,
-                                 playbackLocation = files_.playbackLocation, examine = files_.examine]() {
+                                 playbackLocation = files_.playbackLocation, examine = files_.examine,
+                                 lookIntoFile = files_.lookIntoFile,
+                                 codePageFallback = ports_.subtitleCodePageFallback()]() {
     (void)token;
     if (needsPermission(path)) return FileProbe{std::string(), true};
     std::string location = playbackLocation(path);
     // A folder is no media, though it has a location.
     const UnplayableFile why = examine(path);
     if (why == UnplayableFile::kFolder) location.clear();
-    return FileProbe{std::move(location), false, why};
+    // What the player would read of it before the library does is read here, where a slow
+    // disk holds no more than the probe.
+    ProbedFile file;
+    if (location == path) file = lookIntoFile(path, codePageFallback);
+    return FileProbe{std::move(location), false, why, std::move(file)};
   });
 }
 
@@ -179,6 +186,7 @@ void MediaOpener::TakeProbeResult() {
     // The presenter opens at once or after its dialog and reports to PasswordOpenResult,
     // which runs the completion still held.
     awaitingPassword_ = true;
+    probed_ = Probed{open.path, probe.why, std::move(probe.file)};
     ports_.beginPasswordOpen(WidePath(open.path), open.knownPassword);
     return;
   }
@@ -193,6 +201,7 @@ void MediaOpener::TakeProbeResult() {
     CompleteRefused(completion);
     return;
   }
+  probed_ = Probed{open.path, probe.why, ProbedFile()};
   FinishOpen(open.path, probe.location, completion);
 }
 
@@ -206,6 +215,7 @@ void MediaOpener::FinishOpen(const std::string& path, const std::string& locatio
 }
 
 std::optional<bool> MediaOpener::OpenCatchingFailure(const std::string& path, const std::string& location) {
+  const UnplayableFile examined = probed_ && probed_->path == path ? probed_->why : UnplayableFile::kCannotRead;
   try {
     return OpenProbedMedia(path, location, resume_, history_);
   } catch (const std::exception& failure) {
@@ -215,7 +225,7 @@ std::optional<bool> MediaOpener::OpenCatchingFailure(const std::string& path, co
     const bool streaming = player::core::playback_presentation::IsStreamingLocation(WidePath(location));
     feedback_.ShowStatus(player_setup::core::Text(
         &state_.settings, streaming ? player_core::text_keys::kUrlOpenError
-                                    : UnplayableFileText(WhyNotPlayed(files_.examine(path), path))));
+                                    : UnplayableFileText(WhyNotPlayed(examined, path))));
     return std::nullopt;
   }
 }
@@ -276,7 +286,14 @@ bool MediaOpener::OpenProbedMedia(const std::string& path, const std::string& lo
   pendingToken_.reset();
   currentPath_ = path;
 
-  player_ = ports_.createPlayer(location, deviceId);
+  ProbedFile probedFile;
+  examined_ = UnplayableFile::kCannotRead;
+  if (probed_ && probed_->path == path) {
+    examined_ = probed_->why;
+    if (location == path) probedFile = std::move(probed_->file);
+  }
+  probed_.reset();
+  player_ = ports_.createPlayer(location, deviceId, probedFile);
   state_.player = player_->player();
   state_.player_instance = player_->instance();
 
@@ -334,7 +351,7 @@ bool MediaOpener::OpenProbedMedia(const std::string& path, const std::string& lo
 }
 
 void MediaOpener::StartSubtitleScan() {
-  scan_ = RunDetached<std::vector<player_core::LocalSubtitleFile>>(
+  scan_ = RunDetached<SubtitlesBesideMedia>(
       [path = state_.media_path, token = currentToken_, scan = files_.scanSubtitles]() {
         (void)token;
         return scan(path);
@@ -343,13 +360,13 @@ void MediaOpener::StartSubtitleScan() {
 
 void MediaOpener::TakeScanResult() {
   if (!Ready(scan_)) return;
-  const std::vector<player_core::LocalSubtitleFile> found = scan_.get();
-  for (const player_core::LocalSubtitleFile& file : found) {
+  const SubtitlesBesideMedia beside = scan_.get();
+  for (const player_core::LocalSubtitleFile& file : beside.found) {
     const bool listed = std::any_of(state_.local_subtitles.begin(), state_.local_subtitles.end(),
                                     [&](const player_core::LocalSubtitleFile& known) { return known.path == file.path; });
     if (!listed) state_.local_subtitles.push_back(file);
   }
-  ports_.subtitlesBesideMediaFound(state_.media_path, found);
+  ports_.subtitlesBesideMediaFound(state_.media_path, beside);
 }
 
 void MediaOpener::CloseFailedMedia() {
@@ -357,6 +374,7 @@ void MediaOpener::CloseFailedMedia() {
   ReleaseCurrentPlayer(std::wstring());
   currentPath_.clear();
   currentIsLocal_ = false;
+  examined_ = UnplayableFile::kCannotRead;
   scan_ = {};
   state_.local_subtitles.clear();
   state_.media_path.clear();

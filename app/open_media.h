@@ -19,10 +19,12 @@
 #include <vector>
 
 #include "app/headphone_mix.h"
+#include "app/media_header_look.h"
 #include "app/media_run.h"
 #include "app/root_feedback.h"
 #include "app/unplayable_file.h"
 #include "app/stopping_remote_players.h"
+#include "app/subtitles_beside_media.h"
 #include "core/open_choices.h"
 #include "core/password_controller.h"
 #include "platform/sandbox_access.h"
@@ -54,8 +56,12 @@ struct OpenFileAccess {
   // What the file system says of a file that cannot be opened (a missing one, a folder);
   // runs on a worker thread.
   std::function<UnplayableFile(const std::string& path)> examine = ExamineLocalFile;
-  // The subtitle files beside the media (ScanLocalSubtitles); runs on a worker thread.
-  std::function<std::vector<player_core::LocalSubtitleFile>(const std::wstring& mediaPath)> scanSubtitles;
+  // The subtitle files beside the media and the looks into them (LookBesideMedia); runs on a
+  // worker thread.
+  std::function<SubtitlesBesideMedia(const std::wstring& mediaPath)> scanSubtitles;
+  // What making the player reads of an ordinary local file (LookIntoLocalFile), given the UI
+  // language's code page; runs on a worker thread.
+  std::function<ProbedFile(const std::string& path, const std::string& codePageFallback)> lookIntoFile;
 };
 
 // What the open road asks of the rest of the program. Main thread.
@@ -86,13 +92,16 @@ class OpenRoadPorts {
   // The new media.
   virtual bool audioOutputAvailable(const std::string& deviceId) = 0;  // vlc_lib::HasSystemAudioOutputId
   virtual bool HeadphoneMixSupported() const = 0;
+  // `probed`: what the probe read of the local file at `location` (nothing for any other).
   virtual std::unique_ptr<tl::platform::MetalPlayback> createPlayer(const std::string& location,
-                                                                    const std::string& deviceId) = 0;
+                                                                    const std::string& deviceId,
+                                                                    const ProbedFile& probed) = 0;
+  // The UI language's code page, for the subtitles beside a local media (UiLanguageCodePage).
+  virtual std::string subtitleCodePageFallback() = 0;
   virtual void queueRestoredSubtitle(const std::string& path) = 0;  // OpenSubtitle, source 2
   // The scan of the subtitle files beside the local media is done: the one named as the
   // media that the library does not look for is queued, one it would show nothing of is told.
-  virtual void subtitlesBesideMediaFound(const std::wstring& mediaPath,
-                                         const std::vector<player_core::LocalSubtitleFile>& found) = 0;
+  virtual void subtitlesBesideMediaFound(const std::wstring& mediaPath, const SubtitlesBesideMedia& beside) = 0;
   virtual void showTitle(const std::wstring& fileName) = 0;         // ApplyTopPlaybackState
   virtual void syncForms() = 0;  // the forms read back into the settings, subtitle looks applied
   // The remembered resume position of the path in ms; none when there is none.
@@ -154,6 +163,9 @@ class MediaOpener {
   MediaRun& run() { return run_; }
   const MediaRun& run() const { return run_; }
   bool currentIsLocal() const { return currentIsLocal_; }
+  // What the file system said of the current media's file when it was probed (for the words
+  // of its failure, without asking the disk again on this thread); kCannotRead when unknown.
+  UnplayableFile examined() const { return examined_; }
   const std::string& currentPath() const { return currentPath_; }
   bool probing() const { return pending_.has_value(); }
   // While a completion runs with false: the file itself could not be opened (told unreadable by
@@ -173,6 +185,13 @@ class MediaOpener {
     std::string location;  // empty: unreadable, or access refused
     bool needsPermission = false;
     UnplayableFile why = UnplayableFile::kCannotRead;  // with no location: why
+    ProbedFile file;  // of an ordinary file
+  };
+  // What the last probe found of the file it let through to an open.
+  struct Probed {
+    std::string path;
+    UnplayableFile why = UnplayableFile::kCannotRead;
+    ProbedFile file;
   };
   struct PendingOpen {
     std::string path;
@@ -203,6 +222,8 @@ class MediaOpener {
   OpenFileAccess files_;
 
   std::optional<PendingOpen> pending_;
+  std::optional<Probed> probed_;
+  UnplayableFile examined_ = UnplayableFile::kCannotRead;
   Completion pendingCompletion_;
   player_core::ResumeChoice resume_ = player_core::ResumeChoice::kResume;
   player_core::History history_ = player_core::History::kRemember;
@@ -218,7 +239,7 @@ class MediaOpener {
   bool awaitingPassword_ = false;  // handed to the password presenter, no answer yet
   MediaRun run_;
   std::string currentPath_;
-  std::future<std::vector<player_core::LocalSubtitleFile>> scan_;
+  std::future<SubtitlesBesideMedia> scan_;
 };
 
 }  // namespace tl::app

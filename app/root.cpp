@@ -348,8 +348,10 @@ void Root::Shutdown() {
   mainHost_.waitForIdle();
   sdlcompat::ShowCursor();
   radio_.Controller().Shutdown();
+  ExitWatchdog saving(0, kShutdownSaveLimit);
   SavePlaylist();
   SaveWithStatus();
+  saving.Finish();
   subtitleHost_.Shutdown();
   // The rest goes with the members, in reverse: the password clean-up closes the media.
 }

@@ -357,6 +357,10 @@ class Root : private RootFeedback,
   void CheckSound();
   // Why the sound does not play, naming the codec.
   std::wstring SoundFailureText();
+  // The failure texts name the codecs as far as the look into the file answered; one told
+  // before it did is noted, and told again with the names once they come.
+  void NoteToldWithoutNames(const std::wstring& text, bool sound);
+  void TellCodecNamesOnceKnown();
 
   // ---- Event routing (root_events.cpp) ----
   void HandleEvent(SDL_Event& event);
@@ -437,11 +441,11 @@ class Root : private RootFeedback,
   void hideSeekHint() override;
   void dropTimelineHover() override;
   bool audioOutputAvailable(const std::string& deviceId) override;
-  std::unique_ptr<tl::platform::MetalPlayback> createPlayer(const std::string& location,
-                                                            const std::string& deviceId) override;
+  std::unique_ptr<tl::platform::MetalPlayback> createPlayer(const std::string& location, const std::string& deviceId,
+                                                            const ProbedFile& probed) override;
+  std::string subtitleCodePageFallback() override;
   void queueRestoredSubtitle(const std::string& path) override;
-  void subtitlesBesideMediaFound(const std::wstring& mediaPath,
-                                 const std::vector<player_core::LocalSubtitleFile>& found) override;
+  void subtitlesBesideMediaFound(const std::wstring& mediaPath, const SubtitlesBesideMedia& beside) override;
   void showTitle(const std::wstring& fileName) override;
   void syncForms() override;
   std::optional<int64_t> resumePosition(const std::wstring& path) override;

@@ -54,7 +54,7 @@ void Root::ReportPlaybackFailure() {
   if (!state_.opened_from_radio && !played && !streaming) {
     // A local file of which nothing played: why, as far as the file and its name tell.
     const std::string& path = opener_.currentPath();
-    EndMediaWithFailure(Text(UnplayableFileText(WhyNotPlayed(ExamineLocalFile(path), path))));
+    EndMediaWithFailure(Text(UnplayableFileText(WhyNotPlayed(opener_.examined(), path))));
     return;
   }
   EndMediaWithFailure(presentation::PlaybackFailureText(state_.opened_from_radio, played, streaming, TextLookup()));

@@ -14,11 +14,8 @@
 #include "platform/utf8_codec.h"
 #include "settings/resume_store.h"
 #include "settings/ui_language.h"
-#include "subtitles/local_subtitle_scan.h"
-#include "subtitles/posix_local_subtitle_services.h"
 #include "subtitles/subtitle_code_page.h"
 #include "subtitles/subtitle_coordination.h"
-#include "subtitles/subtitle_line_lengths.h"
 #include "subtitles/text_keys.h"
 
 namespace tl::app {
@@ -56,20 +53,29 @@ void Root::dropTimelineHover() {
 }
 
 bool Root::audioOutputAvailable(const std::string& deviceId) { return vlc_lib::HasSystemAudioOutputId(deviceId); }
+std::string Root::subtitleCodePageFallback() {
+  return player::core::subtitle_services::UiLanguageCodePage(state_.settings.sel_lang);
+}
 std::unique_ptr<tl::platform::MetalPlayback> Root::createPlayer(const std::string& location,
-                                                                const std::string& deviceId) {
+                                                                const std::string& deviceId,
+                                                                const ProbedFile& probed) {
   namespace subtitle_services = player::core::subtitle_services;
-  // The library shows the subtitle named as a local media by itself: it must know its code page.
-  const std::string uiCodePage = subtitle_services::UiLanguageCodePage(state_.settings.sel_lang);
-  const std::string codePage = location.find("://") == std::string::npos
-                                   ? subtitle_services::SubtitleBesideMediaCodePage(tl::platform::NameToWide(location),
-                                                                                    uiCodePage)
-                                   : uiCodePage;
+  // The library shows the subtitle named as a local media by itself: it must know its code page,
+  // which the probe found unless the file came another way.
+  const std::string uiCodePage = subtitleCodePageFallback();
+  const std::string codePage =
+      location.find("://") != std::string::npos ? uiCodePage
+      : probed.subtitleCodePage
+          ? *probed.subtitleCodePage
+          : subtitle_services::SubtitleBesideMediaCodePage(tl::platform::NameToWide(location), uiCodePage);
   std::unique_ptr<tl::platform::MetalPlayback> playback = earlyOpen_.Take(location, deviceId, codePage, stoppingPlayers_);
   if (!playback) {
+    tl::platform::PlaybackStartOptions start;
+    start.header = probed.header;
     playback = std::make_unique<tl::platform::MetalPlayback>(mainHost_.metalDevice(), location, commandLine_.edr_output,
                                                              deviceId, commandLine_.software_decode,
-                                                             commandLine_.require_hardware, state_.level_meter, codePage);
+                                                             commandLine_.require_hardware, state_.level_meter, codePage,
+                                                             start);
   }
   // What the library's threads bring wakes the loop from its rest.
   playback->setWakeup(LoopWakeup());
@@ -78,13 +84,13 @@ std::unique_ptr<tl::platform::MetalPlayback> Root::createPlayer(const std::strin
 void Root::queueRestoredSubtitle(const std::string& path) {
   mediaMenu_.OpenSubtitle(path, tl::SubtitleFileSource::kRestored);
 }
-void Root::subtitlesBesideMediaFound(const std::wstring& mediaPath,
-                                     const std::vector<player_core::LocalSubtitleFile>& found) {
-  const player_core::LocalSubtitleServices& files = tl::PosixLocalSubtitleServices();
-  std::wstring own;
-  if (player_core::FindLibraryLocalSubtitle(mediaPath, files, &own)) {
+// The scan's worker looked into the files; nothing here reads the disk.
+void Root::subtitlesBesideMediaFound(const std::wstring&, const SubtitlesBesideMedia& beside) {
+  const std::vector<player_core::LocalSubtitleFile>& found = beside.found;
+  const std::wstring& own = beside.libraryOwn;
+  if (!own.empty()) {
     // The library takes it by itself, and would show nothing of it.
-    if (!player::core::subtitle_services::SubtitleLinesFitTheLibrary(own)) {
+    if (!beside.libraryOwnFits) {
       ShowMessage(Text(player::core::subtitle_services::text_keys::kSubtitleLoadError));
       mediaRun().refusedSubtitle = own;
     } else {
@@ -96,8 +102,8 @@ void Root::subtitlesBesideMediaFound(const std::wstring& mediaPath,
   // one of its own only to a media that has none.
   const bool chosen = (mediaMenu_.pendingSubtitle && mediaMenu_.pendingSubtitle->player == state_.player) ||
                       !state_.external_subtitle_path.empty() || !opener_.restoredSubtitlePath().empty();
-  std::wstring exact;
-  if (chosen || !player_core::FindExactLocalSubtitle(mediaPath, files, &exact)) return;
+  const std::wstring& exact = beside.exact;
+  if (chosen || exact.empty()) return;
   // A ".txt" file counts only when it looks like subtitles: the scan judged that.
   const bool listed = std::any_of(found.begin(), found.end(), [&](const auto& file) { return file.path == exact; });
   if (listed) mediaMenu_.OpenSubtitle(tl::platform::WideToName(exact), tl::SubtitleFileSource::kBeside);

@@ -2,8 +2,8 @@
 // decoder takes is told, naming its codec, before the end of a media of which nothing played
 // could be taken for a file that cannot be read. And the codecs' names for the texts of both
 // checks.
-#include <chrono>
 #include <string>
+#include <utility>
 
 #include "app/root.h"
 #include "app/sound_show_watch.h"
@@ -16,12 +16,22 @@
 namespace tl::app {
 namespace {
 // The look into the file's header starts for every local media this long after its open, at
-// once when the library finds a stream it cannot decode; a text waits this long for its answer.
+// once when the library finds a stream it cannot decode.
 constexpr uint64_t kCodecLookAfterMs = 1000;
-constexpr std::chrono::milliseconds kCodecNameWait{1000};
 }  // namespace
 
+// The look reads the file on a thread of its own and a text is told without waiting for it:
+// once it answers, a text still shown without the names it found is shown with them.
+void Root::TellCodecNamesOnceKnown() {
+  MediaRun& run = mediaRun();
+  if (run.toldWithoutNames.empty() || run.codecNames.Pending()) return;
+  const std::wstring told = std::exchange(run.toldWithoutNames, std::wstring());
+  const std::wstring named = run.toldOfSound ? SoundFailureText() : PictureFailureText();
+  if (named != told && ui_.statusText() == told) ui_.setStatusText(named);
+}
+
 void Root::CheckSound() {
+  TellCodecNamesOnceKnown();
   tl::platform::MetalPlayback* const playback = currentPlayback();
   if (opener_.currentIsLocal() &&
       (playback->soundUndecodable() || mediaRun().videoNoDecoder || sdlcompat::TicksMs() - mediaRun().openTimeMs >= kCodecLookAfterMs)) {
@@ -44,7 +54,7 @@ void Root::CheckSound() {
       // Kept shown with its name: the words say what is wrong with the file.
       // The clock that ran showed nothing of it: it did not play.
       const std::string& path = opener_.currentPath();
-      EndMediaWithText(Text(UnplayableFileText(WhyNotPlayed(ExamineLocalFile(path), path))), NotPlayedEnding(), true);
+      EndMediaWithText(Text(UnplayableFileText(WhyNotPlayed(opener_.examined(), path))), NotPlayedEnding(), true);
       return;
     }
     case SoundShowVerdict::kNoDecoder:
@@ -69,15 +79,25 @@ std::wstring Root::SoundFailureText() {
   for (const auto& track : state_.audio_tracks) {
     if (code == 0 || track.selected) code = track.codec;
   }
-  const vlc_lib::StreamCodecNames& names = mediaRun().codecNames.Names(kCodecNameWait);
-  return Text(text_keys::kAudioCodecUnsupported) + CodecSuffix(names.read, names.audio, code);
+  const vlc_lib::StreamCodecNames& names = mediaRun().codecNames.Names();
+  std::wstring text = Text(text_keys::kAudioCodecUnsupported) + CodecSuffix(names.read, names.audio, code);
+  NoteToldWithoutNames(text, true);
+  return text;
 }
 
 std::wstring Root::PictureFailureText() {
   if (opener_.currentIsLocal()) mediaRun().codecNames.Start(opener_.currentPath());
-  const vlc_lib::StreamCodecNames& names = mediaRun().codecNames.Names(kCodecNameWait);
-  return Text(mediaRun().videoNoDecoder ? text_keys::kVideoCodecUnsupported : text_keys::kVideoNotDecoded) +
-         CodecSuffix(names.read, names.video, mediaRun().videoCodec);
+  const vlc_lib::StreamCodecNames& names = mediaRun().codecNames.Names();
+  std::wstring text = Text(mediaRun().videoNoDecoder ? text_keys::kVideoCodecUnsupported : text_keys::kVideoNotDecoded) +
+                      CodecSuffix(names.read, names.video, mediaRun().videoCodec);
+  NoteToldWithoutNames(text, false);
+  return text;
+}
+
+void Root::NoteToldWithoutNames(const std::wstring& text, bool sound) {
+  if (!mediaRun().codecNames.Pending()) return;
+  mediaRun().toldWithoutNames = text;
+  mediaRun().toldOfSound = sound;
 }
 
 }  // namespace tl::app

@@ -8,6 +8,8 @@
 #include "settings/ui_language.h"
 #include "core/picture_settings_presentation.h"
 #include "app/host_capabilities.h"
+#include "app/media_header_look.h"
+#include "app/subtitles_beside_media.h"
 #include "app/root.h"
 #include "app/root_text.h"
 #include "app/startup_media.h"
@@ -32,8 +34,6 @@
 #include "settings/text_keys.h"
 #include "settings/text_lookup.h"
 #include "settings/unread_files.h"
-#include "subtitles/local_subtitle_scan.h"
-#include "subtitles/posix_local_subtitle_services.h"
 
 namespace tl::app {
 namespace {
@@ -147,11 +147,8 @@ player_core::PasswordPresenterCallbacks Root::PasswordCallbacks() {
 
 OpenFileAccess Root::FileAccess() {
   OpenFileAccess access;
-  access.scanSubtitles = [](const std::wstring& mediaPath) {
-    std::vector<player_core::LocalSubtitleFile> found;
-    player_core::ScanLocalSubtitles(mediaPath, tl::PosixLocalSubtitleServices(), &found);
-    return found;
-  };
+  access.scanSubtitles = LookBesideMedia;
+  access.lookIntoFile = LookIntoLocalFile;
   return access;
 }
 

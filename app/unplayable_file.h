@@ -18,7 +18,7 @@ enum class UnplayableFile {
 };
 
 // What the file system says of `path` (the program's file-name bytes): missing, a folder,
-// else kCannotRead. Any thread.
+// else kCannotRead. Waits for the disk: the file probe's worker asks it.
 UnplayableFile ExamineLocalFile(const std::string& path);
 
 // Why a local file the library was given, or refused before it was, played nothing: what

@@ -286,7 +286,7 @@ MetalPlayback::MetalPlayback(void* metalDevice, const std::string& mediaUtf8, bo
   vlc_lib::SetSurfaceOverlayCallback(impl.player, Impl::subtitles, &impl);
   // Before the media starts, so that the subtitle decoders of its found files read it.
   if (!subtitleCodePage.empty()) vlc_lib::SetSubtitleCodePage(impl.player, subtitleCodePage);
-  libvlc_media_t* media = vlc_lib::CreateMediaForPlayback(impl.instance, mediaUtf8);
+  libvlc_media_t* media = vlc_lib::CreateMediaForPlayback(impl.instance, mediaUtf8, start.header ? &*start.header : nullptr);
   if (media == nullptr) throw std::runtime_error("VLC cannot open media");
   if (start.startMs > 0) {
     vlc_lib::AddMediaOption(media, ":start-time=" + std::to_string(start.startMs / 1000) + "." +

@@ -14,9 +14,11 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "playback/video/video_color.h"
+#include "playback/vlc_lib/vlc_lib.h"
 
 struct libvlc_instance_t;
 struct libvlc_media_player_t;
@@ -32,11 +34,14 @@ struct VideoPlacement;
 
 namespace tl::platform {
 
-// How a playback opened ahead of its window starts: silent and still until it is shown.
+// How a playback starts: one opened ahead of its window silent and still until it is shown;
+// one whose file was looked into on another thread without reading it again.
 struct PlaybackStartOptions {
   int volume = -1;      // percent, set before the first sound; below 0: the library's own
   bool paused = false;  // waits before its first block is played
   int64_t startMs = 0;  // where reading begins (a resume point), instead of the start
+  // What vlc_lib::ReadLocalMediaHeader found of the local file; none: it is read here.
+  std::optional<vlc_lib::LocalMediaHeader> header;
 };
 
 class MetalPlayback {

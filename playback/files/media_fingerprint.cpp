@@ -40,8 +40,10 @@ struct CacheEntry {
   std::shared_ptr<const Fingerprint> fingerprint;
 };
 
-std::mutex g_cache_mutex;  // guards g_cache; held through a whole lookup, hashing included
-std::deque<CacheEntry> g_cache;  // oldest first
+// Never destroyed, as the preparation below: a hash still reading a slow disk when the program
+// ends must neither hold up its end nor find them gone.
+std::mutex& g_cache_mutex = *new std::mutex;  // guards g_cache; held through a whole lookup, hashing included
+std::deque<CacheEntry>& g_cache = *new std::deque<CacheEntry>;  // oldest first
 
 bool SameState(const FileIdentity& a, const FileIdentity& b) {
   return a.device == b.device && a.inode == b.inode && a.size == b.size &&
@@ -173,8 +175,8 @@ bool KnownPlaybackExtension(const std::wstring& path) {
 }
 
 // The fingerprints asked for by StartPreparingForPlayback, made one after another on one
-// thread. Declared after the cache, so that at exit it stops (finishing the file in hand)
-// before the cache goes away.
+// thread. The program's one is never destroyed: the end of the process ends its thread,
+// whatever file it is reading.
 class Preparation {
  public:
   ~Preparation() {
@@ -225,7 +227,7 @@ class Preparation {
   std::thread thread_;
 };
 
-Preparation g_preparation;
+Preparation& g_preparation = *new Preparation;
 
 }  // namespace
 

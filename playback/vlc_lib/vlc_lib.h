@@ -11,6 +11,7 @@
 // at a time, unless a line says otherwise.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -56,10 +57,22 @@ bool IsMediaLocationUri(const std::wstring& text);
 // Paths are copied unchanged; locations go through the library's URI fix-up. False for a
 // null output, empty text or a failed fix-up (the output is then untouched).
 bool NormalizeMediaLocation(const std::wstring& text, std::wstring* out);
+// What a media for a local file needs read of the file before the library reads it.
+struct LocalMediaHeader {
+  bool readable = true;   // false: a Matroska file nesting deeper than its reader can take
+  size_t textPrefix = 0;  // bytes of text in front of MPEG program-stream data
+};
+// Reads the header of the local file `pathUtf8` as a media for it needs it (a few hundred
+// element headers and the first 64 KiB), and starts its fingerprint beside. Blocks while the
+// disk does: any thread but the one that must answer the user.
+LocalMediaHeader ReadLocalMediaHeader(const std::string& pathUtf8);
 // A media for a path or location (":demux=ps" for a text-headed program stream); null
 // when empty or refused (a local Matroska file nesting deeper than its reader can take). The caller owns it. This library makes media on an instance:
 // pass the one the media's player was made on (a media plays on any player, though).
-libvlc_media_t* CreateMediaForPlayback(libvlc_instance_t* instance, const std::string& path_or_location_utf8);
+// `header`, when given, is what ReadLocalMediaHeader found of the path, and the file is not
+// read here; else a local file is read here.
+libvlc_media_t* CreateMediaForPlayback(libvlc_instance_t* instance, const std::string& path_or_location_utf8,
+                                       const LocalMediaHeader* header = nullptr);
 // Opens and starts the location; see the algorithm in vlc_lib_media.cpp. Pointers may be
 // null; `unused` is not read. `opened` receives the location as given, on success only.
 bool OpenMediaPath(libvlc_media_player_t* player, const std::wstring& location, std::string* opened,

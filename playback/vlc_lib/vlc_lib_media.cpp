@@ -258,13 +258,22 @@ bool NormalizeMediaLocation(const std::wstring& text, std::wstring* out) {
   return true;
 }
 
-libvlc_media_t* CreateMediaForPlayback(libvlc_instance_t* instance, const std::string& text) {
+LocalMediaHeader ReadLocalMediaHeader(const std::string& pathUtf8) {
+  LocalMediaHeader header;
+  // The library's Matroska reader overflows its stack on deeply nested chapters or tags.
+  header.readable = media_files::MatroskaNestingIsReadable(pathUtf8);
+  // The hash is made beside the playback; only the text header decides how it opens.
+  if (header.readable) header.textPrefix = media_fingerprint::StartPreparingForPlayback(tl::platform::NameToWide(pathUtf8));
+  return header;
+}
+
+libvlc_media_t* CreateMediaForPlayback(libvlc_instance_t* instance, const std::string& text,
+                                       const LocalMediaHeader* known) {
   if (instance == nullptr || text.empty()) return nullptr;
   if (IsMediaLocationUtf8(text)) return libvlc_media_new_location(instance, text.c_str());
-  // The library's Matroska reader overflows its stack on deeply nested chapters or tags.
-  if (!media_files::MatroskaNestingIsReadable(text)) return nullptr;
-  // The hash is made beside the playback; only the text header decides how it opens.
-  const size_t textPrefix = media_fingerprint::StartPreparingForPlayback(tl::platform::NameToWide(text));
+  const LocalMediaHeader header = known != nullptr ? *known : ReadLocalMediaHeader(text);
+  if (!header.readable) return nullptr;
+  const size_t textPrefix = header.textPrefix;
   libvlc_media_t* media = libvlc_media_new_path(instance, text.c_str());
   if (media != nullptr && textPrefix != 0) {
     libvlc_media_add_option(media, ":demux=ps");

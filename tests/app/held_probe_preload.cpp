@@ -12,7 +12,11 @@
 // before the offset, and its reader waits for the rest, as on a disk that stops answering.
 // With TL_HELD_OPEN_GATE set as well, the library's opens of that path first wait until that
 // file exists (its name with ".reached" appended is created once one waits): the open comes
-// late, as on a disk that spins up.
+// late, as on a disk that spins up. With TL_HELD_BY set to "any" as well, the reads are held
+// whoever opened the path, the program's own threads too: the whole disk stops answering from
+// that offset on. With TL_HELD_CALL set to "fsync", every flush of a file to the disk waits
+// for the gate, whatever the file: the program's saves then wait as on a disk that stopped
+// taking writes.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/types.h>
@@ -54,9 +58,11 @@ const char* HeldGate(const char* path, const char* call) {
   return path != nullptr && held != nullptr && gate != nullptr && std::strcmp(path, held) == 0 ? gate : nullptr;
 }
 
-// True when `caller` lies in the playback library's core, which makes every open of its
-// readers.
-bool FromPlaybackLibrary(void* caller) {
+// True when calls made from `caller` are held: from anywhere with TL_HELD_BY "any", else
+// only when it lies in the playback library's core, which makes every open of its readers.
+bool HeldCaller(void* caller) {
+  const char* by = std::getenv("TL_HELD_BY");
+  if (by != nullptr && std::strcmp(by, "any") == 0) return true;
   Dl_info info{};
   return dladdr(caller, &info) != 0 && info.dli_fname != nullptr && std::strstr(info.dli_fname, "libvlccore") != nullptr;
 }
@@ -73,7 +79,7 @@ Result Wait(const char* gate, Call call) {
 template <class Call>
 int Held(const char* path, const char* name, Call call, void* caller = nullptr) {
   const char* gate = HeldGate(path, name);
-  if (gate != nullptr && caller != nullptr && !FromPlaybackLibrary(caller)) gate = nullptr;
+  if (gate != nullptr && caller != nullptr && !HeldCaller(caller)) gate = nullptr;
   if (gate == nullptr) return call();
   return Wait<int>(gate, call);
 }
@@ -85,7 +91,7 @@ std::atomic<bool> g_heldDescriptors[kDescriptors];
 
 int Track(const char* path, int descriptor, void* caller) {
   if (descriptor >= 0 && descriptor < kDescriptors && HeldGate(path, "read") != nullptr &&
-      FromPlaybackLibrary(caller)) {
+      HeldCaller(caller)) {
     g_heldDescriptors[descriptor] = true;
   }
   return descriptor;
@@ -171,6 +177,14 @@ extern "C" __attribute__((visibility("default"))) int __open64_2(const char* pat
   static const auto next = Next<int (*)(const char*, int)>("__open64_2");
   void* const caller = __builtin_return_address(0);
   return Track(path, Held(path, "open", [&] { return next(path, flags); }, caller), caller);
+}
+
+extern "C" __attribute__((visibility("default"))) int fsync(int descriptor) {
+  static const auto next = Next<int (*)(int)>("fsync");
+  const char* chosen = std::getenv("TL_HELD_CALL");
+  const char* gate = std::getenv("TL_HELD_GATE");
+  if (chosen == nullptr || gate == nullptr || std::strcmp(chosen, "fsync") != 0) return next(descriptor);
+  return Wait<int>(gate, [&] { return next(descriptor); });
 }
 
 extern "C" __attribute__((visibility("default"))) int close(int descriptor) {

@@ -151,6 +151,39 @@ TEST(OpenMedia, AFileNameThatIsNoUtf8ReachesThePasswordCheckAndThePlayerAsItsByt
   EXPECT_EQ(road.titles, std::vector<std::wstring>{L"film\uFFFD.mp4"});
 }
 
+// What making the player needs of a local file is read on the probe's thread, never on the
+// one that opens, and the player is made with what was found: a good clip whose look found its
+// header unreadable is refused and told damaged, as a file nesting too deep is.
+TEST(OpenMedia, WhatThePlayerNeedsOfTheFileIsReadOnTheProbesThreadAndDecidesTheOpen) {
+  const fs::path clip = Clip("open_red.mp4", "red");
+  const struct {
+    const char* what;
+    bool readable;
+    bool opened;
+  } cases[] = {
+      {"a readable header", true, true},
+      {"a header the library's reader cannot take", false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Road road;
+    std::vector<std::thread::id> lookers;
+    road.files.lookIntoFile = [&, readable = c.readable](const std::string&, const std::string& codePageFallback) {
+      lookers.push_back(std::this_thread::get_id());
+      EXPECT_EQ(codePageFallback, "CP1250");
+      return tl::app::ProbedFile{vlc_lib::LocalMediaHeader{readable, 0}, std::string("UTF-8")};
+    };
+    EXPECT_EQ(road.Open(clip.string()), c.opened);
+    ASSERT_EQ(lookers.size(), 1u) << "looked into once, by the probe";
+    EXPECT_NE(lookers.front(), std::this_thread::get_id());
+    EXPECT_EQ(road.opener->player() != nullptr, c.opened);
+    if (!c.opened) {
+      EXPECT_EQ(road.statuses,
+                std::vector<std::wstring>{L"Plik jest uszkodzony albo nie zawiera nic, co program umie odtworzyć."});
+    }
+  }
+}
+
 TEST(OpenMedia, TwoOpenedFilesAreRecentNewestFirstAndTheReplacedOneEntersTheHistory) {
   const fs::path red = Clip("open_red.mp4", "red");
   const fs::path blue = Clip("open_blue.mp4", "blue");
@@ -355,7 +388,9 @@ TEST(OpenMedia, TheSubtitleScanFillsTheLocalListWithoutRepeats) {
   Road road;
   road.files.scanSubtitles = [](const std::wstring& media) {
     const std::wstring folder = fs::path(media).parent_path().wstring();
-    return std::vector<player_core::LocalSubtitleFile>{{folder + L"/a.srt", L"a.srt"}, {folder + L"/b.ass", L"b.ass"}};
+    tl::app::SubtitlesBesideMedia beside;
+    beside.found = {{folder + L"/a.srt", L"a.srt"}, {folder + L"/b.ass", L"b.ass"}};
+    return beside;
   };
   ASSERT_EQ(road.Open(clip.string()), true);
   const std::wstring folder = clip.parent_path().wstring();
@@ -390,6 +425,7 @@ TEST(OpenMedia, AnEmptyFileAccessFunctionIsRefusedWhenTheOpenerIsMade) {
       {"selectMediaFolder", [](Files& files) { files.selectMediaFolder = nullptr; }},
       {"restoreDownloadedSubtitle", [](Files& files) { files.restoreDownloadedSubtitle = nullptr; }},
       {"scanSubtitles", [](Files& files) { files.scanSubtitles = nullptr; }},
+      {"lookIntoFile", [](Files& files) { files.lookIntoFile = nullptr; }},
   };
   for (const auto& [name, empty] : cases) {
     Road road;

@@ -64,7 +64,10 @@ struct Road : test::RecordedFeedback, tl::app::OpenRoadPorts {
   std::unique_ptr<tl::app::MediaOpener> opener;
 
   Road() {
-    files.scanSubtitles = [](const std::wstring&) { return std::vector<player_core::LocalSubtitleFile>{}; };
+    files.scanSubtitles = [](const std::wstring&) { return tl::app::SubtitlesBesideMedia{}; };
+    files.lookIntoFile = [](const std::string& path, const std::string&) {
+      return tl::app::ProbedFile{vlc_lib::ReadLocalMediaHeader(path), std::nullopt};
+    };
   }
 
   tl::app::MediaOpener& Opener() {
@@ -96,12 +99,16 @@ struct Road : test::RecordedFeedback, tl::app::OpenRoadPorts {
   void dropTimelineHover() override { ++hoverDrops; }
   bool audioOutputAvailable(const std::string&) override { return audioOutput; }
   bool HeadphoneMixSupported() const override { return false; }
-  std::unique_ptr<tl::platform::MetalPlayback> createPlayer(const std::string& location,
-                                                            const std::string& deviceId) override {
-    return std::make_unique<tl::platform::MetalPlayback>(nullptr, location, false, deviceId, true, false, nullptr);
+  std::unique_ptr<tl::platform::MetalPlayback> createPlayer(const std::string& location, const std::string& deviceId,
+                                                            const tl::app::ProbedFile& probed) override {
+    tl::platform::PlaybackStartOptions start;
+    start.header = probed.header;
+    return std::make_unique<tl::platform::MetalPlayback>(nullptr, location, false, deviceId, true, false, nullptr,
+                                                         std::string(), start);
   }
+  std::string subtitleCodePageFallback() override { return "CP1250"; }
   void queueRestoredSubtitle(const std::string&) override {}
-  void subtitlesBesideMediaFound(const std::wstring&, const std::vector<player_core::LocalSubtitleFile>&) override {}
+  void subtitlesBesideMediaFound(const std::wstring&, const tl::app::SubtitlesBesideMedia&) override {}
   void showTitle(const std::wstring& name) override { titles.push_back(name); }
   void syncForms() override {}
   std::optional<int64_t> resumePosition(const std::wstring&) override { return resume; }

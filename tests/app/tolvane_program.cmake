@@ -174,3 +174,12 @@ tl_add_test(tl_tolvane_after_failure_gui_tests LABEL gui
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tolvane_after_failure_gui_test.cpp
   LINKS tl_tolvane_program_support)
 add_dependencies(tl_tolvane_after_failure_gui_tests TolvaneX)
+
+# A film on a disk that stops answering for every reader of it (the held-read preload): the
+# window draws and answers, and a quit ends the program.
+tl_add_test(tl_tolvane_slow_disk_gui_tests LABEL gui
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tolvane_slow_disk_gui_test.cpp
+  LINKS tl_tolvane_program_support)
+target_compile_definitions(tl_tolvane_slow_disk_gui_tests PRIVATE
+  TL_HELD_PROBE_PRELOAD="$<TARGET_FILE:tl_held_probe_preload>")
+add_dependencies(tl_tolvane_slow_disk_gui_tests TolvaneX tl_held_probe_preload)

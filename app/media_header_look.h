@@ -1,0 +1,26 @@
+// What the open reads of a local file before the playback library reads it, looked into by
+// the file probe on its worker thread, so that making the player reads nothing of the disk on
+// the thread that answers the user: a slow or stalled disk holds the probe, not the window.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "playback/vlc_lib/vlc_lib.h"
+
+namespace tl::app {
+
+struct ProbedFile {
+  // vlc_lib::ReadLocalMediaHeader of the file; none for a file locked with a password, whose
+  // own header is there only once the password step unlocked it: the player reads it.
+  std::optional<vlc_lib::LocalMediaHeader> header;
+  // The code page of the subtitle beside it that the library shows by itself
+  // (SubtitleBesideMediaCodePage); none: looked up when the player is made.
+  std::optional<std::string> subtitleCodePage;
+};
+
+// Looks into the local file `path` (the program's file-name bytes) and beside it;
+// `codePageFallback` is the UI language's code page. Reads the disk; any thread.
+ProbedFile LookIntoLocalFile(const std::string& path, const std::string& codePageFallback);
+
+}  // namespace tl::app

@@ -1,0 +1,122 @@
+// The real program, under a private X server with a window manager, on a disk that stops
+// answering: a film whose reads stop a few bytes into the file, for every reader of it (the
+// program's own looks into the file as well as the playback library's), and saves whose
+// writes never reach the disk. The window draws and answers, and a quit ends the program
+// while the disk still holds what it was asked.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/app/form_probe.h"
+#include "tests/app/tolvane_program.h"
+#include "tests/support/generated_media.h"
+#include "tests/support/private_xvfb.h"
+#include "tests/support/process.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/wait.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using test::WaitUntil;
+
+// Inside the Matroska header (the EBML header is read, the Segment's first elements are not),
+// and inside a subtitle's first cue.
+constexpr size_t kAnsweredBytes = 16;
+
+class TolvaneSlowDisk : public ::testing::Test {
+ protected:
+  // Every read of `file` from byte kAnsweredBytes on, whoever opened it, waits until the test
+  // creates `gate` (the preload creates the gate's name with ".reached" appended once one waits).
+  void HoldEveryRead(const fs::path& file, const fs::path& gate) {
+    Hold("read", gate);
+    home_.SetVariable("TL_HELD_BY", "any");
+    home_.SetVariable("TL_HELD_FROM", std::to_string(kAnsweredBytes));
+    home_.SetVariable("TL_HELD_PATH", file.string());
+  }
+  // Every flush of a written file to the disk waits until the test creates `gate`.
+  void HoldEveryFlush(const fs::path& gate) { Hold("fsync", gate); }
+  void Hold(const std::string& call, const fs::path& gate) {
+    home_.SetVariable("LD_PRELOAD", TL_HELD_PROBE_PRELOAD);
+    home_.SetVariable("TL_HELD_CALL", call);
+    home_.SetVariable("TL_HELD_GATE", gate.string());
+    // A sanitizer's run time wants to be the first library; the held call is loaded before it.
+    const char* sanitizer = std::getenv("ASAN_OPTIONS");
+    home_.SetVariable("ASAN_OPTIONS", std::string(sanitizer ? sanitizer : "") + ":verify_asan_link_order=0");
+  }
+
+  test::PrivateXvfb x_{1280, 800};
+  test::WindowManager wm_;
+  test::TolvaneHome home_;
+  test::TempDir media_;
+  std::string window_;
+};
+
+// The film given at the start, with a stored record (it opens ahead, while the window is made)
+// and at a first start (it opens once the window is up); and a film whose subtitle beside it
+// lies where the disk stops answering.
+TEST_F(TolvaneSlowDisk, TheWindowDrawsAndAnswersAndAQuitEndsTheProgramWhileTheFilmsReadsAreHeld) {
+  const fs::path source = test::GeneratedMedia(
+      "tolvane_h264_5s.mkv", {"-f", "lavfi", "-i", "testsrc2=s=320x240:r=25:d=5", "-f", "lavfi", "-i",
+                              "sine=frequency=440:d=5", "-c:v", "libx264", "-preset", "veryfast", "-pix_fmt",
+                              "yuv420p", "-c:a", "aac"});
+  const struct {
+    const char* what;
+    bool stored;         // a settings record from an earlier run
+    const char* held;    // the file whose reads are held: the film or the subtitle beside it
+  } cases[] = {
+      {"the film, with a stored record: opened ahead", true, "film.mkv"},
+      {"the film, at a first start", false, "film.mkv"},
+      {"the subtitle beside the film, at a first start", false, "film.srt"},
+  };
+  int number = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path folder = media_.path() / ("start" + std::to_string(++number));
+    fs::create_directories(folder);
+    const fs::path film = folder / "film.mkv";
+    fs::copy_file(source, film);
+    std::ofstream(folder / "film.srt") << "1\n00:00:00,500 --> 00:00:04,000\nNapis obok filmu, czytany z dysku.\n\n";
+    const fs::path gate = folder / "gate";
+    fs::remove(home_.settings_folder() / "SettingsX.ini");
+    if (c.stored) home_.WritePolishSettings();
+    HoldEveryRead(folder / c.held, gate);
+    window_.clear();
+    auto run = test::StartWithMainWindow(home_, {"--media", film.string()}, window_);
+    ASSERT_FALSE(window_.empty());
+    ASSERT_TRUE(WaitUntil([&] { return fs::exists(gate.string() + ".reached"); })) << "a read waits for the disk";
+    ASSERT_TRUE(WaitUntil([&] { return test::FirstShownOf(window_, "PanelBottomMenu").has_value(); }))
+        << "the window is drawn";
+    test::RunProcess({"xdotool", "key", "F2"});
+    EXPECT_TRUE(WaitUntil([&] { return test::NodeShown(window_, "TabGeneral"); })) << "F2 shows the settings";
+    run->Terminate();
+    EXPECT_EQ(run->WaitExit(), 0) << "the quit ends the program";
+    EXPECT_FALSE(fs::exists(gate)) << "with the reads still held";
+  }
+}
+
+// Quit while every save waits for the disk: the program ends all the same, and the record
+// saved before stays whole.
+TEST_F(TolvaneSlowDisk, AQuitEndsTheProgramWhileItsSavesWaitForTheDisk) {
+  home_.WritePolishSettings();
+  const fs::path record = home_.settings_folder() / "SettingsX.ini";
+  const std::string before = test::ReadAll(record);
+  const fs::path gate = media_.path() / "gate";
+  HoldEveryFlush(gate);
+  auto run = test::StartWithMainWindow(home_, {}, window_);
+  ASSERT_FALSE(window_.empty());
+  ASSERT_TRUE(WaitUntil([&] { return test::FirstShownOf(window_, "PanelBottomMenu").has_value(); }))
+      << "the window is drawn";
+  run->Terminate();
+  EXPECT_TRUE(WaitUntil([&] { return fs::exists(gate.string() + ".reached"); })) << "a save waits for the disk";
+  EXPECT_EQ(run->WaitExit(), 0) << "the quit ends the program";
+  EXPECT_FALSE(fs::exists(gate)) << "with the save still held";
+  EXPECT_EQ(test::ReadAll(record), before) << "the record saved before, whole";
+}
+
+}  // namespace
