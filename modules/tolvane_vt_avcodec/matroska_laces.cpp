@@ -34,7 +34,11 @@ bool OneOf(uint32_t id, const uint32_t (&ids)[N]) {
 }  // namespace
 
 MatroskaLaces::MatroskaLaces(Reader reader)
-    : reader_(std::move(reader)), segment_end_(kUnknownEnd), cluster_end_(kUnknownEnd), group_end_(kUnknownEnd) {}
+    : reader_(std::move(reader)),
+      segment_end_(kUnknownEnd),
+      cluster_end_(kUnknownEnd),
+      group_end_(kUnknownEnd),
+      cut_at_(kUnknownEnd) {}
 
 size_t MatroskaLaces::Fetch(uint64_t offset, uint8_t* into, size_t length) {
   if (offset >= read_at_ && offset - read_at_ <= read_length_ && length <= read_length_ - (offset - read_at_)) {
@@ -113,6 +117,7 @@ bool MatroskaLaces::StartAt(uint64_t at) {
   bool lost = false;
   if (!ReadHeader(at, &header, &lost) || !OneOf(header.id, kTopLevel)) return false;
   walking_ = true;
+  cut_at_ = kUnknownEnd;
   at_ = at;
   level_ = header.id == kEbml || header.id == kSegment ? Level::kFile : Level::kSegment;
   remembered_.clear();
@@ -141,6 +146,12 @@ MatroskaLaces::Step MatroskaLaces::Advance() {
     Lose();
     return Step::kLost;
   }
+  const bool in_cluster = level_ == Level::kCluster || level_ == Level::kGroup;
+  if (in_cluster && !OneOf(header.id, kTopLevel) && ++in_cluster_ > kMostInCluster) {
+    walking_ = false;
+    cut_at_ = at_;
+    return Step::kCut;
+  }
   // An element that belongs to a level above ends the levels below it, whatever their sizes
   // say; otherwise a cluster or group is entered, anything else stepped over.
   switch (level_) {
@@ -153,6 +164,7 @@ MatroskaLaces::Step MatroskaLaces::Advance() {
       }
       if (header.id == kCluster) {
         cluster_end_ = header.end;
+        in_cluster_ = 0;
         level_ = Level::kCluster;
         at_ = header.payload;
         return Step::kOn;
@@ -165,6 +177,7 @@ MatroskaLaces::Step MatroskaLaces::Advance() {
       }
       if (header.id == kCluster) {
         cluster_end_ = header.end;
+        in_cluster_ = 0;
         level_ = Level::kCluster;
         at_ = header.payload;
         return Step::kOn;
@@ -205,8 +218,8 @@ MatroskaLaces::Step MatroskaLaces::Advance() {
   return Step::kOn;
 }
 
-void MatroskaLaces::Read(uint64_t offset, uint8_t* data, size_t length) {
-  if (length == 0) return;
+size_t MatroskaLaces::Read(uint64_t offset, uint8_t* data, size_t length) {
+  if (length == 0) return 0;
   read_at_ = offset;
   read_data_ = data;
   read_length_ = length;
@@ -218,6 +231,12 @@ void MatroskaLaces::Read(uint64_t offset, uint8_t* data, size_t length) {
       break;
     }
     if (Advance() != Step::kOn) break;
+  }
+  // Past a cut the file goes on only where an element of the segment begins.
+  if (offset >= cut_at_ && !StartAt(offset)) {
+    read_data_ = nullptr;
+    read_length_ = 0;
+    return 0;
   }
   const bool known = walking_ && known_from_ <= offset && offset <= at_;
   if (known || StartAt(offset)) {
@@ -238,6 +257,7 @@ void MatroskaLaces::Read(uint64_t offset, uint8_t* data, size_t length) {
   }
   read_data_ = nullptr;
   read_length_ = 0;
+  return cut_at_ >= offset && cut_at_ - offset < length ? static_cast<size_t>(cut_at_ - offset) : length;
 }
 
 }  // namespace tl::vlc_plugins

@@ -13,6 +13,10 @@
 // hidden blocks, and the walk to a read far ahead of it is bounded: past that bound the walk
 // starts again where the read starts. Memory and the work of one read stay the same whatever
 // the file.
+//
+// The library reads the whole of a file's first cluster into memory when it opens the file,
+// an object for every element in it; no film has a cluster of hundreds of thousands of them.
+// Such a cluster is cut where it passes that bound: the file ends there for the core.
 // Pure logic over a reader of the file's bytes; one thread.
 #pragma once
 
@@ -32,20 +36,23 @@ class MatroskaLaces {
   static constexpr size_t kRemembered = 4096;
   // The most elements walked on the way from where the walk is to a read ahead of it.
   static constexpr size_t kMostSkipped = 4096;
+  // The most elements one cluster may hold (those of its block groups counted).
+  static constexpr size_t kMostInCluster = size_t{1} << 18;
 
   explicit MatroskaLaces(Reader reader);
 
   // Called with every read the core makes, before its bytes are handed over: walks the file's
   // elements the read reaches and hides in `data` (the file's bytes from `offset`) the blocks
-  // that cannot be read.
-  void Read(uint64_t offset, uint8_t* data, size_t length);
+  // that cannot be read. Returns how many of the bytes the core may have: fewer than `length`
+  // (0 from there on) where a cluster is cut.
+  size_t Read(uint64_t offset, uint8_t* data, size_t length);
 
   // How many hidden blocks are kept: at most kRemembered.
   size_t remembered() const { return remembered_.size(); }
 
  private:
   enum class Level : uint8_t { kFile, kSegment, kCluster, kGroup };
-  enum class Step : uint8_t { kOn, kEnd, kLost };
+  enum class Step : uint8_t { kOn, kEnd, kLost, kCut };
 
   struct Header {
     uint32_t id = 0;
@@ -79,6 +86,9 @@ class MatroskaLaces {
   uint64_t segment_end_;
   uint64_t cluster_end_;
   uint64_t group_end_;
+  size_t in_cluster_ = 0;  // elements of the open cluster walked
+  // Where the file ends for the core, a cluster cut; UINT64_MAX while none is.
+  uint64_t cut_at_;
   // Every hidden block from `known_from_` up to `at_`, oldest first.
   std::deque<uint64_t> remembered_;
   uint64_t known_from_ = 0;

@@ -240,5 +240,40 @@ TEST(MatroskaLaces, MemoryAndTheWorkOfOneReadStayBoundedWhateverTheFile) {
   EXPECT_LT(wide_asked, 16 * (MatroskaLaces::kMostSkipped + 16)) << "a bounded walk towards the jump";
 }
 
+// The library reads all of a file's first cluster into memory as it opens the file: a cluster
+// of more elements than any film's ends the file where it passes the bound, and a read of a
+// later cluster (through the file's index) goes on.
+TEST(MatroskaLaces, AClusterOfMoreElementsThanAnyFilmsIsCutAndTheFileGoesOnAtTheNextCluster) {
+  const std::string void_element = Id(kVoid) + std::string(1, '\x80');
+  std::string voids;
+  for (size_t i = 0; i < MatroskaLaces::kMostInCluster + 100; ++i) voids += void_element;
+  const std::string bad = Element(kSimpleBlock, BlockPayload(0x84, 0xFF));
+  for (bool unknown : {false, true}) {
+    SCOPED_TRACE(unknown ? "a cluster of unknown size" : "a cluster of known size");
+    const std::string huge = Cluster(voids, unknown);
+    const std::string next = Cluster(bad);
+    const std::string file = File({huge, next});
+    const size_t huge_at = file.find(huge);
+    const size_t next_at = file.find(next, huge_at + huge.size() - 1);
+    // Where the bound is passed: the cluster's time code counts, and its first voids.
+    const size_t cut_at = huge_at + huge.size() - voids.size() + (MatroskaLaces::kMostInCluster - 1) * void_element.size();
+    MatroskaLaces laces(ReaderOf(file));
+    size_t handed = 0;
+    for (size_t at = 0; at < file.size();) {
+      std::string data = file.substr(at, 4096);
+      const size_t given = laces.Read(at, reinterpret_cast<uint8_t*>(data.data()), data.size());
+      handed += given;
+      if (given < data.size()) break;
+      at += given;
+    }
+    EXPECT_EQ(handed, cut_at) << "the file ends for the core where the bound is passed";
+    std::string after = file.substr(cut_at, 16);
+    EXPECT_EQ(laces.Read(cut_at, reinterpret_cast<uint8_t*>(after.data()), after.size()), 0u) << "and stays ended";
+    EXPECT_EQ(ReadThrough(laces, file, next_at, 3), Hidden(next, {next.find(bad)})) << "the next cluster is read";
+    EXPECT_EQ(ReadThrough(laces, file, 0, 4096, huge_at + 64), file.substr(0, huge_at + 64))
+        << "and the file's start again";
+  }
+}
+
 }  // namespace
 }  // namespace tl::vlc_plugins

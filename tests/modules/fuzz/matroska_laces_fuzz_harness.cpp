@@ -26,7 +26,9 @@ std::string ReadAndCheck(MatroskaLaces& laces, const std::string& file, size_t f
   std::string data;
   for (size_t at = from; at < file.size(); at += piece) {
     data.assign(file, at, piece);
-    laces.Read(at, reinterpret_cast<uint8_t*>(data.data()), data.size());
+    const size_t given = laces.Read(at, reinterpret_cast<uint8_t*>(data.data()), data.size());
+    Check(given <= data.size(), "more bytes handed than read");
+    data.resize(given);
     for (size_t i = 0; i < data.size(); ++i) {
       if (data[i] == file[at + i]) continue;
       const auto was = static_cast<unsigned char>(file[at + i]);
@@ -35,6 +37,7 @@ std::string ReadAndCheck(MatroskaLaces& laces, const std::string& file, size_t f
     }
     Check(laces.remembered() <= MatroskaLaces::kRemembered, "more hidden blocks kept than the bound");
     handed += data;
+    if (given < piece && at + given < file.size()) break;  // the file ends there for the core
   }
   return handed;
 }
