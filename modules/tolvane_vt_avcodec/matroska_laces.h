@@ -34,8 +34,10 @@ class MatroskaLaces {
 
   // The most hidden blocks behind the walk kept for reads that go back over them.
   static constexpr size_t kRemembered = 4096;
-  // The most elements walked on the way from where the walk is to a read ahead of it.
-  static constexpr size_t kMostSkipped = 4096;
+  // The most elements walked on the way from where the walk is to a read ahead of it: the
+  // core skips a few when it leaves a group or a cluster early; farther is a jump (to the
+  // file's index, to a cluster it lists), where the walk starts again.
+  static constexpr size_t kMostSkipped = 64;
   // The most elements one cluster may hold (those of its block groups counted).
   static constexpr size_t kMostInCluster = size_t{1} << 18;
 
