@@ -26,6 +26,7 @@
 #include "tests/support/private_xvfb.h"
 #include "tests/support/process.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/wait.h"
 
 namespace {
 
@@ -199,14 +200,15 @@ TEST_F(TolvaneHostileMatroska, MillionsOfHiddenBlocksOrEmptyClustersLeaveThePeak
     uint64_t many;
   } cases[] = {
       {"laced blocks of 256 frames in one cluster", block, false, 7'000'000},
-      {"empty clusters", cluster, true, 12'000'000},
+      {"empty clusters", cluster, true, 8'000'000},
   };
   // The peak memory of the program that opened `file` and told it damaged.
   const auto peak_after_telling = [&](const fs::path& file) -> uint64_t {
     auto run = Start({"--media", file.string()});
     if (window_.empty()) return 0;
     const auto running = [&] { return !run->WaitExit(0ms).has_value(); };
-    EXPECT_TRUE(WaitUntil([&] { return !running() || test::StatusShowed(window_, kDamaged); })) << "told";
+    // The library reads every element up to the end first: as long as the program works on it.
+    EXPECT_TRUE(test::WaitWhileWorking(run->pid(), [&] { return test::StatusShowed(window_, kDamaged); })) << "told";
     EXPECT_TRUE(running());
     const uint64_t peak = PeakMemoryKb(run->pid());
     run->Terminate();
