@@ -129,17 +129,17 @@ function(tl_add_vlc_plugin name)
 endfunction()
 
 # tl_add_fuzz_run(NAME MAX_LEN bytes SEEDS folders... [DICT file] [RSS_LIMIT_MB megabytes]
-#                 [USES_TERMINAL] COMMENT text)
+#                 [MALLOC_LIMIT_MB megabytes] [USES_TERMINAL] COMMENT text)
 # The run target NAME of the libFuzzer sub-project in the calling fragment's fuzz/ folder,
 # whose program is tl_NAME: it configures and builds the sub-project with clang apart from
 # this build (in <build>/NAME with "-" for "_"), then fuzzes for TL_FUZZ_SECONDS from its
 # own corpus and the seed folders. New crashes land in that folder's artifacts/; kept as
 # fixtures, the replay tests run them every time. The `fuzz` target runs every NAME.
-# Any one allocation over 2 GB is a finding; the whole process may grow to RSS_LIMIT_MB
-# (2048 unless given) before the run counts as out of memory.
+# Any one allocation over MALLOC_LIMIT_MB (2048 unless given) is a finding; the whole process
+# may grow to RSS_LIMIT_MB (2048 unless given) before the run counts as out of memory.
 # Without clang++ there is no run target.
 function(tl_add_fuzz_run name)
-  cmake_parse_arguments(ARG "USES_TERMINAL" "MAX_LEN;DICT;RSS_LIMIT_MB;COMMENT" "SEEDS" ${ARGN})
+  cmake_parse_arguments(ARG "USES_TERMINAL" "MAX_LEN;DICT;RSS_LIMIT_MB;MALLOC_LIMIT_MB;COMMENT" "SEEDS" ${ARGN})
   find_program(TL_CLANGXX clang++)
   if(NOT TL_CLANGXX)
     return()
@@ -149,7 +149,11 @@ function(tl_add_fuzz_run name)
   if(NOT ARG_RSS_LIMIT_MB)
     set(ARG_RSS_LIMIT_MB 2048)
   endif()
-  set(options -max_total_time=${TL_FUZZ_SECONDS} -timeout=10 -rss_limit_mb=${ARG_RSS_LIMIT_MB} -malloc_limit_mb=2048
+  if(NOT ARG_MALLOC_LIMIT_MB)
+    set(ARG_MALLOC_LIMIT_MB 2048)
+  endif()
+  set(options -max_total_time=${TL_FUZZ_SECONDS} -timeout=10 -rss_limit_mb=${ARG_RSS_LIMIT_MB}
+              -malloc_limit_mb=${ARG_MALLOC_LIMIT_MB}
               -max_len=${ARG_MAX_LEN})
   if(ARG_DICT)
     list(APPEND options -dict=${ARG_DICT})

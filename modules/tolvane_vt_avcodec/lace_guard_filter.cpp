@@ -1,6 +1,7 @@
 // tolvane_laces: offered every stream the core opens, it takes only a Matroska or WebM file
 // on a source that seeks at no cost (a local file), and hands its bytes on as they are but for
-// the blocks the core's Matroska library would loop on for ever (matroska_laces.h). What it
+// the blocks the core's Matroska library would loop on for ever, and ends the file at a cluster
+// too large for that library to open (matroska_laces.h). What it
 // reads of the file's structure it reads from the source beside the core's own reads, through
 // a small window, and puts the source back where the core left it. The core stacks stream
 // filters until none takes the stream: this one declines a source that is itself.
@@ -63,9 +64,13 @@ ssize_t Read(stream_t* stream, void* buffer, size_t length) {
   const uint64_t offset = vlc_stream_Tell(stream->p_source);
   const ssize_t read = vlc_stream_Read(stream->p_source, buffer, length);
   if (read <= 0) return read;
-  filter.laces.Read(offset, static_cast<uint8_t*>(buffer), static_cast<size_t>(read));
+  const size_t handed = filter.laces.Read(offset, static_cast<uint8_t*>(buffer), static_cast<size_t>(read));
   if (filter.failed) return -1;
-  return read;
+  // A cut file: the source goes back to where the core's reading stops.
+  if (handed < static_cast<size_t>(read) && vlc_stream_Seek(stream->p_source, offset + handed) != VLC_SUCCESS) {
+    return -1;
+  }
+  return static_cast<ssize_t>(handed);
 }
 
 int Seek(stream_t* stream, uint64_t offset) { return vlc_stream_Seek(stream->p_source, offset); }

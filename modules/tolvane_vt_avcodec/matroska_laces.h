@@ -5,14 +5,25 @@
 // core busy until the program ends; with the other lacings it reads until it runs off the
 // block and gives it up. So no such block can ever be read, and hiding it (its ID made that of
 // a Void element, the same length) loses nothing the core could play.
+//
+// The file's structure is walked as the library walks it, in step with the core's reads: a
+// block group ends where an element of its cluster or above begins, whatever its size says
+// (so a group inside a group is read as the cluster's next group), and a cluster where an
+// element of the segment begins. What lies behind the walk is forgotten but for the last
+// hidden blocks, and the walk to a read far ahead of it is bounded: past that bound the walk
+// starts again where the read starts. Memory and the work of one read stay the same whatever
+// the file.
+//
+// The library reads the whole of a file's first cluster into memory when it opens the file,
+// an object for every element in it; no film has a cluster of hundreds of thousands of them.
+// Such a cluster is cut where it passes that bound: the file ends there for the core.
 // Pure logic over a reader of the file's bytes; one thread.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
-#include <map>
-#include <set>
 
 namespace tl::vlc_plugins {
 
@@ -21,38 +32,68 @@ class MatroskaLaces {
   // Copies up to `length` bytes at `offset` into `into`; the count copied (0 at the end).
   using Reader = std::function<size_t(uint64_t offset, uint8_t* into, size_t length)>;
 
+  // The most hidden blocks behind the walk kept for reads that go back over them.
+  static constexpr size_t kRemembered = 4096;
+  // The most elements walked on the way from where the walk is to a read ahead of it: the
+  // core skips a few when it leaves a group or a cluster early; farther is a jump (to the
+  // file's index, to a cluster it lists), where the walk starts again.
+  static constexpr size_t kMostSkipped = 64;
+  // The most elements one cluster may hold (those of its block groups counted).
+  static constexpr size_t kMostInCluster = size_t{1} << 18;
+
   explicit MatroskaLaces(Reader reader);
 
-  // Called with every read the core makes, before its bytes are handed over: learns the
-  // clusters the read reaches (walked from the file's start, from the cluster before, or
-  // starting where the read starts) and the blocks in them, and hides those that cannot be
-  // read in `data`, the file's bytes from `offset`.
-  void Read(uint64_t offset, uint8_t* data, size_t length);
+  // Called with every read the core makes, before its bytes are handed over: walks the file's
+  // elements the read reaches and hides in `data` (the file's bytes from `offset`) the blocks
+  // that cannot be read. Returns how many of the bytes the core may have: fewer than `length`
+  // (0 from there on) where a cluster is cut.
+  size_t Read(uint64_t offset, uint8_t* data, size_t length);
 
-  // File offsets of the IDs of the blocks found so far that cannot be read.
-  const std::set<uint64_t>& hidden() const { return hidden_; }
+  // How many hidden blocks are kept: at most kRemembered.
+  size_t remembered() const { return remembered_.size(); }
 
  private:
+  enum class Level : uint8_t { kFile, kSegment, kCluster, kGroup };
+  enum class Step : uint8_t { kOn, kEnd, kLost, kCut };
+
   struct Header {
     uint32_t id = 0;
     uint64_t payload = 0;  // offset of the payload
     uint64_t end = 0;      // offset after it; UINT64_MAX for an unknown size
   };
 
-  bool ReadHeader(uint64_t at, Header* header);
-  // Walks the top-level elements (and into a Segment) from `at` while they start before
-  // `until`; learns and scans every Cluster met. Returns where it stopped.
-  uint64_t WalkFrom(uint64_t at, uint64_t until);
-  // Scans the blocks of the cluster whose payload starts at `payload`; its end when its size
-  // is unknown is where the first element that is none of its own begins.
-  uint64_t ScanCluster(uint64_t payload, uint64_t end);
-  void CheckBlock(uint64_t id_at, uint64_t payload, uint64_t end);
+  // The bytes at `offset`, from the read under way where it holds them.
+  size_t Fetch(uint64_t offset, uint8_t* into, size_t length);
+  // False at the end of the file (`*lost` false) or where no element can begin (`*lost`).
+  bool ReadHeader(uint64_t at, Header* header, bool* lost);
+  bool CannotBeRead(const Header& block);
+  // One element at the walk's place, or one level up.
+  Step Advance();
+  void Hide(uint64_t id_at);
+  // Starts the walk again at `at` when an element of the file's top or the segment's begins
+  // there; false, the walk lost, otherwise.
+  bool StartAt(uint64_t at);
+  void Lose();
 
   Reader reader_;
-  uint64_t frontier_ = 0;  // the walk from the file's start got this far
-  bool frontier_done_ = false;
-  std::map<uint64_t, uint64_t> clusters_;  // start of the ID -> end, scanned
-  std::set<uint64_t> hidden_;
+  // The read under way.
+  uint64_t read_at_ = 0;
+  uint8_t* read_data_ = nullptr;
+  size_t read_length_ = 0;
+
+  // The walk: the next element begins at `at_`, inside the levels open up to `level_`.
+  bool walking_ = true;
+  uint64_t at_ = 0;
+  Level level_ = Level::kFile;
+  uint64_t segment_end_;
+  uint64_t cluster_end_;
+  uint64_t group_end_;
+  size_t in_cluster_ = 0;  // elements of the open cluster walked
+  // Where the file ends for the core, a cluster cut; UINT64_MAX while none is.
+  uint64_t cut_at_;
+  // Every hidden block from `known_from_` up to `at_`, oldest first.
+  std::deque<uint64_t> remembered_;
+  uint64_t known_from_ = 0;
 };
 
 }  // namespace tl::vlc_plugins

@@ -156,6 +156,13 @@ tl_add_test(tl_tolvane_hostile_media_gui_tests LABEL gui
   LINKS tl_tolvane_program_support)
 add_dependencies(tl_tolvane_hostile_media_gui_tests TolvaneX)
 
+# Matroska and WebM files built against the check that hides the blocks the library's reader
+# would loop on: such blocks deep in block groups, millions of them, millions of clusters.
+tl_add_test(tl_tolvane_hostile_matroska_gui_tests LABEL gui
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tolvane_hostile_matroska_gui_test.cpp
+  LINKS tl_tolvane_program_support)
+add_dependencies(tl_tolvane_hostile_matroska_gui_tests TolvaneX)
+
 # The program ended from outside while a film plays: a hangup, a lost display.
 tl_add_test(tl_tolvane_session_end_gui_tests LABEL gui
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tolvane_session_end_gui_test.cpp

@@ -1,0 +1,237 @@
+// The real program, under a private X server with a window manager, against Matroska and WebM
+// files built to defeat the check that hides the blocks the playback library would loop on: a
+// block of 256 laced frames deeper in block groups than a group's own, or in a group of unknown
+// size, is hidden and the film plays on to its end; a file of millions of such blocks or of
+// empty clusters is told as what it is, with the program's memory where a small file of the
+// same kind leaves it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/app/form_probe.h"
+#include "tests/app/tolvane_program.h"
+#include "tests/libvlc-additions/ebml_builder.h"
+#include "tests/support/generated_media.h"
+#include "tests/support/private_xvfb.h"
+#include "tests/support/process.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/wait.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using test::WaitUntil;
+
+constexpr char kDamaged[] = "The file is damaged or holds nothing the program can play.";
+
+// The length of an EBML number (an element's id or size) from its first byte.
+size_t EbmlLength(unsigned char first) {
+  size_t length = 1;
+  for (unsigned char mask = 0x80; length <= 8 && (first & mask) == 0; mask >>= 1) ++length;
+  return length;
+}
+
+uint64_t EbmlSize(const std::string& bytes, size_t at) {
+  const size_t length = EbmlLength(static_cast<unsigned char>(bytes[at]));
+  uint64_t value = static_cast<unsigned char>(bytes[at]) & (0xFFu >> length);
+  for (size_t i = 1; i < length; ++i) value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
+  return value;
+}
+
+// The size at `at` rewritten in its own length: `value`, or unknown (all ones) without one.
+void WriteSize(std::string& bytes, size_t at, std::optional<uint64_t> value) {
+  const size_t length = EbmlLength(static_cast<unsigned char>(bytes[at]));
+  const uint64_t ones = (uint64_t{1} << (7 * length)) - 1;
+  const uint64_t written = value.value_or(ones);
+  ASSERT_LT(written, value ? ones : ones + 1) << "the size fits its length";
+  for (size_t i = 0; i < length; ++i) {
+    bytes[at + i] = static_cast<char>((written >> (8 * (length - 1 - i))) & 0xFF);
+  }
+  bytes[at] = static_cast<char>(static_cast<unsigned char>(bytes[at]) | (0x80u >> (length - 1)));
+}
+
+// `source`, a Matroska or WebM film from ffmpeg, with its Segment's size made unknown and
+// `inserted` put before the first element of its middle cluster, whose size is made unknown
+// too or, with `cluster_size_known`, grown by what was put in; written to `file`.
+void InsertInMiddleCluster(const fs::path& source, const std::string& inserted, bool cluster_size_known,
+                           const fs::path& file) {
+  std::string bytes = test::ReadAll(source);
+  const size_t segment = bytes.find("\x18\x53\x80\x67");
+  ASSERT_NE(segment, std::string::npos);
+  const size_t segment_size = segment + 4;
+  std::vector<size_t> clusters;
+  for (size_t at = segment_size + EbmlLength(static_cast<unsigned char>(bytes[segment_size]));
+       at + 12 < bytes.size();) {
+    if (bytes.compare(at, 4, "\x1F\x43\xB6\x75") == 0) clusters.push_back(at);
+    const size_t size_at = at + EbmlLength(static_cast<unsigned char>(bytes[at]));
+    at = size_at + EbmlLength(static_cast<unsigned char>(bytes[size_at])) + EbmlSize(bytes, size_at);
+  }
+  ASSERT_GE(clusters.size(), 8u) << "a cluster a second";
+  const size_t size_at = clusters[clusters.size() / 2] + 4;
+  WriteSize(bytes, segment_size, std::nullopt);
+  WriteSize(bytes, size_at,
+            cluster_size_known ? std::optional<uint64_t>(EbmlSize(bytes, size_at) + inserted.size()) : std::nullopt);
+  bytes.insert(size_at + EbmlLength(static_cast<unsigned char>(bytes[size_at])), inserted);
+  std::ofstream(file, std::ios::binary) << bytes;
+}
+
+// A Matroska file of one PCM track whose one cluster (of unknown size, like its segment) holds
+// `count` copies of `element`, or, with `clusters`, `count` clusters that are each `element`;
+// written in large pieces.
+void WriteManyElements(const fs::path& file, const std::string& element, uint64_t count, bool clusters) {
+  using namespace test::ebml;
+  std::ofstream out(file, std::ios::binary);
+  out << Header() << Id(kSegment) << UnknownSize() << Info() << Master(kTracks, {PcmTrack()});
+  if (!clusters) out << Id(kCluster) << UnknownSize() << Uint(kTimestamp, 0);
+  std::string piece;
+  const uint64_t per_piece = (uint64_t{1} << 20) / element.size();
+  for (uint64_t i = 0; i < per_piece; ++i) piece += element;
+  for (uint64_t left = count; left > 0;) {
+    const uint64_t now = std::min(left, per_piece);
+    out.write(piece.data(), static_cast<std::streamsize>(now * element.size()));
+    left -= now;
+  }
+}
+
+// The most resident memory the process has had, in kB.
+uint64_t PeakMemoryKb(pid_t pid) {
+  std::istringstream status(test::ReadAll("/proc/" + std::to_string(pid) + "/status"));
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::strtoull(line.c_str() + 6, nullptr, 10);
+  }
+  return 0;
+}
+
+class TolvaneHostileMatroska : public ::testing::Test {
+ protected:
+  std::unique_ptr<test::TolvaneRun> Start(std::vector<std::string> arguments) {
+    return test::StartWithMainWindow(home_, std::move(arguments), window_);
+  }
+
+  test::PrivateXvfb x_{1280, 800};
+  test::WindowManager wm_;
+  test::TolvaneHome home_;
+  test::TempDir media_;
+  std::string window_;
+};
+
+// The library ends a block group where an element of its cluster begins, so a group inside a
+// group is read as the cluster's next one; a group of unknown size runs on to such an element.
+TEST_F(TolvaneHostileMatroska, ABlockOf256LacedFramesDeepInBlockGroupsIsHiddenAndTheFilmPlaysToItsEnd) {
+  // Fixed lacing, 256 frames, track 1: inside a group inside a group, or a group of unknown size.
+  const std::string nested("\xA0\x8B\xA0\x89\xA1\x87\x81\x00\x00\x04\xFF\x00\x00", 13);
+  const std::string open_group("\xA0\xFF\xA1\x87\x81\x00\x00\x04\xFF\x00\x00", 11);
+  const std::vector<std::string> picture = {"-f", "lavfi", "-i", "testsrc=s=160x90:r=10:d=10"};
+  const std::vector<std::string> tone = {"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:d=10"};
+  // A key frame, and so a cluster, each second.
+  const std::vector<std::string> h264_aac = {"-c:v", "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p", "-g",
+                                             "10", "-c:a", "aac", "-cluster_time_limit", "1000"};
+  const std::vector<std::string> vp8_opus = {"-c:v", "libvpx", "-b:v", "200k", "-g", "10", "-c:a", "libopus",
+                                             "-cluster_time_limit", "1000"};
+  const struct {
+    const char* what;
+    const char* source;
+    const std::vector<std::string>& codecs;
+    const std::string& inserted;
+    bool cluster_size_known;
+  } cases[] = {
+      {"Matroska, two groups deep in a cluster of unknown size", "tolvane_h264_aac_clusters_10s.mkv", h264_aac, nested,
+       false},
+      {"WebM, two groups deep in a cluster of unknown size", "tolvane_vp8_opus_clusters_10s.webm", vp8_opus, nested,
+       false},
+      {"Matroska, a group of unknown size in a cluster of known size", "tolvane_h264_aac_clusters_10s.mkv", h264_aac,
+       open_group, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> recipe = picture;
+    recipe.insert(recipe.end(), tone.begin(), tone.end());
+    recipe.insert(recipe.end(), c.codecs.begin(), c.codecs.end());
+    // Alone in its folder, so its end brings its own start back, paused.
+    const fs::path folder = media_.path() / c.what;
+    fs::create_directories(folder);
+    const fs::path film = folder / (std::string("film") + fs::path(c.source).extension().string());
+    InsertInMiddleCluster(test::GeneratedMedia(c.source, recipe), c.inserted, c.cluster_size_known, film);
+    auto run = Start({"--media", film.string()});
+    ASSERT_FALSE(window_.empty());
+    const auto running = [&] { return !run->WaitExit(0ms).has_value(); };
+    if (!test::WaitForPlayedPast(window_, 7000)) {
+      ADD_FAILURE() << "it plays on past the middle cluster";
+      run->Terminate();
+      run->WaitExit();
+      continue;
+    }
+    std::optional<test::ProbedMedia> media;
+    EXPECT_TRUE(WaitUntil([&] {
+      media = test::MediaOf(window_);
+      return !running() || (media && media->path == film.string() && !media->playing && media->timeMs == 0);
+    })) << "its end brings its start back";
+    ASSERT_TRUE(running());
+    run->Terminate();
+    EXPECT_EQ(run->WaitExit(), 0);
+  }
+}
+
+// What the check keeps and the work of one of its reads stay the same whatever the file: a file
+// of millions of blocks it hides, or of millions of empty clusters, leaves the program's peak
+// memory where a small file of the same kind does, and is told as the damaged file it is.
+TEST_F(TolvaneHostileMatroska, MillionsOfHiddenBlocksOrEmptyClustersLeaveThePeakMemoryOfASmallFileAndAreTold) {
+  using namespace test::ebml;
+  // A simple block of track 1, fixed lacing, 256 frames, no data: seven bytes.
+  const std::string block("\xA3\x85\x81\x00\x00\x84\xFF", 7);
+  // An empty cluster: five bytes.
+  const std::string cluster = Id(kCluster) + std::string(1, '\x80');
+  const struct {
+    const char* what;
+    const std::string& element;
+    bool clusters;
+    uint64_t many;
+  } cases[] = {
+      {"laced blocks of 256 frames in one cluster", block, false, 7'000'000},
+      {"empty clusters", cluster, true, 8'000'000},
+  };
+  // The peak memory of the program that opened `file` and told it damaged.
+  const auto peak_after_telling = [&](const fs::path& file) -> uint64_t {
+    auto run = Start({"--media", file.string()});
+    if (window_.empty()) return 0;
+    const auto running = [&] { return !run->WaitExit(0ms).has_value(); };
+    // The library reads every element up to the end first: as long as the program works on it.
+    EXPECT_TRUE(test::WaitWhileWorking(run->pid(), [&] { return test::StatusShowed(window_, kDamaged); })) << "told";
+    EXPECT_TRUE(running());
+    const uint64_t peak = PeakMemoryKb(run->pid());
+    run->Terminate();
+    EXPECT_EQ(run->WaitExit(), 0);
+    return peak;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path small = media_.path() / "small.mkv";
+    const fs::path large = media_.path() / "large.mkv";
+    WriteManyElements(small, c.element, 1000, c.clusters);
+    WriteManyElements(large, c.element, c.many, c.clusters);
+    const uint64_t large_mb = fs::file_size(large) / 1'000'000;
+    const uint64_t small_peak = peak_after_telling(small);
+    const uint64_t large_peak = peak_after_telling(large);
+    fs::remove(small);
+    fs::remove(large);
+    ASSERT_GT(small_peak, 0u);
+    // What grows with the file, a few dozen bytes an element, would add hundreds of megabytes.
+    EXPECT_LT(large_peak, small_peak + 64 * 1024)
+        << "peak " << large_peak / 1024 << " MB against " << small_peak / 1024 << " MB for "
+        << large_mb << " MB";
+  }
+}
+
+}  // namespace
