@@ -22,6 +22,7 @@ struct MediaRun {
   bool videoTrackSeen = false;    // a video track was listed since the open
   uint32_t videoCodec = 0;        // its codec (the selected track's, else the first's)
   bool videoNoDecoder = false;    // the library named that codec as one it cannot decode
+  bool videoNeverShown = false;   // that codec is one the library shows no picture of
   bool stallTold = false;         // told stalled: ended, unless it starts after all
   MediaShowWatch showWatch;       // the decoder check: what the media shows of itself
   std::future<PictureStart> pictureLook;  // where the file's pictures begin, being looked up
