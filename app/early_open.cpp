@@ -25,14 +25,17 @@ namespace tl::app {
 namespace {
 
 // A lock or unlock the program did not finish is settled by the password road before the
-// file opens; while the journal names any, nothing opens ahead of it.
+// file opens, and a film an ended run left waiting for its lock is locked at the start; while
+// the journal or the waiting locks name any, nothing opens ahead of them.
 bool LockChangeUnderWay(const player_setup::State& settings) {
   std::string folder;
   if (!player::platform::WidePathToUtf8(settings.settings_dir, folder) || folder.empty()) return true;
-  std::error_code error;
-  const auto size = std::filesystem::file_size(folder + "PasswordLock.journal", error);
-  if (error) return error != std::errc::no_such_file_or_directory;
-  return size > 0;
+  for (const char* name : {"PasswordLock.journal", "PasswordLock.waiting"}) {
+    std::error_code error;
+    const auto size = std::filesystem::file_size(folder + name, error);
+    if (error ? error != std::errc::no_such_file_or_directory : size > 0) return true;
+  }
+  return false;
 }
 
 }  // namespace

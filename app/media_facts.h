@@ -10,6 +10,7 @@ struct MediaFacts {
   bool video_track = false;       // a video track was listed since the open
   bool picture = false;           // a picture was imported
   bool no_decoder = false;        // the library named a video track's codec as one it cannot decode
+  bool picture_never = false;     // a video track's codec is one the library shows no picture of
 };
 
 }  // namespace tl::app

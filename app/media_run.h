@@ -35,6 +35,7 @@ struct MediaRun {
   bool videoTrackSeen = false;    // a video track was listed since the open
   uint32_t videoCodec = 0;        // its codec (the selected track's, else the first's)
   bool videoNoDecoder = false;    // the library named that codec as one it cannot decode
+  bool videoNeverShown = false;   // that codec is one the library shows no picture of
   MediaShowWatch showWatch;       // the decoder check: what the media shows of itself
   std::future<PictureStart> pictureLook;  // where the file's pictures begin, being looked up
   SoundShowWatch soundWatch;      // the sound check: whether its sound can play

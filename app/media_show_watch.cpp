@@ -20,6 +20,8 @@ MediaShowVerdict MediaShowWatch::Next(const MediaShowFacts& facts) {
     noDecoderTold_ = true;
     return MediaShowVerdict::kNoDecoder;
   }
+  // Its pictures cannot come: told as soon as the rest of it plays, not once they are due.
+  if (media.video_track && !media.picture && media.picture_never && started) return Tell(MediaShowVerdict::kNoPicture);
   if (runningMs_ < kShowBoundMs) return MediaShowVerdict::kWait;
   if (!started) return Tell(MediaShowVerdict::kStalled);
   if (noDecoderTold_ || !media.video_track) return MediaShowVerdict::kWait;

@@ -4,7 +4,8 @@
 // The bound is the player's running time since the open (opening or playing, or paused by
 // anything but this program: a pause it asked for does not count), so a media paused before
 // anything came is never blamed. A video whose codec the library named as one it has no
-// decoder for is told at once, its picture then never looked for again. After the bound: a
+// decoder for is told at once, its picture then never looked for again; one whose codec the
+// library decodes but shows nothing of is told as soon as the media has started. After the bound: a
 // media of which nothing came at all has stalled (a reader that never advances, an address
 // inside the file that never answers); a media whose sound plays but whose picture does not
 // come is told once its pictures are due, which a look into the file answers, so a film whose

@@ -141,8 +141,13 @@ Root::ShutdownTail::~ShutdownTail() { watchdog.emplace(ExitCodeWhileUnwinding(),
 Root::SubtitleServicesStop::~SubtitleServicesStop() { host.Shutdown(); }
 
 // The saves need neither the display nor SDL's video.
+// The film unlocked for playback is locked again on the way out too; the file operations need
+// no display either.
 Root::LostDisplaySave::LostDisplaySave(Root& root) {
-  tl::sdlcompat::OnLostX11Display([&root] { root.SaveWhatWasLoaded(); });
+  tl::sdlcompat::OnLostX11Display([&root] {
+    root.SaveWhatWasLoaded();
+    (void)root.passwordPresenter_.ProtectPendingQuietly();
+  });
 }
 // Once the members start to go there is nothing left to save, but the process still ends at
 // once: Xlib's exit() would take the libraries down under the players' threads.
@@ -209,6 +214,8 @@ Root::Root(const CommandLine& commandLine)
       menuBarLanguage_(state_.settings.sel_lang) {
   preview_.SetWakeup(LoopWakeup());
   WakePanels();
+  // Films a killed or crashed run left unlocked are locked before anything may open them.
+  (void)player_core::PasswordController::LockFilesLeftWaiting(passwordFiles_);
   const StartupOpen startup = ChooseStartupMedia();
   // Only a start with no media on its way: a media that opens, or fails, says its own words.
   if (startup.kind == StartupOpenKind::kNothing || startup.kind == StartupOpenKind::kSubtitleWithoutMedia) {

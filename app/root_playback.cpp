@@ -305,6 +305,11 @@ void Root::CheckDecoder() {
 }
 
 void Root::TellNoPicture(const std::wstring& text) {
+  if (currentPlayback()->imported() == 0) {
+    // As listed now: a sound that plays may not be listed yet.
+    mediaRun().trackRefreshDeadlineMs = 0;
+    RefreshTracks();
+  }
   if (currentPlayback()->imported() == 0 && state_.audio_tracks.empty()) {
     vlc_lib::StopAsync(state_.player);
     EndWithoutPicture(text, false);
@@ -367,6 +372,10 @@ MediaFacts Root::MediaFactsNow() {
       run.videoNoDecoder = true;
       run.videoCodec = track.codec;
     }
+    if (vlc_lib::PictureNeverShown(track.codec)) {
+      run.videoNeverShown = true;
+      run.videoCodec = track.codec;
+    }
   }
   MediaFacts facts;
   facts.ended = state_.playback_ended;
@@ -374,6 +383,7 @@ MediaFacts Root::MediaFactsNow() {
   facts.video_track = run.videoTrackSeen;
   facts.picture = playback->imported() > 0;
   facts.no_decoder = run.videoNoDecoder;
+  facts.picture_never = run.videoNeverShown;
   return facts;
 }
 

@@ -57,6 +57,43 @@ bool HasLeftoverTrailer(PasswordFileServices& services, PasswordFile& file, int6
          services.IsPasswordChangeUnderWay(file, length - 16);
 }
 
+// How `path` will be while it waits to be locked with `password`: once unlocked from the form
+// `info` tells, or as it is now when it is not locked.
+bool DescribeWaitingLock(PasswordFileServices& services, const std::wstring& path, const ProtectedFileInfo& info,
+                         const std::string& password, WaitingLock* out) {
+  std::unique_ptr<PasswordFile> file = services.OpenReadOnly(path);
+  int64_t length = 0;
+  Block16 head{};
+  if (!file || !file->Size(&length) || length < 16 || !file->ReadAt(0, kBegin, head.data(), head.size()))
+    return false;
+  WaitingLock lock;
+  lock.path = path;
+  if (!file->Identity(&lock.identity)) lock.identity.clear();
+  lock.field = PasswordController::EncodePassword(password);
+  std::memcpy(lock.head.data(), head.data(), 8);
+  lock.unlockedLength = length;
+  if (info.isProtected && info.isAviForm) {
+    std::memcpy(lock.head.data(), "RIFF", 4);
+  } else if (info.isProtected) {
+    if (length < 32 || !file->ReadAt(-8, kEnd, lock.head.data(), lock.head.size())) return false;
+    lock.unlockedLength = length - 16;
+  }
+  *out = std::move(lock);
+  return true;
+}
+
+// The file is still the one recorded, unlocked, with the bytes it had when it began to wait.
+bool StillAsLeft(PasswordFileServices& services, const WaitingLock& lock) {
+  std::unique_ptr<PasswordFile> file = services.OpenReadOnly(lock.path);
+  int64_t length = 0;
+  Block8 head{};
+  std::string identity;
+  if (!file || !file->Size(&length) || length != lock.unlockedLength || !file->ReadAt(0, kBegin, head.data(), 8))
+    return false;
+  if (!lock.identity.empty() && (!file->Identity(&identity) || identity != lock.identity)) return false;
+  return head == lock.head;
+}
+
 }  // namespace
 
 std::array<uint8_t, 8> PasswordController::EncodePassword(std::string_view password) {
@@ -209,6 +246,20 @@ bool PasswordController::SettleInterruptedChange(PasswordFileServices& services,
   return true;
 }
 
+int PasswordController::LockFilesLeftWaiting(PasswordFileServices& services) {
+  int locked = 0;
+  for (const WaitingLock& lock : services.WaitingLocksLeftBehind()) {
+    if (!services.IsExistingNonDirectory(lock.path)) continue;
+    (void)SettleInterruptedChange(services, lock.path);
+    if (StillAsLeft(services, lock)) {
+      if (!ProtectFile(services, lock.path, DecodePassword(lock.field))) continue;
+      ++locked;
+    }
+    services.ForgetWaitingLock(lock.path, lock.owner);
+  }
+  return locked;
+}
+
 bool PasswordController::SetPasswordForCurrentFile(PasswordFileServices& services, PasswordDialogHost& host,
                                                    const std::wstring& path, bool remote,
                                                    PendingFilePassword* pending) {
@@ -216,8 +267,14 @@ bool PasswordController::SetPasswordForCurrentFile(PasswordFileServices& service
   std::string password;
   if (!host.AskForNewPassword(&password)) return false;
   if (password.empty()) {
+    if (HasPendingFile(*pending)) services.ForgetWaitingLock(pending->path, std::string());
     *pending = PendingFilePassword();
   } else {
+    // Kept so that a program that does not live to close the media still has the file locked;
+    // without the record the lock still comes when the media closes, as before.
+    WaitingLock waiting;
+    if (DescribeWaitingLock(services, path, ProtectedFileInfo(), password, &waiting))
+      (void)services.RememberWaitingLock(waiting);
     *pending = PendingFilePassword{path, password};
   }
   return true;
@@ -234,8 +291,15 @@ PasswordPrepareResult PasswordController::PrepareFileForPlayback(PasswordFileSer
   if (!info.isProtected || info.password.empty()) return {};
   if (info.password != knownPassword && !host.VerifyPassword(info.password))
     return {PasswordPrepareStatus::Cancelled, PasswordPrepareError::None};
-  if (!RestoreFile(services, path, info.isAviForm))
+  // The record of the wait is on storage before the file is unlocked: a film is never left
+  // unlocked with nothing to lock it again.
+  WaitingLock waiting;
+  if (!DescribeWaitingLock(services, path, info, info.password, &waiting) || !services.RememberWaitingLock(waiting))
     return {PasswordPrepareStatus::Failed, PasswordPrepareError::SaveFailed};
+  if (!RestoreFile(services, path, info.isAviForm)) {
+    services.ForgetWaitingLock(path, std::string());
+    return {PasswordPrepareStatus::Failed, PasswordPrepareError::SaveFailed};
+  }
   *pending = PendingFilePassword{path, info.password};
   return {};
 }
@@ -245,6 +309,8 @@ bool PasswordController::ProtectPendingFile(PasswordFileServices& services, Pend
   const std::wstring path = pending->path;
   const std::string password = pending->password;
   const bool locked = ProtectFile(services, path, password);
+  // A file not locked now keeps its record, so that a later start tries again.
+  if (locked) services.ForgetWaitingLock(path, std::string());
   pending->path.clear();
   pending->password.clear();
   return locked;

@@ -15,6 +15,10 @@
 // unlocked length) while its two steps are under way, so that an interrupted one is
 // recognised by that record, never by the file's content alone.
 //
+// A file waiting to be locked is recorded through the services before it is unlocked, and its
+// record goes once it is locked again: a program that ended without locking it (killed,
+// crashed) leaves the record, and a later start locks the file, when it is still as it was left.
+//
 // No state; the file system is reached only through the services. Main thread.
 #pragma once
 
@@ -70,6 +74,13 @@ class PasswordController {
   // when a journaled file could not be settled (it stays as it is, journal line included).
   static bool SettleInterruptedChange(PasswordFileServices& services, const std::wstring& path);
 
+  // Locks again, each with its own password, the files that a program which ended without
+  // locking them left waiting, when such a file is still as it was left (same identity, length
+  // and first bytes). The record of a file that changed goes without a change to it; the record
+  // of a file that is not there (a volume not mounted) or could not be locked stays for a later
+  // start. The number of files locked.
+  static int LockFilesLeftWaiting(PasswordFileServices& services);
+
   // The user chose a password for the playing local file; it is locked when it closes.
   // `pending` may be null (false).
   static bool SetPasswordForCurrentFile(PasswordFileServices& services, PasswordDialogHost& host,
@@ -79,7 +90,8 @@ class PasswordController {
   static PasswordPrepareResult PrepareFileForPlayback(PasswordFileServices& services, PasswordDialogHost& host,
                                                       const std::wstring& path, const std::string& knownPassword,
                                                       PendingFilePassword* pending);
-  // Locks the pending file and empties the record (also when locking failed).
+  // Locks the pending file and empties the record (also when locking failed); the stored
+  // record of its wait goes once it is locked.
   static bool ProtectPendingFile(PasswordFileServices& services, PendingFilePassword* pending);
   static bool HasPendingFile(const PendingFilePassword& pending);
 };

@@ -269,6 +269,10 @@ bool PasswordPresenter::ProtectPending() {
   return true;
 }
 
+bool PasswordPresenter::ProtectPendingQuietly() {
+  return PasswordController::ProtectPendingFile(fileServices, &waitingFile);
+}
+
 void PasswordPresenter::CancelActiveDialog() { CloseActiveDialog(); }
 
 bool PasswordPresenter::HasPending() const { return PasswordController::HasPendingFile(waitingFile); }

@@ -60,6 +60,9 @@ class PasswordPresenter {
   bool HandleAction(const ui::fmx::Action& action);
   // Locks the waiting file; false (after a message) when locking failed.
   bool ProtectPending();
+  // The same on a way out that can no longer show anything (a lost display): no dialog,
+  // message or callback.
+  bool ProtectPendingQuietly();
   void CancelActiveDialog();
   bool HasPending() const;
   // The password of the file waiting to be locked, as it is stored (Windows-1250 bytes); empty

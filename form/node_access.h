@@ -53,6 +53,8 @@ bool get_node_natural_text_size(Scene* scene, const char* name, float* width, fl
 bool get_node_text_size(Scene* scene, const char* name, float* width, float* height);
 // Stored as max(pixels / scale, 1). Named.
 void set_node_font_size(Scene* scene, const char* name, float pixels);
+// Whether the node's text wraps at its width. Named.
+void set_node_word_wrap(Scene* scene, const char* name, bool wrap);
 // Scale x font size; true when the node exists even with a null output. Named.
 bool get_node_font_size(Scene* scene, const char* name, float* out);
 // `family` must not be null. Named.

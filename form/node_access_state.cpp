@@ -150,6 +150,10 @@ void set_node_font_size(Scene* scene, const char* name, float pixels) {
   if (Node* node = find_named_node(scene, name)) detail::write_font_size(*scene, *node, pixels);
 }
 
+void set_node_word_wrap(Scene* scene, const char* name, bool wrap) {
+  if (Node* node = find_named_node(scene, name)) detail::write_word_wrap(*scene, *node, wrap);
+}
+
 bool get_node_font_size(Scene* scene, const char* name, float* out) {
   Node* node = find_named_node(scene, name);
   if (node == nullptr) return false;

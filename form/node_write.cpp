@@ -206,6 +206,14 @@ bool write_font_size(Scene& scene, Node& node, float pixels) {
   return true;
 }
 
+bool write_word_wrap(Scene& scene, Node& node, bool wrap) {
+  if (node.word_wrap == wrap) return false;
+  node.word_wrap = wrap;
+  fit_auto_size(scene, node);
+  mark_layout_changed(scene);
+  return true;
+}
+
 bool write_font_family(Scene& scene, Node& node, std::wstring_view family) {
   std::wstring valid = to_valid_scalar_text(family);
   if (node.font_family == valid) return false;

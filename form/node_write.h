@@ -21,6 +21,7 @@ bool write_button_state(Scene& scene, Node& node, bool pressed, bool pressed2);
 bool write_text(Scene& scene, Node& node, std::wstring_view text);
 bool write_font_size(Scene& scene, Node& node, float pixels);
 bool write_font_family(Scene& scene, Node& node, std::wstring_view family);
+bool write_word_wrap(Scene& scene, Node& node, bool wrap);
 bool write_text_color(Scene& scene, Node& node, uint32_t argb);
 bool write_value(Scene& scene, Node& node, double value);
 bool write_color(Scene& scene, Node& node, uint32_t argb);

@@ -178,10 +178,20 @@ void SharedFmxUi::layoutStatusText() {
   Scene* text = osdTextScene();
   if (text == nullptr || statusText_.empty() || !(layoutWidth_ > 0)) return;
   float tw = 0, th = 0;
+  ui::fmx::set_node_word_wrap(text, main_form::kOSDText, false);
   if (!ui::fmx::get_node_text_size(text, main_form::kOSDText, &tw, &th)) return;
   const float set = NodeVisible(text, main_form::kPanelOSDTextSet) ? 29.0f : 0.0f;
   ui::fmx::set_node_size(text, main_form::kPanelOSDTextSet, set, 54);
-  const float width = std::min(std::max(std::ceil(tw + 16 + set), 130.0f), std::max(layoutWidth_ - 16, 1.0f));
+  const float room = std::max(layoutWidth_ - 16, 1.0f);
+  if (std::ceil(tw + 16 + set) > room) {
+    // Wider than the window: wrapped into as many lines as it takes, never cut at the edge.
+    const float textWidth = std::max(room - 16 - set, 1.0f);
+    ui::fmx::set_node_word_wrap(text, main_form::kOSDText, true);
+    ui::fmx::set_node_size(text, main_form::kOSDText, textWidth, std::max(th, 1.0f));
+    if (!ui::fmx::get_node_text_size(text, main_form::kOSDText, &tw, &th)) return;
+    tw = std::min(tw, textWidth);
+  }
+  const float width = std::min(std::max(std::ceil(tw + 16 + set), 130.0f), room);
   const float height = std::max(std::ceil(th + 8), 38.0f);
   ui::fmx::set_node_size(text, main_form::kOsdTextPanel, width, height);
   ui::fmx::set_node_size(text, main_form::kOSDText, std::max(tw, 1.0f), std::max(th, 1.0f));

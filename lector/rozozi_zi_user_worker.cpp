@@ -92,6 +92,9 @@ void RunRozoziZIUserWorker(RozoziZIRequest request, bool quiet, RozoziZIWorkerPl
       }
     }
     if (!Cancelled(request)) RozoziZIUserCore(request, quiet, &available, std::string());
+  } catch (const protocol::TransportError&) {
+    // No answer came (offline, the service down): told as every other service tells it.
+    if (!quiet && !Cancelled(request)) QueueStatus(request, keys::subtitle_keys::kConnectionError, kStatusRed);
   } catch (const std::exception&) {
     // The exception's text may name the transport's failure but never the account; it is
     // shown only as the generic failure.

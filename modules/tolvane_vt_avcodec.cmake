@@ -5,7 +5,8 @@
 # LF ones and in UTF-16 or UTF-32 read as UTF-8, Matroska files read without the blocks their
 # reader would loop on, ASS/SSA subtitles held to bounds, the times of the pictures for a
 # player that keeps them, WebVTT cues whose text is no UTF-8 shown with '?' for its stray
-# bytes, and SubRip files whose cues are out of time order read in order.
+# bytes, SubRip files whose cues are out of time order read in order, and ASS and WebVTT files
+# in a one-byte code page read as UTF-8.
 tl_add_library(tl_vt_avcodec
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/ass_admission.cpp
@@ -13,6 +14,7 @@ tl_add_library(tl_vt_avcodec
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/ass_event_text.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/ass_numbers.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/ass_script.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/code_page_text.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/color_description.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/frame_buffer.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/large_picture_threads.cpp
@@ -32,6 +34,7 @@ tl_add_vlc_plugin(tolvane_vt_avcodec
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/ass_bounds_decoder.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/line_end_filter.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/wide_text_filter.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/code_page_text_filter.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/lace_guard_filter.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/speex_flush_guard.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/dirac_frames.cpp

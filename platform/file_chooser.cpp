@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -26,6 +27,14 @@ FileChooserResult Choose(const FileChooserRequest& request, const FileChooserSou
 }
 
 }  // namespace
+
+std::string ChooserStartLocation(const FileChooserRequest& request) {
+  if (!request.default_location.empty() || request.kind != FileChooserKind::kOpenFolder) return request.default_location;
+  const char* home = std::getenv("HOME");
+  std::error_code error;
+  if (home == nullptr || home[0] != '/' || !std::filesystem::is_directory(home, error)) return {};
+  return home;
+}
 
 FileChooserSources FileChooserSources::FromEnvironment() {
   FileChooserSources sources;

@@ -50,6 +50,12 @@ struct FileChooserSources {
   static FileChooserSources FromEnvironment();
 };
 
+// Where the chooser starts: the request's default location; for a folder chooser without one,
+// the user's home folder (HOME, when it names a folder by its whole path). Left to itself,
+// GTK's folder chooser opens on its list of recently used files, which is no folder: nothing
+// there can be chosen, and OK stays grey.
+std::string ChooserStartLocation(const FileChooserRequest& request);
+
 // The error text of a choice that no chooser could make.
 inline constexpr const char* kNoFileChooserError =
     "No file dialog is available (neither the desktop portal nor zenity)";

@@ -2,9 +2,11 @@
 // system itself; the platform implements these (POSIX: PosixPasswordFileServices).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace player_core {
 
@@ -34,6 +36,17 @@ class PasswordFile {
   }
 };
 
+// A file that waits to be locked when its media closes (unlocked for playback, or given a
+// password during it), as it was when it began to wait.
+struct WaitingLock {
+  std::wstring path;
+  std::string identity;        // PasswordFile::Identity
+  int64_t unlockedLength = 0;  // its length while it waits
+  std::array<uint8_t, 8> field{};  // the password field its lock writes
+  std::array<uint8_t, 8> head{};   // its first 8 bytes while it waits
+  std::string owner;           // the program that waits for it (filled by the services)
+};
+
 class PasswordFileServices {
  public:
   virtual ~PasswordFileServices() = default;
@@ -59,6 +72,21 @@ class PasswordFileServices {
     return false;
   }
   virtual void EndPasswordChange(const PasswordFile& file) { (void)file; }
+
+  // The files waiting to be locked, kept on storage while they wait (written, and on storage,
+  // before such a file is unlocked), so that a program that ended without locking them (killed,
+  // crashed) has them locked at a later start. Without such a store nothing is kept (true).
+  virtual bool RememberWaitingLock(const WaitingLock& lock) {
+    (void)lock;
+    return true;
+  }
+  // Drops the record of `path`: this program's own when `owner` is empty, else that owner's.
+  virtual void ForgetWaitingLock(const std::wstring& path, const std::string& owner) {
+    (void)path;
+    (void)owner;
+  }
+  // The records whose program no longer runs.
+  virtual std::vector<WaitingLock> WaitingLocksLeftBehind() const { return {}; }
 };
 
 // Asks the user for passwords; implemented by the password dialog presenter.

@@ -83,8 +83,9 @@ GVariant* Filter(const FileChooserFilter& filter) {
 }
 
 void AddFolderOptions(GVariantBuilder* options, const FileChooserRequest& request) {
-  if (request.default_location.empty()) return;
-  const std::filesystem::path location(request.default_location);
+  const std::string start = ChooserStartLocation(request);
+  if (start.empty()) return;
+  const std::filesystem::path location(start);
   std::error_code error;
   const bool is_folder = std::filesystem::is_directory(location, error);
   std::string folder = is_folder ? location.string() : location.parent_path().string();

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -15,6 +16,7 @@
 #include <unistd.h>
 
 #include "platform/posix_atomic_file.h"
+#include "platform/utf8_codec.h"
 #include "platform/wide_path.h"
 
 namespace player::platform {
@@ -107,6 +109,8 @@ std::unique_ptr<player_core::PasswordFile> OpenRegular(const std::wstring& path,
   return file;
 }
 
+constexpr char kWaitingLocksName[] = "PasswordLock.waiting";
+
 std::string DefaultJournalPath() {
   const char* xdg = std::getenv("XDG_CONFIG_HOME");
   std::string folder;
@@ -146,11 +150,150 @@ std::vector<std::string> JournalWithout(const std::string& path, const std::stri
   return lines;
 }
 
+// The waiting locks are kept beside the journal.
+std::string WaitingPathBeside(const std::string& journalPath) {
+  if (journalPath.empty()) return {};
+  return (std::filesystem::path(journalPath).parent_path() / kWaitingLocksName).string();
+}
+
+std::string Hex(const uint8_t* bytes, size_t count) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string text;
+  for (size_t i = 0; i < count; ++i) {
+    text.push_back(kDigits[bytes[i] >> 4]);
+    text.push_back(kDigits[bytes[i] & 15]);
+  }
+  return text;
+}
+
+bool FromHex(const std::string& text, std::string& bytes) {
+  if (text.size() % 2 != 0) return false;
+  bytes.clear();
+  const auto digit = [](char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+  };
+  for (size_t i = 0; i < text.size(); i += 2) {
+    const int high = digit(text[i]);
+    const int low = digit(text[i + 1]);
+    if (high < 0 || low < 0) return false;
+    bytes.push_back(static_cast<char>(high * 16 + low));
+  }
+  return true;
+}
+
+bool FromHex8(const std::string& text, std::array<uint8_t, 8>& out) {
+  std::string bytes;
+  if (!FromHex(text, bytes) || bytes.size() != out.size()) return false;
+  for (size_t i = 0; i < out.size(); ++i) out[i] = static_cast<uint8_t>(bytes[i]);
+  return true;
+}
+
+// A process named by its id and the time it started (in clock ticks after boot), so that an
+// id given again to another process is not taken for the one that wrote the record.
+std::string ProcessName(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat;
+  std::getline(in, stat);
+  const size_t close = stat.rfind(')');
+  if (close == std::string::npos) return {};
+  std::istringstream fields(stat.substr(close + 1));
+  std::string field;
+  // The fields after the name start at the third; the start time is the 22nd.
+  for (int index = 3; index <= 22 && fields >> field; ++index)
+    if (index == 22) return std::to_string(pid) + ":" + field;
+  return {};
+}
+
+bool OwnerRuns(const std::string& owner) {
+  const size_t colon = owner.find(':');
+  if (colon == std::string::npos || colon == 0) return false;
+  char* end = nullptr;
+  const long pid = std::strtol(owner.c_str(), &end, 10);
+  if (end != owner.c_str() + colon || pid <= 0) return false;
+  return ProcessName(static_cast<pid_t>(pid)) == owner;
+}
+
+// "<owner> <device> <inode> <length> <field> <head> <path>", bytes in hexadecimal digits so
+// that no name can break the line; "- -" for an unknown identity.
+std::string WaitingLine(const player_core::WaitingLock& lock, const std::string& pathBytes) {
+  const std::string identity = lock.identity.empty() ? "- -" : lock.identity;
+  return lock.owner + " " + identity + " " + std::to_string(lock.unlockedLength) + " " +
+         Hex(lock.field.data(), lock.field.size()) + " " + Hex(lock.head.data(), lock.head.size()) + " " +
+         Hex(reinterpret_cast<const uint8_t*>(pathBytes.data()), pathBytes.size());
+}
+
+bool ParseWaitingLine(const std::string& line, player_core::WaitingLock& lock, std::string& pathBytes) {
+  std::istringstream in(line);
+  std::string device, inode, length, field, head, path;
+  if (!(in >> lock.owner >> device >> inode >> length >> field >> head >> path)) return false;
+  lock.identity = device == "-" ? std::string() : device + " " + inode;
+  char* end = nullptr;
+  lock.unlockedLength = std::strtoll(length.c_str(), &end, 10);
+  if (end == length.c_str() || *end != '\0' || lock.unlockedLength < 0) return false;
+  if (!FromHex8(field, lock.field) || !FromHex8(head, lock.head) || !FromHex(path, pathBytes) || pathBytes.empty())
+    return false;
+  lock.path = tl::platform::NameToWide(pathBytes);
+  return true;
+}
+
 }  // namespace
 
-PosixPasswordFileServices::PosixPasswordFileServices() : journalPath_(DefaultJournalPath()) {}
+PosixPasswordFileServices::PosixPasswordFileServices()
+    : journalPath_(DefaultJournalPath()), waitingPath_(WaitingPathBeside(journalPath_)) {}
 
-PosixPasswordFileServices::PosixPasswordFileServices(std::string journalPath) : journalPath_(std::move(journalPath)) {}
+PosixPasswordFileServices::PosixPasswordFileServices(std::string journalPath)
+    : journalPath_(std::move(journalPath)), waitingPath_(WaitingPathBeside(journalPath_)) {}
+
+const std::string& PosixPasswordFileServices::ThisProgram() {
+  static const std::string name = ProcessName(getpid());
+  return name;
+}
+
+bool PosixPasswordFileServices::RememberWaitingLock(const player_core::WaitingLock& lock) {
+  std::string pathBytes;
+  if (waitingPath_.empty() || ThisProgram().empty() || !WidePathToUtf8(lock.path, pathBytes)) return false;
+  player_core::WaitingLock mine = lock;
+  mine.owner = ThisProgram();
+  std::vector<std::string> lines = ReadJournal(waitingPath_);
+  const std::string prefix = mine.owner + " ";
+  const std::string pathHex = " " + Hex(reinterpret_cast<const uint8_t*>(pathBytes.data()), pathBytes.size());
+  std::erase_if(lines, [&](const std::string& line) {
+    return line.rfind(prefix, 0) == 0 && line.size() >= pathHex.size() &&
+           line.compare(line.size() - pathHex.size(), pathHex.size(), pathHex) == 0;
+  });
+  lines.push_back(WaitingLine(mine, pathBytes));
+  return WriteJournal(waitingPath_, lines);
+}
+
+void PosixPasswordFileServices::ForgetWaitingLock(const std::wstring& path, const std::string& owner) {
+  std::string pathBytes;
+  if (waitingPath_.empty() || !WidePathToUtf8(path, pathBytes)) return;
+  const std::string prefix = (owner.empty() ? ThisProgram() : owner) + " ";
+  const std::string pathHex = " " + Hex(reinterpret_cast<const uint8_t*>(pathBytes.data()), pathBytes.size());
+  std::vector<std::string> lines = ReadJournal(waitingPath_);
+  const size_t before = lines.size();
+  std::erase_if(lines, [&](const std::string& line) {
+    return line.rfind(prefix, 0) == 0 && line.size() >= pathHex.size() &&
+           line.compare(line.size() - pathHex.size(), pathHex.size(), pathHex) == 0;
+  });
+  // A record that cannot be dropped only locks again, at a later start, a file that is still
+  // as it was left.
+  if (lines.size() != before) (void)WriteJournal(waitingPath_, lines);
+}
+
+std::vector<player_core::WaitingLock> PosixPasswordFileServices::WaitingLocksLeftBehind() const {
+  std::vector<player_core::WaitingLock> left;
+  if (waitingPath_.empty()) return left;
+  for (const std::string& line : ReadJournal(waitingPath_)) {
+    player_core::WaitingLock lock;
+    std::string pathBytes;
+    if (ParseWaitingLine(line, lock, pathBytes) && lock.owner != ThisProgram() && !OwnerRuns(lock.owner))
+      left.push_back(std::move(lock));
+  }
+  return left;
+}
 
 bool PosixPasswordFileServices::BeginPasswordChange(const player_core::PasswordFile& file, int64_t unlockedLength) {
   std::string id;

@@ -29,8 +29,19 @@ class PosixPasswordFileServices final : public player_core::PasswordFileServices
   bool IsPasswordChangeUnderWay(const player_core::PasswordFile& file, int64_t unlockedLength) const override;
   void EndPasswordChange(const player_core::PasswordFile& file) override;
 
+  // "PasswordLock.waiting" beside the journal: one line per file, naming the program that
+  // waits for it (its process id and start time), replaced in one step and on storage before
+  // the call returns. A record of a program that still runs is never given as left behind.
+  bool RememberWaitingLock(const player_core::WaitingLock& lock) override;
+  void ForgetWaitingLock(const std::wstring& path, const std::string& owner) override;
+  std::vector<player_core::WaitingLock> WaitingLocksLeftBehind() const override;
+
  private:
+  // This process, as the records name their program.
+  static const std::string& ThisProgram();
+
   std::string journalPath_;
+  std::string waitingPath_;
 };
 
 }  // namespace player::platform

@@ -1,6 +1,7 @@
 #include "platform/wide_text_encoding.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "platform/utf8_codec.h"
 
@@ -30,6 +31,21 @@ bool HoldsOnlyText(std::string_view head, bool little) {
   return true;
 }
 
+// UTF-32 in that byte order: every unit a character of text (tab, LF and CR the only control
+// characters, nothing past U+10FFFF), and at least 1 in 3 of them ASCII (timings and numbers).
+bool LooksLikeUtf32(std::string_view head, bool little) {
+  size_t units = 0;
+  size_t ascii = 0;
+  for (size_t at = 0; at + 3 < head.size(); at += 4, ++units) {
+    uint32_t unit = 0;
+    for (size_t i = 0; i < 4; ++i) unit = unit << 8 | ByteAt(head, little ? at + 3 - i : at + i);
+    if (unit > 0x10FFFF || (unit >= 0xD800 && unit <= 0xDFFF)) return false;
+    if (unit < 0x20 && unit != '\t' && unit != '\n' && unit != '\r') return false;
+    ascii += unit < 0x80;
+  }
+  return units > 0 && ascii * 3 >= units;
+}
+
 }  // namespace
 
 WideTextKind WideTextKindOf(std::string_view head) {
@@ -39,6 +55,10 @@ WideTextKind WideTextKindOf(std::string_view head) {
   if (head.starts_with("\xFE\xFF"sv)) return {WideTextEncoding::kUtf16Be, 2};
   head = head.substr(0, std::min(head.size(), kWideTextProbeBytes) & ~size_t{1});
   if (head.size() < kLeastBytes) return {};
+  // Before UTF-16: ASCII in UTF-32 is a zero unit after each UTF-16 one, which no text holds.
+  const std::string_view whole_units = head.substr(0, head.size() & ~size_t{3});
+  if (LooksLikeUtf32(whole_units, true)) return {WideTextEncoding::kUtf32Le, 0};
+  if (LooksLikeUtf32(whole_units, false)) return {WideTextEncoding::kUtf32Be, 0};
   size_t zero_even = 0;
   size_t zero_odd = 0;
   for (size_t at = 0; at < head.size(); at += 2) {

@@ -21,7 +21,8 @@ struct WideTextKind {
 inline constexpr size_t kWideTextProbeBytes = 4096;
 
 // The encoding of a text whose first bytes are `head`: UTF-32 or UTF-16 by a byte-order mark;
-// without one, UTF-16 in the byte order where nearly every second byte is zero (text mostly
+// without one, UTF-32 in the byte order where every unit is a character of text (no control
+// characters but tab, LF and CR) and at least a third of them ASCII, else UTF-16 in the byte order where nearly every second byte is zero (text mostly
 // of ASCII digits and letters, as subtitles are) and the other bytes nearly never are, over
 // at least 16 bytes. kNone for anything else: UTF-8 and the one-byte code pages hold no zero
 // bytes.

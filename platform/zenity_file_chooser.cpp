@@ -72,8 +72,8 @@ std::vector<std::string> ZenityArguments(const FileChooserRequest& request) {
   // Newline, as the output is read line by line; a path with a newline in it cannot be told
   // apart, which zenity offers no way around.
   arguments.push_back("--separator=\n");
-  if (!request.default_location.empty()) {
-    std::string location = request.default_location;
+  std::string location = ChooserStartLocation(request);
+  if (!location.empty()) {
     // GTK opens a folder's contents only when the name ends in a slash.
     std::error_code error;
     if (location.back() != '/' && std::filesystem::is_directory(location, error)) location += '/';

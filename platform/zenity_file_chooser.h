@@ -8,7 +8,8 @@
 
 namespace player::platform {
 
-// The program's arguments (without the program itself) for the request.
+// The program's arguments (without the program itself) for the request; it starts at
+// ChooserStartLocation.
 std::vector<std::string> ZenityArguments(const FileChooserRequest& request);
 
 // Runs zenity and waits for the user: exit 0 gives the printed paths, exit 1 a cancel,

@@ -124,10 +124,16 @@ std::string SubtitleFileCodePage(const std::wstring& path, std::string_view fall
 
 std::string SubtitleBesideMediaCodePage(const std::wstring& media_path, std::string_view fallback) {
   std::wstring subtitle;
-  if (!player_core::FindLibraryLocalSubtitle(media_path, tl::PosixLocalSubtitleServices(), &subtitle)) {
-    return std::string(fallback);
-  }
-  return SubtitleFileCodePage(subtitle, fallback);
+  const tl::PosixLocalSubtitleServices services;
+  if (player_core::FindLibraryLocalSubtitle(media_path, services, &subtitle)) return SubtitleFileCodePage(subtitle, fallback);
+  // The library also shows a WebVTT file named as the media, which the lists of local
+  // subtitles leave out.
+  const size_t slash = media_path.find_last_of(L'/');
+  const size_t dot = media_path.find_last_of(L'.');
+  const std::wstring stem =
+      dot != std::wstring::npos && (slash == std::wstring::npos || dot > slash) ? media_path.substr(0, dot) : media_path;
+  if (!stem.empty() && services.IsRegularFile(stem + L".vtt")) return SubtitleFileCodePage(stem + L".vtt", fallback);
+  return std::string(fallback);
 }
 
 }  // namespace player::core::subtitle_services

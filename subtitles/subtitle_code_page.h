@@ -31,7 +31,8 @@ std::string SubtitleCodePage(std::string_view bytes, std::string_view fallback);
 std::string SubtitleFileCodePage(const std::wstring& path, std::string_view fallback);
 
 // The code page of the subtitle named as the local media that the playback library finds
-// and shows by itself (FindLibraryLocalSubtitle); `fallback` when there is none. Reads the disk; any thread.
+// and shows by itself (FindLibraryLocalSubtitle, else a ".vtt" file); `fallback` when there
+// is none. Reads the disk; any thread.
 std::string SubtitleBesideMediaCodePage(const std::wstring& media_path, std::string_view fallback);
 
 }  // namespace player::core::subtitle_services

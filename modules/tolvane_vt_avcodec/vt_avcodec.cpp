@@ -37,6 +37,7 @@ extern "C" {
 #include "modules/shared/plugin_pin.h"
 #include "modules/shared/buffer_picture_context.h"
 #include "modules/tolvane_vt_avcodec/ass_bounds_decoder.h"
+#include "modules/tolvane_vt_avcodec/code_page_text_filter.h"
 #include "modules/tolvane_vt_avcodec/color_description.h"
 #include "modules/tolvane_vt_avcodec/dirac_frames.h"
 #include "modules/tolvane_vt_avcodec/frame_times_decoder.h"
@@ -452,4 +453,13 @@ vlc_module_begin()
     set_capability("stream_filter", 20)
     set_callbacks(OpenLaceGuardFilter, CloseLaceGuardFilter)
     add_shortcut("tolvane_laces")
+  // Offered every stream ahead of the wide text filter; takes only ASS/SSA and WebVTT files
+  // in a one-byte code page.
+  add_submodule()
+    set_shortname("tolvane_code_page_text")
+    set_description("ASS and WebVTT subtitles in a code page read as UTF-8")
+    set_subcategory(SUBCAT_INPUT_STREAM_FILTER)
+    set_capability("stream_filter", 32)
+    set_callbacks(OpenCodePageTextFilter, CloseCodePageTextFilter)
+    add_shortcut("tolvane_code_page_text")
 vlc_module_end()

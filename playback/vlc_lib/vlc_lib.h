@@ -165,6 +165,10 @@ void GetSubtitleTracks(libvlc_media_player_t* player, std::vector<TrackInfo>* li
 bool SelectAudioTrack(libvlc_media_player_t* player, const std::string& id);
 bool SelectVideoTrack(libvlc_media_player_t* player, const std::string& id);
 bool SelectSubtitleTrack(libvlc_media_player_t* player, const std::string& id);
+// A picture codec (TrackInfo::codec) of which this library shows nothing although it decodes
+// it: QuickTime Graphics (SMC) comes out as a palette picture whose colours its decoder never
+// gets.
+bool PictureNeverShown(uint32_t codec);
 void DisableSubtitles(libvlc_media_player_t* player);
 // Adds a file to the current media; true when the library accepts it.
 bool AddSubtitleFile(libvlc_media_player_t* player, const std::wstring& path, bool select);

@@ -228,6 +228,11 @@ bool AddAudioFile(libvlc_media_player_t* player, const std::wstring& path, bool 
   return AddSlave(player, path, select, libvlc_media_slave_type_audio);
 }
 
+bool PictureNeverShown(uint32_t codec) {
+  constexpr uint32_t kSmc = 's' | 'm' << 8 | 'c' << 16 | uint32_t{' '} << 24;
+  return codec == kSmc;
+}
+
 bool SetSubtitleCodePage(libvlc_media_player_t* player, const std::string& code_page) {
   return core::SetPlayerString(player, "subsdec-encoding", code_page);
 }

@@ -244,6 +244,28 @@ TEST(MediaShowWatch, ACodecWithoutADecoderIsToldAtOnceAndStillStallsWhenNothingE
   }
 }
 
+// A codec the library decodes but shows no picture of is told as soon as the media has started,
+// without a look into the file; before it starts nothing is said.
+TEST(MediaShowWatch, APictureTheLibraryNeverShowsIsToldOnceTheMediaStarted) {
+  const Outcome sound = Watch([](uint64_t ms) {
+    MediaShowFacts f = SoundWithoutPicture(ms);
+    f.media.playback_started = ms >= 400;
+    f.media.picture_never = true;
+    return f;
+  });
+  EXPECT_EQ(sound.verdict, MediaShowVerdict::kNoPicture);
+  EXPECT_EQ(sound.at_ms, 400u);
+  EXPECT_EQ(sound.looks, 0);
+  // Shown after all (a file whose reader hands the decoder its colours): nothing to tell.
+  const Outcome shown = Watch([](uint64_t ms) {
+    MediaShowFacts f = SoundWithoutPicture(ms);
+    f.media.picture_never = true;
+    f.media.picture = true;
+    return f;
+  });
+  EXPECT_EQ(shown.verdict, MediaShowVerdict::kWait);
+}
+
 // A look that stopped short of the pictures is made again only once the media's time reaches
 // where it stopped: one look per stretch of the file, not one per pass.
 TEST(MediaShowWatch, TheFileIsLookedIntoAgainOnlyPastWhereTheLastLookStopped) {

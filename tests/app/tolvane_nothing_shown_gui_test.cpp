@@ -610,6 +610,14 @@ TEST_F(TolvaneNothingShown, SoundWithoutDecoderAndAPictureNeverShownAreToldByNam
                                     "-c:a", "aac"}))(p);
        },
        "Nie można zdekodować obrazu: QuickTime Graphics (SMC)", true},
+      {"QuickTime Graphics in a MOV that ends before the pictures would be due", "smc10.mov", "smc",
+       [&](const fs::path& p) {
+         copy(test::GeneratedMedia("tolvane_smc_aac_10s.mov",
+                                   {"-f", "lavfi", "-i", "testsrc=s=128x96:r=10:d=10", "-f", "lavfi", "-i",
+                                    "sine=frequency=440:sample_rate=48000:d=10", "-c:v", "smc", "-pix_fmt", "pal8",
+                                    "-c:a", "aac"}))(p);
+       },
+       "Nie można zdekodować obrazu: QuickTime Graphics (SMC)", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -1,8 +1,10 @@
 // The real program's password lock under a private X server with a window manager, driven by
 // xdotool: a lock or unlock it did not live to finish is settled when its file is next opened,
 // and F10 sets a password only on a media opened from a local location, telling the user so
-// for a file on a network volume.
+// for a file on a network volume. A film unlocked for playback is locked again however the
+// program ends.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <chrono>
@@ -196,3 +198,79 @@ TEST_F(TolvanePassword, AQuitWhileTheRememberedMediaAsksItsPasswordKeepsItAndIts
   EXPECT_EQ(test::IniValue(settings, "AutoResumeFile"), locked.string()) << settings;
   EXPECT_EQ(test::IniValue(settings, "AutoResumePos"), "12000") << settings;
 }
+
+namespace {
+
+// The X server and its window manager for one run: a lost display ends both.
+struct Desktop {
+  std::unique_ptr<test::PrivateXvfb> x = std::make_unique<test::PrivateXvfb>(1280, 800);
+  std::unique_ptr<test::WindowManager> wm = std::make_unique<test::WindowManager>();
+};
+
+bool PasswordAskedNow() { return !test::FindWindows("^Tolvane .+Has", 0ms).empty(); }
+
+// Starts the program on `film`, which asks for its password; types it there.
+std::unique_ptr<test::TolvaneRun> OpenLocked(const test::TolvaneHome& home, const fs::path& film,
+                                             const std::string& password, std::string& window) {
+  auto run = test::StartWithMainWindow(home, {"--media", film.string()}, window);
+  const std::vector<std::string> dialogs = test::FindWindows("^Tolvane .+Has");
+  if (window.empty() || dialogs.empty()) return run;
+  test::RunProcess({"xdotool", "windowactivate", "--sync", dialogs.front()});
+  if (!test::WaitForTyping(dialogs.front())) return run;
+  test::RunProcess({"xdotool", "type", "--delay", "20", password});
+  test::RunProcess({"xdotool", "key", "Return"});
+  return run;
+}
+
+// A locked film, unlocked for playback by its password, is locked again however the program
+// ends: at once on a quit, a hangup or a lost display, and at the next start after a kill,
+// which nothing can act on. The film is then byte for byte what it was locked.
+TEST(TolvanePasswordEnds, AFilmUnlockedForPlaybackIsLockedAgainHoweverTheProgramEnds) {
+  struct Case {
+    const char* what;
+    std::function<void(Desktop&, test::TolvaneRun&)> end;
+    bool lockedAtTheEnd;  // else only at the next start
+  };
+  const Case cases[] = {
+      {"a quit", [](Desktop&, test::TolvaneRun& run) { run.Terminate(); }, true},
+      {"a hangup", [](Desktop&, test::TolvaneRun& run) { kill(run.pid(), SIGHUP); }, true},
+      {"a lost display", [](Desktop& desktop, test::TolvaneRun&) { desktop.x->End(); }, true},
+      {"a kill", [](Desktop&, test::TolvaneRun& run) { kill(run.pid(), SIGKILL); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TolvaneHome home;
+    home.WritePolishSettings();
+    test::TempDir media;
+    const fs::path film = ColourFile(media, "zamkniety.mkv", "blue");
+    const std::string original = test::ReadAll(film);
+    const std::string locked = "TOL2    " + original.substr(8) + Trailer(original, "tajne");
+    WriteBytes(film, locked);
+    {
+      Desktop desktop;
+      std::string window;
+      auto run = OpenLocked(home, film, "tajne", window);
+      ASSERT_FALSE(window.empty());
+      ASSERT_TRUE(test::WaitForPlayedPast(window, 1000)) << "the right password opens the film, which plays";
+      ASSERT_TRUE(test::ReadAll(film) == original) << "unlocked while it plays";
+      c.end(desktop, *run);
+      ASSERT_TRUE(run->WaitExit().has_value()) << "the program ends";
+      if (c.lockedAtTheEnd) {
+        EXPECT_TRUE(test::ReadAll(film) == locked) << "locked again as the program ended: starts with \""
+                                                    << test::ReadAll(film).substr(0, 8) << "\"";
+      }
+    }
+    Desktop desktop;
+    std::string window;
+    auto run = test::StartWithMainWindow(home, {"--media", film.string()}, window);
+    ASSERT_FALSE(window.empty());
+    EXPECT_TRUE(WaitUntil(PasswordAskedNow)) << "the next start asks for the film's password";
+    EXPECT_TRUE(test::ReadAll(film) == locked) << "the film is locked as it was: starts with \""
+                                                << test::ReadAll(film).substr(0, 8) << "\"";
+    run->Terminate();
+    EXPECT_EQ(run->WaitExit(), 0);
+    EXPECT_TRUE(test::ReadAll(film) == locked) << "and stays so";
+  }
+}
+
+}  // namespace

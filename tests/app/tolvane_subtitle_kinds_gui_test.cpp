@@ -1,7 +1,8 @@
 // The real program, under a private X server with a window manager, plays a small film with a
 // subtitle file beside it of each kind a user brings: SubRip in UTF-16 without its byte-order
-// mark (either byte order, any line ends) and in UTF-32 with it, MicroDVD, MPL2 and TMPlayer
-// in UTF-16 with its mark, MPL2 in a ".txt" file, which the playback library never looks for.
+// mark (either byte order, any line ends) and in UTF-32 with it or without, MicroDVD, MPL2 and
+// TMPlayer in UTF-16 with its mark, MPL2 in a ".txt" file, which the playback library never
+// looks for, ASS and WebVTT in Windows-1250.
 // Each cue shows, drawn exactly as the same text in UTF-8 is. A file the library cannot read
 // (binary bytes) or would take and show nothing of (a line of many megabytes) is told in the
 // program's words instead, and the subtitle menu then ticks no file: subtitles are off.
@@ -44,6 +45,27 @@ std::string SubRip(const std::string& end = "\r\n") {
 constexpr char kMicroDvd[] = "{0}{750}Zażółć gęślą jaźń\r\n{750}{760}Koniec\r\n";
 constexpr char kMpl2[] = "[0][300]Zażółć gęślą jaźń\r\n[300][301]Koniec\r\n[301][302]Koniec\r\n[302][303]Koniec\r\n";
 constexpr char kTmPlayer[] = "00:00:00:Zażółć gęślą jaźń\r\n00:00:30:Koniec\r\n";
+
+constexpr char kAss[] =
+    "[Script Info]\r\nScriptType: v4.00+\r\nPlayResX: 320\r\nPlayResY: 180\r\n\r\n[V4+ Styles]\r\n"
+    "Format: Name, Fontname, Fontsize, PrimaryColour, SecondaryColour, OutlineColour, BackColour, Bold, Italic, "
+    "Underline, StrikeOut, ScaleX, ScaleY, Spacing, Angle, BorderStyle, Outline, Shadow, Alignment, MarginL, MarginR, "
+    "MarginV, Encoding\r\nStyle: Default,DejaVu Sans,20,&H00FFFFFF,&H000000FF,&H00000000,&H00000000,0,0,0,0,100,100,"
+    "0,0,1,1,0,2,10,10,10,1\r\n\r\n[Events]\r\nFormat: Layer, Start, End, Style, Name, MarginL, MarginR, MarginV, "
+    "Effect, Text\r\nDialogue: 0,0:00:00.00,0:00:30.00,Default,,0,0,0,,Zażółć gęślą jaźń\r\n";
+constexpr char kWebVtt[] = "WEBVTT\r\n\r\n00:00:00.000 --> 00:00:30.000\r\nZażółć gęślą jaźń\r\n";
+
+// The text in Windows-1250, as old Polish subtitle files are: the letters of the cue above.
+std::string Windows1250(std::string text) {
+  const std::pair<const char*, char> letters[] = {{"ż", '\xBF'}, {"ó", '\xF3'}, {"ł", '\xB3'},
+                                                  {"ć", '\xE6'}, {"ę", '\xEA'}, {"ś", '\x9C'},
+                                                  {"ą", '\xB9'}, {"ź", '\x9F'}, {"ń", '\xF1'}};
+  for (const auto& [utf8, byte] : letters) {
+    for (size_t at = text.find(utf8); at != std::string::npos; at = text.find(utf8, at + 1))
+      text.replace(at, std::string_view(utf8).size(), 1, byte);
+  }
+  return text;
+}
 
 // Bytes that are no text in any encoding, named as a subtitle.
 std::string Binary() {
@@ -176,6 +198,8 @@ TEST_F(TolvaneSubtitleKinds, EachSubtitleBesideTheFilmShowsItsTextOrIsTold) {
       {"srt-utf-16be-no-mark-lf", "film.srt", test::EncodeWide(SubRip("\n"), 2, false, false), Outcome::kShown},
       {"srt-utf-32le-mark", "film.srt", test::EncodeWide(SubRip(), 4, true, true), Outcome::kShown},
       {"srt-utf-32be-mark", "film.srt", test::EncodeWide(SubRip(), 4, false, true), Outcome::kShown},
+      {"srt-utf-32le-no-mark", "film.srt", test::EncodeWide(SubRip(), 4, true, false), Outcome::kShown},
+      {"srt-utf-32be-no-mark", "film.srt", test::EncodeWide(SubRip("\n"), 4, false, false), Outcome::kShown},
       {"microdvd-utf-16le-mark", "film.sub", test::EncodeWide(kMicroDvd, 2, true, true), Outcome::kShown},
       {"mpl2-utf-16le-mark", "film.txt", test::EncodeWide(kMpl2, 2, true, true), Outcome::kShown},
       {"tmplayer-utf-16le-mark", "film.sub", test::EncodeWide(kTmPlayer, 2, true, true), Outcome::kShown},
@@ -239,6 +263,40 @@ TEST_F(TolvaneSubtitleKinds, ASubtitleGivenAtStartIsChosenOverOneBesideTheFilm) 
       << "offered: " << testing::PrintToString(offered);
   run->Terminate();
   EXPECT_EQ(run->WaitExit(), 0);
+}
+
+// ASS and WebVTT files written in Windows-1250 show their Polish letters as the same cue in
+// UTF-8 does, as SubRip in that code page does.
+TEST_F(TolvaneSubtitleKinds, AssAndWebVttInWindows1250ShowAsTheirUtf8Text) {
+  const struct {
+    const char* what;
+    const char* name;  // beside film.mkv
+    const char* utf8;
+  } rows[] = {
+      {"ass", "film.ass", kAss},
+      {"webvtt", "film.vtt", kWebVtt},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    const Result reference = Play(std::string(row.what) + "-utf-8", row.name, row.utf8);
+    ASSERT_TRUE(reference.cue.has_value()) << "the UTF-8 cue shows";
+    const std::string bytes = Windows1250(row.utf8);
+    ASSERT_EQ(bytes.find("\xC5"), std::string::npos) << "no UTF-8 letter is left";
+    const Result result = Play(std::string(row.what) + "-windows-1250", row.name, bytes);
+    EXPECT_FALSE(result.told) << "told as unread";
+    if (!result.cue) {
+      ADD_FAILURE() << "neither shown nor told";
+      continue;
+    }
+    const int difference = test::DifferingThousandths(*result.cue, *reference.cue);
+    if (difference > 2) {
+      const fs::path folder = fs::temp_directory_path();
+      result.cue->SavePng(folder / ("tolvane_kind_" + std::string(row.what) + "-windows-1250.png"));
+      reference.cue->SavePng(folder / ("tolvane_kind_" + std::string(row.what) + "-utf-8.png"));
+      ADD_FAILURE() << "the cue differs from its UTF-8 text in " << difference
+                    << "/1000 of its pixels; see tolvane_kind_*.png in " << folder;
+    }
+  }
 }
 
 }  // namespace

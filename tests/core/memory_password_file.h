@@ -24,6 +24,9 @@ struct MemoryDisk {
   std::vector<uint8_t> bytes;
   std::optional<int64_t> journal;  // the unlocked length of a change under way
   bool exists = true;
+  // The files waiting for their lock; a record's owner is "this" for this program's own.
+  std::vector<player_core::WaitingLock> waiting;
+  bool waiting_unwritable = false;
   Fault fault = Fault::None;
   int fail_at = 0;  // 1-based
   int changes = 0;
@@ -101,6 +104,23 @@ class MemoryPasswordServices : public player_core::PasswordFileServices {
   }
   void EndPasswordChange(const player_core::PasswordFile&) override {
     if (disk_.Step().first) disk_.journal.reset();
+  }
+  bool RememberWaitingLock(const player_core::WaitingLock& lock) override {
+    if (disk_.waiting_unwritable) return false;
+    ForgetWaitingLock(lock.path, "");
+    disk_.waiting.push_back(lock);
+    disk_.waiting.back().owner = "this";
+    return true;
+  }
+  void ForgetWaitingLock(const std::wstring& path, const std::string& owner) override {
+    const std::string whose = owner.empty() ? "this" : owner;
+    std::erase_if(disk_.waiting, [&](const auto& lock) { return lock.path == path && lock.owner == whose; });
+  }
+  std::vector<player_core::WaitingLock> WaitingLocksLeftBehind() const override {
+    std::vector<player_core::WaitingLock> left;
+    for (const auto& lock : disk_.waiting)
+      if (lock.owner != "this") left.push_back(lock);
+    return left;
   }
 
  private:

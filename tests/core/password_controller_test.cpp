@@ -1,6 +1,7 @@
 #include "core/password_controller.h"
 
 #include <gtest/gtest.h>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -259,6 +260,127 @@ TEST(PasswordFiles, APasswordChosenDuringPlaybackWaitsForTheMediaToClose) {
   EXPECT_FALSE(PasswordController::SetPasswordForCurrentFile(gone.services, host, kPath, false, &pending));
   pending = {kPath, "x"};
   EXPECT_FALSE(PasswordController::ProtectPendingFile(gone.services, &pending));
+  EXPECT_FALSE(PasswordController::HasPendingFile(pending));
+}
+
+// The program that waited for a file's lock ended without it (killed, crashed): its records
+// now belong to an ended owner.
+void EndTheProgram(MemoryDisk& disk) {
+  for (auto& lock : disk.waiting) lock.owner = "ended";
+}
+
+TEST(PasswordFiles, AFileLeftWaitingByAnEndedProgramIsLockedAtTheNextStart) {
+  const Bytes original = MkvFile();
+  const Bytes avi = AviFile();
+  struct Case {
+    const char* name;
+    Bytes start;
+    std::function<void(Disk&)> run;  // what the program did before it ended
+    Bytes after;
+    int locked;
+    size_t recordsLeft;
+  } cases[] = {
+      {"a film unlocked for playback", Locked(original, "tajne"),
+       [](Disk& d) {
+         test::ScriptedPasswordHost host;
+         host.typed = "tajne";
+         PendingFilePassword pending;
+         ASSERT_EQ(PasswordController::PrepareFileForPlayback(d.services, host, kPath, "", &pending),
+                   PasswordPrepareResult{});
+       },
+       Locked(original, "tajne"), 1, 0},
+      {"an AVI film unlocked for playback", Locked(avi, "tajne"),
+       [](Disk& d) {
+         test::ScriptedPasswordHost host;
+         PendingFilePassword pending;
+         ASSERT_EQ(PasswordController::PrepareFileForPlayback(d.services, host, kPath, "tajne", &pending),
+                   PasswordPrepareResult{});
+       },
+       Locked(avi, "tajne"), 1, 0},
+      {"a password given during playback", original,
+       [](Disk& d) {
+         test::ScriptedPasswordHost host;
+         host.new_password = "nowe";
+         PendingFilePassword pending;
+         ASSERT_TRUE(PasswordController::SetPasswordForCurrentFile(d.services, host, kPath, false, &pending));
+       },
+       Locked(original, "nowe"), 1, 0},
+      {"a password given and then taken back", original,
+       [](Disk& d) {
+         test::ScriptedPasswordHost host;
+         host.new_password = "nowe";
+         PendingFilePassword pending;
+         ASSERT_TRUE(PasswordController::SetPasswordForCurrentFile(d.services, host, kPath, false, &pending));
+         host.new_password.clear();
+         ASSERT_TRUE(PasswordController::SetPasswordForCurrentFile(d.services, host, kPath, false, &pending));
+       },
+       original, 0, 0},
+      {"a film locked again when its media closed", Locked(original, "tajne"),
+       [](Disk& d) {
+         test::ScriptedPasswordHost host;
+         PendingFilePassword pending;
+         ASSERT_EQ(PasswordController::PrepareFileForPlayback(d.services, host, kPath, "tajne", &pending),
+                   PasswordPrepareResult{});
+         ASSERT_TRUE(PasswordController::ProtectPendingFile(d.services, &pending));
+       },
+       Locked(original, "tajne"), 0, 0},
+      {"a film changed since (written over by another program)", Locked(original, "tajne"),
+       [](Disk& d) {
+         test::ScriptedPasswordHost host;
+         PendingFilePassword pending;
+         ASSERT_EQ(PasswordController::PrepareFileForPlayback(d.services, host, kPath, "tajne", &pending),
+                   PasswordPrepareResult{});
+         d.disk.bytes = MkvFile();
+         d.disk.bytes.push_back('!');
+       },
+       [&] {
+         Bytes changed = original;
+         changed.push_back('!');
+         return changed;
+       }(),
+       0, 0},
+      {"a film that is not there (a volume not mounted)", Locked(original, "tajne"),
+       [](Disk& d) {
+         test::ScriptedPasswordHost host;
+         PendingFilePassword pending;
+         ASSERT_EQ(PasswordController::PrepareFileForPlayback(d.services, host, kPath, "tajne", &pending),
+                   PasswordPrepareResult{});
+         d.disk.exists = false;
+       },
+       original, 0, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Disk d(c.start);
+    c.run(d);
+    EndTheProgram(d.disk);
+    EXPECT_EQ(PasswordController::LockFilesLeftWaiting(d.services), c.locked);
+    EXPECT_EQ(d.disk.bytes, c.after);
+    EXPECT_EQ(d.disk.waiting.size(), c.recordsLeft);
+  }
+
+  // The records of a program that still runs are its own business.
+  Disk running(Locked(original, "tajne"));
+  test::ScriptedPasswordHost host;
+  PendingFilePassword pending;
+  ASSERT_EQ(PasswordController::PrepareFileForPlayback(running.services, host, kPath, "tajne", &pending),
+            PasswordPrepareResult{});
+  EXPECT_EQ(PasswordController::LockFilesLeftWaiting(running.services), 0);
+  EXPECT_EQ(running.disk.bytes, original);
+  EXPECT_EQ(running.disk.waiting.size(), 1u);
+}
+
+// A film is unlocked only once its wait is on storage: without that record a kill would leave
+// it unlocked for good.
+TEST(PasswordFiles, AFilmWhoseWaitCannotBeRecordedStaysLocked) {
+  const Bytes locked = Locked(MkvFile(), "tajne");
+  Disk d(locked);
+  d.disk.waiting_unwritable = true;
+  test::ScriptedPasswordHost host;
+  PendingFilePassword pending;
+  EXPECT_EQ(PasswordController::PrepareFileForPlayback(d.services, host, kPath, "tajne", &pending),
+            (PasswordPrepareResult{PasswordPrepareStatus::Failed, PasswordPrepareError::SaveFailed}));
+  EXPECT_EQ(d.disk.bytes, locked);
   EXPECT_FALSE(PasswordController::HasPendingFile(pending));
 }
 

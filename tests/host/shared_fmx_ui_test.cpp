@@ -424,18 +424,32 @@ TEST_F(SharedFmxUiTest, DraggingTheTimePanelStopsAtTheWindowsEdge) {
 TEST_F(SharedFmxUiTest, TheNoticesAndTheStatusLineAreSizedAfterTheirTexts) {
   // Fixed-width text: at 20 pixels every character is 10 wide.
   ui::fmx::set_node_font_size(ui->osdTextScene(), main_form::kOSDText, 20);
+  // A text wider than the window wraps into the lines it takes, inside the panel.
   const struct {
     std::wstring text;
     bool set;
-    float width;
-  } cases[] = {{L"abcde", false, 130}, {L"abcdefghijkl", true, 165}, {std::wstring(200, L'x'), false, 1264}};
+    float width;  // 0: as wide as the lines are, within the window's width less 16
+    float height;
+  } cases[] = {{L"abcde", false, 130, 38},
+               {L"abcdefghijkl", true, 165, 38},
+               {std::wstring(100, L'x') + L" " + std::wstring(99, L'x'), false, 0, 58},
+               {L"abc " + std::wstring(150, L'y') + L" " + std::wstring(150, L'z'), true, 0, 83}};
   for (const auto& c : cases) {
     ui::fmx::set_node_visible(ui->osdTextScene(), main_form::kPanelOSDTextSet, c.set);
     ui->setStatusText(c.text);
     float l = 0, t = 0, r = 0, b = 0;
     ASSERT_TRUE(ui::fmx::get_node_bounds(ui->osdTextScene(), main_form::kOsdTextPanel, &l, &t, &r, &b));
-    EXPECT_NEAR(r - l, c.width, 0.5f) << c.text.size();
-    EXPECT_NEAR(b - t, 38, 0.5f);
+    if (c.width > 0) {
+      EXPECT_NEAR(r - l, c.width, 0.5f) << c.text.size();
+    } else {
+      EXPECT_LE(r - l, 1264.5f) << c.text.size();
+      EXPECT_GT(r - l, 1000) << c.text.size();
+    }
+    EXPECT_NEAR(b - t, c.height, 0.5f) << c.text.size();
+    float tl = 0, tt = 0, tr = 0, tb = 0;
+    ASSERT_TRUE(ui::fmx::get_node_bounds(ui->osdTextScene(), main_form::kOSDText, &tl, &tt, &tr, &tb));
+    EXPECT_LE(tr, r) << "the text ends inside its panel: " << c.text.size();
+    EXPECT_LE(tb, b) << c.text.size();
   }
   ui::fmx::set_node_text(ui->loadedScene(SharedUiPanel::PanelJestNapi), main_form::kBtnSubDown, std::wstring(100, L'x').c_str());
   ui->layout(200, 300, 1);

@@ -204,10 +204,11 @@ TEST_F(AccountCheckTest, WithoutCodeOrLanguageNothingIsSentAndTheJobStillReports
   EXPECT_TRUE(fake_.Log().empty());
 }
 
-TEST_F(AccountCheckTest, ATransportFailureIsTheGenericFailureAndACancelShowsNothing) {
+// Offline, the check says what the other services say then.
+TEST_F(AccountCheckTest, ATransportFailureIsAConnectionProblemAndACancelShowsNothing) {
   request_.service_base_url = "http://127.0.0.1:1/ZIDOR/";
   auto updates = RunJob(false);
-  EXPECT_EQ(Status(updates), std::make_pair(kRed, std::string("Nieokreślony błąd...")));
+  EXPECT_EQ(Status(updates), std::make_pair(kRed, std::string("Problem z połączeniem, spróbuj ponownie później...")));
   ExpectNoAccountText(updates);
   updates = RunJob(true);
   EXPECT_EQ(Status(updates).second, "<none>");

@@ -88,6 +88,45 @@ TEST(ZenityFileChooser, ANameThatIsNoUtf8GoesAndComesAsItsBytes) {
       << zenity.arguments();
 }
 
+// Left without a start, GTK's folder chooser opens on its recently used files, where no folder
+// can be chosen: a folder chooser without a default location starts in the user's home folder,
+// and one with a default location starts there.
+TEST(ZenityFileChooser, AFolderChooserStartsInAFolder) {
+  test::TempDir home;
+  test::TempDir given;
+  const std::string saved = std::getenv("HOME") ? std::getenv("HOME") : "";
+  setenv("HOME", home.path().c_str(), 1);
+  const struct {
+    const char* what;
+    FileChooserKind kind;
+    std::string location;
+    std::string start;  // the --filename argument; empty for none
+  } cases[] = {
+      {"a folder without a default location", FileChooserKind::kOpenFolder, "", home.path().string() + "/"},
+      {"a folder with one", FileChooserKind::kOpenFolder, given.path().string(), given.path().string() + "/"},
+      {"a file without one is left to the chooser", FileChooserKind::kOpenFile, "", ""},
+  };
+  for (const auto& c : cases) {
+    test::FakeZenity zenity(home.path().string() + "/Filmy\n", 0);
+    FileChooserRequest request;
+    request.kind = c.kind;
+    request.default_location = c.location;
+    const FileChooserResult result = RunZenityFileChooser(zenity.path().string(), request);
+    EXPECT_EQ(result.paths, Strings{home.path().string() + "/Filmy"}) << c.what;
+    const std::string arguments = zenity.arguments();
+    if (c.start.empty()) {
+      EXPECT_EQ(arguments.find("--filename="), std::string::npos) << c.what << ": " << arguments;
+    } else {
+      EXPECT_NE(arguments.find("\n--filename=" + c.start + "\n"), std::string::npos) << c.what << ": " << arguments;
+    }
+  }
+  setenv("HOME", "relative", 1);
+  FileChooserRequest folder;
+  folder.kind = FileChooserKind::kOpenFolder;
+  EXPECT_EQ(ChooserStartLocation(folder), "") << "a HOME that is no whole path is no start";
+  setenv("HOME", saved.c_str(), 1);
+}
+
 TEST(ZenityFileChooser, FoundOnlyInAbsolutePathFolders) {
   test::FakeZenity zenity("", 1);
   const std::string saved = std::getenv("PATH") ? std::getenv("PATH") : "";

@@ -1,7 +1,9 @@
 #include <chrono>
 #include <cstring>
 #include <fcntl.h>
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <future>
 #include <gtest/gtest.h>
 #include <string>
@@ -159,6 +161,54 @@ TEST(PosixPasswordFiles, AnInterruptedChangeIsKnownByItsJournalNotByTheFilesByte
   EXPECT_TRUE(services.IsPasswordChangeUnderWay(*first, 3));
   services.EndPasswordChange(*first);
   EXPECT_FALSE(fs::exists(journal));
+}
+
+// A film unlocked for playback is recorded beside the journal, under this program's name, before
+// it is unlocked. The record of a program that ended (here: of a process that no longer exists)
+// has the film locked again by the next start; this program's own record is left alone.
+TEST(PosixPasswordFiles, AFilmWaitingForItsLockIsRecordedUnderItsProgram) {
+  test::TempDir dir;
+  const fs::path journal = dir.path() / "config" / "Tolvane" / "PasswordLock.journal";
+  const fs::path waiting = journal.parent_path() / "PasswordLock.waiting";
+  PosixPasswordFileServices services(journal.string());
+  const std::string original = "ABCDEFGH media payload 0123456789 of a film";
+  const fs::path film = dir.Write("film z nazwą.mkv", original);
+  ASSERT_TRUE(player_core::PasswordController::ProtectFile(services, W(film), "tajne"));
+  const std::string locked = test::ReadAll(film);
+  EXPECT_FALSE(fs::exists(waiting));
+
+  struct AcceptingHost : player_core::PasswordDialogHost {
+    bool AskForNewPassword(std::string*) override { return false; }
+    bool VerifyPassword(const std::string&) override { return true; }
+  } host;
+  player_core::PendingFilePassword pending;
+  ASSERT_EQ(player_core::PasswordController::PrepareFileForPlayback(services, host, W(film), "", &pending),
+            player_core::PasswordPrepareResult{});
+  ASSERT_EQ(test::ReadAll(film), original);
+  const std::string record = test::ReadAll(waiting);
+  EXPECT_EQ(std::count(record.begin(), record.end(), '\n'), 1) << record;
+  EXPECT_TRUE(services.WaitingLocksLeftBehind().empty()) << "this program still runs";
+  EXPECT_EQ(player_core::PasswordController::LockFilesLeftWaiting(services), 0);
+  EXPECT_EQ(test::ReadAll(film), original);
+
+  // The same record, written by a process that is gone.
+  const std::string ended = "999999999:1" + record.substr(record.find(' '));
+  std::ofstream(waiting, std::ios::binary | std::ios::trunc) << ended;
+  const std::vector<player_core::WaitingLock> left = services.WaitingLocksLeftBehind();
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(left[0].path, W(film));
+  EXPECT_EQ(left[0].unlockedLength, static_cast<int64_t>(original.size()));
+  EXPECT_EQ(player_core::PasswordController::LockFilesLeftWaiting(services), 1);
+  EXPECT_EQ(test::ReadAll(film), locked);
+  EXPECT_FALSE(fs::exists(waiting));
+
+  // Locked when its media closes, the film's record goes with it.
+  ASSERT_EQ(player_core::PasswordController::PrepareFileForPlayback(services, host, W(film), "", &pending),
+            player_core::PasswordPrepareResult{});
+  ASSERT_TRUE(fs::exists(waiting));
+  ASSERT_TRUE(player_core::PasswordController::ProtectPendingFile(services, &pending));
+  EXPECT_EQ(test::ReadAll(film), locked);
+  EXPECT_FALSE(fs::exists(waiting));
 }
 
 TEST(PosixNextFiles, ListingsMatchIgnoringCaseAndComeSorted) {

@@ -30,6 +30,8 @@ TEST(WideTextEncoding, UnicodeTextOfEveryFormReadsAsItsUtf8) {
       {"UTF-16 BE without a mark", 2, false, false, WideTextEncoding::kUtf16Be},
       {"UTF-32 LE with a mark", 4, true, true, WideTextEncoding::kUtf32Le},
       {"UTF-32 BE with a mark", 4, false, true, WideTextEncoding::kUtf32Be},
+      {"UTF-32 LE without a mark", 4, true, false, WideTextEncoding::kUtf32Le},
+      {"UTF-32 BE without a mark", 4, false, false, WideTextEncoding::kUtf32Be},
   };
   for (const auto& c : cases) {
     for (const std::string& text : {std::string(kSubRip), std::string(kMpl2), std::string("{0}{25}Ab\n{25}{50}Cd\n")}) {
