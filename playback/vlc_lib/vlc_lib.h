@@ -56,7 +56,8 @@ bool IsMediaLocationUri(const std::wstring& text);
 // Paths are copied unchanged; locations go through the library's URI fix-up. False for a
 // null output, empty text or a failed fix-up (the output is then untouched).
 bool NormalizeMediaLocation(const std::wstring& text, std::wstring* out);
-// A media for a path or location (":demux=ps" for a text-headed program stream); null
+// A media for a path or location (":demux=ps" for a text-headed program stream, FFmpeg's
+// reader for an AVI file with sound the library's AVI reader cannot seek in); null
 // when empty or refused (a local Matroska file nesting deeper than its reader can take). The caller owns it. This library makes media on an instance:
 // pass the one the media's player was made on (a media plays on any player, though).
 libvlc_media_t* CreateMediaForPlayback(libvlc_instance_t* instance, const std::string& path_or_location_utf8);

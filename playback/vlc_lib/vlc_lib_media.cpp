@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "playback/files/avi_sound.h"
 #include "playback/files/matroska_nesting.h"
 #include "playback/files/media_fingerprint.h"
 #include "platform/player_version.h"
@@ -268,6 +269,9 @@ libvlc_media_t* CreateMediaForPlayback(libvlc_instance_t* instance, const std::s
   libvlc_media_t* media = libvlc_media_new_path(instance, text.c_str());
   if (media != nullptr && textPrefix != 0) {
     libvlc_media_add_option(media, ":demux=ps");
+  } else if (media != nullptr && media_files::AviSoundIsUnseekable(text)) {
+    // The library's own AVI reader ends the program on a seek in such sound.
+    libvlc_media_add_option(media, ":demux=avformat");
   }
   return media;
 }

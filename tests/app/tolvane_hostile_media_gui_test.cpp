@@ -2,8 +2,10 @@
 // library chokes on: a Matroska file with a block its reader would loop on is told, or plays on
 // past that block, and leaves no thread busy, and the next media plays; a short Speex file whose
 // only audio page ends the stream is outlived, and so is the end of a Matroska film with Speex
-// sound after a seek; a WebVTT file with CR line ends beside a film shows its cues and leaves
-// the picture whole; a VC-2 film, opened or reached by the folder's next-file step, plays.
+// sound after a seek; an AVI film with FLAC or Vorbis sound seeks both ways and plays on; a
+// WebVTT file with CR line ends beside a film shows its cues and leaves the picture whole, and
+// one with a cue of a megabyte shows it cut, the cues after it too, and outlives seeks both
+// ways; a VC-2 film, opened or reached by the folder's next-file step, plays.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -254,6 +256,65 @@ TEST_F(TolvaneHostileMedia, AMatroskaFilmWithSpeexSoundSeekedForwardPlaysToItsEn
   }
 }
 
+// The library's AVI reader counts a FLAC or Vorbis track in blocks of no size and divided by
+// that size on any seek past the track's first chunk: the program died at once.
+TEST_F(TolvaneHostileMedia, AnAviFilmWithFlacOrVorbisSoundSeeksForwardAndBackAndPlaysOn) {
+  const std::vector<std::string> tone = {"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=20"};
+  const std::vector<std::string> picture = {"-f", "lavfi", "-i", "testsrc=s=320x180:r=25:d=20"};
+  const struct {
+    const char* what;
+    const char* name;
+    std::vector<std::vector<std::string>> recipe;
+  } films[] = {
+      {"FLAC", "tolvane_flac_20s.avi", {tone, {"-ac", "2", "-c:a", "flac"}}},
+      {"MPEG-4 and Vorbis",
+       "tolvane_mpeg4_vorbis_20s.avi",
+       {picture, tone, {"-c:v", "mpeg4", "-ac", "2", "-c:a", "vorbis", "-strict", "-2"}}},
+  };
+  for (const auto& f : films) {
+    SCOPED_TRACE(f.what);
+    std::vector<std::string> recipe;
+    for (const auto& part : f.recipe) recipe.insert(recipe.end(), part.begin(), part.end());
+    const fs::path folder = media_.path() / f.what;
+    fs::create_directories(folder);
+    const fs::path film = folder / f.name;
+    fs::copy_file(test::GeneratedMedia(f.name, recipe), film);
+    auto run = Start({"--media", film.string()});
+    ASSERT_FALSE(window_.empty());
+    const auto running = [&] { return !run->WaitExit(0ms).has_value(); };
+    const auto time = [&]() -> long long {
+      const auto media = test::MediaOf(window_);
+      return media && media->path == film.string() ? media->timeMs : -1;
+    };
+    ASSERT_TRUE(test::WaitForPlayedPast(window_, 1000)) << "the film plays";
+    // Five seconds on: the times seen on the way pass over those a film played on would show.
+    const long long before = time();
+    Key("Right");
+    bool jumped = true;
+    EXPECT_TRUE(WaitUntil([&] {
+      const long long now = time();
+      if (now > before + 1500 && now < before + 4000) jumped = false;
+      return !running() || now > before + 6000;
+    })) << "it plays on past the place it went to";
+    if (!running()) {
+      ADD_FAILURE() << "the program ended at the seek forward: " << *run->WaitExit(0ms);
+      continue;
+    }
+    EXPECT_TRUE(jumped) << "the seek went five seconds on, from " << before;
+    // And five seconds back, playing on from there.
+    const long long ahead = time();
+    Key("Left");
+    EXPECT_TRUE(WaitUntil([&] {
+      const long long now = time();
+      return !running() || (now >= 0 && now < ahead - 2500);
+    })) << "it goes back";
+    EXPECT_TRUE(test::WaitForPlayedOn(window_, 1000)) << "and plays on";
+    EXPECT_TRUE(test::HoldsUntil(running, std::chrono::steady_clock::now() + 2s)) << "the program lives on";
+    run->Terminate();
+    EXPECT_EQ(run->WaitExit(), 0);
+  }
+}
+
 // FFmpeg's Dirac decoder wrote past the pictures the library gave it and the program died in
 // its decoding thread, started with the film or led to it by the end of the film before.
 TEST_F(TolvaneHostileMedia, AVc2FilmPlaysOpenedOrReachedByTheNextFileStepAndTheQuitIsNormal) {
@@ -332,6 +393,48 @@ TEST_F(TolvaneHostileMedia, AWebVttFileWithCrLineEndsBesideAFilmShowsItsCuesOnAW
     return true;
   };
   EXPECT_TRUE(test::HoldsUntil(blue, std::chrono::steady_clock::now() + 3s)) << "the picture is whole";
+  run->Terminate();
+  EXPECT_EQ(run->WaitExit(), 0);
+}
+
+// The library's WebVTT file reader stops at the first line longer than its line reader gives
+// (200 KiB). A file whose first cue's text was such a line left it holding one cue with no text
+// and no times, and a seek, either way, ended the program; the cues after that line were lost.
+TEST_F(TolvaneHostileMedia, AWebVttCueOfAMegabyteBesideAFilmShowsCutAndOutlivesSeeksBothWays) {
+  const fs::path folder = media_.path() / "film";
+  fs::create_directories(folder);
+  const fs::path film = folder / "Film.mkv";
+  fs::copy_file(test::GeneratedMedia("tolvane_testsrc_20s.mkv", {"-f", "lavfi", "-i", "testsrc=s=320x180:r=25:d=20",
+                                                                 "-c:v", "libx264", "-pix_fmt", "yuv420p"}),
+                film);
+  std::string cue;
+  for (int i = 0; i < 150000; ++i) cue += "żółw ";
+  std::ofstream(folder / "Film.vtt", std::ios::binary)
+      << "WEBVTT\n\n00:00:01.000 --> 00:00:08.000\n" << cue << "\n\n00:00:09.000 --> 00:00:14.000\nDalej\n\n";
+  auto run = Start({"--media", film.string()});
+  ASSERT_FALSE(window_.empty());
+  const auto running = [&] { return !run->WaitExit(0ms).has_value(); };
+  const auto time = [&]() -> long long {
+    const auto media = test::MediaOf(window_);
+    return media && media->path == film.string() ? media->timeMs : -1;
+  };
+  const auto images = [&] { return test::SubtitleImagesOf(window_).value_or(0); };
+  ASSERT_TRUE(test::WaitForPlayedPast(window_, 1500)) << "the film plays";
+  Key("Right");
+  EXPECT_TRUE(WaitUntil([&] { return !running() || (time() > 6000 && images() > 0); }))
+      << "the long cue shows where the seek went";
+  ASSERT_TRUE(running()) << "the program lives through the seek forward";
+  EXPECT_TRUE(WaitUntil([&] {
+    const long long now = time();
+    return !running() || (now > 9000 && now < 14000 && images() > 0);
+  })) << "the cue after it shows in its time";
+  Key("Left");
+  EXPECT_TRUE(WaitUntil([&] {
+    const long long now = time();
+    return !running() || (now >= 0 && now < 8000 && images() > 0);
+  })) << "back in the long cue's time, it shows again";
+  EXPECT_TRUE(test::WaitForPlayedOn(window_, 1000)) << "the film plays on";
+  EXPECT_TRUE(test::HoldsUntil(running, std::chrono::steady_clock::now() + 2s)) << "the program lives on";
   run->Terminate();
   EXPECT_EQ(run->WaitExit(), 0);
 }
