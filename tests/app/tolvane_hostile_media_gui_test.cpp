@@ -286,29 +286,26 @@ TEST_F(TolvaneHostileMedia, AnAviFilmWithFlacOrVorbisSoundSeeksForwardAndBackAnd
       const auto media = test::MediaOf(window_);
       return media && media->path == film.string() ? media->timeMs : -1;
     };
+    // Seeks with `key` and waits until the film plays on a second past where it landed: the
+    // first time seen three seconds or more from the one before it, the way the key goes.
+    const auto seek = [&](const char* key, int direction) {
+      long long last = time();
+      long long landed = -1;
+      Key(key);
+      return WaitUntil([&] {
+        const long long now = time();
+        if (landed < 0 && last >= 0 && now >= 0 && (now - last) * direction >= 3000) landed = now;
+        if (now >= 0) last = now;
+        return !running() || (landed >= 0 && now > landed + 1000);
+      });
+    };
     ASSERT_TRUE(test::WaitForPlayedPast(window_, 1000)) << "the film plays";
-    // Five seconds on: the times seen on the way pass over those a film played on would show.
-    const long long before = time();
-    Key("Right");
-    bool jumped = true;
-    EXPECT_TRUE(WaitUntil([&] {
-      const long long now = time();
-      if (now > before + 1500 && now < before + 4000) jumped = false;
-      return !running() || now > before + 6000;
-    })) << "it plays on past the place it went to";
+    EXPECT_TRUE(seek("Right", 1)) << "it goes five seconds on and plays on from there";
     if (!running()) {
       ADD_FAILURE() << "the program ended at the seek forward: " << *run->WaitExit(0ms);
       continue;
     }
-    EXPECT_TRUE(jumped) << "the seek went five seconds on, from " << before;
-    // And five seconds back, playing on from there.
-    const long long ahead = time();
-    Key("Left");
-    EXPECT_TRUE(WaitUntil([&] {
-      const long long now = time();
-      return !running() || (now >= 0 && now < ahead - 2500);
-    })) << "it goes back";
-    EXPECT_TRUE(test::WaitForPlayedOn(window_, 1000)) << "and plays on";
+    EXPECT_TRUE(seek("Left", -1)) << "it goes five seconds back and plays on from there";
     EXPECT_TRUE(test::HoldsUntil(running, std::chrono::steady_clock::now() + 2s)) << "the program lives on";
     run->Terminate();
     EXPECT_EQ(run->WaitExit(), 0);
