@@ -54,7 +54,7 @@ std::optional<std::string> WebVttWithinBounds(std::string_view text) {
     if (kept > 0) bounded.append(line.substr(0, kept)).append(lineEnd);
     if (inCueText) {
       cueBytesLeft -= std::min(cueBytesLeft, kept + 1);
-    } else if (line.find("-->") != std::string_view::npos) {
+    } else if (line.substr(0, kept).find("-->") != std::string_view::npos) {
       inCueText = true;
       cueBytesLeft = kMaxWebVttCueBytes;
     }

@@ -420,7 +420,7 @@ TEST_F(TolvaneHostileMedia, AWebVttCueOfAMegabyteBesideAFilmShowsCutAndOutlivesS
   Key("Right");
   EXPECT_TRUE(WaitUntil([&] { return !running() || (time() > 6000 && images() > 0); }))
       << "the long cue shows where the seek went";
-  ASSERT_TRUE(running()) << "the program lives through the seek forward";
+  if (!running()) FAIL() << "the program ended at the seek forward: " << *run->WaitExit(0ms);
   EXPECT_TRUE(WaitUntil([&] {
     const long long now = time();
     return !running() || (now > 9000 && now < 14000 && images() > 0);
