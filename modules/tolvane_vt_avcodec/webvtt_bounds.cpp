@@ -63,4 +63,16 @@ std::optional<std::string> WebVttWithinBounds(std::string_view text) {
   return bounded;
 }
 
+bool WebVttLongLineWatch::Feed(std::string_view piece) {
+  for (const char c : piece) {
+    if (seen_) break;
+    if (c == '\n') {
+      lineBytes_ = 0;
+    } else if (c != '\r' && ++lineBytes_ > kMaxWebVttLineBytes) {
+      seen_ = true;
+    }
+  }
+  return seen_;
+}
+
 }  // namespace tl::vlc_plugins

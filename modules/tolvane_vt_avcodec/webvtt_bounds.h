@@ -31,4 +31,16 @@ bool IsWebVttText(std::string_view head);
 // nullopt when no line and no cue goes beyond its bound.
 std::optional<std::string> WebVttWithinBounds(std::string_view text);
 
+// Follows a text read piece by piece, too large to be cut in memory, for a line longer than
+// kMaxWebVttLineBytes (CR bytes not counted).
+class WebVttLongLineWatch {
+ public:
+  // Takes the text's next piece; true once a line beyond the bound has been seen.
+  bool Feed(std::string_view piece);
+
+ private:
+  size_t lineBytes_ = 0;
+  bool seen_ = false;
+};
+
 }  // namespace tl::vlc_plugins

@@ -4,8 +4,9 @@
 // only audio page ends the stream is outlived, and so is the end of a Matroska film with Speex
 // sound after a seek; an AVI film with FLAC or Vorbis sound seeks both ways and plays on; a
 // WebVTT file with CR line ends beside a film shows its cues and leaves the picture whole, and
-// one with a cue of a megabyte shows it cut, the cues after it too, and outlives seeks both
-// ways; a VC-2 film, opened or reached by the folder's next-file step, plays.
+// one with a cue of a megabyte, also one of more than 64 MB, shows it cut, the cues after it
+// too, and outlives seeks both ways; a VC-2 film, opened or reached by the folder's next-file
+// step, plays.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -397,43 +398,61 @@ TEST_F(TolvaneHostileMedia, AWebVttFileWithCrLineEndsBesideAFilmShowsItsCuesOnAW
 // The library's WebVTT file reader stops at the first line longer than its line reader gives
 // (200 KiB). A file whose first cue's text was such a line left it holding one cue with no text
 // and no times, and a seek, either way, ended the program; the cues after that line were lost.
+// A file too large to be read whole into memory is read as far as it can be.
 TEST_F(TolvaneHostileMedia, AWebVttCueOfAMegabyteBesideAFilmShowsCutAndOutlivesSeeksBothWays) {
-  const fs::path folder = media_.path() / "film";
-  fs::create_directories(folder);
-  const fs::path film = folder / "Film.mkv";
-  fs::copy_file(test::GeneratedMedia("tolvane_testsrc_20s.mkv", {"-f", "lavfi", "-i", "testsrc=s=320x180:r=25:d=20",
-                                                                 "-c:v", "libx264", "-pix_fmt", "yuv420p"}),
-                film);
+  const fs::path source = test::GeneratedMedia(
+      "tolvane_testsrc_20s.mkv",
+      {"-f", "lavfi", "-i", "testsrc=s=320x180:r=25:d=20", "-c:v", "libx264", "-pix_fmt", "yuv420p"});
   std::string cue;
   for (int i = 0; i < 150000; ++i) cue += "żółw ";
-  std::ofstream(folder / "Film.vtt", std::ios::binary)
-      << "WEBVTT\n\n00:00:01.000 --> 00:00:08.000\n" << cue << "\n\n00:00:09.000 --> 00:00:14.000\nDalej\n\n";
-  auto run = Start({"--media", film.string()});
-  ASSERT_FALSE(window_.empty());
-  const auto running = [&] { return !run->WaitExit(0ms).has_value(); };
-  const auto time = [&]() -> long long {
-    const auto media = test::MediaOf(window_);
-    return media && media->path == film.string() ? media->timeMs : -1;
-  };
-  const auto images = [&] { return test::SubtitleImagesOf(window_).value_or(0); };
-  ASSERT_TRUE(test::WaitForPlayedPast(window_, 1500)) << "the film plays";
-  Key("Right");
-  EXPECT_TRUE(WaitUntil([&] { return !running() || (time() > 6000 && images() > 0); }))
-      << "the long cue shows where the seek went";
-  if (!running()) FAIL() << "the program ended at the seek forward: " << *run->WaitExit(0ms);
-  EXPECT_TRUE(WaitUntil([&] {
-    const long long now = time();
-    return !running() || (now > 9000 && now < 14000 && images() > 0);
-  })) << "the cue after it shows in its time";
-  Key("Left");
-  EXPECT_TRUE(WaitUntil([&] {
-    const long long now = time();
-    return !running() || (now >= 0 && now < 8000 && images() > 0);
-  })) << "back in the long cue's time, it shows again";
-  EXPECT_TRUE(test::WaitForPlayedOn(window_, 1000)) << "the film plays on";
-  EXPECT_TRUE(test::HoldsUntil(running, std::chrono::steady_clock::now() + 2s)) << "the program lives on";
-  run->Terminate();
-  EXPECT_EQ(run->WaitExit(), 0);
+  const std::string cues =
+      "WEBVTT\n\n00:00:01.000 --> 00:00:08.000\n" + cue + "\n\n00:00:09.000 --> 00:00:14.000\nDalej\n\n";
+  const struct {
+    const char* what;
+    size_t notes;  // bytes of notes after the cues
+  } files[] = {{"a megabyte", 0}, {"past 64 MB", size_t{65} << 20}};
+  for (const auto& f : files) {
+    SCOPED_TRACE(f.what);
+    const fs::path folder = media_.path() / f.what;
+    fs::create_directories(folder);
+    const fs::path film = folder / "Film.mkv";
+    fs::copy_file(source, film);
+    {
+      std::ofstream vtt(folder / "Film.vtt", std::ios::binary);
+      vtt << cues;
+      const std::string note = "NOTE " + std::string(1000, 'b') + "\n\n";
+      for (size_t written = 0; written < f.notes; written += note.size()) vtt << note;
+    }
+    auto run = Start({"--media", film.string()});
+    ASSERT_FALSE(window_.empty());
+    const auto running = [&] { return !run->WaitExit(0ms).has_value(); };
+    const auto time = [&]() -> long long {
+      const auto media = test::MediaOf(window_);
+      return media && media->path == film.string() ? media->timeMs : -1;
+    };
+    const auto images = [&] { return test::SubtitleImagesOf(window_).value_or(0); };
+    ASSERT_TRUE(test::WaitForPlayedPast(window_, 1500)) << "the film plays";
+    Key("Right");
+    EXPECT_TRUE(WaitUntil([&] { return !running() || (time() > 6000 && images() > 0); }))
+        << "the long cue shows where the seek went";
+    if (!running()) {
+      ADD_FAILURE() << "the program ended at the seek forward: " << *run->WaitExit(0ms);
+      continue;
+    }
+    EXPECT_TRUE(WaitUntil([&] {
+      const long long now = time();
+      return !running() || (now > 9000 && now < 14000 && images() > 0);
+    })) << "the cue after it shows in its time";
+    Key("Left");
+    EXPECT_TRUE(WaitUntil([&] {
+      const long long now = time();
+      return !running() || (now >= 0 && now < 8000 && images() > 0);
+    })) << "back in the long cue's time, it shows again";
+    EXPECT_TRUE(test::WaitForPlayedOn(window_, 1000)) << "the film plays on";
+    EXPECT_TRUE(test::HoldsUntil(running, std::chrono::steady_clock::now() + 2s)) << "the program lives on";
+    run->Terminate();
+    EXPECT_EQ(run->WaitExit(), 0);
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "modules/tolvane_vt_avcodec/webvtt_bounds.h"
 
@@ -63,6 +64,25 @@ TEST(WebVttBounds, LinesAndCuesBeyondTheBoundsAreCutAndAFileWithinThemIsLeftAlon
     if (out) {
       EXPECT_TRUE(*out == *c.out) << "sizes " << out->size() << " and " << c.out->size();
     }
+  }
+}
+
+TEST(WebVttBounds, ALongLineIsSeenAcrossThePiecesATextIsReadIn) {
+  const struct {
+    const char* what;
+    std::vector<std::string> pieces;
+    bool seen;
+  } cases[] = {
+      {"lines at the bound", {std::string(kLine, 'x') + "\n", std::string(kLine, 'y') + "\r\n", "z"}, false},
+      {"a line past the bound in one piece", {"WEBVTT\n\n", std::string(kLine + 1, 'x')}, true},
+      {"a line past the bound across pieces", {std::string(kLine - 3, 'x'), "xx", "xx\n"}, true},
+      {"a line end between the pieces", {std::string(kLine, 'x'), "\n", std::string(kLine, 'x')}, false},
+  };
+  for (const auto& c : cases) {
+    WebVttLongLineWatch watch;
+    bool seen = false;
+    for (const auto& piece : c.pieces) seen = watch.Feed(piece);
+    EXPECT_EQ(seen, c.seen) << c.what;
   }
 }
 
