@@ -5,8 +5,9 @@
 # LF ones and in UTF-16 or UTF-32 read as UTF-8, Matroska files read without the blocks their
 # reader would loop on, ASS/SSA subtitles held to bounds, the times of the pictures for a
 # player that keeps them, WebVTT cues whose text is no UTF-8 shown with '?' for its stray
-# bytes, SubRip files whose cues are out of time order read in order, and ASS and WebVTT files
-# in a one-byte code page read as UTF-8.
+# bytes, WebVTT files with lines or cues too long for the core read with them cut, SubRip files
+# whose cues are out of time order read in order, and ASS and WebVTT files in a one-byte code
+# page read as UTF-8.
 tl_add_library(tl_vt_avcodec
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/ass_admission.cpp
@@ -23,6 +24,7 @@ tl_add_library(tl_vt_avcodec
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/running_cue_reader.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/subtitle_carry.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/webvtt_sample.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/webvtt_bounds.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/subrip_order.cpp
   LINKS tl_pixel_buffer tl_text_primitives
   PKG vlc-plugin libavformat libavcodec libavutil)
@@ -41,6 +43,7 @@ tl_add_vlc_plugin(tolvane_vt_avcodec
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/frame_times_decoder.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/inner_decoder.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/webvtt_text_decoder.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/webvtt_bounds_filter.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/subrip_order_filter.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/memory_text_stream.cpp
   LINKS tl_vt_avcodec tl_vlc_plugin_support tl_pixel_buffer

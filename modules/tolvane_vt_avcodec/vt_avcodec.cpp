@@ -46,6 +46,7 @@ extern "C" {
 #include "modules/tolvane_vt_avcodec/large_picture_threads.h"
 #include "modules/tolvane_vt_avcodec/line_end_filter.h"
 #include "modules/tolvane_vt_avcodec/subrip_order_filter.h"
+#include "modules/tolvane_vt_avcodec/webvtt_bounds_filter.h"
 #include "modules/tolvane_vt_avcodec/webvtt_text_decoder.h"
 #include "modules/tolvane_vt_avcodec/speex_flush_guard.h"
 #include "modules/tolvane_vt_avcodec/subtitle_carry_decoder.h"
@@ -437,6 +438,15 @@ vlc_module_begin()
     set_capability("stream_filter", 29)
     set_callbacks(OpenCueOrderFilter, CloseCueOrderFilter)
     add_shortcut("tolvane_cue_order")
+  // Offered every stream after the line ends; takes only WebVTT files with lines or cues too
+  // long for the core.
+  add_submodule()
+    set_shortname("tolvane_webvtt_bounds")
+    set_description("WebVTT lines and cues cut to a bound")
+    set_subcategory(SUBCAT_INPUT_STREAM_FILTER)
+    set_capability("stream_filter", 28)
+    set_callbacks(OpenWebVttBoundsFilter, CloseWebVttBoundsFilter)
+    add_shortcut("tolvane_webvtt_bounds")
   // Ahead of the core's WebVTT decoder among those the list leaves to their priority.
   add_submodule()
     set_shortname("tolvane_webvtt")

@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "playback/files/avi_sound.h"
 #include "playback/files/matroska_nesting.h"
 #include "playback/files/media_fingerprint.h"
 #include "platform/player_version.h"
@@ -264,6 +265,8 @@ LocalMediaHeader ReadLocalMediaHeader(const std::string& pathUtf8) {
   header.readable = media_files::MatroskaNestingIsReadable(pathUtf8);
   // The hash is made beside the playback; only the text header decides how it opens.
   if (header.readable) header.textPrefix = media_fingerprint::StartPreparingForPlayback(tl::platform::NameToWide(pathUtf8));
+  // The library's own AVI reader ends the program on a seek in FLAC or Vorbis sound.
+  if (header.readable && header.textPrefix == 0) header.aviSoundUnseekable = media_files::AviSoundIsUnseekable(pathUtf8);
   return header;
 }
 
@@ -277,6 +280,8 @@ libvlc_media_t* CreateMediaForPlayback(libvlc_instance_t* instance, const std::s
   libvlc_media_t* media = libvlc_media_new_path(instance, text.c_str());
   if (media != nullptr && textPrefix != 0) {
     libvlc_media_add_option(media, ":demux=ps");
+  } else if (media != nullptr && header.aviSoundUnseekable) {
+    libvlc_media_add_option(media, ":demux=avformat");
   }
   return media;
 }

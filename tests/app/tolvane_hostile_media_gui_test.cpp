@@ -2,8 +2,11 @@
 // library chokes on: a Matroska file with a block its reader would loop on is told, or plays on
 // past that block, and leaves no thread busy, and the next media plays; a short Speex file whose
 // only audio page ends the stream is outlived, and so is the end of a Matroska film with Speex
-// sound after a seek; a WebVTT file with CR line ends beside a film shows its cues and leaves
-// the picture whole; a VC-2 film, opened or reached by the folder's next-file step, plays.
+// sound after a seek; an AVI film with FLAC or Vorbis sound seeks both ways and plays on; a
+// WebVTT file with CR line ends beside a film shows its cues and leaves the picture whole, and
+// one with a cue of a megabyte, also one of more than 64 MB, shows it cut, the cues after it
+// too, and outlives seeks both ways; a VC-2 film, opened or reached by the folder's next-file
+// step, plays.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -254,6 +257,62 @@ TEST_F(TolvaneHostileMedia, AMatroskaFilmWithSpeexSoundSeekedForwardPlaysToItsEn
   }
 }
 
+// The library's AVI reader counts a FLAC or Vorbis track in blocks of no size and divided by
+// that size on any seek past the track's first chunk: the program died at once.
+TEST_F(TolvaneHostileMedia, AnAviFilmWithFlacOrVorbisSoundSeeksForwardAndBackAndPlaysOn) {
+  const std::vector<std::string> tone = {"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=20"};
+  const std::vector<std::string> picture = {"-f", "lavfi", "-i", "testsrc=s=320x180:r=25:d=20"};
+  const struct {
+    const char* what;
+    const char* name;
+    std::vector<std::vector<std::string>> recipe;
+  } films[] = {
+      {"FLAC", "tolvane_flac_20s.avi", {tone, {"-ac", "2", "-c:a", "flac"}}},
+      {"MPEG-4 and Vorbis",
+       "tolvane_mpeg4_vorbis_20s.avi",
+       {picture, tone, {"-c:v", "mpeg4", "-ac", "2", "-c:a", "vorbis", "-strict", "-2"}}},
+  };
+  for (const auto& f : films) {
+    SCOPED_TRACE(f.what);
+    std::vector<std::string> recipe;
+    for (const auto& part : f.recipe) recipe.insert(recipe.end(), part.begin(), part.end());
+    const fs::path folder = media_.path() / f.what;
+    fs::create_directories(folder);
+    const fs::path film = folder / f.name;
+    fs::copy_file(test::GeneratedMedia(f.name, recipe), film);
+    auto run = Start({"--media", film.string()});
+    ASSERT_FALSE(window_.empty());
+    const auto running = [&] { return !run->WaitExit(0ms).has_value(); };
+    const auto time = [&]() -> long long {
+      const auto media = test::MediaOf(window_);
+      return media && media->path == film.string() ? media->timeMs : -1;
+    };
+    // Seeks with `key` and waits until the film plays on a second past where it landed: the
+    // first time seen three seconds or more from the one before it, the way the key goes.
+    const auto seek = [&](const char* key, int direction) {
+      long long last = time();
+      long long landed = -1;
+      Key(key);
+      return WaitUntil([&] {
+        const long long now = time();
+        if (landed < 0 && last >= 0 && now >= 0 && (now - last) * direction >= 3000) landed = now;
+        if (now >= 0) last = now;
+        return !running() || (landed >= 0 && now > landed + 1000);
+      });
+    };
+    ASSERT_TRUE(test::WaitForPlayedPast(window_, 1000)) << "the film plays";
+    EXPECT_TRUE(seek("Right", 1)) << "it goes five seconds on and plays on from there";
+    if (!running()) {
+      ADD_FAILURE() << "the program ended at the seek forward: " << *run->WaitExit(0ms);
+      continue;
+    }
+    EXPECT_TRUE(seek("Left", -1)) << "it goes five seconds back and plays on from there";
+    EXPECT_TRUE(test::HoldsUntil(running, std::chrono::steady_clock::now() + 2s)) << "the program lives on";
+    run->Terminate();
+    EXPECT_EQ(run->WaitExit(), 0);
+  }
+}
+
 // FFmpeg's Dirac decoder wrote past the pictures the library gave it and the program died in
 // its decoding thread, started with the film or led to it by the end of the film before.
 TEST_F(TolvaneHostileMedia, AVc2FilmPlaysOpenedOrReachedByTheNextFileStepAndTheQuitIsNormal) {
@@ -334,6 +393,66 @@ TEST_F(TolvaneHostileMedia, AWebVttFileWithCrLineEndsBesideAFilmShowsItsCuesOnAW
   EXPECT_TRUE(test::HoldsUntil(blue, std::chrono::steady_clock::now() + 3s)) << "the picture is whole";
   run->Terminate();
   EXPECT_EQ(run->WaitExit(), 0);
+}
+
+// The library's WebVTT file reader stops at the first line longer than its line reader gives
+// (200 KiB). A file whose first cue's text was such a line left it holding one cue with no text
+// and no times, and a seek, either way, ended the program; the cues after that line were lost.
+// A file too large to be read whole into memory is read as far as it can be.
+TEST_F(TolvaneHostileMedia, AWebVttCueOfAMegabyteBesideAFilmShowsCutAndOutlivesSeeksBothWays) {
+  const fs::path source = test::GeneratedMedia(
+      "tolvane_testsrc_20s.mkv",
+      {"-f", "lavfi", "-i", "testsrc=s=320x180:r=25:d=20", "-c:v", "libx264", "-pix_fmt", "yuv420p"});
+  std::string cue;
+  for (int i = 0; i < 150000; ++i) cue += "żółw ";
+  const std::string cues =
+      "WEBVTT\n\n00:00:01.000 --> 00:00:08.000\n" + cue + "\n\n00:00:09.000 --> 00:00:14.000\nDalej\n\n";
+  const struct {
+    const char* what;
+    size_t notes;  // bytes of notes after the cues
+  } files[] = {{"a megabyte", 0}, {"past 64 MB", size_t{65} << 20}};
+  for (const auto& f : files) {
+    SCOPED_TRACE(f.what);
+    const fs::path folder = media_.path() / f.what;
+    fs::create_directories(folder);
+    const fs::path film = folder / "Film.mkv";
+    fs::copy_file(source, film);
+    {
+      std::ofstream vtt(folder / "Film.vtt", std::ios::binary);
+      vtt << cues;
+      const std::string note = "NOTE " + std::string(1000, 'b') + "\n\n";
+      for (size_t written = 0; written < f.notes; written += note.size()) vtt << note;
+    }
+    auto run = Start({"--media", film.string()});
+    ASSERT_FALSE(window_.empty());
+    const auto running = [&] { return !run->WaitExit(0ms).has_value(); };
+    const auto time = [&]() -> long long {
+      const auto media = test::MediaOf(window_);
+      return media && media->path == film.string() ? media->timeMs : -1;
+    };
+    const auto images = [&] { return test::SubtitleImagesOf(window_).value_or(0); };
+    ASSERT_TRUE(test::WaitForPlayedPast(window_, 1500)) << "the film plays";
+    Key("Right");
+    EXPECT_TRUE(WaitUntil([&] { return !running() || (time() > 6000 && images() > 0); }))
+        << "the long cue shows where the seek went";
+    if (!running()) {
+      ADD_FAILURE() << "the program ended at the seek forward: " << *run->WaitExit(0ms);
+      continue;
+    }
+    EXPECT_TRUE(WaitUntil([&] {
+      const long long now = time();
+      return !running() || (now > 9000 && now < 14000 && images() > 0);
+    })) << "the cue after it shows in its time";
+    Key("Left");
+    EXPECT_TRUE(WaitUntil([&] {
+      const long long now = time();
+      return !running() || (now >= 0 && now < 8000 && images() > 0);
+    })) << "back in the long cue's time, it shows again";
+    EXPECT_TRUE(test::WaitForPlayedOn(window_, 1000)) << "the film plays on";
+    EXPECT_TRUE(test::HoldsUntil(running, std::chrono::steady_clock::now() + 2s)) << "the program lives on";
+    run->Terminate();
+    EXPECT_EQ(run->WaitExit(), 0);
+  }
 }
 
 }  // namespace

@@ -150,7 +150,8 @@ tl_add_test(tl_tolvane_unplayable_gui_tests LABEL gui
 add_dependencies(tl_tolvane_unplayable_gui_tests TolvaneX)
 
 # Media the playback library chokes on: a Matroska block its reader would loop on, Speex in
-# Ogg and Matroska, a WebVTT file with CR line ends beside a film.
+# Ogg and Matroska, FLAC and Vorbis in AVI, WebVTT files with CR line ends or a cue of a
+# megabyte beside a film.
 tl_add_test(tl_tolvane_hostile_media_gui_tests LABEL gui
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tolvane_hostile_media_gui_test.cpp
   LINKS tl_tolvane_program_support)

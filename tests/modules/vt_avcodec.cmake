@@ -5,6 +5,7 @@ tl_add_test(tl_vt_avcodec_tests LABEL unit
     ${CMAKE_CURRENT_LIST_DIR}/line_ends_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/webvtt_sample_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/code_page_text_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/webvtt_bounds_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/subrip_order_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/matroska_laces_test.cpp
   LINKS tl_vt_avcodec tl_pixel_buffer)

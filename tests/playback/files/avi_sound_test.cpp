@@ -1,0 +1,129 @@
+#include "playback/files/avi_sound.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+std::string Le(uint32_t value, int bytes) {
+  std::string out;
+  for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
+  return out;
+}
+
+std::string Chunk(const std::string& id, const std::string& payload) {
+  std::string out = id + Le(static_cast<uint32_t>(payload.size()), 4) + payload;
+  if (payload.size() % 2 == 1) out += '\0';
+  return out;
+}
+
+std::string List(const std::string& type, const std::vector<std::string>& children) {
+  std::string payload = type;
+  for (const auto& child : children) payload += child;
+  return Chunk("LIST", payload);
+}
+
+std::string Riff(const std::string& form, const std::vector<std::string>& children) {
+  std::string payload = form;
+  for (const auto& child : children) payload += child;
+  return "RIFF" + Le(static_cast<uint32_t>(payload.size()), 4) + payload;
+}
+
+// A stream header of 56 bytes: its type, then scale 1, rate 25, sample size 0.
+std::string StreamHeader(const std::string& type) {
+  return Chunk("strh", type + std::string(16, '\0') + Le(1, 4) + Le(25, 4) + std::string(28, '\0'));
+}
+
+// WAVEFORMATEX for a stereo 44.1 kHz track in `tag`, with no extension.
+std::string WaveFormat(uint16_t tag) {
+  return Chunk("strf", Le(tag, 2) + Le(2, 2) + Le(44100, 4) + Le(16000, 4) + Le(4, 2) + Le(16, 2) + Le(0, 2));
+}
+
+// WAVEFORMATEXTENSIBLE whose sub-format starts with `sub` (then the usual base GUID), its
+// extension `extension` bytes long as told.
+std::string ExtensibleFormat(uint16_t sub, uint16_t extension = 22) {
+  const std::string base = Le(0x0000, 2) + Le(0x0010, 2) + std::string("\x80\x00\x00\xAA\x00\x38\x9B\x71", 8);
+  return Chunk("strf", Le(0xFFFE, 2) + Le(6, 2) + Le(44100, 4) + Le(16000, 4) + Le(12, 2) + Le(16, 2) +
+                           Le(extension, 2) + Le(16, 2) + Le(0x3F, 4) + Le(sub, 4) + base);
+}
+
+std::string VideoStream() {
+  return List("strl", {StreamHeader("vids"), Chunk("strf", Le(40, 4) + std::string(36, '\0'))});
+}
+std::string SoundStream(const std::string& format) { return List("strl", {StreamHeader("auds"), format}); }
+
+std::string Avi(const std::vector<std::string>& streams, const std::string& before = "") {
+  std::vector<std::string> header = {Chunk("avih", std::string(56, '\0'))};
+  header.insert(header.end(), streams.begin(), streams.end());
+  std::vector<std::string> top;
+  if (!before.empty()) top.push_back(before);
+  top.push_back(List("hdrl", header));
+  top.push_back(List("movi", {Chunk("01wb", "abcd")}));
+  return Riff("AVI ", top);
+}
+
+bool Judge(const std::string& bytes) {
+  return media_files::AviHeaderHasUnseekableSound(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+}
+
+TEST(AviSound, FlacOrVorbisSoundIsToldWhereverItsFormatTagSaysSo) {
+  const std::string flac = Avi({SoundStream(WaveFormat(0xF1AC))});
+  const struct {
+    const char* what;
+    std::string bytes;
+    bool unseekable;
+  } cases[] = {
+      {"FLAC", flac, true},
+      {"Vorbis", Avi({SoundStream(WaveFormat(0x566F))}), true},
+      {"FLAC after a picture", Avi({VideoStream(), SoundStream(WaveFormat(0xF1AC))}), true},
+      {"Vorbis after MP3", Avi({SoundStream(WaveFormat(0x0055)), SoundStream(WaveFormat(0x566F))}), true},
+      {"FLAC in the extensible format", Avi({SoundStream(ExtensibleFormat(0xF1AC))}), true},
+      {"header list after a junk chunk", Avi({SoundStream(WaveFormat(0xF1AC))}, Chunk("JUNK", "abc")), true},
+      // The library reads these without the fault.
+      {"MP3", Avi({SoundStream(WaveFormat(0x0055))}), false},
+      {"PCM", Avi({VideoStream(), SoundStream(WaveFormat(0x0001))}), false},
+      {"a Vorbis mode tag the library names otherwise", Avi({SoundStream(WaveFormat(0x674F))}), false},
+      {"PCM in the extensible format", Avi({SoundStream(ExtensibleFormat(0x0001))}), false},
+      {"an extension too short for its sub-format", Avi({SoundStream(ExtensibleFormat(0xF1AC, 2))}), false},
+      {"the FLAC tag on a picture stream",
+       Avi({List("strl", {StreamHeader("vids"), WaveFormat(0xF1AC)})}), false},
+      {"a sound stream without a format", Avi({List("strl", {StreamHeader("auds")})}), false},
+      {"a WAVE file in FLAC", Riff("WAVE", {WaveFormat(0xF1AC), Chunk("data", "abcd")}), false},
+      {"header cut short before the format", flac.substr(0, flac.find("strf") + 6), false},
+      {"only the file's start", flac.substr(0, 11), false},
+      {"empty", "", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Judge(c.bytes), c.unseekable) << c.what;
+  EXPECT_FALSE(media_files::AviHeaderHasUnseekableSound(nullptr, 100));
+}
+
+TEST(AviSound, AFileIsJudgedByItsHeaderListAlsoWhenThatIsLongerThanTheFirstRead) {
+  // Padding inside the header list puts the sound stream past the first 64 KiB.
+  const std::string padding = Chunk("JUNK", std::string(100 << 10, '\0'));
+  const struct {
+    const char* what;
+    std::string bytes;
+    bool unseekable;
+  } cases[] = {
+      {"FLAC", Avi({SoundStream(WaveFormat(0xF1AC))}), true},
+      {"FLAC behind padding", Avi({VideoStream(), padding, SoundStream(WaveFormat(0xF1AC))}), true},
+      {"MP3 behind padding", Avi({VideoStream(), padding, SoundStream(WaveFormat(0x0055))}), false},
+      {"FLAC behind more padding than the bound",
+       Avi({Chunk("JUNK", std::string(media_files::kMaxAviHeaderBytes, '\0')), SoundStream(WaveFormat(0xF1AC))}),
+       false},
+  };
+  test::TempDir dir;
+  for (const auto& c : cases) {
+    const auto path = dir.Write("film.avi", c.bytes);
+    EXPECT_EQ(media_files::AviSoundIsUnseekable(path.string()), c.unseekable) << c.what;
+  }
+  EXPECT_FALSE(media_files::AviSoundIsUnseekable((dir.path() / "missing.avi").string()));
+  EXPECT_FALSE(media_files::AviSoundIsUnseekable(dir.path().string())) << "a folder";
+}
+
+}  // namespace
