@@ -182,7 +182,7 @@ TEST_F(TolvaneLoop, TheSubtitleSizeChosenInTheSubtitleLookPanelIsSaved) {
 
 // A size chosen while the film stands paused on a cue reaches that cue at once: the still
 // picture's cue is drawn anew, taller, with no seek and no later cue, also when a drag brings
-// sizes closer together than the playback library redraws a paused picture.
+// a size while the playback library still redraws the paused picture for the one before.
 TEST_F(TolvaneLoop, ASubtitleSizeChosenWhilePausedReachesTheCueOnScreen) {
   test::TempDir media;
   const fs::path film = media.path() / "film.mkv";
@@ -204,9 +204,13 @@ TEST_F(TolvaneLoop, ASubtitleSizeChosenWhilePausedReachesTheCueOnScreen) {
   const auto slider = test::FindNode(window_, "NapisyWielkosc");
   ASSERT_TRUE(slider.has_value());
   ASSERT_EQ(slider->text, "100") << "the size the program started with";
-  // Pressed in its middle and drawn past its right end at once: two sizes a few milliseconds
-  // apart, the second often while the playback library still redraws the cue for the first.
-  test::RunProcess({"xdotool", "mousedown", "1", "mousemove", "--window", slider->window,
+  // Pressed in its middle, the pointer there: one size, whose redraw of the cue the program
+  // starts at once. Drawn past the right end as soon as the program took the first: the
+  // largest size, while the playback library still redraws the paused picture for the first.
+  test::RunProcess({"xdotool", "mousedown", "1"});
+  ASSERT_TRUE(WaitUntil([&] { return test::NodeText(window_, "NapisyWielkosc") != "100"; }))
+      << "the press chose a size";
+  test::RunProcess({"xdotool", "mousemove", "--window", slider->window,
                     std::to_string(slider->area.x + slider->area.width + 40),
                     std::to_string(slider->area.y + slider->area.height / 2), "mouseup", "1"});
   ASSERT_TRUE(WaitUntil([&] { return test::NodeText(window_, "NapisyWielkosc") == "250"; }))
