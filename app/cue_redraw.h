@@ -15,7 +15,7 @@ namespace tl::app {
 class CueRedraw {
  public:
   // How long a redraw counts as under way without its picture.
-  static constexpr uint64_t kPictureBoundMs = 2000;
+  static constexpr uint64_t kPictureBoundMs = 3000;
 
   // A new look was chosen while the cue stands paused, `pictures` the new pictures the
   // player had shown so far: true when the cue is to be redrawn now, false when the redraw
