@@ -45,6 +45,7 @@ void Root::FramePass() {
   PollVoiceOver();          // 13. the voice-over
   SyncNarratorWhenDue();    // 14. the narrator's sync timer
   RefreshOpenMedia();       // 15 to 20. the open media
+  RedrawCueWhenDue();       //           and a paused cue's new look
   const bool hadEvents = HandleEvents();  // 21, 22. events; a cleared running flag ends the pass
   if (!running_) return;
   for (FormWindow* form : formWindows_) form->sync();  // 23. form windows

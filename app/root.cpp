@@ -469,12 +469,30 @@ void Root::SyncFormOptions() {
     const presentation::SubtitleVlcSettings subtitle = presentation::BuildSubtitleVlcSettings(state_.settings);
     vlc_lib::SetSubtitleTextScale(state_.player, subtitle.text_scale);
     vlc_lib::SetSubtitleTextColor(state_.player, subtitle.text_color);
-    // A paused picture keeps the cue drawn as it was: it is drawn anew with its new look.
-    const bool cueShown = std::any_of(state_.subtitle_tracks.begin(), state_.subtitle_tracks.end(),
-                                      [](const auto& track) { return track.selected; });
-    if (subtitle != before && cueShown && vlc_lib::GetState(state_.player) == kPausedState) {
+    // A paused picture keeps the cue drawn as it was: it is drawn anew with its new look, once
+    // a redraw under way has its picture.
+    const tl::platform::MetalPlayback* const playback = currentPlayback();
+    if (subtitle != before && playback != nullptr && CueStandsPaused() &&
+        cueRedraw_.Ask(playback->received(), sdlcompat::TicksMs())) {
       vlc_lib::RefreshExternalSubtitleCue(state_.player);
     }
+  }
+}
+
+bool Root::CueStandsPaused() {
+  const bool cueShown = std::any_of(state_.subtitle_tracks.begin(), state_.subtitle_tracks.end(),
+                                    [](const auto& track) { return track.selected; });
+  return cueShown && vlc_lib::GetState(state_.player) == kPausedState;
+}
+
+void Root::RedrawCueWhenDue() {
+  const tl::platform::MetalPlayback* const playback = currentPlayback();
+  if (playback == nullptr) {
+    cueRedraw_.Drop();
+    return;
+  }
+  if (cueRedraw_.Due(playback->received(), sdlcompat::TicksMs()) && CueStandsPaused()) {
+    vlc_lib::RefreshExternalSubtitleCue(state_.player);
   }
 }
 

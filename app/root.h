@@ -24,6 +24,7 @@
 #include "app/bundle_folders.h"
 #include "app/command_table.h"
 #include "app/command_line.h"
+#include "app/cue_redraw.h"
 #include "app/dialog_results.h"
 #include "app/drag_double_click.h"
 #include "app/dropped_files.h"
@@ -273,6 +274,10 @@ class Root : private RootFeedback,
   void PollVoiceOver();
   void SyncNarratorWhenDue();
   void RefreshOpenMedia();
+  // A paused cue whose look changed while its last redraw was under way is redrawn now.
+  void RedrawCueWhenDue();
+  // A cue shows on the paused picture (its look then changes only when it is drawn anew).
+  bool CueStandsPaused();
   bool HandleEvents();
   void SyncLayout(bool hadEvents);
   void KeepPanelsAwake();
@@ -630,6 +635,7 @@ class Root : private RootFeedback,
   std::unique_ptr<tl::platform::MacMenuBar> menuBar_;
   std::wstring menuBarLanguage_;
   RedrawGate redrawGate_;
+  CueRedraw cueRedraw_;
   // The panels written every pass, on nodes resolved once, only where something changed.
   player::core::playback_presentation::PlaybackPanels playbackPanels_;
   uint64_t drawnPasses_ = 0;

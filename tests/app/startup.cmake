@@ -26,3 +26,7 @@ tl_add_test(tl_app_test_probe_tests LABEL unit
 tl_add_test(tl_app_early_open_tests LABEL unit
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/early_open_test.cpp
   LINKS tl_app_root tl_test_support)
+
+tl_add_test(tl_app_cue_redraw_tests LABEL unit
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/cue_redraw_test.cpp
+  LINKS tl_app_subtitle_size)

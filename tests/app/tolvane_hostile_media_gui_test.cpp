@@ -83,40 +83,37 @@ void DamageLace(const fs::path& source, int nth, bool cut, const fs::path& file)
   std::ofstream(file, std::ios::binary) << bytes;
 }
 
-// The processor time each thread of the process has used so far (user and system), in clock
-// ticks, by thread id.
-std::map<std::string, uint64_t> ThreadCpuTicks(pid_t pid) {
-  std::map<std::string, uint64_t> ticks;
+// The time each thread of the process has wanted a processor so far, in nanoseconds, by
+// thread id: the time it ran and the time it waited ready to run for its turn, as the kernel's
+// scheduler counts them.
+std::map<std::string, uint64_t> ThreadWantedNs(pid_t pid) {
+  std::map<std::string, uint64_t> wanted;
   std::error_code error;
   for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
-    const std::string stat = test::ReadAll(task.path() / "stat");
-    const size_t close = stat.rfind(')');
-    if (close == std::string::npos) continue;
-    std::istringstream fields(stat.substr(close + 2));
-    std::string field;
-    uint64_t user = 0, system = 0;
-    for (int i = 3; i <= 15 && fields >> field; ++i) {
-      if (i == 14) user = std::strtoull(field.c_str(), nullptr, 10);
-      if (i == 15) system = std::strtoull(field.c_str(), nullptr, 10);
-    }
-    ticks[task.path().filename().string()] = user + system;
+    std::istringstream fields(test::ReadAll(task.path() / "schedstat"));
+    uint64_t ran = 0, waited = 0;
+    if (fields >> ran >> waited) wanted[task.path().filename().string()] = ran + waited;
   }
-  return ticks;
+  return wanted;
 }
 
-// The most processor time one thread of the process takes over three seconds, as a share of
-// them. A thread that loops takes what a busy machine gives it, a good part of a core; a
-// program at rest takes well under a hundredth.
-double BusiestThreadShare(pid_t pid) {
-  constexpr auto kSpan = std::chrono::seconds(3);
-  const auto before = ThreadCpuTicks(pid);
-  std::this_thread::sleep_for(kSpan);
+// The largest share of three seconds for which one thread of the process wanted a processor.
+// A thread that loops wants one all the time, whether it gets a core of its own or waits for
+// its turn on a busy machine, so its share stays near 1 at any load; a program at rest wants
+// one for a small part of that time. Processor time alone would tell a loop on a shared core
+// from rest no better than the load allows.
+double BusiestThreadDemand(pid_t pid) {
+  const auto before = ThreadWantedNs(pid);
+  const auto start = std::chrono::steady_clock::now();
+  std::this_thread::sleep_for(std::chrono::seconds(3));
+  const auto after = ThreadWantedNs(pid);
+  const auto span = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start);
   uint64_t most = 0;
-  for (const auto& [thread, ticks] : ThreadCpuTicks(pid)) {
+  for (const auto& [thread, wanted] : after) {
     const auto was = before.find(thread);
-    most = std::max(most, ticks - (was == before.end() ? 0 : was->second));
+    most = std::max(most, wanted - (was == before.end() ? 0 : was->second));
   }
-  return static_cast<double>(most) / static_cast<double>(sysconf(_SC_CLK_TCK) * kSpan.count());
+  return static_cast<double>(most) / static_cast<double>(span.count());
 }
 
 class TolvaneHostileMedia : public ::testing::Test {
@@ -151,7 +148,8 @@ TEST_F(TolvaneHostileMedia, AMatroskaFileWithABlockOf256LacedFramesIsToldLeavesN
   }))
       << "told";
   ASSERT_TRUE(running());
-  EXPECT_LT(BusiestThreadShare(run->pid()), 0.2) << "no thread of the program left busy";
+  const double demand = BusiestThreadDemand(run->pid());
+  EXPECT_LT(demand, 0.5) << "no thread of the program left busy: one wanted a processor " << demand << " of the time";
   Key("F3");
   ASSERT_TRUE(test::UrlDialogTakesTyping());
   test::RunProcess({"xdotool", "type", "--delay", "20", blue.string()});
@@ -161,7 +159,8 @@ TEST_F(TolvaneHostileMedia, AMatroskaFileWithABlockOf256LacedFramesIsToldLeavesN
     media = test::MediaOf(window_);
     return !running() || (media && media->path == blue.string() && media->timeMs > 1000);
   })) << "the next media plays";
-  EXPECT_LT(BusiestThreadShare(run->pid()), 0.2) << "beside it, no thread busy either";
+  const double beside = BusiestThreadDemand(run->pid());
+  EXPECT_LT(beside, 0.5) << "beside it, no thread busy either: one wanted a processor " << beside << " of the time";
   run->Terminate();
   EXPECT_EQ(run->WaitExit(), 0);
   EXPECT_EQ(test::IniValue(Settings(), "AutoResumeFile"), blue.string()) << "the next media's resume point";
@@ -186,7 +185,8 @@ TEST_F(TolvaneHostileMedia, AFilmWithABlockOf256LacedFramesInItsMiddlePlaysToIts
     return !running() || (media && media->path == film.string() && !media->playing && media->timeMs == 0);
   })) << "its end brings its start back";
   ASSERT_TRUE(running());
-  EXPECT_LT(BusiestThreadShare(run->pid()), 0.2) << "no thread of the program left busy";
+  const double demand = BusiestThreadDemand(run->pid());
+  EXPECT_LT(demand, 0.5) << "no thread of the program left busy: one wanted a processor " << demand << " of the time";
   run->Terminate();
   EXPECT_EQ(run->WaitExit(), 0);
 }

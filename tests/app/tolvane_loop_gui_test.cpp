@@ -181,7 +181,8 @@ TEST_F(TolvaneLoop, TheSubtitleSizeChosenInTheSubtitleLookPanelIsSaved) {
 }
 
 // A size chosen while the film stands paused on a cue reaches that cue at once: the still
-// picture's cue is drawn anew, taller, with no seek and no later cue.
+// picture's cue is drawn anew, taller, with no seek and no later cue, also when a drag brings
+// a size while the playback library still redraws the paused picture for the one before.
 TEST_F(TolvaneLoop, ASubtitleSizeChosenWhilePausedReachesTheCueOnScreen) {
   test::TempDir media;
   const fs::path film = media.path() / "film.mkv";
@@ -202,11 +203,21 @@ TEST_F(TolvaneLoop, ASubtitleSizeChosenWhilePausedReachesTheCueOnScreen) {
   ASSERT_TRUE(test::PointAtNode(window_, "NapisyWielkosc")) << "the subtitle-look panel";
   const auto slider = test::FindNode(window_, "NapisyWielkosc");
   ASSERT_TRUE(slider.has_value());
-  test::RunProcess({"xdotool", "mousedown", "1", "mousemove", "--window", slider->window,
+  ASSERT_EQ(slider->text, "100") << "the size the program started with";
+  // Pressed in its middle, the pointer there: one size, whose redraw of the cue the program
+  // starts at once. Drawn past the right end as soon as the program took the first: the
+  // largest size, while the playback library still redraws the paused picture for the first.
+  test::RunProcess({"xdotool", "mousedown", "1"});
+  ASSERT_TRUE(WaitUntil([&] { return test::NodeText(window_, "NapisyWielkosc") != "100"; }))
+      << "the press chose a size";
+  test::RunProcess({"xdotool", "mousemove", "--window", slider->window,
                     std::to_string(slider->area.x + slider->area.width + 40),
                     std::to_string(slider->area.y + slider->area.height / 2), "mouseup", "1"});
-  EXPECT_TRUE(WaitUntil([&] { return tallest() > before; }))
-      << "the cue is still " << tallest() << " pixels tall, as it was before the largest size was chosen";
+  ASSERT_TRUE(WaitUntil([&] { return test::NodeText(window_, "NapisyWielkosc") == "250"; }))
+      << "the largest size is chosen; the slider shows " << test::NodeText(window_, "NapisyWielkosc").value_or("none");
+  // Two and a half times the size it started with; a size on the way there does not count.
+  EXPECT_TRUE(WaitUntil([&] { return tallest() >= 2 * before; }))
+      << "the cue is " << tallest() << " pixels tall, " << before << " before the largest size was chosen";
   const auto open = test::MediaOf(window_);
   EXPECT_TRUE(open && !open->playing) << "still paused";
   run->Terminate();
