@@ -349,9 +349,12 @@ void OnLibraryEvent(const libvlc_event_t* raw, void* opaque) {
       DeliverState(s, 3);
       break;
     case libvlc_MediaPlayerStopped:
+      // The input's end follows its end of stream: a held end stays held. A stop asked for
+      // ends it here.
+      if (s.end_held && !s.stopping) break;
       s.opening = false;
       s.pause_deferred = false;
-      s.end_held = false;  // stopped before its held end was due: it ends here
+      s.end_held = false;
       FreezeTime(s);
       if (!s.error || s.stopping) DeliverState(s, 4);
       break;
