@@ -68,6 +68,26 @@ class TolvaneShownTime : public ::testing::Test {
     return played;
   }
 
+  // The pointer on the timeline at `fraction` of its width, in two steps: a motion inside the
+  // window wakes the panels and the hover. False while the timeline is not shown.
+  bool PointAtTimeline(double fraction) const {
+    const auto slider = test::NodeOnScreen(window_, "SliderPos");
+    if (!slider) return false;
+    const int x = slider->x + static_cast<int>(fraction * slider->width);
+    const int y = slider->y + slider->height / 2;
+    test::RunProcess({"xdotool", "mousemove", std::to_string(x - 1), std::to_string(y)});
+    test::RunProcess({"xdotool", "mousemove", std::to_string(x), std::to_string(y)});
+    return true;
+  }
+  // The pointer moved over the picture, which brings the panels in.
+  void WakePanels() const {
+    const auto geometry = test::GeometryOf(window_);
+    for (const int dx : {0, 12}) {
+      test::RunProcess({"xdotool", "mousemove", std::to_string(geometry.x + geometry.width / 2 + dx),
+                        std::to_string(geometry.y + geometry.height / 2 + dx)});
+    }
+  }
+
   test::PrivateXvfb x_{1280, 800};
   test::WindowManager wm_;
   test::TolvaneHome home_;
@@ -122,6 +142,82 @@ TEST_F(TolvaneShownTime, TheTimeRunsOnWithTheMediaNeverBackAndComesToItsLength) 
     EXPECT_LT(leap, 1000) << "stood and leapt; listed: " << Listed(played.times);
     EXPECT_GE(played.times.back(), played.lengthMs - 500)
         << "of " << played.lengthMs << " ms; listed: " << Listed(played.times);
+    run->Terminate();
+    run->WaitExit();
+  }
+}
+
+// Films whose pictures begin after their sound, in plain colours that change as often as the
+// pictures are late: the preview of the time under the pointer shows that time's colour, the
+// one the picture shows after a click there, not the colour of a time as late again as the
+// pictures begin (the next one), nor nothing.
+TEST_F(TolvaneShownTime, ThePreviewOfAFilmWhosePicturesBeginLateShowsTheTimeUnderThePointer) {
+  const struct {
+    const char* what;
+    int lateSeconds;  // the pictures begin this late, and each colour lasts as long
+    int colours;      // red, green, blue, red, ...
+    const char* hovered[2];  // the preview's time label at the middle of the timeline
+  } cases[] = {
+      {"5 s late", 5, 4, {"00:12", "00:13"}},  // 12.5 s of 25: green, [10, 15)
+      {"2 s late", 2, 10, {"00:10", "00:11"}},  // 11 s of 22: green, [10, 12)
+  };
+  const std::function<bool(uint32_t)> kinds[] = {test::Reddish, test::Greenish, test::Bluish};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int late = c.lateSeconds;
+    const int length = late * (c.colours + 1);
+    std::vector<std::string> args;
+    std::string inputs;
+    const char* names[] = {"red", "green", "blue"};
+    for (int i = 0; i < c.colours; ++i) {
+      args.insert(args.end(), {"-f", "lavfi", "-i",
+                               std::string("color=c=") + names[i % 3] + ":s=320x180:r=25:d=" + std::to_string(late)});
+      inputs += "[" + std::to_string(i) + "]";
+    }
+    args.insert(args.end(), {"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000:d=" + std::to_string(length),
+                             "-filter_complex",
+                             inputs + "concat=n=" + std::to_string(c.colours) + ":v=1:a=0,setpts=PTS+" +
+                                 std::to_string(late) + "/TB[v]",
+                             "-map", "[v]", "-map", std::to_string(c.colours), "-c:v", "libx264", "-preset", "veryfast",
+                             "-pix_fmt", "yuv420p", "-c:a", "aac"});
+    const fs::path film = media_.path() / ("pozniej" + std::to_string(late) + ".mkv");
+    fs::copy_file(test::GeneratedMedia("tolvane_pictures_" + std::to_string(late) + "s_late.mkv", args), film);
+    // The colour of the hovered time: the middle of the timeline.
+    const int middleColour = (length / 2 - late) / late;
+    const auto& wanted = kinds[middleColour % 3];
+
+    auto run = Start({"--media", film.string()});
+    ASSERT_FALSE(window_.empty());
+    ASSERT_TRUE(test::WaitForPlayedPast(window_, 500));
+    test::RunProcess({"xdotool", "windowactivate", "--sync", window_});
+    test::RunProcess({"xdotool", "key", "space"});
+    ASSERT_TRUE(WaitUntil([&] { return !test::FindNode(window_, "btPause"); })) << "paused";
+
+    std::string hovered;
+    EXPECT_TRUE(WaitUntil([&] {
+      if (!test::NodeShown(window_, "SliderPos")) WakePanels();
+      if (!test::NodeShown(window_, "ImagePreview") && !PointAtTimeline(0.5)) return false;
+      hovered = test::NodeText(window_, "SliderPosHintTime").value_or("");
+      const auto preview = test::ShootNode(window_, "ImagePreview");
+      return preview && wanted(preview->at(preview->width / 2, preview->height / 2));
+    })) << "the preview of " << hovered;
+    EXPECT_TRUE(hovered == c.hovered[0] || hovered == c.hovered[1]) << hovered;
+
+    // Clicked there until the program takes the media there (a click on a panel still sliding
+    // in may miss the timeline).
+    const long long middleMs = length * 1000 / 2;
+    EXPECT_TRUE(WaitUntil([&] {
+      const auto shown = test::MediaOf(window_);
+      if (shown && shown->shownMs > middleMs - 1500 && shown->shownMs < middleMs + 1500) return true;
+      if (!test::NodeShown(window_, "SliderPos")) {
+        WakePanels();
+      } else if (PointAtTimeline(0.5)) {
+        test::RunProcess({"xdotool", "click", "1"});
+      }
+      return false;
+    })) << "the click takes the media to the middle";
+    WakePanels();  // the pointer leaves the timeline: the preview no longer covers the picture
+    EXPECT_TRUE(test::PictureBecomes(window_, wanted)) << "the picture after a click there";
     run->Terminate();
     run->WaitExit();
   }
