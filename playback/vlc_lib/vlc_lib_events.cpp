@@ -753,6 +753,8 @@ bool BeginAsyncStop(libvlc_media_player_t* player) {
     std::lock_guard lock(s->mutex);
     s->stopping = true;
     s->play_after_stop = false;
+    // A stop before a held end was due: the media was stopped, not played to its end.
+    if (std::exchange(s->end_held, false)) FreezeTime(*s);
     if (Deliverable(*s)) DeliverState(*s, 5);
   }
   s->stop_thread = std::thread([state = s.get(), player] {
