@@ -15,8 +15,9 @@ int64_t SteadyMs() {
       .count();
 }
 
-// How far into a film its pictures may begin after its sound and still be found.
-constexpr int64_t kPicturesBeginLookMs = 10 * 60 * 1000;
+// How far into a film its pictures may begin after its sound and still be found: a look at a
+// file of sound alone reads no more of it than this much of its time.
+constexpr int64_t kPicturesBeginLookMs = 60 * 1000;
 
 // Where the pictures of a local file begin in its time (0 where they begin with it, or where
 // nothing says otherwise): the first picture the decoder hands on lies that far in.

@@ -31,8 +31,10 @@ constexpr int64_t kSeekSlackUs = 1500000;
 constexpr int64_t kSeekSettleUs = 2000000;
 // The longest an end the library reports before its time came to the length is held while the
 // time runs on to it: the lead its reader keeps over what is heard (its caching), or the last
-// pictures of a media of few. An end further off is not the time's to wait for.
+// pictures of a media of few (for one of pictures further apart, that many of them). An end
+// further off is not the time's to wait for.
 constexpr int64_t kEndHoldUs = 5000000;
+constexpr int64_t kEndHoldFrames = 3;
 // How many time reports may look for the frame rate of a video track that has none yet.
 constexpr int kFrameRateLooks = 20;
 
@@ -259,7 +261,7 @@ bool HoldEnd(State& s) {
   int64_t time_us = 0;
   InterpolateTimePoint(s.time_point, now_us, &time_us, nullptr);
   const auto wait_us = static_cast<int64_t>(static_cast<double>(s.length_us - time_us) / s.time_point.rate);
-  if (wait_us <= 0 || wait_us > kEndHoldUs) return false;
+  if (wait_us <= 0 || wait_us > std::max(kEndHoldUs, kEndHoldFrames * s.frame_us)) return false;
   std::lock_guard control(s.control_mutex);
   if (s.control_quit) return false;
   if (!s.control_thread.joinable()) {
