@@ -10,6 +10,11 @@
 // application (which owns it for the player's life) and the two plug-ins (which find it
 // through the player's address variable "tl-frame-times"). A picture the output shows by
 // another object than the decoder's (a converted copy) is not found: its time is unknown.
+//
+// The stream times of pictures begin where the container's do, which need not be the media's
+// time zero (a transport stream's clock), so a picture's time is counted from the first
+// picture queued. The pictures of a film may begin after its sound, and the first one then
+// lies that far into the media: the application tells the record so (PicturesBeginAt).
 #pragma once
 
 #include <array>
@@ -20,10 +25,16 @@ class TolvaneFrameTimes {
  public:
   struct Shown {
     bool known = false;
-    int64_t ms = 0;            // media time: from the stream's first picture on
+    int64_t ms = 0;            // media time: from the media's time zero on
     uint64_t generation = 0;  // flushes before its decoding
   };
 
+  // Any thread, before or after the first picture: the media time of the media's first
+  // picture, in milliseconds (0 where the pictures begin with the media).
+  void PicturesBeginAt(int64_t ms) {
+    std::lock_guard lock(mutex_);
+    pictures_begin_ms_ = ms;
+  }
   // Decoder thread: a decoder opened or was flushed; what it hands on next is decoded anew.
   void Flushed() {
     std::lock_guard lock(mutex_);
@@ -48,7 +59,7 @@ class TolvaneFrameTimes {
     for (size_t i = 0; i < entries_.size() && i < next_; ++i) {
       const Entry& entry = entries_[(next_ - 1 - i) % entries_.size()];
       if (entry.picture != picture) continue;
-      shown_ = Shown{true, (entry.stream_us - origin_us_) / 1000, entry.generation};
+      shown_ = Shown{true, (entry.stream_us - origin_us_) / 1000 + pictures_begin_ms_, entry.generation};
       if (entry.generation > last_shown_generation_) last_shown_generation_ = entry.generation;
       found_any_ = true;
       break;
@@ -88,6 +99,7 @@ class TolvaneFrameTimes {
   uint64_t last_shown_generation_ = 0;
   bool found_any_ = false;
   bool origin_known_ = false;
-  int64_t origin_us_ = 0;
+  int64_t origin_us_ = 0;  // the stream time of the first picture queued
+  int64_t pictures_begin_ms_ = 0;
   Shown shown_;
 };

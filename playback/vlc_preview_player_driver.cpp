@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "playback/vlc_lib/vlc_lib.h"
+#include "playback/vlc_lib/vlc_lib_media_tools.h"
 
 namespace player_core {
 namespace {
@@ -12,6 +13,18 @@ namespace {
 int64_t SteadyMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
       .count();
+}
+
+// How far into a film its pictures may begin after its sound and still be found: a look at a
+// file of sound alone reads no more of it than this much of its time.
+constexpr int64_t kPicturesBeginLookMs = 60 * 1000;
+
+// Where the pictures of a local file begin in its time (0 where they begin with it, or where
+// nothing says otherwise): the first picture the decoder hands on lies that far in.
+int64_t PicturesBeginMs(const std::string& location) {
+  if (location.empty() || location.front() != '/') return 0;  // an address: nothing to look into
+  const vlc_lib::VideoStart start = vlc_lib::FindVideoStart(location, kPicturesBeginLookMs);
+  return start.kind == vlc_lib::VideoStart::Kind::kAt ? start.ms : 0;
 }
 
 }  // namespace
@@ -66,7 +79,9 @@ void VlcPreviewPlayerDriver::StopAndRelease(libvlc_media_player_t* player) {
 }
 
 libvlc_media_t* VlcPreviewPlayerDriver::CreateMedia(libvlc_instance_t* instance, const std::string& location) {
-  return vlc_lib::CreateMediaForPlayback(instance, location);
+  libvlc_media_t* media = vlc_lib::CreateMediaForPlayback(instance, location);
+  if (media != nullptr) created_ = CreatedMedia{media, PicturesBeginMs(location)};
+  return media;
 }
 
 void VlcPreviewPlayerDriver::AddMediaOption(libvlc_media_t* media, const std::string& option) {
@@ -79,7 +94,9 @@ void VlcPreviewPlayerDriver::SetMedia(libvlc_media_player_t* player, libvlc_medi
     watch->seeked = false;
     watch->pending = Start::None;
     watch->asked_pause.reset();
+    watch->times.PicturesBeginAt(created_.media == media ? created_.pictures_begin_ms : 0);
   }
+  created_ = {};
   vlc_lib::SetPlayerMedia(player, media);
 }
 

@@ -146,6 +146,13 @@ class VlcPreviewPlayerDriver final : public PreviewPlayerDriver {
   bool StartShown(PlayerWatch& watch) const;
 
   const std::shared_ptr<const VlcDecoderBarrier> barrier_;
+  // The media made last and where its pictures begin, for the player it is set on. Worker
+  // thread only.
+  struct CreatedMedia {
+    const libvlc_media_t* media = nullptr;
+    int64_t pictures_begin_ms = 0;
+  };
+  CreatedMedia created_;
   std::mutex mutex_;  // guards watches_; never held while calling the library
   std::map<libvlc_media_player_t*, std::unique_ptr<PlayerWatch>> watches_;
 };

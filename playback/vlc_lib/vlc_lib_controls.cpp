@@ -103,7 +103,9 @@ void SetPause(libvlc_media_player_t* player, bool pause) {
 }
 
 bool IsPlaying(libvlc_media_player_t* player) {
-  return player != nullptr && libvlc_media_player_is_playing(player) != 0 && !IsPauseDeferred(player);
+  if (player == nullptr) return false;
+  if (IsEndHeld(player)) return true;
+  return libvlc_media_player_is_playing(player) != 0 && !IsPauseDeferred(player);
 }
 
 int GetState(libvlc_media_player_t* player) {
@@ -111,6 +113,7 @@ int GetState(libvlc_media_player_t* player) {
   if (IsStopping(player)) return 5;
   const int vlc3 = libvlc_media_player_get_state(player);
   if ((vlc3 == libvlc_Playing || vlc3 == libvlc_Buffering) && IsPauseDeferred(player)) return 3;
+  if (vlc3 == libvlc_Ended && IsEndHeld(player)) return 2;
   // This library ends a failed media as if it had played to the end.
   if ((vlc3 == libvlc_Ended || vlc3 == libvlc_Error) && HasCurrentError(player)) return 6;
   return StateFromVlc3(vlc3);

@@ -7,12 +7,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -27,6 +29,14 @@ namespace {
 // since) were made before the library acted on the seek, and are not taken.
 constexpr int64_t kSeekSlackUs = 1500000;
 constexpr int64_t kSeekSettleUs = 2000000;
+// The longest an end the library reports before its time came to the length is held while the
+// time runs on to it: the lead its reader keeps over what is heard (its caching), or the last
+// pictures of a media of few (for one of pictures further apart, that many of them). An end
+// further off is not the time's to wait for.
+constexpr int64_t kEndHoldUs = 5000000;
+constexpr int64_t kEndHoldFrames = 3;
+// How many time reports may look for the frame rate of a video track that has none yet.
+constexpr int kFrameRateLooks = 20;
 
 constexpr libvlc_event_type_t kEvents[] = {
     libvlc_MediaPlayerMediaChanged, libvlc_MediaPlayerOpening,       libvlc_MediaPlayerBuffering,
@@ -52,6 +62,11 @@ struct State {
   TimePoint time_point;
   bool time_point_valid = false;
   int64_t reported_us = -1;  // the library's last report taken since the open or a seek
+  int64_t frame_us = 0;      // the video track's frame duration, 0 while unknown
+  int frame_rate_looks = 0;
+  // An end reported before the time came to the length, held till it does.
+  bool end_held = false;
+  uint64_t end_hold_id = 0;
   bool waiting_for_data = false;
   // Emulation of the newer library, per media.
   bool paused = false;
@@ -88,8 +103,12 @@ struct State {
   std::condition_variable control_cv;
   bool control_quit = false;
   bool pause_due = false;
+  int64_t end_due_us = 0;      // when the held end is due (libvlc_clock), 0: none
+  uint64_t end_due_id = 0;     // the hold it belongs to
   std::thread control_thread;
 };
+
+void ControlLoop(State* s);
 
 std::mutex g_registry_mutex;  // guards g_registry; never held together with a state mutex
 // Never destroyed: when the process ends by exit() on a thread of its own (Xlib does so when
@@ -128,6 +147,9 @@ void DeliverState(State& s, int state) {
 void ResetMediaEmulation(State& s) {
   s.time_point_valid = false;
   s.reported_us = -1;
+  s.frame_us = 0;
+  s.frame_rate_looks = 0;
+  s.end_held = false;
   s.waiting_for_data = false;
   s.paused = false;
   s.seek_pending = false;
@@ -170,6 +192,26 @@ void AttributeStartSubtitles(State& s) {
   }
 }
 
+// The video track's frame duration, looked for while unknown. With the state mutex held, in
+// a time report: the media's track list has its own lock, which the library does not hold
+// while it reports the time.
+void LookForFrameRate(State& s) {
+  if (s.frame_us > 0 || !s.video_es_seen || s.current_media == nullptr || s.frame_rate_looks >= kFrameRateLooks) return;
+  ++s.frame_rate_looks;
+  libvlc_media_track_t** tracks = nullptr;
+  const unsigned count = libvlc_media_tracks_get(s.current_media, &tracks);
+  for (unsigned i = 0; i < count; ++i) {
+    const libvlc_media_track_t* track = tracks[i];
+    if (track->i_type != libvlc_track_video || track->video == nullptr) continue;
+    const unsigned num = track->video->i_frame_rate_num;
+    const unsigned den = track->video->i_frame_rate_den;
+    if (num == 0 || den == 0) continue;
+    const int64_t frame_us = static_cast<int64_t>(den) * 1000000 / num;
+    s.frame_us = std::max(s.frame_us, frame_us);  // the slowest track sets the pace
+  }
+  if (count > 0) libvlc_media_tracks_release(tracks, count);
+}
+
 void UpdateTime(State& s, int64_t reported_ms, double rate) {
   const int64_t now_us = libvlc_clock();
   const int64_t reported_us = reported_ms * 1000;
@@ -186,7 +228,9 @@ void UpdateTime(State& s, int64_t reported_ms, double rate) {
     s.time_point_valid = false;  // the seek's frozen point gives way to the report as it is
   }
   s.reported_us = reported_us;
-  s.time_point = AdvanceTimePoint(s.time_point, s.time_point_valid, reported_us, s.length_us, rate, now_us);
+  LookForFrameRate(s);
+  s.time_point = AdvanceTimePoint(s.time_point, s.time_point_valid, reported_us, s.length_us, rate, now_us,
+                                  ReportGapUs(s.frame_us));
   if (s.paused) s.time_point.system_date_us = kFrozenDate;
   s.time_point_valid = true;
 }
@@ -200,6 +244,58 @@ void FreezeTime(State& s) {
 void ThawTime(State& s) {
   if (!s.time_point_valid || s.seek_pending || s.time_point.system_date_us != kFrozenDate) return;
   s.time_point.system_date_us = libvlc_clock();
+}
+
+// The library ends a media once its decoders have taken the last of it: with an output that
+// takes sound at once (the silent one) that is as long before the end as its reader reads
+// ahead, and with pictures few and far between the last of them are still to come. So an
+// end that comes while the time runs short of the length is held, the time running on to
+// the length, and handed on once it is there (on the layer's thread). False when the end
+// goes on at once. With the state mutex held.
+bool HoldEnd(State& s) {
+  if (!s.time_point_valid || s.paused || s.seek_pending || s.time_point.system_date_us == kFrozenDate ||
+      s.length_us <= 0 || !(s.time_point.rate > 0)) {
+    return false;
+  }
+  const int64_t now_us = libvlc_clock();
+  int64_t time_us = 0;
+  InterpolateTimePoint(s.time_point, now_us, &time_us, nullptr);
+  const auto wait_us = static_cast<int64_t>(static_cast<double>(s.length_us - time_us) / s.time_point.rate);
+  if (wait_us <= 0 || wait_us > std::max(kEndHoldUs, kEndHoldFrames * s.frame_us)) return false;
+  std::lock_guard control(s.control_mutex);
+  if (s.control_quit) return false;
+  if (!s.control_thread.joinable()) {
+    try {
+      s.control_thread = std::thread(ControlLoop, &s);
+    } catch (const std::system_error&) {
+      return false;  // no thread to spare: the end goes on now
+    }
+  }
+  s.time_point.time_us = time_us;
+  s.time_point.system_date_us = now_us;
+  s.time_point.gap_us = kNoGap;
+  s.time_point.reported_us = -1;
+  s.end_held = true;
+  s.end_due_us = now_us + wait_us;
+  s.end_due_id = ++s.end_hold_id;
+  s.control_cv.notify_all();
+  return true;
+}
+
+void DeliverEnd(State& s) {
+  PlayerEvent event;
+  event.kind = EndReached;
+  Deliver(s, event);
+  DeliverState(s, 4);
+}
+
+// The held end `id` is due. Without the state mutex.
+void EndHeldEnd(State& s, uint64_t id) {
+  std::lock_guard lock(s.mutex);
+  if (!s.end_held || s.end_hold_id != id) return;
+  s.end_held = false;
+  FreezeTime(s);
+  if (Deliverable(s)) DeliverEnd(s);
 }
 
 // Hands a held-back pause to the layer's thread. With the state mutex held.
@@ -255,8 +351,12 @@ void OnLibraryEvent(const libvlc_event_t* raw, void* opaque) {
       DeliverState(s, 3);
       break;
     case libvlc_MediaPlayerStopped:
+      // The input's end follows its end of stream: a held end stays held. A stop asked for
+      // ends it here.
+      if (s.end_held && !s.stopping) break;
       s.opening = false;
       s.pause_deferred = false;
+      s.end_held = false;
       FreezeTime(s);
       if (!s.error || s.stopping) DeliverState(s, 4);
       break;
@@ -265,11 +365,13 @@ void OnLibraryEvent(const libvlc_event_t* raw, void* opaque) {
       // newer library does not.
       s.opening = false;
       s.pause_deferred = false;
+      if (s.error) {
+        FreezeTime(s);
+        break;
+      }
+      if (HoldEnd(s)) break;
       FreezeTime(s);
-      if (s.error) break;
-      event.kind = EndReached;
-      Deliver(s, event);
-      DeliverState(s, 4);
+      DeliverEnd(s);
       break;
     case libvlc_MediaPlayerEncounteredError:
       s.error = true;
@@ -362,12 +464,25 @@ void RepeatLoop(State* s) {
 void ControlLoop(State* s) {
   std::unique_lock lock(s->control_mutex);
   while (!s->control_quit) {
-    if (!std::exchange(s->pause_due, false)) {
+    if (std::exchange(s->pause_due, false)) {
+      lock.unlock();
+      libvlc_media_player_set_pause(s->player, 1);
+      lock.lock();
+      continue;
+    }
+    if (s->end_due_us == 0) {
       s->control_cv.wait(lock);
       continue;
     }
+    const int64_t left_us = s->end_due_us - libvlc_clock();
+    if (left_us > 0) {
+      s->control_cv.wait_for(lock, std::chrono::microseconds(left_us));
+      continue;
+    }
+    s->end_due_us = 0;
+    const uint64_t id = s->end_due_id;
     lock.unlock();
-    libvlc_media_player_set_pause(s->player, 1);
+    EndHeldEnd(*s, id);
     lock.lock();
   }
 }
@@ -524,11 +639,19 @@ void NotifySeek(libvlc_media_player_t* player, int64_t target_us, double positio
   if (!s) return;
   std::lock_guard lock(s->mutex);
   if (!Deliverable(*s)) return;
+  if (std::exchange(s->end_held, false)) {
+    // The library has ended the media already and takes no seek: its end goes on now.
+    FreezeTime(*s);
+    DeliverEnd(*s);
+    return;
+  }
   s->time_point.position = position;
   s->time_point.rate = static_cast<double>(libvlc_media_player_get_rate(player));
   s->time_point.time_us = target_us;
   s->time_point.length_us = s->length_us;
   s->time_point.system_date_us = kFrozenDate;
+  s->time_point.reported_us = -1;
+  s->time_point.gap_us = ReportGapUs(s->frame_us);
   s->time_point_valid = true;
   s->seek_pending = true;
   s->seek_target_us = target_us;
@@ -632,6 +755,8 @@ bool BeginAsyncStop(libvlc_media_player_t* player) {
     std::lock_guard lock(s->mutex);
     s->stopping = true;
     s->play_after_stop = false;
+    // A stop before a held end was due: the media was stopped, not played to its end.
+    if (std::exchange(s->end_held, false)) FreezeTime(*s);
     if (Deliverable(*s)) DeliverState(*s, 5);
   }
   s->stop_thread = std::thread([state = s.get(), player] {
@@ -714,6 +839,13 @@ bool IsPauseDeferred(libvlc_media_player_t* player) {
   if (!s) return false;
   std::lock_guard lock(s->mutex);
   return s->pause_deferred;
+}
+
+bool IsEndHeld(libvlc_media_player_t* player) {
+  const auto s = Find(player);
+  if (!s) return false;
+  std::lock_guard lock(s->mutex);
+  return s->end_held;
 }
 
 bool HasCurrentError(libvlc_media_player_t* player) {

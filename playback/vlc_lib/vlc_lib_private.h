@@ -59,28 +59,42 @@ int StateFromVlc3(int vlc3_state);
 
 constexpr int64_t kFrozenDate = INT64_MAX;
 
+// The library reports the time a few times a second while its input runs; a point runs on
+// no further than a report's gap past its report, so a reader that stopped (a disk that no
+// longer answers) stops the time too.
+constexpr int64_t kReportGapUs = 750000;
+// A report a little behind the running time is jitter of the library's clock, not a jump.
+constexpr int64_t kJitterUs = 1000000;
+// A gap of no bound: the point runs on to the length.
+constexpr int64_t kNoGap = INT64_MAX;
+
 struct TimePoint {
   double position = 0.0;
   double rate = 1.0;
   int64_t time_us = 0;
   int64_t length_us = 0;       // 0 or negative: unknown
   int64_t system_date_us = 0;  // kFrozenDate: frozen
+  // How long the point runs on past its date without another report.
+  int64_t gap_us = kReportGapUs;
+  // The library's last report, which time_us may have run ahead of: -1 when time_us is it.
+  int64_t reported_us = -1;
 };
 
-// The library reports the time a few times a second while its input runs; a point runs on
-// no further than this past its report, so a reader that stopped (a disk that no longer
-// answers) stops the time too.
-constexpr int64_t kReportGapUs = 750000;
+// The input of a media reads at its own pace: one whose slowest stream has a packet every
+// `frame_us` (a picture every 2 s, no sound) reports no more often. The gap past which its
+// time stops is a report's gap or, for such a media, half as much again as that pace.
+int64_t ReportGapUs(int64_t frame_us);
 
-// The point's media time and position at `now_us` (capped at a known length and at
-// kReportGapUs of running); a frozen point gives them unchanged.
+// The point's media time and position at `now_us`: capped at a known length, at its gap of
+// running and at its lead over the library's last report (the jitter, or the gap's running,
+// whichever is longer); a frozen point gives them unchanged.
 bool InterpolateTimePoint(const TimePoint& point, int64_t now_us, int64_t* time_us, double* position);
 
 // The point after a library time update `reported_us` arriving at `now_us`, keeping the
-// display time from stepping back over small jitter (up to `kJitterUs`).
-constexpr int64_t kJitterUs = 1000000;
+// display time from stepping back over a report within its lead behind it (a clock's jitter,
+// or a report that stands while the pictures read play out); `gap_us` as in TimePoint.
 TimePoint AdvanceTimePoint(const TimePoint& previous, bool previous_valid, int64_t reported_us,
-                           int64_t length_us, double rate, int64_t now_us);
+                           int64_t length_us, double rate, int64_t now_us, int64_t gap_us = kReportGapUs);
 
 // ---- Seeks (pure) ----
 
@@ -152,6 +166,9 @@ bool StopRepeatWatch(libvlc_media_player_t* player);
 bool BeginAsyncStop(libvlc_media_player_t* player);
 bool DeferPlayWhileStopping(libvlc_media_player_t* player);
 bool IsStopping(libvlc_media_player_t* player);
+// True while an end the library reported waits for the time to come to the length: the
+// media counts as playing till then.
+bool IsEndHeld(libvlc_media_player_t* player);
 // True after an error of the current media (the library then reports plain end).
 bool HasCurrentError(libvlc_media_player_t* player);
 // This library pauses only the video output that exists when the pause comes: one made

@@ -35,6 +35,23 @@ TEST(TolvaneFrameTimes, AShownPictureHasItsOwnTimeFromTheFirstPictureAndTheFlush
   EXPECT_EQ(times.last_shown_generation(), 2u);
 }
 
+TEST(TolvaneFrameTimes, PicturesThatBeginAfterTheSoundCountFromWhereTheyBegin) {
+  // Stream times from a transport stream's clock, the pictures 5 s into the media: told before
+  // the first picture or after it, a picture's time is the media's.
+  for (const bool toldFirst : {true, false}) {
+    TolvaneFrameTimes times;
+    if (toldFirst) times.PicturesBeginAt(5000);
+    times.Flushed();
+    times.Queued(kA, 10'000'001);
+    times.Queued(kB, 17'500'001);
+    if (!toldFirst) times.PicturesBeginAt(5000);
+    times.Showing(kB);
+    EXPECT_EQ(times.shown().ms, 12500) << toldFirst;
+    times.Showing(kA);
+    EXPECT_EQ(times.shown().ms, 5000) << toldFirst;
+  }
+}
+
 TEST(TolvaneFrameTimes, NothingIsKnownBeforeTheDecoderHandsAPictureOn) {
   TolvaneFrameTimes times;
   times.Showing(kA);

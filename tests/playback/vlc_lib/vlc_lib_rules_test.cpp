@@ -205,6 +205,42 @@ TEST(VlcLibTimePoints, SmallStepsBackAreJitterLargeOnesAreJumps) {
   EXPECT_DOUBLE_EQ(next.position, 0.14);
 }
 
+TEST(VlcLibTimePoints, AMediaOfFewPicturesRunsOnBetweenItsReportsAndNeverBackOverOneThatStands) {
+  // A picture every 2 s and no sound: the library reports as seldom, and the time runs on
+  // between the reports, half as long again as the pace before it stops.
+  EXPECT_EQ(ReportGapUs(0), kReportGapUs);
+  EXPECT_EQ(ReportGapUs(40000), kReportGapUs) << "25 pictures a second";
+  EXPECT_EQ(ReportGapUs(2000000), 3000000);
+  TimePoint point{0.0, 1.0, 4000000, 20000000, 0, ReportGapUs(2000000)};
+  int64_t t = 0;
+  ASSERT_TRUE(InterpolateTimePoint(point, 1900000, &t, nullptr));
+  EXPECT_EQ(t, 5900000) << "on till the next report";
+  ASSERT_TRUE(InterpolateTimePoint(point, 9000000, &t, nullptr));
+  EXPECT_EQ(t, 7000000) << "no report for longer than the pace: the input stands";
+
+  // The reader at the end of such a media reports the same time again while the pictures it
+  // read play out: the time keeps running from where it is, never back, as far as its gap
+  // runs past that report, and there it stands.
+  const int64_t gap = ReportGapUs(2000000);
+  TimePoint standing = AdvanceTimePoint(point, true, 4000000, 20000000, 1.0, 500000, gap);
+  EXPECT_EQ(standing.time_us, 4500000);
+  for (int64_t now = 1000000; now <= 6000000; now += 500000) {
+    const int64_t before = standing.time_us;
+    standing = AdvanceTimePoint(standing, true, 4000000, 20000000, 1.0, now, gap);
+    EXPECT_GE(standing.time_us, before) << now;
+  }
+  ASSERT_TRUE(InterpolateTimePoint(standing, 6500000, &t, nullptr));
+  EXPECT_EQ(t, 4000000 + gap) << "as far as a gap past the standing report";
+  // A report further behind than that is a jump the library made, taken as it is.
+  EXPECT_EQ(AdvanceTimePoint(standing, true, 500000, 20000000, 1.0, 6500000, gap).time_us, 500000);
+  // No bound: a held end runs on to the length.
+  const TimePoint toTheEnd{0.0, 1.0, 18000000, 20000000, 0, kNoGap, -1};
+  ASSERT_TRUE(InterpolateTimePoint(toTheEnd, 1500000, &t, nullptr));
+  EXPECT_EQ(t, 19500000);
+  ASSERT_TRUE(InterpolateTimePoint(toTheEnd, 9000000, &t, nullptr));
+  EXPECT_EQ(t, 20000000);
+}
+
 TEST(VlcLibFilterChain, TransformIsReplacedAndOtherFiltersKept) {
   const struct {
     const char* current;

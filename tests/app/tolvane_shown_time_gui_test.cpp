@@ -1,0 +1,226 @@
+// The time the real program shows for what it plays, read from its probe while it plays: it
+// runs on with the media however seldom its pictures come, never steps back, and comes to the
+// media's length at its end, for a film of few pictures and for sound alone; and the timeline
+// preview of a film whose pictures begin after its sound shows the picture of the time under
+// the pointer.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "tests/app/form_probe.h"
+#include "tests/app/tolvane_program.h"
+#include "tests/support/generated_media.h"
+#include "tests/support/private_xvfb.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using test::WaitUntil;
+
+// The media's times as the program listed them, one read of its probe after another, from its
+// first listing of the media playing to the first that no longer lists it playing.
+struct PlayedTimes {
+  std::vector<long long> times;
+  long long lengthMs = -1;
+};
+
+std::string Listed(const std::vector<long long>& times) {
+  std::ostringstream out;
+  for (const long long t : times) out << t << ' ';
+  return out.str();
+}
+
+class TolvaneShownTime : public ::testing::Test {
+ protected:
+  std::unique_ptr<test::TolvaneRun> Start(std::vector<std::string> arguments) {
+    home_.WritePolishSettings();
+    window_.clear();
+    return test::StartWithMainWindow(home_, std::move(arguments), window_);
+  }
+  // Reads the probe as often as the machine lets this test, while `media` plays.
+  PlayedTimes WatchPlaying(const fs::path& media) const {
+    PlayedTimes played;
+    const auto playing = [&] {
+      const auto shown = test::MediaOf(window_);
+      return shown && shown->path == media.string() && shown->playing;
+    };
+    EXPECT_TRUE(WaitUntil(playing)) << "plays";
+    // Bounded only against a hang: a media of seconds ends long before.
+    WaitUntil([&] {
+      const auto shown = test::MediaOf(window_);
+      if (!shown || shown->path != media.string() || !shown->playing) return true;
+      if (played.times.empty() || played.times.back() != shown->timeMs) played.times.push_back(shown->timeMs);
+      if (shown->lengthMs > 0) played.lengthMs = shown->lengthMs;
+      return false;
+    }, test::kHangBound, 10ms);
+    return played;
+  }
+
+  // The pointer on the timeline at `fraction` of its width, in two steps: a motion inside the
+  // window wakes the panels and the hover. False while the timeline is not shown.
+  bool PointAtTimeline(double fraction) const {
+    const auto slider = test::NodeOnScreen(window_, "SliderPos");
+    if (!slider) return false;
+    const int x = slider->x + static_cast<int>(fraction * slider->width);
+    const int y = slider->y + slider->height / 2;
+    test::RunProcess({"xdotool", "mousemove", std::to_string(x - 1), std::to_string(y)});
+    test::RunProcess({"xdotool", "mousemove", std::to_string(x), std::to_string(y)});
+    return true;
+  }
+  // The pointer moved over the picture, which brings the panels in.
+  void WakePanels() const {
+    const auto geometry = test::GeometryOf(window_);
+    for (const int dx : {0, 12}) {
+      test::RunProcess({"xdotool", "mousemove", std::to_string(geometry.x + geometry.width / 2 + dx),
+                        std::to_string(geometry.y + geometry.height / 2 + dx)});
+    }
+  }
+
+  test::PrivateXvfb x_{1280, 800};
+  test::WindowManager wm_;
+  test::TolvaneHome home_;
+  test::TempDir media_;
+  std::string window_;
+};
+
+// A film of few pictures and no sound, and sound alone: the time the program lists runs on
+// between the pictures without standing and leaping (a step of a second or more between two
+// reads is one), never goes back, and comes to the length before the program is done with it.
+// The library reports the time of a film of few pictures only as seldom as they come, stops
+// reporting its time a picture or two before its end, and ends sound a second early, while its
+// reader's lead is still to be heard.
+TEST_F(TolvaneShownTime, TheTimeRunsOnWithTheMediaNeverBackAndComesToItsLength) {
+  const auto slides = [](const std::string& rate, const std::string& seconds, std::vector<std::string> codec) {
+    std::vector<std::string> args = {"-f", "lavfi", "-i", "testsrc2=s=320x180:r=" + rate + ":d=" + seconds, "-r", rate};
+    args.insert(args.end(), codec.begin(), codec.end());
+    return args;
+  };
+  const auto tone = [](std::vector<std::string> codec) {
+    std::vector<std::string> args = {"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:d=8"};
+    args.insert(args.end(), codec.begin(), codec.end());
+    return args;
+  };
+  const struct {
+    const char* what;
+    const char* name;
+    std::vector<std::string> args;
+  } cases[] = {
+      {"a picture every 2 s, Matroska", "co2s.mkv", slides("0.5", "12", {"-c:v", "mpeg4", "-q:v", "5"})},
+      {"a picture every 2 s, MP4", "co2s.mp4",
+       slides("0.5", "12", {"-c:v", "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p"})},
+      {"a picture a second, MP4", "co1s.mp4",
+       slides("1", "10", {"-c:v", "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p"})},
+      {"sound alone, MP3", "ton.mp3", tone({"-c:a", "libmp3lame", "-b:a", "128k"})},
+      {"sound alone, Ogg Vorbis", "ton.ogg", tone({"-c:a", "libvorbis"})},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path file = media_.path() / c.name;
+    fs::copy_file(test::GeneratedMedia(std::string("tolvane_shown_time_") + c.name, c.args), file);
+    auto run = Start({"--media", file.string()});
+    ASSERT_FALSE(window_.empty());
+    const PlayedTimes played = WatchPlaying(file);
+    ASSERT_GT(played.lengthMs, 0);
+    ASSERT_FALSE(played.times.empty());
+    long long leap = 0;
+    for (size_t i = 1; i < played.times.size(); ++i) {
+      EXPECT_GE(played.times[i], played.times[i - 1]) << "back; listed: " << Listed(played.times);
+      leap = std::max(leap, played.times[i] - played.times[i - 1]);
+    }
+    EXPECT_LT(leap, 1000) << "stood and leapt; listed: " << Listed(played.times);
+    EXPECT_GE(played.times.back(), played.lengthMs - 500)
+        << "of " << played.lengthMs << " ms; listed: " << Listed(played.times);
+    run->Terminate();
+    run->WaitExit();
+  }
+}
+
+// Films whose pictures begin after their sound, in plain colours that change as often as the
+// pictures are late: the preview of the time under the pointer shows that time's colour, the
+// one the picture shows after a click there, not the colour of a time as late again as the
+// pictures begin (the next one), nor nothing.
+TEST_F(TolvaneShownTime, ThePreviewOfAFilmWhosePicturesBeginLateShowsTheTimeUnderThePointer) {
+  const struct {
+    const char* what;
+    int lateSeconds;  // the pictures begin this late, and each colour lasts as long
+    int colours;      // red, green, blue, red, ...
+    const char* hovered[2];  // the preview's time label at the middle of the timeline
+  } cases[] = {
+      {"5 s late", 5, 4, {"00:12", "00:13"}},  // 12.5 s of 25: green, [10, 15)
+      {"2 s late", 2, 10, {"00:10", "00:11"}},  // 11 s of 22: green, [10, 12)
+  };
+  const std::function<bool(uint32_t)> kinds[] = {test::Reddish, test::Greenish, test::Bluish};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int late = c.lateSeconds;
+    const int length = late * (c.colours + 1);
+    std::vector<std::string> args;
+    std::string inputs;
+    const char* names[] = {"red", "green", "blue"};
+    for (int i = 0; i < c.colours; ++i) {
+      args.insert(args.end(), {"-f", "lavfi", "-i",
+                               std::string("color=c=") + names[i % 3] + ":s=320x180:r=25:d=" + std::to_string(late)});
+      inputs += "[" + std::to_string(i) + "]";
+    }
+    args.insert(args.end(), {"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000:d=" + std::to_string(length),
+                             "-filter_complex",
+                             inputs + "concat=n=" + std::to_string(c.colours) + ":v=1:a=0,setpts=PTS+" +
+                                 std::to_string(late) + "/TB[v]",
+                             "-map", "[v]", "-map", std::to_string(c.colours), "-c:v", "libx264", "-preset", "veryfast",
+                             "-pix_fmt", "yuv420p", "-c:a", "aac"});
+    const fs::path film = media_.path() / ("pozniej" + std::to_string(late) + ".mkv");
+    fs::copy_file(test::GeneratedMedia("tolvane_pictures_" + std::to_string(late) + "s_late.mkv", args), film);
+    // The colour of the hovered time: the middle of the timeline.
+    const int middleColour = (length / 2 - late) / late;
+    const auto& wanted = kinds[middleColour % 3];
+
+    auto run = Start({"--media", film.string()});
+    ASSERT_FALSE(window_.empty());
+    ASSERT_TRUE(test::WaitForPlayedPast(window_, 500));
+    test::RunProcess({"xdotool", "windowactivate", "--sync", window_});
+    test::RunProcess({"xdotool", "key", "space"});
+    ASSERT_TRUE(WaitUntil([&] { return !test::FindNode(window_, "btPause"); })) << "paused";
+
+    std::string hovered;
+    EXPECT_TRUE(WaitUntil([&] {
+      if (!test::NodeShown(window_, "SliderPos")) WakePanels();
+      if (!test::NodeShown(window_, "ImagePreview") && !PointAtTimeline(0.5)) return false;
+      hovered = test::NodeText(window_, "SliderPosHintTime").value_or("");
+      const auto preview = test::ShootNode(window_, "ImagePreview");
+      return preview && wanted(preview->at(preview->width / 2, preview->height / 2));
+    })) << "the preview of " << hovered;
+    EXPECT_TRUE(hovered == c.hovered[0] || hovered == c.hovered[1]) << hovered;
+
+    // Clicked there until the program takes the media there (a click on a panel still sliding
+    // in may miss the timeline).
+    const long long middleMs = length * 1000 / 2;
+    EXPECT_TRUE(WaitUntil([&] {
+      const auto shown = test::MediaOf(window_);
+      if (shown && shown->shownMs > middleMs - 1500 && shown->shownMs < middleMs + 1500) return true;
+      if (!test::NodeShown(window_, "SliderPos")) {
+        WakePanels();
+      } else if (PointAtTimeline(0.5)) {
+        test::RunProcess({"xdotool", "click", "1"});
+      }
+      return false;
+    })) << "the click takes the media to the middle";
+    WakePanels();  // the pointer leaves the timeline: the preview no longer covers the picture
+    EXPECT_TRUE(test::PictureBecomes(window_, wanted)) << "the picture after a click there";
+    run->Terminate();
+    run->WaitExit();
+  }
+}
+
+}  // namespace
