@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "tests/app/form_probe.h"
@@ -63,10 +64,10 @@ void RenamedAvc(const fs::path& target) {
   std::ofstream(target, std::ios::binary) << bytes;
 }
 
-// Where the first cluster of a Matroska file that starts at `ms` or later begins, its time
-// read from the cluster's first child after its checksum, as ffmpeg writes them; npos when
-// there is none.
-size_t ClusterFrom(const std::string& bytes, long long ms) {
+// Where each cluster of a Matroska file begins, with its time read from the cluster's first
+// child after its checksum, as ffmpeg writes them.
+std::vector<std::pair<size_t, long long>> ClustersOf(const std::string& bytes) {
+  std::vector<std::pair<size_t, long long>> clusters;
   const auto number = [&](size_t at, bool keepMarker, size_t* length) {
     const auto first = static_cast<unsigned char>(bytes.at(at));
     *length = 1;
@@ -85,9 +86,28 @@ size_t ClusterFrom(const std::string& bytes, long long ms) {
     const unsigned long long size = number(child + 1, false, &length);
     unsigned long long time = 0;
     for (size_t i = 0; i < size; ++i) time = (time << 8) | static_cast<unsigned char>(bytes.at(child + 1 + length + i));
-    if (static_cast<long long>(time) >= ms) return at;
+    clusters.emplace_back(at, static_cast<long long>(time));
+  }
+  return clusters;
+}
+
+// Where the first cluster that starts at `ms` or later begins; npos when there is none.
+size_t ClusterFrom(const std::string& bytes, long long ms) {
+  for (const auto& [at, time] : ClustersOf(bytes)) {
+    if (time >= ms) return at;
   }
   return std::string::npos;
+}
+
+// Where the cluster that holds the time `ms` begins: the last one to start at or before it;
+// npos when the first starts later.
+size_t ClusterHolding(const std::string& bytes, long long ms) {
+  size_t holding = std::string::npos;
+  for (const auto& [at, time] : ClustersOf(bytes)) {
+    if (time > ms) break;
+    holding = at;
+  }
+  return holding;
 }
 
 // An HLS master playlist with sound and subtitle groups whose streams sit behind an address
@@ -501,7 +521,9 @@ TEST_F(TolvaneNothingShown, AResumedFilmWhoseReadingStopsAfterItsOpenIsToldStall
     for (const fs::path& held : {openGate, gate}) {
       for (const char* suffix : {"", ".reached", ".passed"}) fs::remove(held.string() + suffix);
     }
-    const size_t heldFrom = ClusterFrom(bytes, c.placeMs);
+    // Held from the cluster of the place itself: the reader gets what lies before it, never
+    // the place's own pictures.
+    const size_t heldFrom = ClusterHolding(bytes, c.placeMs);
     ASSERT_NE(heldFrom, std::string::npos);
     HoldReadsFrom(film, openGate, heldFrom, gate);
     fs::remove(home_.settings_folder() / "Autoresume.ini");
