@@ -10,7 +10,9 @@ namespace {
 
 struct Cue {
   int64_t start_ms = -1;  // -1: the lines before the first timed cue
-  std::string text;       // its lines, each with its line end, blank lines after it included
+  // Its lines in the file's text, each with its line end, blank lines after it included: a
+  // view, so that a file of tens of megabytes is not held twice more while it is put in order.
+  std::string_view text;
 };
 
 bool Blank(std::string_view line) {
@@ -49,6 +51,11 @@ std::optional<int64_t> StartOf(std::string_view line) {
   return ((*hours * 60 + *minutes) * 60 + *seconds) * 1000 + ms;
 }
 
+// Lines come one after another in the text: a cue's view grows over the next.
+void Extend(Cue& cue, std::string_view line) {
+  cue.text = cue.text.empty() ? line : std::string_view(cue.text.data(), cue.text.size() + line.size());
+}
+
 }  // namespace
 
 bool IsSubRipName(std::string_view name) {
@@ -77,7 +84,7 @@ std::optional<std::string> SubRipInTimeOrder(std::string_view text) {
     at = next;
     if (Blank(content)) {
       inBlock = false;
-      cues.back().text.append(line);
+      Extend(cues.back(), line);
       continue;
     }
     if (!inBlock) {
@@ -88,12 +95,12 @@ std::optional<std::string> SubRipInTimeOrder(std::string_view text) {
         start = StartOf(text.substr(at, after == std::string_view::npos ? std::string_view::npos : after - at));
       }
       if (start) {
-        cues.push_back({*start, std::string()});
+        cues.push_back({*start, line.substr(0, 0)});
         ++timed;
       }
     }
     inBlock = true;
-    cues.back().text.append(line);
+    Extend(cues.back(), line);
   }
   if (timed < 2) return std::nullopt;
   const auto byStart = [](const Cue& a, const Cue& b) { return a.start_ms < b.start_ms; };
@@ -101,16 +108,21 @@ std::optional<std::string> SubRipInTimeOrder(std::string_view text) {
   // The last cue may end without a line end or blank line: it is given those it lacks before
   // another follows it.
   const std::string lineEnd = text.find("\r\n") != std::string_view::npos ? "\r\n" : "\n";
-  Cue& last = cues.back();
-  if (last.text.empty() || last.text.back() != '\n') last.text += lineEnd;
-  if (last.text.size() < 2 * lineEnd.size() ||
-      last.text.compare(last.text.size() - 2 * lineEnd.size(), 2 * lineEnd.size(), lineEnd + lineEnd) != 0) {
-    last.text += lineEnd;
+  const std::string_view last = cues.back().text;
+  std::string lastEnd;
+  if (last.empty() || last.back() != '\n') lastEnd += lineEnd;
+  const std::string lastText = std::string(last.substr(last.size() - std::min<size_t>(last.size(), 4))) + lastEnd;
+  if (lastText.size() < 2 * lineEnd.size() ||
+      lastText.compare(lastText.size() - 2 * lineEnd.size(), 2 * lineEnd.size(), lineEnd + lineEnd) != 0) {
+    lastEnd += lineEnd;
   }
   std::stable_sort(cues.begin() + 1, cues.end(), byStart);
   std::string ordered(mark);
   ordered.reserve(mark.size() + text.size() + 2 * lineEnd.size());
-  for (const Cue& cue : cues) ordered += cue.text;
+  for (const Cue& cue : cues) {
+    ordered += cue.text;
+    if (cue.text.data() == last.data()) ordered += lastEnd;
+  }
   return ordered;
 }
 

@@ -20,8 +20,8 @@
 
 namespace {
 
-// Far more than any film's subtitles; a larger file is left as it is.
-constexpr uint64_t kLargestFile = 8 * 1024 * 1024;
+// Larger than any subtitle file, as the wide-text filter's bound; a larger one is left as it is.
+constexpr uint64_t kLargestFile = 64u << 20;
 
 }  // namespace
 

@@ -236,30 +236,53 @@ TEST_F(TolvaneHostileSubtitles, ACueWithAByteThatIsNoUtf8ShowsInEveryTextFormat)
 }
 
 // A SubRip cue placed at the file's end out of time order shows at its time, as the others do:
-// it was read when the film's time had passed it, and never shown.
+// it was read when the film's time had passed it, and never shown. So it does in a file of
+// some megabytes of cues, larger than any film's subtitles but not than a series' season.
 TEST_F(TolvaneHostileSubtitles, ASubRipCuePlacedOutOfTimeOrderShowsAtItsTime) {
   constexpr long long kEarlyCueEndMs = 5000;
-  const fs::path folder = media_.path() / "order";
-  fs::create_directories(folder);
-  const fs::path film = folder / "film.mkv";
-  fs::copy_file(Film(), film);
-  std::ofstream(folder / "film.srt", std::ios::binary)
-      << "1\n00:00:08,000 --> 00:00:10,000\nDrugi\n\n2\n00:00:00,500 --> 00:00:05,000\nPierwszy\n";
-  home_.WritePolishSettings();
-  std::string window;
-  auto run = test::StartWithMainWindow(home_, {"--media", film.string()}, window);
-  ASSERT_FALSE(window.empty());
-  const auto images = [&] { return test::SubtitleImagesOf(window).value_or(0); };
-  const auto time = [&] {
-    const auto media = test::MediaOf(window);
-    return media ? media->timeMs : -1;
+  // Cues long after the film's end, in order, as many as make the file that large.
+  const auto laterCues = [](size_t bytes) {
+    std::string cues;
+    for (int n = 0; cues.size() < bytes; ++n) {
+      char cue[96];
+      std::snprintf(cue, sizeof cue, "%d\n%02d:%02d:%02d,000 --> %02d:%02d:%02d,500\nPóźniej\n\n", n + 3,
+                    1 + n / 3600, n / 60 % 60, n % 60, 1 + n / 3600, n / 60 % 60, n % 60);
+      cues += cue;
+    }
+    return cues;
   };
-  EXPECT_TRUE(WaitUntil([&] { return images() > 0 || time() > kEarlyCueEndMs; }));
-  const long long shownAt = time();
-  EXPECT_GT(images(), 0) << "the cue did not show; at " << shownAt << " ms";
-  EXPECT_LE(shownAt, kEarlyCueEndMs) << "the first cue to show was the later one";
-  run->Terminate();
-  EXPECT_EQ(run->WaitExit(), 0);
+  const struct {
+    const char* what;
+    size_t padding;  // bytes of later cues between the two
+  } cases[] = {
+      {"two cues", 0},
+      {"a file of 9.5 MB", 9500000},
+  };
+  home_.WritePolishSettings();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path folder = media_.path() / ("order" + std::to_string(c.padding));
+    fs::create_directories(folder);
+    const fs::path film = folder / "film.mkv";
+    fs::copy_file(Film(), film);
+    std::ofstream(folder / "film.srt", std::ios::binary)
+        << "1\n00:00:08,000 --> 00:00:10,000\nDrugi\n\n" + laterCues(c.padding) +
+               "2\n00:00:00,500 --> 00:00:05,000\nPierwszy\n";
+    std::string window;
+    auto run = test::StartWithMainWindow(home_, {"--media", film.string()}, window);
+    ASSERT_FALSE(window.empty());
+    const auto images = [&] { return test::SubtitleImagesOf(window).value_or(0); };
+    const auto time = [&] {
+      const auto media = test::MediaOf(window);
+      return media ? media->timeMs : -1;
+    };
+    EXPECT_TRUE(WaitUntil([&] { return images() > 0 || time() > kEarlyCueEndMs; }));
+    const long long shownAt = time();
+    EXPECT_GT(images(), 0) << "the cue did not show; at " << shownAt << " ms";
+    EXPECT_LE(shownAt, kEarlyCueEndMs) << "the first cue to show was the later one";
+    run->Terminate();
+    EXPECT_EQ(run->WaitExit(), 0);
+  }
 }
 
 }  // namespace

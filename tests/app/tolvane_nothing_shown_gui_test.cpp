@@ -624,6 +624,12 @@ TEST_F(TolvaneNothingShown, SoundWithoutDecoderAndAPictureNeverShownAreToldByNam
        },
        sound + "DFPWM (Dynamic Filter Pulse Width Modulation)", true},
       {"an MP3 whose tag claims more than the file holds", "tag.mp3", nullptr, OverlongTagMp3, kDamaged, false},
+      // The library's decoders take these, yet their sound in Matroska ends within its first
+      // second of three.
+      {"TTA in Matroska", "tta.mka", "tta",
+       [&](const fs::path& p) { copy(Sound("tolvane_tta.mka", "tta", 44100))(p); }, kDamaged, false},
+      {"WavPack in Matroska", "wavpack.mka", "wavpack",
+       [&](const fs::path& p) { copy(Sound("tolvane_wavpack.mka", "wavpack", 44100))(p); }, kDamaged, false},
       {"QuickTime Graphics in MOV with AAC sound, decoded to a palette without colours", "smc.mov", "smc",
        [&](const fs::path& p) {
          copy(test::GeneratedMedia("tolvane_smc_aac_13s.mov",
