@@ -32,8 +32,10 @@ constexpr int64_t kSeekSettleUs = 2000000;
 // The longest an end the library reports before its time came to the length is held while the
 // time runs on to it: the lead its reader keeps over what is heard (its caching), or the last
 // pictures of a media of few (for one of pictures further apart, that many of them). An end
-// further off is not the time's to wait for.
-constexpr int64_t kEndHoldUs = 5000000;
+// further off is not the time's to wait for: the reader's lead is about a second, and sound
+// that stops sooner than that before its length (a damaged file, a decoder that gives up)
+// ends where it stopped, so that what played of it is told as it was.
+constexpr int64_t kEndHoldUs = 2000000;
 constexpr int64_t kEndHoldFrames = 3;
 // How many time reports may look for the frame rate of a video track that has none yet.
 constexpr int kFrameRateLooks = 20;
