@@ -20,23 +20,8 @@
 
 namespace {
 
-// Larger than any subtitle file; a larger one is left to the core as it is.
-constexpr uint64_t kMostBytes = 64u << 20;
 // Enough of the file to tell UTF-8 from a one-byte code page.
 constexpr size_t kProbeBytes = 64 * 1024;
-
-bool ReadWhole(stream_t* source, std::string& bytes) {
-  uint64_t size = 0;
-  if (vlc_stream_GetSize(source, &size) == VLC_SUCCESS && size > kMostBytes) return false;
-  char chunk[64 * 1024];
-  for (;;) {
-    const ssize_t read = vlc_stream_Read(source, chunk, sizeof chunk);
-    if (read < 0) return false;
-    if (read == 0) return true;
-    bytes.append(chunk, static_cast<size_t>(read));
-    if (bytes.size() > kMostBytes) return false;
-  }
-}
 
 std::string CodePageOf(stream_t* stream) {
   char* named = var_InheritString(stream, "subsdec-encoding");
@@ -62,7 +47,7 @@ int OpenCodePageTextFilter(vlc_object_t* object) {
     return VLC_EGENERIC;
   std::string bytes;
   std::optional<std::string> text;
-  if (ReadWhole(stream->p_source, bytes)) text = tl::vlc_plugins::CodePageTextToUtf8(bytes, codePage);
+  if (tl::vlc_plugins::ReadWholeText(stream->p_source, bytes)) text = tl::vlc_plugins::CodePageTextToUtf8(bytes, codePage);
   if (!text) {
     // Left as it is, from its start.
     if (vlc_stream_Seek(stream->p_source, 0) != VLC_SUCCESS) msg_Warn(stream, "subtitle file cannot be read again");

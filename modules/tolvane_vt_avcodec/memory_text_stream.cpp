@@ -67,4 +67,17 @@ void ReleaseMemoryText(stream_t* stream) {
   stream->p_sys = nullptr;
 }
 
+bool ReadWholeText(stream_t* source, std::string& bytes) {
+  uint64_t size = 0;
+  if (vlc_stream_GetSize(source, &size) == VLC_SUCCESS && size > kMostTextBytes) return false;
+  char chunk[64 * 1024];
+  for (;;) {
+    const ssize_t read = vlc_stream_Read(source, chunk, sizeof chunk);
+    if (read < 0) return false;
+    if (read == 0) return true;
+    bytes.append(chunk, static_cast<size_t>(read));
+    if (bytes.size() > kMostTextBytes) return false;
+  }
+}
+
 }  // namespace tl::vlc_plugins

@@ -20,27 +20,6 @@
 #include "modules/tolvane_vt_avcodec/memory_text_stream.h"
 #include "platform/wide_text_encoding.h"
 
-namespace {
-
-// Larger than any subtitle file; a larger one is left to the core as it is.
-constexpr uint64_t kMostBytes = 64u << 20;
-
-// The whole source, or false when it is larger than kMostBytes or cannot be read.
-bool ReadWhole(stream_t* source, std::string& bytes) {
-  uint64_t size = 0;
-  if (vlc_stream_GetSize(source, &size) == VLC_SUCCESS && size > kMostBytes) return false;
-  char chunk[64 * 1024];
-  for (;;) {
-    const ssize_t read = vlc_stream_Read(source, chunk, sizeof chunk);
-    if (read < 0) return false;
-    if (read == 0) return true;
-    bytes.append(chunk, static_cast<size_t>(read));
-    if (bytes.size() > kMostBytes) return false;
-  }
-}
-
-}  // namespace
-
 int OpenWideTextFilter(vlc_object_t* object) {
   auto* stream = reinterpret_cast<stream_t*>(object);
   if (stream->psz_url == nullptr || !tl::vlc_plugins::IsTextSubtitleName(stream->psz_url)) return VLC_EGENERIC;
@@ -51,7 +30,7 @@ int OpenWideTextFilter(vlc_object_t* object) {
       std::string_view(reinterpret_cast<const char*>(head), static_cast<size_t>(peeked)));
   if (kind.encoding == tl::platform::WideTextEncoding::kNone) return VLC_EGENERIC;
   std::string bytes;
-  if (!ReadWhole(stream->p_source, bytes)) {
+  if (!tl::vlc_plugins::ReadWholeText(stream->p_source, bytes)) {
     // Left as it is, from its start.
     if (vlc_stream_Seek(stream->p_source, 0) != VLC_SUCCESS) msg_Warn(stream, "subtitle file cannot be read again");
     return VLC_EGENERIC;

@@ -122,6 +122,17 @@ class TolvaneHostileMedia : public ::testing::Test {
     return test::StartWithMainWindow(home_, std::move(arguments), window_);
   }
   std::string Settings() const { return test::ReadAll(home_.settings_folder() / "SettingsX.ini"); }
+  // The film ffmpeg makes of the parts of `recipe`, alone in a folder of its own named `what`.
+  fs::path FilmAlone(const std::string& what, const std::string& name,
+                     const std::vector<std::vector<std::string>>& recipe) const {
+    std::vector<std::string> arguments;
+    for (const auto& part : recipe) arguments.insert(arguments.end(), part.begin(), part.end());
+    const fs::path folder = media_.path() / what;
+    fs::create_directories(folder);
+    const fs::path film = folder / name;
+    fs::copy_file(test::GeneratedMedia(name, arguments), film);
+    return film;
+  }
 
   test::PrivateXvfb x_{1280, 800};
   test::WindowManager wm_;
@@ -233,13 +244,8 @@ TEST_F(TolvaneHostileMedia, AMatroskaFilmWithSpeexSoundSeekedForwardPlaysToItsEn
   };
   for (const auto& f : films) {
     SCOPED_TRACE(f.what);
-    std::vector<std::string> recipe;
-    for (const auto& part : f.recipe) recipe.insert(recipe.end(), part.begin(), part.end());
     // Alone in its folder, so its end brings its own start back, paused.
-    const fs::path folder = media_.path() / f.what;
-    fs::create_directories(folder);
-    const fs::path film = folder / f.name;
-    fs::copy_file(test::GeneratedMedia(f.name, recipe), film);
+    const fs::path film = FilmAlone(f.what, f.name, f.recipe);
     auto run = Start({"--media", film.string()});
     ASSERT_FALSE(window_.empty());
     const auto running = [&] { return !run->WaitExit(0ms).has_value(); };
@@ -274,12 +280,7 @@ TEST_F(TolvaneHostileMedia, AnAviFilmWithFlacOrVorbisSoundSeeksForwardAndBackAnd
   };
   for (const auto& f : films) {
     SCOPED_TRACE(f.what);
-    std::vector<std::string> recipe;
-    for (const auto& part : f.recipe) recipe.insert(recipe.end(), part.begin(), part.end());
-    const fs::path folder = media_.path() / f.what;
-    fs::create_directories(folder);
-    const fs::path film = folder / f.name;
-    fs::copy_file(test::GeneratedMedia(f.name, recipe), film);
+    const fs::path film = FilmAlone(f.what, f.name, f.recipe);
     auto run = Start({"--media", film.string()});
     ASSERT_FALSE(window_.empty());
     const auto running = [&] { return !run->WaitExit(0ms).has_value(); };
