@@ -125,6 +125,14 @@ bool MatroskaLaces::StartAt(uint64_t at) {
   return true;
 }
 
+MatroskaLaces::Step MatroskaLaces::EnterCluster(const Header& cluster) {
+  cluster_end_ = cluster.end;
+  in_cluster_ = 0;
+  level_ = Level::kCluster;
+  at_ = cluster.payload;
+  return Step::kOn;
+}
+
 MatroskaLaces::Step MatroskaLaces::Advance() {
   // The end of a level whose size is known.
   if (level_ == Level::kGroup && at_ >= group_end_) {
@@ -162,26 +170,14 @@ MatroskaLaces::Step MatroskaLaces::Advance() {
         at_ = header.payload;
         return Step::kOn;
       }
-      if (header.id == kCluster) {
-        cluster_end_ = header.end;
-        in_cluster_ = 0;
-        level_ = Level::kCluster;
-        at_ = header.payload;
-        return Step::kOn;
-      }
+      if (header.id == kCluster) return EnterCluster(header);
       break;
     case Level::kSegment:
       if (header.id == kSegment || header.id == kEbml) {
         level_ = Level::kFile;
         return Step::kOn;
       }
-      if (header.id == kCluster) {
-        cluster_end_ = header.end;
-        in_cluster_ = 0;
-        level_ = Level::kCluster;
-        at_ = header.payload;
-        return Step::kOn;
-      }
+      if (header.id == kCluster) return EnterCluster(header);
       break;
     case Level::kCluster:
       if (OneOf(header.id, kTopLevel)) {

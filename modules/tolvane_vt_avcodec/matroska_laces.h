@@ -67,6 +67,8 @@ class MatroskaLaces {
   // False at the end of the file (`*lost` false) or where no element can begin (`*lost`).
   bool ReadHeader(uint64_t at, Header* header, bool* lost);
   bool CannotBeRead(const Header& block);
+  // Into `cluster`, whose elements are counted from its first.
+  Step EnterCluster(const Header& cluster);
   // One element at the walk's place, or one level up.
   Step Advance();
   void Hide(uint64_t id_at);

@@ -362,6 +362,22 @@ bool ClickNodeNow(const std::string& window, const std::string& node, int button
 
 WindowGeometry ClientArea(const std::string& window) { return ClientOf(window).area; }
 
+void ClickWindowMiddle(const std::string& window, int button) {
+  const WindowGeometry geometry = GeometryOf(window);
+  RunProcess({"xdotool", "mousemove", "--window", window, std::to_string(geometry.width / 2),
+              std::to_string(geometry.height / 2), "click", std::to_string(button)});
+}
+
+bool PointAtTimelineNow(const std::string& window, double fraction) {
+  const auto slider = NodeOnScreen(window, "SliderPos");
+  if (!slider) return false;
+  const int x = slider->x + static_cast<int>(fraction * slider->width);
+  const int y = slider->y + slider->height / 2;
+  RunProcess({"xdotool", "mousemove", std::to_string(x - 1), std::to_string(y)});
+  RunProcess({"xdotool", "mousemove", std::to_string(x), std::to_string(y)});
+  return true;
+}
+
 std::optional<WindowGeometry> NodeOnScreen(const std::string& window, const std::string& node) {
   const auto found = FindNode(window, node);
   if (!found || !found->shown) return std::nullopt;

@@ -103,6 +103,12 @@ bool ClickNode(const std::string& window, const std::string& node, int button = 
 // status line): clicks its middle when it is shown now in a window shown now; false, with
 // nothing done, otherwise.
 bool ClickNodeNow(const std::string& window, const std::string& node, int button = 1);
+// A click of that mouse button in the middle of the window (on the picture), where the
+// right button opens the media menu.
+void ClickWindowMiddle(const std::string& window, int button = 3);
+// The pointer moved to `fraction` of the timeline's width in two steps, as a motion inside the
+// window wakes the panels and the hover; false, with nothing done, while it is not shown.
+bool PointAtTimelineNow(const std::string& window, double fraction);
 
 // Waits until the program turns the keys typed in that window into text for its focused edit
 // field: keys typed before that are lost, as a user's are.

@@ -136,9 +136,7 @@ TEST_F(TolvaneAfterFailure, AMediaThatNeverPlayedStartsNoAfterPlaybackAction) {
     Activate();
     Key("space");
     ASSERT_TRUE(WaitUntil([&] { return !test::FindNode(window_, "btPause"); })) << "paused";
-    const auto geometry = test::GeometryOf(window_);
-    test::RunProcess({"xdotool", "mousemove", "--window", window_, std::to_string(geometry.width / 2),
-                      std::to_string(geometry.height / 2), "click", "3"});
+    test::ClickWindowMiddle(window_);
     for (size_t i = 0; i + 1 < c.rows.size(); ++i) ASSERT_TRUE(test::ClickNode(window_, c.rows[i])) << c.rows[i];
     ASSERT_TRUE(ChooseRow(c.rows.back())) << c.rows.back();
 

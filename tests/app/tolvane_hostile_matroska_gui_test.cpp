@@ -22,6 +22,7 @@
 #include "tests/app/form_probe.h"
 #include "tests/app/tolvane_program.h"
 #include "tests/libvlc-additions/ebml_builder.h"
+#include "tests/libvlc-additions/ebml_reading.h"
 #include "tests/support/generated_media.h"
 #include "tests/support/private_xvfb.h"
 #include "tests/support/process.h"
@@ -36,23 +37,9 @@ using test::WaitUntil;
 
 constexpr char kDamaged[] = "The file is damaged or holds nothing the program can play.";
 
-// The length of an EBML number (an element's id or size) from its first byte.
-size_t EbmlLength(unsigned char first) {
-  size_t length = 1;
-  for (unsigned char mask = 0x80; length <= 8 && (first & mask) == 0; mask >>= 1) ++length;
-  return length;
-}
-
-uint64_t EbmlSize(const std::string& bytes, size_t at) {
-  const size_t length = EbmlLength(static_cast<unsigned char>(bytes[at]));
-  uint64_t value = static_cast<unsigned char>(bytes[at]) & (0xFFu >> length);
-  for (size_t i = 1; i < length; ++i) value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
-  return value;
-}
-
 // The size at `at` rewritten in its own length: `value`, or unknown (all ones) without one.
 void WriteSize(std::string& bytes, size_t at, std::optional<uint64_t> value) {
-  const size_t length = EbmlLength(static_cast<unsigned char>(bytes[at]));
+  const size_t length = test::ebml::NumberLength(bytes, at);
   const uint64_t ones = (uint64_t{1} << (7 * length)) - 1;
   const uint64_t written = value.value_or(ones);
   ASSERT_LT(written, value ? ones : ones + 1) << "the size fits its length";
@@ -67,23 +54,22 @@ void WriteSize(std::string& bytes, size_t at, std::optional<uint64_t> value) {
 // too or, with `cluster_size_known`, grown by what was put in; written to `file`.
 void InsertInMiddleCluster(const fs::path& source, const std::string& inserted, bool cluster_size_known,
                            const fs::path& file) {
+  using namespace test::ebml;
   std::string bytes = test::ReadAll(source);
   const size_t segment = bytes.find("\x18\x53\x80\x67");
   ASSERT_NE(segment, std::string::npos);
-  const size_t segment_size = segment + 4;
   std::vector<size_t> clusters;
-  for (size_t at = segment_size + EbmlLength(static_cast<unsigned char>(bytes[segment_size]));
-       at + 12 < bytes.size();) {
-    if (bytes.compare(at, 4, "\x1F\x43\xB6\x75") == 0) clusters.push_back(at);
-    const size_t size_at = at + EbmlLength(static_cast<unsigned char>(bytes[at]));
-    at = size_at + EbmlLength(static_cast<unsigned char>(bytes[size_at])) + EbmlSize(bytes, size_at);
+  for (size_t at = PayloadOf(bytes, segment); at + 12 < bytes.size(); at = EndOf(bytes, at)) {
+    if (IdAt(bytes, at) == kCluster) clusters.push_back(at);
   }
   ASSERT_GE(clusters.size(), 8u) << "a cluster a second";
-  const size_t size_at = clusters[clusters.size() / 2] + 4;
-  WriteSize(bytes, segment_size, std::nullopt);
+  const size_t cluster = clusters[clusters.size() / 2];
+  const size_t size_at = SizeOf(bytes, cluster);
+  const size_t payload = PayloadOf(bytes, cluster);
+  WriteSize(bytes, SizeOf(bytes, segment), std::nullopt);
   WriteSize(bytes, size_at,
-            cluster_size_known ? std::optional<uint64_t>(EbmlSize(bytes, size_at) + inserted.size()) : std::nullopt);
-  bytes.insert(size_at + EbmlLength(static_cast<unsigned char>(bytes[size_at])), inserted);
+            cluster_size_known ? std::optional<uint64_t>(SizeAt(bytes, size_at) + inserted.size()) : std::nullopt);
+  bytes.insert(payload, inserted);
   std::ofstream(file, std::ios::binary) << bytes;
 }
 

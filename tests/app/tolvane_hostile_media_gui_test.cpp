@@ -29,6 +29,8 @@
 #include "tests/app/form_probe.h"
 #include "tests/app/screen_text.h"
 #include "tests/app/tolvane_program.h"
+#include "tests/libvlc-additions/ebml_builder.h"
+#include "tests/libvlc-additions/ebml_reading.h"
 #include "tests/support/generated_media.h"
 #include "tests/support/private_xvfb.h"
 #include "tests/support/process.h"
@@ -42,44 +44,27 @@ using test::WaitUntil;
 
 void Key(const std::string& key) { test::RunProcess({"xdotool", "key", key}); }
 
-// The length of an EBML number (an element's id or size) from its first byte.
-size_t EbmlLength(unsigned char first) {
-  size_t length = 1;
-  for (unsigned char mask = 0x80; length <= 8 && (first & mask) == 0; mask >>= 1) ++length;
-  return length;
-}
-
-uint64_t EbmlSize(const std::string& bytes, size_t at) {
-  const size_t length = EbmlLength(static_cast<unsigned char>(bytes[at]));
-  uint64_t value = static_cast<unsigned char>(bytes[at]) & (0xFFu >> length);
-  for (size_t i = 1; i < length; ++i) value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
-  return value;
-}
-
 // `source`, a Matroska file from ffmpeg, with the `nth` simple block of its first cluster
 // (from 0) made to say it holds 256 frames of one size (fixed lacing), written to `file`; with
 // `cut`, the file ends with that block. The library's Matroska reader counts such frames with
 // an 8-bit index that never passes the last one, and so reads that block for ever, one core
 // busy until the program ends.
 void DamageLace(const fs::path& source, int nth, bool cut, const fs::path& file) {
+  using namespace test::ebml;
   std::string bytes = test::ReadAll(source);
   // Inside the first cluster: its elements in turn (a checksum, the time code, blocks) up to
   // that simple block: track number (one byte), time code (two bytes), flags, data.
   const size_t cluster = bytes.find("\x1F\x43\xB6\x75");
   ASSERT_NE(cluster, std::string::npos);
-  size_t at = cluster + 4 + EbmlLength(static_cast<unsigned char>(bytes[cluster + 4]));
-  for (int blocks = 0; at < bytes.size(); ) {
-    if (static_cast<unsigned char>(bytes[at]) == 0xA3 && blocks++ == nth) break;
-    const size_t size_at = at + EbmlLength(static_cast<unsigned char>(bytes[at]));
-    at = size_at + EbmlLength(static_cast<unsigned char>(bytes[size_at])) + EbmlSize(bytes, size_at);
+  size_t at = PayloadOf(bytes, cluster);
+  for (int blocks = 0; at < bytes.size(); at = EndOf(bytes, at)) {
+    if (IdAt(bytes, at) == kSimpleBlock && blocks++ == nth) break;
   }
   ASSERT_LT(at, bytes.size()) << "the simple block";
-  const size_t size_at = at + 1;
-  const size_t payload = size_at + EbmlLength(static_cast<unsigned char>(bytes[size_at]));
-  const size_t flags = payload + 3;
+  const size_t flags = PayloadOf(bytes, at) + 3;
   bytes[flags] = static_cast<char>(bytes[flags] | 0x04);  // fixed-size lacing
   bytes[flags + 1] = static_cast<char>(0xFF);              // 256 frames
-  if (cut) bytes.resize(std::min<size_t>(bytes.size(), payload + EbmlSize(bytes, size_at)));
+  if (cut) bytes.resize(std::min<size_t>(bytes.size(), EndOf(bytes, at)));
   std::ofstream(file, std::ios::binary) << bytes;
 }
 
@@ -116,21 +101,28 @@ double BusiestThreadDemand(pid_t pid) {
   return static_cast<double>(most) / static_cast<double>(span.count());
 }
 
+// A film of a table: what it shows, its file name, and ffmpeg's arguments in parts.
+struct FilmRecipe {
+  const char* what;
+  const char* name;
+  std::vector<std::vector<std::string>> recipe;
+};
+
 class TolvaneHostileMedia : public ::testing::Test {
  protected:
   std::unique_ptr<test::TolvaneRun> Start(std::vector<std::string> arguments) {
     return test::StartWithMainWindow(home_, std::move(arguments), window_);
   }
   std::string Settings() const { return test::ReadAll(home_.settings_folder() / "SettingsX.ini"); }
-  // The film ffmpeg makes of the parts of `recipe`, alone in a folder of its own named `what`.
-  fs::path FilmAlone(const std::string& what, const std::string& name,
-                     const std::vector<std::vector<std::string>>& recipe) const {
+  // The film ffmpeg makes of the parts of `f.recipe`, alone in a folder of its own named
+  // `f.what`.
+  fs::path FilmAlone(const FilmRecipe& f) const {
     std::vector<std::string> arguments;
-    for (const auto& part : recipe) arguments.insert(arguments.end(), part.begin(), part.end());
-    const fs::path folder = media_.path() / what;
+    for (const auto& part : f.recipe) arguments.insert(arguments.end(), part.begin(), part.end());
+    const fs::path folder = media_.path() / f.what;
     fs::create_directories(folder);
-    const fs::path film = folder / name;
-    fs::copy_file(test::GeneratedMedia(name, arguments), film);
+    const fs::path film = folder / f.name;
+    fs::copy_file(test::GeneratedMedia(f.name, arguments), film);
     return film;
   }
 
@@ -234,18 +226,14 @@ TEST_F(TolvaneHostileMedia, AMatroskaFilmWithSpeexSoundSeekedForwardPlaysToItsEn
   const std::vector<std::string> speex = {"-ac", "1", "-c:a", "libspeex"};
   const std::vector<std::string> picture = {"-f", "lavfi", "-i", "testsrc=s=320x180:r=25:d=10"};
   const std::vector<std::string> h264 = {"-c:v", "libx264", "-pix_fmt", "yuv420p"};
-  const struct {
-    const char* what;
-    const char* name;
-    std::vector<std::vector<std::string>> recipe;
-  } films[] = {
+  const FilmRecipe films[] = {
       {"Speex", "tolvane_speex_10s.mka", {tone, speex}},
       {"H.264 and Speex", "tolvane_h264_speex_10s.mkv", {picture, tone, h264, speex}},
   };
   for (const auto& f : films) {
     SCOPED_TRACE(f.what);
     // Alone in its folder, so its end brings its own start back, paused.
-    const fs::path film = FilmAlone(f.what, f.name, f.recipe);
+    const fs::path film = FilmAlone(f);
     auto run = Start({"--media", film.string()});
     ASSERT_FALSE(window_.empty());
     const auto running = [&] { return !run->WaitExit(0ms).has_value(); };
@@ -268,11 +256,7 @@ TEST_F(TolvaneHostileMedia, AMatroskaFilmWithSpeexSoundSeekedForwardPlaysToItsEn
 TEST_F(TolvaneHostileMedia, AnAviFilmWithFlacOrVorbisSoundSeeksForwardAndBackAndPlaysOn) {
   const std::vector<std::string> tone = {"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=20"};
   const std::vector<std::string> picture = {"-f", "lavfi", "-i", "testsrc=s=320x180:r=25:d=20"};
-  const struct {
-    const char* what;
-    const char* name;
-    std::vector<std::vector<std::string>> recipe;
-  } films[] = {
+  const FilmRecipe films[] = {
       {"FLAC", "tolvane_flac_20s.avi", {tone, {"-ac", "2", "-c:a", "flac"}}},
       {"MPEG-4 and Vorbis",
        "tolvane_mpeg4_vorbis_20s.avi",
@@ -280,7 +264,7 @@ TEST_F(TolvaneHostileMedia, AnAviFilmWithFlacOrVorbisSoundSeeksForwardAndBackAnd
   };
   for (const auto& f : films) {
     SCOPED_TRACE(f.what);
-    const fs::path film = FilmAlone(f.what, f.name, f.recipe);
+    const fs::path film = FilmAlone(f);
     auto run = Start({"--media", film.string()});
     ASSERT_FALSE(window_.empty());
     const auto running = [&] { return !run->WaitExit(0ms).has_value(); };

@@ -76,6 +76,24 @@ long PeakResidentMb(pid_t pid) {
 
 class TolvaneHostileSubtitles : public ::testing::Test {
  protected:
+  // Film() as `film.mkv` in a folder of its own named `folder_name`, with a file `subtitle`
+  // of `text` beside it.
+  fs::path FilmBeside(const std::string& folder_name, const std::string& subtitle, const std::string& text) const {
+    const fs::path folder = media_.path() / folder_name;
+    fs::create_directories(folder);
+    const fs::path film = folder / "film.mkv";
+    fs::copy_file(Film(), film);
+    std::ofstream(folder / subtitle, std::ios::binary) << text;
+    return film;
+  }
+  // The cues on screen and the film's time, as the window's probe tells them (-1 ms before a
+  // media is known).
+  static int Images(const std::string& window) { return test::SubtitleImagesOf(window).value_or(0); }
+  static long long TimeMs(const std::string& window) {
+    const auto media = test::MediaOf(window);
+    return media ? media->timeMs : -1;
+  }
+
   test::PrivateXvfb x_{1280, 800};
   test::WindowManager wm_;
   test::TolvaneHome home_;
@@ -178,11 +196,8 @@ TEST_F(TolvaneHostileSubtitles, AnAssCueSeenBeforeShowsAgainAfterASeekBackIntoIt
     std::string window;
     auto run = test::StartWithMainWindow(home_, {"--media", film.string()}, window);
     ASSERT_FALSE(window.empty());
-    const auto images = [&] { return test::SubtitleImagesOf(window).value_or(0); };
-    const auto time = [&] {
-      const auto media = test::MediaOf(window);
-      return media ? media->timeMs : -1;
-    };
+    const auto images = [&] { return Images(window); };
+    const auto time = [&] { return TimeMs(window); };
     ASSERT_TRUE(WaitUntil([&] { return images() > 0; })) << "the cue never showed";
     test::RunProcess({"xdotool", "windowactivate", "--sync", window});
     test::RunProcess({"xdotool", "key", "Right"});
@@ -215,19 +230,12 @@ TEST_F(TolvaneHostileSubtitles, ACueWithAByteThatIsNoUtf8ShowsInEveryTextFormat)
   int made = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const fs::path folder = media_.path() / ("film" + std::to_string(++made));
-    fs::create_directories(folder);
-    const fs::path film = folder / "film.mkv";
-    fs::copy_file(Film(), film);
-    std::ofstream(folder / c.name, std::ios::binary) << c.text;
+    const fs::path film = FilmBeside("film" + std::to_string(++made), c.name, c.text);
     std::string window;
     auto run = test::StartWithMainWindow(home_, {"--media", film.string()}, window);
     ASSERT_FALSE(window.empty());
-    const auto images = [&] { return test::SubtitleImagesOf(window).value_or(0); };
-    const auto time = [&] {
-      const auto media = test::MediaOf(window);
-      return media ? media->timeMs : -1;
-    };
+    const auto images = [&] { return Images(window); };
+    const auto time = [&] { return TimeMs(window); };
     EXPECT_TRUE(WaitUntil([&] { return images() > 0 || time() > kCueEndMs; }));
     EXPECT_GT(images(), 0) << "the cue did not show; at " << time() << " ms";
     run->Terminate();
@@ -261,21 +269,14 @@ TEST_F(TolvaneHostileSubtitles, ASubRipCuePlacedOutOfTimeOrderShowsAtItsTime) {
   home_.WritePolishSettings();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const fs::path folder = media_.path() / ("order" + std::to_string(c.padding));
-    fs::create_directories(folder);
-    const fs::path film = folder / "film.mkv";
-    fs::copy_file(Film(), film);
-    std::ofstream(folder / "film.srt", std::ios::binary)
-        << "1\n00:00:08,000 --> 00:00:10,000\nDrugi\n\n" + laterCues(c.padding) +
-               "2\n00:00:00,500 --> 00:00:05,000\nPierwszy\n";
+    const fs::path film = FilmBeside("order" + std::to_string(c.padding), "film.srt",
+                                     "1\n00:00:08,000 --> 00:00:10,000\nDrugi\n\n" + laterCues(c.padding) +
+                                         "2\n00:00:00,500 --> 00:00:05,000\nPierwszy\n");
     std::string window;
     auto run = test::StartWithMainWindow(home_, {"--media", film.string()}, window);
     ASSERT_FALSE(window.empty());
-    const auto images = [&] { return test::SubtitleImagesOf(window).value_or(0); };
-    const auto time = [&] {
-      const auto media = test::MediaOf(window);
-      return media ? media->timeMs : -1;
-    };
+    const auto images = [&] { return Images(window); };
+    const auto time = [&] { return TimeMs(window); };
     EXPECT_TRUE(WaitUntil([&] { return images() > 0 || time() > kEarlyCueEndMs; }));
     const long long shownAt = time();
     EXPECT_GT(images(), 0) << "the cue did not show; at " << shownAt << " ms";

@@ -268,9 +268,7 @@ TEST_F(TolvaneLoop, StoredPictureAndSubtitleValuesAreKeptWhetherTheirPanelsWereS
     ASSERT_FALSE(window_.empty());
     // The media menu's picture group, its colour row: the picture panel.
     ASSERT_TRUE(WaitUntil([&] {
-      const auto g = Geometry();
-      test::RunProcess({"xdotool", "mousemove", "--window", window_, std::to_string(g.width / 2),
-                        std::to_string(g.height / 2), "click", "3"});
+      test::ClickWindowMiddle(window_);
       return WaitUntil([&] { return test::NodeShown(window_, "MScreenMode"); }, 5s) &&
              test::ClickNode(window_, "MScreenMode") &&
              WaitUntil([&] { return test::NodeShown(window_, "MColorControl"); }, 5s) &&

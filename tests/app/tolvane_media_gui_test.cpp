@@ -398,16 +398,7 @@ TEST_F(TolvaneMedia, APausedClickOnTheTimelineAfterItsPreviewShowsThePictureOfTh
   ASSERT_TRUE(WaitUntil([&] { return !test::FindNode(window_, "btPause"); })) << "paused";
 
   // At three quarters (45 s, magenta) until the preview shows that time's picture.
-  const auto pointAt = [&](double fraction) {
-    const auto slider = test::NodeOnScreen(window_, "SliderPos");
-    if (!slider) return false;
-    const int x = slider->x + static_cast<int>(fraction * slider->width);
-    const int y = slider->y + slider->height / 2;
-    // Two steps: a motion event inside the window wakes the panels and the hover.
-    test::RunProcess({"xdotool", "mousemove", std::to_string(x - 1), std::to_string(y)});
-    test::RunProcess({"xdotool", "mousemove", std::to_string(x), std::to_string(y)});
-    return true;
-  };
+  const auto pointAt = [&](double fraction) { return test::PointAtTimelineNow(window_, fraction); };
   ASSERT_TRUE(WaitUntil([&] {
     if (!test::NodeShown(window_, "SliderPos")) WakePanels();
     if (!test::NodeShown(window_, "ImagePreview") && !pointAt(0.75)) return false;
@@ -476,9 +467,7 @@ TEST_F(TolvaneMedia, TheClosePlayerActionEndsTheProgramAfterItsCountdownWithTheS
   ASSERT_TRUE(WaitUntil([&] { return !test::FindNode(window_, "btPause"); })) << "paused";
 
   // The media menu of the picture's middle, its after-playback actions, close the player.
-  const auto geometry = test::GeometryOf(window_);
-  test::RunProcess({"xdotool", "mousemove", "--window", window_, std::to_string(geometry.width / 2),
-                    std::to_string(geometry.height / 2), "click", "3"});
+  test::ClickWindowMiddle(window_);
   ASSERT_TRUE(test::ClickNode(window_, "MAfterPlayback")) << "the media menu";
   // The menus close before Space goes to the main window.
   ASSERT_TRUE(ChooseRow("MCloseTolvane")) << "the after-playback actions";

@@ -22,6 +22,8 @@
 
 #include "tests/app/form_probe.h"
 #include "tests/app/tolvane_program.h"
+#include "tests/libvlc-additions/ebml_builder.h"
+#include "tests/libvlc-additions/ebml_reading.h"
 #include "tests/support/fake_server.h"
 #include "tests/support/generated_media.h"
 #include "tests/support/process.h"
@@ -68,24 +70,16 @@ void RenamedAvc(const fs::path& target) {
 // child after its checksum, as ffmpeg writes them.
 std::vector<std::pair<size_t, long long>> ClustersOf(const std::string& bytes) {
   std::vector<std::pair<size_t, long long>> clusters;
-  const auto number = [&](size_t at, bool keepMarker, size_t* length) {
-    const auto first = static_cast<unsigned char>(bytes.at(at));
-    *length = 1;
-    while (*length <= 8 && (first & (0x80 >> (*length - 1))) == 0) ++*length;
-    unsigned long long value = keepMarker ? first : first & (0xFFu >> *length);
-    for (size_t i = 1; i < *length; ++i) value = (value << 8) | static_cast<unsigned char>(bytes.at(at + i));
-    return value;
-  };
+  using namespace test::ebml;
   const std::string cluster("\x1F\x43\xB6\x75", 4);
   for (size_t at = bytes.find(cluster); at != std::string::npos; at = bytes.find(cluster, at + 1)) {
-    size_t length = 0;
-    number(at + 4, false, &length);
-    size_t child = at + 4 + length;
-    if (number(child, true, &length) == 0xBF) child += 1 + length + number(child + 1, false, &length);
-    if (number(child, true, &length) != 0xE7) continue;
-    const unsigned long long size = number(child + 1, false, &length);
+    size_t child = PayloadOf(bytes, at);
+    if (IdAt(bytes, child) == 0xBF) child = EndOf(bytes, child);  // a checksum first
+    if (IdAt(bytes, child) != kTimestamp) continue;
     unsigned long long time = 0;
-    for (size_t i = 0; i < size; ++i) time = (time << 8) | static_cast<unsigned char>(bytes.at(child + 1 + length + i));
+    for (size_t i = PayloadOf(bytes, child); i < EndOf(bytes, child); ++i) {
+      time = (time << 8) | static_cast<unsigned char>(bytes.at(i));
+    }
     clusters.emplace_back(at, static_cast<long long>(time));
   }
   return clusters;

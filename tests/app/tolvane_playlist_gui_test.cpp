@@ -106,9 +106,7 @@ class TolvanePlaylist : public ::testing::Test {
     return WaitUntil([&] {
       if (PlaylistPanelShown()) return true;
       Activate();
-      const test::WindowGeometry window = test::GeometryOf(window_);
-      test::RunProcess({"xdotool", "mousemove", "--window", window_, std::to_string(window.width / 2),
-                        std::to_string(window.height / 2), "click", "3"});
+      test::ClickWindowMiddle(window_);
       return WaitUntil([&] { return test::NodeShown(window_, "MPlayList"); }, 5s) &&
              test::ClickNode(window_, "MPlayList") && WaitUntil([&] { return PlaylistPanelShown(); }, 5s);
     });

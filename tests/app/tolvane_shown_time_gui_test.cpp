@@ -68,17 +68,6 @@ class TolvaneShownTime : public ::testing::Test {
     return played;
   }
 
-  // The pointer on the timeline at `fraction` of its width, in two steps: a motion inside the
-  // window wakes the panels and the hover. False while the timeline is not shown.
-  bool PointAtTimeline(double fraction) const {
-    const auto slider = test::NodeOnScreen(window_, "SliderPos");
-    if (!slider) return false;
-    const int x = slider->x + static_cast<int>(fraction * slider->width);
-    const int y = slider->y + slider->height / 2;
-    test::RunProcess({"xdotool", "mousemove", std::to_string(x - 1), std::to_string(y)});
-    test::RunProcess({"xdotool", "mousemove", std::to_string(x), std::to_string(y)});
-    return true;
-  }
   // The pointer moved over the picture, which brings the panels in.
   void WakePanels() const {
     const auto geometry = test::GeometryOf(window_);
@@ -196,7 +185,7 @@ TEST_F(TolvaneShownTime, ThePreviewOfAFilmWhosePicturesBeginLateShowsTheTimeUnde
     std::string hovered;
     EXPECT_TRUE(WaitUntil([&] {
       if (!test::NodeShown(window_, "SliderPos")) WakePanels();
-      if (!test::NodeShown(window_, "ImagePreview") && !PointAtTimeline(0.5)) return false;
+      if (!test::NodeShown(window_, "ImagePreview") && !test::PointAtTimelineNow(window_, 0.5)) return false;
       hovered = test::NodeText(window_, "SliderPosHintTime").value_or("");
       const auto preview = test::ShootNode(window_, "ImagePreview");
       return preview && wanted(preview->at(preview->width / 2, preview->height / 2));
@@ -211,7 +200,7 @@ TEST_F(TolvaneShownTime, ThePreviewOfAFilmWhosePicturesBeginLateShowsTheTimeUnde
       if (shown && shown->shownMs > middleMs - 1500 && shown->shownMs < middleMs + 1500) return true;
       if (!test::NodeShown(window_, "SliderPos")) {
         WakePanels();
-      } else if (PointAtTimeline(0.5)) {
+      } else if (test::PointAtTimelineNow(window_, 0.5)) {
         test::RunProcess({"xdotool", "click", "1"});
       }
       return false;

@@ -88,6 +88,19 @@ struct Result {
   std::vector<std::string> ticked;
 };
 
+// A cue drawn as its reference is (two thousandths of its pixels may differ); where not,
+// both are saved as tolvane_kind_<name>.png in the temporary folder to be looked at.
+void ExpectSameCue(const test::Screenshot& cue, const std::string& name, const test::Screenshot& reference,
+                   const std::string& reference_name) {
+  const int difference = test::DifferingThousandths(cue, reference);
+  if (difference <= 2) return;
+  const fs::path folder = fs::temp_directory_path();
+  cue.SavePng(folder / ("tolvane_kind_" + name + ".png"));
+  reference.SavePng(folder / ("tolvane_kind_" + reference_name + ".png"));
+  ADD_FAILURE() << "the cue differs from its UTF-8 text in " << difference
+                << "/1000 of its pixels; see tolvane_kind_*.png in " << folder;
+}
+
 // The rows themselves, not the parts inside them ("<row>.text").
 std::vector<std::string> Rows(const std::string& window, const std::string& prefix) {
   std::vector<std::string> rows;
@@ -227,14 +240,7 @@ TEST_F(TolvaneSubtitleKinds, EachSubtitleBesideTheFilmShowsItsTextOrIsTold) {
       ADD_FAILURE() << "neither shown nor told";
       continue;
     }
-    const int difference = test::DifferingThousandths(*result.cue, *reference.cue);
-    if (difference > 2) {
-      const fs::path folder = fs::temp_directory_path();
-      result.cue->SavePng(folder / ("tolvane_kind_" + std::string(row.what) + ".png"));
-      reference.cue->SavePng(folder / "tolvane_kind_srt-utf-8.png");
-      ADD_FAILURE() << "the cue differs from its UTF-8 text in " << difference
-                    << "/1000 of its pixels; see tolvane_kind_*.png in " << folder;
-    }
+    ExpectSameCue(*result.cue, row.what, *reference.cue, "srt-utf-8");
   }
 }
 
@@ -288,14 +294,8 @@ TEST_F(TolvaneSubtitleKinds, AssAndWebVttInWindows1250ShowAsTheirUtf8Text) {
       ADD_FAILURE() << "neither shown nor told";
       continue;
     }
-    const int difference = test::DifferingThousandths(*result.cue, *reference.cue);
-    if (difference > 2) {
-      const fs::path folder = fs::temp_directory_path();
-      result.cue->SavePng(folder / ("tolvane_kind_" + std::string(row.what) + "-windows-1250.png"));
-      reference.cue->SavePng(folder / ("tolvane_kind_" + std::string(row.what) + "-utf-8.png"));
-      ADD_FAILURE() << "the cue differs from its UTF-8 text in " << difference
-                    << "/1000 of its pixels; see tolvane_kind_*.png in " << folder;
-    }
+    ExpectSameCue(*result.cue, std::string(row.what) + "-windows-1250", *reference.cue,
+                  std::string(row.what) + "-utf-8");
   }
 }
 
