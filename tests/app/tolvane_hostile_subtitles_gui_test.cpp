@@ -76,15 +76,9 @@ long PeakResidentMb(pid_t pid) {
 
 class TolvaneHostileSubtitles : public ::testing::Test {
  protected:
-  // Film() as `film.mkv` in a folder of its own named `folder_name`, with a file `subtitle`
-  // of `text` beside it.
+  // Film() alone in a folder of its own named `folder_name`, beside a file `subtitle` of `text`.
   fs::path FilmBeside(const std::string& folder_name, const std::string& subtitle, const std::string& text) const {
-    const fs::path folder = media_.path() / folder_name;
-    fs::create_directories(folder);
-    const fs::path film = folder / "film.mkv";
-    fs::copy_file(Film(), film);
-    std::ofstream(folder / subtitle, std::ios::binary) << text;
-    return film;
+    return test::FilmWithFileBeside(Film(), media_.path() / folder_name, subtitle, text);
   }
   // The cues on screen and the film's time, as the window's probe tells them (-1 ms before a
   // media is known).

@@ -148,11 +148,7 @@ class TolvaneSubtitleKinds : public ::testing::Test {
   }
 
   Result Play(const std::string& what, const char* name, const std::string& bytes) {
-    const fs::path folder = media_.path() / what;
-    fs::create_directories(folder);
-    const fs::path film = folder / "film.mkv";
-    fs::copy_file(Film(), film);
-    std::ofstream(folder / name, std::ios::binary) << bytes;
+    const fs::path film = test::FilmWithFileBeside(Film(), media_.path() / what, name, bytes);
     Result result;
     std::string window;
     auto run = test::StartWithMainWindow(home_, {"--media", film.string()}, window);
@@ -186,7 +182,7 @@ class TolvaneSubtitleKinds : public ::testing::Test {
     }
     run->Terminate();
     EXPECT_EQ(run->WaitExit(), 0) << what;
-    fs::remove_all(folder);
+    fs::remove_all(film.parent_path());
     return result;
   }
 

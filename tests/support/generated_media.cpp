@@ -92,4 +92,13 @@ std::filesystem::path UndecodableVideoClip() {
   return target;
 }
 
+std::filesystem::path FilmWithFileBeside(const std::filesystem::path& film, const std::filesystem::path& folder,
+                                         const std::string& name, const std::string& bytes) {
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path copy = folder / "film.mkv";
+  std::filesystem::copy_file(film, copy);
+  std::ofstream(folder / name, std::ios::binary) << bytes;
+  return copy;
+}
+
 }  // namespace test

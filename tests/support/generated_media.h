@@ -20,4 +20,9 @@ std::filesystem::path GeneratedMedia(const std::string& file_name,
 // knows (an MPEG-4 picture with its tag changed), and a tone. Made once per build tree.
 std::filesystem::path UndecodableVideoClip();
 
+// `film` copied as `film.mkv` into the new folder `folder`, beside a file `name` that holds
+// `bytes` (a subtitle, a list); the copy's path.
+std::filesystem::path FilmWithFileBeside(const std::filesystem::path& film, const std::filesystem::path& folder,
+                                         const std::string& name, const std::string& bytes);
+
 }  // namespace test
