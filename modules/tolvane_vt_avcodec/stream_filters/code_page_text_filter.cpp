@@ -1,0 +1,62 @@
+// tolvane_code_page_text: offered every stream the core opens, it takes only an ASS/SSA or
+// WebVTT file whose first bytes are no UTF-8 (nor UTF-16 or UTF-32, which the wide text filter
+// reads) while a code page other than UTF-8 is named for the subtitles. It reads the whole
+// file at once, up to a bound larger than any subtitle, and serves its UTF-8 text from memory,
+// which no filter of this kind takes again.
+#include "modules/tolvane_vt_avcodec/stream_filters/code_page_text_filter.h"
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <vlc_common.h>
+#include <vlc_stream.h>
+#include <vlc_variables.h>
+
+#include "modules/tolvane_vt_avcodec/subtitle_text/code_page_text.h"
+#include "modules/tolvane_vt_avcodec/stream_filters/memory_text_stream.h"
+#include "platform/wide_text_encoding.h"
+
+namespace {
+
+// Enough of the file to tell UTF-8 from a one-byte code page.
+constexpr size_t kProbeBytes = 64 * 1024;
+
+std::string CodePageOf(stream_t* stream) {
+  char* named = var_InheritString(stream, "subsdec-encoding");
+  std::string codePage = named != nullptr ? named : "";
+  std::free(named);
+  return codePage;
+}
+
+}  // namespace
+
+int OpenCodePageTextFilter(vlc_object_t* object) {
+  auto* stream = reinterpret_cast<stream_t*>(object);
+  if (stream->psz_url == nullptr || !tl::vlc_plugins::IsUtf8OnlySubtitleName(stream->psz_url)) return VLC_EGENERIC;
+  const std::string codePage = CodePageOf(stream);
+  if (tl::vlc_plugins::IsUtf8CodePage(codePage)) return VLC_EGENERIC;
+  const uint8_t* head = nullptr;
+  const ssize_t peeked = vlc_stream_Peek(stream->p_source, &head, kProbeBytes);
+  if (peeked <= 0) return VLC_EGENERIC;
+  const std::string_view start(reinterpret_cast<const char*>(head), static_cast<size_t>(peeked));
+  if (tl::platform::WideTextKindOf(start.substr(0, tl::platform::kWideTextProbeBytes)).encoding !=
+          tl::platform::WideTextEncoding::kNone ||
+      tl::vlc_plugins::IsUtf8Text(start, static_cast<size_t>(peeked) == kProbeBytes))
+    return VLC_EGENERIC;
+  std::string bytes;
+  std::optional<std::string> text;
+  if (tl::vlc_plugins::ReadWholeText(stream->p_source, bytes)) text = tl::vlc_plugins::CodePageTextToUtf8(bytes, codePage);
+  if (!text) {
+    // Left as it is, from its start.
+    if (vlc_stream_Seek(stream->p_source, 0) != VLC_SUCCESS) msg_Warn(stream, "subtitle file cannot be read again");
+    return VLC_EGENERIC;
+  }
+  msg_Dbg(stream, "subtitle text read as UTF-8 from %s", codePage.c_str());
+  return tl::vlc_plugins::ServeMemoryText(stream, std::move(*text));
+}
+
+void CloseCodePageTextFilter(vlc_object_t* object) {
+  tl::vlc_plugins::ReleaseMemoryText(reinterpret_cast<stream_t*>(object));
+}
