@@ -32,6 +32,8 @@ target_compile_definitions(tl_vt_avcodec PRIVATE MODULE_STRING="tolvane_vt_avcod
 tl_add_vlc_plugin(tolvane_vt_avcodec
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/vt_avcodec.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/decoders/av1_vp9_decoder.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/decoders/large_picture_threads_decoder.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/decoder_wrappers/subtitle_carry_decoder.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/decoder_wrappers/ass_bounds_decoder.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/stream_filters/line_end_filter.cpp
