@@ -24,6 +24,7 @@
 #include "modules/tolvane_vt_avcodec/stream_filters/code_page_text_filter.h"
 #include "modules/tolvane_vt_avcodec/stream_filters/lace_guard_filter.h"
 #include "modules/tolvane_vt_avcodec/stream_filters/line_end_filter.h"
+#include "modules/tolvane_vt_avcodec/stream_filters/memory_text_stream.h"
 #include "modules/tolvane_vt_avcodec/stream_filters/subrip_order_filter.h"
 #include "modules/tolvane_vt_avcodec/stream_filters/webvtt_bounds_filter.h"
 #include "modules/tolvane_vt_avcodec/stream_filters/wide_text_filter.h"
@@ -110,7 +111,7 @@ vlc_module_begin()
     set_description("Text subtitles in UTF-16 or UTF-32 read as UTF-8")
     set_subcategory(SUBCAT_INPUT_STREAM_FILTER)
     set_capability("stream_filter", 31)
-    set_callbacks(OpenWideTextFilter, CloseWideTextFilter)
+    set_callbacks(OpenWideTextFilter, CloseMemoryTextFilter)
     add_shortcut("tolvane_wide_text")
   // Offered every stream after the line ends; takes only SubRip files with cues out of order.
   add_submodule()
@@ -118,7 +119,7 @@ vlc_module_begin()
     set_description("SubRip cues read in time order")
     set_subcategory(SUBCAT_INPUT_STREAM_FILTER)
     set_capability("stream_filter", 29)
-    set_callbacks(OpenCueOrderFilter, CloseCueOrderFilter)
+    set_callbacks(OpenCueOrderFilter, CloseMemoryTextFilter)
     add_shortcut("tolvane_cue_order")
   // Offered every stream after the line ends; takes only WebVTT files with lines or cues too
   // long for the core.
@@ -127,7 +128,7 @@ vlc_module_begin()
     set_description("WebVTT lines and cues cut to a bound")
     set_subcategory(SUBCAT_INPUT_STREAM_FILTER)
     set_capability("stream_filter", 28)
-    set_callbacks(OpenWebVttBoundsFilter, CloseWebVttBoundsFilter)
+    set_callbacks(OpenWebVttBoundsFilter, CloseMemoryTextFilter)
     add_shortcut("tolvane_webvtt_bounds")
   // Ahead of the core's WebVTT decoder among those the list leaves to their priority.
   add_submodule()
@@ -152,6 +153,6 @@ vlc_module_begin()
     set_description("ASS and WebVTT subtitles in a code page read as UTF-8")
     set_subcategory(SUBCAT_INPUT_STREAM_FILTER)
     set_capability("stream_filter", 32)
-    set_callbacks(OpenCodePageTextFilter, CloseCodePageTextFilter)
+    set_callbacks(OpenCodePageTextFilter, CloseMemoryTextFilter)
     add_shortcut("tolvane_code_page_text")
 vlc_module_end()

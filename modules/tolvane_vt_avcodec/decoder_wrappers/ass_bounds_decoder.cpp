@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <optional>
 #include <string>
@@ -17,7 +18,6 @@
 #include <vlc_common.h>
 #include <vlc_block.h>
 #include <vlc_codec.h>
-#include <vlc_modules.h>
 
 #include "modules/tolvane_vt_avcodec/ass_bounds/ass_bounds.h"
 #include "modules/tolvane_vt_avcodec/decoder_wrappers/inner_decoder.h"
@@ -30,7 +30,7 @@ struct Bounded {
   explicit Bounded(std::string_view header) : bounds(header) {}
 };
 
-Bounded* BoundedOf(decoder_t* dec) { return reinterpret_cast<Bounded*>(dec->p_sys); }
+Bounded* BoundedOf(decoder_t* dec) { return WrapperState<Bounded>(dec); }
 
 // The text as the playback core hands it over: NUL-terminated, as its readers make it.
 bool SetText(void** data, int* size, std::string_view text) {
@@ -76,10 +76,7 @@ int Decode(decoder_t* dec, block_t* block) {
   return bounded->inner->pf_decode(bounded->inner, block);
 }
 
-void Flush(decoder_t* dec) {
-  Bounded* bounded = BoundedOf(dec);
-  if (bounded->inner->pf_flush != nullptr) bounded->inner->pf_flush(bounded->inner);
-}
+void Flush(decoder_t* dec) { FlushInner(BoundedOf(dec)->inner); }
 
 }  // namespace
 
@@ -90,36 +87,23 @@ int OpenAssBounds(vlc_object_t* object) {
                                 dec->fmt_in.p_extra != nullptr && dec->fmt_in.i_extra > 0
                                     ? static_cast<size_t>(dec->fmt_in.i_extra)
                                     : 0);
-  Bounded* bounded = nullptr;
+  std::unique_ptr<Bounded> bounded;
   try {
-    bounded = new Bounded(header);
+    bounded = std::make_unique<Bounded>(header);
   } catch (const std::bad_alloc&) {
     return VLC_ENOMEM;
   }
-  decoder_t* inner = NewInnerDecoder(dec, SPU_ES);
-  if (inner == nullptr ||
-      (header.size() > 0 && !SetText(&inner->fmt_in.p_extra, &inner->fmt_in.i_extra, bounded->bounds.header()))) {
-    if (inner != nullptr) ReleaseInnerDecoder(inner);
-    delete bounded;
-    return VLC_ENOMEM;
-  }
-  ForwardSubpictureOwner(inner);
-  bounded->inner = inner;
-  dec->p_sys = reinterpret_cast<decoder_sys_t*>(bounded);
-  inner->p_module = module_need(inner, "spu decoder", "libass", true);
-  if (inner->p_module == nullptr) {
-    ReleaseInnerDecoder(inner);
-    delete bounded;
-    dec->p_sys = nullptr;
-    return VLC_EGENERIC;
-  }
-  WrapInnerDecoder(dec, inner, Decode, Flush);
+  const tl::vlc_plugins::ass::Bounds& bounds = bounded->bounds;
+  const auto prepare = [&](decoder_t* inner) {
+    // The inner decoder reads the bounded header in place of the file's.
+    if (header.size() > 0 && !SetText(&inner->fmt_in.p_extra, &inner->fmt_in.i_extra, bounds.header())) return false;
+    ForwardSubpictureOwner(inner);
+    return true;
+  };
+  const int status = OpenWrapper(dec, std::move(bounded), {SPU_ES, "spu decoder", "libass", true}, prepare);
+  if (status != VLC_SUCCESS) return status;
+  WrapInnerDecoder(dec, BoundedOf(dec)->inner, Decode, Flush);
   return VLC_SUCCESS;
 }
 
-void CloseAssBounds(vlc_object_t* object) {
-  auto* dec = reinterpret_cast<decoder_t*>(object);
-  Bounded* bounded = BoundedOf(dec);
-  ReleaseInnerDecoder(bounded->inner);
-  delete bounded;
-}
+void CloseAssBounds(vlc_object_t* object) { CloseWrapper<Bounded>(reinterpret_cast<decoder_t*>(object)); }

@@ -11,19 +11,21 @@ decoder_t* NewInnerDecoder(decoder_t* outer, int category) {
   return inner;
 }
 
+decoder_t* OuterDecoder(decoder_t* inner) { return reinterpret_cast<decoder_t*>(inner->obj.parent); }
+
 namespace {
 
-decoder_t* Outer(decoder_t* inner) { return reinterpret_cast<decoder_t*>(inner->obj.parent); }
-
 subpicture_t* NewSubpicture(decoder_t* inner, const subpicture_updater_t* updater) {
-  return decoder_NewSubpicture(Outer(inner), updater);
+  return decoder_NewSubpicture(OuterDecoder(inner), updater);
 }
-int QueueSubpicture(decoder_t* inner, subpicture_t* subpicture) { return decoder_QueueSub(Outer(inner), subpicture); }
+int QueueSubpicture(decoder_t* inner, subpicture_t* subpicture) {
+  return decoder_QueueSub(OuterDecoder(inner), subpicture);
+}
 int Attachments(decoder_t* inner, input_attachment_t*** attachments, int* count) {
-  return decoder_GetInputAttachments(Outer(inner), attachments, count);
+  return decoder_GetInputAttachments(OuterDecoder(inner), attachments, count);
 }
-vlc_tick_t DisplayDate(decoder_t* inner, vlc_tick_t ts) { return decoder_GetDisplayDate(Outer(inner), ts); }
-int DisplayRate(decoder_t* inner) { return decoder_GetDisplayRate(Outer(inner)); }
+vlc_tick_t DisplayDate(decoder_t* inner, vlc_tick_t ts) { return decoder_GetDisplayDate(OuterDecoder(inner), ts); }
+int DisplayRate(decoder_t* inner) { return decoder_GetDisplayRate(OuterDecoder(inner)); }
 
 }  // namespace
 
@@ -49,4 +51,13 @@ void WrapInnerDecoder(decoder_t* outer, const decoder_t* inner, int (*decode)(de
   es_format_Copy(&outer->fmt_out, &inner->fmt_out);
   outer->pf_decode = decode;
   outer->pf_flush = flush;
+}
+
+void FlushInner(decoder_t* inner) {
+  if (inner->pf_flush != nullptr) inner->pf_flush(inner);
+}
+
+bool LoadInnerModule(decoder_t* inner, const InnerModule& module) {
+  inner->p_module = module_need(inner, module.capability, module.name, module.strict);
+  return inner->p_module != nullptr;
 }

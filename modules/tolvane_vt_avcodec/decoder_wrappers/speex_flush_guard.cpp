@@ -14,6 +14,7 @@
 #include "modules/tolvane_vt_avcodec/decoder_wrappers/inner_decoder.h"
 
 #include <cstring>
+#include <memory>
 #include <new>
 #include <utility>
 
@@ -22,7 +23,6 @@
 #include <vlc_block.h>
 #include <vlc_codec.h>
 #include <vlc_meta.h>
-#include <vlc_modules.h>
 
 namespace {
 
@@ -31,8 +31,7 @@ struct Guard {
   bool gave = false;  // decoder thread: the inner module has given audio or a packet
 };
 
-Guard* GuardOf(decoder_t* dec) { return reinterpret_cast<Guard*>(dec->p_sys); }
-decoder_t* Outer(decoder_t* inner) { return reinterpret_cast<decoder_t*>(inner->obj.parent); }
+Guard* GuardOf(decoder_t* dec) { return WrapperState<Guard>(dec); }
 
 // The block the inner module may take before it has given anything: null for a damaged one
 // (released), else the block without its discontinuity mark.
@@ -48,45 +47,29 @@ block_t* Admitted(const Guard& guard, block_t* block) {
 
 void Flush(decoder_t* dec) {
   Guard* guard = GuardOf(dec);
-  if (guard->gave && guard->inner->pf_flush != nullptr) guard->inner->pf_flush(guard->inner);
+  if (guard->gave) FlushInner(guard->inner);
 }
 
 // Made and loaded as `capability` "speex" inside `dec`; null when it cannot be.
 Guard* NewGuard(decoder_t* dec, const char* capability, void (*prepare)(decoder_t* inner)) {
   if (dec->fmt_in.i_codec != VLC_CODEC_SPEEX) return nullptr;
-  decoder_t* inner = NewInnerDecoder(dec, AUDIO_ES);
-  if (inner == nullptr) return nullptr;
-  if (prepare != nullptr) prepare(inner);
-  auto* guard = new (std::nothrow) Guard;
-  if (guard == nullptr) {
-    ReleaseInnerDecoder(inner);
-    return nullptr;
-  }
-  guard->inner = inner;
-  dec->p_sys = reinterpret_cast<decoder_sys_t*>(guard);  // the inner module's callbacks find it there
-  inner->p_module = module_need(inner, capability, "speex", true);
-  if (inner->p_module == nullptr) {
-    ReleaseInnerDecoder(inner);
-    delete guard;
-    dec->p_sys = nullptr;
-    return nullptr;
-  }
-  return guard;
+  const auto set_up = [prepare](decoder_t* inner) {
+    if (prepare != nullptr) prepare(inner);
+    return true;
+  };
+  const int status =
+      OpenWrapper(dec, std::unique_ptr<Guard>(new (std::nothrow) Guard), {AUDIO_ES, capability, "speex", true}, set_up);
+  return status == VLC_SUCCESS ? GuardOf(dec) : nullptr;
 }
 
-void DeleteGuard(vlc_object_t* object) {
-  auto* dec = reinterpret_cast<decoder_t*>(object);
-  Guard* guard = GuardOf(dec);
-  ReleaseInnerDecoder(guard->inner);
-  delete guard;
-}
+void DeleteGuard(vlc_object_t* object) { CloseWrapper<Guard>(reinterpret_cast<decoder_t*>(object)); }
 
 // The decoder.
 
 // The inner decoder's output format goes to the owner through the outer decoder; what the
 // owner settles (the audio output's frame size) comes back.
 int InnerFormatUpdate(decoder_t* inner) {
-  decoder_t* dec = Outer(inner);
+  decoder_t* dec = OuterDecoder(inner);
   dec->fmt_out.i_codec = inner->fmt_out.i_codec;
   dec->fmt_out.audio = inner->fmt_out.audio;
   if (inner->p_description != nullptr) {
@@ -99,7 +82,7 @@ int InnerFormatUpdate(decoder_t* inner) {
 }
 
 int InnerQueueAudio(decoder_t* inner, block_t* block) {
-  decoder_t* dec = Outer(inner);
+  decoder_t* dec = OuterDecoder(inner);
   GuardOf(dec)->gave = true;
   return decoder_QueueAudio(dec, block);
 }

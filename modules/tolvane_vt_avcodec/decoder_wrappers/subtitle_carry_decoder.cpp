@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <optional>
@@ -29,7 +30,6 @@
 #include <vlc_block.h>
 #include <vlc_codec.h>
 #include <vlc_input.h>
-#include <vlc_modules.h>
 #include <vlc_subpicture.h>
 #include <vlc_url.h>
 
@@ -82,8 +82,7 @@ struct Carry {
   std::thread thread;
 };
 
-Carry* CarryOf(decoder_t* dec) { return reinterpret_cast<Carry*>(dec->p_sys); }
-decoder_t* Outer(decoder_t* inner) { return reinterpret_cast<decoder_t*>(inner->obj.parent); }
+Carry* CarryOf(decoder_t* dec) { return WrapperState<Carry>(dec); }
 
 void DeleteAll(std::vector<subpicture_t*>& subpictures) {
   for (subpicture_t* s : subpictures) subpicture_Delete(s);
@@ -93,7 +92,7 @@ void DeleteAll(std::vector<subpicture_t*>& subpictures) {
 // The inner decoder's subpictures go to the outer decoder's owner, or are kept while cues are
 // handed over again.
 int InnerQueueSubpicture(decoder_t* inner, subpicture_t* subpicture) {
-  Carry* carry = CarryOf(Outer(inner));
+  Carry* carry = CarryOf(OuterDecoder(inner));
   if (carry->capturing) {
     try {
       carry->captured.push_back(subpicture);
@@ -102,7 +101,7 @@ int InnerQueueSubpicture(decoder_t* inner, subpicture_t* subpicture) {
     }
     return 0;
   }
-  return decoder_QueueSub(Outer(inner), subpicture);
+  return decoder_QueueSub(OuterDecoder(inner), subpicture);
 }
 
 // True once the cues can be queued: the owner is waiting for the new position's buffering
@@ -242,7 +241,7 @@ int Decode(decoder_t* dec, block_t* block) {
 void Flush(decoder_t* dec) {
   Carry* carry = CarryOf(dec);
   std::unique_lock decoding(carry->decoding);
-  if (carry->inner->pf_flush != nullptr) carry->inner->pf_flush(carry->inner);
+  FlushInner(carry->inner);
   {
     std::lock_guard lock(carry->mutex);
     ++carry->generation;
@@ -302,25 +301,16 @@ std::optional<RunningCueRead> RunningCueReadFor(decoder_t* dec) {
 int OpenSubtitleCarry(vlc_object_t* object) {
   auto* dec = reinterpret_cast<decoder_t*>(object);
   if (dec->fmt_in.i_codec != VLC_CODEC_SUBT) return VLC_EGENERIC;
-  decoder_t* inner = NewInnerDecoder(dec, SPU_ES);
-  if (inner == nullptr) return VLC_ENOMEM;
-  ForwardSubpictureOwner(inner);
-  inner->pf_queue_sub = InnerQueueSubpicture;
-  auto* carry = new (std::nothrow) Carry;
-  if (carry == nullptr) {
-    ReleaseInnerDecoder(inner);
-    return VLC_ENOMEM;
-  }
-  carry->inner = inner;
-  carry->read = RunningCueReadFor(dec);
-  dec->p_sys = reinterpret_cast<decoder_sys_t*>(carry);  // the inner decoder's callbacks find it there
-  inner->p_module = module_need(inner, "spu decoder", "subsdec", true);
-  if (inner->p_module == nullptr) {
-    ReleaseInnerDecoder(inner);
-    delete carry;
-    dec->p_sys = nullptr;
-    return VLC_EGENERIC;
-  }
+  std::unique_ptr<Carry> made(new (std::nothrow) Carry);
+  if (made != nullptr) made->read = RunningCueReadFor(dec);
+  const auto prepare = [](decoder_t* inner) {
+    ForwardSubpictureOwner(inner);
+    inner->pf_queue_sub = InnerQueueSubpicture;
+    return true;
+  };
+  const int status = OpenWrapper(dec, std::move(made), {SPU_ES, "spu decoder", "subsdec", true}, prepare);
+  if (status != VLC_SUCCESS) return status;
+  Carry* carry = CarryOf(dec);
   // Listened to before the thread starts: the thread takes the read over as soon as it runs,
   // and without the owner's word it would wait in vain.
   if (carry->read) {
@@ -331,12 +321,11 @@ int OpenSubtitleCarry(vlc_object_t* object) {
     carry->thread = std::thread(QueueLoop, dec);
   } catch (const std::system_error&) {
     if (carry->input != nullptr) var_DelCallback(carry->input, "intf-event", OnInputEvent, dec);
-    ReleaseInnerDecoder(inner);
-    delete carry;
+    CloseWrapper<Carry>(dec);
     dec->p_sys = nullptr;
     return VLC_EGENERIC;
   }
-  WrapInnerDecoder(dec, inner, Decode, Flush);
+  WrapInnerDecoder(dec, carry->inner, Decode, Flush);
   return VLC_SUCCESS;
 }
 
@@ -352,6 +341,5 @@ void CloseSubtitleCarry(vlc_object_t* object) {
   carry->thread.join();  // a queueing in progress ends: the owner stops waiting when it goes
   DeleteAll(carry->pending);
   DeleteAll(carry->captured);
-  ReleaseInnerDecoder(carry->inner);
-  delete carry;
+  CloseWrapper<Carry>(dec);
 }

@@ -9,11 +9,13 @@
 // it. Once the input has ended no subpicture is asked for.
 #include "modules/tolvane_vt_avcodec/decoder_wrappers/webvtt_text_decoder.h"
 
+#include <memory>
+#include <new>
+
 #include <vlc_common.h>
 #include <vlc_block.h>
 #include <vlc_codec.h>
 #include <vlc_input.h>
-#include <vlc_modules.h>
 #include <vlc_variables.h>
 
 #include "modules/tolvane_vt_avcodec/decoder_wrappers/inner_decoder.h"
@@ -21,11 +23,14 @@
 
 namespace {
 
-decoder_t* InnerOf(decoder_t* dec) { return reinterpret_cast<decoder_t*>(dec->p_sys); }
-decoder_t* Outer(decoder_t* inner) { return reinterpret_cast<decoder_t*>(inner->obj.parent); }
+struct Mended {
+  decoder_t* inner = nullptr;
+};
+
+decoder_t* InnerOf(decoder_t* dec) { return WrapperState<Mended>(dec)->inner; }
 
 subpicture_t* NewSubpictureWhileRunning(decoder_t* inner, const subpicture_updater_t* updater) {
-  decoder_t* dec = Outer(inner);
+  decoder_t* dec = OuterDecoder(inner);
   // The decoder's parent is its input, whose "state" says it ended (or failed) once it is
   // being torn down.
   const int64_t state = var_GetInteger(dec->obj.parent, "state");
@@ -40,31 +45,23 @@ int Decode(decoder_t* dec, block_t* block) {
   return inner->pf_decode(inner, block);
 }
 
-void Flush(decoder_t* dec) {
-  decoder_t* inner = InnerOf(dec);
-  if (inner->pf_flush != nullptr) inner->pf_flush(inner);
-}
+void Flush(decoder_t* dec) { FlushInner(InnerOf(dec)); }
 
 }  // namespace
 
 int OpenWebVttText(vlc_object_t* object) {
   auto* dec = reinterpret_cast<decoder_t*>(object);
   if (dec->fmt_in.i_codec != VLC_CODEC_WEBVTT) return VLC_EGENERIC;
-  decoder_t* inner = NewInnerDecoder(dec, SPU_ES);
-  if (inner == nullptr) return VLC_ENOMEM;
-  ForwardSubpictureOwner(inner);
-  inner->pf_spu_buffer_new = NewSubpictureWhileRunning;
-  inner->p_module = module_need(inner, "spu decoder", "webvtt", true);
-  if (inner->p_module == nullptr) {
-    ReleaseInnerDecoder(inner);
-    return VLC_EGENERIC;
-  }
-  dec->p_sys = reinterpret_cast<decoder_sys_t*>(inner);
-  WrapInnerDecoder(dec, inner, Decode, Flush);
+  const auto prepare = [](decoder_t* inner) {
+    ForwardSubpictureOwner(inner);
+    inner->pf_spu_buffer_new = NewSubpictureWhileRunning;
+    return true;
+  };
+  const int status = OpenWrapper(dec, std::unique_ptr<Mended>(new (std::nothrow) Mended),
+                                 {SPU_ES, "spu decoder", "webvtt", true}, prepare);
+  if (status != VLC_SUCCESS) return status;
+  WrapInnerDecoder(dec, InnerOf(dec), Decode, Flush);
   return VLC_SUCCESS;
 }
 
-void CloseWebVttText(vlc_object_t* object) {
-  auto* dec = reinterpret_cast<decoder_t*>(object);
-  ReleaseInnerDecoder(InnerOf(dec));
-}
+void CloseWebVttText(vlc_object_t* object) { CloseWrapper<Mended>(reinterpret_cast<decoder_t*>(object)); }

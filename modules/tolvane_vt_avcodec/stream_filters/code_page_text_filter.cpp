@@ -16,6 +16,7 @@
 
 #include "modules/tolvane_vt_avcodec/subtitle_text/code_page_text.h"
 #include "modules/tolvane_vt_avcodec/stream_filters/memory_text_stream.h"
+#include "modules/tolvane_vt_avcodec/stream_filters/stream_filter_setup.h"
 #include "platform/wide_text_encoding.h"
 
 namespace {
@@ -37,26 +38,15 @@ int OpenCodePageTextFilter(vlc_object_t* object) {
   if (stream->psz_url == nullptr || !tl::vlc_plugins::IsUtf8OnlySubtitleName(stream->psz_url)) return VLC_EGENERIC;
   const std::string codePage = CodePageOf(stream);
   if (tl::vlc_plugins::IsUtf8CodePage(codePage)) return VLC_EGENERIC;
-  const uint8_t* head = nullptr;
-  const ssize_t peeked = vlc_stream_Peek(stream->p_source, &head, kProbeBytes);
-  if (peeked <= 0) return VLC_EGENERIC;
-  const std::string_view start(reinterpret_cast<const char*>(head), static_cast<size_t>(peeked));
+  const std::string_view start = tl::vlc_plugins::PeekSource(stream, kProbeBytes);
+  if (start.empty()) return VLC_EGENERIC;
   if (tl::platform::WideTextKindOf(start.substr(0, tl::platform::kWideTextProbeBytes)).encoding !=
           tl::platform::WideTextEncoding::kNone ||
-      tl::vlc_plugins::IsUtf8Text(start, static_cast<size_t>(peeked) == kProbeBytes))
+      tl::vlc_plugins::IsUtf8Text(start, start.size() == kProbeBytes))
     return VLC_EGENERIC;
-  std::string bytes;
-  std::optional<std::string> text;
-  if (tl::vlc_plugins::ReadWholeText(stream->p_source, bytes)) text = tl::vlc_plugins::CodePageTextToUtf8(bytes, codePage);
-  if (!text) {
-    // Left as it is, from its start.
-    if (vlc_stream_Seek(stream->p_source, 0) != VLC_SUCCESS) msg_Warn(stream, "subtitle file cannot be read again");
-    return VLC_EGENERIC;
-  }
-  msg_Dbg(stream, "subtitle text read as UTF-8 from %s", codePage.c_str());
-  return tl::vlc_plugins::ServeMemoryText(stream, std::move(*text));
-}
-
-void CloseCodePageTextFilter(vlc_object_t* object) {
-  tl::vlc_plugins::ReleaseMemoryText(reinterpret_cast<stream_t*>(object));
+  return tl::vlc_plugins::ServeWholeText(stream, [&](const std::string& bytes) {
+    std::optional<std::string> text = tl::vlc_plugins::CodePageTextToUtf8(bytes, codePage);
+    if (text) msg_Dbg(stream, "subtitle text read as UTF-8 from %s", codePage.c_str());
+    return text;
+  });
 }

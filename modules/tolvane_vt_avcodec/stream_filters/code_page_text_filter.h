@@ -6,4 +6,3 @@
 #include <vlc_common.h>
 
 int OpenCodePageTextFilter(vlc_object_t* object);
-void CloseCodePageTextFilter(vlc_object_t* object);

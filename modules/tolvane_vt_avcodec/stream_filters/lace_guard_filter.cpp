@@ -17,6 +17,7 @@
 #include <vlc_stream.h>
 
 #include "modules/tolvane_vt_avcodec/matroska/matroska_laces.h"
+#include "modules/tolvane_vt_avcodec/stream_filters/stream_filter_setup.h"
 
 namespace {
 
@@ -75,10 +76,6 @@ ssize_t Read(stream_t* stream, void* buffer, size_t length) {
 
 int Seek(stream_t* stream, uint64_t offset) { return vlc_stream_Seek(stream->p_source, offset); }
 
-int Control(stream_t* stream, int query, va_list arguments) {
-  return vlc_stream_vaControl(stream->p_source, query, arguments);
-}
-
 }  // namespace
 
 int OpenLaceGuardFilter(vlc_object_t* object) {
@@ -88,21 +85,12 @@ int OpenLaceGuardFilter(vlc_object_t* object) {
   if (vlc_stream_Control(stream->p_source, STREAM_CAN_FASTSEEK, &fast_seek) != VLC_SUCCESS || !fast_seek) {
     return VLC_EGENERIC;
   }
-  const uint8_t* head = nullptr;
-  if (vlc_stream_Peek(stream->p_source, &head, sizeof kEbmlMagic) < static_cast<ssize_t>(sizeof kEbmlMagic) ||
-      std::memcmp(head, kEbmlMagic, sizeof kEbmlMagic) != 0) {
+  const std::string_view head = tl::vlc_plugins::PeekSource(stream, sizeof kEbmlMagic);
+  if (head.size() < sizeof kEbmlMagic || std::memcmp(head.data(), kEbmlMagic, sizeof kEbmlMagic) != 0) {
     return VLC_EGENERIC;
   }
-  auto* filter = new (std::nothrow) Filter(stream);
-  if (filter == nullptr) return VLC_ENOMEM;
-  stream->p_sys = filter;
-  stream->pf_read = Read;
-  stream->pf_seek = Seek;
-  stream->pf_control = Control;
-  return VLC_SUCCESS;
+  return tl::vlc_plugins::ServeThrough(stream, new (std::nothrow) Filter(stream), Read, Seek,
+                                       tl::vlc_plugins::AskSource);
 }
 
-void CloseLaceGuardFilter(vlc_object_t* object) {
-  auto* stream = reinterpret_cast<stream_t*>(object);
-  delete FilterOf(stream);
-}
+void CloseLaceGuardFilter(vlc_object_t* object) { tl::vlc_plugins::DeleteFilterState<Filter>(object); }

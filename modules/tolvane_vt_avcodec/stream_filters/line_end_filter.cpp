@@ -12,6 +12,7 @@
 #include <vlc_common.h>
 #include <vlc_stream.h>
 
+#include "modules/tolvane_vt_avcodec/stream_filters/stream_filter_setup.h"
 #include "modules/tolvane_vt_avcodec/subtitle_text/line_ends.h"
 
 namespace {
@@ -64,31 +65,17 @@ int Seek(stream_t* stream, uint64_t offset) {
   return VLC_SUCCESS;
 }
 
-int Control(stream_t* stream, int query, va_list arguments) {
-  return vlc_stream_vaControl(stream->p_source, query, arguments);
-}
-
 }  // namespace
 
 int OpenLineEndFilter(vlc_object_t* object) {
   auto* stream = reinterpret_cast<stream_t*>(object);
   if (stream->psz_url == nullptr || !tl::vlc_plugins::IsTextSubtitleName(stream->psz_url)) return VLC_EGENERIC;
-  const uint8_t* head = nullptr;
-  const ssize_t peeked = vlc_stream_Peek(stream->p_source, &head, kHeadBytes);
-  if (peeked <= 0) return VLC_EGENERIC;
-  const std::string_view text(reinterpret_cast<const char*>(head), static_cast<size_t>(peeked));
+  const std::string_view text = tl::vlc_plugins::PeekSource(stream, kHeadBytes);
+  if (text.empty()) return VLC_EGENERIC;
   const LineEncoding encoding = tl::vlc_plugins::LineEncodingOf(text);
   if (!tl::vlc_plugins::EndsLinesWithCrAlone(text, encoding)) return VLC_EGENERIC;
-  auto* filter = new (std::nothrow) Filter{encoding, -1};
-  if (filter == nullptr) return VLC_ENOMEM;
-  stream->p_sys = filter;
-  stream->pf_read = Read;
-  stream->pf_seek = Seek;
-  stream->pf_control = Control;
-  return VLC_SUCCESS;
+  return tl::vlc_plugins::ServeThrough(stream, new (std::nothrow) Filter{encoding, -1}, Read, Seek,
+                                       tl::vlc_plugins::AskSource);
 }
 
-void CloseLineEndFilter(vlc_object_t* object) {
-  auto* stream = reinterpret_cast<stream_t*>(object);
-  delete FilterOf(stream);
-}
+void CloseLineEndFilter(vlc_object_t* object) { tl::vlc_plugins::DeleteFilterState<Filter>(object); }

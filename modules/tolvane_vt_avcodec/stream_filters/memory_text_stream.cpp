@@ -6,6 +6,8 @@
 #include <new>
 #include <utility>
 
+#include "modules/tolvane_vt_avcodec/stream_filters/stream_filter_setup.h"
+
 namespace tl::vlc_plugins {
 namespace {
 
@@ -53,18 +55,7 @@ int Control(stream_t* stream, int query, va_list arguments) {
 }  // namespace
 
 int ServeMemoryText(stream_t* stream, std::string text) {
-  auto* served = new (std::nothrow) MemoryText{std::move(text), 0};
-  if (served == nullptr) return VLC_ENOMEM;
-  stream->p_sys = served;
-  stream->pf_read = Read;
-  stream->pf_seek = Seek;
-  stream->pf_control = Control;
-  return VLC_SUCCESS;
-}
-
-void ReleaseMemoryText(stream_t* stream) {
-  delete TextOf(stream);
-  stream->p_sys = nullptr;
+  return ServeThrough(stream, new (std::nothrow) MemoryText{std::move(text), 0}, Read, Seek, Control);
 }
 
 bool ReadWholeText(stream_t* source, std::string& bytes) {
@@ -81,3 +72,9 @@ bool ReadWholeText(stream_t* source, std::string& bytes) {
 }
 
 }  // namespace tl::vlc_plugins
+
+void CloseMemoryTextFilter(vlc_object_t* object) {
+  auto* stream = reinterpret_cast<stream_t*>(object);
+  delete tl::vlc_plugins::TextOf(stream);
+  stream->p_sys = nullptr;
+}

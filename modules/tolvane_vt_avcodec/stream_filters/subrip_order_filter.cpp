@@ -16,27 +16,20 @@
 #include <vlc_stream.h>
 
 #include "modules/tolvane_vt_avcodec/stream_filters/memory_text_stream.h"
+#include "modules/tolvane_vt_avcodec/stream_filters/stream_filter_setup.h"
 #include "modules/tolvane_vt_avcodec/subtitle_text/subrip_order.h"
-
-namespace {
-
-// Larger than any subtitle file, as the wide-text filter's bound; a larger one is left as it is.
-constexpr uint64_t kLargestFile = 64u << 20;
-
-}  // namespace
 
 int OpenCueOrderFilter(vlc_object_t* object) {
   auto* stream = reinterpret_cast<stream_t*>(object);
   if (stream->psz_url == nullptr || !tl::vlc_plugins::IsSubRipName(stream->psz_url)) return VLC_EGENERIC;
   uint64_t size = 0;
-  if (vlc_stream_GetSize(stream->p_source, &size) != VLC_SUCCESS || size == 0 || size > kLargestFile) {
+  if (vlc_stream_GetSize(stream->p_source, &size) != VLC_SUCCESS || size == 0 ||
+      size > tl::vlc_plugins::kMostTextBytes) {
     return VLC_EGENERIC;
   }
   // A look, not a read: a file in order goes on from its start, untouched.
-  const uint8_t* whole = nullptr;
-  const ssize_t peeked = vlc_stream_Peek(stream->p_source, &whole, static_cast<size_t>(size));
-  if (peeked <= 0) return VLC_EGENERIC;
-  const std::string_view text(reinterpret_cast<const char*>(whole), static_cast<size_t>(peeked));
+  const std::string_view text = tl::vlc_plugins::PeekSource(stream, static_cast<size_t>(size));
+  if (text.empty()) return VLC_EGENERIC;
   // UTF-16 and UTF-32 files are left to the core: their lines are no bytes.
   if (text.substr(0, 2) == "\xFF\xFE" || text.substr(0, 2) == "\xFE\xFF" ||
       text.substr(0, 4) == std::string_view("\0\0\xFE\xFF", 4)) {
@@ -45,8 +38,4 @@ int OpenCueOrderFilter(vlc_object_t* object) {
   std::optional<std::string> ordered = tl::vlc_plugins::SubRipInTimeOrder(text);
   if (!ordered) return VLC_EGENERIC;
   return tl::vlc_plugins::ServeMemoryText(stream, std::move(*ordered));
-}
-
-void CloseCueOrderFilter(vlc_object_t* object) {
-  tl::vlc_plugins::ReleaseMemoryText(reinterpret_cast<stream_t*>(object));
 }

@@ -5,4 +5,3 @@
 #include <vlc_common.h>
 
 int OpenCueOrderFilter(vlc_object_t* object);
-void CloseCueOrderFilter(vlc_object_t* object);

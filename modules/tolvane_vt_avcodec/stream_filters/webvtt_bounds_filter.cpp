@@ -15,6 +15,7 @@
 
 #include "modules/tolvane_vt_avcodec/subtitle_text/line_ends.h"
 #include "modules/tolvane_vt_avcodec/stream_filters/memory_text_stream.h"
+#include "modules/tolvane_vt_avcodec/stream_filters/stream_filter_setup.h"
 #include "modules/tolvane_vt_avcodec/subtitle_text/webvtt_bounds.h"
 
 namespace {
@@ -55,12 +56,8 @@ bool HoldsLongLine(stream_t* source, const std::string& bytes) {
 int OpenWebVttBoundsFilter(vlc_object_t* object) {
   auto* stream = reinterpret_cast<stream_t*>(object);
   if (stream->psz_url == nullptr || !tl::vlc_plugins::IsTextSubtitleName(stream->psz_url)) return VLC_EGENERIC;
-  const uint8_t* head = nullptr;
-  const ssize_t peeked = vlc_stream_Peek(stream->p_source, &head, kHeadBytes);
-  if (peeked <= 0 ||
-      !tl::vlc_plugins::IsWebVttText(std::string_view(reinterpret_cast<const char*>(head), static_cast<size_t>(peeked)))) {
-    return VLC_EGENERIC;
-  }
+  const std::string_view head = tl::vlc_plugins::PeekSource(stream, kHeadBytes);
+  if (head.empty() || !tl::vlc_plugins::IsWebVttText(head)) return VLC_EGENERIC;
   std::string bytes;
   std::optional<std::string> bounded;
   if (ReadUpToBound(stream->p_source, bytes)) {
@@ -71,15 +68,7 @@ int OpenWebVttBoundsFilter(vlc_object_t* object) {
     bounded = tl::vlc_plugins::WebVttWithinBounds(bytes).value_or(std::move(bytes));
     msg_Warn(stream, "WebVTT file read only to its first %zu bytes", bounded->size());
   }
-  if (!bounded) {
-    // Left as it is, from its start.
-    if (vlc_stream_Seek(stream->p_source, 0) != VLC_SUCCESS) msg_Warn(stream, "subtitle file cannot be read again");
-    return VLC_EGENERIC;
-  }
+  if (!bounded) return tl::vlc_plugins::DeclineFromStart(stream);
   msg_Dbg(stream, "WebVTT lines or cues cut to %zu bytes", tl::vlc_plugins::kMaxWebVttCueBytes);
   return tl::vlc_plugins::ServeMemoryText(stream, std::move(*bounded));
-}
-
-void CloseWebVttBoundsFilter(vlc_object_t* object) {
-  tl::vlc_plugins::ReleaseMemoryText(reinterpret_cast<stream_t*>(object));
 }

@@ -6,4 +6,3 @@
 #include <vlc_common.h>
 
 int OpenWebVttBoundsFilter(vlc_object_t* object);
-void CloseWebVttBoundsFilter(vlc_object_t* object);

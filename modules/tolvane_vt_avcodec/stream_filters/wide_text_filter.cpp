@@ -10,6 +10,7 @@
 #include <cstdarg>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,30 +19,22 @@
 
 #include "modules/tolvane_vt_avcodec/subtitle_text/line_ends.h"
 #include "modules/tolvane_vt_avcodec/stream_filters/memory_text_stream.h"
+#include "modules/tolvane_vt_avcodec/stream_filters/stream_filter_setup.h"
 #include "platform/wide_text_encoding.h"
 
 int OpenWideTextFilter(vlc_object_t* object) {
   auto* stream = reinterpret_cast<stream_t*>(object);
   if (stream->psz_url == nullptr || !tl::vlc_plugins::IsTextSubtitleName(stream->psz_url)) return VLC_EGENERIC;
-  const uint8_t* head = nullptr;
-  const ssize_t peeked = vlc_stream_Peek(stream->p_source, &head, tl::platform::kWideTextProbeBytes);
-  if (peeked <= 0) return VLC_EGENERIC;
-  const tl::platform::WideTextKind kind = tl::platform::WideTextKindOf(
-      std::string_view(reinterpret_cast<const char*>(head), static_cast<size_t>(peeked)));
+  const std::string_view head = tl::vlc_plugins::PeekSource(stream, tl::platform::kWideTextProbeBytes);
+  if (head.empty()) return VLC_EGENERIC;
+  const tl::platform::WideTextKind kind = tl::platform::WideTextKindOf(head);
   if (kind.encoding == tl::platform::WideTextEncoding::kNone) return VLC_EGENERIC;
-  std::string bytes;
-  if (!tl::vlc_plugins::ReadWholeText(stream->p_source, bytes)) {
-    // Left as it is, from its start.
-    if (vlc_stream_Seek(stream->p_source, 0) != VLC_SUCCESS) msg_Warn(stream, "subtitle file cannot be read again");
-    return VLC_EGENERIC;
-  }
-  msg_Dbg(stream, "subtitle text read as UTF-8 from UTF-%d", kind.encoding == tl::platform::WideTextEncoding::kUtf16Le ||
-                                                                   kind.encoding == tl::platform::WideTextEncoding::kUtf16Be
-                                                               ? 16
-                                                               : 32);
-  return tl::vlc_plugins::ServeMemoryText(stream, tl::platform::WideTextToUtf8(bytes, kind));
-}
-
-void CloseWideTextFilter(vlc_object_t* object) {
-  tl::vlc_plugins::ReleaseMemoryText(reinterpret_cast<stream_t*>(object));
+  return tl::vlc_plugins::ServeWholeText(stream, [&](const std::string& bytes) -> std::optional<std::string> {
+    msg_Dbg(stream, "subtitle text read as UTF-8 from UTF-%d",
+            kind.encoding == tl::platform::WideTextEncoding::kUtf16Le ||
+                    kind.encoding == tl::platform::WideTextEncoding::kUtf16Be
+                ? 16
+                : 32);
+    return tl::platform::WideTextToUtf8(bytes, kind);
+  });
 }

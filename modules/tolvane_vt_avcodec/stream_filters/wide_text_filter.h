@@ -7,4 +7,3 @@
 #include <vlc_common.h>
 
 int OpenWideTextFilter(vlc_object_t* object);
-void CloseWideTextFilter(vlc_object_t* object);
