@@ -1,15 +1,40 @@
-// The modules of the decoder plug-in, registered here: the AV1/VP9 decoder
-// "tolvane_vt_avcodec" (decoders/av1_vp9_decoder.cpp) and its submodules.
+// The decoder plug-in, libtolvane_vt_avcodec_plugin.so: its modules, registered here, each
+// in the folder of its role. The program and the tests load them by these names.
 //
-// The plug-in also carries "tolvane_subs" (text subtitles), "tolvane_threads" (how the core's
-// software decoders thread very large pictures) and "tolvane_dirac" (Dirac decoded into
-// FFmpeg's own frames), each used only where the decoder list names it, "tolvane_speex" (the
-// core's Speex decoder and packetizer, flushed only once they have given something),
-// "tolvane_webvtt" (the core's WebVTT decoder, given cue texts whose stray bytes read '?') and
-// the stream filters "tolvane_wide_text" (subtitle files in UTF-16 or UTF-32),
-// "tolvane_line_ends" (subtitle files with CR line ends), "tolvane_laces" (Matroska blocks the
-// core's reader would loop on, hidden) and "tolvane_cue_order" (SubRip files whose cues are
-// out of time order).
+// decoders/: modules that decode, or set up the core's decoders for one kind of stream
+//   "tolvane_vt_avcodec"   AV1 and VP9 on a VA-API device, into our pixel buffers
+//                          (av1_vp9_decoder.cpp; the colours and the buffers: color_description,
+//                          frame_buffer)
+//   "tolvane_threads"      the core's software decoders thread very large pictures by slices
+//                          (large_picture_threads_decoder.cpp)
+//   "tolvane_dirac"        Dirac decoded into FFmpeg's own frames (dirac_frames.cpp)
+//
+// decoder_wrappers/: a decoder of the core loaded inside one of ours, which mends what goes in
+// or out; all open through OpenWrapper (inner_decoder.h)
+//   "tolvane_subs"         text subtitles with the cue a seek lands in (subtitle_carry_decoder.cpp)
+//   "tolvane_ass"          ASS/SSA held to bounds before libass draws them (ass_bounds_decoder.cpp)
+//   "tolvane_webvtt"       WebVTT cues whose stray bytes read '?' (webvtt_text_decoder.cpp)
+//   "tolvane_frame_times"  the list's next decoder, with the times of its pictures
+//                          (frame_times_decoder.cpp)
+//   "tolvane_speex"        the Speex decoder and, as a packetizer, the Speex packetizer, flushed
+//                          only once they have given something (speex_flush_guard.cpp)
+//
+// stream_filters/: offered every stream the core opens, each takes only the files it mends;
+// the set-up they share is stream_filter_setup.h, and memory_text_stream.h for those that
+// serve a whole text from memory
+//   "tolvane_code_page_text"  ASS and WebVTT in a one-byte code page read as UTF-8
+//                             (code_page_text_filter.cpp)
+//   "tolvane_wide_text"    subtitles in UTF-16 or UTF-32 read as UTF-8 (wide_text_filter.cpp)
+//   "tolvane_line_ends"    subtitles with CR line ends read with LF ones (line_end_filter.cpp)
+//   "tolvane_cue_order"    SubRip cues read in time order (subrip_order_filter.cpp)
+//   "tolvane_webvtt_bounds"  WebVTT lines and cues cut to a bound (webvtt_bounds_filter.cpp)
+//   "tolvane_laces"        the lace guard: local Matroska files read without the blocks the
+//                          core's reader would loop on (lace_guard_filter.cpp)
+//
+// The logic they use, apart from VLC's objects and tested on its own: subtitle_text/ (line
+// ends, code pages, WebVTT samples and bounds, SubRip order, the cues a seek lands in and the
+// running cue read from the file), ass_bounds/ (the ASS/SSA script read and held to bounds)
+// and matroska/ (the Matroska laces check).
 #include <vlc_common.h>
 #include <vlc_plugin.h>
 
