@@ -1,0 +1,41 @@
+// tolvane_cue_order: offered every stream the core opens, it takes only a SubRip file of
+// bounded size whose cues are out of time order, and reads it from memory with its cues in
+// order. The core stacks stream filters until none takes the stream: the ordered text has
+// nothing left to take it again.
+#include "modules/tolvane_vt_avcodec/stream_filters/subrip_order_filter.h"
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstring>
+#include <new>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <vlc_common.h>
+#include <vlc_stream.h>
+
+#include "modules/tolvane_vt_avcodec/stream_filters/memory_text_stream.h"
+#include "modules/tolvane_vt_avcodec/stream_filters/stream_filter_setup.h"
+#include "modules/tolvane_vt_avcodec/subtitle_text/subrip_order.h"
+
+int OpenCueOrderFilter(vlc_object_t* object) {
+  auto* stream = reinterpret_cast<stream_t*>(object);
+  if (stream->psz_url == nullptr || !tl::vlc_plugins::IsSubRipName(stream->psz_url)) return VLC_EGENERIC;
+  uint64_t size = 0;
+  if (vlc_stream_GetSize(stream->p_source, &size) != VLC_SUCCESS || size == 0 ||
+      size > tl::vlc_plugins::kMostTextBytes) {
+    return VLC_EGENERIC;
+  }
+  // A look, not a read: a file in order goes on from its start, untouched.
+  const std::string_view text = tl::vlc_plugins::PeekSource(stream, static_cast<size_t>(size));
+  if (text.empty()) return VLC_EGENERIC;
+  // UTF-16 and UTF-32 files are left to the core: their lines are no bytes.
+  if (text.substr(0, 2) == "\xFF\xFE" || text.substr(0, 2) == "\xFE\xFF" ||
+      text.substr(0, 4) == std::string_view("\0\0\xFE\xFF", 4)) {
+    return VLC_EGENERIC;
+  }
+  std::optional<std::string> ordered = tl::vlc_plugins::SubRipInTimeOrder(text);
+  if (!ordered) return VLC_EGENERIC;
+  return tl::vlc_plugins::ServeMemoryText(stream, std::move(*ordered));
+}
