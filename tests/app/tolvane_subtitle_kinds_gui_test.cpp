@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -83,6 +84,7 @@ std::string LongLine(size_t bytes) {
 // cue showed there and stood still (nullopt when neither came), and the rows the subtitle menu
 // then ticks.
 struct Result {
+  std::string waitedFor;  // what the look at the picture last waited for
   bool told = false;
   std::optional<test::Screenshot> cue;
   std::vector<std::string> ticked;
@@ -153,24 +155,39 @@ class TolvaneSubtitleKinds : public ::testing::Test {
     std::string window;
     auto run = test::StartWithMainWindow(home_, {"--media", film.string()}, window);
     if (window.empty()) return result;
-    // The pointer outside the window, so that the panels go away from the picture.
-    const test::WindowGeometry g = test::GeometryOf(window);
-    const bool roomAbove = g.x >= 5 && g.y >= 5;
-    test::RunProcess({"xdotool", "mousemove", std::to_string(roomAbove ? g.x - 5 : g.x + g.width + 5),
-                      std::to_string(roomAbove ? g.y - 5 : g.y + g.height + 5)});
+    // The pointer outside the window, so that the panels go away from the picture: again while
+    // they stay, as a busy window system may still place the window after it was first seen.
+    const auto pointerOutside = [&] {
+      const test::WindowGeometry g = test::GeometryOf(window);
+      const bool roomAbove = g.x >= 5 && g.y >= 5;
+      test::RunProcess({"xdotool", "mousemove", std::to_string(roomAbove ? g.x - 5 : g.x + g.width + 5),
+                        std::to_string(roomAbove ? g.y - 5 : g.y + g.height + 5)});
+    };
+    pointerOutside();
     const auto told = [&] { return test::NodeText(window, "MessageText").value_or("") == kLoadError; };
     const auto away = [&] {
       return test::PanelAway(window, "PanelBottomMenu") && test::PanelAway(window, "PanelTopMenu");
     };
     std::string last;
+    auto stayedSince = std::chrono::steady_clock::now();
     WaitUntil([&] {
       if (told()) return result.told = true;
-      if (!away()) return false;
+      if (!away()) {
+        result.waitedFor = "the panels to go";
+        if (std::chrono::steady_clock::now() - stayedSince > std::chrono::seconds(5)) {
+          pointerOutside();
+          stayedSince = std::chrono::steady_clock::now();
+        }
+        return false;
+      }
       const test::WindowGeometry client = test::ClientArea(window);
       const test::Screenshot shot = test::Shoot({client.x, client.y + client.height / 2, client.width, client.height / 2});
       // Away before the picture and after it: the panels were not drawn in it.
       // The grey film has no white pixel; the cue's letters have some.
-      if (!away() || test::WhitePixels(shot) < 10 || std::exchange(last, shot.rgb) != shot.rgb) return false;
+      result.waitedFor = "the cue's letters";
+      if (!away() || test::WhitePixels(shot) < 10) return false;
+      result.waitedFor = "the picture to stand still";
+      if (std::exchange(last, shot.rgb) != shot.rgb) return false;
       result.cue = shot;
       return true;
     });
@@ -218,14 +235,14 @@ TEST_F(TolvaneSubtitleKinds, EachSubtitleBesideTheFilmShowsItsTextOrIsTold) {
       {"srt-cue-of-one-50mb-line", "film.srt", LongLine(50u << 20), Outcome::kTold},
   };
   const Result reference = Play("srt-utf-8", "film.srt", SubRip());
-  ASSERT_TRUE(reference.cue.has_value()) << "the UTF-8 cue shows";
+  ASSERT_TRUE(reference.cue.has_value()) << "the UTF-8 cue shows; waited for " << reference.waitedFor;
   EXPECT_FALSE(reference.told) << "the UTF-8 cue is told as unread";
   EXPECT_EQ(reference.ticked, (std::vector<std::string>{"switch", "file:film.srt"})) << "the UTF-8 file is chosen";
   for (const auto& row : rows) {
     SCOPED_TRACE(row.what);
     const Result result = Play(row.what, row.name, row.bytes);
     if (row.outcome == Outcome::kTold) {
-      EXPECT_TRUE(result.told) << (result.cue ? "a cue shows" : "neither shown nor told");
+      EXPECT_TRUE(result.told) << (result.cue ? "a cue shows" : "neither shown nor told; waited for " + result.waitedFor);
       EXPECT_EQ(result.ticked, (std::vector<std::string>{"track:none"})) << "the told file is not the chosen subtitle";
       continue;
     }
@@ -233,7 +250,7 @@ TEST_F(TolvaneSubtitleKinds, EachSubtitleBesideTheFilmShowsItsTextOrIsTold) {
     EXPECT_EQ(result.ticked, (std::vector<std::string>{"switch", "file:" + std::string(row.name)}))
         << "the shown file is the chosen subtitle";
     if (!result.cue) {
-      ADD_FAILURE() << "neither shown nor told";
+      ADD_FAILURE() << "neither shown nor told; waited for " << result.waitedFor;
       continue;
     }
     ExpectSameCue(*result.cue, row.what, *reference.cue, "srt-utf-8");
@@ -281,13 +298,13 @@ TEST_F(TolvaneSubtitleKinds, AssAndWebVttInWindows1250ShowAsTheirUtf8Text) {
   for (const auto& row : rows) {
     SCOPED_TRACE(row.what);
     const Result reference = Play(std::string(row.what) + "-utf-8", row.name, row.utf8);
-    ASSERT_TRUE(reference.cue.has_value()) << "the UTF-8 cue shows";
+    ASSERT_TRUE(reference.cue.has_value()) << "the UTF-8 cue shows; waited for " << reference.waitedFor;
     const std::string bytes = Windows1250(row.utf8);
     ASSERT_EQ(bytes.find("\xC5"), std::string::npos) << "no UTF-8 letter is left";
     const Result result = Play(std::string(row.what) + "-windows-1250", row.name, bytes);
     EXPECT_FALSE(result.told) << "told as unread";
     if (!result.cue) {
-      ADD_FAILURE() << "neither shown nor told";
+      ADD_FAILURE() << "neither shown nor told; waited for " << result.waitedFor;
       continue;
     }
     ExpectSameCue(*result.cue, std::string(row.what) + "-windows-1250", *reference.cue,
