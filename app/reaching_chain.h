@@ -15,6 +15,9 @@ class ReachingChain final : public player_core::PlaybackFlowServices {
   // `reaching` is true while the found file's open is asked for.
   ReachingChain(player_core::PlaybackFlowServices& chain, bool& reaching) : chain_(chain), reaching_(reaching) {}
 
+  // Whether a file it found was asked to open.
+  bool opened() const { return opened_; }
+
   uint64_t MonotonicTimeMs() const override { return chain_.MonotonicTimeMs(); }
   bool IsSingleRepeatEnabled() const override { return chain_.IsSingleRepeatEnabled(); }
   bool RestartCurrentMedia() override { return chain_.RestartCurrentMedia(); }
@@ -32,6 +35,7 @@ class ReachingChain final : public player_core::PlaybackFlowServices {
     reaching_ = true;
     const bool opened = chain_.OpenMedia(path);
     reaching_ = false;
+    opened_ = opened_ || opened;
     return opened;
   }
   void ShowNextFileMessage(const player_core::NextFileSelection& selection) override {
@@ -46,6 +50,7 @@ class ReachingChain final : public player_core::PlaybackFlowServices {
  private:
   player_core::PlaybackFlowServices& chain_;
   bool& reaching_;
+  bool opened_ = false;
 };
 
 }  // namespace tl::app

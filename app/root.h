@@ -315,7 +315,8 @@ class Root : private RootFeedback,
   // How the open media ended that failed before it played, by how it came (FailureEnding).
   MediaEnding NotPlayedEnding() const;
   // The end-of-media chain with the steps `steps` allows; the file it finds is one it reached.
-  void RunChain(const player_core::CompletionSteps& steps);
+  // True when it asked for a file to open.
+  bool RunChain(const player_core::CompletionSteps& steps);
   // The bottom panel's pause button, time label and position, and the on-screen time.
   void ShowPlaybackTimes(int64_t timeMs, int64_t durationMs, bool playing);
   void RefreshPlaybackUi() override;
@@ -344,6 +345,10 @@ class Root : private RootFeedback,
   // A row of the playlist whose file could not be opened at all, told: the list goes on to
   // the row after it, as it does past a row that failed once opened.
   void GoOnPastRefusedRow(int32_t row, const std::wstring& location);
+  // A file the chain found that could not be opened at all, told: the chain goes on past it,
+  // as past a file it found that failed once opened; with nothing after it, the media that
+  // played ends as it would have.
+  void GoOnPastRefusedFile(const std::wstring& location);
   // A resume seek is due, or the player has not come to its place yet.
   bool ResumeUnderWay() const;
   int64_t HeldAtResume(int64_t timeMs) const;

@@ -86,9 +86,10 @@ void Root::EndMedia(MediaEnding ending, bool keepMedia) {
   RunChain(StepsAfter(ending));
 }
 
-void Root::RunChain(const player_core::CompletionSteps& steps) {
+bool Root::RunChain(const player_core::CompletionSteps& steps) {
   ReachingChain chain(playlist_.Playback(), chainReaching_);
   player_core::PlaybackFlowController::HandleCompletion(state_, false, chain, steps);
+  return chain.opened();
 }
 
 void Root::EndMediaWithText(const std::wstring& text, MediaEnding ending, bool keepMedia) {
@@ -352,6 +353,19 @@ void Root::GoOnPastRefusedRow(int32_t row, const std::wstring& location) {
   const int32_t playing = state_.playlist_playing_row;
   state_.playlist_playing_row = row;
   if (!playlist_.Playback().TryPlayNextPlaylistItem(true)) state_.playlist_playing_row = playing;
+}
+
+void Root::GoOnPastRefusedFile(const std::wstring& location) {
+  if (!failedSinceLastPlayed_.insert(location).second) return;
+  // The refused file never became the media: the chain goes on from its place in the folder,
+  // and the media that played stays the one to come back to.
+  const std::wstring played = state_.media_path;
+  state_.media_path = location;
+  const bool opened = RunChain(StepsAfter(MediaEnding::kFailedReachedByChain));
+  if (state_.media_path == location) state_.media_path = played;
+  if (opened || !mediaRun().played()) return;
+  player_core::CompletionSteps lastResort{false, false, false, false, false, true};
+  RunChain(lastResort);
 }
 
 bool Root::ResumeUnderWay() const { return state_.resume_pending || mediaRun().resumeLandingMs >= 0; }

@@ -178,6 +178,13 @@ bool Root::OpenPlaylistMedia(const std::wstring& path, player_core::ResumeChoice
       if (done) done(opened);
       if (refused) GoOnPastRefusedRow(row, path);
     };
+  } else if (chainReaching_) {
+    // So is a file the chain found, and the chain goes on past it.
+    completion = [this, path, done = std::move(completion)](bool opened) {
+      const bool refused = !opened && opener_.fileRefused();
+      if (done) done(opened);
+      if (refused) GoOnPastRefusedFile(path);
+    };
   }
   // A row or the next file of the folder keeps the bytes of a name that is no UTF-8.
   return opener_.RequestOpenMedia(tl::platform::WideToName(path), resume, history, std::move(completion),

@@ -171,6 +171,12 @@ TEST_F(TolvaneUnplayable, AMediaThatCannotPlayIsToldAndWhatFollowsItPlays) {
          damaged(folder / "b zepsuty 'film'.mkv");
          return folder / "a krótki.mkv";
        }},
+      {"a zero-byte file reached as the folder's next file", "Nie można odczytać pliku.", true,
+       [&](const fs::path& folder) {
+         fs::copy_file(shortFilm, folder / "a krótki.mkv");
+         std::ofstream(folder / "b pusty.mkv").close();
+         return folder / "a krótki.mkv";
+       }},
       {"sound no decoder takes reached as the folder's next file", "Nieobsługiwany kodek dźwięku", false,
        [&](const fs::path& folder) {
          fs::copy_file(shortFilm, folder / "a krótki.mkv");
@@ -205,6 +211,33 @@ TEST_F(TolvaneUnplayable, AMediaThatCannotPlayIsToldAndWhatFollowsItPlays) {
     run->Terminate();
     EXPECT_EQ(run->WaitExit(), 0);
   }
+}
+
+// The folder's next file cannot be read at all and nothing comes after it: the film that
+// played ends as it would with nothing after it, on its first picture, paused.
+TEST_F(TolvaneUnplayable, AFilmWhoseNextFileCannotBeReadStopsOnItsFirstPicture) {
+  const fs::path film = media_.path() / "a krótki.mkv";
+  fs::copy_file(test::GeneratedMedia("tolvane_short_2s.mkv",
+                                     {"-f", "lavfi", "-i", "testsrc2=s=320x180:r=25:d=2", "-f", "lavfi", "-i",
+                                      "sine=frequency=330:d=2", "-c:v", "libx264", "-preset", "veryfast", "-pix_fmt",
+                                      "yuv420p"}),
+                film);
+  std::ofstream(media_.path() / "b pusty.mkv").close();
+  auto run = Start({"--media", film.string()}, "AutoStartNextFile=true\r\n");
+  ASSERT_FALSE(window_.empty());
+  ASSERT_TRUE(test::WaitForPlayedPast(window_, 0)) << "the film plays";
+  EXPECT_TRUE(WaitUntil([&] {
+    const auto shown = test::FindNode(window_, "MessageText");
+    return shown && shown->shown && shown->text == "Nie można odczytać pliku.";
+  })) << "the empty file is told";
+  EXPECT_TRUE(WaitUntil([&] {
+    const auto media = test::MediaOf(window_);
+    return media && media->path == film.string() && !media->playing && media->timeMs == 0;
+  })) << "the film stops on its first picture; shown: "
+      << (test::MediaOf(window_) ? test::MediaOf(window_)->path + " at " + std::to_string(test::MediaOf(window_)->timeMs)
+                                 : std::string("nothing"));
+  run->Terminate();
+  EXPECT_EQ(run->WaitExit(), 0);
 }
 
 // A list of damaged rows repeated comes round to its first row, which is told once more and
