@@ -55,9 +55,7 @@ std::optional<EarlyOpenChoice> ChooseEarlyOpen(const CommandLine& commandLine,
   const std::string& path = startup.path;
   if (tl::platform::PlaybackLocationForFile(path) != path) return std::nullopt;
   const std::wstring widePath = tl::platform::NameToWide(path);
-  player::platform::PosixPasswordFileServices files;
-  player_core::ProtectedFileInfo lock;
-  if (!player_core::PasswordController::InspectFile(files, widePath, &lock) || lock.isProtected) return std::nullopt;
+  if (!player::platform::PosixPasswordFileServices().IsExistingNonDirectory(widePath)) return std::nullopt;
   if (LockChangeUnderWay(settings)) return std::nullopt;
 
   EarlyOpenChoice choice;
@@ -76,6 +74,13 @@ std::optional<EarlyOpenChoice> ChooseEarlyOpen(const CommandLine& commandLine,
   return choice;
 }
 
+bool OpensWithoutQuestion(const std::string& path) {
+  player::platform::PosixPasswordFileServices files;
+  player_core::ProtectedFileInfo lock;
+  return player_core::PasswordController::InspectFile(files, tl::platform::NameToWide(path), &lock) &&
+         !lock.isProtected;
+}
+
 void EarlyOpen::Start(EarlyOpenChoice choice, bool edrOutput, bool softwareDecode, bool requireHardware,
                       std::shared_ptr<player_core::PcmLevelMeter> meter) {
   location_ = choice.path;
@@ -86,6 +91,8 @@ void EarlyOpen::Start(EarlyOpenChoice choice, bool edrOutput, bool softwareDecod
   std::packaged_task<std::unique_ptr<tl::platform::MetalPlayback>()> build(
       [choice = std::move(choice), edrOutput, softwareDecode, requireHardware,
        meter = std::move(meter)]() -> std::unique_ptr<tl::platform::MetalPlayback> {
+    // Looked at here, where a film whose first bytes never come holds no window.
+    if (!OpensWithoutQuestion(choice.path)) return nullptr;
     try {
       auto playback = std::make_unique<tl::platform::MetalPlayback>(nullptr, choice.path, edrOutput, choice.deviceId,
                                                                     softwareDecode, requireHardware, meter,

@@ -33,10 +33,15 @@ struct EarlyOpenChoice {
 };
 
 // What may open ahead, from the record just read (first start: nothing; its record is settled
-// only once the forms have read it). Reads files only, changes nothing. Any thread, while nothing else uses `settings`.
+// only once the forms have read it). Reads files only, changes nothing, and nothing of the film
+// itself: the first window waits for it. Any thread, while nothing else uses `settings`.
 std::optional<EarlyOpenChoice> ChooseEarlyOpen(const CommandLine& commandLine,
                                                const player::platform::SettingsServices& services,
                                                const player_setup::State& settings, bool storedSettings);
+
+// The chosen film opens without a question: its first bytes read, and no lock on it. Reads
+// the disk; any thread.
+bool OpensWithoutQuestion(const std::string& path);
 
 class EarlyOpen {
  public:
@@ -46,7 +51,8 @@ class EarlyOpen {
   EarlyOpen(const EarlyOpen&) = delete;
   EarlyOpen& operator=(const EarlyOpen&) = delete;
 
-  // Builds the chosen player on a thread of its own (nothing opens ahead without a thread to spare).
+  // Builds the chosen player on a thread of its own, once the film is found to open without a
+  // question (nothing opens ahead without a thread to spare, or of a film locked or unread).
   // Once, before any other call; from the thread that read the settings.
   void Start(EarlyOpenChoice choice, bool edrOutput, bool softwareDecode, bool requireHardware,
              std::shared_ptr<player_core::PcmLevelMeter> meter);

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "core/password_controller.h"
+#include "platform/posix_password_file_services.h"
 #include "playback/vlc_lib/vlc_lib.h"
 
 namespace tl::app {
@@ -17,10 +19,15 @@ struct ProbedFile {
   // The code page of the subtitle beside it that the library shows by itself
   // (SubtitleBesideMediaCodePage); none: looked up when the player is made.
   std::optional<std::string> subtitleCodePage;
+  // What the password check needs of it (PasswordController::LookBeforeOpen): the check then
+  // reads nothing of a file it does not unlock. Unreadable unless looked at.
+  player_core::PasswordOpenLook lock;
 };
 
 // Looks into the local file `path` (the program's file-name bytes) and beside it;
-// `codePageFallback` is the UI language's code page. Reads the disk; any thread.
-ProbedFile LookIntoLocalFile(const std::string& path, const std::string& codePageFallback);
+// `codePageFallback` is the UI language's code page; `files` are the password check's own
+// (its journal), copied for this thread. Reads the disk; any thread.
+ProbedFile LookIntoLocalFile(const std::string& path, const std::string& codePageFallback,
+                             player::platform::PosixPasswordFileServices files);
 
 }  // namespace tl::app

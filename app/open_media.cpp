@@ -186,8 +186,9 @@ void MediaOpener::TakeProbeResult() {
     // The presenter opens at once or after its dialog and reports to PasswordOpenResult,
     // which runs the completion still held.
     awaitingPassword_ = true;
+    const player_core::PasswordOpenLook look = probe.file.lock;
     probed_ = Probed{open.path, probe.why, std::move(probe.file)};
-    ports_.beginPasswordOpen(WidePath(open.path), open.knownPassword);
+    ports_.beginPasswordOpen(WidePath(open.path), open.knownPassword, look);
     return;
   }
   Completion completion = std::move(pendingCompletion_);

@@ -77,7 +77,9 @@ class OpenRoadPorts {
   virtual std::string pendingPassword() = 0;  // set during the current playback; Windows-1250
   virtual bool hasPendingProtection() = 0;
   virtual bool protectPending() = 0;
-  virtual void beginPasswordOpen(const std::wstring& path, const std::string& knownPassword) = 0;
+  // `look`: what the probe found for the check (PasswordController::LookBeforeOpen).
+  virtual void beginPasswordOpen(const std::wstring& path, const std::string& knownPassword,
+                                 const player_core::PasswordOpenLook& look) = 0;
 
   // What belongs to the media being replaced.
   virtual void cancelPendingSubtitle() = 0;   // tl::SdlMediaMenu::CancelPendingSubtitle

@@ -442,7 +442,8 @@ class Root : private RootFeedback,
   std::string pendingPassword() override;
   bool hasPendingProtection() override;
   bool protectPending() override;
-  void beginPasswordOpen(const std::wstring& path, const std::string& knownPassword) override;
+  void beginPasswordOpen(const std::wstring& path, const std::string& knownPassword,
+                         const player_core::PasswordOpenLook& look) override;
   void cancelPendingSubtitle() override;
   void resetSubtitleServices() override;
   void beforeMainPlayerChange() override;

@@ -34,8 +34,9 @@ void Root::cancelPasswordDialog() { passwordPresenter_.CancelActiveDialog(); }
 std::string Root::pendingPassword() { return passwordPresenter_.PendingPassword(); }
 bool Root::hasPendingProtection() { return passwordPresenter_.HasPending(); }
 bool Root::protectPending() { return passwordPresenter_.ProtectPending(); }
-void Root::beginPasswordOpen(const std::wstring& path, const std::string& knownPassword) {
-  passwordPresenter_.beginOpen(path, knownPassword);
+void Root::beginPasswordOpen(const std::wstring& path, const std::string& knownPassword,
+                             const player_core::PasswordOpenLook& look) {
+  passwordPresenter_.beginOpen(path, knownPassword, look);
 }
 
 // What belongs to the media being replaced: the queued subtitle, the subtitle services' state

@@ -148,7 +148,10 @@ player_core::PasswordPresenterCallbacks Root::PasswordCallbacks() {
 OpenFileAccess Root::FileAccess() {
   OpenFileAccess access;
   access.scanSubtitles = LookBesideMedia;
-  access.lookIntoFile = LookIntoLocalFile;
+  // The probe's look for the password check reads the check's own journal.
+  access.lookIntoFile = [files = passwordFiles_](const std::string& path, const std::string& codePageFallback) {
+    return LookIntoLocalFile(path, codePageFallback, files);
+  };
   return access;
 }
 

@@ -57,6 +57,14 @@ bool HasLeftoverTrailer(PasswordFileServices& services, PasswordFile& file, int6
          services.IsPasswordChangeUnderWay(file, length - 16);
 }
 
+// A journal line names the file, at its length or at its length without a trailer.
+bool NamedByJournal(PasswordFileServices& services, const std::wstring& path) {
+  const std::unique_ptr<PasswordFile> file = services.OpenReadOnly(path);
+  int64_t length = 0;
+  if (!file || !file->Size(&length)) return false;
+  return services.IsPasswordChangeUnderWay(*file, length) || services.IsPasswordChangeUnderWay(*file, length - 16);
+}
+
 // How `path` will be while it waits to be locked with `password`: once unlocked from the form
 // `info` tells, or as it is now when it is not locked.
 bool DescribeWaitingLock(PasswordFileServices& services, const std::wstring& path, const ProtectedFileInfo& info,
@@ -215,15 +223,9 @@ bool PasswordController::RestoreFile(PasswordFileServices& services, const std::
 }
 
 bool PasswordController::SettleInterruptedChange(PasswordFileServices& services, const std::wstring& path) {
-  {
-    // Most files are named by no journal line: they are not opened for writing at all, so
-    // nothing watching them sees a change.
-    const std::unique_ptr<PasswordFile> file = services.OpenReadOnly(path);
-    int64_t length = 0;
-    if (!file || !file->Size(&length)) return true;
-    if (!services.IsPasswordChangeUnderWay(*file, length) && !services.IsPasswordChangeUnderWay(*file, length - 16))
-      return true;
-  }
+  // Most files are named by no journal line: they are not opened for writing at all, so
+  // nothing watching them sees a change.
+  if (!NamedByJournal(services, path)) return true;
   int64_t length = 0;
   Block16 head{};
   std::unique_ptr<PasswordFile> file = OpenForChange(services, path, length, head);
@@ -244,6 +246,13 @@ bool PasswordController::SettleInterruptedChange(PasswordFileServices& services,
   if (!whole) return false;
   services.EndPasswordChange(*file);
   return true;
+}
+
+PasswordOpenLook PasswordController::LookBeforeOpen(PasswordFileServices& services, const std::wstring& path) {
+  PasswordOpenLook look;
+  look.changeLeft = NamedByJournal(services, path);
+  if (!look.changeLeft) look.readable = InspectFile(services, path, &look.info);
+  return look;
 }
 
 int PasswordController::LockFilesLeftWaiting(PasswordFileServices& services) {

@@ -19,7 +19,8 @@
 // record goes once it is locked again: a program that ended without locking it (killed,
 // crashed) leaves the record, and a later start locks the file, when it is still as it was left.
 //
-// No state; the file system is reached only through the services. Main thread.
+// No state; the file system is reached only through the services. Main thread, except
+// LookBeforeOpen.
 #pragma once
 
 #include <array>
@@ -47,6 +48,16 @@ struct PendingFilePassword {
 enum class PasswordPrepareStatus : int32_t { Ready = 0, Cancelled = 1, Failed = 2 };
 enum class PasswordPrepareError : int32_t { None = 0, ReadFailed = 1, SaveFailed = 2 };
 
+// What the check before an open needs of a local file, looked at ahead of it on a thread
+// where a disk that stops answering holds no window.
+struct PasswordOpenLook {
+  // A lock or unlock of it that an ended run left unfinished is named by the journal: the
+  // check settles it, and reads the file again, itself.
+  bool changeLeft = false;
+  bool readable = false;  // InspectFile's answer; `info` holds what it found
+  ProtectedFileInfo info;
+};
+
 struct PasswordPrepareResult {
   PasswordPrepareStatus status = PasswordPrepareStatus::Ready;
   PasswordPrepareError error = PasswordPrepareError::None;
@@ -73,6 +84,9 @@ class PasswordController {
   // line goes once the file is whole. A file the journal does not name is only read. False
   // when a journaled file could not be settled (it stays as it is, journal line included).
   static bool SettleInterruptedChange(PasswordFileServices& services, const std::wstring& path);
+  // What the check before an open needs of the file; only reads, and writes nothing. Any
+  // thread, with services of its own.
+  static PasswordOpenLook LookBeforeOpen(PasswordFileServices& services, const std::wstring& path);
 
   // Locks again, each with its own password, the files that a program which ended without
   // locking them left waiting, when such a file is still as it was left (same identity, length

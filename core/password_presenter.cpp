@@ -116,7 +116,7 @@ bool PasswordPresenter::beginSet(const std::wstring& mediaPath, bool remote) {
   return false;
 }
 
-bool PasswordPresenter::beginOpen(const std::wstring& path, const std::string& known) {
+bool PasswordPresenter::beginOpen(const std::wstring& path, const std::string& known, const PasswordOpenLook& look) {
   CloseActiveDialog();
   dialogPath = path;
   const PasswordPrepareResult read_failed{PasswordPrepareStatus::Failed, PasswordPrepareError::ReadFailed};
@@ -126,11 +126,15 @@ bool PasswordPresenter::beginOpen(const std::wstring& path, const std::string& k
   }
   knownPassword = known;
   preparedFile = PendingFilePassword();
-  // A lock or unlock the program did not live to finish is settled before the file is read;
-  // one that cannot be settled leaves the file as it is, which opens as it always has.
-  (void)PasswordController::SettleInterruptedChange(fileServices, path);
-  ProtectedFileInfo info;
-  if (!PasswordController::InspectFile(fileServices, path, &info)) {
+  ProtectedFileInfo info = look.info;
+  bool readable = look.readable;
+  if (look.changeLeft) {
+    // A lock or unlock the program did not live to finish is settled before the file is read;
+    // one that cannot be settled leaves the file as it is, which opens as it always has.
+    (void)PasswordController::SettleInterruptedChange(fileServices, path);
+    readable = PasswordController::InspectFile(fileServices, path, &info);
+  }
+  if (!readable) {
     Message(keys::kPasswordReadError);
     CompleteOpen(read_failed);
     return false;
@@ -141,6 +145,11 @@ bool PasswordPresenter::beginOpen(const std::wstring& path, const std::string& k
     return ShowDialog(PasswordDialogMode::Open, info.password);
   }
   activeDialog = 2;
+  // A file with no lock to undo opens as it is, with nothing more read of it here.
+  if (!info.isProtected || info.password.empty()) {
+    CompleteOpen({});
+    return true;
+  }
   AcceptedPasswordDialogHost host(knownPassword, false);
   const PasswordPrepareResult result =
       PasswordController::PrepareFileForPlayback(fileServices, host, path, knownPassword, &preparedFile);

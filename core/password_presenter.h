@@ -52,10 +52,11 @@ class PasswordPresenter {
 
   // Starts the set dialog for the playing local media.
   bool beginSet(const std::wstring& mediaPath, bool remote);
-  // Prepares a local file for opening, first settling a lock or unlock of it that was
-  // interrupted; true when it was ready at once or the dialog shows. The outcome always
-  // arrives through onOpenFinished, exactly once.
-  bool beginOpen(const std::wstring& path, const std::string& knownPassword);
+  // Prepares a local file for opening from `look` (PasswordController::LookBeforeOpen, taken
+  // off this thread), so that a file that needs no unlocking is not read here: one whose lock
+  // or unlock was interrupted is settled and read again first. True when it was ready at once
+  // or the dialog shows. The outcome always arrives through onOpenFinished, exactly once.
+  bool beginOpen(const std::wstring& path, const std::string& knownPassword, const PasswordOpenLook& look);
   // A click on "BtOK" or "BtCancel" while a dialog is active; true when handled.
   bool HandleAction(const ui::fmx::Action& action);
   // Locks the waiting file; false (after a message) when locking failed.

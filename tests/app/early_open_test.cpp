@@ -78,8 +78,9 @@ TEST_F(ChooseEarlyOpenTest, OnlyAPlainLocalFileThatOpensWithoutAQuestionOpensAhe
     commandLine.media = c.media;
     commandLine.auto_resume_allowed = c.autoResumeAllowed;
     const std::optional<EarlyOpenChoice> choice = ChooseEarlyOpen(commandLine, services_, settings_, c.stored);
-    ASSERT_EQ(choice.has_value(), c.opensAhead);
-    if (!choice) continue;
+    // The film's own bytes are looked at by the thread that builds its player.
+    ASSERT_EQ(choice.has_value() && OpensWithoutQuestion(choice->path), c.opensAhead);
+    if (!c.opensAhead) continue;
     EXPECT_EQ(choice->path, Film().string());
     EXPECT_EQ(choice->deviceId, "");
     EXPECT_EQ(choice->start.volume, 40);

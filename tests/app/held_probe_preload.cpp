@@ -14,7 +14,9 @@
 // file exists (its name with ".reached" appended is created once one waits): the open comes
 // late, as on a disk that spins up. With TL_HELD_BY set to "any" as well, the reads are held
 // whoever opened the path, the program's own threads too: the whole disk stops answering from
-// that offset on. With TL_HELD_CALL set to "fsync", every flush of a file to the disk waits
+// that offset on. With TL_HELD_BY set to "main", they are held only when the program's main
+// thread makes them, whoever opened the path: a look of the window's own into the file then
+// waits for ever, while every other reader of it goes on. With TL_HELD_CALL set to "fsync", every flush of a file to the disk waits
 // for the gate, whatever the file: the program's saves then wait as on a disk that stopped
 // taking writes.
 #include <dlfcn.h>
@@ -58,11 +60,15 @@ const char* HeldGate(const char* path, const char* call) {
   return path != nullptr && held != nullptr && gate != nullptr && std::strcmp(path, held) == 0 ? gate : nullptr;
 }
 
-// True when calls made from `caller` are held: from anywhere with TL_HELD_BY "any", else
-// only when it lies in the playback library's core, which makes every open of its readers.
-bool HeldCaller(void* caller) {
+bool HeldBy(const char* who) {
   const char* by = std::getenv("TL_HELD_BY");
-  if (by != nullptr && std::strcmp(by, "any") == 0) return true;
+  return by != nullptr && std::strcmp(by, who) == 0;
+}
+
+// True when calls made from `caller` are held: from anywhere with TL_HELD_BY "any" or "main",
+// else only when it lies in the playback library's core, which makes every open of its readers.
+bool HeldCaller(void* caller) {
+  if (HeldBy("any") || HeldBy("main")) return true;
   Dl_info info{};
   return dladdr(caller, &info) != 0 && info.dli_fname != nullptr && std::strstr(info.dli_fname, "libvlccore") != nullptr;
 }
@@ -105,7 +111,8 @@ bool Tracked(int descriptor) {
 // offset on, cut where it crosses the offset.
 template <class Call>
 ssize_t HeldRead(int descriptor, off64_t at, size_t size, Call call) {
-  if (!Tracked(descriptor) || at < 0) return call(size);
+  // The main thread is the one whose id is the process's.
+  if (!Tracked(descriptor) || at < 0 || (HeldBy("main") && gettid() != getpid())) return call(size);
   const char* gate = std::getenv("TL_HELD_GATE");
   const char* from = std::getenv("TL_HELD_FROM");
   const off64_t offset = from != nullptr ? std::atoll(from) : 0;

@@ -85,7 +85,7 @@ struct Road : test::RecordedFeedback, tl::app::OpenRoadPorts {
     protectionPending = false;
     return protectionWorks;
   }
-  void beginPasswordOpen(const std::wstring& path, const std::string&) override {
+  void beginPasswordOpen(const std::wstring& path, const std::string&, const player_core::PasswordOpenLook&) override {
     calls.push_back("password check");
     passwordChecked.push_back(path);
     opener->PasswordOpenResult(path, passwordStatus);

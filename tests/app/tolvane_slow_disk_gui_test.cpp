@@ -33,11 +33,33 @@ class TolvaneSlowDisk : public ::testing::Test {
  protected:
   // Every read of `file` from byte kAnsweredBytes on, whoever opened it, waits until the test
   // creates `gate` (the preload creates the gate's name with ".reached" appended once one waits).
-  void HoldEveryRead(const fs::path& file, const fs::path& gate) {
+  void HoldEveryRead(const fs::path& file, const fs::path& gate, size_t answered = kAnsweredBytes,
+                     const std::string& by = "any") {
     Hold("read", gate);
-    home_.SetVariable("TL_HELD_BY", "any");
-    home_.SetVariable("TL_HELD_FROM", std::to_string(kAnsweredBytes));
+    home_.SetVariable("TL_HELD_BY", by);
+    home_.SetVariable("TL_HELD_FROM", std::to_string(answered));
     home_.SetVariable("TL_HELD_PATH", file.string());
+  }
+  // The window answers a key (F2 shows the settings), and a quit ends the program at once
+  // with the settings saved: the record, taken away before it, is there again.
+  void AnswersAndQuits(test::TolvaneRun& run) {
+    test::RunProcess({"xdotool", "key", "F2"});
+    EXPECT_TRUE(WaitUntil([&] { return test::NodeShown(window_, "TabGeneral"); })) << "F2 shows the settings";
+    const fs::path record = home_.settings_folder() / "SettingsX.ini";
+    fs::remove(record);
+    run.Terminate();
+    EXPECT_EQ(run.WaitExit(), 0) << "the quit ends the program";
+    EXPECT_EQ(test::IniValue(test::ReadAll(record), "SelLang"), "Polski") << "the settings saved by the quit";
+  }
+  fs::path Film(const std::string& folder) {
+    const fs::path source = test::GeneratedMedia(
+        "tolvane_h264_5s.mkv", {"-f", "lavfi", "-i", "testsrc2=s=320x240:r=25:d=5", "-f", "lavfi", "-i",
+                                "sine=frequency=440:d=5", "-c:v", "libx264", "-preset", "veryfast", "-pix_fmt",
+                                "yuv420p", "-c:a", "aac"});
+    fs::create_directories(media_.path() / folder);
+    const fs::path film = media_.path() / folder / "film.mkv";
+    fs::copy_file(source, film);
+    return film;
   }
   // Every flush of a written file to the disk waits until the test creates `gate`.
   void HoldEveryFlush(const fs::path& gate) { Hold("fsync", gate); }
@@ -98,6 +120,53 @@ TEST_F(TolvaneSlowDisk, TheWindowDrawsAndAnswersAndAQuitEndsTheProgramWhileTheFi
     EXPECT_EQ(run->WaitExit(), 0) << "the quit ends the program";
     EXPECT_FALSE(fs::exists(gate)) << "with the reads still held";
   }
+}
+
+// A film whose very first byte never comes, given at the start with a stored record: it is
+// chosen to open ahead while the first window is made, and nothing of the window waits for
+// its bytes. Once the disk answers, it plays.
+TEST_F(TolvaneSlowDisk, AFilmWhoseFirstByteNeverComesHoldsNeitherTheFirstWindowNorTheQuit) {
+  for (bool answered : {false, true}) {
+    SCOPED_TRACE(answered ? "the disk answers later" : "the disk never answers");
+    const fs::path film = Film(answered ? "answered" : "held");
+    const fs::path gate = film.parent_path() / "gate";
+    home_.WritePolishSettings();
+    HoldEveryRead(film, gate, 0);
+    window_.clear();
+    auto run = test::StartWithMainWindow(home_, {"--media", film.string()}, window_);
+    ASSERT_FALSE(window_.empty()) << "the window is made";
+    ASSERT_TRUE(WaitUntil([&] { return fs::exists(gate.string() + ".reached"); })) << "a read waits for the disk";
+    ASSERT_TRUE(WaitUntil([&] { return test::FirstShownOf(window_, "PanelBottomMenu").has_value(); }))
+        << "the window is drawn";
+    if (answered) {
+      std::ofstream(gate.string());
+      EXPECT_TRUE(test::WaitForPlayedPast(window_, 1000)) << "the film plays once the disk answers";
+    }
+    AnswersAndQuits(*run);
+    EXPECT_EQ(fs::exists(gate), answered) << "the reads still held when the disk never answers";
+  }
+}
+
+// A film opened from the address dialog while every read that the window's own thread makes
+// of it would wait for ever: the looks into it are made elsewhere, so it opens and plays, and
+// the window answers all along.
+TEST_F(TolvaneSlowDisk, TheWindowsThreadReadsNothingOfAFilmOpenedFromTheAddressDialog) {
+  const fs::path film = Film("address");
+  const fs::path gate = film.parent_path() / "gate";
+  home_.WritePolishSettings();
+  HoldEveryRead(film, gate, 0, "main");
+  auto run = test::StartWithMainWindow(home_, {}, window_);
+  ASSERT_FALSE(window_.empty());
+  ASSERT_TRUE(WaitUntil([&] { return test::FirstShownOf(window_, "PanelBottomMenu").has_value(); }))
+      << "the window is drawn";
+  test::RunProcess({"xdotool", "windowactivate", "--sync", window_});
+  test::RunProcess({"xdotool", "key", "F3"});
+  ASSERT_TRUE(test::UrlDialogTakesTyping());
+  test::RunProcess({"xdotool", "type", "--delay", "20", film.string()});
+  test::RunProcess({"xdotool", "key", "Return"});
+  EXPECT_TRUE(test::WaitForPlayedPast(window_, 1000)) << "the film plays";
+  EXPECT_FALSE(fs::exists(gate.string() + ".reached")) << "the window's thread read nothing of it";
+  AnswersAndQuits(*run);
 }
 
 // Quit while every save waits for the disk: the program ends all the same, and the record

@@ -90,6 +90,10 @@ struct PresenterFixture {
     ui::fmx::get_node_visible(scene.get(), name, &visible);
     return visible;
   }
+  // An open as the program makes it: the file looked at first (on the probe's thread).
+  bool Open(const std::wstring& path, const std::string& known) {
+    return presenter->beginOpen(path, known, PasswordController::LookBeforeOpen(file_services, path));
+  }
   void LockFile(const std::string& password) {
     ASSERT_TRUE(PasswordController::ProtectFile(file_services, kPath, password));
   }
@@ -190,7 +194,7 @@ TEST(PasswordPresenter, OpeningALockedFileAsksForItsPassword) {
   PresenterFixture f;
   f.LockFile("tajne");
   const auto locked = f.disk.bytes;
-  ASSERT_TRUE(f.presenter->beginOpen(kPath, ""));
+  ASSERT_TRUE(f.Open(kPath, ""));
   EXPECT_TRUE(f.finished.empty());
   EXPECT_FALSE(f.Visible("RetypePass"));
   EXPECT_FLOAT_EQ(f.scene->client_height, 95);
@@ -222,11 +226,11 @@ TEST(PasswordPresenter, OpeningALockedFileAsksForItsPassword) {
 // dialog asks for it, and later dialogs use the one it gave.
 TEST(PasswordPresenter, TheFormIsAskedForWhenADialogFirstShowsAndOnlyThen) {
   PresenterFixture f(true, false, true);
-  EXPECT_TRUE(f.presenter->beginOpen(kPath, ""));
+  EXPECT_TRUE(f.Open(kPath, ""));
   ASSERT_EQ(f.finished.size(), 1u);
   EXPECT_EQ(f.asks, 0) << "an open without a lock";
   f.LockFile("tajne");
-  ASSERT_TRUE(f.presenter->beginOpen(kPath, ""));
+  ASSERT_TRUE(f.Open(kPath, ""));
   EXPECT_EQ(f.asks, 1);
   ASSERT_FALSE(f.visibility.empty());
   EXPECT_TRUE(f.visibility.back()) << "the open dialog shows";
@@ -244,13 +248,30 @@ TEST(PasswordPresenter, OpensWithoutADialogWhenNothingIsAsked) {
   for (bool locked : {false, true}) {
     PresenterFixture f;
     if (locked) f.LockFile("znane");
-    EXPECT_TRUE(f.presenter->beginOpen(kPath, "znane"));
+    EXPECT_TRUE(f.Open(kPath, "znane"));
     ASSERT_EQ(f.finished.size(), 1u);
     EXPECT_EQ(f.finished[0].status, PasswordPrepareStatus::Ready);
     EXPECT_EQ(f.finished[0].error, PasswordPrepareError::None);
     EXPECT_EQ(f.prepared, 0);  // the dialog never showed
     EXPECT_EQ(f.disk.bytes, MkvBytes());
     EXPECT_EQ(f.presenter->HasPending(), locked);
+  }
+}
+
+// The look taken off the window's thread is all the check reads of a file it need not unlock:
+// a disk that stops answering after it holds nothing here. A locked one is read again to be
+// unlocked, and a disk gone by then is told.
+TEST(PasswordPresenter, AFileWithNoLockToUndoIsNotReadAgain) {
+  for (bool locked : {false, true}) {
+    SCOPED_TRACE(locked ? "locked with the known password" : "not locked");
+    PresenterFixture f;
+    if (locked) f.LockFile("znane");
+    const player_core::PasswordOpenLook look = PasswordController::LookBeforeOpen(f.file_services, kPath);
+    f.disk.exists = false;
+    EXPECT_EQ(f.presenter->beginOpen(kPath, "znane", look), !locked);
+    ASSERT_EQ(f.finished.size(), 1u);
+    EXPECT_EQ(f.finished[0].status, locked ? PasswordPrepareStatus::Failed : PasswordPrepareStatus::Ready);
+    EXPECT_EQ(f.messages.empty(), !locked);
   }
 }
 
@@ -263,7 +284,7 @@ TEST(PasswordPresenter, AnOpenSettlesALockCutShortFirst) {
   cut.insert(cut.end(), f.disk.bytes.end() - 16, f.disk.bytes.end());
   f.disk.bytes = cut;
   f.disk.journal = static_cast<int64_t>(MkvBytes().size());
-  EXPECT_TRUE(f.presenter->beginOpen(kPath, ""));
+  EXPECT_TRUE(f.Open(kPath, ""));
   ASSERT_EQ(f.finished.size(), 1u);
   EXPECT_EQ(f.finished[0].status, PasswordPrepareStatus::Ready);
   EXPECT_EQ(f.disk.bytes, MkvBytes());
@@ -274,7 +295,7 @@ TEST(PasswordPresenter, AnOpenSettlesALockCutShortFirst) {
 TEST(PasswordPresenter, CancellingAnOpen) {
   PresenterFixture f;
   f.LockFile("tajne");
-  ASSERT_TRUE(f.presenter->beginOpen(kPath, ""));
+  ASSERT_TRUE(f.Open(kPath, ""));
   f.Type(L"mopir", L"mopirex");
   EXPECT_TRUE(f.presenter->HandleAction(Click("BtCancel")));
   EXPECT_TRUE(f.Visible("PassOK"));
@@ -285,20 +306,20 @@ TEST(PasswordPresenter, CancellingAnOpen) {
   EXPECT_FALSE(f.presenter->HandleAction(Click("BtCancel")));
 
   // A new open hides "PassOK" again.
-  ASSERT_TRUE(f.presenter->beginOpen(kPath, ""));
+  ASSERT_TRUE(f.Open(kPath, ""));
   EXPECT_FALSE(f.Visible("PassOK"));
 }
 
 TEST(PasswordPresenter, ANewRequestCompletesTheOpenDialogFirst) {
   PresenterFixture f;
   f.LockFile("tajne");
-  ASSERT_TRUE(f.presenter->beginOpen(kPath, ""));
+  ASSERT_TRUE(f.Open(kPath, ""));
   ASSERT_TRUE(f.presenter->beginSet(kPath, false));
   ASSERT_EQ(f.finished.size(), 1u);
   EXPECT_EQ(f.finished[0].status, PasswordPrepareStatus::Cancelled);
 
-  ASSERT_TRUE(f.presenter->beginOpen(kPath, ""));
-  ASSERT_TRUE(f.presenter->beginOpen(kPath, ""));
+  ASSERT_TRUE(f.Open(kPath, ""));
+  ASSERT_TRUE(f.Open(kPath, ""));
   EXPECT_EQ(f.finished.size(), 2u);
   f.presenter.reset();  // the destructor completes it too
   ASSERT_EQ(f.finished.size(), 3u);
@@ -322,7 +343,7 @@ TEST(PasswordPresenter, FailuresReachTheUser) {
     SCOPED_TRACE(c.name);
     PresenterFixture f(c.scene);
     f.disk.bytes.assign(c.bytes.begin(), c.bytes.end());
-    EXPECT_FALSE(f.presenter->beginOpen(c.path, ""));
+    EXPECT_FALSE(f.Open(c.path, ""));
     ASSERT_EQ(f.finished.size(), 1u);
     EXPECT_EQ(f.finished[0].status, PasswordPrepareStatus::Failed);
     EXPECT_EQ(f.finished[0].error, c.error);
@@ -334,7 +355,7 @@ TEST(PasswordPresenter, FailuresReachTheUser) {
   const std::string short_locked = "TOL2    0123456789abcdef";
   f.disk.bytes.assign(short_locked.begin(), short_locked.end());
   const PendingFilePassword stored = f.Protection();
-  EXPECT_FALSE(f.presenter->beginOpen(kPath, stored.password));
+  EXPECT_FALSE(f.Open(kPath, stored.password));
   ASSERT_EQ(f.finished.size(), 1u);
   EXPECT_EQ(f.finished[0].error, PasswordPrepareError::SaveFailed);
   EXPECT_EQ(f.messages, std::vector<std::wstring>{L"Błąd zapisu hasła!"});
