@@ -4,7 +4,7 @@ namespace tl::app {
 
 bool StandingEndWatch::Next(const StandingEndFacts& facts) {
   if (ended_) return false;
-  const bool atLength = facts.local && facts.length_ms > 0 && facts.time_ms >= facts.length_ms - kNearLengthMs;
+  const bool atLength = facts.local && facts.length_ms > 0 && facts.time_ms >= facts.length_ms;
   if (!atLength || !standing_ || facts.output != output_) {
     standing_ = atLength;
     output_ = facts.output;

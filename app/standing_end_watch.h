@@ -1,10 +1,9 @@
 // Whether an open local media has come to its end without the playback library saying so:
 // some readers (sound such as DTS, G.726 or Speex in AVI) give out all they hold, and the
 // player goes on "playing" for ever, its clock running past the media's length while nothing
-// more comes out. A clock that stands at the length, or a moment short of it, while the player
-// plays, and no sound block goes out and no picture comes for a while, is the media's end. A
-// media that plays on past a length the library guessed short keeps giving out sound or
-// pictures, and is not ended.
+// more comes out. A clock that stands at the length while the player plays, and no sound block
+// goes out and no picture comes for a while, is the media's end. A media that plays on past a
+// length the library guessed short keeps giving out sound or pictures, and is not ended.
 // Pure; main thread.
 #pragma once
 
@@ -15,10 +14,6 @@ namespace tl::app {
 // How long the clock stands at the length, the player playing and nothing coming out, before
 // that is taken as the end: longer than the gap between two pictures of a slide show.
 inline constexpr uint64_t kStandingEndMs = 2500;
-// How far short of the length a standing clock still stands at it: a reader's length may
-// count a last block of sound longer than the clock ever shows (FFmpeg's AVI reader with
-// Vorbis stands 24 ms short).
-inline constexpr int64_t kNearLengthMs = 250;
 
 struct StandingEndFacts {
   uint64_t now_ms = 0;

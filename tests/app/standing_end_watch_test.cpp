@@ -75,10 +75,7 @@ TEST(StandingEndWatch, AClockThatStandsAtTheLengthWhileNothingComesOutIsTheEndOn
       {"its last sound comes after it reached the length: counted from there",
        played + Span(8000, 9000, true, kLength, 100) + Span(9250, 9250 + bound, true, kLength, 101), true, kLength,
        {9250 + bound}},
-      {"stands a block of sound short of its length: ended once",
-       played + Span(8000, 8000 + 3 * bound, true, kLength - 24, 100), true, kLength, {8000 + bound}},
-      {"stands a second short of its length", played + Span(8000, 8000 + 3 * bound, true, kLength - 1000, 100), true,
-       kLength, {}},
+      {"short of its length", played + Span(8000, 8000 + 3 * bound, true, kLength - 100, 100), true, kLength, {}},
       {"a length not known", played + Span(8000, 8000 + 3 * bound, true, kLength, 100), true, 0, {}},
       {"an address", played + Span(8000, 8000 + 3 * bound, true, kLength, 100), false, kLength, {}},
   };
