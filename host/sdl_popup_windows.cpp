@@ -222,6 +222,10 @@ bool SdlPopupWindows::Event(const SDL_Event& event, std::string* chosen) {
   }
   const int popup = popupIndexOf(window);
   if (popup >= 0) {
+    // SDL tells the pointer's leaving a window by a motion in it held to its edge: from a
+    // submenu left in one jump, that would highlight the submenu's row at the edge, and open
+    // its submenu over the menu the pointer went to. Only the window under the pointer moves it.
+    if (event.type == SDL_MOUSEMOTION && SDL_GetMouseFocus() != window) return true;
     const auto& layer = controller_.layers()[static_cast<size_t>(popup)];
     return dispatch(event, layer.x, layer.y, chosen);
   }

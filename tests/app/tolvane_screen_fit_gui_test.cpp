@@ -145,4 +145,26 @@ TEST_F(TolvaneScreenFit, AtScaleTwoEveryWindowAndControlLiesOnASmallScreen) {
   EXPECT_EQ(run->WaitExit(), 0);
 }
 
+// Opened in the middle of the window, the menu is moved up to fit, and the pointer rests on
+// its picture row, whose submenu opens beside it. A pointer that then jumps straight onto the
+// playlist row, as a quick hand or a tablet moves it, chooses that row: leaving the submenu in
+// one jump opens none of the submenu's own submenus over the menu below.
+TEST_F(TolvaneScreenFit, AtScaleTwoAMenuRowReachedInOneJumpFromASubmenuIsTheRowChosen) {
+  home_.WritePolishSettings();
+  auto run = test::StartWithMainWindow(home_, {"--media", test::MovingClip().string()}, window_);
+  ASSERT_FALSE(window_.empty());
+  const test::WindowGeometry main = test::GeometryOf(window_);
+  ASSERT_TRUE(WaitUntil([&] {
+    test::RunProcess({"xdotool", "mousemove", "--window", window_, std::to_string(main.width / 2),
+                      std::to_string(main.height / 2), "click", "3"});
+    return WaitUntil([&] { return test::NodeShown(window_, "MPlayList"); }, 5s);
+  })) << "the media menu";
+  ASSERT_TRUE(WaitUntil([&] { return test::NodeShown(window_, "MstrVideo"); })) << "the picture row's submenu";
+  ASSERT_TRUE(test::ClickNode(window_, "MPlayList"));
+  EXPECT_TRUE(test::WaitForNode(window_, "PlaylistAdd")) << "the playlist panel";
+  EXPECT_FALSE(test::StatusShowed(window_, "Proporcje: Oryginalne")) << "the picture's proportions were chosen";
+  run->Terminate();
+  EXPECT_EQ(run->WaitExit(), 0);
+}
+
 }  // namespace
