@@ -270,6 +270,10 @@ TEST_F(PopupWindowsTest, AtScaleTwoPositionsInDesignUnitsHoverAndPickTheRowUnder
     }
     return event;
   };
+  // The pointer over the popup, as a user's is when it moves there: the popup has the mouse.
+  SDL_WarpMouseInWindow(popup, static_cast<int>(x - layer.x), static_cast<int>(y - layer.y));
+  Settle(0, [&] { return SDL_GetMouseFocus() == popup; });
+  ASSERT_EQ(SDL_GetMouseFocus(), popup) << "the pointer never came over the popup";
   std::string picked;
   EXPECT_TRUE(popups.Event(pointer(SDL_MOUSEMOTION), &picked));
   EXPECT_EQ(controller.layers()[0].highlight, 2) << "the third row is lit";
