@@ -364,8 +364,8 @@ void Root::GoOnPastRefusedFile(const std::wstring& location) {
   const bool opened = RunChain(StepsAfter(MediaEnding::kFailedReachedByChain));
   if (state_.media_path == location) state_.media_path = played;
   if (opened || !mediaRun().played()) return;
-  player_core::CompletionSteps lastResort{false, false, false, false, false, true};
-  RunChain(lastResort);
+  // Of the chain's steps only its last resort: the first picture, paused.
+  RunChain(player_core::CompletionSteps{false, false, false, false, false, true});
 }
 
 bool Root::ResumeUnderWay() const { return state_.resume_pending || mediaRun().resumeLandingMs >= 0; }

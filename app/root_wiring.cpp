@@ -174,19 +174,19 @@ void Root::OpenChosenMedia(const std::string& path) {
 
 bool Root::OpenPlaylistMedia(const std::wstring& path, player_core::ResumeChoice resume, player_core::History history,
                              std::function<void(bool opened)> completion) {
+  // A list row, or a file the chain found, that cannot be opened at all is told, and the list
+  // or the chain goes on past it.
+  std::function<void()> goOn;
   if (state_.opening_playlist_row) {
-    // A row whose file cannot be opened at all is told, and the list goes on past it.
-    completion = [this, row = state_.playlist_selected_row, path, done = std::move(completion)](bool opened) {
-      const bool refused = !opened && opener_.fileRefused();
-      if (done) done(opened);
-      if (refused) GoOnPastRefusedRow(row, path);
-    };
+    goOn = [this, row = state_.playlist_selected_row, path] { GoOnPastRefusedRow(row, path); };
   } else if (chainReaching_) {
-    // So is a file the chain found, and the chain goes on past it.
-    completion = [this, path, done = std::move(completion)](bool opened) {
+    goOn = [this, path] { GoOnPastRefusedFile(path); };
+  }
+  if (goOn) {
+    completion = [this, goOn = std::move(goOn), done = std::move(completion)](bool opened) {
       const bool refused = !opened && opener_.fileRefused();
       if (done) done(opened);
-      if (refused) GoOnPastRefusedFile(path);
+      if (refused) goOn();
     };
   }
   // A row or the next file of the folder keeps the bytes of a name that is no UTF-8.
