@@ -241,7 +241,8 @@ SDL_Window* Root::ShowMainWindow() {
   const player_core::PresentationSize startupSize = tl::StartupWindowSize(mainWindow_);
   SDL_SetWindowSize(mainWindow_, startupSize.width, startupSize.height);
   tl::PositionFormWindow(mainWindow_, *ui_.topMenuScene(), nullptr);
-  SDL_ShowWindow(mainWindow_);
+  // A window manager that never maps the window holds neither the start nor a quit.
+  sdlcompat::ShowWindow(mainWindow_);
   tl::PositionFormWindow(mainWindow_, *ui_.topMenuScene(), nullptr);
   return mainWindow_;
 }
