@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "host/display_scale.h"
+#include "host/window_hit_test.h"
 #include "app/root.h"
 #include "app/root_text.h"
 #include "app/text_keys.h"
@@ -184,9 +185,11 @@ bool Root::HandleEvents() {
 // scene's layout revision moved.
 void Root::SyncLayout(bool hadEvents) {
   windowBehavior_.refreshScale(hadEvents);
-  const tl::DisplayScale scale = tl::DisplayScale::ForWindow(mainWindow_);
   int width = 0, height = 0;
   SDL_GetWindowSize(mainWindow_, &width, &height);
+  tl::DisplayScale::FitWindow(mainWindow_,
+                              tl::NarrowWindowFit(width, tl::DisplayScale::ForDisplayOf(mainWindow_).windowScale));
+  const tl::DisplayScale scale = tl::DisplayScale::ForWindow(mainWindow_);
   if (width >= 1 && height >= 1) {
     ui_.layoutIfMoved(static_cast<float>(width) / scale.windowScale,
                           static_cast<float>(height) / scale.windowScale, scale.pixelScale);

@@ -23,6 +23,7 @@
 #include "core/playback_flow_controller.h"
 #include "core/utf8_path.h"
 #include "form/node_access.h"
+#include "host/display_scale.h"
 #include "host/form_window_position.h"
 #include "host/late_scene_record.h"
 #include "host/sdl_language.h"
@@ -234,7 +235,10 @@ Root::Root(const CommandLine& commandLine)
   MarkStartStep("wired");
 }
 
-Root::~Root() = default;
+Root::~Root() {
+  // The fit a narrow window was drawn with goes before the window does.
+  tl::DisplayScale::FitWindow(mainWindow_, 1);
+}
 
 SDL_Window* Root::ShowMainWindow() {
   PrepareTopPanelForWindowButtons(ui_.topMenuScene());
