@@ -154,6 +154,7 @@ void Root::RefreshOpenMedia() {
     mediaRun().resumeLandingMs = ms;  // -1 for a seek by position: no time to keep
   });
   RefreshPlaybackUi();
+  if (AwaitCodecNames()) return;
   CheckSound();
   HandleEndOfMedia();
   // The end of the media may close it (a file locked with a password is locked again before

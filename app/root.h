@@ -371,6 +371,9 @@ class Root : private RootFeedback,
   // before it did is noted, and told again with the names once they come.
   void NoteToldWithoutNames(const std::wstring& text, bool sound);
   void TellCodecNamesOnceKnown();
+  // While a stream the library cannot decode waits for its codec's name: the checks that tell
+  // it wait a pass. Starts the look into the file's header when due.
+  bool AwaitCodecNames();
 
   // ---- Event routing (root_events.cpp) ----
   void HandleEvent(SDL_Event& event);

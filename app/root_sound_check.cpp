@@ -2,6 +2,7 @@
 // decoder takes is told, naming its codec, before the end of a media of which nothing played
 // could be taken for a file that cannot be read. And the codecs' names for the texts of both
 // checks.
+#include <chrono>
 #include <string>
 #include <utility>
 
@@ -18,7 +19,22 @@ namespace {
 // The look into the file's header starts for every local media this long after its open, at
 // once when the library finds a stream it cannot decode.
 constexpr uint64_t kCodecLookAfterMs = 1000;
+// How long the checks that would tell such a stream wait for the look's answer: a header is
+// read in well under it, a disk that stops answering holds the telling no longer.
+constexpr std::chrono::milliseconds kCodecNameWait{1000};
 }  // namespace
+
+// A stream the library cannot decode is told by its codec's name, once: the checks that would
+// tell it (the sound's, the end of the media, the picture's) wait for the look, a pass at a
+// time, while the rest of the program goes on.
+bool Root::AwaitCodecNames() {
+  if (!opener_.currentIsLocal()) return false;
+  const bool undecodable = currentPlayback()->soundUndecodable() || MediaFactsNow().no_decoder;
+  if (undecodable || sdlcompat::TicksMs() - mediaRun().openTimeMs >= kCodecLookAfterMs) {
+    mediaRun().codecNames.Start(opener_.currentPath());
+  }
+  return undecodable && mediaRun().codecNames.PendingWithin(kCodecNameWait);
+}
 
 // The look reads the file on a thread of its own and a text is told without waiting for it:
 // once it answers, a text still shown without the names it found is shown with them.
@@ -33,10 +49,6 @@ void Root::TellCodecNamesOnceKnown() {
 void Root::CheckSound() {
   TellCodecNamesOnceKnown();
   tl::platform::MetalPlayback* const playback = currentPlayback();
-  if (opener_.currentIsLocal() &&
-      (playback->soundUndecodable() || mediaRun().videoNoDecoder || sdlcompat::TicksMs() - mediaRun().openTimeMs >= kCodecLookAfterMs)) {
-    mediaRun().codecNames.Start(opener_.currentPath());
-  }
   SoundShowFacts facts;
   facts.local = opener_.currentIsLocal();
   facts.ended = state_.playback_ended;
