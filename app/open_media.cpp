@@ -282,6 +282,12 @@ bool MediaOpener::OpenProbedMedia(const std::string& path, const std::string& lo
   const std::wstring wideLocation = WidePath(location);
   if (history == player_core::History::kRemember) playback_history::Remember(state_.settings.playback_history, state_.media_path, widePath);
 
+  // Opened again over itself, a media keeps the subtitle the user chose for it.
+  SubtitleChoice chosen;
+  if (player_ && widePath == state_.media_path) {
+    chosen = {state_.external_subtitle_path, state_.subtitle_track_id, state_.subtitles_disabled};
+  }
+  tl::platform::AccessToken chosenAccess = chosen.file.empty() ? nullptr : std::move(subtitleToken_);
   ReleaseCurrentPlayer(wideLocation);
   currentToken_ = std::move(pendingToken_);
   pendingToken_.reset();
@@ -311,6 +317,7 @@ bool MediaOpener::OpenProbedMedia(const std::string& path, const std::string& lo
   run_ = MediaRun();
   run_.openTimeMs = now;
   run_.arrival = arrival_;
+  run_.chosenSubtitle = std::move(chosen);
 
   currentIsLocal_ = !HasScheme(wideLocation);
   // A file opened by its file URL counts as network media: it may stall like one.
@@ -328,6 +335,7 @@ bool MediaOpener::OpenProbedMedia(const std::string& path, const std::string& lo
       ports_.queueRestoredSubtitle(restored);
     }
   }
+  if (!subtitleToken_) subtitleToken_ = std::move(chosenAccess);
 
   ports_.hideBufferingNotice();
   ports_.clearStatus();

@@ -358,6 +358,8 @@ class Root : private RootFeedback,
   // Once the media plays: the library's own pick of a subtitle file already told unusable is
   // switched off, so that no menu shows it as the chosen subtitle.
   void SwitchOffRefusedSubtitle();
+  // A media opened again over itself takes back the subtitle the user chose for it.
+  void GiveBackChosenSubtitle();
   // Whether the library's subtitle tracks hold `file` (its chosen track only, when
   // `chosenOnly`); nullopt for no file, or while the media has not played yet.
   std::optional<bool> SubtitleFileTrack(const std::wstring& file, bool chosenOnly) const;
