@@ -16,6 +16,7 @@ tl_add_library(tl_vt_avcodec
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/decoders/large_picture_threads.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/matroska/matroska_laces.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/subtitle_text/code_page_text.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/subtitle_text/cue_text_bounds.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/subtitle_text/line_ends.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/subtitle_text/running_cue_reader.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/subtitle_text/subrip_order.cpp

@@ -6,7 +6,9 @@
 // memory stays within a bound that the same film with an ordinary script stays well within,
 // and the program ends normally. The script as it came took gigabytes within seconds and went
 // on climbing. The bounds judge each event once; a cue seen before shows again after a seek
-// back, when the library sends it anew.
+// back, when the library sends it anew. So does a text cue of thousands of style marks, or of a
+// screen's text many times over, beside the film or inside it: it grew by tens of megabytes a
+// second for as long as it was due.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -146,6 +148,69 @@ TEST_F(TolvaneHostileSubtitles, AnAssScriptOfExtremeValuesTakesTheMemoryOfAnOrdi
     })) << "the film never played on";
     // Read again until it shows: a pass may come between one subpicture and the next.
     EXPECT_TRUE(WaitUntil([&] { return images() > 0 || beyond(); })) << "the cue still shows";
+    const long peak_mb = PeakResidentMb(run->pid());
+    std::printf("%s: peak resident memory %ld MB\n", row.what, peak_mb);
+    RecordProperty(std::string("peak_resident_mb_") + row.what, std::to_string(peak_mb));
+    EXPECT_GT(peak_mb, 0);
+    EXPECT_LE(peak_mb, kPeakBoundMb);
+    run->Terminate();
+    EXPECT_EQ(run->WaitExit(), 0) << "the program lived until it was asked to end";
+  }
+}
+
+// One cue over the whole film, beside it as MicroDVD or SubRip or inside it as a WebVTT track,
+// whose text is thousands of style marks or 240 KB of words. The library's text renderer took
+// more memory with every picture while such a cue was due (1.5 GB within a minute), and the
+// WebVTT cue never showed. Held to the bounds, each shows and the peak stays within the
+// bound an ordinary script stays well within.
+TEST_F(TolvaneHostileSubtitles, ALongStyledTextCueShowsWithinTheMemoryOfAnOrdinaryOne) {
+  const auto repeat = [](const std::string& piece, int times) {
+    std::string text;
+    for (int i = 0; i < times; ++i) text += piece;
+    return text;
+  };
+  const std::string marks = repeat("<i><b><u><font color=\"#zzzzzz\" size=999999999>żółw <i", 2000);
+  const std::string words = repeat("<i>żółw</i> ", 10000);
+  const struct {
+    const char* what;
+    const char* name;  // beside the film, or muxed into it
+    std::string text;
+    bool inside;
+  } rows[] = {
+      {"microdvd-marks", "film.sub", "{25}{740}" + marks + "\n", false},
+      {"subrip-italic-words", "film.srt", "1\n00:00:01,000 --> 00:00:29,600\n" + words + "\n", false},
+      {"webvtt-words-inside", "inside.vtt", "WEBVTT\n\n00:00:01.000 --> 00:00:29.600\n" + repeat("żółw ", 40000) + "\n",
+       true},
+  };
+  home_.WritePolishSettings();
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    const fs::path folder = media_.path() / row.what;
+    fs::create_directories(folder);
+    const fs::path film = folder / "film.mkv";
+    if (row.inside) {
+      const fs::path cues = media_.path() / row.name;
+      std::ofstream(cues, std::ios::binary) << row.text;
+      ASSERT_EQ(test::RunProcess({"ffmpeg", "-y", "-hide_banner", "-loglevel", "error", "-i", Film().string(), "-i",
+                                  cues.string(), "-map", "0", "-map", "1", "-c:v", "copy", "-c:s", "webvtt",
+                                  "-disposition:s:0", "default", film.string()})
+                    .exit_code,
+                0);
+    } else {
+      fs::copy_file(Film(), film);
+      std::ofstream(folder / row.name, std::ios::binary) << row.text;
+    }
+    std::string window;
+    auto run = test::StartWithMainWindow(home_, {"--media", film.string()}, window);
+    ASSERT_FALSE(window.empty());
+    // Each wait also ends once the peak has gone beyond the bound, as above.
+    const auto beyond = [&] { return PeakResidentMb(run->pid()) > kPeakBoundMb; };
+    const auto images = [&] { return Images(window); };
+    EXPECT_TRUE(WaitUntil([&] { return images() > 0 || beyond(); })) << "the cue never showed";
+    EXPECT_GT(images(), 0) << "the cue did not show; at " << TimeMs(window) << " ms";
+    const long long shownAt = TimeMs(window);
+    EXPECT_TRUE(WaitUntil([&] { return TimeMs(window) > shownAt + 3 * kShownMs || beyond(); }))
+        << "the film never played on";
     const long peak_mb = PeakResidentMb(run->pid());
     std::printf("%s: peak resident memory %ld MB\n", row.what, peak_mb);
     RecordProperty(std::string("peak_resident_mb_") + row.what, std::to_string(peak_mb));

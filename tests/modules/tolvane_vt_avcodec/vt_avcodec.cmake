@@ -2,6 +2,7 @@ tl_add_test(tl_vt_avcodec_tests LABEL unit
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/decoders/vt_avcodec_units_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/subtitle_text/subtitle_carry_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/subtitle_text/cue_text_bounds_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/subtitle_text/line_ends_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/subtitle_text/webvtt_sample_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/subtitle_text/code_page_text_test.cpp
