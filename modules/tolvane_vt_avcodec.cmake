@@ -15,6 +15,7 @@ tl_add_library(tl_vt_avcodec
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/decoders/frame_buffer.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/decoders/large_picture_threads.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/matroska/matroska_laces.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/matroska/tta_length.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/subtitle_text/code_page_text.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/subtitle_text/cue_text_bounds.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/subtitle_text/line_ends.cpp
@@ -36,6 +37,7 @@ tl_add_vlc_plugin(tolvane_vt_avcodec
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/decoder_wrappers/inner_decoder.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/decoder_wrappers/ass_bounds_decoder.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/decoder_wrappers/frame_times_decoder.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/decoder_wrappers/sound_pieces_decoder.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/decoder_wrappers/speex_flush_guard.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/decoder_wrappers/subtitle_carry_decoder.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/decoder_wrappers/webvtt_text_decoder.cpp

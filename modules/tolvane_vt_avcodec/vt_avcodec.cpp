@@ -18,6 +18,8 @@
 //                          (frame_times_decoder.cpp)
 //   "tolvane_speex"        the Speex decoder and, as a packetizer, the Speex packetizer, flushed
 //                          only once they have given something (speex_flush_guard.cpp)
+//   "tolvane_sound_pieces" TTA and WavPack, whose frames last a second, handed on in pieces
+//                          (sound_pieces_decoder.cpp)
 //
 // stream_filters/: offered every stream the core opens, each takes only the files it mends;
 // the set-up they share is stream_filter_setup.h, and memory_text_stream.h for those that
@@ -40,6 +42,7 @@
 
 #include "modules/tolvane_vt_avcodec/decoder_wrappers/ass_bounds_decoder.h"
 #include "modules/tolvane_vt_avcodec/decoder_wrappers/frame_times_decoder.h"
+#include "modules/tolvane_vt_avcodec/decoder_wrappers/sound_pieces_decoder.h"
 #include "modules/tolvane_vt_avcodec/decoder_wrappers/speex_flush_guard.h"
 #include "modules/tolvane_vt_avcodec/decoder_wrappers/subtitle_carry_decoder.h"
 #include "modules/tolvane_vt_avcodec/decoder_wrappers/webvtt_text_decoder.h"
@@ -105,6 +108,14 @@ vlc_module_begin()
     set_capability("audio decoder", 101)
     set_callbacks(OpenSpeexFlushGuard, CloseSpeexFlushGuard)
     add_shortcut("tolvane_speex")
+  // Used only where the decoder list names it.
+  add_submodule()
+    set_shortname("tolvane_sound_pieces")
+    set_description("Sound of frames a second long handed on in pieces")
+    set_subcategory(SUBCAT_INPUT_ACODEC)
+    set_capability("audio decoder", 0)
+    set_callbacks(OpenSoundPieces, CloseSoundPieces)
+    add_shortcut("tolvane_sound_pieces")
   // Ahead of the core's Speex packetizer, which a Matroska file's Speex track goes through.
   add_submodule()
     set_shortname("tolvane_speex")

@@ -299,27 +299,20 @@ void Flush(decoder_t* dec) {
 // the track is the file's stream of the same number, as the core numbers Matroska's tracks.
 // None at the start (the demuxer hands over every cue from there) or for another owner.
 std::optional<RunningCueRead> RunningCueReadFor(decoder_t* dec) {
-  vlc_object_t* parent = dec->obj.parent;
-  if (parent == nullptr || parent->obj.object_type == nullptr || std::strcmp(parent->obj.object_type, "input") != 0) {
-    return std::nullopt;
-  }
-  auto* input = reinterpret_cast<input_thread_t*>(parent);
+  input_thread_t* input = InputOf(dec);
+  if (input == nullptr) return std::nullopt;
   const vlc_tick_t time = var_GetInteger(input, "time");
   if (time <= 0 || dec->fmt_in.i_id < 0) return std::nullopt;
-  input_item_t* item = input_GetItem(input);
-  char* uri = item != nullptr ? input_item_GetURI(item) : nullptr;
-  char* path = uri != nullptr ? vlc_uri2path(uri) : nullptr;
-  free(uri);
-  if (path == nullptr) return std::nullopt;
+  std::optional<std::string> path = LocalFileOf(input);
+  if (!path) return std::nullopt;
   std::optional<RunningCueRead> read;
   try {
     const char* language = dec->fmt_in.psz_language;
-    read = RunningCueRead{path, dec->fmt_in.i_id, language != nullptr ? language : "", time,
+    read = RunningCueRead{std::move(*path), dec->fmt_in.i_id, language != nullptr ? language : "", time,
                           var_InheritInteger(dec, "spu-delay")};
   } catch (const std::bad_alloc&) {
     // Not read: the screen waits for the next cue, as the core alone would have it.
   }
-  free(path);
   return read;
 }
 
