@@ -172,7 +172,10 @@ std::optional<std::string> CueTextWithinBounds(std::string_view text) {
       // Plain text up to the next place a mark may begin.
       size_t next = text.find_first_of("<{", at + 1);
       if (next == std::string_view::npos) next = text.size();
-      const std::string_view plain = text.substr(at, next - at);
+      std::string_view plain = text.substr(at, next - at);
+      // Past the bound a bracket is left out too: text on both sides of a mark left out could
+      // make a new one ("<" "<i>" "b>").
+      if (marks >= kMaxCueStyleMarks && (plain[0] == '<' || plain[0] == '{')) plain.remove_prefix(1);
       const size_t kept = CutBetweenCharacters(plain, kMaxCueTextBytes - bounded.size());
       bounded.append(plain.substr(0, kept));
       if (kept < plain.size()) break;

@@ -32,9 +32,9 @@ size_t CutBetweenCharacters(std::string_view text, size_t most);
 size_t CueStyleMarks(std::string_view text);
 
 // The text cut to kMaxCueTextBytes (a mark the cut would split left out), with its style marks
-// past the first kMaxCueStyleMarks left out and the font sizes of the others held to
-// kMaxCueFontSize, all else as it was; nullopt when the text is within the bounds. Never
-// longer than the text.
+// past the first kMaxCueStyleMarks left out, and after them every '<' and '{' that could begin
+// one, and the font sizes of the others held to kMaxCueFontSize, all else as it was; nullopt
+// when the text is within the bounds. Never longer than the text.
 std::optional<std::string> CueTextWithinBounds(std::string_view text);
 
 }  // namespace tl::vlc_plugins

@@ -61,6 +61,8 @@ TEST(CueTextBounds, MarksPastTheBoundAreLeftOutAndTheirTextKept) {
       {"MicroDVD marks", Repeat("{y:b}ż|", 80), Repeat("{y:b}ż|", kMaxCueStyleMarks) + Repeat("ż|", 80 - kMaxCueStyleMarks)},
       {"an opening tag runs to its '>' as the decoder reads it", Repeat("<u>", kMaxCueStyleMarks) + "<font a=b\n>x<i",
        Repeat("<u>", kMaxCueStyleMarks) + "x"},
+      {"past the bound a bracket makes no new mark with what a mark left out leaves", Repeat("<u>", kMaxCueStyleMarks) + "<<i>b> {{y:i}y:i}",
+       Repeat("<u>", kMaxCueStyleMarks) + "b> y:i}"},
       {"a closing tag takes blanks and one '>'", Repeat("<s>", kMaxCueStyleMarks) + "</ font  >>x</i",
        Repeat("<s>", kMaxCueStyleMarks) + ">x"},
   };
