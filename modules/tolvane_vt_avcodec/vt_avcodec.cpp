@@ -28,15 +28,16 @@
 //                             (code_page_text_filter.cpp)
 //   "tolvane_wide_text"    subtitles in UTF-16 or UTF-32 read as UTF-8 (wide_text_filter.cpp)
 //   "tolvane_line_ends"    subtitles with CR line ends read with LF ones (line_end_filter.cpp)
-//   "tolvane_cue_order"    SubRip cues read in time order (subrip_order_filter.cpp)
+//   "tolvane_cue_order"    SubRip, WebVTT, MicroDVD and MPL2 cues read in time order
+//                          (cue_order_filter.cpp)
 //   "tolvane_webvtt_bounds"  WebVTT lines and cues cut to a bound (webvtt_bounds_filter.cpp)
 //   "tolvane_laces"        the lace guard: local Matroska files read without the blocks the
 //                          core's reader would loop on (lace_guard_filter.cpp)
 //
 // The logic they use, apart from VLC's objects and tested on its own: subtitle_text/ (line
-// ends, code pages, WebVTT samples and bounds, SubRip order, the cues a seek lands in and the
-// running cue read from the file), ass_bounds/ (the ASS/SSA script read and held to bounds)
-// and matroska/ (the Matroska laces check).
+// ends, code pages, WebVTT samples and bounds, cue order, text cue bounds, the cues a seek
+// lands in and the running cue read from the file), ass_bounds/ (the ASS/SSA script read and
+// held to bounds) and matroska/ (the Matroska laces check, a TTA track's sample count).
 #include <vlc_common.h>
 #include <vlc_plugin.h>
 
@@ -53,7 +54,7 @@
 #include "modules/tolvane_vt_avcodec/stream_filters/lace_guard_filter.h"
 #include "modules/tolvane_vt_avcodec/stream_filters/line_end_filter.h"
 #include "modules/tolvane_vt_avcodec/stream_filters/memory_text_stream.h"
-#include "modules/tolvane_vt_avcodec/stream_filters/subrip_order_filter.h"
+#include "modules/tolvane_vt_avcodec/stream_filters/cue_order_filter.h"
 #include "modules/tolvane_vt_avcodec/stream_filters/webvtt_bounds_filter.h"
 #include "modules/tolvane_vt_avcodec/stream_filters/wide_text_filter.h"
 
@@ -149,10 +150,11 @@ vlc_module_begin()
     set_capability("stream_filter", 31)
     set_callbacks(OpenWideTextFilter, CloseMemoryTextFilter)
     add_shortcut("tolvane_wide_text")
-  // Offered every stream after the line ends; takes only SubRip files with cues out of order.
+  // Offered every stream after the line ends; takes only text subtitle files with cues out of
+  // order.
   add_submodule()
     set_shortname("tolvane_cue_order")
-    set_description("SubRip cues read in time order")
+    set_description("Subtitle cues read in time order")
     set_subcategory(SUBCAT_INPUT_STREAM_FILTER)
     set_capability("stream_filter", 29)
     set_callbacks(OpenCueOrderFilter, CloseMemoryTextFilter)
