@@ -304,8 +304,9 @@ TEST_F(TolvaneHostileSubtitles, ACueWithAByteThatIsNoUtf8ShowsInEveryTextFormat)
 
 // A SubRip cue placed at the file's end out of time order shows at its time, as the others do:
 // it was read when the film's time had passed it, and never shown. So it does in a file of
-// some megabytes of cues, larger than any film's subtitles but not than a series' season.
-TEST_F(TolvaneHostileSubtitles, ASubRipCuePlacedOutOfTimeOrderShowsAtItsTime) {
+// some megabytes of cues, larger than any film's subtitles but not than a series' season, and
+// in WebVTT, MicroDVD and MPL2 files in reverse order, of which nothing showed.
+TEST_F(TolvaneHostileSubtitles, ASubtitleCuePlacedOutOfTimeOrderShowsAtItsTime) {
   constexpr long long kEarlyCueEndMs = 5000;
   // Cues long after the film's end, in order, as many as make the file that large.
   const auto laterCues = [](size_t bytes) {
@@ -320,17 +321,22 @@ TEST_F(TolvaneHostileSubtitles, ASubRipCuePlacedOutOfTimeOrderShowsAtItsTime) {
   };
   const struct {
     const char* what;
-    size_t padding;  // bytes of later cues between the two
+    const char* name;
+    std::string text;
   } cases[] = {
-      {"two cues", 0},
-      {"a file of 9.5 MB", 9500000},
+      {"two SubRip cues", "film.srt", "1\n00:00:08,000 --> 00:00:10,000\nDrugi\n\n2\n00:00:00,500 --> 00:00:05,000\nPierwszy\n"},
+      {"a SubRip file of 9.5 MB", "film.srt",
+       "1\n00:00:08,000 --> 00:00:10,000\nDrugi\n\n" + laterCues(9500000) + "2\n00:00:00,500 --> 00:00:05,000\nPierwszy\n"},
+      {"WebVTT", "film.vtt", "WEBVTT\n\n00:08.000 --> 00:10.000\nDrugi\n\n00:00.500 --> 00:05.000\nPierwszy\n"},
+      {"MicroDVD", "film.sub", "{200}{250}Drugi\n{12}{125}Pierwszy\n"},
+      // Of four lines at least: a ".txt" file of fewer is no subtitle to the program.
+      {"MPL2", "film.txt", "[120][130]Czwarty\n[100][110]Trzeci\n[80][90]Drugi\n[5][50]Pierwszy\n"},
   };
   home_.WritePolishSettings();
+  int made = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const fs::path film = FilmBeside("order" + std::to_string(c.padding), "film.srt",
-                                     "1\n00:00:08,000 --> 00:00:10,000\nDrugi\n\n" + laterCues(c.padding) +
-                                         "2\n00:00:00,500 --> 00:00:05,000\nPierwszy\n");
+    const fs::path film = FilmBeside("order" + std::to_string(++made), c.name, c.text);
     std::string window;
     auto run = test::StartWithMainWindow(home_, {"--media", film.string()}, window);
     ASSERT_FALSE(window.empty());
