@@ -11,6 +11,7 @@
 // second for as long as it was due.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -218,6 +219,52 @@ TEST_F(TolvaneHostileSubtitles, ALongStyledTextCueShowsWithinTheMemoryOfAnOrdina
     EXPECT_LE(peak_mb, kPeakBoundMb);
     run->Terminate();
     EXPECT_EQ(run->WaitExit(), 0) << "the program lived until it was asked to end";
+  }
+}
+
+// 2,000 WebVTT cues, each begun a millisecond after the one before and all due to the film's
+// end, inside the film as beside it show no more subtitle images at once than the library's
+// subtitle queue holds (100): inside, each cue was drawn again with all those before it and
+// still due, hundreds of images at once.
+TEST_F(TolvaneHostileSubtitles, ThousandsOfOverlappingWebVttCuesShowNoMoreImagesThanTheSubtitleQueueHolds) {
+  constexpr int kMostImages = 100;
+  std::string cues = "WEBVTT\n\n";
+  for (int i = 0; i < 2000; ++i) {
+    char cue[96];
+    std::snprintf(cue, sizeof cue, "00:00:%02d.%03d --> 00:00:29.000\nNapis %d\n\n", 1 + i / 1000, i % 1000, i);
+    cues += cue;
+  }
+  home_.WritePolishSettings();
+  for (const bool inside : {false, true}) {
+    SCOPED_TRACE(inside ? "inside the film" : "beside the film");
+    const fs::path folder = media_.path() / (inside ? "overlap-inside" : "overlap-beside");
+    fs::create_directories(folder);
+    const fs::path film = folder / "film.mkv";
+    if (inside) {
+      const fs::path vtt = media_.path() / "overlap.vtt";
+      std::ofstream(vtt, std::ios::binary) << cues;
+      ASSERT_EQ(test::RunProcess({"ffmpeg", "-y", "-hide_banner", "-loglevel", "error", "-i", Film().string(), "-i",
+                                  vtt.string(), "-map", "0", "-map", "1", "-c:v", "copy", "-c:s", "webvtt",
+                                  "-disposition:s:0", "default", film.string()})
+                    .exit_code,
+                0);
+    } else {
+      fs::copy_file(Film(), film);
+      std::ofstream(folder / "film.vtt", std::ios::binary) << cues;
+    }
+    std::string window;
+    auto run = test::StartWithMainWindow(home_, {"--media", film.string()}, window);
+    ASSERT_FALSE(window.empty());
+    int most = 0;
+    EXPECT_TRUE(WaitUntil([&] {
+      most = std::max(most, Images(window));
+      return TimeMs(window) > 5000 || most > kMostImages;
+    })) << "the film never played past its cues' starts";
+    std::printf("%s: at most %d subtitle images at once\n", inside ? "inside" : "beside", most);
+    EXPECT_GT(most, 0) << "no cue showed";
+    EXPECT_LE(most, kMostImages);
+    run->Terminate();
+    EXPECT_EQ(run->WaitExit(), 0);
   }
 }
 
