@@ -45,6 +45,9 @@ struct MediaRun {
   // sound check's, else the picture's: told again with the names once they come.
   std::wstring toldWithoutNames;
   bool toldOfSound = false;
+  // Since when the text of a picture no decoder takes waits for the codec look, so that it is
+  // told once, by the codec's name (0: none waits).
+  uint64_t pictureFailureHeldSinceMs = 0;
   SteadyAspect sourceAspect;      // the media's own aspect the window follows
   // Where a resume seek went while the player has not come there yet (-1: none). Until then
   // the library may still report the time it had before the seek, which is no place to keep.

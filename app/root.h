@@ -371,6 +371,10 @@ class Root : private RootFeedback,
   // before it did is noted, and told again with the names once they come.
   void NoteToldWithoutNames(const std::wstring& text, bool sound);
   void TellCodecNamesOnceKnown();
+  // The status text of a picture no decoder takes, told once the codec look has answered (or
+  // has kept it waiting long enough).
+  void HoldPictureFailureForNames();
+  void TellHeldPictureFailure();
 
   // ---- Event routing (root_events.cpp) ----
   void HandleEvent(SDL_Event& event);

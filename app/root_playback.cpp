@@ -277,7 +277,7 @@ void Root::CheckDecoder() {
       return;
     case MediaShowVerdict::kNoDecoder:
       // The library says so when it makes the decoders; the sound's track may come later.
-      ShowStatus(PictureFailureText());
+      HoldPictureFailureForNames();
       return;
     case MediaShowVerdict::kNoPicture:
       TellNoPicture(PictureFailureText());

@@ -2,6 +2,7 @@
 // decoder takes is told, naming its codec, before the end of a media of which nothing played
 // could be taken for a file that cannot be read. And the codecs' names for the texts of both
 // checks.
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -18,6 +19,9 @@ namespace {
 // The look into the file's header starts for every local media this long after its open, at
 // once when the library finds a stream it cannot decode.
 constexpr uint64_t kCodecLookAfterMs = 1000;
+// How long the text of a picture no decoder takes waits for the look at most: it reads a
+// header, and answers within a pass or two but on a disk that stalls.
+constexpr uint64_t kNamesWaitMs = 1500;
 }  // namespace
 
 // The look reads the file on a thread of its own and a text is told without waiting for it:
@@ -30,7 +34,26 @@ void Root::TellCodecNamesOnceKnown() {
   if (named != told && ui_.statusText() == told) ui_.setStatusText(named);
 }
 
+// Told at once by the library's code, the text was told again by the name the look found a
+// moment later ("A64M", then "a64m"): it waits for the look instead.
+void Root::HoldPictureFailureForNames() {
+  if (opener_.currentIsLocal()) mediaRun().codecNames.Start(opener_.currentPath());
+  mediaRun().pictureFailureHeldSinceMs = std::max<uint64_t>(sdlcompat::TicksMs(), 1);
+  TellHeldPictureFailure();
+}
+
+void Root::TellHeldPictureFailure() {
+  MediaRun& run = mediaRun();
+  if (run.pictureFailureHeldSinceMs == 0 ||
+      (run.codecNames.Pending() && sdlcompat::TicksMs() - run.pictureFailureHeldSinceMs < kNamesWaitMs)) {
+    return;
+  }
+  run.pictureFailureHeldSinceMs = 0;
+  ShowStatus(PictureFailureText());
+}
+
 void Root::CheckSound() {
+  TellHeldPictureFailure();
   TellCodecNamesOnceKnown();
   tl::platform::MetalPlayback* const playback = currentPlayback();
   if (opener_.currentIsLocal() &&

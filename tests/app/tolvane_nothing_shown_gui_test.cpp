@@ -270,6 +270,10 @@ TEST_F(TolvaneNothingShown, AMediaThatShowsNothingIsToldWhileTheWindowShowsItsNa
        "a64.mkv",
        [](const fs::path& p) { fs::copy_file(Film("tolvane_a64_5s.mkv", "320x200", 5, {"-c:v", "a64multi"}), p); },
        "Nieobsługiwany kodek obrazu: a64m", false},
+      {"an A64 film in AVI, whose code FFmpeg's reader does not know either: told once, by the file's code",
+       "a64.avi",
+       [](const fs::path& p) { fs::copy_file(Film("tolvane_a64_5s.avi", "320x200", 5, {"-c:v", "a64multi"}), p); },
+       "Nieobsługiwany kodek obrazu: a64m", false},
       {"an X-Face film, whose pictures the library's decoder takes and never gives back, its codec named nowhere "
        "in the file (not the library's guess RV24)",
        "xface.avi",
@@ -306,6 +310,12 @@ TEST_F(TolvaneNothingShown, AMediaThatShowsNothingIsToldWhileTheWindowShowsItsNa
     EXPECT_TRUE(WaitUntil([&] { return ToldWithTheMediaShown(media, c.text) || !Running(*run); }))
         << "told \"" << c.text << "\"; said: " << testing::PrintToString(test::StatusTexts(window_));
     ASSERT_TRUE(Running(*run)) << "the program lives";
+    // Told once, not first by the library's code and then by the name the file's header gives.
+    const std::vector<std::string> said = test::StatusTexts(window_);
+    EXPECT_EQ(std::count_if(said.begin(), said.end(),
+                            [&](const std::string& text) { return text.starts_with("Nieobsługiwany kodek") && text != c.text; }),
+              0)
+        << "said: " << testing::PrintToString(said);
     if (c.sound_plays_on) {
       const auto told = test::MediaOf(window_);
       ASSERT_TRUE(told);
