@@ -3,8 +3,9 @@
 // the audio output once the clock is within two seconds of its start, and ends the media once
 // the last block is handed: with the silent output, which takes sound at once, a clip of three
 // such frames ended within its first fifth of a second, before its clock had run, and was
-// told as a damaged file. Handed on in pieces of a tenth of a second, such sound goes out as
-// that of any other codec, and the program's end waits for the clock to reach the length.
+// told as a damaged file. Handed on in pieces of a tenth of a second, each once the clock is
+// within a second of it, such sound ends where its clock has run (the program's end waits
+// for it to reach the length), however late a busy machine starts the clock.
 // And the core's Matroska reader gives the TTA decoder no sample count, with which it takes the
 // last frame, shorter than the others, for a damaged one: the count FFmpeg's reader finds in
 // a local file is put in.
@@ -29,10 +30,23 @@ namespace {
 
 // Pieces of this part of a second.
 constexpr unsigned kPiecesPerSecond = 10;
+// A piece goes on once the clock is this near it: far more than any output needs ahead.
+constexpr vlc_tick_t kAhead = CLOCK_FREQ;
+// And never waits longer than this for it: the clock may be set anew meanwhile.
+constexpr vlc_tick_t kLongestWait = CLOCK_FREQ / 4;
 
 struct Pieces {
   decoder_t* inner = nullptr;
 };
+
+// Waits (on the decoder's thread, which the core may cancel there) until the clock is within
+// kAhead of `pts`; not while there is no clock, as while it buffers or is paused.
+void WaitUntilNear(decoder_t* dec, vlc_tick_t pts) {
+  const vlc_tick_t shown = decoder_GetDisplayDate(dec, pts);
+  if (shown <= VLC_TS_INVALID || shown == INT64_MAX) return;
+  const vlc_tick_t now = mdate();
+  if (shown - kAhead > now) mwait(std::min(shown - kAhead, now + kLongestWait));
+}
 
 // A block of more than a piece goes on as pieces, each dated within it; one the format does not
 // measure goes on whole.
@@ -57,6 +71,7 @@ int InnerQueueAudio(decoder_t* inner, block_t* block) {
     const vlc_tick_t end = block->i_pts + static_cast<vlc_tick_t>((done + count) * CLOCK_FREQ / format.i_rate);
     piece->i_length = end - piece->i_pts;
     if (done == 0) piece->i_flags = block->i_flags;
+    WaitUntilNear(dec, piece->i_pts);
     status = decoder_QueueAudio(dec, piece);
     done += count;
   }
