@@ -77,6 +77,15 @@ long PeakResidentMb(pid_t pid) {
   return 0;
 }
 
+// Film() with `cues` as its default subtitle track of `codec` ("ass", "webvtt"), into `film`;
+// ffmpeg's exit status.
+int MuxInside(const fs::path& cues, const char* codec, const fs::path& film) {
+  return test::RunProcess({"ffmpeg", "-y", "-hide_banner", "-loglevel", "error", "-i", Film().string(), "-i",
+                           cues.string(), "-map", "0", "-map", "1", "-c:v", "copy", "-c:s", codec,
+                           "-disposition:s:0", "default", film.string()})
+      .exit_code;
+}
+
 class TolvaneHostileSubtitles : public ::testing::Test {
  protected:
   // Film() alone in a folder of its own named `folder_name`, beside a file `subtitle` of `text`.
@@ -89,6 +98,27 @@ class TolvaneHostileSubtitles : public ::testing::Test {
   static long long TimeMs(const std::string& window) {
     const auto media = test::MediaOf(window);
     return media ? media->timeMs : -1;
+  }
+
+  // While the cue shows and the film plays on for `playMs` past it, the peak memory read from
+  // the process stays within kPeakBoundMb, and the program ends normally when asked to. Each
+  // wait also ends once the peak has gone beyond the bound: a cue drawn unbounded would
+  // otherwise climb on through the machine's memory until the wait gave up.
+  void ExpectShownWithinPeak(test::TolvaneRun& run, const std::string& window, const std::string& what,
+                             long long playMs) {
+    const auto beyond = [&] { return PeakResidentMb(run.pid()) > kPeakBoundMb; };
+    EXPECT_TRUE(WaitUntil([&] { return Images(window) > 0 || beyond(); })) << "the cue never showed";
+    const long long shownAt = TimeMs(window);
+    EXPECT_TRUE(WaitUntil([&] { return TimeMs(window) > shownAt + playMs || beyond(); })) << "the film never played on";
+    // Read again until it shows: a pass may come between one subpicture and the next.
+    EXPECT_TRUE(WaitUntil([&] { return Images(window) > 0 || beyond(); })) << "the cue still shows";
+    const long peak_mb = PeakResidentMb(run.pid());
+    std::printf("%s: peak resident memory %ld MB\n", what.c_str(), peak_mb);
+    RecordProperty("peak_resident_mb_" + what, std::to_string(peak_mb));
+    EXPECT_GT(peak_mb, 0);
+    EXPECT_LE(peak_mb, kPeakBoundMb);
+    run.Terminate();
+    EXPECT_EQ(run.WaitExit(), 0) << "the program lived until it was asked to end";
   }
 
   test::PrivateXvfb x_{1280, 800};
@@ -119,11 +149,7 @@ TEST_F(TolvaneHostileSubtitles, AnAssScriptOfExtremeValuesTakesTheMemoryOfAnOrdi
     std::vector<std::string> arguments = {"--media", film.string()};
     if (row.way == Way::kInside) {
       std::ofstream(script, std::ios::binary) << Script(row.extreme);
-      const test::ProcessResult muxed =
-          test::RunProcess({"ffmpeg", "-y", "-hide_banner", "-loglevel", "error", "-i", Film().string(), "-i",
-                            script.string(), "-map", "0", "-map", "1", "-c:v", "copy", "-c:s", "ass",
-                            "-disposition:s:0", "default", film.string()});
-      ASSERT_EQ(muxed.exit_code, 0);
+      ASSERT_EQ(MuxInside(script, "ass", film), 0);
     } else if (row.way == Way::kGiven) {
       fs::copy_file(Film(), film);
       std::ofstream(script, std::ios::binary) << Script(row.extreme);
@@ -136,26 +162,7 @@ TEST_F(TolvaneHostileSubtitles, AnAssScriptOfExtremeValuesTakesTheMemoryOfAnOrdi
     std::string window;
     auto run = test::StartWithMainWindow(home_, arguments, window);
     ASSERT_FALSE(window.empty());
-    // Each wait also ends once the peak has gone beyond the bound: a script drawn unbounded
-    // would otherwise climb on through the machine's memory until the wait gave up.
-    const auto beyond = [&] { return PeakResidentMb(run->pid()) > kPeakBoundMb; };
-    const auto images = [&] { return test::SubtitleImagesOf(window).value_or(0); };
-    EXPECT_TRUE(WaitUntil([&] { return images() > 0 || beyond(); })) << "the cue never showed";
-    const auto shown_at = test::MediaOf(window);
-    ASSERT_TRUE(shown_at.has_value());
-    EXPECT_TRUE(WaitUntil([&] {
-      const auto media = test::MediaOf(window);
-      return (media && media->timeMs > shown_at->timeMs + kShownMs) || beyond();
-    })) << "the film never played on";
-    // Read again until it shows: a pass may come between one subpicture and the next.
-    EXPECT_TRUE(WaitUntil([&] { return images() > 0 || beyond(); })) << "the cue still shows";
-    const long peak_mb = PeakResidentMb(run->pid());
-    std::printf("%s: peak resident memory %ld MB\n", row.what, peak_mb);
-    RecordProperty(std::string("peak_resident_mb_") + row.what, std::to_string(peak_mb));
-    EXPECT_GT(peak_mb, 0);
-    EXPECT_LE(peak_mb, kPeakBoundMb);
-    run->Terminate();
-    EXPECT_EQ(run->WaitExit(), 0) << "the program lived until it was asked to end";
+    ExpectShownWithinPeak(*run, window, row.what, kShownMs);
   }
 }
 
@@ -192,11 +199,7 @@ TEST_F(TolvaneHostileSubtitles, ALongStyledTextCueShowsWithinTheMemoryOfAnOrdina
     if (row.inside) {
       const fs::path cues = media_.path() / row.name;
       std::ofstream(cues, std::ios::binary) << row.text;
-      ASSERT_EQ(test::RunProcess({"ffmpeg", "-y", "-hide_banner", "-loglevel", "error", "-i", Film().string(), "-i",
-                                  cues.string(), "-map", "0", "-map", "1", "-c:v", "copy", "-c:s", "webvtt",
-                                  "-disposition:s:0", "default", film.string()})
-                    .exit_code,
-                0);
+      ASSERT_EQ(MuxInside(cues, "webvtt", film), 0);
     } else {
       fs::copy_file(Film(), film);
       std::ofstream(folder / row.name, std::ios::binary) << row.text;
@@ -204,21 +207,7 @@ TEST_F(TolvaneHostileSubtitles, ALongStyledTextCueShowsWithinTheMemoryOfAnOrdina
     std::string window;
     auto run = test::StartWithMainWindow(home_, {"--media", film.string()}, window);
     ASSERT_FALSE(window.empty());
-    // Each wait also ends once the peak has gone beyond the bound, as above.
-    const auto beyond = [&] { return PeakResidentMb(run->pid()) > kPeakBoundMb; };
-    const auto images = [&] { return Images(window); };
-    EXPECT_TRUE(WaitUntil([&] { return images() > 0 || beyond(); })) << "the cue never showed";
-    EXPECT_GT(images(), 0) << "the cue did not show; at " << TimeMs(window) << " ms";
-    const long long shownAt = TimeMs(window);
-    EXPECT_TRUE(WaitUntil([&] { return TimeMs(window) > shownAt + 3 * kShownMs || beyond(); }))
-        << "the film never played on";
-    const long peak_mb = PeakResidentMb(run->pid());
-    std::printf("%s: peak resident memory %ld MB\n", row.what, peak_mb);
-    RecordProperty(std::string("peak_resident_mb_") + row.what, std::to_string(peak_mb));
-    EXPECT_GT(peak_mb, 0);
-    EXPECT_LE(peak_mb, kPeakBoundMb);
-    run->Terminate();
-    EXPECT_EQ(run->WaitExit(), 0) << "the program lived until it was asked to end";
+    ExpectShownWithinPeak(*run, window, row.what, 3 * kShownMs);
   }
 }
 
@@ -243,11 +232,7 @@ TEST_F(TolvaneHostileSubtitles, ThousandsOfOverlappingWebVttCuesShowNoMoreImages
     if (inside) {
       const fs::path vtt = media_.path() / "overlap.vtt";
       std::ofstream(vtt, std::ios::binary) << cues;
-      ASSERT_EQ(test::RunProcess({"ffmpeg", "-y", "-hide_banner", "-loglevel", "error", "-i", Film().string(), "-i",
-                                  vtt.string(), "-map", "0", "-map", "1", "-c:v", "copy", "-c:s", "webvtt",
-                                  "-disposition:s:0", "default", film.string()})
-                    .exit_code,
-                0);
+      ASSERT_EQ(MuxInside(vtt, "webvtt", film), 0);
     } else {
       fs::copy_file(Film(), film);
       std::ofstream(folder / "film.vtt", std::ios::binary) << cues;
@@ -291,11 +276,7 @@ TEST_F(TolvaneHostileSubtitles, AnAssCueSeenBeforeShowsAgainAfterASeekBackIntoIt
     const fs::path ass = (inside ? media_.path() / "inside.ass" : folder / "film.ass");
     std::ofstream(ass, std::ios::binary) << script;
     if (inside) {
-      ASSERT_EQ(test::RunProcess({"ffmpeg", "-y", "-hide_banner", "-loglevel", "error", "-i", Film().string(), "-i",
-                                  ass.string(), "-map", "0", "-map", "1", "-c:v", "copy", "-c:s", "ass",
-                                  "-disposition:s:0", "default", film.string()})
-                    .exit_code,
-                0);
+      ASSERT_EQ(MuxInside(ass, "ass", film), 0);
     } else {
       fs::copy_file(Film(), film);
     }
