@@ -187,8 +187,8 @@ TEST_F(TolvaneHostileSubtitles, ALongStyledTextCueShowsWithinTheMemoryOfAnOrdina
   } rows[] = {
       {"microdvd-marks", "film.sub", "{25}{740}" + marks + "\n", false},
       {"subrip-italic-words", "film.srt", "1\n00:00:01,000 --> 00:00:29,600\n" + words + "\n", false},
-      {"webvtt-words-inside", "inside.vtt", "WEBVTT\n\n00:00:01.000 --> 00:00:29.600\n" + repeat("żółw ", 40000) + "\n",
-       true},
+      {"webvtt-words-inside", "inside.vtt",
+       "WEBVTT\n\n00:00:01.000 --> 00:00:29.600\n" + repeat("żółw ", 40000) + "\n", true},
   };
   home_.WritePolishSettings();
   for (const auto& row : rows) {

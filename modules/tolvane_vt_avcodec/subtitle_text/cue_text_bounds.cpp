@@ -129,9 +129,8 @@ std::string WithSizesCapped(std::string_view mark) {
     if (at < capped.size() && (capped[at] == '\'' || capped[at] == '"')) delimiter = capped[at++];
     while (at < capped.size() && IsBlank(capped[at])) ++at;
     if (size) CapSizeAt(capped, at);
-    while (at < capped.size() && (delimiter != 0 ? capped[at] != delimiter : !IsBlank(capped[at]) && capped[at] != '>')) {
-      ++at;
-    }
+    const auto inValue = [&](char c) { return delimiter != 0 ? c != delimiter : !IsBlank(c) && c != '>'; };
+    while (at < capped.size() && inValue(capped[at])) ++at;
     if (delimiter != 0 && at < capped.size()) ++at;
   }
 }
