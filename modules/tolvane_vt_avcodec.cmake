@@ -15,10 +15,12 @@ tl_add_library(tl_vt_avcodec
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/decoders/frame_buffer.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/decoders/large_picture_threads.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/matroska/matroska_laces.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/matroska/tta_length.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/subtitle_text/code_page_text.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/subtitle_text/cue_text_bounds.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/subtitle_text/line_ends.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/subtitle_text/running_cue_reader.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/subtitle_text/subrip_order.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/subtitle_text/cue_order.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/subtitle_text/subtitle_carry.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/subtitle_text/webvtt_bounds.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/subtitle_text/webvtt_sample.cpp
@@ -35,6 +37,7 @@ tl_add_vlc_plugin(tolvane_vt_avcodec
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/decoder_wrappers/inner_decoder.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/decoder_wrappers/ass_bounds_decoder.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/decoder_wrappers/frame_times_decoder.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/decoder_wrappers/sound_pieces_decoder.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/decoder_wrappers/speex_flush_guard.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/decoder_wrappers/subtitle_carry_decoder.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/decoder_wrappers/webvtt_text_decoder.cpp
@@ -43,7 +46,7 @@ tl_add_vlc_plugin(tolvane_vt_avcodec
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/stream_filters/code_page_text_filter.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/stream_filters/lace_guard_filter.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/stream_filters/line_end_filter.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/stream_filters/subrip_order_filter.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/stream_filters/cue_order_filter.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/stream_filters/webvtt_bounds_filter.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tolvane_vt_avcodec/stream_filters/wide_text_filter.cpp
   LINKS tl_vt_avcodec tl_vlc_plugin_support tl_pixel_buffer

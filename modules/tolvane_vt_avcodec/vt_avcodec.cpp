@@ -18,6 +18,8 @@
 //                          (frame_times_decoder.cpp)
 //   "tolvane_speex"        the Speex decoder and, as a packetizer, the Speex packetizer, flushed
 //                          only once they have given something (speex_flush_guard.cpp)
+//   "tolvane_sound_pieces" TTA and WavPack, whose frames last a second, handed on in pieces
+//                          (sound_pieces_decoder.cpp)
 //
 // stream_filters/: offered every stream the core opens, each takes only the files it mends;
 // the set-up they share is stream_filter_setup.h, and memory_text_stream.h for those that
@@ -26,20 +28,22 @@
 //                             (code_page_text_filter.cpp)
 //   "tolvane_wide_text"    subtitles in UTF-16 or UTF-32 read as UTF-8 (wide_text_filter.cpp)
 //   "tolvane_line_ends"    subtitles with CR line ends read with LF ones (line_end_filter.cpp)
-//   "tolvane_cue_order"    SubRip cues read in time order (subrip_order_filter.cpp)
+//   "tolvane_cue_order"    SubRip, WebVTT, MicroDVD and MPL2 cues read in time order
+//                          (cue_order_filter.cpp)
 //   "tolvane_webvtt_bounds"  WebVTT lines and cues cut to a bound (webvtt_bounds_filter.cpp)
 //   "tolvane_laces"        the lace guard: local Matroska files read without the blocks the
 //                          core's reader would loop on (lace_guard_filter.cpp)
 //
 // The logic they use, apart from VLC's objects and tested on its own: subtitle_text/ (line
-// ends, code pages, WebVTT samples and bounds, SubRip order, the cues a seek lands in and the
-// running cue read from the file), ass_bounds/ (the ASS/SSA script read and held to bounds)
-// and matroska/ (the Matroska laces check).
+// ends, code pages, WebVTT samples and bounds, cue order, text cue bounds, the cues a seek
+// lands in and the running cue read from the file), ass_bounds/ (the ASS/SSA script read and
+// held to bounds) and matroska/ (the Matroska laces check, a TTA track's sample count).
 #include <vlc_common.h>
 #include <vlc_plugin.h>
 
 #include "modules/tolvane_vt_avcodec/decoder_wrappers/ass_bounds_decoder.h"
 #include "modules/tolvane_vt_avcodec/decoder_wrappers/frame_times_decoder.h"
+#include "modules/tolvane_vt_avcodec/decoder_wrappers/sound_pieces_decoder.h"
 #include "modules/tolvane_vt_avcodec/decoder_wrappers/speex_flush_guard.h"
 #include "modules/tolvane_vt_avcodec/decoder_wrappers/subtitle_carry_decoder.h"
 #include "modules/tolvane_vt_avcodec/decoder_wrappers/webvtt_text_decoder.h"
@@ -50,7 +54,7 @@
 #include "modules/tolvane_vt_avcodec/stream_filters/lace_guard_filter.h"
 #include "modules/tolvane_vt_avcodec/stream_filters/line_end_filter.h"
 #include "modules/tolvane_vt_avcodec/stream_filters/memory_text_stream.h"
-#include "modules/tolvane_vt_avcodec/stream_filters/subrip_order_filter.h"
+#include "modules/tolvane_vt_avcodec/stream_filters/cue_order_filter.h"
 #include "modules/tolvane_vt_avcodec/stream_filters/webvtt_bounds_filter.h"
 #include "modules/tolvane_vt_avcodec/stream_filters/wide_text_filter.h"
 
@@ -105,6 +109,14 @@ vlc_module_begin()
     set_capability("audio decoder", 101)
     set_callbacks(OpenSpeexFlushGuard, CloseSpeexFlushGuard)
     add_shortcut("tolvane_speex")
+  // Used only where the decoder list names it.
+  add_submodule()
+    set_shortname("tolvane_sound_pieces")
+    set_description("Sound of frames a second long handed on in pieces")
+    set_subcategory(SUBCAT_INPUT_ACODEC)
+    set_capability("audio decoder", 0)
+    set_callbacks(OpenSoundPieces, CloseSoundPieces)
+    add_shortcut("tolvane_sound_pieces")
   // Ahead of the core's Speex packetizer, which a Matroska file's Speex track goes through.
   add_submodule()
     set_shortname("tolvane_speex")
@@ -138,10 +150,11 @@ vlc_module_begin()
     set_capability("stream_filter", 31)
     set_callbacks(OpenWideTextFilter, CloseMemoryTextFilter)
     add_shortcut("tolvane_wide_text")
-  // Offered every stream after the line ends; takes only SubRip files with cues out of order.
+  // Offered every stream after the line ends; takes only text subtitle files with cues out of
+  // order.
   add_submodule()
     set_shortname("tolvane_cue_order")
-    set_description("SubRip cues read in time order")
+    set_description("Subtitle cues read in time order")
     set_subcategory(SUBCAT_INPUT_STREAM_FILTER)
     set_capability("stream_filter", 29)
     set_callbacks(OpenCueOrderFilter, CloseMemoryTextFilter)

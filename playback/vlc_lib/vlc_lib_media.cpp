@@ -70,6 +70,8 @@ libvlc_instance_t* NewFromArgs(const std::vector<std::string>& args) {
 // time (a frame thread holds a picture and a decoding state of its own). So does our
 // "tolvane_dirac", which has FFmpeg's Dirac decoder write into frames of its own size: the
 // core's direct rendering gives it pictures smaller than it asks for, and it writes past them.
+// Our "tolvane_sound_pieces" ("avcodec" inside, for TTA and WavPack only) goes ahead of
+// "avcodec": the core hands such sound, a second to a frame, to the output too early.
 std::string MapDecoderList(const std::string& option) {
   constexpr std::string_view kPrefix = "--codec=";
   std::vector<std::string> names;
@@ -93,6 +95,7 @@ std::string MapDecoderList(const std::string& option) {
       names.insert(software, ours);
     }
   }
+  insertBefore("tolvane_sound_pieces", "avcodec");
   insertBefore("tolvane_subs", "subsdec");
   insertBefore("tolvane_ass", "libass");
   // Ahead of every video decoder: declines every player but one that keeps the times of its

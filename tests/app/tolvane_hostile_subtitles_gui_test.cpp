@@ -6,9 +6,12 @@
 // memory stays within a bound that the same film with an ordinary script stays well within,
 // and the program ends normally. The script as it came took gigabytes within seconds and went
 // on climbing. The bounds judge each event once; a cue seen before shows again after a seek
-// back, when the library sends it anew.
+// back, when the library sends it anew. So does a text cue of thousands of style marks, or of a
+// screen's text many times over, beside the film or inside it: it grew by tens of megabytes a
+// second for as long as it was due.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -74,6 +77,15 @@ long PeakResidentMb(pid_t pid) {
   return 0;
 }
 
+// Film() with `cues` as its default subtitle track of `codec` ("ass", "webvtt"), into `film`;
+// ffmpeg's exit status.
+int MuxInside(const fs::path& cues, const char* codec, const fs::path& film) {
+  return test::RunProcess({"ffmpeg", "-y", "-hide_banner", "-loglevel", "error", "-i", Film().string(), "-i",
+                           cues.string(), "-map", "0", "-map", "1", "-c:v", "copy", "-c:s", codec,
+                           "-disposition:s:0", "default", film.string()})
+      .exit_code;
+}
+
 class TolvaneHostileSubtitles : public ::testing::Test {
  protected:
   // Film() alone in a folder of its own named `folder_name`, beside a file `subtitle` of `text`.
@@ -86,6 +98,27 @@ class TolvaneHostileSubtitles : public ::testing::Test {
   static long long TimeMs(const std::string& window) {
     const auto media = test::MediaOf(window);
     return media ? media->timeMs : -1;
+  }
+
+  // While the cue shows and the film plays on for `playMs` past it, the peak memory read from
+  // the process stays within kPeakBoundMb, and the program ends normally when asked to. Each
+  // wait also ends once the peak has gone beyond the bound: a cue drawn unbounded would
+  // otherwise climb on through the machine's memory until the wait gave up.
+  void ExpectShownWithinPeak(test::TolvaneRun& run, const std::string& window, const std::string& what,
+                             long long playMs) {
+    const auto beyond = [&] { return PeakResidentMb(run.pid()) > kPeakBoundMb; };
+    EXPECT_TRUE(WaitUntil([&] { return Images(window) > 0 || beyond(); })) << "the cue never showed";
+    const long long shownAt = TimeMs(window);
+    EXPECT_TRUE(WaitUntil([&] { return TimeMs(window) > shownAt + playMs || beyond(); })) << "the film never played on";
+    // Read again until it shows: a pass may come between one subpicture and the next.
+    EXPECT_TRUE(WaitUntil([&] { return Images(window) > 0 || beyond(); })) << "the cue still shows";
+    const long peak_mb = PeakResidentMb(run.pid());
+    std::printf("%s: peak resident memory %ld MB\n", what.c_str(), peak_mb);
+    RecordProperty("peak_resident_mb_" + what, std::to_string(peak_mb));
+    EXPECT_GT(peak_mb, 0);
+    EXPECT_LE(peak_mb, kPeakBoundMb);
+    run.Terminate();
+    EXPECT_EQ(run.WaitExit(), 0) << "the program lived until it was asked to end";
   }
 
   test::PrivateXvfb x_{1280, 800};
@@ -116,11 +149,7 @@ TEST_F(TolvaneHostileSubtitles, AnAssScriptOfExtremeValuesTakesTheMemoryOfAnOrdi
     std::vector<std::string> arguments = {"--media", film.string()};
     if (row.way == Way::kInside) {
       std::ofstream(script, std::ios::binary) << Script(row.extreme);
-      const test::ProcessResult muxed =
-          test::RunProcess({"ffmpeg", "-y", "-hide_banner", "-loglevel", "error", "-i", Film().string(), "-i",
-                            script.string(), "-map", "0", "-map", "1", "-c:v", "copy", "-c:s", "ass",
-                            "-disposition:s:0", "default", film.string()});
-      ASSERT_EQ(muxed.exit_code, 0);
+      ASSERT_EQ(MuxInside(script, "ass", film), 0);
     } else if (row.way == Way::kGiven) {
       fs::copy_file(Film(), film);
       std::ofstream(script, std::ios::binary) << Script(row.extreme);
@@ -133,26 +162,94 @@ TEST_F(TolvaneHostileSubtitles, AnAssScriptOfExtremeValuesTakesTheMemoryOfAnOrdi
     std::string window;
     auto run = test::StartWithMainWindow(home_, arguments, window);
     ASSERT_FALSE(window.empty());
-    // Each wait also ends once the peak has gone beyond the bound: a script drawn unbounded
-    // would otherwise climb on through the machine's memory until the wait gave up.
-    const auto beyond = [&] { return PeakResidentMb(run->pid()) > kPeakBoundMb; };
-    const auto images = [&] { return test::SubtitleImagesOf(window).value_or(0); };
-    EXPECT_TRUE(WaitUntil([&] { return images() > 0 || beyond(); })) << "the cue never showed";
-    const auto shown_at = test::MediaOf(window);
-    ASSERT_TRUE(shown_at.has_value());
+    ExpectShownWithinPeak(*run, window, row.what, kShownMs);
+  }
+}
+
+// One cue over the whole film, beside it as MicroDVD or SubRip or inside it as a WebVTT track,
+// whose text is thousands of style marks or 240 KB of words. The library's text renderer took
+// more memory with every picture while such a cue was due (1.5 GB within a minute), and the
+// WebVTT cue never showed. Held to the bounds, each shows and the peak stays within the
+// bound an ordinary script stays well within.
+TEST_F(TolvaneHostileSubtitles, ALongStyledTextCueShowsWithinTheMemoryOfAnOrdinaryOne) {
+  const auto repeat = [](const std::string& piece, int times) {
+    std::string text;
+    for (int i = 0; i < times; ++i) text += piece;
+    return text;
+  };
+  const std::string marks = repeat("<i><b><u><font color=\"#zzzzzz\" size=999999999>żółw <i", 2000);
+  const std::string words = repeat("<i>żółw</i> ", 10000);
+  const struct {
+    const char* what;
+    const char* name;  // beside the film, or muxed into it
+    std::string text;
+    bool inside;
+  } rows[] = {
+      {"microdvd-marks", "film.sub", "{25}{740}" + marks + "\n", false},
+      {"subrip-italic-words", "film.srt", "1\n00:00:01,000 --> 00:00:29,600\n" + words + "\n", false},
+      {"webvtt-words-inside", "inside.vtt",
+       "WEBVTT\n\n00:00:01.000 --> 00:00:29.600\n" + repeat("żółw ", 40000) + "\n", true},
+  };
+  home_.WritePolishSettings();
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    const fs::path folder = media_.path() / row.what;
+    fs::create_directories(folder);
+    const fs::path film = folder / "film.mkv";
+    if (row.inside) {
+      const fs::path cues = media_.path() / row.name;
+      std::ofstream(cues, std::ios::binary) << row.text;
+      ASSERT_EQ(MuxInside(cues, "webvtt", film), 0);
+    } else {
+      fs::copy_file(Film(), film);
+      std::ofstream(folder / row.name, std::ios::binary) << row.text;
+    }
+    std::string window;
+    auto run = test::StartWithMainWindow(home_, {"--media", film.string()}, window);
+    ASSERT_FALSE(window.empty());
+    ExpectShownWithinPeak(*run, window, row.what, 3 * kShownMs);
+  }
+}
+
+// 2,000 WebVTT cues, each begun a millisecond after the one before and all due to the film's
+// end, inside the film as beside it show no more subtitle images at once than the library's
+// subtitle queue holds (100): inside, each cue was drawn again with all those before it and
+// still due, hundreds of images at once.
+TEST_F(TolvaneHostileSubtitles, ThousandsOfOverlappingWebVttCuesShowNoMoreImagesThanTheSubtitleQueueHolds) {
+  constexpr int kMostImages = 100;
+  std::string cues = "WEBVTT\n\n";
+  for (int i = 0; i < 2000; ++i) {
+    char cue[96];
+    std::snprintf(cue, sizeof cue, "00:00:%02d.%03d --> 00:00:29.000\nNapis %d\n\n", 1 + i / 1000, i % 1000, i);
+    cues += cue;
+  }
+  home_.WritePolishSettings();
+  for (const bool inside : {false, true}) {
+    SCOPED_TRACE(inside ? "inside the film" : "beside the film");
+    const fs::path folder = media_.path() / (inside ? "overlap-inside" : "overlap-beside");
+    fs::create_directories(folder);
+    const fs::path film = folder / "film.mkv";
+    if (inside) {
+      const fs::path vtt = media_.path() / "overlap.vtt";
+      std::ofstream(vtt, std::ios::binary) << cues;
+      ASSERT_EQ(MuxInside(vtt, "webvtt", film), 0);
+    } else {
+      fs::copy_file(Film(), film);
+      std::ofstream(folder / "film.vtt", std::ios::binary) << cues;
+    }
+    std::string window;
+    auto run = test::StartWithMainWindow(home_, {"--media", film.string()}, window);
+    ASSERT_FALSE(window.empty());
+    int most = 0;
     EXPECT_TRUE(WaitUntil([&] {
-      const auto media = test::MediaOf(window);
-      return (media && media->timeMs > shown_at->timeMs + kShownMs) || beyond();
-    })) << "the film never played on";
-    // Read again until it shows: a pass may come between one subpicture and the next.
-    EXPECT_TRUE(WaitUntil([&] { return images() > 0 || beyond(); })) << "the cue still shows";
-    const long peak_mb = PeakResidentMb(run->pid());
-    std::printf("%s: peak resident memory %ld MB\n", row.what, peak_mb);
-    RecordProperty(std::string("peak_resident_mb_") + row.what, std::to_string(peak_mb));
-    EXPECT_GT(peak_mb, 0);
-    EXPECT_LE(peak_mb, kPeakBoundMb);
+      most = std::max(most, Images(window));
+      return TimeMs(window) > 5000 || most > kMostImages;
+    })) << "the film never played past its cues' starts";
+    std::printf("%s: at most %d subtitle images at once\n", inside ? "inside" : "beside", most);
+    EXPECT_GT(most, 0) << "no cue showed";
+    EXPECT_LE(most, kMostImages);
     run->Terminate();
-    EXPECT_EQ(run->WaitExit(), 0) << "the program lived until it was asked to end";
+    EXPECT_EQ(run->WaitExit(), 0);
   }
 }
 
@@ -179,11 +276,7 @@ TEST_F(TolvaneHostileSubtitles, AnAssCueSeenBeforeShowsAgainAfterASeekBackIntoIt
     const fs::path ass = (inside ? media_.path() / "inside.ass" : folder / "film.ass");
     std::ofstream(ass, std::ios::binary) << script;
     if (inside) {
-      ASSERT_EQ(test::RunProcess({"ffmpeg", "-y", "-hide_banner", "-loglevel", "error", "-i", Film().string(), "-i",
-                                  ass.string(), "-map", "0", "-map", "1", "-c:v", "copy", "-c:s", "ass",
-                                  "-disposition:s:0", "default", film.string()})
-                    .exit_code,
-                0);
+      ASSERT_EQ(MuxInside(ass, "ass", film), 0);
     } else {
       fs::copy_file(Film(), film);
     }
@@ -239,8 +332,9 @@ TEST_F(TolvaneHostileSubtitles, ACueWithAByteThatIsNoUtf8ShowsInEveryTextFormat)
 
 // A SubRip cue placed at the file's end out of time order shows at its time, as the others do:
 // it was read when the film's time had passed it, and never shown. So it does in a file of
-// some megabytes of cues, larger than any film's subtitles but not than a series' season.
-TEST_F(TolvaneHostileSubtitles, ASubRipCuePlacedOutOfTimeOrderShowsAtItsTime) {
+// some megabytes of cues, larger than any film's subtitles but not than a series' season, and
+// in WebVTT, MicroDVD and MPL2 files in reverse order, of which nothing showed.
+TEST_F(TolvaneHostileSubtitles, ASubtitleCuePlacedOutOfTimeOrderShowsAtItsTime) {
   constexpr long long kEarlyCueEndMs = 5000;
   // Cues long after the film's end, in order, as many as make the file that large.
   const auto laterCues = [](size_t bytes) {
@@ -255,17 +349,22 @@ TEST_F(TolvaneHostileSubtitles, ASubRipCuePlacedOutOfTimeOrderShowsAtItsTime) {
   };
   const struct {
     const char* what;
-    size_t padding;  // bytes of later cues between the two
+    const char* name;
+    std::string text;
   } cases[] = {
-      {"two cues", 0},
-      {"a file of 9.5 MB", 9500000},
+      {"two SubRip cues", "film.srt", "1\n00:00:08,000 --> 00:00:10,000\nDrugi\n\n2\n00:00:00,500 --> 00:00:05,000\nPierwszy\n"},
+      {"a SubRip file of 9.5 MB", "film.srt",
+       "1\n00:00:08,000 --> 00:00:10,000\nDrugi\n\n" + laterCues(9500000) + "2\n00:00:00,500 --> 00:00:05,000\nPierwszy\n"},
+      {"WebVTT", "film.vtt", "WEBVTT\n\n00:08.000 --> 00:10.000\nDrugi\n\n00:00.500 --> 00:05.000\nPierwszy\n"},
+      {"MicroDVD", "film.sub", "{200}{250}Drugi\n{12}{125}Pierwszy\n"},
+      // Of four lines at least: a ".txt" file of fewer is no subtitle to the program.
+      {"MPL2", "film.txt", "[120][130]Czwarty\n[100][110]Trzeci\n[80][90]Drugi\n[5][50]Pierwszy\n"},
   };
   home_.WritePolishSettings();
+  int made = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const fs::path film = FilmBeside("order" + std::to_string(c.padding), "film.srt",
-                                     "1\n00:00:08,000 --> 00:00:10,000\nDrugi\n\n" + laterCues(c.padding) +
-                                         "2\n00:00:00,500 --> 00:00:05,000\nPierwszy\n");
+    const fs::path film = FilmBeside("order" + std::to_string(++made), c.name, c.text);
     std::string window;
     auto run = test::StartWithMainWindow(home_, {"--media", film.string()}, window);
     ASSERT_FALSE(window.empty());

@@ -270,6 +270,10 @@ TEST_F(TolvaneNothingShown, AMediaThatShowsNothingIsToldWhileTheWindowShowsItsNa
        "a64.mkv",
        [](const fs::path& p) { fs::copy_file(Film("tolvane_a64_5s.mkv", "320x200", 5, {"-c:v", "a64multi"}), p); },
        "Nieobsługiwany kodek obrazu: a64m", false},
+      {"an A64 film in AVI, whose code FFmpeg's reader does not know either: told once, by the file's code",
+       "a64.avi",
+       [](const fs::path& p) { fs::copy_file(Film("tolvane_a64_5s.avi", "320x200", 5, {"-c:v", "a64multi"}), p); },
+       "Nieobsługiwany kodek obrazu: a64m", false},
       {"an X-Face film, whose pictures the library's decoder takes and never gives back, its codec named nowhere "
        "in the file (not the library's guess RV24)",
        "xface.avi",
@@ -306,6 +310,12 @@ TEST_F(TolvaneNothingShown, AMediaThatShowsNothingIsToldWhileTheWindowShowsItsNa
     EXPECT_TRUE(WaitUntil([&] { return ToldWithTheMediaShown(media, c.text) || !Running(*run); }))
         << "told \"" << c.text << "\"; said: " << testing::PrintToString(test::StatusTexts(window_));
     ASSERT_TRUE(Running(*run)) << "the program lives";
+    // Told once, not first by the library's code and then by the name the file's header gives.
+    const std::vector<std::string> said = test::StatusTexts(window_);
+    EXPECT_EQ(std::count_if(said.begin(), said.end(),
+                            [&](const std::string& text) { return text.starts_with("Nieobsługiwany kodek") && text != c.text; }),
+              0)
+        << "said: " << testing::PrintToString(said);
     if (c.sound_plays_on) {
       const auto told = test::MediaOf(window_);
       ASSERT_TRUE(told);
@@ -564,6 +574,32 @@ TEST_F(TolvaneNothingShown, AResumedFilmWhoseReadingStopsAfterItsOpenIsToldStall
 // a media with nothing else stops, its name, time and controls still shown), a sound file of
 // which nothing plays says so, and a palette picture without colours in MOV is told while its
 // sound plays on. Rows whose encoder Debian's ffmpeg lacks (dss_sp, evrc) are skipped.
+// TTA and WavPack sound in Matroska, whose frames last a second, plays to its length as any
+// sound does: the library handed it to the silent output at once and ended it within its
+// first second of three, and it was told as a damaged file.
+TEST_F(TolvaneNothingShown, TtaAndWavPackSoundInMatroskaPlaysToItsLength) {
+  const struct {
+    const char* name;
+    const char* codec;
+  } rows[] = {{"tta.mka", "tta"}, {"wavpack.mka", "wavpack"}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    // Alone in its folder: no next file follows it.
+    const fs::path folder = media_.path() / row.name;
+    fs::create_directories(folder);
+    const fs::path media = folder / row.name;
+    fs::copy_file(Sound(std::string("tolvane_3s_") + row.name, row.codec, 44100), media);
+    auto run = Start({"--media", media.string()});
+    ASSERT_FALSE(window_.empty());
+    EXPECT_TRUE(WaitUntil([&] { return PlaysPast(media, 2500) || test::StatusShowed(window_, kDamaged) || !Running(*run); }))
+        << "said: " << testing::PrintToString(test::StatusTexts(window_));
+    EXPECT_FALSE(test::StatusShowed(window_, kDamaged)) << "told as a damaged file";
+    ASSERT_TRUE(Running(*run)) << "the program lives";
+    run->Terminate();
+    EXPECT_EQ(run->WaitExit(), 0);
+  }
+}
+
 TEST_F(TolvaneNothingShown, SoundWithoutDecoderAndAPictureNeverShownAreToldByName) {
   const std::string sound = "Nieobsługiwany kodek dźwięku: ";
   const auto copy = [](fs::path made) { return [made](const fs::path& p) { fs::copy_file(made, p); }; };
@@ -618,12 +654,6 @@ TEST_F(TolvaneNothingShown, SoundWithoutDecoderAndAPictureNeverShownAreToldByNam
        },
        sound + "DFPWM (Dynamic Filter Pulse Width Modulation)", true},
       {"an MP3 whose tag claims more than the file holds", "tag.mp3", nullptr, OverlongTagMp3, kDamaged, false},
-      // The library's decoders take these, yet their sound in Matroska ends within its first
-      // second of three.
-      {"TTA in Matroska", "tta.mka", "tta",
-       [&](const fs::path& p) { copy(Sound("tolvane_tta.mka", "tta", 44100))(p); }, kDamaged, false},
-      {"WavPack in Matroska", "wavpack.mka", "wavpack",
-       [&](const fs::path& p) { copy(Sound("tolvane_wavpack.mka", "wavpack", 44100))(p); }, kDamaged, false},
       {"QuickTime Graphics in MOV with AAC sound, decoded to a palette without colours", "smc.mov", "smc",
        [&](const fs::path& p) {
          copy(test::GeneratedMedia("tolvane_smc_aac_13s.mov",

@@ -5,9 +5,12 @@
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <string>
 
 #include <vlc_common.h>
 #include <vlc_codec.h>
+#include <vlc_input.h>
 
 // A new, module-less decoder object with the outer decoder's input format and an empty output
 // format of `category` (AUDIO_ES, SPU_ES...); null when out of memory.
@@ -19,10 +22,18 @@ decoder_t* OuterDecoder(decoder_t* inner);
 // A subtitle decoder's subpictures, its queue, the input's attachments (the fonts a Matroska
 // file carries) and the clock: the outer decoder's owner's.
 void ForwardSubpictureOwner(decoder_t* inner);
+// An audio decoder's output format, as the inner one sets it, goes to the owner through the
+// outer decoder, with its description; what the owner settles (the audio output's frame size)
+// comes back. For the inner decoder's pf_aout_format_update.
+int ForwardAudioFormatUpdate(decoder_t* inner);
 // The outer decoder, once its inner one is loaded: it gives out the inner one's output format
 // and takes blocks and flushes through `decode` and `flush`.
 void WrapInnerDecoder(decoder_t* outer, const decoder_t* inner, int (*decode)(decoder_t*, block_t*),
                       void (*flush)(decoder_t*));
+// The input a decoder was made for, when its parent is one (a decoder made otherwise has
+// another owner), and the local file it plays, when it plays one.
+input_thread_t* InputOf(decoder_t* dec);
+std::optional<std::string> LocalFileOf(input_thread_t* input);
 // Flushes the inner decoder, unless it has no flush.
 void FlushInner(decoder_t* inner);
 

@@ -66,21 +66,6 @@ void DeleteGuard(vlc_object_t* object) { CloseWrapper<Guard>(reinterpret_cast<de
 
 // The decoder.
 
-// The inner decoder's output format goes to the owner through the outer decoder; what the
-// owner settles (the audio output's frame size) comes back.
-int InnerFormatUpdate(decoder_t* inner) {
-  decoder_t* dec = OuterDecoder(inner);
-  dec->fmt_out.i_codec = inner->fmt_out.i_codec;
-  dec->fmt_out.audio = inner->fmt_out.audio;
-  if (inner->p_description != nullptr) {
-    if (dec->p_description != nullptr) vlc_meta_Delete(dec->p_description);
-    dec->p_description = std::exchange(inner->p_description, nullptr);
-  }
-  const int status = decoder_UpdateAudioFormat(dec);
-  inner->fmt_out.audio = dec->fmt_out.audio;
-  return status;
-}
-
 int InnerQueueAudio(decoder_t* inner, block_t* block) {
   decoder_t* dec = OuterDecoder(inner);
   GuardOf(dec)->gave = true;
@@ -88,7 +73,7 @@ int InnerQueueAudio(decoder_t* inner, block_t* block) {
 }
 
 void PrepareDecoder(decoder_t* inner) {
-  inner->pf_aout_format_update = InnerFormatUpdate;
+  inner->pf_aout_format_update = ForwardAudioFormatUpdate;
   inner->pf_queue_audio = InnerQueueAudio;
 }
 

@@ -10,6 +10,10 @@
 // track switched on) is given no block of a cue already running either: that thread reads
 // the running cue from the file and hands it over the same way, once the core has finished
 // making the decoder (its owner is not ready while the module opens).
+//
+// Every cue, given or read, is held to the bounds of cue_text_bounds.h before the inner
+// decoder sees it: the core's renderer would otherwise take gigabytes for a cue of thousands
+// of style marks.
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -34,6 +38,7 @@
 #include <vlc_url.h>
 
 #include "modules/tolvane_vt_avcodec/decoder_wrappers/inner_decoder.h"
+#include "modules/tolvane_vt_avcodec/subtitle_text/cue_text_bounds.h"
 #include "modules/tolvane_vt_avcodec/subtitle_text/running_cue_reader.h"
 #include "modules/tolvane_vt_avcodec/subtitle_text/subtitle_carry.h"
 #include "modules/tolvane_vt_avcodec/decoder_wrappers/subtitle_carry_decoder.h"
@@ -83,6 +88,22 @@ struct Carry {
 };
 
 Carry* CarryOf(decoder_t* dec) { return WrapperState<Carry>(dec); }
+
+// The cue's text held to its bounds, in place: the bounded text is never longer.
+void BoundCue(decoder_t* dec, char* text, size_t& size) {
+  std::optional<std::string> bounded;
+  try {
+    bounded = tl::vlc_plugins::CueTextWithinBounds(std::string_view(text, size));
+  } catch (const std::bad_alloc&) {
+    // Without room to bound it, the cue is not shown at all.
+    size = 0;
+    return;
+  }
+  if (!bounded) return;
+  msg_Dbg(dec, "subtitle cue of %zu bytes held to %zu", size, bounded->size());
+  std::memcpy(text, bounded->data(), bounded->size());
+  size = bounded->size();
+}
 
 void DeleteAll(std::vector<subpicture_t*>& subpictures) {
   for (subpicture_t* s : subpictures) subpicture_Delete(s);
@@ -183,6 +204,11 @@ std::vector<subpicture_t*> DecodeRunningCue(Carry& carry, const RunningCueRead& 
   }
   if (found.empty() || !OwnerReady(carry)) return {};
   std::lock_guard lock(carry.decoding);
+  for (auto& cue : found) {
+    size_t size = cue.bytes.size();
+    BoundCue(OuterDecoder(carry.inner), cue.bytes.data(), size);
+    cue.bytes.resize(size);
+  }
   try {
     for (const auto& cue : found) carry.cues.Remember(VLC_TS_0 + cue.start, cue.length, cue.bytes);
     return DecodeAgain(carry, carry.cues.LandIn(VLC_TS_0 + read.time, read.delay));
@@ -223,6 +249,7 @@ int Decode(decoder_t* dec, block_t* block) {
   Carry* carry = CarryOf(dec);
   std::lock_guard lock(carry->decoding);
   if (block != nullptr && (block->i_flags & BLOCK_FLAG_CORRUPTED) == 0) {
+    BoundCue(dec, reinterpret_cast<char*>(block->p_buffer), block->i_buffer);
     const std::string_view bytes(reinterpret_cast<const char*>(block->p_buffer), block->i_buffer);
     const vlc_tick_t start = block->i_pts > VLC_TS_INVALID ? block->i_pts : block->i_dts;
     if (carry->cues.TakeRepeat(start, bytes)) {
@@ -272,27 +299,20 @@ void Flush(decoder_t* dec) {
 // the track is the file's stream of the same number, as the core numbers Matroska's tracks.
 // None at the start (the demuxer hands over every cue from there) or for another owner.
 std::optional<RunningCueRead> RunningCueReadFor(decoder_t* dec) {
-  vlc_object_t* parent = dec->obj.parent;
-  if (parent == nullptr || parent->obj.object_type == nullptr || std::strcmp(parent->obj.object_type, "input") != 0) {
-    return std::nullopt;
-  }
-  auto* input = reinterpret_cast<input_thread_t*>(parent);
+  input_thread_t* input = InputOf(dec);
+  if (input == nullptr) return std::nullopt;
   const vlc_tick_t time = var_GetInteger(input, "time");
   if (time <= 0 || dec->fmt_in.i_id < 0) return std::nullopt;
-  input_item_t* item = input_GetItem(input);
-  char* uri = item != nullptr ? input_item_GetURI(item) : nullptr;
-  char* path = uri != nullptr ? vlc_uri2path(uri) : nullptr;
-  free(uri);
-  if (path == nullptr) return std::nullopt;
+  std::optional<std::string> path = LocalFileOf(input);
+  if (!path) return std::nullopt;
   std::optional<RunningCueRead> read;
   try {
     const char* language = dec->fmt_in.psz_language;
-    read = RunningCueRead{path, dec->fmt_in.i_id, language != nullptr ? language : "", time,
+    read = RunningCueRead{std::move(*path), dec->fmt_in.i_id, language != nullptr ? language : "", time,
                           var_InheritInteger(dec, "spu-delay")};
   } catch (const std::bad_alloc&) {
     // Not read: the screen waits for the next cue, as the core alone would have it.
   }
-  free(path);
   return read;
 }
 

@@ -2,21 +2,12 @@
 
 #include <algorithm>
 
+#include "modules/tolvane_vt_avcodec/subtitle_text/cue_text_bounds.h"
+
 namespace tl::vlc_plugins {
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
-bool IsContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
-
-// The longest start of `line` of at most `most` bytes that ends between two characters.
-size_t CutBetweenCharacters(std::string_view line, size_t most) {
-  if (line.size() <= most) return line.size();
-  size_t cut = most;
-  // A character is at most four bytes: never step back further than its start.
-  for (int back = 0; back < 3 && cut > 0 && IsContinuationByte(line[cut]); ++back) --cut;
-  return cut;
-}
 
 }  // namespace
 

@@ -12,12 +12,14 @@
 #include <string>
 #include <string_view>
 
+#include "modules/tolvane_vt_avcodec/subtitle_text/cue_text_bounds.h"
+
 namespace tl::vlc_plugins {
 
 // The bytes a line may hold, its line end not counted, and the bytes a cue's text may hold,
 // each of its lines counted with one line end.
 inline constexpr size_t kMaxWebVttLineBytes = size_t{16} << 10;
-inline constexpr size_t kMaxWebVttCueBytes = size_t{16} << 10;
+inline constexpr size_t kMaxWebVttCueBytes = kMaxCueTextBytes;
 
 // True when `head`, a file's first bytes, begins as the core's WebVTT reader takes a file:
 // "WEBVTT" (after a UTF-8 byte-order mark, if any) alone or followed by a space, a tab or a

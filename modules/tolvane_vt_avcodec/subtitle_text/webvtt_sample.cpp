@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "modules/tolvane_vt_avcodec/subtitle_text/webvtt_bounds.h"
+
 namespace tl::vlc_plugins {
 namespace {
 
@@ -50,6 +52,28 @@ void ForEachBox(uint8_t* data, size_t size, Each each) {
   }
 }
 
+bool IsCue(const uint8_t* type) { return std::memcmp(type, "vttc", 4) == 0 || std::memcmp(type, "vttx", 4) == 0; }
+
+std::string Box(const uint8_t* type, std::string_view body) {
+  const auto size = static_cast<uint32_t>(kBoxHead + body.size());
+  std::string box{static_cast<char>(size >> 24), static_cast<char>(size >> 16), static_cast<char>(size >> 8),
+                  static_cast<char>(size)};
+  box.append(reinterpret_cast<const char*>(type), 4);
+  box.append(body);
+  return box;
+}
+
+// The end of the boxes that lie whole in data..data+size.
+size_t WholeBoxesEnd(const uint8_t* data, size_t size) {
+  size_t at = 0;
+  while (size - at >= kBoxHead) {
+    const uint32_t boxSize = BigEndian32(data + at);
+    if (boxSize < kBoxHead || boxSize > size - at) break;
+    at += boxSize;
+  }
+  return at;
+}
+
 }  // namespace
 
 size_t MendUtf8(uint8_t* data, size_t size) {
@@ -76,6 +100,54 @@ size_t MendWebVttSample(uint8_t* data, size_t size) {
     });
   });
   return changed;
+}
+
+size_t WebVttSampleCues(std::string_view sample) {
+  auto* data = reinterpret_cast<uint8_t*>(const_cast<char*>(sample.data()));
+  size_t cues = 0;
+  ForEachBox(data, sample.size(), [&](const uint8_t* type, uint8_t*, size_t) { cues += IsCue(type) ? 1 : 0; });
+  return cues;
+}
+
+std::optional<std::string> WebVttSampleWithinBounds(std::string_view sample, size_t mostCues) {
+  // The walk only reads: the boxes are copied into the new sample.
+  auto* data = reinterpret_cast<uint8_t*>(const_cast<char*>(sample.data()));
+  std::string bounded;
+  bool changed = false;
+  size_t cues = 0;
+  ForEachBox(data, sample.size(), [&](const uint8_t* type, uint8_t* body, size_t bodySize) {
+    const std::string_view whole(reinterpret_cast<const char*>(type) - 4, kBoxHead + bodySize);
+    if (!IsCue(type)) {
+      bounded.append(whole);
+      return;
+    }
+    if (++cues > mostCues) {
+      changed = true;
+      return;
+    }
+    std::string children;
+    bool cut = false;
+    ForEachBox(body, bodySize, [&](const uint8_t* childType, uint8_t* text, size_t textSize) {
+      const std::string_view child(reinterpret_cast<const char*>(text), textSize);
+      const size_t kept = std::memcmp(childType, "payl", 4) == 0 ? CutBetweenCharacters(child, kMaxWebVttCueBytes)
+                                                                   : child.size();
+      cut = cut || kept < child.size();
+      children += Box(childType, child.substr(0, kept));
+    });
+    if (!cut) {
+      bounded.append(whole);
+      return;
+    }
+    changed = true;
+    // Bytes after the cue's last whole child stay, as the core's reader would skip them.
+    const size_t end = WholeBoxesEnd(body, bodySize);
+    children.append(reinterpret_cast<const char*>(body) + end, bodySize - end);
+    bounded += Box(type, children);
+  });
+  if (!changed) return std::nullopt;
+  const size_t end = WholeBoxesEnd(data, sample.size());
+  bounded.append(sample.substr(end));
+  return bounded;
 }
 
 }  // namespace tl::vlc_plugins

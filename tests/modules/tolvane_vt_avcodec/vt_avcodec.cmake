@@ -2,11 +2,12 @@ tl_add_test(tl_vt_avcodec_tests LABEL unit
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/decoders/vt_avcodec_units_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/subtitle_text/subtitle_carry_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/subtitle_text/cue_text_bounds_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/subtitle_text/line_ends_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/subtitle_text/webvtt_sample_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/subtitle_text/code_page_text_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/subtitle_text/webvtt_bounds_test.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/subtitle_text/subrip_order_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/subtitle_text/cue_order_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/matroska/matroska_laces_test.cpp
   LINKS tl_vt_avcodec tl_pixel_buffer)
 target_compile_definitions(tl_vt_avcodec_tests PRIVATE MODULE_STRING="tolvane_tests")

@@ -104,17 +104,18 @@ TEST(VlcLibOptions, VlcsOwnAv1DecoderGoesAheadOfFfmpegsAndOurSubtitleDecodersAhe
     const char* mapped;
   } cases[] = {
       {"--codec=videotoolbox,tolvane_vt_avcodec,avcodec,libass,subsdec,any",
-       "--codec=tolvane_frame_times,videotoolbox,tolvane_vt_avcodec,tolvane_threads,tolvane_dirac,dav1d,avcodec,"
+       "--codec=tolvane_frame_times,videotoolbox,tolvane_vt_avcodec,tolvane_threads,tolvane_dirac,dav1d,tolvane_sound_pieces,avcodec,"
        "tolvane_ass,libass,tolvane_subs,subsdec,any"},
       {"--codec=avcodec,libass,subsdec,any",
-       "--codec=tolvane_frame_times,tolvane_threads,tolvane_dirac,dav1d,avcodec,tolvane_ass,libass,tolvane_subs,"
+       "--codec=tolvane_frame_times,tolvane_threads,tolvane_dirac,dav1d,tolvane_sound_pieces,avcodec,tolvane_ass,libass,tolvane_subs,"
        "subsdec,any"},
-      {"--codec=avcodec", "--codec=tolvane_frame_times,tolvane_threads,tolvane_dirac,dav1d,avcodec"},
-      {"--codec=dav1d,avcodec,any", "--codec=tolvane_frame_times,tolvane_threads,tolvane_dirac,dav1d,avcodec,any"},
-      {"--codec=avcodec,dav1d", "--codec=tolvane_frame_times,tolvane_threads,tolvane_dirac,avcodec,dav1d"},
-      {"--codec=tolvane_threads,avcodec", "--codec=tolvane_frame_times,tolvane_threads,tolvane_dirac,dav1d,avcodec"},
+      {"--codec=avcodec", "--codec=tolvane_frame_times,tolvane_threads,tolvane_dirac,dav1d,tolvane_sound_pieces,avcodec"},
+      {"--codec=dav1d,avcodec,any",
+       "--codec=tolvane_frame_times,tolvane_threads,tolvane_dirac,dav1d,tolvane_sound_pieces,avcodec,any"},
+      {"--codec=avcodec,dav1d", "--codec=tolvane_frame_times,tolvane_threads,tolvane_dirac,tolvane_sound_pieces,avcodec,dav1d"},
+      {"--codec=tolvane_threads,avcodec", "--codec=tolvane_frame_times,tolvane_threads,tolvane_dirac,dav1d,tolvane_sound_pieces,avcodec"},
       {"--codec=tolvane_dirac,tolvane_threads,avcodec",
-       "--codec=tolvane_frame_times,tolvane_dirac,tolvane_threads,dav1d,avcodec"},
+       "--codec=tolvane_frame_times,tolvane_dirac,tolvane_threads,dav1d,tolvane_sound_pieces,avcodec"},
       {"--codec=libass,any", "--codec=tolvane_ass,libass,any"},
       {"--codec=subsdec,tolvane_subs", "--codec=subsdec,tolvane_subs"},
       {"--codec=libass,tolvane_ass", "--codec=libass,tolvane_ass"},

@@ -2,11 +2,13 @@
 // core shows a SubRip line; the boxes around the text are never touched, whatever their bytes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "modules/tolvane_vt_avcodec/subtitle_text/webvtt_sample.h"
+#include "modules/tolvane_vt_avcodec/subtitle_text/webvtt_bounds.h"
 
 namespace tl::vlc_plugins {
 namespace {
@@ -65,6 +67,42 @@ TEST(WebVttSample, ABoxThatRunsPastTheSampleEndsTheWalk) {
   std::vector<uint8_t> data = Bytes(sample);
   EXPECT_EQ(MendWebVttSample(data.data(), data.size()), 0u);
   EXPECT_EQ(std::string(data.begin(), data.end()), sample);
+}
+
+// A track inside a film hands its cues over as samples of such boxes: each is held to the
+// bounds a WebVTT file beside the film is read with.
+TEST(WebVttSample, ACueTooLongIsCutAndCuesPastTheRoomLeftOut) {
+  const std::string words = "żółw ";
+  std::string longText;
+  while (longText.size() < 40000) longText += words;
+  const std::string cut = longText.substr(0, kMaxWebVttCueBytes - kMaxWebVttCueBytes % words.size());
+  const std::string cue = Box("vttc", Box("sttg", "line:0") + Box("payl", "Ala"));
+  const struct {
+    const char* what;
+    std::string sample;
+    size_t room;
+    std::string bounded;  // empty with room: the sample passes as it is
+  } cases[] = {
+      {"cues within both bounds", cue + Box("vtte", "") + cue, 2, ""},
+      {"a cue's text of 40 KB", Box("vttc", Box("iden", "1") + Box("payl", longText)) + cue, 2,
+       Box("vttc", Box("iden", "1") + Box("payl", cut.substr(0, CutBetweenCharacters(cut, kMaxWebVttCueBytes)))) +
+           cue},
+      {"no room for the third cue", cue + Box("vtte", "") + cue + cue, 2, cue + Box("vtte", "") + cue},
+      {"no room at all: nothing is left", cue, 0, ""},
+      {"bytes past the last whole box stay", Box("vttc", Box("payl", longText) + "xy") + "z", 1,
+       Box("vttc", Box("payl", cut) + "xy") + "z"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto bounded = WebVttSampleWithinBounds(c.sample, c.room);
+    if (c.bounded.empty() && c.room > 0) {
+      EXPECT_EQ(bounded, std::nullopt);
+      continue;
+    }
+    ASSERT_TRUE(bounded.has_value());
+    EXPECT_EQ(*bounded, c.bounded);
+    EXPECT_EQ(WebVttSampleCues(*bounded), std::min(WebVttSampleCues(c.sample), c.room));
+  }
 }
 
 }  // namespace

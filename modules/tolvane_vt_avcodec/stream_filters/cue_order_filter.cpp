@@ -1,8 +1,8 @@
-// tolvane_cue_order: offered every stream the core opens, it takes only a SubRip file of
-// bounded size whose cues are out of time order, and reads it from memory with its cues in
-// order. The core stacks stream filters until none takes the stream: the ordered text has
+// tolvane_cue_order: offered every stream the core opens, it takes only a SubRip, WebVTT,
+// MicroDVD or MPL2 file of bounded size whose cues are out of time order, and reads it from
+// memory with its cues in order. The core stacks stream filters until none takes the stream: the ordered text has
 // nothing left to take it again.
-#include "modules/tolvane_vt_avcodec/stream_filters/subrip_order_filter.h"
+#include "modules/tolvane_vt_avcodec/stream_filters/cue_order_filter.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -17,11 +17,15 @@
 
 #include "modules/tolvane_vt_avcodec/stream_filters/memory_text_stream.h"
 #include "modules/tolvane_vt_avcodec/stream_filters/stream_filter_setup.h"
-#include "modules/tolvane_vt_avcodec/subtitle_text/subrip_order.h"
+#include "modules/tolvane_vt_avcodec/subtitle_text/cue_order.h"
 
 int OpenCueOrderFilter(vlc_object_t* object) {
   auto* stream = reinterpret_cast<stream_t*>(object);
-  if (stream->psz_url == nullptr || !tl::vlc_plugins::IsSubRipName(stream->psz_url)) return VLC_EGENERIC;
+  if (stream->psz_url == nullptr) return VLC_EGENERIC;
+  // The format by the name and the first line; a look, not a read.
+  const tl::vlc_plugins::CueFormat format =
+      tl::vlc_plugins::CueFormatOf(stream->psz_url, tl::vlc_plugins::PeekSource(stream, 256));
+  if (format == tl::vlc_plugins::CueFormat::kNone) return VLC_EGENERIC;
   uint64_t size = 0;
   if (vlc_stream_GetSize(stream->p_source, &size) != VLC_SUCCESS || size == 0 ||
       size > tl::vlc_plugins::kMostTextBytes) {
@@ -35,7 +39,7 @@ int OpenCueOrderFilter(vlc_object_t* object) {
       text.substr(0, 4) == std::string_view("\0\0\xFE\xFF", 4)) {
     return VLC_EGENERIC;
   }
-  std::optional<std::string> ordered = tl::vlc_plugins::SubRipInTimeOrder(text);
+  std::optional<std::string> ordered = tl::vlc_plugins::CuesInTimeOrder(text, format);
   if (!ordered) return VLC_EGENERIC;
   return tl::vlc_plugins::ServeMemoryText(stream, std::move(*ordered));
 }

@@ -1,15 +1,18 @@
-#include "modules/tolvane_vt_avcodec/subtitle_text/subrip_order.h"
+#include "modules/tolvane_vt_avcodec/subtitle_text/cue_order.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <vector>
 
+#include "modules/tolvane_vt_avcodec/subtitle_text/line_ends.h"
+#include "modules/tolvane_vt_avcodec/subtitle_text/webvtt_bounds.h"
+
 namespace tl::vlc_plugins {
 namespace {
 
 struct Cue {
-  int64_t start_ms = -1;  // -1: the lines before the first timed cue
+  int64_t start_ms = -1;  // -1: the lines before the first timed cue; in the file's unit
   // Its lines in the file's text, each with its line end, blank lines after it included: a
   // view, so that a file of tens of megabytes is not held twice more while it is put in order.
   std::string_view text;
@@ -31,24 +34,49 @@ std::optional<int64_t> Number(std::string_view line, size_t& at) {
   return value;
 }
 
-// "H:MM:SS,mmm" (or with a full stop) at the line's start, blanks before it allowed.
-std::optional<int64_t> StartOf(std::string_view line) {
+// "[H:]MM:SS,mmm" (or with a full stop) at the line's start, blanks before it allowed, on a
+// line that holds "-->".
+std::optional<int64_t> TimeLineStart(std::string_view line) {
   if (line.find("-->") == std::string_view::npos) return std::nullopt;
   size_t at = 0;
   while (at < line.size() && (line[at] == ' ' || line[at] == '\t')) ++at;
-  const std::optional<int64_t> hours = Number(line, at);
-  if (!hours || at >= line.size() || line[at++] != ':') return std::nullopt;
-  const std::optional<int64_t> minutes = Number(line, at);
-  if (!minutes || at >= line.size() || line[at++] != ':') return std::nullopt;
-  const std::optional<int64_t> seconds = Number(line, at);
-  if (!seconds) return std::nullopt;
+  int64_t fields[3] = {};
+  int count = 0;
+  for (;;) {
+    const std::optional<int64_t> field = Number(line, at);
+    if (!field) return std::nullopt;
+    fields[count++] = *field;
+    if (count == 3 || at >= line.size() || line[at] != ':') break;
+    ++at;
+  }
+  if (count < 2) return std::nullopt;
+  const int64_t hours = count == 3 ? fields[0] : 0;
+  const int64_t minutes = fields[count - 2];
+  const int64_t seconds = fields[count - 1];
   int64_t ms = 0;
   if (at < line.size() && (line[at] == ',' || line[at] == '.')) {
     ++at;
     const std::optional<int64_t> fraction = Number(line, at);
     if (fraction) ms = *fraction;
   }
-  return ((*hours * 60 + *minutes) * 60 + *seconds) * 1000 + ms;
+  return ((hours * 60 + minutes) * 60 + seconds) * 1000 + ms;
+}
+
+// The start a MicroDVD ("{start}{end}") or MPL2 ("[start][end]") line begins with. A MicroDVD
+// line "{1}{1}" gives the frame rate, and is no cue.
+std::optional<int64_t> LineStart(std::string_view line, char open, char close) {
+  size_t at = 0;
+  int64_t times[2] = {};
+  for (int64_t& time : times) {
+    if (at >= line.size() || line[at] != open) return std::nullopt;
+    ++at;
+    const std::optional<int64_t> value = Number(line, at);
+    if (at >= line.size() || line[at] != close) return std::nullopt;
+    ++at;
+    time = value.value_or(-1);
+  }
+  if (times[0] < 0 || (open == '{' && times[0] == 1 && times[1] == 1)) return std::nullopt;
+  return times[0];
 }
 
 // Lines come one after another in the text: a cue's view grows over the next.
@@ -67,12 +95,33 @@ bool IsSubRipName(std::string_view name) {
   return extension == "srt";
 }
 
-std::optional<std::string> SubRipInTimeOrder(std::string_view text) {
+CueFormat CueFormatOf(std::string_view name, std::string_view head) {
+  if (IsSubRipName(name)) return CueFormat::kSubRip;
+  if (!IsTextSubtitleName(name)) return CueFormat::kNone;
+  if (IsWebVttText(head)) return CueFormat::kWebVtt;
+  if (head.substr(0, 3) == "\xEF\xBB\xBF") head.remove_prefix(3);
+  const size_t first = head.find_first_not_of(" \t\r\n");
+  if (first == std::string_view::npos) return CueFormat::kNone;
+  const std::string_view line = head.substr(first, head.find_first_of("\r\n", first) - first);
+  // The frame-rate line counts as a MicroDVD line here.
+  if (LineStart(line, '{', '}') || line.substr(0, 6) == "{1}{1}") return CueFormat::kMicroDvd;
+  if (LineStart(line, '[', ']')) return CueFormat::kMpl2;
+  return CueFormat::kNone;
+}
+
+std::optional<std::string> CuesInTimeOrder(std::string_view text, CueFormat format) {
+  if (format == CueFormat::kNone) return std::nullopt;
+  const bool blocks = format == CueFormat::kSubRip || format == CueFormat::kWebVtt;
   std::string_view mark;
   if (text.substr(0, 3) == "\xEF\xBB\xBF") {
     mark = text.substr(0, 3);
     text.remove_prefix(3);
   }
+  const auto startOf = [format](std::string_view line) {
+    if (format == CueFormat::kMicroDvd) return LineStart(line, '{', '}');
+    if (format == CueFormat::kMpl2) return LineStart(line, '[', ']');
+    return TimeLineStart(line);
+  };
   std::vector<Cue> cues(1);
   bool inBlock = false;  // a non-blank line came since the last blank one
   size_t timed = 0;
@@ -87,12 +136,12 @@ std::optional<std::string> SubRipInTimeOrder(std::string_view text) {
       Extend(cues.back(), line);
       continue;
     }
-    if (!inBlock) {
-      // A block's time line is its first or second line (after the cue's number).
-      std::optional<int64_t> start = StartOf(content);
-      if (!start) {
+    if (!blocks || !inBlock) {
+      // A block's time line is its first or second line (after the cue's number or name).
+      std::optional<int64_t> start = startOf(content);
+      if (!start && blocks) {
         const size_t after = text.find('\n', at);
-        start = StartOf(text.substr(at, after == std::string_view::npos ? std::string_view::npos : after - at));
+        start = startOf(text.substr(at, after == std::string_view::npos ? std::string_view::npos : after - at));
       }
       if (start) {
         cues.push_back({*start, line.substr(0, 0)});
@@ -105,15 +154,15 @@ std::optional<std::string> SubRipInTimeOrder(std::string_view text) {
   if (timed < 2) return std::nullopt;
   const auto byStart = [](const Cue& a, const Cue& b) { return a.start_ms < b.start_ms; };
   if (std::is_sorted(cues.begin(), cues.end(), byStart)) return std::nullopt;
-  // The last cue may end without a line end or blank line: it is given those it lacks before
-  // another follows it.
+  // The last cue may end without a line end (or, of a block, blank line): it is given those it
+  // lacks before another follows it.
   const std::string lineEnd = text.find("\r\n") != std::string_view::npos ? "\r\n" : "\n";
   const std::string_view last = cues.back().text;
   std::string lastEnd;
   if (last.empty() || last.back() != '\n') lastEnd += lineEnd;
   const std::string lastText = std::string(last.substr(last.size() - std::min<size_t>(last.size(), 4))) + lastEnd;
-  if (lastText.size() < 2 * lineEnd.size() ||
-      lastText.compare(lastText.size() - 2 * lineEnd.size(), 2 * lineEnd.size(), lineEnd + lineEnd) != 0) {
+  if (blocks && (lastText.size() < 2 * lineEnd.size() ||
+                 lastText.compare(lastText.size() - 2 * lineEnd.size(), 2 * lineEnd.size(), lineEnd + lineEnd) != 0)) {
     lastEnd += lineEnd;
   }
   std::stable_sort(cues.begin() + 1, cues.end(), byStart);
