@@ -110,6 +110,14 @@ class TolvaneShownTime : public ::testing::Test {
                         std::to_string(geometry.y + geometry.height / 2 + dx)});
     }
   }
+  // Waits until the media plays half a second in, then pauses it with the space bar; false
+  // when it never plays or never shows itself paused.
+  bool PlaysThenPauses() const {
+    if (!test::WaitForPlayedPast(window_, 500)) return false;
+    test::RunProcess({"xdotool", "windowactivate", "--sync", window_});
+    test::RunProcess({"xdotool", "key", "space"});
+    return WaitUntil([&] { return !test::FindNode(window_, "btPause"); });
+  }
   // Clicks the middle of the timeline until the program takes the media there, to `middleMs`
   // (a click on a panel still sliding in may miss the timeline).
   bool ClickTheMiddle(long long middleMs) const {
@@ -208,10 +216,7 @@ TEST_F(TolvaneShownTime, ThePreviewOfAFilmWhosePicturesBeginLateShowsTheTimeUnde
 
     auto run = Start({"--media", film.string()});
     ASSERT_FALSE(window_.empty());
-    ASSERT_TRUE(test::WaitForPlayedPast(window_, 500));
-    test::RunProcess({"xdotool", "windowactivate", "--sync", window_});
-    test::RunProcess({"xdotool", "key", "space"});
-    ASSERT_TRUE(WaitUntil([&] { return !test::FindNode(window_, "btPause"); })) << "paused";
+    ASSERT_TRUE(PlaysThenPauses()) << "played, then paused";
 
     std::string hovered;
     EXPECT_TRUE(WaitUntil([&] {
@@ -269,10 +274,7 @@ TEST_F(TolvaneShownTime, APausedClickBeforeThePicturesBeginShowsThePictureOfTheC
 
   auto run = Start({"--media", film.string()});
   ASSERT_FALSE(window_.empty());
-  ASSERT_TRUE(test::WaitForPlayedPast(window_, 500));
-  test::RunProcess({"xdotool", "windowactivate", "--sync", window_});
-  test::RunProcess({"xdotool", "key", "space"});
-  ASSERT_TRUE(WaitUntil([&] { return !test::FindNode(window_, "btPause"); })) << "paused";
+  ASSERT_TRUE(PlaysThenPauses()) << "played, then paused";
   const long long middleMs = late * (colours + 1) * 1000 / 2;
   EXPECT_TRUE(ClickTheMiddle(middleMs)) << "the click takes the media to the middle";
   ASSERT_TRUE(WaitUntil([&] { return fs::exists(gate.string() + ".reached"); })) << "the reader waits for the disk";
