@@ -1,8 +1,8 @@
 // Player event state: one uniform event record per library event, delivered only for the
 // media the application waits for; the display time between the library's time reports;
 // and what libvlc 3 lacks and the layer emulates per player: the seek event, the
-// "stopping" state of an asynchronous stop, the A-B loop, a pause that holds for a video
-// output made after it, and the ids of tracks that come from subtitle files.
+// "stopping" state of an asynchronous stop, the A-B loop, a pause that holds for the first
+// picture of a video output made after it, and the ids of tracks that come from subtitle files.
 #include <vlc/vlc.h>
 
 #include <algorithm>
@@ -79,7 +79,12 @@ struct State {
   int last_state = -1;  // last StateChanged delivered, to drop repeats
   bool error = false;   // the current media failed; the library then reports a plain end
   bool opening = false; // between Opening and Playing: track additions of the start
-  bool pause_deferred = false;  // a pause waits for the video output
+  bool pause_deferred = false;  // a pause waits for the video output's first picture
+  bool picture_shown = false;   // our surface output showed a picture of the media
+  // The caller's callback for each picture our surface output shows, which the layer's own
+  // callback passes the pictures on to; null while the player has none (any other output).
+  libvlc_video_cvpx_display_cb display = nullptr;
+  void* display_opaque = nullptr;
   bool pause_asked = false;     // the last SetPause of this media asked for a pause
   bool video_es_seen = false;   // the media has a video track
   bool started = false;         // the input went to playing (its tracks are known)
@@ -160,6 +165,7 @@ void ResetMediaEmulation(State& s) {
   s.error = false;
   s.opening = false;
   s.pause_deferred = false;
+  s.picture_shown = false;
   s.pause_asked = false;
   s.video_es_seen = false;
   s.started = false;
@@ -418,8 +424,8 @@ void OnLibraryEvent(const libvlc_event_t* raw, void* opaque) {
       break;
     case libvlc_MediaPlayerVout:
       // The decoder has handed the new output over before it announces it, so a pause
-      // from now on reaches it.
-      if (raw->u.media_player_vout.new_count > 0) CarryOutDeferredPause(s);
+      // from now on reaches it. Our surface output tells its first picture instead.
+      if (raw->u.media_player_vout.new_count > 0 && s.display == nullptr) CarryOutDeferredPause(s);
       break;
     default:
       break;
@@ -461,6 +467,22 @@ void RepeatLoop(State* s) {
     lock.lock();
     if (!s->repeat_quit) s->repeat_cv.wait_for(lock, wait);
   }
+}
+
+// Each picture our surface output shows, on its thread: the first of the media carries out a
+// pause held back for it, then the picture goes on to the caller's callback.
+void ShowPicture(void* opaque, tl::platform::PixelBuffer* buffer, unsigned visibleWidth, unsigned visibleHeight,
+                 unsigned sarNum, unsigned sarDen) {
+  auto& s = *static_cast<State*>(opaque);
+  libvlc_video_cvpx_display_cb display = nullptr;
+  void* user = nullptr;
+  {
+    std::lock_guard lock(s.mutex);
+    if (!std::exchange(s.picture_shown, true)) CarryOutDeferredPause(s);
+    display = s.display;
+    user = s.display_opaque;
+  }
+  if (display != nullptr) display(user, buffer, visibleWidth, visibleHeight, sarNum, sarDen);
 }
 
 void ControlLoop(State* s) {
@@ -793,7 +815,7 @@ bool IsStopping(libvlc_media_player_t* player) {
 
 bool DeferPauseUntilVideoOutput(libvlc_media_player_t* player) {
   const auto s = Find(player);
-  if (!s || !libvlc_media_player_will_play(player) || libvlc_media_player_has_vout(player) > 0) return false;
+  if (!s || !libvlc_media_player_will_play(player)) return false;
   {
     std::lock_guard lock(s->control_mutex);
     if (s->control_quit) return false;
@@ -802,6 +824,16 @@ bool DeferPauseUntilVideoOutput(libvlc_media_player_t* player) {
   {
     std::lock_guard lock(s->mutex);
     if (!Deliverable(*s) || (s->started && !s->video_es_seen)) return false;
+    // Our surface output: its first picture, which takes the pause held back, is told under
+    // this lock.
+    if (s->display != nullptr) {
+      s->pause_deferred = !s->picture_shown;
+      return s->pause_deferred;
+    }
+  }
+  if (libvlc_media_player_has_vout(player) > 0) return false;
+  {
+    std::lock_guard lock(s->mutex);
     s->pause_deferred = true;
   }
   // An output made meanwhile was announced before the pause was held back: take the pause
@@ -809,6 +841,21 @@ bool DeferPauseUntilVideoOutput(libvlc_media_player_t* player) {
   if (libvlc_media_player_has_vout(player) == 0) return true;
   std::lock_guard lock(s->mutex);
   return !std::exchange(s->pause_deferred, false);
+}
+
+void RouteShownPictures(libvlc_media_player_t* player, libvlc_video_cvpx_display_cb display, void* opaque) {
+  const auto s = Find(player);
+  if (!s) {
+    libvlc_video_set_cvpx_callbacks(player, display, opaque);
+    return;
+  }
+  {
+    std::lock_guard lock(s->mutex);
+    s->display = display;
+    s->display_opaque = opaque;
+  }
+  // The state outlives the player's outputs: DeletePlayer holds it while it frees the player.
+  libvlc_video_set_cvpx_callbacks(player, display != nullptr ? ShowPicture : nullptr, display != nullptr ? s.get() : nullptr);
 }
 
 void CancelDeferredPause(libvlc_media_player_t* player) {

@@ -172,11 +172,17 @@ bool IsEndHeld(libvlc_media_player_t* player);
 // True after an error of the current media (the library then reports plain end).
 bool HasCurrentError(libvlc_media_player_t* player);
 // This library pauses only the video output that exists when the pause comes: one made
-// later plays on, and after a seek drops every picture as too late. So a pause of a player
-// whose video track has no output yet is held back until that output exists, and then
-// carried out (on a thread of the layer's own, never inside a library callback). True when
-// the pause was held back; the caller pauses at once otherwise.
+// later plays on, and after a seek drops every picture as too late. And the output is made
+// for the first picture decoded, which after a seek is one the decoder goes past on its way
+// to the seek's own: a pause then stops the decoder short of that picture, which never comes.
+// So a pause of a player whose video track has shown no picture yet is held back until our
+// surface output shows one (any other output: until it exists), and then carried out (on a
+// thread of the layer's own, never inside a library callback). True when the pause was held
+// back; the caller pauses at once otherwise.
 bool DeferPauseUntilVideoOutput(libvlc_media_player_t* player);
+// Hands each picture our surface output shows on to `display`, through the layer, which
+// watches for the first of each media. Null `display`: no callback.
+void RouteShownPictures(libvlc_media_player_t* player, libvlc_video_cvpx_display_cb display, void* opaque);
 // A resume drops a held-back pause.
 void CancelDeferredPause(libvlc_media_player_t* player);
 // A held-back pause counts as paused.

@@ -2,6 +2,7 @@
 // output reads when the playback core opens it).
 #include "libvlc-additions/tolvane_player_hooks.h"
 #include "playback/vlc_lib/vlc_lib.h"
+#include "playback/vlc_lib/vlc_lib_private.h"
 
 namespace vlc_lib {
 
@@ -11,7 +12,7 @@ void SetFrameTimes(libvlc_media_player_t* player, TolvaneFrameTimes* times) {
 
 void SetSurfaceDisplayCallback(libvlc_media_player_t* player, libvlc_video_cvpx_display_cb display,
                                void* opaque) {
-  if (player != nullptr) libvlc_video_set_cvpx_callbacks(player, display, opaque);
+  if (player != nullptr) RouteShownPictures(player, display, opaque);
 }
 
 void SetSurfaceOverlayCallback(libvlc_media_player_t* player, libvlc_video_cvpx_overlay_cb overlay,

@@ -10,6 +10,8 @@
 // held from the byte offset TL_HELD_FROM on: a read that starts there or beyond waits for the
 // gate, one that crosses it ends there. The library's open of the media then reads what lies
 // before the offset, and its reader waits for the rest, as on a disk that stops answering.
+// With TL_HELD_UNTIL set as well, reads that start at or beyond that offset go on: the bytes
+// from TL_HELD_FROM up to it come late, as from a slow spot of the disk.
 // With TL_HELD_OPEN_GATE set as well, the library's opens of that path first wait until that
 // file exists (its name with ".reached" appended is created once one waits): the open comes
 // late, as on a disk that spins up. With TL_HELD_BY set to "any" as well, the reads are held
@@ -115,8 +117,9 @@ ssize_t HeldRead(int descriptor, off64_t at, size_t size, Call call) {
   if (!Tracked(descriptor) || at < 0 || (HeldBy("main") && gettid() != getpid())) return call(size);
   const char* gate = std::getenv("TL_HELD_GATE");
   const char* from = std::getenv("TL_HELD_FROM");
+  const char* until = std::getenv("TL_HELD_UNTIL");
   const off64_t offset = from != nullptr ? std::atoll(from) : 0;
-  if (gate == nullptr) return call(size);
+  if (gate == nullptr || (until != nullptr && at >= std::atoll(until))) return call(size);
   if (at < offset) return call(std::min<size_t>(size, static_cast<size_t>(offset - at)));
   return Wait<ssize_t>(gate, [&] { return call(size); });
 }

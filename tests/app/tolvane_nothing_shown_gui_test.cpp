@@ -22,7 +22,6 @@
 
 #include "tests/app/form_probe.h"
 #include "tests/app/tolvane_program.h"
-#include "tests/libvlc-additions/ebml_builder.h"
 #include "tests/libvlc-additions/ebml_reading.h"
 #include "tests/support/fake_server.h"
 #include "tests/support/generated_media.h"
@@ -64,44 +63,6 @@ void RenamedAvc(const fs::path& target) {
   ASSERT_NE(at, std::string::npos);
   bytes.replace(at, 15, "V_MPEG4/ISO/AVX");
   std::ofstream(target, std::ios::binary) << bytes;
-}
-
-// Where each cluster of a Matroska file begins, with its time read from the cluster's first
-// child after its checksum, as ffmpeg writes them.
-std::vector<std::pair<size_t, long long>> ClustersOf(const std::string& bytes) {
-  std::vector<std::pair<size_t, long long>> clusters;
-  using namespace test::ebml;
-  const std::string cluster("\x1F\x43\xB6\x75", 4);
-  for (size_t at = bytes.find(cluster); at != std::string::npos; at = bytes.find(cluster, at + 1)) {
-    size_t child = PayloadOf(bytes, at);
-    if (IdAt(bytes, child) == 0xBF) child = EndOf(bytes, child);  // a checksum first
-    if (IdAt(bytes, child) != kTimestamp) continue;
-    unsigned long long time = 0;
-    for (size_t i = PayloadOf(bytes, child); i < EndOf(bytes, child); ++i) {
-      time = (time << 8) | static_cast<unsigned char>(bytes.at(i));
-    }
-    clusters.emplace_back(at, static_cast<long long>(time));
-  }
-  return clusters;
-}
-
-// Where the first cluster that starts at `ms` or later begins; npos when there is none.
-size_t ClusterFrom(const std::string& bytes, long long ms) {
-  for (const auto& [at, time] : ClustersOf(bytes)) {
-    if (time >= ms) return at;
-  }
-  return std::string::npos;
-}
-
-// Where the cluster that holds the time `ms` begins: the last one to start at or before it;
-// npos when the first starts later.
-size_t ClusterHolding(const std::string& bytes, long long ms) {
-  size_t holding = std::string::npos;
-  for (const auto& [at, time] : ClustersOf(bytes)) {
-    if (time > ms) break;
-    holding = at;
-  }
-  return holding;
 }
 
 // An HLS master playlist with sound and subtitle groups whose streams sit behind an address
@@ -509,7 +470,7 @@ TEST_F(TolvaneNothingShown, AResumedFilmWhoseReadingStopsAfterItsOpenIsToldStall
                 film);
   const std::string bytes = test::ReadAll(film);
   const size_t cues = bytes.find(std::string("\x1C\x53\xBB\x6B", 4));
-  ASSERT_LT(cues, ClusterFrom(bytes, 0)) << "the cues stand before the pictures";
+  ASSERT_LT(cues, test::ebml::ClusterFrom(bytes, 0)) << "the cues stand before the pictures";
   const fs::path openGate = media_.path() / "open-gate";
   const fs::path gate = media_.path() / "gate";
   // Key frames every 10 s: each place lies 5 s after one, from which the library reads.
@@ -527,7 +488,7 @@ TEST_F(TolvaneNothingShown, AResumedFilmWhoseReadingStopsAfterItsOpenIsToldStall
     }
     // Held from the cluster of the place itself: the reader gets what lies before it, never
     // the place's own pictures.
-    const size_t heldFrom = ClusterHolding(bytes, c.placeMs);
+    const size_t heldFrom = test::ebml::ClusterHolding(bytes, c.placeMs);
     ASSERT_NE(heldFrom, std::string::npos);
     HoldReadsFrom(film, openGate, heldFrom, gate);
     fs::remove(home_.settings_folder() / "Autoresume.ini");

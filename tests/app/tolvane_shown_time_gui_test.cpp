@@ -1,14 +1,17 @@
 // The time the real program shows for what it plays, read from its probe while it plays: it
 // runs on with the media however seldom its pictures come, never steps back, and comes to the
-// media's length at its end, for a film of few pictures and for sound alone; and the timeline
+// media's length at its end, for a film of few pictures and for sound alone; the timeline
 // preview of a film whose pictures begin after its sound shows the picture of the time under
-// the pointer.
+// the pointer; and such a film, paused before its pictures began, shows the picture of a time
+// clicked on its timeline.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <sstream>
@@ -19,6 +22,7 @@
 
 #include "tests/app/form_probe.h"
 #include "tests/app/tolvane_program.h"
+#include "tests/libvlc-additions/ebml_reading.h"
 #include "tests/support/generated_media.h"
 #include "tests/support/private_xvfb.h"
 #include "tests/support/temp_dir.h"
@@ -40,6 +44,36 @@ std::string Listed(const std::vector<long long>& times) {
   std::ostringstream out;
   for (const long long t : times) out << t << ' ';
   return out.str();
+}
+
+// A film whose pictures begin `late` seconds after its sound, in plain colours that change as
+// often (red, green, blue, red...), `colours` of them, with the sound running as long again as
+// one colour before them. `more` are further options of the file, which `tag` names.
+fs::path LateFilm(int late, int colours, const std::string& tag = {}, const std::vector<std::string>& more = {}) {
+  const int length = late * (colours + 1);
+  std::vector<std::string> args;
+  std::string inputs;
+  const char* names[] = {"red", "green", "blue"};
+  for (int i = 0; i < colours; ++i) {
+    args.insert(args.end(), {"-f", "lavfi", "-i",
+                             std::string("color=c=") + names[i % 3] + ":s=320x180:r=25:d=" + std::to_string(late)});
+    inputs += "[" + std::to_string(i) + "]";
+  }
+  args.insert(args.end(), {"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000:d=" + std::to_string(length),
+                           "-filter_complex",
+                           inputs + "concat=n=" + std::to_string(colours) + ":v=1:a=0,setpts=PTS+" +
+                               std::to_string(late) + "/TB[v]",
+                           "-map", "[v]", "-map", std::to_string(colours), "-c:v", "libx264", "-preset", "veryfast",
+                           "-pix_fmt", "yuv420p", "-c:a", "aac"});
+  args.insert(args.end(), more.begin(), more.end());
+  return test::GeneratedMedia("tolvane_pictures_" + std::to_string(late) + "s_late" + tag + ".mkv", args);
+}
+
+// The colour shown at the middle of such a film's timeline.
+const std::function<bool(uint32_t)>& MiddleColour(int late, int colours) {
+  static const std::function<bool(uint32_t)> kinds[] = {test::Reddish, test::Greenish, test::Bluish};
+  const int length = late * (colours + 1);
+  return kinds[(length / 2 - late) / late % 3];
 }
 
 class TolvaneShownTime : public ::testing::Test {
@@ -75,6 +109,28 @@ class TolvaneShownTime : public ::testing::Test {
       test::RunProcess({"xdotool", "mousemove", std::to_string(geometry.x + geometry.width / 2 + dx),
                         std::to_string(geometry.y + geometry.height / 2 + dx)});
     }
+  }
+  // Waits until the media plays half a second in, then pauses it with the space bar; false
+  // when it never plays or never shows itself paused.
+  bool PlaysThenPauses() const {
+    if (!test::WaitForPlayedPast(window_, 500)) return false;
+    test::RunProcess({"xdotool", "windowactivate", "--sync", window_});
+    test::RunProcess({"xdotool", "key", "space"});
+    return WaitUntil([&] { return !test::FindNode(window_, "btPause"); });
+  }
+  // Clicks the middle of the timeline until the program takes the media there, to `middleMs`
+  // (a click on a panel still sliding in may miss the timeline).
+  bool ClickTheMiddle(long long middleMs) const {
+    return WaitUntil([&] {
+      const auto shown = test::MediaOf(window_);
+      if (shown && shown->shownMs > middleMs - 1500 && shown->shownMs < middleMs + 1500) return true;
+      if (!test::NodeShown(window_, "SliderPos")) {
+        WakePanels();
+      } else if (test::PointAtTimelineNow(window_, 0.5)) {
+        test::RunProcess({"xdotool", "click", "1"});
+      }
+      return false;
+    });
   }
 
   test::PrivateXvfb x_{1280, 800};
@@ -150,37 +206,17 @@ TEST_F(TolvaneShownTime, ThePreviewOfAFilmWhosePicturesBeginLateShowsTheTimeUnde
       {"5 s late", 5, 4, {"00:12", "00:13"}},  // 12.5 s of 25: green, [10, 15)
       {"2 s late", 2, 10, {"00:10", "00:11"}},  // 11 s of 22: green, [10, 12)
   };
-  const std::function<bool(uint32_t)> kinds[] = {test::Reddish, test::Greenish, test::Bluish};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const int late = c.lateSeconds;
     const int length = late * (c.colours + 1);
-    std::vector<std::string> args;
-    std::string inputs;
-    const char* names[] = {"red", "green", "blue"};
-    for (int i = 0; i < c.colours; ++i) {
-      args.insert(args.end(), {"-f", "lavfi", "-i",
-                               std::string("color=c=") + names[i % 3] + ":s=320x180:r=25:d=" + std::to_string(late)});
-      inputs += "[" + std::to_string(i) + "]";
-    }
-    args.insert(args.end(), {"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000:d=" + std::to_string(length),
-                             "-filter_complex",
-                             inputs + "concat=n=" + std::to_string(c.colours) + ":v=1:a=0,setpts=PTS+" +
-                                 std::to_string(late) + "/TB[v]",
-                             "-map", "[v]", "-map", std::to_string(c.colours), "-c:v", "libx264", "-preset", "veryfast",
-                             "-pix_fmt", "yuv420p", "-c:a", "aac"});
     const fs::path film = media_.path() / ("pozniej" + std::to_string(late) + ".mkv");
-    fs::copy_file(test::GeneratedMedia("tolvane_pictures_" + std::to_string(late) + "s_late.mkv", args), film);
-    // The colour of the hovered time: the middle of the timeline.
-    const int middleColour = (length / 2 - late) / late;
-    const auto& wanted = kinds[middleColour % 3];
+    fs::copy_file(LateFilm(late, c.colours), film);
+    const auto& wanted = MiddleColour(late, c.colours);
 
     auto run = Start({"--media", film.string()});
     ASSERT_FALSE(window_.empty());
-    ASSERT_TRUE(test::WaitForPlayedPast(window_, 500));
-    test::RunProcess({"xdotool", "windowactivate", "--sync", window_});
-    test::RunProcess({"xdotool", "key", "space"});
-    ASSERT_TRUE(WaitUntil([&] { return !test::FindNode(window_, "btPause"); })) << "paused";
+    ASSERT_TRUE(PlaysThenPauses()) << "played, then paused";
 
     std::string hovered;
     EXPECT_TRUE(WaitUntil([&] {
@@ -192,24 +228,67 @@ TEST_F(TolvaneShownTime, ThePreviewOfAFilmWhosePicturesBeginLateShowsTheTimeUnde
     })) << "the preview of " << hovered;
     EXPECT_TRUE(hovered == c.hovered[0] || hovered == c.hovered[1]) << hovered;
 
-    // Clicked there until the program takes the media there (a click on a panel still sliding
-    // in may miss the timeline).
-    const long long middleMs = length * 1000 / 2;
-    EXPECT_TRUE(WaitUntil([&] {
-      const auto shown = test::MediaOf(window_);
-      if (shown && shown->shownMs > middleMs - 1500 && shown->shownMs < middleMs + 1500) return true;
-      if (!test::NodeShown(window_, "SliderPos")) {
-        WakePanels();
-      } else if (test::PointAtTimelineNow(window_, 0.5)) {
-        test::RunProcess({"xdotool", "click", "1"});
-      }
-      return false;
-    })) << "the click takes the media to the middle";
+    EXPECT_TRUE(ClickTheMiddle(length * 1000 / 2)) << "the click takes the media to the middle";
     WakePanels();  // the pointer leaves the timeline: the preview no longer covers the picture
     EXPECT_TRUE(test::PictureBecomes(window_, wanted)) << "the picture after a click there";
     run->Terminate();
     run->WaitExit();
   }
+}
+
+// A film whose pictures begin after its sound, paused before its first picture came, then
+// clicked at the middle of its timeline, while the bytes that follow its key frame come late
+// (as from a slow spot of the disk): the library's video output is made for the key frame
+// while the way on to the clicked time, which the decoder goes through without showing it, is
+// still to be read. The picture of that time shows, and the media stays paused there.
+TEST_F(TolvaneShownTime, APausedClickBeforeThePicturesBeginShowsThePictureOfTheClickedTime) {
+  // The sound begins long before the pictures: what the library's reader reads ahead of the
+  // sound while it plays stays short of them.
+  const int late = 30;
+  const int colours = 4;
+  const fs::path film = media_.path() / "wolny.mkv";
+  // One key frame, where the pictures begin; the cues before the pictures, so that the
+  // library's open reads nothing of the held bytes.
+  fs::copy_file(LateFilm(late, colours, "_one_key_cues_first",
+                         {"-g", "100000", "-sc_threshold", "0", "-reserve_index_space", "20000"}),
+                film);
+  // The bytes from the end of the key frame (the first block of the pictures' track, the
+  // first track) to the next cluster come a second late.
+  const std::string bytes = test::ReadAll(film);
+  const long long picturesBegin = late * 1000 + 100;
+  const size_t keyCluster = test::ebml::ClusterHolding(bytes, picturesBegin);
+  ASSERT_NE(keyCluster, std::string::npos);
+  const size_t heldFrom = test::ebml::FirstBlockEnd(bytes, keyCluster, 1);
+  const size_t heldUntil = test::ebml::ClusterFrom(bytes, picturesBegin);
+  ASSERT_LT(heldFrom, heldUntil);
+  const fs::path gate = media_.path() / "gate";
+  home_.SetVariable("LD_PRELOAD", TL_HELD_PROBE_PRELOAD);
+  home_.SetVariable("TL_HELD_CALL", "read");
+  home_.SetVariable("TL_HELD_PATH", film.string());
+  home_.SetVariable("TL_HELD_FROM", std::to_string(heldFrom));
+  home_.SetVariable("TL_HELD_UNTIL", std::to_string(heldUntil));
+  home_.SetVariable("TL_HELD_GATE", gate.string());
+  // A sanitizer's run time wants to be the first library; the held read is loaded before it.
+  const char* sanitizer = std::getenv("ASAN_OPTIONS");
+  home_.SetVariable("ASAN_OPTIONS", std::string(sanitizer ? sanitizer : "") + ":verify_asan_link_order=0");
+
+  auto run = Start({"--media", film.string()});
+  ASSERT_FALSE(window_.empty());
+  ASSERT_TRUE(PlaysThenPauses()) << "played, then paused";
+  const long long middleMs = late * (colours + 1) * 1000 / 2;
+  EXPECT_TRUE(ClickTheMiddle(middleMs)) << "the click takes the media to the middle";
+  ASSERT_TRUE(WaitUntil([&] { return fs::exists(gate.string() + ".reached"); })) << "the reader waits for the disk";
+  // The disk answers a second later.
+  std::this_thread::sleep_for(1s);
+  std::ofstream(gate).close();
+  WakePanels();  // the pointer leaves the timeline: the preview no longer covers the picture
+  EXPECT_TRUE(test::PictureBecomes(window_, MiddleColour(late, colours))) << "the picture of the clicked time";
+  EXPECT_TRUE(test::HoldsUntil([&] {
+    const auto shown = test::MediaOf(window_);
+    return shown && !shown->playing && shown->timeMs > middleMs - 1500 && shown->timeMs < middleMs + 1500;
+  }, std::chrono::steady_clock::now() + 3s)) << "paused there";
+  run->Terminate();
+  run->WaitExit();
 }
 
 }  // namespace
