@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <future>
@@ -42,6 +43,7 @@
 #include "app/redraw_gate.h"
 #include "app/root_callbacks.h"
 #include "app/root_feedback.h"
+#include "app/settings_disk.h"
 #include "app/snapshot.h"
 #include "app/start_trace.h"
 #include "app/startup_media.h"
@@ -253,7 +255,15 @@ class Root : private RootFeedback,
   // save is tried on its own, and one that throws is told on standard error.
   void SaveWhatWasLoaded() noexcept;
   void SaveWithStatus() override;
+  // Queues the working playlist's save (once it was read); false when it may not be written.
   bool SavePlaylist();
+  // What the settings disk finished: the resume file kept aside at start, the working playlist
+  // read, the saves (a failed one told). Never waits. Main thread, once per pass.
+  void TakeSettingsDiskResults();
+  // An open whose file probe has waited on the disk longer than a few seconds.
+  bool OpenWaitsOnItsDisk() const;
+  // Waits for the saves queued so far; bounded by the caller's exit watchdog.
+  void WaitForSaves();
   void WakePanels() override;
   void ToggleMainFullscreen();
   void SyncFormOptions() override;
@@ -459,7 +469,7 @@ class Root : private RootFeedback,
   void subtitlesBesideMediaFound(const std::wstring& mediaPath, const SubtitlesBesideMedia& beside) override;
   void showTitle(const std::wstring& fileName) override;
   void syncForms() override;
-  std::optional<int64_t> resumePosition(const std::wstring& path) override;
+  std::shared_future<std::optional<int64_t>> askResumePosition(const std::wstring& path) override;
   uint64_t nowMs() override;  // and MenuBarRedrawPorts
   // SnapshotPorts
   bool hasFrame() override;
@@ -534,6 +544,24 @@ class Root : private RootFeedback,
   bool warmUpSettled_ = false;  // the plug-ins loaded ahead were kept or let go
   player_core::PlayerState state_;
   player::platform::PosixSettingsServices settingsServices_;
+  // The settings folder's files after the record: read and written off the window's thread.
+  SettingsDisk settingsDisk_;
+  // Asked by the settings thread once the paths are known, taken once ready.
+  std::shared_future<std::optional<player_setup::UnreadFile>> resumeFileKept_;
+  std::shared_future<tl::SdlPlaylist::WorkingList> workingList_;
+  // A save on its way, and the recent files it was handed: what it merged with those of
+  // another player comes back only when nothing changed them meanwhile.
+  struct SavedRecord {
+    bool written = false;
+    std::vector<std::wstring> recent;
+    std::vector<std::wstring> stored;
+  };
+  struct PendingSave {
+    std::shared_future<SavedRecord> saved;
+    std::vector<std::wstring> recentSent;
+  };
+  std::deque<PendingSave> saves_;
+  std::deque<std::shared_future<bool>> playlistSaves_;
   // The start-up media, when it can, opens paused on a thread of its own once the record is
   // read; the open road takes its player over (createPlayer).
   EarlyOpen earlyOpen_;
@@ -619,6 +647,9 @@ class Root : private RootFeedback,
 
   player::platform::PosixPasswordFileServices passwordFiles_;
   player_core::PasswordPresenter passwordPresenter_;
+  // The films an ended run left waiting for their lock, locked on a thread of their own:
+  // a local file's probe waits for it.
+  std::shared_future<void> locksSettled_;
 
   HeadphoneMix headphoneMix_;
   MediaOpener opener_;

@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/password_controller.h"
@@ -271,6 +272,41 @@ TEST(TolvanePasswordEnds, AFilmUnlockedForPlaybackIsLockedAgainHoweverTheProgram
     EXPECT_EQ(run->WaitExit(), 0);
     EXPECT_TRUE(test::ReadAll(film) == locked) << "and stays so";
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A program killed while its film plays unlocked, and started again at once, while the killed
+// one is still listed: its parent (this test) has not reaped it. The new run locks the film
+// before anything opens it and asks for its password; a quit leaves it locked.
+TEST(TolvanePasswordEnds, AStartRightAfterAKillLocksTheFilmTheKilledRunLeftUnlocked) {
+  test::TolvaneHome home;
+  home.WritePolishSettings();
+  test::TempDir media;
+  const fs::path film = ColourFile(media, "zamkniety.mkv", "blue");
+  const std::string original = test::ReadAll(film);
+  const std::string locked = "TOL2    " + original.substr(8) + Trailer(original, "tajne");
+  WriteBytes(film, locked);
+  Desktop desktop;
+  std::string window;
+  auto killed = OpenLocked(home, film, "tajne", window);
+  ASSERT_FALSE(window.empty());
+  ASSERT_TRUE(test::WaitForPlayedPast(window, 1000)) << "the right password opens the film, which plays";
+  ASSERT_TRUE(test::ReadAll(film) == original) << "unlocked while it plays";
+  ASSERT_EQ(kill(killed->pid(), SIGKILL), 0);
+  std::this_thread::sleep_for(300ms);
+  std::string next;
+  auto run = test::StartWithMainWindow(home, {"--media", film.string()}, next);
+  ASSERT_FALSE(next.empty());
+  EXPECT_TRUE(WaitUntil(PasswordAskedNow)) << "the film asks for its password";
+  EXPECT_TRUE(test::ReadAll(film) == locked) << "the film is locked as it was: starts with \""
+                                              << test::ReadAll(film).substr(0, 8) << "\"";
+  run->Terminate();
+  EXPECT_EQ(run->WaitExit(), 0);
+  EXPECT_TRUE(test::ReadAll(film) == locked) << "and stays so";
+  EXPECT_EQ(killed->WaitExit(), -SIGKILL) << "the killed run, reaped only now";
 }
 
 }  // namespace
