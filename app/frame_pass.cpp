@@ -39,8 +39,8 @@ void Root::FramePass() {
   // 8. A password window closed by the window system cancels its dialog.
   if (!ui_.visible(SharedUiPanel::PasswordDlg)) passwordPresenter_.CancelActiveDialog();
   ShowLaunchError();        // 9. a failed new-instance launch
-  PollPlaylistImport();     // 10. playlist import
-  TakeSettingsDiskResults();  //    and what the settings disk finished
+  TakeSettingsDiskResults();  // 10. what the settings disk finished
+  PollPlaylistImport();       //     and a playlist import
   radio_.Poll();            // 11. radio list
   PollSubtitleServices();   // 12. subtitle services
   PollVoiceOver();          // 13. the voice-over
@@ -114,7 +114,9 @@ void Root::ShowLaunchError() {
 }
 
 void Root::PollPlaylistImport() {
-  if (!playlist_.Poll()) return;
+  // An import joins the working playlist once that is read: it may replace its rows, or
+  // leave out the ones it already holds.
+  if (!playlistLoaded_ || !playlist_.Poll()) return;
   if (!SavePlaylist()) ui_.showMessage(Text(text_keys::subtitle_keys::kFileWriteError), false);
   SaveWithStatus();
   WakePanels();

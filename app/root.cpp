@@ -53,6 +53,7 @@ namespace settings_keys = player_setup::core::text_keys;
 namespace main_form = ui::fmx::main_form;
 
 constexpr uint64_t kStatusTextMs = 2500;
+constexpr uint64_t kSettingsDiskLookMs = 100;
 constexpr int kPausedState = 3;  // vlc_lib::GetState
 // A save writes, flushes and renames its temporary within moments.
 constexpr std::chrono::hours kStaleTemporaryAge{1};
@@ -381,7 +382,9 @@ PassDue Root::Due(uint64_t nowMs) const {
               after(osd.speed_size_wake_until_ms),
               lectorHost_.sync_interval_ms != 0 ? lectorSyncDueMs_ : 0,
               !playback && ui_.visible(SharedUiPanel::PanelOSDTime) ? nowMs + WallClockText::MsToNextSecond() : 0,
-              reached(redrawGate_.holdsUntilMs()), reached(formsChange), hover_.timelineHover ? hoverHeldBackUntilMs_ : 0});
+              reached(redrawGate_.holdsUntilMs()), reached(formsChange), hover_.timelineHover ? hoverHeldBackUntilMs_ : 0,
+              // The settings disk's results are looked for while any is awaited.
+              !playlistLoaded_ || !saves_.empty() || !playlistSaves_.empty() ? nowMs + kSettingsDiskLookMs : 0});
   return due;
 }
 
