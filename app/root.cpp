@@ -3,6 +3,7 @@
 #include "form/main_form_names.h"
 #include "app/root_callbacks.h"
 #include "platform/posix_subtitle_platform.h"
+#include "settings/resume_store.h"
 #include "settings/settings_store.h"
 #include "core/picture_settings_presentation.h"
 #include "app/root.h"
@@ -280,7 +281,7 @@ std::future<player_setup::core::SettingsRead> Root::ReadSettingsAhead() {
     }
     MarkStartStep("settings read");
     // The resume file is looked at first on the settings disk, where it holds no window.
-    resumeFileKept_ = settingsDisk_.Queue([services = settingsServices_, settings = state_.settings] {
+    resumeFileKept_ = resumeDisk_.Queue([services = settingsServices_, settings = state_.settings] {
       return player_setup::core::KeepUnreadResumeFile(services, settings);
     });
     // Only a start that opens something has a use for the plug-ins an open loads.
@@ -329,7 +330,7 @@ std::string Root::LoadSettings() {
     tl::platform::UseUserDefaultsFolder(folder);
     // What saves cut short by a kill or a crash left; a younger one may be the save under way
     // of another player on the same folder.
-    settingsDisk_.Queue([folder] { return player::platform::RemoveStaleTemporaries(folder, kStaleTemporaryAge); });
+    recordDisk_.Queue([folder] { return player::platform::RemoveStaleTemporaries(folder, kStaleTemporaryAge); });
   } else {
     folder.clear();
   }
@@ -384,7 +385,9 @@ PassDue Root::Due(uint64_t nowMs) const {
               !playback && ui_.visible(SharedUiPanel::PanelOSDTime) ? nowMs + WallClockText::MsToNextSecond() : 0,
               reached(redrawGate_.holdsUntilMs()), reached(formsChange), hover_.timelineHover ? hoverHeldBackUntilMs_ : 0,
               // The settings disk's results are looked for while any is awaited.
-              !playlistLoaded_ || !saves_.empty() || !playlistSaves_.empty() ? nowMs + kSettingsDiskLookMs : 0});
+              !playlistLoaded_ || !resumeFileTaken_ || !saves_.empty() || !playlistSaves_.empty()
+                  ? nowMs + kSettingsDiskLookMs
+                  : 0});
   return due;
 }
 
@@ -458,18 +461,22 @@ bool Root::SaveSettingsAndResumePoint() {
   }
   player_setup::core::SyncRecordForSave(settingsServices_, &state_.settings, ui_.settingsScene(), ui_.colorScene(),
                                         path.c_str(), position, resumable);
-  // Written on the settings disk, from the record as it is now.
-  const int64_t duration = playback ? playback->durationMs() : 0;
-  saves_.push_back({settingsDisk_.Queue([services = settingsServices_, record = state_.settings, path, position,
-                                         duration, resumable]() mutable {
+  // Written off the window's thread, from the record as it is now: the record, then its
+  // resume point beside it.
+  saves_.push_back({recordDisk_.Queue([services = settingsServices_, record = state_.settings]() mutable {
                       SavedRecord saved;
-                      saved.written = player_setup::core::WriteRecord(services, &record, path.c_str(), position,
-                                                                      duration, resumable);
+                      saved.written = player_setup::core::WriteRecord(services, &record, nullptr, 0, 0, false);
                       saved.recent = std::move(record.recent_files);
                       saved.stored = std::move(record.recent_files_stored);
                       return saved;
                     }),
                     state_.settings.recent_files});
+  if (resumable && !path.empty() && state_.settings.auto_resume) {
+    resumeDisk_.Queue([services = settingsServices_, record = state_.settings, path, position,
+                       duration = playback ? playback->durationMs() : 0] {
+      player_setup::core::RecordResumePoint(services, record, path, position, duration);
+    });
+  }
   saving_ = false;
   return true;
 }
@@ -497,7 +504,7 @@ bool Root::SavePlaylist() {
   const std::wstring& path = state_.settings.playlist_file;
   // A working playlist not read yet is not written over.
   if (!playlistLoaded_ || !playlist_.MaySave(path)) return false;
-  playlistSaves_.push_back(settingsDisk_.Queue(
+  playlistSaves_.push_back(playlistDisk_.Queue(
       [services = playlist_.Services(), path, rows = state_.file_playlist] {
         return services.SaveWorkingPlaylist(path, rows);
       }));
@@ -505,15 +512,27 @@ bool Root::SavePlaylist() {
 }
 
 void Root::TakeSettingsDiskResults() {
-  // The resume file's look comes before the working playlist's: told together, the playlist's
-  // message first, as at a start that read them in turn.
-  if (!playlistLoaded_ && IsReady(workingList_) && IsReady(resumeFileKept_)) {
+  // What could not be read is told once the working playlist is shown, after its own message;
+  // a resume file whose look comes later is told then, alone.
+  const auto takeResumeFileKept = [this]() -> std::optional<player_setup::UnreadFile> {
+    if (resumeFileTaken_ || !IsReady(resumeFileKept_)) return std::nullopt;
+    resumeFileTaken_ = true;
+    return resumeFileKept_.get();
+  };
+  if (!playlistLoaded_ && IsReady(workingList_)) {
     playlist_.ShowWorkingList(workingList_.get());
     playlistLoaded_ = true;
-    if (const std::optional<player_setup::UnreadFile>& kept = resumeFileKept_.get()) {
+    if (const std::optional<player_setup::UnreadFile> kept = takeResumeFileKept()) {
       state_.settings.unread_files.push_back(*kept);
     }
     TellUnreadSettings();
+  } else if (playlistLoaded_) {
+    if (const std::optional<player_setup::UnreadFile> kept = takeResumeFileKept()) {
+      std::vector<player_setup::UnreadFile> told = std::exchange(state_.settings.unread_files, {*kept});
+      TellUnreadSettings();
+      told.push_back(*kept);
+      state_.settings.unread_files = std::move(told);
+    }
   }
   while (!saves_.empty() && IsReady(saves_.front().saved)) {
     const SavedRecord saved = saves_.front().saved.get();
@@ -529,7 +548,9 @@ void Root::TakeSettingsDiskResults() {
   }
 }
 
-void Root::WaitForSaves() { settingsDisk_.Done().wait(); }
+void Root::WaitForSaves() {
+  for (SettingsDisk* disk : {&recordDisk_, &resumeDisk_, &playlistDisk_}) disk->Done().wait();
+}
 
 void Root::WakePanels() { player_core::OsdController::WakePanels(state_.osd, true, true, ui_.NowMs()); }
 

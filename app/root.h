@@ -544,10 +544,14 @@ class Root : private RootFeedback,
   bool warmUpSettled_ = false;  // the plug-ins loaded ahead were kept or let go
   player_core::PlayerState state_;
   player::platform::PosixSettingsServices settingsServices_;
-  // The settings folder's files after the record: read and written off the window's thread.
-  SettingsDisk settingsDisk_;
+  // The settings folder's files after the record is read: read and written off the window's
+  // thread, each file in turn with itself only, so that one that does not answer holds no other.
+  SettingsDisk recordDisk_;    // "SettingsX.ini"
+  SettingsDisk resumeDisk_;    // "Autoresume.ini"
+  SettingsDisk playlistDisk_;  // the working playlist
   // Asked by the settings thread once the paths are known, taken once ready.
   std::shared_future<std::optional<player_setup::UnreadFile>> resumeFileKept_;
+  bool resumeFileTaken_ = false;
   std::shared_future<tl::SdlPlaylist::WorkingList> workingList_;
   // A save on its way, and the recent files it was handed: what it merged with those of
   // another player comes back only when nothing changed them meanwhile.

@@ -117,7 +117,7 @@ void Root::syncForms() {
   lectorPresenter_.SyncSetupScene();
 }
 std::shared_future<std::optional<int64_t>> Root::askResumePosition(const std::wstring& path) {
-  return settingsDisk_.Queue([services = settingsServices_, settings = state_.settings, path]() {
+  return resumeDisk_.Queue([services = settingsServices_, settings = state_.settings, path]() {
     int64_t position = 0;
     return player_setup::core::LoadResumePosition(services, &settings, path.c_str(), &position)
                ? std::optional<int64_t>(position)

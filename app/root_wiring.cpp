@@ -70,7 +70,7 @@ void Root::WireMediaMenu() {
       sdlcompat::kWindowNotFocusable);
   // Read on the settings disk and shown once there (TakeSettingsDiskResults), where the
   // settings that could not be read are told too.
-  workingList_ = settingsDisk_.Queue([services = playlist_.Services(), path = state_.settings.playlist_file] {
+  workingList_ = playlistDisk_.Queue([services = playlist_.Services(), path = state_.settings.playlist_file] {
     return tl::SdlPlaylist::ReadWorkingList(services, path);
   });
   ui_.refreshUrlHistory(state_.settings.url_history);

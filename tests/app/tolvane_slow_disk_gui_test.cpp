@@ -89,14 +89,22 @@ class TolvaneSlowDisk : public ::testing::Test {
     home_.SetVariable("TL_SLOW_PATHS", paths);
     home_.SetVariable("TL_SLOW_MS", std::to_string(ms));
   }
-  // The main window drawn: when, in the program's milliseconds, is written to the test's record.
+  std::unique_ptr<test::TolvaneRun> Run(const std::vector<std::string>& arguments) {
+    // A listing of an earlier run is not this one's.
+    fs::remove(home_.path() / "probe.txt");
+    window_.clear();
+    started_ = std::chrono::steady_clock::now();
+    return test::StartWithMainWindow(home_, arguments, window_);
+  }
+  // The main window drawn: how long after the start the test saw it is written to its record.
   void Drawn(const std::string& what) {
     ASSERT_TRUE(WaitUntil([&] { return test::FirstShownOf(window_, "PanelBottomMenu").has_value(); }))
         << "the window is drawn: " << what;
-    const long long at = test::FirstShownOf(window_, "PanelBottomMenu")->shownMs;
-    RecordProperty(what + " drawn at ms", std::to_string(at));
-    std::cout << what << ": the window drawn at " << at << " ms\n";
+    const auto seen = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started_);
+    RecordProperty(what + " drawn ms", std::to_string(seen.count()));
+    std::cout << what << ": the window drawn " << seen.count() << " ms after the start\n";
   }
+  std::chrono::steady_clock::time_point started_;
   // The window answers a key: F2 shows the settings.
   void Answers() {
     test::RunProcess({"xdotool", "key", "F2"});
@@ -240,7 +248,7 @@ TEST_F(TolvaneSlowDisk, AResumeFileOnADiskThatDoesNotAnswerHoldsNeitherTheWindow
   points += film.string() + "=2000\r\n";
   std::ofstream(Settings("Autoresume.ini"), std::ios::binary) << points;
   Slow({Settings("Autoresume.ini")}, kNever);
-  auto run = test::StartWithMainWindow(home_, {"--media", film.string()}, window_);
+  auto run = Run({"--media", film.string()});
   ASSERT_FALSE(window_.empty());
   Drawn("resume file");
   EXPECT_TRUE(WaitUntil([&] { return test::StatusShowed(window_, "Czekam na dane…"); }))
@@ -279,7 +287,7 @@ TEST_F(TolvaneSlowDisk, TheSettingsFilesOnASlowDiskHoldNeitherTheWindowNorTheQui
     for (const std::string& name : c.slow) slow.push_back(Settings(name));
     Slow(slow, c.ms);
     window_.clear();
-    auto run = test::StartWithMainWindow(home_, {}, window_);
+    auto run = Run({});
     ASSERT_FALSE(window_.empty());
     if (c.drawn) {
       Drawn(c.what);
@@ -314,7 +322,7 @@ TEST_F(TolvaneSlowDisk, AFilmLeftWaitingForItsLockOnADiskThatDoesNotAnswerHoldsN
   const std::string waiting = "999999999:1 - - 1000 2020202020202020 1a45dfa300000000 " + pathHex + "\n";
   std::ofstream(Settings("PasswordLock.waiting"), std::ios::binary) << waiting;
   Slow({film}, kNever);
-  auto run = test::StartWithMainWindow(home_, {}, window_);
+  auto run = Run({});
   ASSERT_FALSE(window_.empty());
   Drawn("a film left waiting for its lock");
   Answers();
@@ -333,7 +341,7 @@ TEST_F(TolvaneSlowDisk, ALockedFilmOnADiskThatDoesNotAnswerIsToldWaitingAndHolds
   std::ofstream(film, std::ios::binary | std::ios::trunc) << locked;
   home_.WritePolishSettings();
   Slow({film}, kNever);
-  auto run = test::StartWithMainWindow(home_, {"--media", film.string()}, window_);
+  auto run = Run({"--media", film.string()});
   ASSERT_FALSE(window_.empty());
   Drawn("a locked film");
   EXPECT_TRUE(WaitUntil([&] { return test::StatusShowed(window_, "Czekam na dane…"); }))
