@@ -395,11 +395,10 @@ void Root::Shutdown() {
   mainHost_.waitForIdle();
   sdlcompat::ShowCursor();
   radio_.Controller().Shutdown();
-  ExitWatchdog saving(0, kShutdownSaveLimit);
   SavePlaylist();
   SaveWithStatus();
-  WaitForSaves();
-  saving.Finish();
+  // A disk that does not answer holds the quit no longer; the rest of the shutdown goes on.
+  if (!WaitForSaves(kShutdownSaveLimit)) endPastSaves_.status = 0;
   subtitleHost_.Shutdown();
   // The rest goes with the members, in reverse: the password clean-up closes the media.
 }
@@ -490,11 +489,10 @@ void Root::SaveWhatWasLoaded() noexcept {
       std::fprintf(stderr, "tolvane: the %s was not saved: %s\n", what, e.what());
     }
   };
-  ExitWatchdog saving(ExitCodeWhileUnwinding(), kShutdownSaveLimit);
   if (playlistLoaded_) attempt("playlist", [this] { SavePlaylist(); });
   attempt("settings", [this] { SaveSettingsAndResumePoint(); });
-  WaitForSaves();
-  saving.Finish();
+  // Both ways out end the program as failed.
+  if (!WaitForSaves(kShutdownSaveLimit)) endPastSaves_.status = 1;
 }
 
 // A save that failed is told once it is done.
@@ -548,8 +546,13 @@ void Root::TakeSettingsDiskResults() {
   }
 }
 
-void Root::WaitForSaves() {
-  for (SettingsDisk* disk : {&recordDisk_, &resumeDisk_, &playlistDisk_}) disk->Done().wait();
+bool Root::WaitForSaves(std::chrono::milliseconds limit) {
+  const auto until = std::chrono::steady_clock::now() + limit;
+  bool done = true;
+  for (SettingsDisk* disk : {&recordDisk_, &resumeDisk_, &playlistDisk_}) {
+    done = disk->Done().wait_until(until) == std::future_status::ready && done;
+  }
+  return done;
 }
 
 void Root::WakePanels() { player_core::OsdController::WakePanels(state_.osd, true, true, ui_.NowMs()); }

@@ -7,7 +7,9 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <ctime>
 #include <deque>
 #include <filesystem>
@@ -248,11 +250,13 @@ class Root : private RootFeedback,
   // The same without a copy: valid until the language changes.
   const wchar_t* TextView(const player::platform::KeyedText& entry) const;
   player::core::playback_presentation::TextLookup TextLookup() const;
+  // Queues the save of the record (read back from the forms) and of the resume point; true.
   bool SaveSettingsAndResumePoint() override;
   // The playlist (once loaded), the settings and the resume point, on a way out that skips the
   // shutdown: an exception that ended the loop, a lost display. Nothing while a save runs (the
   // way out came from it). Touches neither SDL's video nor the X server. Throws nothing: each
-  // save is tried on its own, and one that throws is told on standard error.
+  // save is tried on its own, and one that throws is told on standard error. Waits for the
+  // saves, the save limit at most: past it the process ends (status 1) once the root is gone.
   void SaveWhatWasLoaded() noexcept;
   void SaveWithStatus() override;
   // Queues the working playlist's save (once it was read); false when it may not be written.
@@ -262,8 +266,8 @@ class Root : private RootFeedback,
   void TakeSettingsDiskResults();
   // An open whose file probe has waited on the disk longer than a few seconds.
   bool OpenWaitsOnItsDisk() const;
-  // Waits for the saves queued so far; bounded by the caller's exit watchdog.
-  void WaitForSaves();
+  // Waits for the saves queued so far, `limit` at most; true when they are done.
+  bool WaitForSaves(std::chrono::milliseconds limit);
   void WakePanels() override;
   void ToggleMainFullscreen();
   void SyncFormOptions() override;
@@ -522,6 +526,15 @@ class Root : private RootFeedback,
   void changeLanguage(const std::wstring& name) override;
 
   // ---- Members, in construction order ----
+  // Set by the shutdown when its saves outlasted their limit: once everything else went (the
+  // film unlocked for playback locked again), the process ends at once, under the disk
+  // threads still writing; each file is replaced in one step, so the one before stays whole.
+  struct EndPastSaves {
+    int status = -1;  // the process's, when due
+    ~EndPastSaves() {
+      if (status >= 0) std::_Exit(status);
+    }
+  } endPastSaves_;
   std::optional<ExitWatchdog> shutdownTail_;  // started by shutdownTailStart_, finished last
   const CommandLine commandLine_;
   const BundleFolders folders_;

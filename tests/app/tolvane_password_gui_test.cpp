@@ -223,6 +223,25 @@ std::unique_ptr<test::TolvaneRun> OpenLocked(const test::TolvaneHome& home, cons
   return run;
 }
 
+// A blue film in `media`, locked with the password "tajne".
+struct LockedFilm {
+  explicit LockedFilm(const test::TempDir& media)
+      : film(ColourFile(media, "zamkniety.mkv", "blue")),
+        original(test::ReadAll(film)),
+        bytes("TOL2    " + original.substr(8) + Trailer(original, "tajne")) {
+    WriteBytes(film, bytes);
+  }
+  // Opened with its password in the run showing `window`: it plays, unlocked on disk.
+  void PlaysUnlocked(const std::string& window) const {
+    ASSERT_FALSE(window.empty());
+    ASSERT_TRUE(test::WaitForPlayedPast(window, 1000)) << "the right password opens the film, which plays";
+    ASSERT_TRUE(test::ReadAll(film) == original) << "unlocked while it plays";
+  }
+  fs::path film;
+  std::string original;
+  std::string bytes;  // as locked
+};
+
 // A locked film, unlocked for playback by its password, is locked again however the program
 // ends: at once on a quit, a hangup or a lost display, and at the next start after a kill,
 // which nothing can act on. The film is then byte for byte what it was locked.
@@ -243,21 +262,17 @@ TEST(TolvanePasswordEnds, AFilmUnlockedForPlaybackIsLockedAgainHoweverTheProgram
     test::TolvaneHome home;
     home.WritePolishSettings();
     test::TempDir media;
-    const fs::path film = ColourFile(media, "zamkniety.mkv", "blue");
-    const std::string original = test::ReadAll(film);
-    const std::string locked = "TOL2    " + original.substr(8) + Trailer(original, "tajne");
-    WriteBytes(film, locked);
+    const LockedFilm locked(media);
+    const fs::path& film = locked.film;
     {
       Desktop desktop;
       std::string window;
       auto run = OpenLocked(home, film, "tajne", window);
-      ASSERT_FALSE(window.empty());
-      ASSERT_TRUE(test::WaitForPlayedPast(window, 1000)) << "the right password opens the film, which plays";
-      ASSERT_TRUE(test::ReadAll(film) == original) << "unlocked while it plays";
+      ASSERT_NO_FATAL_FAILURE(locked.PlaysUnlocked(window));
       c.end(desktop, *run);
       ASSERT_TRUE(run->WaitExit().has_value()) << "the program ends";
       if (c.lockedAtTheEnd) {
-        EXPECT_TRUE(test::ReadAll(film) == locked) << "locked again as the program ended: starts with \""
+        EXPECT_TRUE(test::ReadAll(film) == locked.bytes) << "locked again as the program ended: starts with \""
                                                     << test::ReadAll(film).substr(0, 8) << "\"";
       }
     }
@@ -266,11 +281,11 @@ TEST(TolvanePasswordEnds, AFilmUnlockedForPlaybackIsLockedAgainHoweverTheProgram
     auto run = test::StartWithMainWindow(home, {"--media", film.string()}, window);
     ASSERT_FALSE(window.empty());
     EXPECT_TRUE(WaitUntil(PasswordAskedNow)) << "the next start asks for the film's password";
-    EXPECT_TRUE(test::ReadAll(film) == locked) << "the film is locked as it was: starts with \""
-                                                << test::ReadAll(film).substr(0, 8) << "\"";
+    EXPECT_TRUE(test::ReadAll(film) == locked.bytes) << "the film is locked as it was: starts with \""
+                                                      << test::ReadAll(film).substr(0, 8) << "\"";
     run->Terminate();
     EXPECT_EQ(run->WaitExit(), 0);
-    EXPECT_TRUE(test::ReadAll(film) == locked) << "and stays so";
+    EXPECT_TRUE(test::ReadAll(film) == locked.bytes) << "and stays so";
   }
 }
 
@@ -285,27 +300,23 @@ TEST(TolvanePasswordEnds, AStartRightAfterAKillLocksTheFilmTheKilledRunLeftUnloc
   test::TolvaneHome home;
   home.WritePolishSettings();
   test::TempDir media;
-  const fs::path film = ColourFile(media, "zamkniety.mkv", "blue");
-  const std::string original = test::ReadAll(film);
-  const std::string locked = "TOL2    " + original.substr(8) + Trailer(original, "tajne");
-  WriteBytes(film, locked);
+  const LockedFilm locked(media);
+  const fs::path& film = locked.film;
   Desktop desktop;
   std::string window;
   auto killed = OpenLocked(home, film, "tajne", window);
-  ASSERT_FALSE(window.empty());
-  ASSERT_TRUE(test::WaitForPlayedPast(window, 1000)) << "the right password opens the film, which plays";
-  ASSERT_TRUE(test::ReadAll(film) == original) << "unlocked while it plays";
+  ASSERT_NO_FATAL_FAILURE(locked.PlaysUnlocked(window));
   ASSERT_EQ(kill(killed->pid(), SIGKILL), 0);
   std::this_thread::sleep_for(300ms);
   std::string next;
   auto run = test::StartWithMainWindow(home, {"--media", film.string()}, next);
   ASSERT_FALSE(next.empty());
   EXPECT_TRUE(WaitUntil(PasswordAskedNow)) << "the film asks for its password";
-  EXPECT_TRUE(test::ReadAll(film) == locked) << "the film is locked as it was: starts with \""
-                                              << test::ReadAll(film).substr(0, 8) << "\"";
+  EXPECT_TRUE(test::ReadAll(film) == locked.bytes) << "the film is locked as it was: starts with \""
+                                                    << test::ReadAll(film).substr(0, 8) << "\"";
   run->Terminate();
   EXPECT_EQ(run->WaitExit(), 0);
-  EXPECT_TRUE(test::ReadAll(film) == locked) << "and stays so";
+  EXPECT_TRUE(test::ReadAll(film) == locked.bytes) << "and stays so";
   EXPECT_EQ(killed->WaitExit(), -SIGKILL) << "the killed run, reaped only now";
 }
 
