@@ -237,6 +237,19 @@ struct LockedFilm {
     ASSERT_TRUE(test::WaitForPlayedPast(window, 1000)) << "the right password opens the film, which plays";
     ASSERT_TRUE(test::ReadAll(film) == original) << "unlocked while it plays";
   }
+  // The program started on it from `home`: it asks for the password, the film locked as it was,
+  // and a quit leaves it so.
+  void AskedAtStartAndStaysLocked(const test::TolvaneHome& home) const {
+    std::string window;
+    auto run = test::StartWithMainWindow(home, {"--media", film.string()}, window);
+    ASSERT_FALSE(window.empty());
+    EXPECT_TRUE(WaitUntil(PasswordAskedNow)) << "the start asks for the film's password";
+    EXPECT_TRUE(test::ReadAll(film) == bytes) << "the film is locked as it was: starts with \""
+                                              << test::ReadAll(film).substr(0, 8) << "\"";
+    run->Terminate();
+    EXPECT_EQ(run->WaitExit(), 0);
+    EXPECT_TRUE(test::ReadAll(film) == bytes) << "and stays so";
+  }
   fs::path film;
   std::string original;
   std::string bytes;  // as locked
@@ -277,15 +290,7 @@ TEST(TolvanePasswordEnds, AFilmUnlockedForPlaybackIsLockedAgainHoweverTheProgram
       }
     }
     Desktop desktop;
-    std::string window;
-    auto run = test::StartWithMainWindow(home, {"--media", film.string()}, window);
-    ASSERT_FALSE(window.empty());
-    EXPECT_TRUE(WaitUntil(PasswordAskedNow)) << "the next start asks for the film's password";
-    EXPECT_TRUE(test::ReadAll(film) == locked.bytes) << "the film is locked as it was: starts with \""
-                                                      << test::ReadAll(film).substr(0, 8) << "\"";
-    run->Terminate();
-    EXPECT_EQ(run->WaitExit(), 0);
-    EXPECT_TRUE(test::ReadAll(film) == locked.bytes) << "and stays so";
+    locked.AskedAtStartAndStaysLocked(home);
   }
 }
 
@@ -308,15 +313,7 @@ TEST(TolvanePasswordEnds, AStartRightAfterAKillLocksTheFilmTheKilledRunLeftUnloc
   ASSERT_NO_FATAL_FAILURE(locked.PlaysUnlocked(window));
   ASSERT_EQ(kill(killed->pid(), SIGKILL), 0);
   std::this_thread::sleep_for(300ms);
-  std::string next;
-  auto run = test::StartWithMainWindow(home, {"--media", film.string()}, next);
-  ASSERT_FALSE(next.empty());
-  EXPECT_TRUE(WaitUntil(PasswordAskedNow)) << "the film asks for its password";
-  EXPECT_TRUE(test::ReadAll(film) == locked.bytes) << "the film is locked as it was: starts with \""
-                                                    << test::ReadAll(film).substr(0, 8) << "\"";
-  run->Terminate();
-  EXPECT_EQ(run->WaitExit(), 0);
-  EXPECT_TRUE(test::ReadAll(film) == locked.bytes) << "and stays so";
+  locked.AskedAtStartAndStaysLocked(home);
   EXPECT_EQ(killed->WaitExit(), -SIGKILL) << "the killed run, reaped only now";
 }
 

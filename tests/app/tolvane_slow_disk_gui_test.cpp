@@ -120,6 +120,17 @@ class TolvaneSlowDisk : public ::testing::Test {
     std::cout << what << ": the quit took " << took.count() << " ms\n";
   }
   fs::path Settings(const std::string& name) const { return home_.settings_folder() / name; }
+  // The program started on `film`: the window draws, the open says it waits for its disk, the
+  // window answers and a quit ends the program.
+  void OpenToldWaiting(const fs::path& film, const std::string& what) {
+    auto run = Run({"--media", film.string()});
+    ASSERT_FALSE(window_.empty());
+    Drawn(what);
+    EXPECT_TRUE(WaitUntil([&] { return test::StatusShowed(window_, "Czekam na dane…"); }))
+        << "the open says it waits for its disk";
+    Answers();
+    Quits(*run, what);
+  }
 
   test::PrivateXvfb x_{1280, 800};
   test::WindowManager wm_;
@@ -248,13 +259,7 @@ TEST_F(TolvaneSlowDisk, AResumeFileOnADiskThatDoesNotAnswerHoldsNeitherTheWindow
   points += film.string() + "=2000\r\n";
   std::ofstream(Settings("Autoresume.ini"), std::ios::binary) << points;
   Slow({Settings("Autoresume.ini")}, kNever);
-  auto run = Run({"--media", film.string()});
-  ASSERT_FALSE(window_.empty());
-  Drawn("resume file");
-  EXPECT_TRUE(WaitUntil([&] { return test::StatusShowed(window_, "Czekam na dane…"); }))
-      << "the open says it waits for its disk";
-  Answers();
-  Quits(*run, "resume file");
+  ASSERT_NO_FATAL_FAILURE(OpenToldWaiting(film, "resume file"));
   EXPECT_EQ(test::ReadAll(Settings("Autoresume.ini")), points) << "the resume file as it was";
 }
 
@@ -341,13 +346,7 @@ TEST_F(TolvaneSlowDisk, ALockedFilmOnADiskThatDoesNotAnswerIsToldWaitingAndHolds
   std::ofstream(film, std::ios::binary | std::ios::trunc) << locked;
   home_.WritePolishSettings();
   Slow({film}, kNever);
-  auto run = Run({"--media", film.string()});
-  ASSERT_FALSE(window_.empty());
-  Drawn("a locked film");
-  EXPECT_TRUE(WaitUntil([&] { return test::StatusShowed(window_, "Czekam na dane…"); }))
-      << "the open says it waits for its disk";
-  Answers();
-  Quits(*run, "a locked film");
+  ASSERT_NO_FATAL_FAILURE(OpenToldWaiting(film, "a locked film"));
   EXPECT_TRUE(test::ReadAll(film) == locked) << "the film as it was";
 }
 
