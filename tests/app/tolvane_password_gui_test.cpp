@@ -231,8 +231,11 @@ struct LockedFilm {
         bytes("TOL2    " + original.substr(8) + Trailer(original, "tajne")) {
     WriteBytes(film, bytes);
   }
-  // Opened with its password in the run showing `window`: it plays, unlocked on disk.
-  void PlaysUnlocked(const std::string& window) const {
+  // The program started on it from `home` (`run`, showing `window`) and given its password: it
+  // plays, unlocked on disk.
+  void OpensAndPlaysUnlocked(const test::TolvaneHome& home, std::unique_ptr<test::TolvaneRun>& run,
+                             std::string& window) const {
+    run = OpenLocked(home, film, "tajne", window);
     ASSERT_FALSE(window.empty());
     ASSERT_TRUE(test::WaitForPlayedPast(window, 1000)) << "the right password opens the film, which plays";
     ASSERT_TRUE(test::ReadAll(film) == original) << "unlocked while it plays";
@@ -280,8 +283,8 @@ TEST(TolvanePasswordEnds, AFilmUnlockedForPlaybackIsLockedAgainHoweverTheProgram
     {
       Desktop desktop;
       std::string window;
-      auto run = OpenLocked(home, film, "tajne", window);
-      ASSERT_NO_FATAL_FAILURE(locked.PlaysUnlocked(window));
+      std::unique_ptr<test::TolvaneRun> run;
+      ASSERT_NO_FATAL_FAILURE(locked.OpensAndPlaysUnlocked(home, run, window));
       c.end(desktop, *run);
       ASSERT_TRUE(run->WaitExit().has_value()) << "the program ends";
       if (c.lockedAtTheEnd) {
@@ -306,11 +309,10 @@ TEST(TolvanePasswordEnds, AStartRightAfterAKillLocksTheFilmTheKilledRunLeftUnloc
   home.WritePolishSettings();
   test::TempDir media;
   const LockedFilm locked(media);
-  const fs::path& film = locked.film;
   Desktop desktop;
   std::string window;
-  auto killed = OpenLocked(home, film, "tajne", window);
-  ASSERT_NO_FATAL_FAILURE(locked.PlaysUnlocked(window));
+  std::unique_ptr<test::TolvaneRun> killed;
+  ASSERT_NO_FATAL_FAILURE(locked.OpensAndPlaysUnlocked(home, killed, window));
   ASSERT_EQ(kill(killed->pid(), SIGKILL), 0);
   std::this_thread::sleep_for(300ms);
   locked.AskedAtStartAndStaysLocked(home);
