@@ -18,7 +18,6 @@
 #include "platform/utf8_codec.h"
 #include "platform/wide_path.h"
 #include "playback/vlc_lib/vlc_lib.h"
-#include "settings/resume_store.h"
 #include "subtitles/subtitle_code_page.h"
 
 namespace tl::app {
@@ -40,9 +39,8 @@ bool LockChangeUnderWay(const player_setup::State& settings) {
 
 }  // namespace
 
-std::optional<EarlyOpenChoice> ChooseEarlyOpen(const CommandLine& commandLine,
-                                               const player::platform::SettingsServices& services,
-                                               const player_setup::State& settings, bool storedSettings) {
+std::optional<EarlyOpenChoice> ChooseEarlyOpen(const CommandLine& commandLine, const player_setup::State& settings,
+                                               bool storedSettings) {
   if (!storedSettings) return std::nullopt;
   std::string media = commandLine.media;
   if (media.empty()) {
@@ -53,9 +51,8 @@ std::optional<EarlyOpenChoice> ChooseEarlyOpen(const CommandLine& commandLine,
   const StartupOpen startup = ChooseStartupOpen(std::string(), media, commandLine.subtitle);
   if (startup.kind != StartupOpenKind::kMedia || startup.path.find("://") != std::string::npos) return std::nullopt;
   const std::string& path = startup.path;
-  if (tl::platform::PlaybackLocationForFile(path) != path) return std::nullopt;
   const std::wstring widePath = tl::platform::NameToWide(path);
-  if (!player::platform::PosixPasswordFileServices().IsExistingNonDirectory(widePath)) return std::nullopt;
+  // The film itself is looked at only by the thread that builds its player.
   if (LockChangeUnderWay(settings)) return std::nullopt;
 
   EarlyOpenChoice choice;
@@ -66,22 +63,20 @@ std::optional<EarlyOpenChoice> ChooseEarlyOpen(const CommandLine& commandLine,
       widePath, player::core::subtitle_services::UiLanguageCodePage(settings.sel_lang));
   choice.start.volume = settings.volume;
   choice.start.paused = true;
-  int64_t position = 0;
-  if (settings.auto_resume &&
-      player_setup::core::LoadResumePosition(services, &settings, widePath.c_str(), &position) && position > 0) {
-    choice.start.startMs = position;
-  }
+  choice.resume = settings.auto_resume;
   return choice;
 }
 
 bool OpensWithoutQuestion(const std::string& path) {
+  // A plain local file: one on a network volume opens by its file URL.
+  if (tl::platform::PlaybackLocationForFile(path) != path) return false;
   player::platform::PosixPasswordFileServices files;
   player_core::ProtectedFileInfo lock;
   return player_core::PasswordController::InspectFile(files, tl::platform::NameToWide(path), &lock) &&
          !lock.isProtected;
 }
 
-void EarlyOpen::Start(EarlyOpenChoice choice, bool edrOutput, bool softwareDecode, bool requireHardware,
+void EarlyOpen::Start(EarlyOpenChoice choice, std::shared_future<std::optional<int64_t>> resumeAt, bool edrOutput, bool softwareDecode, bool requireHardware,
                       std::shared_ptr<player_core::PcmLevelMeter> meter) {
   location_ = choice.path;
   deviceId_ = choice.deviceId;
@@ -89,10 +84,16 @@ void EarlyOpen::Start(EarlyOpenChoice choice, bool edrOutput, bool softwareDecod
   // The surface output reads no device token: the window host's is not made yet. The thread
   // is not joined: a file on a disk that stops answering keeps it for as long as the disk does.
   std::packaged_task<std::unique_ptr<tl::platform::MetalPlayback>()> build(
-      [choice = std::move(choice), edrOutput, softwareDecode, requireHardware,
-       meter = std::move(meter)]() -> std::unique_ptr<tl::platform::MetalPlayback> {
+      [choice = std::move(choice), resumeAt = std::move(resumeAt), edrOutput, softwareDecode, requireHardware,
+       meter = std::move(meter)]() mutable -> std::unique_ptr<tl::platform::MetalPlayback> {
     // Looked at here, where a film whose first bytes never come holds no window.
     if (!OpensWithoutQuestion(choice.path)) return nullptr;
+    // So is its place, in turn with the other work on the settings folder.
+    if (resumeAt.valid()) {
+      if (const std::optional<int64_t>& position = resumeAt.get(); position && *position > 0) {
+        choice.start.startMs = *position;
+      }
+    }
     try {
       auto playback = std::make_unique<tl::platform::MetalPlayback>(nullptr, choice.path, edrOutput, choice.deviceId,
                                                                     softwareDecode, requireHardware, meter,

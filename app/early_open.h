@@ -16,9 +16,6 @@
 #include "playback/metal_playback.h"
 #include "settings/state.h"
 
-namespace player::platform {
-class SettingsServices;
-}
 namespace player_core {
 class PcmLevelMeter;
 }
@@ -30,17 +27,18 @@ struct EarlyOpenChoice {
   std::string deviceId;  // the stored audio output, UTF-8; empty for the system default
   std::string codePage;  // of the subtitles the library finds beside it
   tl::platform::PlaybackStartOptions start;
+  bool resume = false;  // it starts at its resume point, once that is read
 };
 
 // What may open ahead, from the record just read (first start: nothing; its record is settled
 // only once the forms have read it). Reads files only, changes nothing, and nothing of the film
-// itself: the first window waits for it. Any thread, while nothing else uses `settings`.
-std::optional<EarlyOpenChoice> ChooseEarlyOpen(const CommandLine& commandLine,
-                                               const player::platform::SettingsServices& services,
-                                               const player_setup::State& settings, bool storedSettings);
+// itself nor its resume point: the first window waits for it. Any thread, while nothing else
+// uses `settings`.
+std::optional<EarlyOpenChoice> ChooseEarlyOpen(const CommandLine& commandLine, const player_setup::State& settings,
+                                               bool storedSettings);
 
-// The chosen film opens without a question: its first bytes read, and no lock on it. Reads
-// the disk; any thread.
+// The chosen film opens without a question: a plain local file (not on a network volume), its
+// first bytes read, and no lock on it. Reads the disk; any thread.
 bool OpensWithoutQuestion(const std::string& path);
 
 class EarlyOpen {
@@ -52,9 +50,10 @@ class EarlyOpen {
   EarlyOpen& operator=(const EarlyOpen&) = delete;
 
   // Builds the chosen player on a thread of its own, once the film is found to open without a
-  // question (nothing opens ahead without a thread to spare, or of a film locked or unread).
-  // Once, before any other call; from the thread that read the settings.
-  void Start(EarlyOpenChoice choice, bool edrOutput, bool softwareDecode, bool requireHardware,
+  // question (nothing opens ahead without a thread to spare, or of a film locked or unread),
+  // at the resume point `resumeAt` gives, once read (without one, at its start). Once, before
+  // any other call; from the thread that read the settings.
+  void Start(EarlyOpenChoice choice, std::shared_future<std::optional<int64_t>> resumeAt, bool edrOutput, bool softwareDecode, bool requireHardware,
              std::shared_ptr<player_core::PcmLevelMeter> meter);
   // The player opened ahead when it is built and for this location, output and subtitle code
   // page, playing from here on; null otherwise, and one for something else is handed to

@@ -13,9 +13,10 @@ inline constexpr std::chrono::milliseconds kExitWatchdogLimit{1000};
 // For the whole of the shutdown's releases once everything is saved: enough for them on a
 // busy machine, a bound on a library thread nobody else bounds.
 inline constexpr std::chrono::milliseconds kShutdownTailLimit{10000};
-// For the shutdown's saves: a disk that stops answering holds the quit no longer. What is not
-// written by then is not; each file is replaced in one step, so the one before stays whole.
-inline constexpr std::chrono::milliseconds kShutdownSaveLimit{2000};
+// For the shutdown's saves: a disk that stops answering holds the quit no longer, and the
+// rest of the shutdown still ends the program within two seconds. What is not written by then
+// is not; each file is replaced in one step, so the one before stays whole.
+inline constexpr std::chrono::milliseconds kShutdownSaveLimit{1500};
 
 class ExitWatchdog {
  public:

@@ -40,7 +40,8 @@ void Root::FramePass() {
   // 8. A password window closed by the window system cancels its dialog.
   if (!ui_.visible(SharedUiPanel::PasswordDlg)) passwordPresenter_.CancelActiveDialog();
   ShowLaunchError();        // 9. a failed new-instance launch
-  PollPlaylistImport();     // 10. playlist import
+  TakeSettingsDiskResults();  // 10. what the settings disk finished
+  PollPlaylistImport();       //     and a playlist import
   radio_.Poll();            // 11. radio list
   PollSubtitleServices();   // 12. subtitle services
   PollVoiceOver();          // 13. the voice-over
@@ -62,6 +63,13 @@ void Root::FramePass() {
   ui_.updatePlaybackCursor(state_.osd, false);  // 31. cursor
   DrawWhenChanged(hadEvents);  // 32, 33. drawing
   if (probe_) RecordProbe();
+}
+
+// A file whose probe (its disk, its resume point's, a film waiting for its lock) looks for
+// longer than a stream may wait unheard is told waiting as such a stream is.
+bool Root::OpenWaitsOnItsDisk() const {
+  constexpr uint64_t kUntoldWaitMs = 3000;
+  return opener_.probing() && sdlcompat::TicksMs() - opener_.probingSinceMs() >= kUntoldWaitMs;
 }
 
 // Once the warm-up ended: the plug-ins it loaded ahead serve the start's open; when nothing
@@ -107,7 +115,9 @@ void Root::ShowLaunchError() {
 }
 
 void Root::PollPlaylistImport() {
-  if (!playlist_.Poll()) return;
+  // An import joins the working playlist once that is read: it may replace its rows, or
+  // leave out the ones it already holds.
+  if (!playlistLoaded_ || !playlist_.Poll()) return;
   if (!SavePlaylist()) ui_.showMessage(Text(text_keys::subtitle_keys::kFileWriteError), false);
   SaveWithStatus();
   WakePanels();
@@ -206,6 +216,7 @@ void Root::KeepPanelsAwake() {
 }
 
 void Root::ShowWithoutMedia() {
+  ui_.updateBufferingNotice(OpenWaitsOnItsDisk(), statusExpiryMs_ == 0 && !state_.osd.osd_text_settings_open);
   playbackPanels_.ShowLabelTime(ui_.bottomMenuScene(), state_.osd.label_time_mode, {}, L"");
   playbackPanels_.ShowOsdTime(ui_.osdTimeScene(), {}, state_.osd.osd_time_mode, clock_.Now());
   ShowVolume();

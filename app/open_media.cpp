@@ -117,7 +117,13 @@ bool MediaOpener::RequestOpenMedia(const std::string& request, player_core::Resu
     if (completion) completion(opened);
     return opened;
   }
+  resumeAsked_ = {};
+  resumeAskedFor_ = path;
+  if (resume == player_core::ResumeChoice::kResume && state_.settings.auto_resume) {
+    resumeAsked_ = ports_.askResumePosition(WidePath(path));
+  }
   pendingCompletion_ = std::move(completion);
+  probingSinceMs_ = ports_.nowMs();
   pending_ = PendingOpen{path, knownPassword, StartFileProbe(path), false};
   return true;
 }
@@ -145,9 +151,11 @@ std::future<MediaOpener::FileProbe> MediaOpener::StartFileProbe(const std::strin
   // The task keeps its own copy of the access, so the folder stays open while it runs.
   return RunDetached<FileProbe>([path, token = pendingToken_, needsPermission = files_.needsPermission,
                                  playbackLocation = files_.playbackLocation, examine = files_.examine,
-                                 lookIntoFile = files_.lookIntoFile,
+                                 lookIntoFile = files_.lookIntoFile, resume = resumeAsked_,
                                  codePageFallback = ports_.subtitleCodePageFallback()]() {
     (void)token;
+    // The open goes on with its place known: the resume point's file may be slow too.
+    if (resume.valid()) resume.wait();
     if (needsPermission(path)) return FileProbe{std::string(), true};
     std::string location = playbackLocation(path);
     // A folder is no media, though it has a location.
@@ -350,13 +358,20 @@ bool MediaOpener::OpenProbedMedia(const std::string& path, const std::string& lo
   }
 
   if (resume == player_core::ResumeChoice::kResume && state_.settings.auto_resume && !HasScheme(widePath)) {
-    if (const std::optional<int64_t> position = ports_.resumePosition(widePath); position && *position > 0) {
+    if (const std::optional<int64_t> position = AskedResumePosition(path); position && *position > 0) {
       state_.resume_pending = true;
       state_.resume_ms = *position;
     }
   }
   feedback_.WakePanels();
   return true;
+}
+
+std::optional<int64_t> MediaOpener::AskedResumePosition(const std::string& path) const {
+  if (path != resumeAskedFor_ || !resumeAsked_.valid() ||
+      resumeAsked_.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+    return std::nullopt;
+  return resumeAsked_.get();
 }
 
 void MediaOpener::StartSubtitleScan() {

@@ -106,8 +106,9 @@ class OpenRoadPorts {
   virtual void subtitlesBesideMediaFound(const std::wstring& mediaPath, const SubtitlesBesideMedia& beside) = 0;
   virtual void showTitle(const std::wstring& fileName) = 0;         // ApplyTopPlaybackState
   virtual void syncForms() = 0;  // the forms read back into the settings, subtitle looks applied
-  // The remembered resume position of the path in ms; none when there is none.
-  virtual std::optional<int64_t> resumePosition(const std::wstring& path) = 0;
+  // The remembered resume position of the path in ms, none when there is none: read off the
+  // window's thread, in turn with the saves, and there once the future is ready.
+  virtual std::shared_future<std::optional<int64_t>> askResumePosition(const std::wstring& path) = 0;
   virtual uint64_t nowMs() = 0;  // the SDL tick count
 };
 
@@ -170,6 +171,8 @@ class MediaOpener {
   UnplayableFile examined() const { return examined_; }
   const std::string& currentPath() const { return currentPath_; }
   bool probing() const { return pending_.has_value(); }
+  // Since when (nowMs) the probe under way has been looking.
+  uint64_t probingSinceMs() const { return probingSinceMs_; }
   // While a completion runs with false: the file itself could not be opened (told unreadable by
   // the probe or the password check, or no player could be made of it), not an open given up,
   // cancelled or refused for another reason.
@@ -215,6 +218,8 @@ class MediaOpener {
   // `nextPreview` (empty: none).
   void ReleaseCurrentPlayer(const std::wstring& nextPreview);
   void StartSubtitleScan();
+  // The resume position asked for `path` with its open, when it is read; none otherwise.
+  std::optional<int64_t> AskedResumePosition(const std::string& path) const;
 
   player_core::PlayerState& state_;
   StoppingRemotePlayers& players_;
@@ -230,6 +235,10 @@ class MediaOpener {
   player_core::ResumeChoice resume_ = player_core::ResumeChoice::kResume;
   player_core::History history_ = player_core::History::kRemember;
   MediaArrival arrival_ = MediaArrival::kUser;
+  // Asked as a local file's open is requested; its probe ends only once it is read.
+  std::shared_future<std::optional<int64_t>> resumeAsked_;
+  std::string resumeAskedFor_;
+  uint64_t probingSinceMs_ = 0;
   bool fileRefused_ = false;
   tl::platform::AccessToken pendingToken_;
   tl::platform::AccessToken currentToken_;

@@ -3,6 +3,7 @@
 #include "form/main_form_names.h"
 #include "app/root_callbacks.h"
 #include "platform/posix_subtitle_platform.h"
+#include "settings/resume_store.h"
 #include "settings/settings_store.h"
 #include "core/picture_settings_presentation.h"
 #include "app/root.h"
@@ -14,6 +15,8 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <thread>
 
 #include "app/last_word.h"
 #include "app/root_text.h"
@@ -52,6 +55,7 @@ namespace settings_keys = player_setup::core::text_keys;
 namespace main_form = ui::fmx::main_form;
 
 constexpr uint64_t kStatusTextMs = 2500;
+constexpr uint64_t kSettingsDiskLookMs = 100;
 constexpr int kPausedState = 3;  // vlc_lib::GetState
 // A save writes, flushes and renames its temporary within moments.
 constexpr std::chrono::hours kStaleTemporaryAge{1};
@@ -109,6 +113,28 @@ void PrepareTopPanelForWindowButtons(ui::fmx::Scene* top) {
   ui::fmx::set_node_visible(top, main_form::kBtAlwaysOnTopFlat, true);
   ui::fmx::set_node_align(top, main_form::kMacWindowControlsSpace, "Left");
   ui::fmx::set_node_visible(top, main_form::kMacWindowControlsSpace, true);
+}
+
+// Films a killed or crashed run left unlocked are locked before anything may open them (a
+// local file's probe waits for it), on a thread of their own: a film on a disk that does not
+// answer holds neither the first window nor a quit.
+std::shared_future<void> LockFilesLeftWaitingAhead(player::platform::PosixPasswordFileServices files) {
+  auto task = std::make_shared<std::packaged_task<void()>>(
+      [files]() mutable { (void)player_core::PasswordController::LockFilesLeftWaiting(files); });
+  std::shared_future<void> done = task->get_future().share();
+  try {
+    std::thread([task] { (*task)(); }).detach();
+  } catch (const std::system_error&) {
+    (*task)();
+  }
+  return done;
+}
+
+// A quit asked while the start waits for the disk: SDL turns SIGTERM into its quit event once
+// its events are pumped.
+bool QuitAsked() {
+  SDL_PumpEvents();
+  return SDL_HasEvent(SDL_QUIT) == SDL_TRUE;
 }
 
 }  // namespace
@@ -206,6 +232,7 @@ Root::Root(const CommandLine& commandLine)
                          : player::platform::PosixPasswordFileServices(settingsFolder_ + "PasswordLock.journal")),
       passwordPresenter_(passwordFiles_, [this] { return ui_.loadedScene(SharedUiPanel::PasswordDlg); },
                          PasswordCallbacks()),
+      locksSettled_(LockFilesLeftWaitingAhead(passwordFiles_)),
       headphoneMix_(vlc_lib::SetAudioMixMode),
       opener_(state_, stoppingPlayers_, headphoneMix_, *this, *this, FileAccess()),
       passwordCleanup_(opener_),
@@ -215,8 +242,6 @@ Root::Root(const CommandLine& commandLine)
       menuBarLanguage_(state_.settings.sel_lang) {
   preview_.SetWakeup(LoopWakeup());
   WakePanels();
-  // Films a killed or crashed run left unlocked are locked before anything may open them.
-  (void)player_core::PasswordController::LockFilesLeftWaiting(passwordFiles_);
   const StartupOpen startup = ChooseStartupMedia();
   // Only a start with no media on its way: a media that opens, or fails, says its own words.
   if (startup.kind == StartupOpenKind::kNothing || startup.kind == StartupOpenKind::kSubtitleWithoutMedia) {
@@ -260,14 +285,20 @@ std::future<player_setup::core::SettingsRead> Root::ReadSettingsAhead() {
       throw SettingsUnusable("Nie można wczytać ustawień");
     }
     MarkStartStep("settings read");
+    // The resume file is looked at first on the settings disk, where it holds no window.
+    resumeFileKept_ = resumeDisk_.Queue([services = settingsServices_, settings = state_.settings] {
+      return player_setup::core::KeepUnreadResumeFile(services, settings);
+    });
     // Only a start that opens something has a use for the plug-ins an open loads.
     pluginWarmUp_.StartOpens(!commandLine_.media.empty() ||
                              !player_core::PlaybackFlowController::SelectStartupMedia(
                                   state_.settings, std::wstring(), commandLine_.auto_resume_allowed)
                                   .empty());
     if (std::optional<EarlyOpenChoice> early =
-            ChooseEarlyOpen(commandLine_, settingsServices_, state_.settings, read.stored)) {
-      earlyOpen_.Start(std::move(*early), commandLine_.edr_output, commandLine_.software_decode,
+            ChooseEarlyOpen(commandLine_, state_.settings, read.stored)) {
+      std::shared_future<std::optional<int64_t>> resumeAt;
+      if (early->resume) resumeAt = askResumePosition(tl::platform::NameToWide(early->path));
+      earlyOpen_.Start(std::move(*early), std::move(resumeAt), commandLine_.edr_output, commandLine_.software_decode,
                        commandLine_.require_hardware, state_.level_meter);
     }
     return read;
@@ -275,6 +306,11 @@ std::future<player_setup::core::SettingsRead> Root::ReadSettingsAhead() {
 }
 
 std::string Root::LoadSettings() {
+  // A quit asked while the record is still on its way ends the program at once: nothing of the
+  // settings was read, so nothing is saved and nothing written over.
+  while (settingsReading_.wait_for(std::chrono::milliseconds(50)) == std::future_status::timeout) {
+    if (QuitAsked()) std::_Exit(0);
+  }
   // A failed read throws here, where a failed load always did.
   const player_setup::core::SettingsRead read = settingsReading_.get();
   // A form that can no longer be read at its first use is told in the status line.
@@ -299,7 +335,7 @@ std::string Root::LoadSettings() {
     tl::platform::UseUserDefaultsFolder(folder);
     // What saves cut short by a kill or a crash left; a younger one may be the save under way
     // of another player on the same folder.
-    (void)player::platform::RemoveStaleTemporaries(folder, kStaleTemporaryAge);
+    recordDisk_.Queue([folder] { return player::platform::RemoveStaleTemporaries(folder, kStaleTemporaryAge); });
   } else {
     folder.clear();
   }
@@ -352,7 +388,11 @@ PassDue Root::Due(uint64_t nowMs) const {
               after(osd.speed_size_wake_until_ms),
               lectorHost_.sync_interval_ms != 0 ? lectorSyncDueMs_ : 0,
               !playback && ui_.visible(SharedUiPanel::PanelOSDTime) ? nowMs + WallClockText::MsToNextSecond() : 0,
-              reached(redrawGate_.holdsUntilMs()), reached(formsChange), hover_.timelineHover ? hoverHeldBackUntilMs_ : 0});
+              reached(redrawGate_.holdsUntilMs()), reached(formsChange), hover_.timelineHover ? hoverHeldBackUntilMs_ : 0,
+              // The settings disk's results are looked for while any is awaited.
+              !playlistLoaded_ || !resumeFileTaken_ || !saves_.empty() || !playlistSaves_.empty()
+                  ? nowMs + kSettingsDiskLookMs
+                  : 0});
   return due;
 }
 
@@ -360,10 +400,10 @@ void Root::Shutdown() {
   mainHost_.waitForIdle();
   sdlcompat::ShowCursor();
   radio_.Controller().Shutdown();
-  ExitWatchdog saving(0, kShutdownSaveLimit);
   SavePlaylist();
   SaveWithStatus();
-  saving.Finish();
+  // A disk that does not answer holds the quit no longer; the rest of the shutdown goes on.
+  if (!WaitForSaves(kShutdownSaveLimit)) endPastSaves_.status = 0;
   subtitleHost_.Shutdown();
   // The rest goes with the members, in reverse: the password clean-up closes the media.
 }
@@ -421,13 +461,28 @@ bool Root::SaveSettingsAndResumePoint() {
     // have resumed at.
     path = state_.settings.auto_resume_file;
     resumable = !path.empty();
-    if (resumable) position = resumePosition(path).value_or(0);
+    if (resumable) position = state_.settings.auto_resume_pos;
   }
-  const bool saved = player_setup::core::Save(settingsServices_, &state_.settings, ui_.settingsScene(),
-                                              ui_.colorScene(), path.c_str(), position,
-                                              playback ? playback->durationMs() : 0, resumable);
+  player_setup::core::SyncRecordForSave(settingsServices_, &state_.settings, ui_.settingsScene(), ui_.colorScene(),
+                                        path.c_str(), position, resumable);
+  // Written off the window's thread, from the record as it is now: the record, then its
+  // resume point beside it.
+  saves_.push_back({recordDisk_.Queue([services = settingsServices_, record = state_.settings]() mutable {
+                      SavedRecord saved;
+                      saved.written = player_setup::core::WriteRecord(services, &record, nullptr, 0, 0, false);
+                      saved.recent = std::move(record.recent_files);
+                      saved.stored = std::move(record.recent_files_stored);
+                      return saved;
+                    }),
+                    state_.settings.recent_files});
+  if (resumable && !path.empty() && state_.settings.auto_resume) {
+    resumeDisk_.Queue([services = settingsServices_, record = state_.settings, path, position,
+                       duration = playback ? playback->durationMs() : 0] {
+      player_setup::core::RecordResumePoint(services, record, path, position, duration);
+    });
+  }
   saving_ = false;
-  return saved;
+  return true;
 }
 
 void Root::SaveWhatWasLoaded() noexcept {
@@ -441,17 +496,68 @@ void Root::SaveWhatWasLoaded() noexcept {
   };
   if (playlistLoaded_) attempt("playlist", [this] { SavePlaylist(); });
   attempt("settings", [this] { SaveSettingsAndResumePoint(); });
+  // Both ways out end the program as failed.
+  if (!WaitForSaves(kShutdownSaveLimit)) endPastSaves_.status = 1;
 }
 
-void Root::SaveWithStatus() {
-  if (!SaveSettingsAndResumePoint()) ShowStatus(Text(settings_keys::kSettingsSaveError));
-}
+// A save that failed is told once it is done.
+void Root::SaveWithStatus() { SaveSettingsAndResumePoint(); }
 
 bool Root::SavePlaylist() {
-  saving_ = true;
-  const bool saved = playlist_.Save(state_.settings.playlist_file);
-  saving_ = false;
-  return saved;
+  const std::wstring& path = state_.settings.playlist_file;
+  // A working playlist not read yet is not written over.
+  if (!playlistLoaded_ || !playlist_.MaySave(path)) return false;
+  playlistSaves_.push_back(playlistDisk_.Queue(
+      [services = playlist_.Services(), path, rows = state_.file_playlist] {
+        return services.SaveWorkingPlaylist(path, rows);
+      }));
+  return true;
+}
+
+void Root::TakeSettingsDiskResults() {
+  // What could not be read is told once the working playlist is shown, after its own message;
+  // a resume file whose look comes later is told then, alone.
+  const auto takeResumeFileKept = [this]() -> std::optional<player_setup::UnreadFile> {
+    if (resumeFileTaken_ || !IsReady(resumeFileKept_)) return std::nullopt;
+    resumeFileTaken_ = true;
+    return resumeFileKept_.get();
+  };
+  if (!playlistLoaded_ && IsReady(workingList_)) {
+    playlist_.ShowWorkingList(workingList_.get());
+    playlistLoaded_ = true;
+    if (const std::optional<player_setup::UnreadFile> kept = takeResumeFileKept()) {
+      state_.settings.unread_files.push_back(*kept);
+    }
+    TellUnreadSettings();
+  } else if (playlistLoaded_) {
+    if (const std::optional<player_setup::UnreadFile> kept = takeResumeFileKept()) {
+      std::vector<player_setup::UnreadFile> told = std::exchange(state_.settings.unread_files, {*kept});
+      TellUnreadSettings();
+      told.push_back(*kept);
+      state_.settings.unread_files = std::move(told);
+    }
+  }
+  while (!saves_.empty() && IsReady(saves_.front().saved)) {
+    const SavedRecord saved = saves_.front().saved.get();
+    if (state_.settings.recent_files == saves_.front().recentSent) state_.settings.recent_files = saved.recent;
+    if (saved.written) state_.settings.recent_files_stored = saved.stored;
+    saves_.pop_front();
+    if (!saved.written) ShowStatus(Text(settings_keys::kSettingsSaveError));
+  }
+  while (!playlistSaves_.empty() && IsReady(playlistSaves_.front())) {
+    const bool written = playlistSaves_.front().get();
+    playlistSaves_.pop_front();
+    if (!written) ui_.showMessage(Text(text_keys::subtitle_keys::kFileWriteError), false);
+  }
+}
+
+bool Root::WaitForSaves(std::chrono::milliseconds limit) {
+  const auto until = std::chrono::steady_clock::now() + limit;
+  bool done = true;
+  for (SettingsDisk* disk : {&recordDisk_, &resumeDisk_, &playlistDisk_}) {
+    done = disk->Done().wait_until(until) == std::future_status::ready && done;
+  }
+  return done;
 }
 
 void Root::WakePanels() { player_core::OsdController::WakePanels(state_.osd, true, true, ui_.NowMs()); }

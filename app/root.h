@@ -7,8 +7,11 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <ctime>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <future>
@@ -42,6 +45,7 @@
 #include "app/redraw_gate.h"
 #include "app/root_callbacks.h"
 #include "app/root_feedback.h"
+#include "app/settings_disk.h"
 #include "app/snapshot.h"
 #include "app/start_trace.h"
 #include "app/startup_media.h"
@@ -246,14 +250,24 @@ class Root : private RootFeedback,
   // The same without a copy: valid until the language changes.
   const wchar_t* TextView(const player::platform::KeyedText& entry) const;
   player::core::playback_presentation::TextLookup TextLookup() const;
+  // Queues the save of the record (read back from the forms) and of the resume point; true.
   bool SaveSettingsAndResumePoint() override;
   // The playlist (once loaded), the settings and the resume point, on a way out that skips the
   // shutdown: an exception that ended the loop, a lost display. Nothing while a save runs (the
   // way out came from it). Touches neither SDL's video nor the X server. Throws nothing: each
-  // save is tried on its own, and one that throws is told on standard error.
+  // save is tried on its own, and one that throws is told on standard error. Waits for the
+  // saves, the save limit at most: past it the process ends (status 1) once the root is gone.
   void SaveWhatWasLoaded() noexcept;
   void SaveWithStatus() override;
+  // Queues the working playlist's save (once it was read); false when it may not be written.
   bool SavePlaylist();
+  // What the settings disk finished: the resume file kept aside at start, the working playlist
+  // read, the saves (a failed one told). Never waits. Main thread, once per pass.
+  void TakeSettingsDiskResults();
+  // An open whose file probe has waited on the disk longer than a few seconds.
+  bool OpenWaitsOnItsDisk() const;
+  // Waits for the saves queued so far, `limit` at most; true when they are done.
+  bool WaitForSaves(std::chrono::milliseconds limit);
   void WakePanels() override;
   void ToggleMainFullscreen();
   void SyncFormOptions() override;
@@ -464,7 +478,7 @@ class Root : private RootFeedback,
   void subtitlesBesideMediaFound(const std::wstring& mediaPath, const SubtitlesBesideMedia& beside) override;
   void showTitle(const std::wstring& fileName) override;
   void syncForms() override;
-  std::optional<int64_t> resumePosition(const std::wstring& path) override;
+  std::shared_future<std::optional<int64_t>> askResumePosition(const std::wstring& path) override;
   uint64_t nowMs() override;  // and MenuBarRedrawPorts
   // SnapshotPorts
   bool hasFrame() override;
@@ -517,6 +531,15 @@ class Root : private RootFeedback,
   void changeLanguage(const std::wstring& name) override;
 
   // ---- Members, in construction order ----
+  // Set by the shutdown when its saves outlasted their limit: once everything else went (the
+  // film unlocked for playback locked again), the process ends at once, under the disk
+  // threads still writing; each file is replaced in one step, so the one before stays whole.
+  struct EndPastSaves {
+    int status = -1;  // the process's, when due
+    ~EndPastSaves() {
+      if (status >= 0) std::_Exit(status);
+    }
+  } endPastSaves_;
   std::optional<ExitWatchdog> shutdownTail_;  // started by shutdownTailStart_, finished last
   const CommandLine commandLine_;
   const BundleFolders folders_;
@@ -539,6 +562,28 @@ class Root : private RootFeedback,
   bool warmUpSettled_ = false;  // the plug-ins loaded ahead were kept or let go
   player_core::PlayerState state_;
   player::platform::PosixSettingsServices settingsServices_;
+  // The settings folder's files after the record is read: read and written off the window's
+  // thread, each file in turn with itself only, so that one that does not answer holds no other.
+  SettingsDisk recordDisk_;    // "SettingsX.ini"
+  SettingsDisk resumeDisk_;    // "Autoresume.ini"
+  SettingsDisk playlistDisk_;  // the working playlist
+  // Asked by the settings thread once the paths are known, taken once ready.
+  std::shared_future<std::optional<player_setup::UnreadFile>> resumeFileKept_;
+  bool resumeFileTaken_ = false;
+  std::shared_future<tl::SdlPlaylist::WorkingList> workingList_;
+  // A save on its way, and the recent files it was handed: what it merged with those of
+  // another player comes back only when nothing changed them meanwhile.
+  struct SavedRecord {
+    bool written = false;
+    std::vector<std::wstring> recent;
+    std::vector<std::wstring> stored;
+  };
+  struct PendingSave {
+    std::shared_future<SavedRecord> saved;
+    std::vector<std::wstring> recentSent;
+  };
+  std::deque<PendingSave> saves_;
+  std::deque<std::shared_future<bool>> playlistSaves_;
   // The start-up media, when it can, opens paused on a thread of its own once the record is
   // read; the open road takes its player over (createPlayer).
   EarlyOpen earlyOpen_;
@@ -624,6 +669,9 @@ class Root : private RootFeedback,
 
   player::platform::PosixPasswordFileServices passwordFiles_;
   player_core::PasswordPresenter passwordPresenter_;
+  // The films an ended run left waiting for their lock, locked on a thread of their own:
+  // a local file's probe waits for it.
+  std::shared_future<void> locksSettled_;
 
   HeadphoneMix headphoneMix_;
   MediaOpener opener_;

@@ -137,7 +137,7 @@ void Root::RefreshPlaybackUi() {
   buffering.network_media = state_.streaming_media || state_.opened_from_radio;
   buffering.new_frame = playback->imported() != importedBefore;
   buffering.library_waits = vlc_lib::IsWaitingForData(state_.player, playerState);
-  ui_.updateBufferingNotice(BufferingNoticeWaits(buffering),
+  ui_.updateBufferingNotice(BufferingNoticeWaits(buffering) || OpenWaitsOnItsDisk(),
                             statusExpiryMs_ == 0 && !state_.osd.osd_text_settings_open);
   const int64_t timeMs = playback->timeMs();
   const int64_t durationMs = playback->durationMs();

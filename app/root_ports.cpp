@@ -117,12 +117,13 @@ void Root::syncForms() {
   SyncFormOptions();
   lectorPresenter_.SyncSetupScene();
 }
-std::optional<int64_t> Root::resumePosition(const std::wstring& path) {
-  int64_t position = 0;
-  if (!player_setup::core::LoadResumePosition(settingsServices_, &state_.settings, path.c_str(), &position)) {
-    return std::nullopt;
-  }
-  return position;
+std::shared_future<std::optional<int64_t>> Root::askResumePosition(const std::wstring& path) {
+  return resumeDisk_.Queue([services = settingsServices_, settings = state_.settings, path]() {
+    int64_t position = 0;
+    return player_setup::core::LoadResumePosition(services, &settings, path.c_str(), &position)
+               ? std::optional<int64_t>(position)
+               : std::nullopt;
+  });
 }
 uint64_t Root::nowMs() { return sdlcompat::TicksMs(); }
 

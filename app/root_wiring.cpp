@@ -68,9 +68,11 @@ void Root::WireMediaMenu() {
       sdlcompat::kWindowMetal,
       [this](SDL_Window* window) { return std::make_unique<tl::MetalPopupSurface>(window, mainHost_, renderer_); },
       sdlcompat::kWindowNotFocusable);
-  playlist_.Load(state_.settings.playlist_file);
-  playlistLoaded_ = true;
-  TellUnreadSettings();
+  // Read on the settings disk and shown once there (TakeSettingsDiskResults), where the
+  // settings that could not be read are told too.
+  workingList_ = playlistDisk_.Queue([services = playlist_.Services(), path = state_.settings.playlist_file] {
+    return tl::SdlPlaylist::ReadWorkingList(services, path);
+  });
   ui_.refreshUrlHistory(state_.settings.url_history);
   presentation::SyncSubtitlePanelSceneFromState(state_.settings, ui_.subtitleSettingsScene());
   ui_.setPlaylistPanelSizeRatios(static_cast<float>(state_.settings.panel_width_ratio),
@@ -149,7 +151,10 @@ OpenFileAccess Root::FileAccess() {
   OpenFileAccess access;
   access.scanSubtitles = LookBesideMedia;
   // The probe's look for the password check reads the check's own journal.
-  access.lookIntoFile = [files = passwordFiles_](const std::string& path, const std::string& codePageFallback) {
+  // It looks once the films an ended run left waiting for their lock are locked.
+  access.lookIntoFile = [files = passwordFiles_, settled = locksSettled_](const std::string& path,
+                                                                          const std::string& codePageFallback) {
+    settled.wait();
     return LookIntoLocalFile(path, codePageFallback, files);
   };
   return access;

@@ -99,16 +99,27 @@ void SdlPlaylist::PlayPrevious() {
 void SdlPlaylist::PlayNextRow() { playback.TryPlayNextPlaylistItem(false); }
 
 bool SdlPlaylist::Save(const std::wstring& path) {
-  if (!unreadKept.empty() && path == unreadKept) return false;
-  return services.SaveWorkingPlaylist(path, state.file_playlist);
+  return MaySave(path) && services.SaveWorkingPlaylist(path, state.file_playlist);
 }
 
-void SdlPlaylist::Load(const std::wstring& path) {
-  if (!services.LoadWorkingPlaylist(path, &state.file_playlist)) {
-    if (const std::optional<std::wstring> kept = services.KeepUnloadedPlaylist(path)) {
-      if (*kept == path) unreadKept = path;
-      ui.showMessage(ui.Text(text_keys::kPlaylistKeptAside) + L"\n" + tl::platform::ShownText(*kept), false);
-    }
+void SdlPlaylist::Load(const std::wstring& path) { ShowWorkingList(ReadWorkingList(services, path)); }
+
+SdlPlaylist::WorkingList SdlPlaylist::ReadWorkingList(const FilesystemPlaylistServices& services,
+                                                      const std::wstring& path) {
+  WorkingList list;
+  list.path = path;
+  list.read = services.LoadWorkingPlaylist(path, &list.rows);
+  if (!list.read) list.kept = services.KeepUnloadedPlaylist(path);
+  return list;
+}
+
+void SdlPlaylist::ShowWorkingList(WorkingList list) {
+  if (list.read) {
+    list.rows.insert(list.rows.end(), state.file_playlist.begin(), state.file_playlist.end());
+    state.file_playlist = std::move(list.rows);
+  } else if (list.kept) {
+    if (*list.kept == list.path) unreadKept = list.path;
+    ui.showMessage(ui.Text(text_keys::kPlaylistKeptAside) + L"\n" + tl::platform::ShownText(*list.kept), false);
   }
   Refresh();
 }

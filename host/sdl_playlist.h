@@ -6,6 +6,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,21 @@ class SdlPlaylist {
   // that held something but gave no list is kept: moved aside, or, when it cannot be moved,
   // never written by this object; the message box names where it is.
   void Load(const std::wstring& path);
+
+  // Load in its two halves, for a working playlist read off the window's thread.
+  struct WorkingList {
+    std::wstring path;
+    bool read = false;
+    std::vector<player_core::PlaylistItem> rows;
+    std::optional<std::wstring> kept;  // where a file that gave no list is kept
+  };
+  // The disk's half: any thread, with services of its own.
+  static WorkingList ReadWorkingList(const FilesystemPlaylistServices& services, const std::wstring& path);
+  // The rows read go before any added while they were read.
+  void ShowWorkingList(WorkingList list);
+  // False for the working playlist that could neither be read nor moved aside.
+  bool MaySave(const std::wstring& path) const { return unreadKept.empty() || path != unreadKept; }
+  const FilesystemPlaylistServices& Services() const { return services; }
 
   PlaybackServices& Playback() { return playback; }
 

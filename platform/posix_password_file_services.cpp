@@ -190,29 +190,39 @@ bool FromHex8(const std::string& text, std::array<uint8_t, 8>& out) {
   return true;
 }
 
-// A process named by its id and the time it started (in clock ticks after boot), so that an
-// id given again to another process is not taken for the one that wrote the record.
-std::string ProcessName(pid_t pid) {
+// The fields of /proc/PID/stat after the command's name (the state first, the third field);
+// empty when the process is not listed.
+std::vector<std::string> ProcessFields(pid_t pid) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
   std::string stat;
   std::getline(in, stat);
   const size_t close = stat.rfind(')');
-  if (close == std::string::npos) return {};
-  std::istringstream fields(stat.substr(close + 1));
-  std::string field;
-  // The fields after the name start at the third; the start time is the 22nd.
-  for (int index = 3; index <= 22 && fields >> field; ++index)
-    if (index == 22) return std::to_string(pid) + ":" + field;
-  return {};
+  std::vector<std::string> fields;
+  if (close == std::string::npos) return fields;
+  std::istringstream all(stat.substr(close + 1));
+  for (std::string field; fields.size() < 20 && all >> field;) fields.push_back(std::move(field));
+  return fields;
 }
 
+// A process named by its id and the time it started (in clock ticks after boot), so that an
+// id given again to another process is not taken for the one that wrote the record.
+std::string ProcessName(pid_t pid) {
+  const std::vector<std::string> fields = ProcessFields(pid);
+  // The start time is the 22nd field.
+  return fields.size() >= 20 ? std::to_string(pid) + ":" + fields[19] : std::string();
+}
+
+// A killed program stays listed until its parent reaps it, as a zombie ("Z", then "X" while
+// it goes): it locks nothing any more.
 bool OwnerRuns(const std::string& owner) {
   const size_t colon = owner.find(':');
   if (colon == std::string::npos || colon == 0) return false;
   char* end = nullptr;
   const long pid = std::strtol(owner.c_str(), &end, 10);
   if (end != owner.c_str() + colon || pid <= 0) return false;
-  return ProcessName(static_cast<pid_t>(pid)) == owner;
+  const std::vector<std::string> fields = ProcessFields(static_cast<pid_t>(pid));
+  if (fields.size() < 20 || owner != std::to_string(pid) + ":" + fields[19]) return false;
+  return fields[0] != "Z" && fields[0] != "X";
 }
 
 // "<owner> <device> <inode> <length> <field> <head> <path>", bytes in hexadecimal digits so

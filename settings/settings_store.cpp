@@ -1,6 +1,7 @@
 #include "settings/settings_store.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,15 +47,6 @@ StoredFile ReadSettingsDocument(const player::platform::SettingsServices& servic
   return ReadStoredFile(services, state.settings_file, state.alt_settings_file, document, found);
 }
 
-// A resume file that cannot be read is set aside at start, before any save could replace it
-// with the few entries of this run.
-void KeepUnreadResumeFile(const player::platform::SettingsServices& services, State& state) {
-  std::wstring path;
-  if (CheckStoredFile(services, state.resume_file, state.alt_resume_file, &path) == StoredFile::Unreadable) {
-    (void)KeepUnreadFile(services, state, path, UnreadFile::Holds::kResumePoints);
-  }
-}
-
 std::wstring DefaultOutputName(const player::platform::SettingsServices& services) {
   std::wstring name;
   if (!services.get_system_default_audio_output_name(&name)) name.clear();
@@ -84,8 +76,9 @@ void ChooseFirstRunLanguages(const player::platform::SettingsServices& services,
 }
 
 // `subtitle_values` gives the settings form's subtitle language list, asked only on a first start.
+// With `resume_file`, an unreadable resume file is kept as well.
 bool ReadRecord(const player::platform::SettingsServices& services, State* state, SettingsRead* read,
-                const std::function<std::vector<std::wstring>()>& subtitle_values) {
+                const std::function<std::vector<std::wstring>()>& subtitle_values, bool resume_file) {
   if (state == nullptr || read == nullptr || !EnsurePaths(services, *state)) return false;
   detail::IniDocument document;
   std::wstring path;
@@ -93,7 +86,9 @@ bool ReadRecord(const player::platform::SettingsServices& services, State* state
   // A settings file that cannot be read is kept for the user, moved aside or, failing that,
   // where it is and never written; the run goes on with a first start's choices.
   read->kept_in_place = settings == StoredFile::Unreadable && !KeepUnreadFile(services, *state, path, UnreadFile::Holds::kSettings);
-  KeepUnreadResumeFile(services, *state);
+  if (resume_file) {
+    if (std::optional<UnreadFile> kept = KeepUnreadResumeFile(services, *state)) state->unread_files.push_back(*kept);
+  }
   read->stored = settings == StoredFile::Read;
   if (read->stored) {
     ReadSettingsKeys(services, document, *state);
@@ -113,7 +108,17 @@ bool ReadRecord(const player::platform::SettingsServices& services, State* state
 }  // namespace
 
 bool ReadSettings(const player::platform::SettingsServices& services, State* state, SettingsRead* read) {
-  return ReadRecord(services, state, read, [&services] { return SubtitleLanguageValuesFromFormFile(services); });
+  return ReadRecord(
+      services, state, read, [&services] { return SubtitleLanguageValuesFromFormFile(services); }, false);
+}
+
+std::optional<UnreadFile> KeepUnreadResumeFile(const player::platform::SettingsServices& services,
+                                               const State& state) {
+  std::wstring path;
+  if (CheckStoredFile(services, state.resume_file, state.alt_resume_file, &path) != StoredFile::Unreadable) {
+    return std::nullopt;
+  }
+  return SetUnreadFileAside(services, path, UnreadFile::Holds::kResumePoints);
 }
 
 bool ApplySettingsToForms(const player::platform::SettingsServices& services, State* state,
@@ -137,15 +142,16 @@ bool Load(const player::platform::SettingsServices& services, State* state, ui::
           ui::fmx::Scene* bottom_menu, ui::fmx::Scene* setup_form, ui::fmx::Scene* color_panel,
           ui::fmx::Scene* playlist_panel, ui::fmx::Scene* subtitle_notice) {
   SettingsRead read;
-  return ReadRecord(services, state, &read, [&] { return SubtitleLanguageValues(services, setup_form); }) &&
+  return ReadRecord(
+             services, state, &read, [&] { return SubtitleLanguageValues(services, setup_form); }, true) &&
          ApplySettingsToForms(services, state, read, top_menu, bottom_menu, setup_form, color_panel,
                               playlist_panel, subtitle_notice);
 }
 
-bool Save(const player::platform::SettingsServices& services, State* state, ui::fmx::Scene* setup_form,
-          ui::fmx::Scene* color_panel, const wchar_t* resume_path, int64_t position_ms,
-          int64_t duration_ms, bool save_resume) {
-  if (state == nullptr || !EnsurePaths(services, *state)) return false;
+void SyncRecordForSave(const player::platform::SettingsServices& services, State* state, ui::fmx::Scene* setup_form,
+                       ui::fmx::Scene* color_panel, const wchar_t* resume_path, int64_t position_ms,
+                       bool save_resume) {
+  if (state == nullptr) return;
   SyncGeneralOptions(state, setup_form);
   SyncSubtitleServiceOptions(state, setup_form,
                              player_core::IsPolishLanguage(services.system_language_code()));
@@ -156,7 +162,11 @@ bool Save(const player::platform::SettingsServices& services, State* state, ui::
   const bool resumable = resume_path != nullptr && save_resume;
   state->auto_resume_file = resumable ? resume_path : L"";
   state->auto_resume_pos = resumable ? position_ms : 0;
+}
 
+bool WriteRecord(const player::platform::SettingsServices& services, State* state, const wchar_t* resume_path,
+                 int64_t position_ms, int64_t duration_ms, bool save_resume) {
+  if (state == nullptr || !EnsurePaths(services, *state)) return false;
   bool written = false;
   detail::IniDocument document;
   // A file that cannot be read is never written over: all it holds would be lost.
@@ -173,10 +183,19 @@ bool Save(const player::platform::SettingsServices& services, State* state, ui::
     if (written) state->recent_files_stored = StoredRecentFiles(document);
   }
 
+  const bool resumable = resume_path != nullptr && save_resume;
   if (resumable && resume_path[0] != L'\0' && state->auto_resume) {
     RecordResumePoint(services, *state, resume_path, position_ms, duration_ms);
   }
   return written;
+}
+
+bool Save(const player::platform::SettingsServices& services, State* state, ui::fmx::Scene* setup_form,
+          ui::fmx::Scene* color_panel, const wchar_t* resume_path, int64_t position_ms,
+          int64_t duration_ms, bool save_resume) {
+  if (state == nullptr || !EnsurePaths(services, *state)) return false;
+  SyncRecordForSave(services, state, setup_form, color_panel, resume_path, position_ms, save_resume);
+  return WriteRecord(services, state, resume_path, position_ms, duration_ms, save_resume);
 }
 
 bool SavePlaybackHistory(const player::platform::SettingsServices& services, const State* state) {

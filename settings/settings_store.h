@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "settings/state.h"
 
@@ -26,10 +27,18 @@ struct SettingsRead {
 // Reads "SettingsX.ini" into the record alone, with no form, and takes the UI language's
 // texts into it. Without the file (a first start) chooses the UI, subtitle and voice-over
 // languages from the system locale, the subtitle languages from the settings form's file.
-// A settings or resume file that exists but cannot be read is moved aside (kept where it is
-// when it cannot be moved, and then never written) and named in `unread_files`; an unread
-// settings file gives a first start's choices. False only when the paths cannot be made.
+// A settings file that exists but cannot be read is moved aside (kept where it is when it
+// cannot be moved, and then never written) and named in `unread_files`; an unread settings
+// file gives a first start's choices. The resume file is not looked at (KeepUnreadResumeFile).
+// False only when the paths cannot be made.
 bool ReadSettings(const player::platform::SettingsServices& services, State* state, SettingsRead* read);
+
+// A resume file that exists but cannot be read, moved aside (or kept where it is when it
+// cannot be moved, and then never written) before any save could replace it with the few
+// entries of this run: what the record's `unread_files` is to name. Reads the disk; any
+// thread, on a record of its own.
+std::optional<UnreadFile> KeepUnreadResumeFile(const player::platform::SettingsServices& services,
+                                               const State& state);
 
 // Shows the record ReadSettings filled in the forms (any scene may be null) and applies the
 // UI language to them. After a first start writes the file at once (through Save, so the
@@ -40,7 +49,8 @@ bool ApplySettingsToForms(const player::platform::SettingsServices& services, St
                           ui::fmx::Scene* playlist_panel, ui::fmx::Scene* subtitle_notice);
 
 // ReadSettings, with the subtitle languages of a first start from the given settings form's
-// list (the fallback list without one), then ApplySettingsToForms.
+// list (the fallback list without one) and the resume file kept as KeepUnreadResumeFile keeps
+// it, then ApplySettingsToForms.
 bool Load(const player::platform::SettingsServices& services, State* state, ui::fmx::Scene* top_menu,
           ui::fmx::Scene* bottom_menu, ui::fmx::Scene* setup_form, ui::fmx::Scene* color_panel,
           ui::fmx::Scene* playlist_panel, ui::fmx::Scene* subtitle_notice);
@@ -53,6 +63,14 @@ bool Load(const player::platform::SettingsServices& services, State* state, ui::
 bool Save(const player::platform::SettingsServices& services, State* state, ui::fmx::Scene* setup_form,
           ui::fmx::Scene* color_panel, const wchar_t* resume_path, int64_t position_ms,
           int64_t duration_ms, bool save_resume);
+// Save in its two halves: the record read back from the forms, with the resume point to keep
+// (no disk; main thread), and the files written from the record (the disk only; any thread,
+// on a record of its own).
+void SyncRecordForSave(const player::platform::SettingsServices& services, State* state, ui::fmx::Scene* setup_form,
+                       ui::fmx::Scene* color_panel, const wchar_t* resume_path, int64_t position_ms,
+                       bool save_resume);
+bool WriteRecord(const player::platform::SettingsServices& services, State* state, const wchar_t* resume_path,
+                 int64_t position_ms, int64_t duration_ms, bool save_resume);
 
 // Rewrites only section PlaybackHistory. False without a settings path or when the file
 // exists but cannot be read (nothing is written then).

@@ -33,12 +33,16 @@ StoredFile CheckStoredFile(const player::platform::SettingsServices& services, c
   return services.read_file_bytes(path, &bytes) ? StoredFile::Read : StoredFile::Unreadable;
 }
 
+UnreadFile SetUnreadFileAside(const player::platform::SettingsServices& services, const std::wstring& path,
+                              UnreadFile::Holds holds) {
+  std::wstring moved;
+  return {holds, services.move_aside(path, &moved) ? moved : path};
+}
+
 bool KeepUnreadFile(const player::platform::SettingsServices& services, State& state,
                     const std::wstring& path, UnreadFile::Holds holds) {
-  std::wstring moved;
-  const bool aside = services.move_aside(path, &moved);
-  state.unread_files.push_back({holds, aside ? moved : path});
-  return aside;
+  state.unread_files.push_back(SetUnreadFileAside(services, path, holds));
+  return state.unread_files.back().kept_as != path;
 }
 
 bool IsKeptInPlace(const State& state, const wchar_t* path) {

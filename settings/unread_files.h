@@ -25,6 +25,11 @@ StoredFile ReadStoredFile(const player::platform::SettingsServices& services, co
 StoredFile CheckStoredFile(const player::platform::SettingsServices& services, const wchar_t* first,
                            const wchar_t* second, std::wstring* found);
 
+// A file found unreadable: moved aside beside itself when it can be; what it held and where it
+// is kept now.
+UnreadFile SetUnreadFileAside(const player::platform::SettingsServices& services, const std::wstring& path,
+                              UnreadFile::Holds holds);
+
 // A file found unreadable at start: moved aside beside itself when it can be, and what it
 // held and where it is kept now added to `unread_files`. True when it was moved, so its name
 // is free again.

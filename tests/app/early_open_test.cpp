@@ -77,7 +77,7 @@ TEST_F(ChooseEarlyOpenTest, OnlyAPlainLocalFileThatOpensWithoutAQuestionOpensAhe
     CommandLine commandLine;
     commandLine.media = c.media;
     commandLine.auto_resume_allowed = c.autoResumeAllowed;
-    const std::optional<EarlyOpenChoice> choice = ChooseEarlyOpen(commandLine, services_, settings_, c.stored);
+    const std::optional<EarlyOpenChoice> choice = ChooseEarlyOpen(commandLine, settings_, c.stored);
     // The film's own bytes are looked at by the thread that builds its player.
     ASSERT_EQ(choice.has_value() && OpensWithoutQuestion(choice->path), c.opensAhead);
     if (!c.opensAhead) continue;
@@ -85,7 +85,7 @@ TEST_F(ChooseEarlyOpenTest, OnlyAPlainLocalFileThatOpensWithoutAQuestionOpensAhe
     EXPECT_EQ(choice->deviceId, "");
     EXPECT_EQ(choice->start.volume, 40);
     EXPECT_TRUE(choice->start.paused);
-    EXPECT_EQ(choice->start.startMs, 12000) << "from its resume point";
+    EXPECT_TRUE(choice->resume) << "from its resume point, read apart";
   }
 }
 
@@ -93,8 +93,9 @@ TEST_F(ChooseEarlyOpenTest, WithoutAutomaticResumeItStartsAtTheBeginning) {
   settings_.auto_resume = false;
   CommandLine commandLine;
   commandLine.media = Film().string();
-  const std::optional<EarlyOpenChoice> choice = ChooseEarlyOpen(commandLine, services_, settings_, true);
+  const std::optional<EarlyOpenChoice> choice = ChooseEarlyOpen(commandLine, settings_, true);
   ASSERT_TRUE(choice);
+  EXPECT_FALSE(choice->resume);
   EXPECT_EQ(choice->start.startMs, 0);
 }
 

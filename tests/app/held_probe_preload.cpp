@@ -21,8 +21,15 @@
 // waits for ever, while every other reader of it goes on. With TL_HELD_CALL set to "fsync", every flush of a file to the disk waits
 // for the gate, whatever the file: the program's saves then wait as on a disk that stopped
 // taking writes.
+// Apart from the gate, TL_SLOW_PATHS names files (separated by ':') on a slow disk: every
+// call on one of them (an open, a look at its status, a rename to or from it, its removal, and
+// each read, write, status or flush through a descriptor opened on it) first waits
+// TL_SLOW_MS milliseconds (1000 unless given), as a disk that spins up for every call does.
 #include <dlfcn.h>
+#include <dirent.h>
 #include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -131,6 +138,54 @@ Function Next(const char* name) {
   return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
 }
 
+
+// ---- The slow disk ----
+
+bool IsSlowPath(const char* path) {
+  const char* list = std::getenv("TL_SLOW_PATHS");
+  if (path == nullptr || list == nullptr || path[0] == '\0') return false;
+  const size_t length = std::strlen(path);
+  for (const char* at = list; *at != '\0';) {
+    const char* end = std::strchr(at, ':');
+    const size_t size = end != nullptr ? static_cast<size_t>(end - at) : std::strlen(at);
+    if (size == length && std::strncmp(at, path, size) == 0) return true;
+    if (end == nullptr) break;
+    at = end + 1;
+  }
+  return false;
+}
+
+void SlowDown() {
+  const char* ms = std::getenv("TL_SLOW_MS");
+  std::this_thread::sleep_for(std::chrono::milliseconds(ms != nullptr ? std::atoll(ms) : 1000));
+}
+
+// The path relative to `folder` as a whole path, for the calls that take one.
+std::string AtPath(int folder, const char* path) {
+  if (path == nullptr || path[0] == '/' || folder == AT_FDCWD) return path != nullptr ? path : "";
+  char link[64];
+  char target[4096];
+  std::snprintf(link, sizeof link, "/proc/self/fd/%d", folder);
+  const ssize_t size = readlink(link, target, sizeof target - 1);
+  if (size <= 0) return path;
+  return std::string(target, static_cast<size_t>(size)) + "/" + path;
+}
+
+std::atomic<bool> g_slowDescriptors[kDescriptors];
+
+void SlowPath(const char* path) {
+  if (IsSlowPath(path)) SlowDown();
+}
+
+void SlowDescriptor(int descriptor) {
+  if (descriptor >= 0 && descriptor < kDescriptors && g_slowDescriptors[descriptor].load()) SlowDown();
+}
+
+int MarkSlow(const char* path, int descriptor) {
+  if (descriptor >= 0 && descriptor < kDescriptors) g_slowDescriptors[descriptor] = IsSlowPath(path);
+  return descriptor;
+}
+
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) int statfs(const char* path, struct statfs* out) {
@@ -154,16 +209,21 @@ extern "C" __attribute__((visibility("default"))) int statfs64(const char* path,
       va_end(arguments);                                                                      \
     }                                                                                         \
     void* const caller = __builtin_return_address(0);                                         \
-    return Track(path, Held(path, "open", [&] { return next(__VA_ARGS__); }, caller), caller);   \
+    const std::string whole = AtPath(folder, path);                                            \
+    SlowPath(whole.c_str());                                                                  \
+    return MarkSlow(whole.c_str(),                                                            \
+                    Track(path, Held(path, "open", [&] { return next(__VA_ARGS__); }, caller), caller)); \
   }
 
 extern "C" __attribute__((visibility("default"))) int open(const char* path, int flags, ...) {
   static const auto next = Next<int (*)(const char*, int, ...)>("open");
+  const int folder = AT_FDCWD;
   TL_HELD_OPEN(open, path, flags, mode)
 }
 
 extern "C" __attribute__((visibility("default"))) int open64(const char* path, int flags, ...) {
   static const auto next = Next<int (*)(const char*, int, ...)>("open64");
+  const int folder = AT_FDCWD;
   TL_HELD_OPEN(open64, path, flags, mode)
 }
 
@@ -180,17 +240,20 @@ extern "C" __attribute__((visibility("default"))) int openat64(int folder, const
 extern "C" __attribute__((visibility("default"))) int __open_2(const char* path, int flags) {
   static const auto next = Next<int (*)(const char*, int)>("__open_2");
   void* const caller = __builtin_return_address(0);
-  return Track(path, Held(path, "open", [&] { return next(path, flags); }, caller), caller);
+  SlowPath(path);
+  return MarkSlow(path, Track(path, Held(path, "open", [&] { return next(path, flags); }, caller), caller));
 }
 
 extern "C" __attribute__((visibility("default"))) int __open64_2(const char* path, int flags) {
   static const auto next = Next<int (*)(const char*, int)>("__open64_2");
   void* const caller = __builtin_return_address(0);
-  return Track(path, Held(path, "open", [&] { return next(path, flags); }, caller), caller);
+  SlowPath(path);
+  return MarkSlow(path, Track(path, Held(path, "open", [&] { return next(path, flags); }, caller), caller));
 }
 
 extern "C" __attribute__((visibility("default"))) int fsync(int descriptor) {
   static const auto next = Next<int (*)(int)>("fsync");
+  SlowDescriptor(descriptor);
   const char* chosen = std::getenv("TL_HELD_CALL");
   const char* gate = std::getenv("TL_HELD_GATE");
   if (chosen == nullptr || gate == nullptr || std::strcmp(chosen, "fsync") != 0) return next(descriptor);
@@ -200,22 +263,26 @@ extern "C" __attribute__((visibility("default"))) int fsync(int descriptor) {
 extern "C" __attribute__((visibility("default"))) int close(int descriptor) {
   static const auto next = Next<int (*)(int)>("close");
   if (descriptor >= 0 && descriptor < kDescriptors) g_heldDescriptors[descriptor] = false;
+  if (descriptor >= 0 && descriptor < kDescriptors) g_slowDescriptors[descriptor] = false;
   return next(descriptor);
 }
 
 extern "C" __attribute__((visibility("default"))) ssize_t read(int descriptor, void* buffer, size_t size) {
   static const auto next = Next<ssize_t (*)(int, void*, size_t)>("read");
+  SlowDescriptor(descriptor);
   return HeldRead(descriptor, Here(descriptor), size, [&](size_t allowed) { return next(descriptor, buffer, allowed); });
 }
 
 extern "C" __attribute__((visibility("default"))) ssize_t pread(int descriptor, void* buffer, size_t size, off_t at) {
   static const auto next = Next<ssize_t (*)(int, void*, size_t, off_t)>("pread");
+  SlowDescriptor(descriptor);
   return HeldRead(descriptor, at, size, [&](size_t allowed) { return next(descriptor, buffer, allowed, at); });
 }
 
 extern "C" __attribute__((visibility("default"))) ssize_t pread64(int descriptor, void* buffer, size_t size,
                                                                   off64_t at) {
   static const auto next = Next<ssize_t (*)(int, void*, size_t, off64_t)>("pread64");
+  SlowDescriptor(descriptor);
   return HeldRead(descriptor, at, size, [&](size_t allowed) { return next(descriptor, buffer, allowed, at); });
 }
 
@@ -223,6 +290,7 @@ extern "C" __attribute__((visibility("default"))) ssize_t pread64(int descriptor
 extern "C" __attribute__((visibility("default"))) ssize_t readv(int descriptor, const struct iovec* buffers,
                                                                 int count) {
   static const auto next = Next<ssize_t (*)(int, const struct iovec*, int)>("readv");
+  SlowDescriptor(descriptor);
   size_t size = 0;
   for (int i = 0; i < count; ++i) size += buffers[i].iov_len;
   return HeldRead(descriptor, Here(descriptor), size, [&](size_t allowed) {
@@ -234,4 +302,111 @@ extern "C" __attribute__((visibility("default"))) ssize_t readv(int descriptor, 
     }
     return next(descriptor, cut.data(), static_cast<int>(cut.size()));
   });
+}
+
+extern "C" __attribute__((visibility("default"))) ssize_t write(int descriptor, const void* buffer, size_t size) {
+  static const auto next = Next<ssize_t (*)(int, const void*, size_t)>("write");
+  SlowDescriptor(descriptor);
+  return next(descriptor, buffer, size);
+}
+
+extern "C" __attribute__((visibility("default"))) ssize_t pwrite(int descriptor, const void* buffer, size_t size,
+                                                                 off_t at) {
+  static const auto next = Next<ssize_t (*)(int, const void*, size_t, off_t)>("pwrite");
+  SlowDescriptor(descriptor);
+  return next(descriptor, buffer, size, at);
+}
+
+extern "C" __attribute__((visibility("default"))) int fdatasync(int descriptor) {
+  static const auto next = Next<int (*)(int)>("fdatasync");
+  SlowDescriptor(descriptor);
+  return next(descriptor);
+}
+
+extern "C" __attribute__((visibility("default"))) int fstat(int descriptor, struct stat* out) {
+  static const auto next = Next<int (*)(int, struct stat*)>("fstat");
+  SlowDescriptor(descriptor);
+  return next(descriptor, out);
+}
+
+extern "C" __attribute__((visibility("default"))) int fstat64(int descriptor, struct stat64* out) {
+  static const auto next = Next<int (*)(int, struct stat64*)>("fstat64");
+  SlowDescriptor(descriptor);
+  return next(descriptor, out);
+}
+
+extern "C" __attribute__((visibility("default"))) int stat(const char* path, struct stat* out) {
+  static const auto next = Next<int (*)(const char*, struct stat*)>("stat");
+  SlowPath(path);
+  return next(path, out);
+}
+
+extern "C" __attribute__((visibility("default"))) int stat64(const char* path, struct stat64* out) {
+  static const auto next = Next<int (*)(const char*, struct stat64*)>("stat64");
+  SlowPath(path);
+  return next(path, out);
+}
+
+extern "C" __attribute__((visibility("default"))) int lstat(const char* path, struct stat* out) {
+  static const auto next = Next<int (*)(const char*, struct stat*)>("lstat");
+  SlowPath(path);
+  return next(path, out);
+}
+
+extern "C" __attribute__((visibility("default"))) int lstat64(const char* path, struct stat64* out) {
+  static const auto next = Next<int (*)(const char*, struct stat64*)>("lstat64");
+  SlowPath(path);
+  return next(path, out);
+}
+
+extern "C" __attribute__((visibility("default"))) int fstatat(int folder, const char* path, struct stat* out,
+                                                              int flags) {
+  static const auto next = Next<int (*)(int, const char*, struct stat*, int)>("fstatat");
+  SlowPath(AtPath(folder, path).c_str());
+  return next(folder, path, out, flags);
+}
+
+extern "C" __attribute__((visibility("default"))) int fstatat64(int folder, const char* path, struct stat64* out,
+                                                                int flags) {
+  static const auto next = Next<int (*)(int, const char*, struct stat64*, int)>("fstatat64");
+  SlowPath(AtPath(folder, path).c_str());
+  return next(folder, path, out, flags);
+}
+
+extern "C" __attribute__((visibility("default"))) int statx(int folder, const char* path, int flags, unsigned mask,
+                                                            struct statx* out) {
+  static const auto next = Next<int (*)(int, const char*, int, unsigned, struct statx*)>("statx");
+  SlowPath(AtPath(folder, path).c_str());
+  return next(folder, path, flags, mask, out);
+}
+
+extern "C" __attribute__((visibility("default"))) int access(const char* path, int mode) {
+  static const auto next = Next<int (*)(const char*, int)>("access");
+  SlowPath(path);
+  return next(path, mode);
+}
+
+extern "C" __attribute__((visibility("default"))) int rename(const char* from, const char* to) {
+  static const auto next = Next<int (*)(const char*, const char*)>("rename");
+  if (IsSlowPath(from) || IsSlowPath(to)) SlowDown();
+  return next(from, to);
+}
+
+extern "C" __attribute__((visibility("default"))) int unlink(const char* path) {
+  static const auto next = Next<int (*)(const char*)>("unlink");
+  SlowPath(path);
+  return next(path);
+}
+
+// A stream's own reads go inside the C library: only its opening waits.
+extern "C" __attribute__((visibility("default"))) FILE* fopen(const char* path, const char* mode) {
+  static const auto next = Next<FILE* (*)(const char*, const char*)>("fopen");
+  SlowPath(path);
+  return next(path, mode);
+}
+
+extern "C" __attribute__((visibility("default"))) FILE* fopen64(const char* path, const char* mode) {
+  static const auto next = Next<FILE* (*)(const char*, const char*)>("fopen64");
+  SlowPath(path);
+  return next(path, mode);
 }

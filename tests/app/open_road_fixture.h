@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <future>
 #include <optional>
 #include <string>
 #include <thread>
@@ -111,7 +112,11 @@ struct Road : test::RecordedFeedback, tl::app::OpenRoadPorts {
   void subtitlesBesideMediaFound(const std::wstring&, const tl::app::SubtitlesBesideMedia&) override {}
   void showTitle(const std::wstring& name) override { titles.push_back(name); }
   void syncForms() override {}
-  std::optional<int64_t> resumePosition(const std::wstring&) override { return resume; }
+  std::shared_future<std::optional<int64_t>> askResumePosition(const std::wstring&) override {
+    std::promise<std::optional<int64_t>> known;
+    known.set_value(resume);
+    return known.get_future().share();
+  }
   uint64_t nowMs() override { return 1000; }
 
   // Whether the last completion of Open reported the file itself as one that cannot be opened.

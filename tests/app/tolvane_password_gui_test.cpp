@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/password_controller.h"
@@ -222,6 +223,41 @@ std::unique_ptr<test::TolvaneRun> OpenLocked(const test::TolvaneHome& home, cons
   return run;
 }
 
+// A blue film in `media`, locked with the password "tajne".
+struct LockedFilm {
+  explicit LockedFilm(const test::TempDir& media)
+      : film(ColourFile(media, "zamkniety.mkv", "blue")),
+        original(test::ReadAll(film)),
+        bytes("TOL2    " + original.substr(8) + Trailer(original, "tajne")) {
+    WriteBytes(film, bytes);
+  }
+  // The program started on it from `home` (`run`, showing `window`) and given its password: it
+  // plays, unlocked on disk.
+  void OpensAndPlaysUnlocked(const test::TolvaneHome& home, std::unique_ptr<test::TolvaneRun>& run,
+                             std::string& window) const {
+    run = OpenLocked(home, film, "tajne", window);
+    ASSERT_FALSE(window.empty());
+    ASSERT_TRUE(test::WaitForPlayedPast(window, 1000)) << "the right password opens the film, which plays";
+    ASSERT_TRUE(test::ReadAll(film) == original) << "unlocked while it plays";
+  }
+  // The program started on it from `home`: it asks for the password, the film locked as it was,
+  // and a quit leaves it so.
+  void AskedAtStartAndStaysLocked(const test::TolvaneHome& home) const {
+    std::string window;
+    auto run = test::StartWithMainWindow(home, {"--media", film.string()}, window);
+    ASSERT_FALSE(window.empty());
+    EXPECT_TRUE(WaitUntil(PasswordAskedNow)) << "the start asks for the film's password";
+    EXPECT_TRUE(test::ReadAll(film) == bytes) << "the film is locked as it was: starts with \""
+                                              << test::ReadAll(film).substr(0, 8) << "\"";
+    run->Terminate();
+    EXPECT_EQ(run->WaitExit(), 0);
+    EXPECT_TRUE(test::ReadAll(film) == bytes) << "and stays so";
+  }
+  fs::path film;
+  std::string original;
+  std::string bytes;  // as locked
+};
+
 // A locked film, unlocked for playback by its password, is locked again however the program
 // ends: at once on a quit, a hangup or a lost display, and at the next start after a kill,
 // which nothing can act on. The film is then byte for byte what it was locked.
@@ -242,35 +278,45 @@ TEST(TolvanePasswordEnds, AFilmUnlockedForPlaybackIsLockedAgainHoweverTheProgram
     test::TolvaneHome home;
     home.WritePolishSettings();
     test::TempDir media;
-    const fs::path film = ColourFile(media, "zamkniety.mkv", "blue");
-    const std::string original = test::ReadAll(film);
-    const std::string locked = "TOL2    " + original.substr(8) + Trailer(original, "tajne");
-    WriteBytes(film, locked);
+    const LockedFilm locked(media);
+    const fs::path& film = locked.film;
     {
       Desktop desktop;
       std::string window;
-      auto run = OpenLocked(home, film, "tajne", window);
-      ASSERT_FALSE(window.empty());
-      ASSERT_TRUE(test::WaitForPlayedPast(window, 1000)) << "the right password opens the film, which plays";
-      ASSERT_TRUE(test::ReadAll(film) == original) << "unlocked while it plays";
+      std::unique_ptr<test::TolvaneRun> run;
+      ASSERT_NO_FATAL_FAILURE(locked.OpensAndPlaysUnlocked(home, run, window));
       c.end(desktop, *run);
       ASSERT_TRUE(run->WaitExit().has_value()) << "the program ends";
       if (c.lockedAtTheEnd) {
-        EXPECT_TRUE(test::ReadAll(film) == locked) << "locked again as the program ended: starts with \""
+        EXPECT_TRUE(test::ReadAll(film) == locked.bytes) << "locked again as the program ended: starts with \""
                                                     << test::ReadAll(film).substr(0, 8) << "\"";
       }
     }
     Desktop desktop;
-    std::string window;
-    auto run = test::StartWithMainWindow(home, {"--media", film.string()}, window);
-    ASSERT_FALSE(window.empty());
-    EXPECT_TRUE(WaitUntil(PasswordAskedNow)) << "the next start asks for the film's password";
-    EXPECT_TRUE(test::ReadAll(film) == locked) << "the film is locked as it was: starts with \""
-                                                << test::ReadAll(film).substr(0, 8) << "\"";
-    run->Terminate();
-    EXPECT_EQ(run->WaitExit(), 0);
-    EXPECT_TRUE(test::ReadAll(film) == locked) << "and stays so";
+    locked.AskedAtStartAndStaysLocked(home);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A program killed while its film plays unlocked, and started again at once, while the killed
+// one is still listed: its parent (this test) has not reaped it. The new run locks the film
+// before anything opens it and asks for its password; a quit leaves it locked.
+TEST(TolvanePasswordEnds, AStartRightAfterAKillLocksTheFilmTheKilledRunLeftUnlocked) {
+  test::TolvaneHome home;
+  home.WritePolishSettings();
+  test::TempDir media;
+  const LockedFilm locked(media);
+  Desktop desktop;
+  std::string window;
+  std::unique_ptr<test::TolvaneRun> killed;
+  ASSERT_NO_FATAL_FAILURE(locked.OpensAndPlaysUnlocked(home, killed, window));
+  ASSERT_EQ(kill(killed->pid(), SIGKILL), 0);
+  std::this_thread::sleep_for(300ms);
+  locked.AskedAtStartAndStaysLocked(home);
+  EXPECT_EQ(killed->WaitExit(), -SIGKILL) << "the killed run, reaped only now";
 }
 
 }  // namespace

@@ -184,11 +184,12 @@ tl_add_test(tl_tolvane_after_failure_gui_tests LABEL gui
   LINKS tl_tolvane_program_support)
 add_dependencies(tl_tolvane_after_failure_gui_tests TolvaneX)
 
-# A film on a disk that stops answering for every reader of it (the held-read preload): the
+# A film on a disk that stops answering for every reader of it, and the settings files, a
+# locked film or a film left waiting for its lock on a slow disk (the held-read preload): the
 # window draws and answers, and a quit ends the program.
 tl_add_test(tl_tolvane_slow_disk_gui_tests LABEL gui
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tolvane_slow_disk_gui_test.cpp
-  LINKS tl_tolvane_program_support)
+  LINKS tl_tolvane_program_support tl_core_password)
 target_compile_definitions(tl_tolvane_slow_disk_gui_tests PRIVATE
   TL_HELD_PROBE_PRELOAD="$<TARGET_FILE:tl_held_probe_preload>")
 add_dependencies(tl_tolvane_slow_disk_gui_tests TolvaneX tl_held_probe_preload)

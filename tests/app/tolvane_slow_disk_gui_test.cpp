@@ -1,17 +1,22 @@
 // The real program, under a private X server with a window manager, on a disk that stops
 // answering: a film whose reads stop a few bytes into the file, for every reader of it (the
-// program's own looks into the file as well as the playback library's), and saves whose
-// writes never reach the disk. The window draws and answers, and a quit ends the program
-// while the disk still holds what it was asked.
+// program's own looks into the file as well as the playback library's), saves whose writes
+// never reach the disk, and files on which every call waits (the settings, the resume file, the
+// working playlist, a locked film, a film left waiting for its lock). The window draws and
+// answers, and a quit ends the program while the disk still holds what it was asked.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "core/password_controller.h"
 #include "tests/app/form_probe.h"
 #include "tests/app/tolvane_program.h"
 #include "tests/support/generated_media.h"
@@ -64,12 +69,67 @@ class TolvaneSlowDisk : public ::testing::Test {
   // Every flush of a written file to the disk waits until the test creates `gate`.
   void HoldEveryFlush(const fs::path& gate) { Hold("fsync", gate); }
   void Hold(const std::string& call, const fs::path& gate) {
-    home_.SetVariable("LD_PRELOAD", TL_HELD_PROBE_PRELOAD);
+    Preload();
     home_.SetVariable("TL_HELD_CALL", call);
     home_.SetVariable("TL_HELD_GATE", gate.string());
+  }
+  void Preload() {
+    home_.SetVariable("LD_PRELOAD", TL_HELD_PROBE_PRELOAD);
     // A sanitizer's run time wants to be the first library; the held call is loaded before it.
     const char* sanitizer = std::getenv("ASAN_OPTIONS");
     home_.SetVariable("ASAN_OPTIONS", std::string(sanitizer ? sanitizer : "") + ":verify_asan_link_order=0");
+  }
+  // Every call on `files` waits `ms` first: a disk that answers slowly, or with kNever not at all
+  // while the test runs.
+  static constexpr long kNever = 3600000;
+  void Slow(const std::vector<fs::path>& files, long ms) {
+    Preload();
+    std::string paths;
+    for (const fs::path& file : files) paths += (paths.empty() ? "" : ":") + file.string();
+    home_.SetVariable("TL_SLOW_PATHS", paths);
+    home_.SetVariable("TL_SLOW_MS", std::to_string(ms));
+  }
+  std::unique_ptr<test::TolvaneRun> Run(const std::vector<std::string>& arguments) {
+    // A listing of an earlier run is not this one's.
+    fs::remove(home_.path() / "probe.txt");
+    window_.clear();
+    started_ = std::chrono::steady_clock::now();
+    return test::StartWithMainWindow(home_, arguments, window_);
+  }
+  // The main window drawn: how long after the start the test saw it is written to its record.
+  void Drawn(const std::string& what) {
+    ASSERT_TRUE(WaitUntil([&] { return test::FirstShownOf(window_, "PanelBottomMenu").has_value(); }))
+        << "the window is drawn: " << what;
+    const auto seen = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started_);
+    RecordProperty(what + " drawn ms", std::to_string(seen.count()));
+    std::cout << what << ": the window drawn " << seen.count() << " ms after the start\n";
+  }
+  std::chrono::steady_clock::time_point started_;
+  // The window answers a key: F2 shows the settings.
+  void Answers() {
+    test::RunProcess({"xdotool", "key", "F2"});
+    EXPECT_TRUE(WaitUntil([&] { return test::NodeShown(window_, "TabGeneral"); })) << "F2 shows the settings";
+  }
+  // SIGTERM, and the program ends; how long it took is written to the test's record.
+  void Quits(test::TolvaneRun& run, const std::string& what) {
+    const auto asked = std::chrono::steady_clock::now();
+    run.Terminate();
+    EXPECT_EQ(run.WaitExit(), 0) << "the quit ends the program: " << what;
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - asked);
+    RecordProperty(what + " quit ms", std::to_string(took.count()));
+    std::cout << what << ": the quit took " << took.count() << " ms\n";
+  }
+  fs::path Settings(const std::string& name) const { return home_.settings_folder() / name; }
+  // The program started on `film`: the window draws, the open says it waits for its disk, the
+  // window answers and a quit ends the program.
+  void OpenToldWaiting(const fs::path& film, const std::string& what) {
+    auto run = Run({"--media", film.string()});
+    ASSERT_FALSE(window_.empty());
+    Drawn(what);
+    EXPECT_TRUE(WaitUntil([&] { return test::StatusShowed(window_, "Czekam na dane…"); }))
+        << "the open says it waits for its disk";
+    Answers();
+    Quits(*run, what);
   }
 
   test::PrivateXvfb x_{1280, 800};
@@ -186,6 +246,108 @@ TEST_F(TolvaneSlowDisk, AQuitEndsTheProgramWhileItsSavesWaitForTheDisk) {
   EXPECT_EQ(run->WaitExit(), 0) << "the quit ends the program";
   EXPECT_FALSE(fs::exists(gate)) << "with the save still held";
   EXPECT_EQ(test::ReadAll(record), before) << "the record saved before, whole";
+}
+
+// A resume file of 150 entries on a disk that does not answer, resume on, a film given at the
+// start: the window draws and answers, the film's open says it waits for its disk, and a quit
+// ends the program; the resume file is as it was, byte for byte.
+TEST_F(TolvaneSlowDisk, AResumeFileOnADiskThatDoesNotAnswerHoldsNeitherTheWindowNorTheQuit) {
+  const fs::path film = Film("resume");
+  home_.WritePolishSettings("AutoResume=true\r\n");
+  std::string points;
+  for (int i = 0; i < 150; ++i) points += "/media/film" + std::to_string(i) + ".mkv=" + std::to_string(1000 * i) + "\r\n";
+  points += film.string() + "=2000\r\n";
+  std::ofstream(Settings("Autoresume.ini"), std::ios::binary) << points;
+  Slow({Settings("Autoresume.ini")}, kNever);
+  ASSERT_NO_FATAL_FAILURE(OpenToldWaiting(film, "resume file"));
+  EXPECT_EQ(test::ReadAll(Settings("Autoresume.ini")), points) << "the resume file as it was";
+}
+
+// The settings files (the record, the resume file, the working playlist) on a slow disk: the
+// record itself never answering, a quit during the start ends the program and writes nothing;
+// the resume file and the working playlist never answering, the window draws, answers and a
+// quit ends the program with the record saved; all three answering each call after 3 s (a
+// disk that spins up for each), the same. The files stay whole: what was not read is never
+// written over.
+TEST_F(TolvaneSlowDisk, TheSettingsFilesOnASlowDiskHoldNeitherTheWindowNorTheQuit) {
+  const struct {
+    const char* what;
+    std::vector<std::string> slow;
+    long ms;
+    bool drawn;  // the window can draw: the record was read
+  } cases[] = {
+      {"the record never answers", {"SettingsX.ini", "Autoresume.ini", "PlayList.pls"}, kNever, false},
+      {"the resume file and the working playlist never answer", {"Autoresume.ini", "PlayList.pls"}, kNever, true},
+      {"each call waits 3 s", {"SettingsX.ini", "Autoresume.ini", "PlayList.pls"}, 3000, true},
+  };
+  const std::string points = "/media/film.mkv=5000\r\n";
+  const std::string list = "[playlist]\r\nFile1=/media/film.mkv\r\nTitle1=film\r\nNumberOfEntries=1\r\nVersion=2\r\n";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    home_.WritePolishSettings("AutoResume=true\r\n");
+    const std::string record = test::ReadAll(Settings("SettingsX.ini"));
+    std::ofstream(Settings("Autoresume.ini"), std::ios::binary | std::ios::trunc) << points;
+    std::ofstream(Settings("PlayList.pls"), std::ios::binary | std::ios::trunc) << list;
+    std::vector<fs::path> slow;
+    for (const std::string& name : c.slow) slow.push_back(Settings(name));
+    Slow(slow, c.ms);
+    window_.clear();
+    auto run = Run({});
+    ASSERT_FALSE(window_.empty());
+    if (c.drawn) {
+      Drawn(c.what);
+      Answers();
+    } else {
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
+    Quits(*run, c.what);
+    const std::string saved = test::ReadAll(Settings("SettingsX.ini"));
+    if (c.drawn) {
+      EXPECT_EQ(test::IniValue(saved, "SelLang"), "Polski") << "the record whole: " << saved;
+    } else {
+      EXPECT_EQ(saved, record) << "the record not read, not written over";
+    }
+    EXPECT_EQ(test::ReadAll(Settings("Autoresume.ini")), points) << "the resume file as it was";
+    EXPECT_EQ(test::ReadAll(Settings("PlayList.pls")), list) << "the working playlist as it was";
+  }
+}
+
+// A film an ended run left waiting for its lock, on a disk that does not answer: the program
+// starts, draws and answers all the same, and a quit ends it; the record stays for a later start.
+TEST_F(TolvaneSlowDisk, AFilmLeftWaitingForItsLockOnADiskThatDoesNotAnswerHoldsNeitherTheStartNorTheQuit) {
+  const fs::path film = Film("waiting");
+  home_.WritePolishSettings();
+  std::string pathHex;
+  for (const unsigned char c : film.string()) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    pathHex += kDigits[c >> 4];
+    pathHex += kDigits[c & 15];
+  }
+  // Of a program long gone: its film, its password field and its first bytes.
+  const std::string waiting = "999999999:1 - - 1000 2020202020202020 1a45dfa300000000 " + pathHex + "\n";
+  std::ofstream(Settings("PasswordLock.waiting"), std::ios::binary) << waiting;
+  Slow({film}, kNever);
+  auto run = Run({});
+  ASSERT_FALSE(window_.empty());
+  Drawn("a film left waiting for its lock");
+  Answers();
+  Quits(*run, "a film left waiting for its lock");
+  EXPECT_EQ(test::ReadAll(Settings("PasswordLock.waiting")), waiting) << "the record kept for a later start";
+}
+
+// A password-locked film given at the start, on a disk that does not answer: the window draws
+// and answers, the open says it waits for its disk, and a quit ends the program.
+TEST_F(TolvaneSlowDisk, ALockedFilmOnADiskThatDoesNotAnswerIsToldWaitingAndHoldsNeitherTheWindowNorTheQuit) {
+  const fs::path film = Film("locked");
+  const std::string original = test::ReadAll(film);
+  const auto mapped = player_core::PasswordController::EncodePassword("tajne");
+  const std::string field(mapped.begin(), mapped.end());
+  const std::string locked = "TOL2    " + original.substr(8) + field + original.substr(0, 8);
+  std::ofstream(film, std::ios::binary | std::ios::trunc) << locked;
+  home_.WritePolishSettings();
+  Slow({film}, kNever);
+  ASSERT_NO_FATAL_FAILURE(OpenToldWaiting(film, "a locked film"));
+  EXPECT_TRUE(test::ReadAll(film) == locked) << "the film as it was";
 }
 
 }  // namespace

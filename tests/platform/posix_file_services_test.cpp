@@ -6,6 +6,9 @@
 #include <fstream>
 #include <future>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sstream>
+#include <sys/wait.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -209,6 +212,58 @@ TEST(PosixPasswordFiles, AFilmWaitingForItsLockIsRecordedUnderItsProgram) {
   ASSERT_TRUE(player_core::PasswordController::ProtectPendingFile(services, &pending));
   EXPECT_EQ(test::ReadAll(film), locked);
   EXPECT_FALSE(fs::exists(waiting));
+}
+
+// The name a record gives a process: its id and its start time, the 22nd field of its stat.
+std::string RecordedName(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat;
+  std::getline(in, stat);
+  std::istringstream fields(stat.substr(stat.rfind(')') + 1));
+  std::string field;
+  for (int index = 3; index <= 22 && fields >> field; ++index) {
+  }
+  return std::to_string(pid) + ":" + field;
+}
+
+// A record whose program still runs is not left behind; one whose program was killed is, also
+// while the killed process is still listed, unreaped by its parent.
+TEST(PosixPasswordFiles, TheRecordOfAKilledProgramIsLeftBehindBeforeItIsReaped) {
+  test::TempDir dir;
+  const fs::path journal = dir.path() / "PasswordLock.journal";
+  const fs::path waiting = dir.path() / "PasswordLock.waiting";
+  PosixPasswordFileServices services(journal.string());
+  const fs::path film = dir.Write("film.mkv", "ABCDEFGH media payload 0123456789 of a film");
+  struct AcceptingHost : player_core::PasswordDialogHost {
+    bool AskForNewPassword(std::string*) override { return false; }
+    bool VerifyPassword(const std::string&) override { return true; }
+  } host;
+  ASSERT_TRUE(player_core::PasswordController::ProtectFile(services, W(film), "tajne"));
+  player_core::PendingFilePassword pending;
+  ASSERT_EQ(player_core::PasswordController::PrepareFileForPlayback(services, host, W(film), "", &pending),
+            player_core::PasswordPrepareResult{});
+  const std::string record = test::ReadAll(waiting);
+  for (const bool killed : {false, true}) {
+    SCOPED_TRACE(killed ? "killed, not reaped" : "running");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      pause();
+      _exit(0);
+    }
+    const std::string owner = RecordedName(child);
+    if (killed) {
+      kill(child, SIGKILL);
+      siginfo_t info{};
+      // Waited for without reaping: the child stays a zombie.
+      ASSERT_EQ(waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOWAIT), 0);
+      ASSERT_EQ(RecordedName(child), owner) << "still listed";
+    }
+    std::ofstream(waiting, std::ios::binary | std::ios::trunc) << owner + record.substr(record.find(' '));
+    EXPECT_EQ(services.WaitingLocksLeftBehind().size(), killed ? 1u : 0u);
+    if (!killed) kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+  }
 }
 
 TEST(PosixNextFiles, ListingsMatchIgnoringCaseAndComeSorted) {
