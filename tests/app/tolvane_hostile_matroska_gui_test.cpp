@@ -51,8 +51,9 @@ void WriteSize(std::string& bytes, size_t at, std::optional<uint64_t> value) {
 }
 
 // Where `inserted` goes at a cluster: before its first element, its size grown by what was
-// put in or made unknown; after its last one, its size grown; or before the cluster itself.
-enum class Put { kInCluster, kInClusterOfUnknownSize, kAtClusterEnd, kBeforeCluster };
+// put in or made unknown; after its last one, its size made unknown; or before the cluster;
+// or at the file's end.
+enum class Put { kInCluster, kInClusterOfUnknownSize, kAtClusterEnd, kBeforeCluster, kAtFileEnd };
 
 // `source`, a Matroska or WebM film from ffmpeg, with its Segment's size made unknown and
 // `inserted` put at its cluster `nth` (from 0; without, the middle one); written to `file`.
@@ -71,11 +72,13 @@ void InsertAtCluster(const fs::path& source, std::optional<size_t> nth, const st
   const size_t size_at = SizeOf(bytes, cluster);
   const size_t payload = PayloadOf(bytes, cluster);
   WriteSize(bytes, SizeOf(bytes, segment), std::nullopt);
-  if (put == Put::kBeforeCluster) {
+  if (put == Put::kAtFileEnd) {
+    bytes += inserted;
+  } else if (put == Put::kBeforeCluster) {
     bytes.insert(cluster, inserted);
   } else if (put == Put::kAtClusterEnd) {
     const size_t end = EndOf(bytes, cluster);
-    WriteSize(bytes, size_at, SizeAt(bytes, size_at) + inserted.size());
+    WriteSize(bytes, size_at, std::nullopt);
     bytes.insert(end, inserted);
   } else {
     WriteSize(bytes, size_at,
@@ -234,9 +237,11 @@ TEST_F(TolvaneHostileMatroska, MillionsOfHiddenBlocksOrEmptyClustersLeaveThePeak
 }
 
 // The library reads the whole of a file's first cluster into memory as it opens the file, and
-// no other: a later cluster of hundreds of thousands of elements is read on and the film plays
-// past it, where it ended there before; a first one is still cut where it passes the bound, and
-// the film, played as far as that, is told as damaged, the folder's next film left unopened.
+// its last one when the file gives no duration, to find one; no other. A later cluster of
+// hundreds of thousands of elements is read on and the film plays past it, where it ended there
+// before; a first one, or a last one without a duration, is still cut where it passes the
+// bound, and the film, played as far as that, is told as damaged, the folder's next film left
+// unopened, where before it ended as played whole.
 TEST_F(TolvaneHostileMatroska, AClusterOfHundredsOfThousandsOfElementsIsReadOnLaterAndToldFirst) {
   using namespace test::ebml;
   std::string voids;
@@ -253,10 +258,13 @@ TEST_F(TolvaneHostileMatroska, AClusterOfHundredsOfThousandsOfElementsIsReadOnLa
     const char* what;
     size_t nth;
     Put put;
+    bool duration;
     bool cut;
+    long long plays_past;  // ms
   } cases[] = {
-      {"an extra cluster after 4 s", 4, Put::kBeforeCluster, false},
-      {"the first cluster, after its blocks", 0, Put::kAtClusterEnd, true},
+      {"an extra cluster after 4 s", 4, Put::kBeforeCluster, true, false, 6000},
+      {"an extra cluster at the end of a film that gives no duration", 0, Put::kAtFileEnd, false, true, 19000},
+      {"the first cluster, after its blocks", 0, Put::kAtClusterEnd, true, true, -1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -264,27 +272,40 @@ TEST_F(TolvaneHostileMatroska, AClusterOfHundredsOfThousandsOfElementsIsReadOnLa
     const fs::path folder = media_.path() / c.what;
     fs::create_directories(folder);
     const fs::path film = folder / "a.mkv";
-    InsertAtCluster(source, c.nth, c.put == Put::kBeforeCluster ? Element(kCluster, voids) : voids, c.put, film);
+    InsertAtCluster(source, c.nth, c.put == Put::kAtClusterEnd ? voids : Element(kCluster, voids), c.put, film);
+    if (!c.duration) {
+      // Its duration made a Void element of the same length.
+      std::string bytes = test::ReadAll(film);
+      const size_t duration = bytes.find("\x44\x89\x88");
+      ASSERT_NE(duration, std::string::npos);
+      bytes.replace(duration, 3, std::string("\xEC\x89\x00", 3));
+      std::ofstream(film, std::ios::binary) << bytes;
+    }
     fs::copy_file(other, folder / "b.mkv");
     fs::copy_file(other, folder / "c.mkv");
     auto run = Start({"--media", film.string()});
     ASSERT_FALSE(window_.empty());
     const auto running = [&] { return !run->WaitExit(0ms).has_value(); };
     std::optional<test::ProbedMedia> media;
+    long long played = -1;
     const auto elsewhere = [&] { return media && !media->path.empty() && media->path != film.string(); };
+    const auto look = [&] {
+      media = test::MediaOf(window_);
+      if (media && media->path == film.string()) played = std::max(played, media->timeMs);
+    };
     if (!c.cut) {
       EXPECT_TRUE(WaitUntil([&] {
-        media = test::MediaOf(window_);
-        return !running() || elsewhere() || (media && media->timeMs > 6000);
+        look();
+        return !running() || elsewhere() || played > c.plays_past;
       }));
-      EXPECT_TRUE(media && media->path == film.string() && media->timeMs > 6000)
-          << "it plays on past the large cluster; last seen: "
-          << (media ? media->path + " at " + std::to_string(media->timeMs) : "nothing");
+      EXPECT_GT(played, c.plays_past) << "it plays on past the large cluster; last seen: "
+                                      << (media ? media->path + " at " + std::to_string(media->timeMs) : "nothing");
     } else {
       EXPECT_TRUE(WaitUntil([&] {
-        media = test::MediaOf(window_);
+        look();
         return !running() || elsewhere() || test::StatusShowed(window_, kDamaged);
       }));
+      EXPECT_GT(played, c.plays_past) << "it plays as far as the cut";
       EXPECT_TRUE(test::StatusShowed(window_, kDamaged)) << "told";
       EXPECT_TRUE(test::StaysOpen(window_, film.string(), running, 4s)) << "nothing follows it";
     }

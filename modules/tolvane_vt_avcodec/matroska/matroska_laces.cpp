@@ -44,6 +44,7 @@ MatroskaLaces::MatroskaLaces(Reader reader)
       segment_end_(kUnknownEnd),
       cluster_end_(kUnknownEnd),
       group_end_(kUnknownEnd),
+      first_cluster_(kUnknownEnd),
       cut_at_(kUnknownEnd) {}
 
 size_t MatroskaLaces::Fetch(uint64_t offset, uint8_t* into, size_t length) {
@@ -230,8 +231,10 @@ MatroskaLaces::Step MatroskaLaces::EnterCluster(const Header& cluster) {
     at_ = run_end;
     return Step::kOn;
   }
-  read_whole_ = !cluster_entered_ || !duration_given_;
-  cluster_entered_ = true;
+  // The walk may meet the first cluster on its way to a read far ahead (the file's index at
+  // its end, say) before the library reads it: the cluster is known by where it begins.
+  if (first_cluster_ == kUnknownEnd) first_cluster_ = at_;
+  read_whole_ = at_ == first_cluster_ || !duration_given_;
   cluster_end_ = cluster.end;
   in_cluster_ = 0;
   level_ = Level::kCluster;

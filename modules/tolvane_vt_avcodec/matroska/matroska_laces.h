@@ -123,10 +123,11 @@ class MatroskaLaces {
   uint64_t cluster_end_;
   uint64_t group_end_;
   size_t in_cluster_ = 0;  // elements of the open cluster walked
-  // Whether the open cluster is one the library reads whole: the file's first, or any while
-  // its information gives no duration.
+  // Whether the open cluster is one the library reads whole: the file's first (where it
+  // begins; UINT64_MAX until the walk meets one), or any while its information gives no
+  // duration.
   bool read_whole_ = false;
-  bool cluster_entered_ = false;
+  uint64_t first_cluster_;
   bool duration_given_ = false;
   // Where the file ends for the core, a cluster cut; UINT64_MAX while none is.
   uint64_t cut_at_;

@@ -271,6 +271,13 @@ TEST(MatroskaLaces, AClusterOfMoreElementsThanAnyFilmsIsCutAndTheFileGoesOnAtThe
     const size_t next_at = file.find(next, huge_at + huge.size() - 1);
     // Where the bound is passed: the cluster's time code counts, and its first voids.
     const size_t cut_at = huge_at + huge.size() - voids.size() + (MatroskaLaces::kMostInCluster - 1) * void_element.size();
+    {
+      SCOPED_TRACE("the headers, a jump to a later cluster as to the file's index, then the first cluster");
+      MatroskaLaces laces(ReaderOf(file));
+      ReadThrough(laces, file, 0, 4096, huge_at);
+      ReadThrough(laces, file, next_at, 4096);
+      EXPECT_EQ(HandedUntilCut(laces, file), cut_at);
+    }
     MatroskaLaces laces(ReaderOf(file));
     EXPECT_EQ(HandedUntilCut(laces, file), cut_at) << "the file ends for the core where the bound is passed";
     std::string after = file.substr(cut_at, 16);
