@@ -316,7 +316,7 @@ TEST_F(TolvaneHostileMatroska, AClusterOfHundredsOfThousandsOfElementsIsReadOnLa
 }
 
 // The library steps through clusters that hold no block one at a time: a film followed by a
-// hundred megabytes of them stood playing at its length for most of a minute before it ended.
+// hundred megabytes of them stood playing at its length for twenty seconds and more.
 // The end comes within seconds of the length, as the program lists the film's time.
 TEST_F(TolvaneHostileMatroska, AFilmFollowedByAHundredMegabytesOfEmptyClustersEndsWithinSecondsOfItsLength) {
   using namespace test::ebml;
@@ -353,8 +353,9 @@ TEST_F(TolvaneHostileMatroska, AFilmFollowedByAHundredMegabytesOfEmptyClustersEn
     return !running() || (media && media->path == film.string() && !media->playing && media->timeMs == 0);
   })) << "its end brings its start back";
   const auto late = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - last_second);
-  // Many times what the end takes on a busy machine; what follows the film took most of a minute.
-  EXPECT_LT(late.count(), 20) << "the end came " << late.count() << " s after the film's last second began";
+  // Many times the second or so the end takes now, on a busy machine too; stepping through what
+  // follows the film one cluster at a time took twenty seconds and more.
+  EXPECT_LT(late.count(), 12) << "the end came " << late.count() << " s after the film's last second began";
   ASSERT_TRUE(running());
   run->Terminate();
   EXPECT_EQ(run->WaitExit(), 0);
