@@ -279,8 +279,10 @@ TEST_F(TolvaneHostileMedia, AMatroskaFilmWithSpeexSoundSeekedForwardPlaysToItsEn
 
 // The library's AVI reader counts a FLAC or Vorbis track in blocks of no size and divided by
 // that size on any seek past the track's first chunk: the program died at once. It finds the
-// header list behind a chunk of any size, so such a film behind a large chunk died too.
-TEST_F(TolvaneHostileMedia, AnAviFilmWithFlacOrVorbisSoundSeeksForwardAndBackAndPlaysOn) {
+// header list behind a chunk of any size, so such a film behind a large chunk died too. FFmpeg's
+// reader, which seeks in it, ends its header at a chunk of more than a megabyte: such a film is
+// told, and outlives a seek.
+TEST_F(TolvaneHostileMedia, AnAviFilmWithFlacOrVorbisSoundBehindAChunkOfAnySizeOutlivesSeeksBothWays) {
   const std::vector<std::string> tone = {"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=20"};
   const std::vector<std::string> picture = {"-f", "lavfi", "-i", "testsrc=s=320x180:r=25:d=20"};
   const FilmRecipe flac = {"FLAC", "tolvane_flac_20s.avi", {tone, {"-ac", "2", "-c:a", "flac"}}};
@@ -290,7 +292,7 @@ TEST_F(TolvaneHostileMedia, AnAviFilmWithFlacOrVorbisSoundSeeksForwardAndBackAnd
   const struct {
     const FilmRecipe& film;
     size_t junk;  // bytes of a JUNK chunk put before its header list
-  } films[] = {{flac, 0}, {vorbis, 0}, {flac, 70'000}, {vorbis, 300'000}};
+  } films[] = {{flac, 0}, {vorbis, 0}, {flac, 70'000}, {vorbis, 300'000}, {flac, 1'100'000}};
   for (const auto& [f, junk] : films) {
     SCOPED_TRACE(std::string(f.what) + " behind " + std::to_string(junk) + " bytes");
     const fs::path film = junk == 0 ? FilmAlone(f) : FilmAloneBehindJunk(f, junk);
@@ -314,6 +316,15 @@ TEST_F(TolvaneHostileMedia, AnAviFilmWithFlacOrVorbisSoundSeeksForwardAndBackAnd
         return !running() || (landed >= 0 && now > landed + 1000);
       });
     };
+    if (junk > 1'000'000) {
+      EXPECT_TRUE(WaitUntil([&] { return !running() || time() > 1000 || test::StatusShowed(window_, kDamaged); }));
+      EXPECT_TRUE(test::StatusShowed(window_, kDamaged)) << "told";
+      Key("Right");
+      EXPECT_TRUE(test::HoldsUntil(running, std::chrono::steady_clock::now() + 3s)) << "the program lives on";
+      run->Terminate();
+      EXPECT_EQ(run->WaitExit(), 0);
+      continue;
+    }
     ASSERT_TRUE(test::WaitForPlayedPast(window_, 1000)) << "the film plays";
     EXPECT_TRUE(seek("Right", 1)) << "it goes five seconds on and plays on from there";
     if (!running()) {
@@ -325,29 +336,6 @@ TEST_F(TolvaneHostileMedia, AnAviFilmWithFlacOrVorbisSoundSeeksForwardAndBackAnd
     run->Terminate();
     EXPECT_EQ(run->WaitExit(), 0);
   }
-}
-
-// FFmpeg's AVI reader ends its header at a chunk of more than a megabyte; the library's own
-// died on a seek. Such a film with FLAC sound is told and the program lives on, a seek too.
-TEST_F(TolvaneHostileMedia, AnAviFilmWithFlacSoundBehindAChunkOfMoreThanAMegabyteIsToldAndOutlivesASeek) {
-  const FilmRecipe flac = {"FLAC", "tolvane_flac_20s.avi",
-                           {{"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=20"},
-                            {"-ac", "2", "-c:a", "flac"}}};
-  const fs::path film = FilmAloneBehindJunk(flac, 1'100'000);
-  auto run = Start({"--media", film.string()});
-  ASSERT_FALSE(window_.empty());
-  const auto running = [&] { return !run->WaitExit(0ms).has_value(); };
-  const auto time = [&]() -> long long {
-    const auto media = test::MediaOf(window_);
-    return media && media->path == film.string() ? media->timeMs : -1;
-  };
-  EXPECT_TRUE(WaitUntil([&] {
-    return !running() || time() > 1000 || test::StatusShowed(window_, kDamaged);
-  }));
-  Key("Right");
-  EXPECT_TRUE(test::HoldsUntil(running, std::chrono::steady_clock::now() + 3s)) << "the program lives through a seek";
-  run->Terminate();
-  EXPECT_EQ(run->WaitExit(), 0);
 }
 
 // An MP4 film cut short: the library's own MP4 reader dropped what it had read ahead of the cut
