@@ -10,6 +10,7 @@ EndOfMedia ClassifyEndOfMedia(const EndOfMediaFacts& facts) {
     return EndOfMedia::kPictureFailure;
   }
   if (!media.playback_started) return EndOfMedia::kFailure;
+  if (facts.file_cut) return EndOfMedia::kCutShort;
   return EndOfMedia::kCompletion;
 }
 

@@ -9,13 +9,14 @@
 
 namespace tl::app {
 
-enum class EndOfMedia { kIgnored, kFailure, kPictureFailure, kCompletion };
+enum class EndOfMedia { kIgnored, kFailure, kPictureFailure, kCutShort, kCompletion };
 
 struct EndOfMediaFacts {
   MediaFacts media;
   bool end_signalled = false;     // the player's end flag, read and cleared this pass
   bool radio_station = false;
   int64_t duration_ms = 0;        // the library's length; below 1 when it gives none
+  bool file_cut = false;          // its bytes end where its data goes on
 };
 
 // A radio station without a length fails. VLC 3 reports many unreadable media (garbage
@@ -27,6 +28,8 @@ struct EndOfMediaFacts {
 // library as one it has no decoder for, fails for its picture: told so, its chain runs but for
 // its last resort, which would show its first picture, which it has not, by playing it again,
 // and again.
+// A media that played and ends where its file's bytes end short of its data (a file cut
+// short) played all there is of it, not its whole: it is told as damaged, and nothing follows.
 EndOfMedia ClassifyEndOfMedia(const EndOfMediaFacts& facts);
 
 }  // namespace tl::app

@@ -191,6 +191,7 @@ void Root::HandleEndOfMedia() {
   facts.end_signalled = playback->takeEndOfStream() || ClockStandsAtEnd();
   facts.radio_station = state_.opened_from_radio;
   facts.duration_ms = playback->durationMs();
+  facts.file_cut = playback->fileCut();
   switch (ClassifyEndOfMedia(facts)) {
     case EndOfMedia::kIgnored:
       return;
@@ -208,6 +209,9 @@ void Root::HandleEndOfMedia() {
         return;
       }
       EndWithoutPicture(PictureFailureText(), facts.media.playback_started);
+      return;
+    case EndOfMedia::kCutShort:
+      EndMediaWithFailure(Text(text_keys::kMediaDamaged));
       return;
     case EndOfMedia::kCompletion:
       shownWholePath_ = facts.media.picture ? state_.media_path : std::wstring();

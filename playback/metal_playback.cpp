@@ -141,6 +141,7 @@ struct MetalPlayback::Impl {
   std::atomic<bool> endOfStream{false};
   std::atomic<bool> playbackError{false};
   std::atomic<bool> codecRejected{false};
+  std::atomic<bool> fileCut{false};
   std::atomic<bool> retainError{false};
   std::atomic<bool> soundUndecodable{false};
 
@@ -191,6 +192,7 @@ void MetalPlayback::Impl::log(void* data, const char* module, const char* format
     impl->softwareVerified = true;
   }
   if (effect.codecRejected) impl->codecRejected = true;
+  if (effect.fileCut) impl->fileCut = true;
 }
 
 void MetalPlayback::Impl::onEvent(void* user, const vlc_lib::PlayerEvent& event) {
@@ -287,6 +289,7 @@ MetalPlayback::MetalPlayback(void* metalDevice, const std::string& mediaUtf8, bo
   // Before the media starts, so that the subtitle decoders of its found files read it.
   if (!subtitleCodePage.empty()) vlc_lib::SetSubtitleCodePage(impl.player, subtitleCodePage);
   libvlc_media_t* media = vlc_lib::CreateMediaForPlayback(impl.instance, mediaUtf8, start.header ? &*start.header : nullptr);
+  if (start.header && start.header->cutShort) impl.fileCut = true;
   if (media == nullptr) throw std::runtime_error("VLC cannot open media");
   if (start.startMs > 0) {
     vlc_lib::AddMediaOption(media, ":start-time=" + std::to_string(start.startMs / 1000) + "." +
@@ -337,6 +340,7 @@ bool MetalPlayback::undecodable(uint32_t codec) const {
   return codec != 0 && std::find(impl_->undecodable.begin(), kept, codec) != kept;
 }
 bool MetalPlayback::soundUndecodable() const { return impl_->soundUndecodable; }
+bool MetalPlayback::fileCut() const { return impl_->fileCut; }
 bool MetalPlayback::softwareVerified() const { return impl_->softwareVerified; }
 uint64_t MetalPlayback::received() const { return impl_->received; }
 uint64_t MetalPlayback::imported() const { return impl_->surface->imported(); }

@@ -90,6 +90,9 @@ class MetalPlayback {
   bool undecodable(uint32_t codec) const;
   // True once the library said no decoder took a sound stream, whatever its codec.
   bool soundUndecodable() const;
+  // True when the media's bytes end where its data goes on (a file cut short, or cut by the
+  // Matroska filter for want of memory): what played of it is all there is.
+  bool fileCut() const;
   uint64_t received() const;
   uint64_t imported() const;
   uint64_t subtitleUpdates() const;

@@ -1,10 +1,7 @@
 #include "playback/files/avi_sound.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <optional>
 #include <vector>
@@ -19,7 +16,6 @@ constexpr uint16_t kExtensibleTag = 0xFFFE;
 // (whose low 16 bits the library reads as the format tag) at offset 24.
 constexpr size_t kExtensibleBytes = 40;
 constexpr size_t kSubFormatAt = 24;
-constexpr size_t kFirstRead = size_t{64} << 10;
 
 uint32_t Le32(const uint8_t* p) {
   return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
@@ -87,70 +83,49 @@ bool StreamIsUnseekableSound(const uint8_t* data, uint64_t begin, uint64_t end) 
 
 bool IsAvi(const uint8_t* data, size_t size) { return size >= 12 && Is(data, "RIFF") && Is(data + 8, "AVI "); }
 
-// The first top-level "LIST hdrl" chunk, read far enough for its header; none once the media
-// data (movi) begins.
-std::optional<Chunk> HeaderList(const uint8_t* data, size_t size) {
-  Chunks chunks(data, 12, size);
-  while (const auto chunk = chunks.Next()) {
-    if (IsList(*chunk, size, "hdrl")) return chunk;
-    if (IsList(*chunk, size, "movi")) break;
-  }
-  return std::nullopt;
-}
-
-bool ReadAt(int fd, uint64_t pos, uint8_t* buffer, size_t count, size_t* done) {
-  *done = 0;
-  while (*done < count) {
-    const ssize_t n = pread(fd, buffer + *done, count - *done, static_cast<off_t>(pos + *done));
-    if (n < 0) return false;
-    if (n == 0) break;
-    *done += static_cast<size_t>(n);
-  }
-  return true;
-}
-
-}  // namespace
-
-bool AviHeaderHasUnseekableSound(const uint8_t* data, size_t size) {
-  if (data == nullptr || !IsAvi(data, size)) return false;
-  const std::optional<Chunk> list = HeaderList(data, size);
-  if (!list) return false;
-  const uint64_t end = std::min<uint64_t>(list->end, size);
-  Chunks chunks(data, list->payload + 4, end);
+// `list`, the bytes of a header list from its "LIST" on (cut short or not): a stream list of it
+// names such sound.
+bool HeaderListHasUnseekableSound(const uint8_t* list, size_t size) {
+  const uint64_t end = std::min<uint64_t>(uint64_t{8} + Le32(list + 4), size);
+  Chunks chunks(list, 12, end);
   while (const auto chunk = chunks.Next()) {
     if (IsList(*chunk, end, "strl") &&
-        StreamIsUnseekableSound(data, chunk->payload + 4, std::min<uint64_t>(chunk->end, end))) {
+        StreamIsUnseekableSound(list, chunk->payload + 4, std::min<uint64_t>(chunk->end, end))) {
       return true;
     }
   }
   return false;
 }
 
-bool AviSoundIsUnseekable(const std::string& pathUtf8) {
-  const int fd = open(pathUtf8.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) return false;
-  bool unseekable = false;
-  struct stat st {};
-  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-    std::vector<uint8_t> head(std::min<uint64_t>(static_cast<uint64_t>(st.st_size), kFirstRead));
-    size_t read = 0;
-    if (ReadAt(fd, 0, head.data(), head.size(), &read) && IsAvi(head.data(), read)) {
-      head.resize(read);
-      // A header list longer than the first read: the rest of it, within the bound.
-      const std::optional<Chunk> list = HeaderList(head.data(), head.size());
-      const uint64_t wanted = list ? std::min<uint64_t>(list->end, kMaxAviHeaderBytes) : 0;
-      if (wanted > head.size() && static_cast<uint64_t>(st.st_size) > head.size()) {
-        const size_t had = head.size();
-        head.resize(static_cast<size_t>(std::min<uint64_t>(wanted, static_cast<uint64_t>(st.st_size))));
-        size_t more = 0;
-        if (!ReadAt(fd, had, head.data() + had, head.size() - had, &more)) more = 0;
-        head.resize(had + more);
-      }
-      unseekable = AviHeaderHasUnseekableSound(head.data(), head.size());
+}  // namespace
+
+bool AviHasUnseekableSound(const FileBytesReader& read) {
+  std::array<uint8_t, 12> head{};
+  if (ReadFully(read, 0, head.data(), head.size()) < head.size() || !IsAvi(head.data(), head.size())) return false;
+  // The chunks of the RIFF form in turn, whatever the form's own size says: the walk goes on to
+  // the file's end, and taking a file for one with such sound only opens it with FFmpeg's reader.
+  uint64_t at = 12;
+  for (size_t walked = 0; walked < kMostAviChunks; ++walked) {
+    const size_t got = ReadFully(read, at, head.data(), head.size());
+    if (got < 8) return false;
+    const uint64_t end = at + 8 + Le32(head.data() + 4);
+    if (got == head.size() && Is(head.data(), "LIST") && Is(head.data() + 8, "hdrl")) {
+      std::vector<uint8_t> list(static_cast<size_t>(std::min<uint64_t>(end - at, kMaxAviHeaderBytes)));
+      if (list.size() < head.size()) return false;
+      list.resize(ReadFully(read, at, list.data(), list.size()));
+      return list.size() >= head.size() && HeaderListHasUnseekableSound(list.data(), list.size());
     }
+    at = end + (end & 1);
   }
-  close(fd);
-  return unseekable;
+  return true;
+}
+
+bool AviHeaderHasUnseekableSound(const uint8_t* data, size_t size) {
+  return data != nullptr && AviHasUnseekableSound(BytesReader(data, size));
+}
+
+bool AviSoundIsUnseekable(const std::string& pathUtf8) {
+  return JudgeLocalFile(pathUtf8, [](const FileBytesReader& read, uint64_t) { return AviHasUnseekableSound(read); });
 }
 
 }  // namespace media_files

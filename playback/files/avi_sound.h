@@ -2,26 +2,40 @@
 // That reader counts a FLAC or Vorbis track in blocks of no size, and a seek to any place past
 // the track's first chunk divides by that size: the program dies. FFmpeg's reader, which the
 // library also holds, seeks in such a file; the file is opened with it instead.
+//
+// The library's reader takes the header list (hdrl) wherever it lies among the chunks of the
+// file's RIFF form, behind chunks of any size (padding, a JUNK chunk of megabytes), also after
+// the media data (movi). So the chunks are walked as that reader walks them, by their sizes,
+// each read at its offset: the header of a chunk costs one small read, whatever its size.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
+#include "playback/files/file_bytes.h"
+
 namespace media_files {
 
-// The header list (hdrl) is looked for in at most this many bytes from the file's start.
+// Of the header list, at most this many bytes are read: a header cut there is judged on the
+// streams it holds whole.
 inline constexpr size_t kMaxAviHeaderBytes = size_t{1} << 20;
+// The most chunks of the RIFF form walked on the way to the header list (a film has a handful).
+// A file that holds more before its header list is taken as one that may hold such sound.
+inline constexpr size_t kMostAviChunks = 1024;
 
-// True when `data`, the first bytes of a file, is an AVI header (RIFF "AVI ") whose stream
-// list names a sound track ("auds") in FLAC or Vorbis as the library reads its format tag:
-// 0xF1AC or 0x566F, or the extensible tag 0xFFFE whose sub-format carries one of them. A
-// header cut short is judged on the streams it holds whole. Pure; any thread.
+// True when the file `read` gives is an AVI file (RIFF "AVI ") whose header list names a sound
+// track ("auds") in FLAC or Vorbis as the library reads its format tag: 0xF1AC or 0x566F, or
+// the extensible tag 0xFFFE whose sub-format carries one of them; true too when its header list
+// lies behind more than kMostAviChunks chunks. Reads the 12-byte head of each chunk walked and
+// at most kMaxAviHeaderBytes of the header list. Any thread.
+bool AviHasUnseekableSound(const FileBytesReader& read);
+
+// AviHasUnseekableSound over `data`, a file's bytes from its start (a file cut short). Pure.
 bool AviHeaderHasUnseekableSound(const uint8_t* data, size_t size);
 
-// AviHeaderHasUnseekableSound over the file's first bytes, up to kMaxAviHeaderBytes (one read,
-// a second one only for a header list longer than 64 KiB). False for any other file, also an
-// unreadable one.
+// AviHasUnseekableSound over the local file. False for any other file, also an unreadable one.
+// Blocks while the disk does.
 bool AviSoundIsUnseekable(const std::string& pathUtf8);
 
 }  // namespace media_files

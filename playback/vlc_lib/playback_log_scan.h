@@ -13,6 +13,7 @@ struct PlaybackLogEffect {
   bool hardwareVerified = false;  // sets hardware, clears software
   bool softwareVerified = false;  // sets software, clears hardware
   bool codecRejected = false;
+  bool fileCut = false;  // the media's bytes end where its data goes on: what played is all there is
 
   bool operator==(const PlaybackLogEffect&) const = default;
 };

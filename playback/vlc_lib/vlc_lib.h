@@ -62,13 +62,16 @@ struct LocalMediaHeader {
   bool readable = true;   // false: a Matroska file nesting deeper than its reader can take
   size_t textPrefix = 0;  // bytes of text in front of MPEG program-stream data
   bool aviSoundUnseekable = false;  // an AVI file with sound the library's AVI reader cannot seek in
+  bool cutShort = false;  // an MP4 or MOV file whose media data runs past its end (iso_media_cut.h)
 };
 // Reads the header of the local file `pathUtf8` as a media for it needs it (a few hundred
-// element headers and the first 64 KiB), and starts its fingerprint beside. Blocks while the
+// element headers, the first 64 KiB, an AVI file's chunk heads and header list, an MP4 file's
+// box heads), and starts its fingerprint beside. Blocks while the
 // disk does: any thread but the one that must answer the user.
 LocalMediaHeader ReadLocalMediaHeader(const std::string& pathUtf8);
 // A media for a path or location (":demux=ps" for a text-headed program stream, FFmpeg's
-// reader for an AVI file with sound the library's AVI reader cannot seek in); null
+// reader for an AVI file with sound the library's AVI reader cannot seek in and for an MP4
+// file cut short); null
 // when empty or refused (a local Matroska file nesting deeper than its reader can take). The caller owns it. This library makes media on an instance:
 // pass the one the media's player was made on (a media plays on any player, though).
 // `header`, when given, is what ReadLocalMediaHeader found of the path, and the file is not

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "playback/files/avi_sound.h"
+#include "playback/files/iso_media_cut.h"
 #include "playback/files/matroska_nesting.h"
 #include "playback/files/media_fingerprint.h"
 #include "platform/player_version.h"
@@ -270,6 +271,10 @@ LocalMediaHeader ReadLocalMediaHeader(const std::string& pathUtf8) {
   if (header.readable) header.textPrefix = media_fingerprint::StartPreparingForPlayback(tl::platform::NameToWide(pathUtf8));
   // The library's own AVI reader ends the program on a seek in FLAC or Vorbis sound.
   if (header.readable && header.textPrefix == 0) header.aviSoundUnseekable = media_files::AviSoundIsUnseekable(pathUtf8);
+  // The library's own MP4 reader drops what it read ahead of a cut.
+  if (header.readable && header.textPrefix == 0 && !header.aviSoundUnseekable) {
+    header.cutShort = media_files::IsoMediaFileIsCutShort(pathUtf8);
+  }
   return header;
 }
 
@@ -283,7 +288,7 @@ libvlc_media_t* CreateMediaForPlayback(libvlc_instance_t* instance, const std::s
   libvlc_media_t* media = libvlc_media_new_path(instance, text.c_str());
   if (media != nullptr && textPrefix != 0) {
     libvlc_media_add_option(media, ":demux=ps");
-  } else if (media != nullptr && header.aviSoundUnseekable) {
+  } else if (media != nullptr && (header.aviSoundUnseekable || header.cutShort)) {
     libvlc_media_add_option(media, ":demux=avformat");
   }
   return media;

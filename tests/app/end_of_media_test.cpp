@@ -15,7 +15,7 @@ TEST(EndOfMedia, AnEndBeforePlaybackStartedIsAFailureAndAnEndIsHandledOnce) {
     EndOfMedia outcome;
   };
   // The media's facts (ended, started, video track, picture, no decoder), then end signalled,
-  // radio, duration.
+  // radio, duration, file cut.
   const Case cases[] = {
       {"no signal", {{false, true}, false, false, 5000}, EndOfMedia::kIgnored},
       {"handled already", {{true, true}, true, false, 5000}, EndOfMedia::kIgnored},
@@ -32,6 +32,9 @@ TEST(EndOfMedia, AnEndBeforePlaybackStartedIsAFailureAndAnEndIsHandledOnce) {
       {"a film of which nothing played", {{false, false, true, false, false}, true, false, 5000}, EndOfMedia::kFailure},
       {"a film without a picture handled already", {{true, true, true, false, true}, true, false, 5000},
        EndOfMedia::kIgnored},
+      {"a film played up to where its file is cut", {{false, true, true, true, false}, true, false, 5000, true},
+       EndOfMedia::kCutShort},
+      {"a cut file of which nothing played", {{false, false}, true, false, 5000, true}, EndOfMedia::kFailure},
   };
   for (const Case& c : cases) EXPECT_EQ(ClassifyEndOfMedia(c.facts), c.outcome) << c.what;
 }

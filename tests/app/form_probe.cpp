@@ -292,6 +292,16 @@ bool WaitForPlayedPast(const std::string& window, long long timeMs) {
   });
 }
 
+bool StaysOpen(const std::string& window, const std::string& path, const std::function<bool()>& running,
+               std::chrono::milliseconds span) {
+  return HoldsUntil(
+      [&] {
+        const auto media = MediaOf(window);
+        return running() && (!media || media->path.empty() || media->path == path);
+      },
+      std::chrono::steady_clock::now() + span);
+}
+
 bool WaitForPlayedOn(const std::string& window, long long ms) {
   std::optional<ProbedMedia> now;
   if (!WaitUntil([&] { return (now = MediaOf(window)) && !now->path.empty(); })) return false;

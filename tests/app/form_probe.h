@@ -13,6 +13,8 @@
 // nullopt.
 #pragma once
 
+#include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -90,6 +92,10 @@ std::optional<int> SubtitleHeightOf(const std::string& window);
 // Waits until the program has played `ms` more of its media than where it stood at the call
 // (at its first listing of one, when none was open yet).
 bool WaitForPlayedOn(const std::string& window, long long ms);
+// True when for `span` from now the program runs (`running`) and the media it lists open stays
+// `path` or none: nothing after it opens.
+bool StaysOpen(const std::string& window, const std::string& path, const std::function<bool()>& running,
+               std::chrono::milliseconds span);
 
 // Waits until the node is shown.
 std::optional<ProbedNode> WaitForNode(const std::string& window, const std::string& node);

@@ -3,7 +3,8 @@
 // block of 256 laced frames deeper in block groups than a group's own, or in a group of unknown
 // size, is hidden and the film plays on to its end; a file of millions of such blocks or of
 // empty clusters is told as what it is, with the program's memory where a small file of the
-// same kind leaves it.
+// same kind leaves it; a large later cluster is read on, a large first one cut and told; a film
+// followed by a great many empty clusters ends at its length.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -49,11 +50,15 @@ void WriteSize(std::string& bytes, size_t at, std::optional<uint64_t> value) {
   bytes[at] = static_cast<char>(static_cast<unsigned char>(bytes[at]) | (0x80u >> (length - 1)));
 }
 
+// Where `inserted` goes at a cluster: before its first element, its size grown by what was
+// put in or made unknown; after its last one, its size made unknown; or before the cluster;
+// or at the file's end.
+enum class Put { kInCluster, kInClusterOfUnknownSize, kAtClusterEnd, kBeforeCluster, kAtFileEnd };
+
 // `source`, a Matroska or WebM film from ffmpeg, with its Segment's size made unknown and
-// `inserted` put before the first element of its middle cluster, whose size is made unknown
-// too or, with `cluster_size_known`, grown by what was put in; written to `file`.
-void InsertInMiddleCluster(const fs::path& source, const std::string& inserted, bool cluster_size_known,
-                           const fs::path& file) {
+// `inserted` put at its cluster `nth` (from 0; without, the middle one); written to `file`.
+void InsertAtCluster(const fs::path& source, std::optional<size_t> nth, const std::string& inserted, Put put,
+                     const fs::path& file) {
   using namespace test::ebml;
   std::string bytes = test::ReadAll(source);
   const size_t segment = bytes.find("\x18\x53\x80\x67");
@@ -63,13 +68,23 @@ void InsertInMiddleCluster(const fs::path& source, const std::string& inserted, 
     if (IdAt(bytes, at) == kCluster) clusters.push_back(at);
   }
   ASSERT_GE(clusters.size(), 8u) << "a cluster a second";
-  const size_t cluster = clusters[clusters.size() / 2];
+  const size_t cluster = clusters[nth.value_or(clusters.size() / 2)];
   const size_t size_at = SizeOf(bytes, cluster);
   const size_t payload = PayloadOf(bytes, cluster);
   WriteSize(bytes, SizeOf(bytes, segment), std::nullopt);
-  WriteSize(bytes, size_at,
-            cluster_size_known ? std::optional<uint64_t>(SizeAt(bytes, size_at) + inserted.size()) : std::nullopt);
-  bytes.insert(payload, inserted);
+  if (put == Put::kAtFileEnd) {
+    bytes += inserted;
+  } else if (put == Put::kBeforeCluster) {
+    bytes.insert(cluster, inserted);
+  } else if (put == Put::kAtClusterEnd) {
+    const size_t end = EndOf(bytes, cluster);
+    WriteSize(bytes, size_at, std::nullopt);
+    bytes.insert(end, inserted);
+  } else {
+    WriteSize(bytes, size_at,
+              put == Put::kInCluster ? std::optional<uint64_t>(SizeAt(bytes, size_at) + inserted.size()) : std::nullopt);
+    bytes.insert(payload, inserted);
+  }
   std::ofstream(file, std::ios::binary) << bytes;
 }
 
@@ -149,7 +164,8 @@ TEST_F(TolvaneHostileMatroska, ABlockOf256LacedFramesDeepInBlockGroupsIsHiddenAn
     const fs::path folder = media_.path() / c.what;
     fs::create_directories(folder);
     const fs::path film = folder / (std::string("film") + fs::path(c.source).extension().string());
-    InsertInMiddleCluster(test::GeneratedMedia(c.source, recipe), c.inserted, c.cluster_size_known, film);
+    InsertAtCluster(test::GeneratedMedia(c.source, recipe), std::nullopt, c.inserted,
+                    c.cluster_size_known ? Put::kInCluster : Put::kInClusterOfUnknownSize, film);
     auto run = Start({"--media", film.string()});
     ASSERT_FALSE(window_.empty());
     const auto running = [&] { return !run->WaitExit(0ms).has_value(); };
@@ -218,6 +234,131 @@ TEST_F(TolvaneHostileMatroska, MillionsOfHiddenBlocksOrEmptyClustersLeaveThePeak
         << "peak " << large_peak / 1024 << " MB against " << small_peak / 1024 << " MB for "
         << large_mb << " MB";
   }
+}
+
+// The library reads the whole of a file's first cluster into memory as it opens the file, and
+// its last one when the file gives no duration, to find one; no other. A later cluster of
+// hundreds of thousands of elements is read on and the film plays past it, where it ended there
+// before; a first one, or a last one without a duration, is still cut where it passes the
+// bound, and the film, played as far as that, is told as damaged, the folder's next film left
+// unopened, where before it ended as played whole.
+TEST_F(TolvaneHostileMatroska, AClusterOfHundredsOfThousandsOfElementsIsReadOnLaterAndToldFirst) {
+  using namespace test::ebml;
+  std::string voids;
+  for (int i = 0; i < 300000; ++i) voids += std::string("\xEC\x80", 2);
+  const fs::path source = test::GeneratedMedia(
+      "tolvane_h264_aac_clusters_20s.mkv",
+      {"-f", "lavfi", "-i", "testsrc=s=160x90:r=10:d=20", "-f", "lavfi", "-i", "sine=frequency=440:d=20", "-c:v",
+       "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p", "-g", "10", "-c:a", "aac", "-cluster_time_limit",
+       "1000"});
+  const fs::path other = test::GeneratedMedia(
+      "tolvane_red_3s.mkv", {"-f", "lavfi", "-i", "color=c=red:s=160x90:r=10:d=3", "-c:v", "libx264", "-pix_fmt",
+                             "yuv420p"});
+  const struct {
+    const char* what;
+    size_t nth;
+    Put put;
+    bool duration;
+    bool cut;
+    long long plays_past;  // ms
+  } cases[] = {
+      {"an extra cluster after 4 s", 4, Put::kBeforeCluster, true, false, 6000},
+      {"an extra cluster at the end of a film that gives no duration", 0, Put::kAtFileEnd, false, true, 19000},
+      {"the first cluster, after its blocks", 0, Put::kAtClusterEnd, true, true, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Two more films after it in its folder, which its end leads to.
+    const fs::path folder = media_.path() / c.what;
+    fs::create_directories(folder);
+    const fs::path film = folder / "a.mkv";
+    InsertAtCluster(source, c.nth, c.put == Put::kAtClusterEnd ? voids : Element(kCluster, voids), c.put, film);
+    if (!c.duration) {
+      // Its duration made a Void element of the same length.
+      std::string bytes = test::ReadAll(film);
+      const size_t duration = bytes.find("\x44\x89\x88");
+      ASSERT_NE(duration, std::string::npos);
+      bytes.replace(duration, 3, std::string("\xEC\x89\x00", 3));
+      std::ofstream(film, std::ios::binary) << bytes;
+    }
+    fs::copy_file(other, folder / "b.mkv");
+    fs::copy_file(other, folder / "c.mkv");
+    auto run = Start({"--media", film.string()});
+    ASSERT_FALSE(window_.empty());
+    const auto running = [&] { return !run->WaitExit(0ms).has_value(); };
+    std::optional<test::ProbedMedia> media;
+    long long played = -1;
+    const auto elsewhere = [&] { return media && !media->path.empty() && media->path != film.string(); };
+    const auto look = [&] {
+      media = test::MediaOf(window_);
+      if (media && media->path == film.string()) played = std::max(played, media->timeMs);
+    };
+    if (!c.cut) {
+      EXPECT_TRUE(WaitUntil([&] {
+        look();
+        return !running() || elsewhere() || played > c.plays_past;
+      }));
+      EXPECT_GT(played, c.plays_past) << "it plays on past the large cluster; last seen: "
+                                      << (media ? media->path + " at " + std::to_string(media->timeMs) : "nothing");
+    } else {
+      EXPECT_TRUE(WaitUntil([&] {
+        look();
+        return !running() || elsewhere() || test::StatusShowed(window_, kDamaged);
+      }));
+      EXPECT_GT(played, c.plays_past) << "it plays as far as the cut";
+      EXPECT_TRUE(test::StatusShowed(window_, kDamaged)) << "told";
+      EXPECT_TRUE(test::StaysOpen(window_, film.string(), running, 4s)) << "nothing follows it";
+    }
+    ASSERT_TRUE(running());
+    run->Terminate();
+    EXPECT_EQ(run->WaitExit(), 0);
+  }
+}
+
+// The library steps through clusters that hold no block one at a time: a film followed by a
+// hundred megabytes of them stood playing at its length for twenty seconds and more.
+// The end comes within seconds of the length, as the program lists the film's time.
+TEST_F(TolvaneHostileMatroska, AFilmFollowedByAHundredMegabytesOfEmptyClustersEndsWithinSecondsOfItsLength) {
+  using namespace test::ebml;
+  std::string bytes = test::ReadAll(test::GeneratedMedia(
+      "tolvane_h264_aac_10s.mkv", {"-f", "lavfi", "-i", "testsrc=s=160x90:r=10:d=10", "-f", "lavfi", "-i",
+                                   "sine=frequency=440:d=10", "-c:v", "libx264", "-preset", "veryfast", "-pix_fmt",
+                                   "yuv420p", "-c:a", "aac"}));
+  const size_t segment = bytes.find("\x18\x53\x80\x67");
+  ASSERT_NE(segment, std::string::npos);
+  WriteSize(bytes, SizeOf(bytes, segment), std::nullopt);
+  // Alone in its folder, so its end brings its own start back, paused.
+  const fs::path film = media_.path() / "film" / "film.mkv";
+  fs::create_directories(film.parent_path());
+  {
+    std::ofstream out(film, std::ios::binary);
+    out << bytes;
+    const std::string empty = Id(kCluster) + std::string(1, '\x80');
+    std::string piece;
+    for (int i = 0; i < 200000; ++i) piece += empty;
+    for (int i = 0; i < 100; ++i) out << piece;
+  }
+  auto run = Start({"--media", film.string()});
+  ASSERT_FALSE(window_.empty());
+  const auto running = [&] { return !run->WaitExit(0ms).has_value(); };
+  std::optional<test::ProbedMedia> media;
+  ASSERT_TRUE(WaitUntil([&] {
+    media = test::MediaOf(window_);
+    return !running() || (media && media->path == film.string() && media->timeMs >= 9000);
+  })) << "it plays to its last second";
+  ASSERT_TRUE(running());
+  const auto last_second = std::chrono::steady_clock::now();
+  EXPECT_TRUE(WaitUntil([&] {
+    media = test::MediaOf(window_);
+    return !running() || (media && media->path == film.string() && !media->playing && media->timeMs == 0);
+  })) << "its end brings its start back";
+  const auto late = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - last_second);
+  // Many times the second or so the end takes now, on a busy machine too; stepping through what
+  // follows the film one cluster at a time took twenty seconds and more.
+  EXPECT_LT(late.count(), 12) << "the end came " << late.count() << " s after the film's last second began";
+  ASSERT_TRUE(running());
+  run->Terminate();
+  EXPECT_EQ(run->WaitExit(), 0);
 }
 
 }  // namespace

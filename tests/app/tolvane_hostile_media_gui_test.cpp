@@ -2,11 +2,12 @@
 // library chokes on: a Matroska file with a block its reader would loop on is told, or plays on
 // past that block, and leaves no thread busy, and the next media plays; a short Speex file whose
 // only audio page ends the stream is outlived, and so is the end of a Matroska film with Speex
-// sound after a seek; an AVI film with FLAC or Vorbis sound seeks both ways and plays on; a
-// WebVTT file with CR line ends beside a film shows its cues and leaves the picture whole, and
-// one with a cue of a megabyte, also one of more than 64 MB, shows it cut, the cues after it
-// too, and outlives seeks both ways; a VC-2 film, opened or reached by the folder's next-file
-// step, plays.
+// sound after a seek; an AVI film with FLAC or Vorbis sound, also behind a large chunk, seeks
+// both ways and plays on, and one behind a chunk FFmpeg's reader does not pass is told; an MP4
+// film cut short plays as far as it holds and is told; a WebVTT file with CR line ends beside a
+// film shows its cues and leaves the picture whole, and one with a cue of a megabyte, also one
+// of more than 64 MB, shows it cut, the cues after it too, and outlives seeks both ways; a VC-2
+// film, opened or reached by the folder's next-file step, plays.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -41,6 +42,8 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using test::WaitUntil;
+
+constexpr char kDamaged[] = "The file is damaged or holds nothing the program can play.";
 
 void Key(const std::string& key) { test::RunProcess({"xdotool", "key", key}); }
 
@@ -114,15 +117,38 @@ class TolvaneHostileMedia : public ::testing::Test {
     return test::StartWithMainWindow(home_, std::move(arguments), window_);
   }
   std::string Settings() const { return test::ReadAll(home_.settings_folder() / "SettingsX.ini"); }
-  // The film ffmpeg makes of the parts of `f.recipe`, alone in a folder of its own named
-  // `f.what`.
-  fs::path FilmAlone(const FilmRecipe& f) const {
+  // The film ffmpeg makes of the parts of `f.recipe`.
+  static fs::path Made(const FilmRecipe& f) {
     std::vector<std::string> arguments;
     for (const auto& part : f.recipe) arguments.insert(arguments.end(), part.begin(), part.end());
+    return test::GeneratedMedia(f.name, arguments);
+  }
+  // That film alone in a folder of its own named `f.what`.
+  fs::path FilmAlone(const FilmRecipe& f) const {
     const fs::path folder = media_.path() / f.what;
     fs::create_directories(folder);
     const fs::path film = folder / f.name;
-    fs::copy_file(test::GeneratedMedia(f.name, arguments), film);
+    fs::copy_file(Made(f), film);
+    return film;
+  }
+
+  // FilmAlone's AVI film with a JUNK chunk of `junk` bytes put between its RIFF header and its
+  // header list, the RIFF size grown by it, in a folder of its own.
+  fs::path FilmAloneBehindJunk(const FilmRecipe& f, size_t junk) const {
+    const std::string source = test::ReadAll(Made(f));
+    const auto le32 = [](uint32_t value) {
+      std::string out;
+      for (int i = 0; i < 4; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
+      return out;
+    };
+    const std::string chunk = "JUNK" + le32(static_cast<uint32_t>(junk)) + std::string(junk + junk % 2, '\0');
+    uint32_t riff = 0;
+    for (int i = 3; i >= 0; --i) riff = riff << 8 | static_cast<unsigned char>(source[4 + i]);
+    const fs::path folder = media_.path() / (std::string(f.what) + " " + std::to_string(junk));
+    fs::create_directories(folder);
+    const fs::path film = folder / f.name;
+    std::ofstream(film, std::ios::binary) << source.substr(0, 4) << le32(riff + static_cast<uint32_t>(chunk.size()))
+                                          << source.substr(8, 4) << chunk << source.substr(12);
     return film;
   }
 
@@ -147,7 +173,7 @@ TEST_F(TolvaneHostileMedia, AMatroskaFileWithABlockOf256LacedFramesIsToldLeavesN
   const auto running = [&] { return !run->WaitExit(0ms).has_value(); };
   // Its one block hidden from the reader, the file holds nothing to play.
   ASSERT_TRUE(WaitUntil([&] {
-    return !running() || test::StatusShowed(window_, "The file is damaged or holds nothing the program can play.");
+    return !running() || test::StatusShowed(window_, kDamaged);
   }))
       << "told";
   ASSERT_TRUE(running());
@@ -252,19 +278,24 @@ TEST_F(TolvaneHostileMedia, AMatroskaFilmWithSpeexSoundSeekedForwardPlaysToItsEn
 }
 
 // The library's AVI reader counts a FLAC or Vorbis track in blocks of no size and divided by
-// that size on any seek past the track's first chunk: the program died at once.
-TEST_F(TolvaneHostileMedia, AnAviFilmWithFlacOrVorbisSoundSeeksForwardAndBackAndPlaysOn) {
+// that size on any seek past the track's first chunk: the program died at once. It finds the
+// header list behind a chunk of any size, so such a film behind a large chunk died too. FFmpeg's
+// reader, which seeks in it, ends its header at a chunk of more than a megabyte: such a film is
+// told, and outlives a seek.
+TEST_F(TolvaneHostileMedia, AnAviFilmWithFlacOrVorbisSoundBehindAChunkOfAnySizeOutlivesSeeksBothWays) {
   const std::vector<std::string> tone = {"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=20"};
   const std::vector<std::string> picture = {"-f", "lavfi", "-i", "testsrc=s=320x180:r=25:d=20"};
-  const FilmRecipe films[] = {
-      {"FLAC", "tolvane_flac_20s.avi", {tone, {"-ac", "2", "-c:a", "flac"}}},
-      {"MPEG-4 and Vorbis",
-       "tolvane_mpeg4_vorbis_20s.avi",
-       {picture, tone, {"-c:v", "mpeg4", "-ac", "2", "-c:a", "vorbis", "-strict", "-2"}}},
-  };
-  for (const auto& f : films) {
-    SCOPED_TRACE(f.what);
-    const fs::path film = FilmAlone(f);
+  const FilmRecipe flac = {"FLAC", "tolvane_flac_20s.avi", {tone, {"-ac", "2", "-c:a", "flac"}}};
+  const FilmRecipe vorbis = {"MPEG-4 and Vorbis",
+                             "tolvane_mpeg4_vorbis_20s.avi",
+                             {picture, tone, {"-c:v", "mpeg4", "-ac", "2", "-c:a", "vorbis", "-strict", "-2"}}};
+  const struct {
+    const FilmRecipe& film;
+    size_t junk;  // bytes of a JUNK chunk put before its header list
+  } films[] = {{flac, 0}, {vorbis, 0}, {flac, 70'000}, {vorbis, 300'000}, {flac, 1'100'000}};
+  for (const auto& [f, junk] : films) {
+    SCOPED_TRACE(std::string(f.what) + " behind " + std::to_string(junk) + " bytes");
+    const fs::path film = junk == 0 ? FilmAlone(f) : FilmAloneBehindJunk(f, junk);
     auto run = Start({"--media", film.string()});
     ASSERT_FALSE(window_.empty());
     const auto running = [&] { return !run->WaitExit(0ms).has_value(); };
@@ -285,6 +316,15 @@ TEST_F(TolvaneHostileMedia, AnAviFilmWithFlacOrVorbisSoundSeeksForwardAndBackAnd
         return !running() || (landed >= 0 && now > landed + 1000);
       });
     };
+    if (junk > 1'000'000) {
+      EXPECT_TRUE(WaitUntil([&] { return !running() || time() > 1000 || test::StatusShowed(window_, kDamaged); }));
+      EXPECT_TRUE(test::StatusShowed(window_, kDamaged)) << "told";
+      Key("Right");
+      EXPECT_TRUE(test::HoldsUntil(running, std::chrono::steady_clock::now() + 3s)) << "the program lives on";
+      run->Terminate();
+      EXPECT_EQ(run->WaitExit(), 0);
+      continue;
+    }
     ASSERT_TRUE(test::WaitForPlayedPast(window_, 1000)) << "the film plays";
     EXPECT_TRUE(seek("Right", 1)) << "it goes five seconds on and plays on from there";
     if (!running()) {
@@ -296,6 +336,40 @@ TEST_F(TolvaneHostileMedia, AnAviFilmWithFlacOrVorbisSoundSeeksForwardAndBackAnd
     run->Terminate();
     EXPECT_EQ(run->WaitExit(), 0);
   }
+}
+
+// An MP4 film cut short: the library's own MP4 reader dropped what it had read ahead of the cut
+// and the film stopped at 0.7 s of its 2.3 s, ending as if played whole (the folder's next film
+// came). It plays on to where its bytes end, and is told as damaged with nothing after it.
+TEST_F(TolvaneHostileMedia, AnMp4FilmCutShortPlaysAsFarAsItHoldsAndIsToldAsDamaged) {
+  const std::string whole = test::ReadAll(test::GeneratedMedia(
+      "tolvane_h264_aac_front_10s.mp4",
+      {"-f", "lavfi", "-i", "testsrc=s=320x180:r=25:d=10", "-f", "lavfi", "-i", "sine=frequency=440:d=10", "-c:v",
+       "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p", "-c:a", "aac", "-movflags", "+faststart"}));
+  const fs::path folder = media_.path() / "cut";
+  fs::create_directories(folder);
+  // FFmpeg decodes 2.28 s of what is left.
+  const fs::path film = folder / "a.mp4";
+  std::ofstream(film, std::ios::binary) << whole.substr(0, whole.size() * 30 / 100);
+  fs::copy_file(test::GeneratedMedia("tolvane_red_1s.mkv", {"-f", "lavfi", "-i", "color=c=red:s=320x180:r=25:d=1",
+                                                            "-c:v", "libx264", "-pix_fmt", "yuv420p"}),
+                folder / "b.mkv");
+  auto run = Start({"--media", film.string()});
+  ASSERT_FALSE(window_.empty());
+  const auto running = [&] { return !run->WaitExit(0ms).has_value(); };
+  std::optional<test::ProbedMedia> media;
+  long long played = 0;
+  const auto elsewhere = [&] { return media && !media->path.empty() && media->path != film.string(); };
+  EXPECT_TRUE(WaitUntil([&] {
+    media = test::MediaOf(window_);
+    if (media && media->path == film.string()) played = std::max(played, media->timeMs);
+    return !running() || elsewhere() || test::StatusShowed(window_, kDamaged);
+  })) << "its end";
+  EXPECT_GT(played, 1700) << "it plays as far as its bytes go";
+  EXPECT_TRUE(test::StatusShowed(window_, kDamaged)) << "told";
+  EXPECT_TRUE(test::StaysOpen(window_, film.string(), running, 4s)) << "nothing follows it";
+  run->Terminate();
+  EXPECT_EQ(run->WaitExit(), 0);
 }
 
 // FFmpeg's Dirac decoder wrote past the pictures the library gave it and the program died in

@@ -15,10 +15,16 @@ constexpr uint64_t kUnknownEnd = std::numeric_limits<uint64_t>::max();
 constexpr uint32_t kEbml = 0x1A45DFA3;
 constexpr uint32_t kSegment = 0x18538067;
 constexpr uint32_t kCluster = 0x1F43B675;
+constexpr uint32_t kInfo = 0x1549A966;
+constexpr uint32_t kDuration = 0x4489;
+constexpr uint32_t kEncryptedBlock = 0xAF;
 constexpr uint32_t kSimpleBlock = 0xA3;
 constexpr uint32_t kBlockGroup = 0xA0;
 constexpr uint32_t kBlock = 0xA1;
 constexpr uint8_t kVoid = 0xEC;
+// The most bytes a cluster without a block may take: its time code, position, previous size,
+// a checksum. A larger one is entered as any other.
+constexpr uint64_t kMostInEmptyCluster = 64;
 
 // The elements of a Segment, and the file's own: one of them ends the cluster it meets.
 constexpr uint32_t kTopLevel[] = {kCluster,   0x114D9B74, 0x1549A966, 0x1654AE6B, 0x1C53BB6B,
@@ -38,6 +44,7 @@ MatroskaLaces::MatroskaLaces(Reader reader)
       segment_end_(kUnknownEnd),
       cluster_end_(kUnknownEnd),
       group_end_(kUnknownEnd),
+      first_cluster_(kUnknownEnd),
       cut_at_(kUnknownEnd) {}
 
 size_t MatroskaLaces::Fetch(uint64_t offset, uint8_t* into, size_t length) {
@@ -107,9 +114,42 @@ void MatroskaLaces::Hide(uint64_t id_at) {
   }
 }
 
+void MatroskaLaces::HideRun(uint64_t at, uint64_t end) {
+  HiddenRun run{at, {}};
+  // A Void element's ID, then its size in eight bytes: the rest of the run.
+  const uint64_t size = end - at - run.header.size();
+  run.header[0] = kVoid;
+  run.header[1] = 0x01;
+  for (size_t i = 2; i < run.header.size(); ++i) {
+    run.header[i] = static_cast<uint8_t>(size >> (8 * (run.header.size() - 1 - i)));
+  }
+  for (size_t i = 0; i < run.header.size(); ++i) {
+    if (at + i >= read_at_ && at + i - read_at_ < read_length_) read_data_[at + i - read_at_] = run.header[i];
+  }
+  if (!runs_.empty() && runs_.back().at >= at) return;
+  runs_.push_back(run);
+  if (runs_.size() > kRemembered) {
+    known_from_ = std::max(known_from_, runs_.front().at + run.header.size());
+    runs_.pop_front();
+  }
+}
+
+void MatroskaLaces::ApplyHidden(uint64_t offset, uint8_t* data, uint64_t until) {
+  for (auto it = std::lower_bound(remembered_.begin(), remembered_.end(), offset);
+       it != remembered_.end() && *it < until; ++it) {
+    data[*it - offset] = kVoid;
+  }
+  for (const HiddenRun& run : runs_) {
+    for (size_t i = 0; i < run.header.size(); ++i) {
+      if (run.at + i >= offset && run.at + i < until) data[run.at + i - offset] = run.header[i];
+    }
+  }
+}
+
 void MatroskaLaces::Lose() {
   walking_ = false;
   remembered_.clear();
+  runs_.clear();
 }
 
 bool MatroskaLaces::StartAt(uint64_t at) {
@@ -121,11 +161,80 @@ bool MatroskaLaces::StartAt(uint64_t at) {
   at_ = at;
   level_ = header.id == kEbml || header.id == kSegment ? Level::kFile : Level::kSegment;
   remembered_.clear();
+  runs_.clear();
   known_from_ = at;
   return true;
 }
 
+uint64_t MatroskaLaces::EmptyClusterEnd(const Header& cluster) {
+  Header child;
+  bool lost = false;
+  if (cluster.end == kUnknownEnd) {
+    // It ends where an element of the segment begins: at once, or it holds something.
+    return ReadHeader(cluster.payload, &child, &lost) && OneOf(child.id, kTopLevel) ? cluster.payload : 0;
+  }
+  if (cluster.end - cluster.payload > kMostInEmptyCluster) return 0;
+  for (uint64_t at = cluster.payload; at < cluster.end; at = child.end) {
+    if (!ReadHeader(at, &child, &lost) || child.end > cluster.end || child.id == kSimpleBlock ||
+        child.id == kBlockGroup || child.id == kBlock || child.id == kEncryptedBlock) {
+      return 0;
+    }
+  }
+  return cluster.end;
+}
+
+uint64_t MatroskaLaces::EmptyRunEnd(const Header& cluster) {
+  const uint64_t limit = level_ == Level::kSegment ? segment_end_ : kUnknownEnd;
+  uint64_t end = EmptyClusterEnd(cluster);
+  if (end == 0 || end > limit) return 0;
+  size_t count = 1;
+  for (; count < kMostInEmptyRun; ++count) {
+    Header next;
+    bool lost = false;
+    if (!ReadHeader(end, &next, &lost) || next.id != kCluster) break;
+    const uint64_t next_end = EmptyClusterEnd(next);
+    if (next_end == 0 || next_end > limit) break;
+    end = next_end;
+  }
+  return count >= kLeastInEmptyRun ? end : 0;
+}
+
+bool MatroskaLaces::GivesDuration(const Header& info) {
+  Header child;
+  bool lost = false;
+  size_t walked = 0;
+  for (uint64_t at = info.payload; at < info.end && ++walked <= kMostSkipped; at = child.end) {
+    if (!ReadHeader(at, &child, &lost) || child.end == kUnknownEnd) return false;
+    if (child.id != kDuration) continue;
+    // A float of four or eight bytes, big-endian; the library takes a duration above 0.
+    std::array<uint8_t, 8> bytes{};
+    const uint64_t size = child.end - child.payload;
+    if ((size != 4 && size != 8) || Fetch(child.payload, bytes.data(), size) != size) return false;
+    uint64_t bits = 0;
+    for (size_t i = 0; i < size; ++i) bits = bits << 8 | bytes[i];
+    if (size == 4) {
+      float value = 0;
+      const auto narrow = static_cast<uint32_t>(bits);
+      std::memcpy(&value, &narrow, sizeof value);
+      return value > 0;
+    }
+    double value = 0;
+    std::memcpy(&value, &bits, sizeof value);
+    return value > 0;
+  }
+  return false;
+}
+
 MatroskaLaces::Step MatroskaLaces::EnterCluster(const Header& cluster) {
+  if (const uint64_t run_end = EmptyRunEnd(cluster); run_end != 0) {
+    HideRun(at_, run_end);
+    at_ = run_end;
+    return Step::kOn;
+  }
+  // The walk may meet the first cluster on its way to a read far ahead (the file's index at
+  // its end, say) before the library reads it: the cluster is known by where it begins.
+  if (first_cluster_ == kUnknownEnd) first_cluster_ = at_;
+  read_whole_ = at_ == first_cluster_ || !duration_given_;
   cluster_end_ = cluster.end;
   in_cluster_ = 0;
   level_ = Level::kCluster;
@@ -155,7 +264,7 @@ MatroskaLaces::Step MatroskaLaces::Advance() {
     return Step::kLost;
   }
   const bool in_cluster = level_ == Level::kCluster || level_ == Level::kGroup;
-  if (in_cluster && !OneOf(header.id, kTopLevel) && ++in_cluster_ > kMostInCluster) {
+  if (in_cluster && read_whole_ && !OneOf(header.id, kTopLevel) && ++in_cluster_ > kMostInCluster) {
     walking_ = false;
     cut_at_ = at_;
     return Step::kCut;
@@ -178,6 +287,7 @@ MatroskaLaces::Step MatroskaLaces::Advance() {
         return Step::kOn;
       }
       if (header.id == kCluster) return EnterCluster(header);
+      if (header.id == kInfo && header.end != kUnknownEnd) duration_given_ = GivesDuration(header);
       break;
     case Level::kCluster:
       if (OneOf(header.id, kTopLevel)) {
@@ -236,10 +346,7 @@ size_t MatroskaLaces::Read(uint64_t offset, uint8_t* data, size_t length) {
   }
   const bool known = walking_ && known_from_ <= offset && offset <= at_;
   if (known || StartAt(offset)) {
-    for (auto it = std::lower_bound(remembered_.begin(), remembered_.end(), offset);
-         it != remembered_.end() && *it < until; ++it) {
-      data[*it - offset] = kVoid;
-    }
+    ApplyHidden(offset, data, until);
     while (walking_ && at_ < until && Advance() == Step::kOn) {
     }
   } else {

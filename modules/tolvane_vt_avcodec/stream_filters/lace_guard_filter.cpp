@@ -1,7 +1,8 @@
 // tolvane_laces: offered every stream the core opens, it takes only a Matroska or WebM file
 // on a source that seeks at no cost (a local file), and hands its bytes on as they are but for
-// the blocks the core's Matroska library would loop on for ever, and ends the file at a cluster
-// too large for that library to open (matroska_laces.h). What it
+// the blocks the core's Matroska library would loop on for ever and the runs of clusters that
+// hold no block, and ends the file at a cluster too large for that library to read whole
+// (matroska_laces.h). What it
 // reads of the file's structure it reads from the source beside the core's own reads, through
 // a small window, and puts the source back where the core left it. The core stacks stream
 // filters until none takes the stream: this one declines a source that is itself.
@@ -55,6 +56,7 @@ struct Filter {
   uint64_t window_at = 0;
   size_t window_size = 0;
   bool failed = false;  // the source could not be put back: reads end
+  bool told = false;    // the cut was written to the log
 };
 
 Filter* FilterOf(stream_t* stream) { return static_cast<Filter*>(stream->p_sys); }
@@ -67,9 +69,13 @@ ssize_t Read(stream_t* stream, void* buffer, size_t length) {
   if (read <= 0) return read;
   const size_t handed = filter.laces.Read(offset, static_cast<uint8_t*>(buffer), static_cast<size_t>(read));
   if (filter.failed) return -1;
-  // A cut file: the source goes back to where the core's reading stops.
-  if (handed < static_cast<size_t>(read) && vlc_stream_Seek(stream->p_source, offset + handed) != VLC_SUCCESS) {
-    return -1;
+  // A cut file: the source goes back to where the core's reading stops, and the player is
+  // told, once, that the file ends there for want of memory, not by itself.
+  if (handed < static_cast<size_t>(read)) {
+    // The player reads this line by its words (playback_log_scan.cpp).
+    if (!filter.told) msg_Err(stream, "Tolvane: the Matroska file ends at a cluster too large to read");
+    filter.told = true;
+    if (vlc_stream_Seek(stream->p_source, offset + handed) != VLC_SUCCESS) return -1;
   }
   return static_cast<ssize_t>(handed);
 }

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -83,7 +85,8 @@ TEST(AviSound, FlacOrVorbisSoundIsToldWhereverItsFormatTagSaysSo) {
       {"FLAC after a picture", Avi({VideoStream(), SoundStream(WaveFormat(0xF1AC))}), true},
       {"Vorbis after MP3", Avi({SoundStream(WaveFormat(0x0055)), SoundStream(WaveFormat(0x566F))}), true},
       {"FLAC in the extensible format", Avi({SoundStream(ExtensibleFormat(0xF1AC))}), true},
-      {"header list after a junk chunk", Avi({SoundStream(WaveFormat(0xF1AC))}, Chunk("JUNK", "abc")), true},
+      {"header list after an odd junk chunk, padded", Avi({SoundStream(WaveFormat(0xF1AC))}, Chunk("JUNK", "abc")),
+       true},
       // The library reads these without the fault.
       {"MP3", Avi({SoundStream(WaveFormat(0x0055))}), false},
       {"PCM", Avi({VideoStream(), SoundStream(WaveFormat(0x0001))}), false},
@@ -100,6 +103,50 @@ TEST(AviSound, FlacOrVorbisSoundIsToldWhereverItsFormatTagSaysSo) {
   };
   for (const auto& c : cases) EXPECT_EQ(Judge(c.bytes), c.unseekable) << c.what;
   EXPECT_FALSE(media_files::AviHeaderHasUnseekableSound(nullptr, 100));
+}
+
+// The library's reader finds the header list behind chunks of any size, also after the media
+// data; the walk gets there by the chunks' sizes, reading little more than the list itself.
+TEST(AviSound, TheHeaderListIsFoundBehindChunksOfAnySizeByTheirHeadersAlone) {
+  const std::string sound = SoundStream(WaveFormat(0xF1AC));
+  const std::string header = List("hdrl", {Chunk("avih", std::string(56, '\0')), sound});
+  const std::string movi = List("movi", {Chunk("01wb", "abcd")});
+  const auto junk = [](size_t bytes) { return Chunk("JUNK", std::string(bytes, '\0')); };
+  std::string manyChunks;
+  for (size_t i = 0; i <= media_files::kMostAviChunks; ++i) manyChunks += Chunk("JUNK", "");
+  std::string hostileSize = Riff("AVI ", {header, movi});
+  hostileSize.insert(12, "JUNK\xFF\xFF\xFF\xFF");
+  const struct {
+    const char* what;
+    std::string bytes;
+    bool unseekable;
+  } cases[] = {
+      {"behind 70 KB", Riff("AVI ", {junk(70'000), header, movi}), true},
+      {"behind 300 KB", Riff("AVI ", {junk(300'000), header, movi}), true},
+      {"behind 1.1 MB", Riff("AVI ", {junk(1'100'000), header, movi}), true},
+      {"behind an odd chunk of 1.1 MB, padded", Riff("AVI ", {junk(1'100'001), header, movi}), true},
+      {"after the media data", Riff("AVI ", {movi, Chunk("idx1", ""), header}), true},
+      {"MP3 behind 1.1 MB", Riff("AVI ", {junk(1'100'000), Avi({SoundStream(WaveFormat(0x0055))}).substr(12)}), false},
+      {"behind a chunk that says it runs past the file's end", hostileSize, false},
+      {"behind a chunk cut short by the file's end", Riff("AVI ", {junk(1000)}).substr(0, 500) + header, false},
+      {"cut in the header list's own head", Riff("AVI ", {junk(70'000), header}).substr(0, 70'030), false},
+      // Taken as such a file: opened with FFmpeg's reader, which reads any AVI file.
+      {"behind more chunks than the walk takes", Riff("AVI ", {manyChunks, List("hdrl", {})}), true},
+  };
+  for (const auto& c : cases) {
+    uint64_t readBytes = 0;
+    const bool judged = media_files::AviHasUnseekableSound([&](uint64_t offset, uint8_t* into, size_t length) {
+      if (offset >= c.bytes.size()) return size_t{0};
+      // A few bytes at a time, as a read may come back short.
+      const size_t count = std::min<size_t>({length, c.bytes.size() - offset, 7});
+      std::memcpy(into, c.bytes.data() + offset, count);
+      readBytes += count;
+      return count;
+    });
+    EXPECT_EQ(judged, c.unseekable) << c.what;
+    EXPECT_EQ(Judge(c.bytes), c.unseekable) << c.what << ", in memory";
+    EXPECT_LT(readBytes, 16'000u) << c.what << ": the chunks' heads and the header list";
+  }
 }
 
 TEST(AviSound, AFileIsJudgedByItsHeaderListAlsoWhenThatIsLongerThanTheFirstRead) {

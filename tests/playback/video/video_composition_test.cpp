@@ -185,6 +185,10 @@ TEST(PlaybackLogScan, OnlyTheWritersOwnFormatStringsCount) {
       {"stream title with the confirmation", "tolvane_vt_avcodec", "title: %s", {false, false, false}},
       {"ordinary line", "tolvane_cvpx", "Tolvane CVPX output: opaque GPU surfaces", {false, false, false}},
       {"no module", "", "Tolvane verified hardware VideoToolbox (FFmpeg %s)", {false, false, false}},
+      {"a Matroska file cut by the filter", "tolvane_vt_avcodec",
+       "Tolvane: the Matroska file ends at a cluster too large to read", {false, false, false, true}},
+      {"the cut's words from another module", "mkv", "Tolvane: the Matroska file ends at a cluster too large to read",
+       {false, false, false, false}},
   };
   for (const auto& c : cases) EXPECT_EQ(ScanPlaybackLogLine(c.module, c.format), c.want) << c.what;
 }

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <string>
 
 #include "modules/tolvane_vt_avcodec/matroska/matroska_laces.h"
@@ -20,6 +21,90 @@ void Check(bool holds, const char* what) {
   std::abort();
 }
 
+unsigned At(const std::string& bytes, uint64_t at) { return static_cast<unsigned char>(bytes[at]); }
+
+// An EBML number's length from its first byte; 0 past eight.
+size_t NumberLength(unsigned first) {
+  for (size_t length = 1; length <= 8; ++length) {
+    if (first & (0x80u >> (length - 1))) return length;
+  }
+  return 0;
+}
+
+// The element at `at` of `bytes`: its ID, where its payload begins and where it ends (none for
+// an unknown size); false where none can be read.
+bool ElementAt(const std::string& bytes, uint64_t at, uint32_t* id, uint64_t* payload, std::optional<uint64_t>* end) {
+  if (at >= bytes.size()) return false;
+  const size_t id_length = NumberLength(At(bytes, at));
+  if (id_length == 0 || id_length > 4 || at + id_length >= bytes.size()) return false;
+  *id = 0;
+  for (size_t i = 0; i < id_length; ++i) *id = *id << 8 | At(bytes, at + i);
+  const size_t size_length = NumberLength(At(bytes, at + id_length));
+  if (size_length == 0 || at + id_length + size_length > bytes.size()) return false;
+  uint64_t size = At(bytes, at + id_length) & (0xFFu >> size_length);
+  bool ones = size == (0xFFu >> size_length);
+  for (size_t i = 1; i < size_length; ++i) {
+    size = size << 8 | At(bytes, at + id_length + i);
+    ones = ones && At(bytes, at + id_length + i) == 0xFF;
+  }
+  *payload = at + id_length + size_length;
+  *end = ones ? std::nullopt : std::optional<uint64_t>(*payload + size);
+  return true;
+}
+
+bool IsBlockOrGroup(uint32_t id) { return id == 0xA3 || id == 0xA0 || id == 0xA1 || id == 0xAF; }
+
+// Whether [at, end) of the file is clusters one after another, none holding a block.
+bool ClustersWithoutBlocks(const std::string& file, uint64_t at, uint64_t end) {
+  while (at < end) {
+    uint32_t id = 0;
+    uint64_t payload = 0;
+    std::optional<uint64_t> cluster_end;
+    if (!ElementAt(file, at, &id, &payload, &cluster_end) || id != 0x1F43B675) return false;
+    if (!cluster_end) {
+      // Of unknown size, it holds nothing when a cluster follows at once, or the run's end.
+      uint32_t next = 0;
+      uint64_t next_payload = 0;
+      std::optional<uint64_t> next_end;
+      if (payload != end && (!ElementAt(file, payload, &next, &next_payload, &next_end) || IsBlockOrGroup(next))) {
+        return false;
+      }
+      at = payload;
+      continue;
+    }
+    for (uint64_t child = payload; child < *cluster_end;) {
+      uint32_t child_id = 0;
+      uint64_t child_payload = 0;
+      std::optional<uint64_t> child_end;
+      if (!ElementAt(file, child, &child_id, &child_payload, &child_end) || IsBlockOrGroup(child_id) || !child_end) {
+        return false;
+      }
+      child = *child_end;
+    }
+    at = *cluster_end;
+  }
+  return at == end;
+}
+
+// Every byte handed over that differs from the file's: a block's ID made a Void element's, or
+// the head of a Void element (its ID and an 8-byte size) over clusters that hold no block.
+void CheckChanges(const std::string& file, const std::string& handed) {
+  for (size_t at = 0; at < handed.size(); ++at) {
+    if (handed[at] == file[at]) continue;
+    const unsigned was = At(file, at);
+    if (At(handed, at) == 0xEC && (was == 0xA3 || was == 0xA1)) continue;
+    Check(at + 9 <= handed.size() || handed.size() == file.size(), "a run's head handed in part where the file goes on");
+    Check(At(handed, at) == 0xEC && at + 1 < handed.size() && At(handed, at + 1) == 0x01,
+          "a byte changed that is no block's ID nor a run's head");
+    if (at + 9 > handed.size()) return;
+    uint64_t size = 0;
+    for (size_t i = 2; i < 9; ++i) size = size << 8 | At(handed, at + i);
+    Check(size <= file.size() && at + 9 + size <= file.size(), "a run past the file's end");
+    Check(ClustersWithoutBlocks(file, at, at + 9 + size), "a run over something else than clusters without blocks");
+    at += 8;
+  }
+}
+
 // Reads [from, end of file) in pieces and checks every byte handed over; the bytes handed.
 std::string ReadAndCheck(MatroskaLaces& laces, const std::string& file, size_t from, size_t piece) {
   std::string handed = file.substr(0, from);
@@ -29,16 +114,11 @@ std::string ReadAndCheck(MatroskaLaces& laces, const std::string& file, size_t f
     const size_t given = laces.Read(at, reinterpret_cast<uint8_t*>(data.data()), data.size());
     Check(given <= data.size(), "more bytes handed than read");
     data.resize(given);
-    for (size_t i = 0; i < data.size(); ++i) {
-      if (data[i] == file[at + i]) continue;
-      const auto was = static_cast<unsigned char>(file[at + i]);
-      Check(static_cast<unsigned char>(data[i]) == 0xEC && (was == 0xA3 || was == 0xA1),
-            "a byte changed that is no block's ID");
-    }
     Check(laces.remembered() <= MatroskaLaces::kRemembered, "more hidden blocks kept than the bound");
     handed += data;
     if (given < piece && at + given < file.size()) break;  // the file ends there for the core
   }
+  CheckChanges(file, handed);
   return handed;
 }
 

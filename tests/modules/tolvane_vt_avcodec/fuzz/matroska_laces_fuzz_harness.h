@@ -2,7 +2,7 @@
 // from a point inside it to its end, then again from its start, in pieces of one size; and
 // once more from its start with a check of its own. Shared by the fuzzer and the replay test.
 // Aborts when a byte handed over differs from the file's but for a block ID made a Void
-// element's, when the check keeps more than its bound, or when the bytes read on from the
+// element's or a Void element's head over a run of clusters that hold no block, when the check keeps more than its bound, or when the bytes read on from the
 // start still hold a block of 256 laced frames where the core's Matroska library reads blocks
 // (inside nested block groups or ones of unknown size too).
 #pragma once

@@ -55,6 +55,20 @@ std::string ReadThrough(MatroskaLaces& laces, const std::string& file, size_t fr
   return handed;
 }
 
+// Reads `file` from its start in pieces of 4 KiB as the core would, up to where the check
+// ends it; how many bytes it handed over.
+size_t HandedUntilCut(MatroskaLaces& laces, const std::string& file) {
+  size_t handed = 0;
+  for (size_t at = 0; at < file.size();) {
+    std::string data = file.substr(at, 4096);
+    const size_t given = laces.Read(at, reinterpret_cast<uint8_t*>(data.data()), data.size());
+    handed += given;
+    if (given < data.size()) break;
+    at += given;
+  }
+  return handed;
+}
+
 MatroskaLaces::Reader ReaderOf(const std::string& file) {
   return [&file](uint64_t offset, uint8_t* into, size_t length) -> size_t {
     if (offset >= file.size()) return 0;
@@ -257,22 +271,82 @@ TEST(MatroskaLaces, AClusterOfMoreElementsThanAnyFilmsIsCutAndTheFileGoesOnAtThe
     const size_t next_at = file.find(next, huge_at + huge.size() - 1);
     // Where the bound is passed: the cluster's time code counts, and its first voids.
     const size_t cut_at = huge_at + huge.size() - voids.size() + (MatroskaLaces::kMostInCluster - 1) * void_element.size();
-    MatroskaLaces laces(ReaderOf(file));
-    size_t handed = 0;
-    for (size_t at = 0; at < file.size();) {
-      std::string data = file.substr(at, 4096);
-      const size_t given = laces.Read(at, reinterpret_cast<uint8_t*>(data.data()), data.size());
-      handed += given;
-      if (given < data.size()) break;
-      at += given;
+    {
+      SCOPED_TRACE("the headers, a jump to a later cluster as to the file's index, then the first cluster");
+      MatroskaLaces laces(ReaderOf(file));
+      ReadThrough(laces, file, 0, 4096, huge_at);
+      ReadThrough(laces, file, next_at, 4096);
+      EXPECT_EQ(HandedUntilCut(laces, file), cut_at);
     }
-    EXPECT_EQ(handed, cut_at) << "the file ends for the core where the bound is passed";
+    MatroskaLaces laces(ReaderOf(file));
+    EXPECT_EQ(HandedUntilCut(laces, file), cut_at) << "the file ends for the core where the bound is passed";
     std::string after = file.substr(cut_at, 16);
     EXPECT_EQ(laces.Read(cut_at, reinterpret_cast<uint8_t*>(after.data()), after.size()), 0u) << "and stays ended";
     EXPECT_EQ(ReadThrough(laces, file, next_at, 3), Hidden(next, {next.find(bad)})) << "the next cluster is read";
     EXPECT_EQ(ReadThrough(laces, file, 0, 4096, huge_at + 64), file.substr(0, huge_at + 64))
         << "and the file's start again";
   }
+}
+
+// Other clusters the library reads an element at a time: a later cluster of as many elements
+// is read whole, unless the file gives no duration, when the library reads its last cluster
+// whole to find one.
+TEST(MatroskaLaces, OnlyAClusterTheLibraryReadsWholeIsCut) {
+  const std::string void_element = Id(kVoid) + std::string(1, '\x80');
+  std::string voids;
+  for (size_t i = 0; i < MatroskaLaces::kMostInCluster + 100; ++i) voids += void_element;
+  const std::string first = Cluster(Element(kSimpleBlock, BlockPayload(0x80, 0x00)));
+  const std::string huge = Cluster(voids);
+  const std::string tracks = Master(kTracks, {PcmTrack()});
+  const struct {
+    const char* what;
+    std::string info;
+    bool cut;
+  } cases[] = {
+      {"a duration given", Info(), false},
+      {"no duration given", Master(kInfo, {Uint(kTimestampScale, 1000000)}), true},
+      {"a duration of 0", Master(kInfo, {Uint(kTimestampScale, 1000000), Float(kDuration, 0.0)}), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string file = Header() + Element(kSegment, c.info + tracks + first + huge + Cluster(""));
+    MatroskaLaces laces(ReaderOf(file));
+    EXPECT_EQ(HandedUntilCut(laces, file) < file.size(), c.cut);
+  }
+}
+
+// A run of clusters without a block reads as one Void element, its header written over the
+// run's first bytes however the reads fall; a shorter run, and everything else, as it is.
+TEST(MatroskaLaces, ARunOfClustersWithoutABlockIsOneVoidElementToTheLibrary) {
+  const std::string bad = Element(kSimpleBlock, BlockPayload(0x84, 0xFF));
+  const std::string good = Element(kSimpleBlock, BlockPayload(0x80, 0x00));
+  const auto run = [](size_t count, const std::string& cluster) {
+    std::string out;
+    for (size_t i = 0; i < count; ++i) out += cluster;
+    return out;
+  };
+  const std::string empty = Id(kCluster) + std::string(1, '\x80');
+  const std::string timed = Element(kCluster, Uint(kTimestamp, 7));
+  const std::string long_run = run(1000, empty) + run(1000, timed);
+  const std::string short_run = run(MatroskaLaces::kLeastInEmptyRun - 1, empty);
+  const std::string last = Cluster(bad);
+  const std::string file = File({Cluster(good), short_run, Cluster(good), long_run, last});
+  const size_t short_at = file.find(short_run);
+  const size_t long_at = file.find(long_run, short_at + short_run.size());
+  std::string want = Hidden(file, {file.size() - last.size() + last.find(bad)});
+  want.replace(long_at, 9, Id(kVoid) + Size(long_run.size() - 9));
+  for (size_t piece : {size_t{1}, size_t{4}, size_t{7}, size_t{4096}}) {
+    SCOPED_TRACE("read in pieces of " + std::to_string(piece));
+    MatroskaLaces laces(ReaderOf(file));
+    EXPECT_EQ(ReadThrough(laces, file, 0, piece), want);
+    EXPECT_EQ(ReadThrough(laces, file, long_at + 2, 3, long_at + 12), want.substr(long_at + 2, 10))
+        << "the run's head read again";
+  }
+  SCOPED_TRACE("the library steps over the run at once: its next read is the cluster after it");
+  MatroskaLaces laces(ReaderOf(file));
+  ReadThrough(laces, file, 0, 4096, long_at + 9);
+  const size_t last_at = long_at + long_run.size();
+  EXPECT_EQ(ReadThrough(laces, file, last_at, 16), want.substr(last_at));
 }
 
 }  // namespace
