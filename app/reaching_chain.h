@@ -17,7 +17,7 @@ class ReachingChain final : public player_core::PlaybackFlowServices {
   // `asking` holds what the chain asks while it asks for an open, and no ask otherwise.
   ReachingChain(player_core::PlaybackFlowServices& chain, MediaAsk& asking) : chain_(chain), asking_(asking) {}
 
-  // Whether a file it found was asked to open.
+  // Whether it asked for a media to open: the same again, a list row or a file it found.
   bool opened() const { return opened_; }
 
   uint64_t MonotonicTimeMs() const override { return chain_.MonotonicTimeMs(); }
@@ -26,6 +26,7 @@ class ReachingChain final : public player_core::PlaybackFlowServices {
     asking_.repeat = true;
     const bool opened = chain_.RestartCurrentMedia();
     asking_ = MediaAsk();
+    opened_ = opened_ || opened;
     return opened;
   }
   player_core::NextFileSelection FindNextEpisode(const std::wstring& media_path) override {
@@ -34,7 +35,11 @@ class ReachingChain final : public player_core::PlaybackFlowServices {
   player_core::NextFileSelection FindNextNumberedPart(const std::wstring& media_path) override {
     return chain_.FindNextNumberedPart(media_path);
   }
-  bool TryPlayNextPlaylistItem(bool from_chain) override { return chain_.TryPlayNextPlaylistItem(from_chain); }
+  bool TryPlayNextPlaylistItem(bool from_chain) override {
+    const bool opened = chain_.TryPlayNextPlaylistItem(from_chain);
+    opened_ = opened_ || opened;
+    return opened;
+  }
   player_core::NextFileSelection FindNextDirectoryFile(const std::wstring& media_path) override {
     return chain_.FindNextDirectoryFile(media_path);
   }

@@ -316,7 +316,7 @@ class Root : private RootFeedback,
   // The words of `said` for the open media.
   std::wstring SaidText(MediaSaid said);
   // The end-of-media chain with the steps `steps` allows; the file it finds is one it reached.
-  // True when it asked for a file to open.
+  // True when it asked for a media to open.
   bool RunChain(const player_core::CompletionSteps& steps);
   // The bottom panel's pause button, time label and position, and the on-screen time.
   void ShowPlaybackTimes(int64_t timeMs, int64_t durationMs, bool playing);
