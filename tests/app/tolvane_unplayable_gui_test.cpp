@@ -38,6 +38,11 @@ class TolvaneUnplayable : public ::testing::Test {
     window_.clear();
     return test::StartWithMainWindow(home_, std::move(arguments), window_);
   }
+  // The program lists `media` open, playing, past `ms`.
+  bool PlaysPast(const fs::path& media, long long ms) const {
+    const auto shown = test::MediaOf(window_);
+    return shown && shown->path == media.string() && shown->playing && shown->timeMs >= ms;
+  }
   // The bottom panel shows its pause button only while the media plays.
   bool Playing() const { return test::FindNode(window_, "btPause").has_value(); }
   // The failure is said, and the window does not go on as if the media played.
@@ -204,10 +209,7 @@ TEST_F(TolvaneUnplayable, AMediaThatCannotPlayIsToldAndWhatFollowsItPlays) {
       }
       return false;
     })) << "told; said: " << testing::PrintToString(test::StatusTexts(window_));
-    EXPECT_TRUE(WaitUntil([&] {
-      const auto media = test::MediaOf(window_);
-      return media && media->path == follows.string() && media->playing && media->timeMs >= 500;
-    })) << "what follows it plays";
+    EXPECT_TRUE(WaitUntil([&] { return PlaysPast(follows, 500); })) << "what follows it plays";
     run->Terminate();
     EXPECT_EQ(run->WaitExit(), 0);
   }
@@ -378,10 +380,7 @@ TEST_F(TolvaneUnplayable, AListRowOfWhichNothingComesIsToldAndTheListGoesOn) {
     ASSERT_FALSE(window_.empty());
     EXPECT_TRUE(WaitUntil([&] { return test::StatusShowed(window_, "Nie można otworzyć adresu URL."); }))
         << "told; said: " << testing::PrintToString(test::StatusTexts(window_));
-    EXPECT_TRUE(WaitUntil([&] {
-      const auto media = test::MediaOf(window_);
-      return media && media->path == film.string() && media->playing && media->timeMs >= 500;
-    })) << "the next row plays";
+    EXPECT_TRUE(WaitUntil([&] { return PlaysPast(film, 500); })) << "the next row plays";
     run->Terminate();
     EXPECT_EQ(run->WaitExit(), 0);
   }

@@ -105,6 +105,13 @@ TEST(CurrentMedia, APassDecidesOneOutcomeAndTheTableWhatFollowsIt) {
     return none.get_future();
   };
   const auto nothingComes = [](PlayerReading&, uint64_t) {};
+  // A sound of 26 ms: a block of it goes out, and it ends.
+  const auto blip = [](PlayerReading& r, uint64_t t) {
+    r.state = kPlaying;
+    r.lengthMs = 26;
+    r.soundBlocks = 1;
+    r.endOfStream = t == 150;
+  };
   const auto endsAt = [](uint64_t ms) {
     return [ms](PlayerReading& r, uint64_t t) { r.endOfStream = t == ms; };
   };
@@ -172,20 +179,10 @@ TEST(CurrentMedia, APassDecidesOneOutcomeAndTheTableWhatFollowsIt) {
       {"a damaged file the chain reached, told damaged", File(Asked(MediaArrival::kChain)), endsAt(1500), 2000,
        Kind::kEnded, MediaSaid::kWhyNotPlayed, MediaEnding::kFailedReachedByChain, MediaPhase::kFailedThenClosed},
       {"a short sound played to its end", File(),
-       [](PlayerReading& r, uint64_t t) {
-         r.state = kPlaying;
-         r.lengthMs = 26;
-         r.soundBlocks = 1;
-         r.endOfStream = t == 150;
-       },
+       blip,
        500, Kind::kEnded, MediaSaid::kNothing, MediaEnding::kPlayedToEnd, MediaPhase::kEnded},
       {"a short sound repeated that ends at once again", File(Asked(MediaArrival::kUser, true)),
-       [](PlayerReading& r, uint64_t t) {
-         r.state = kPlaying;
-         r.lengthMs = 26;
-         r.soundBlocks = 1;
-         r.endOfStream = t == 150;
-       },
+       blip,
        500, Kind::kEnded, MediaSaid::kDamaged, MediaEnding::kRestsAtEnd, MediaPhase::kEnded},
       {"a film repeated that played for seconds", File(Asked(MediaArrival::kUser, true)),
        [](PlayerReading& r, uint64_t t) {
