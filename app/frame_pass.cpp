@@ -142,8 +142,8 @@ void Root::RefreshOpenMedia() {
   // A media that failed before it played keeps its name while the failure is said; then what
   // follows it plays, or the window shows no media. A file refused before any player is such a
   // media too.
-  if (currentMedia().failureBeingTold()) {
-    if (sdlcompat::TicksMs() >= currentMedia().toldUntilMs()) GoOnPastFailedMedia();
+  if (currentMedia().failureBeingTold() && sdlcompat::TicksMs() >= currentMedia().toldUntilMs()) {
+    GoOnPastFailedMedia();
     return;
   }
   tl::platform::MetalPlayback* const playback = currentPlayback();
@@ -153,10 +153,9 @@ void Root::RefreshOpenMedia() {
     NoteSeek(ms);
     mediaRun().resumeLandingMs = ms;  // -1 for a seek by position: no time to keep
   });
-  std::optional<PlayerReading> reading = RefreshPanels();
+  std::optional<PlayerReading> reading = RefreshPanels(true);
   if (!reading) return;
   StartCodecLookWhenDue();
-  reading->endOfStream = playback->takeEndOfStream();
   reading->listNow = [this] {
     mediaRun().trackRefreshDeadlineMs = 0;
     RefreshTracks();

@@ -322,9 +322,9 @@ class Root : private RootFeedback,
   void ShowPlaybackTimes(int64_t timeMs, int64_t durationMs, bool playing);
   void RefreshPlaybackUi() override;
   // The per-pass refresh of the panels from one reading of the player, which it returns; none
-  // when the player failed (told).
-  std::optional<PlayerReading> RefreshPanels();
-  PlayerReading ReadPlayer();
+  // when the player failed (told). `takeEnd`: the reading takes the player's end flag.
+  std::optional<PlayerReading> RefreshPanels(bool takeEnd);
+  PlayerReading ReadPlayer(bool takeEnd);
   // The volume popup's slider, when the volume is due to be asked again (VolumeReading).
   void ShowVolume();
   void LockAspect();

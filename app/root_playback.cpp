@@ -167,9 +167,9 @@ void Root::ShowPlaybackTimes(int64_t timeMs, int64_t durationMs, bool playing) {
   playbackPanels_.ShowOsdTime(ui_.osdTimeScene(), time, state_.osd.osd_time_mode, clock);
 }
 
-void Root::RefreshPlaybackUi() { RefreshPanels(); }
+void Root::RefreshPlaybackUi() { RefreshPanels(false); }
 
-std::optional<PlayerReading> Root::RefreshPanels() {
+std::optional<PlayerReading> Root::RefreshPanels(bool takeEnd) {
   tl::platform::MetalPlayback* const playback = currentPlayback();
   const uint64_t importedBefore = playback->imported();
   const double started = ThreadCpuMs();
@@ -180,7 +180,7 @@ std::optional<PlayerReading> Root::RefreshPanels() {
     return std::nullopt;
   }
   mainHost_.setVideoDisplayMetadata(playback->displayMetadata());
-  PlayerReading reading = ReadPlayer();
+  PlayerReading reading = ReadPlayer(takeEnd);
   BufferingFacts buffering;
   buffering.open_pending = opener_.probing();
   buffering.end_handled = state_.playback_ended;
@@ -209,9 +209,11 @@ std::optional<PlayerReading> Root::RefreshPanels() {
 }
 
 // The player, once a pass, as the open media judges it.
-PlayerReading Root::ReadPlayer() {
+PlayerReading Root::ReadPlayer(bool takeEnd) {
   tl::platform::MetalPlayback* const playback = currentPlayback();
   PlayerReading reading;
+  // The end first: what the player said of the media before it ended is then read with it.
+  reading.endOfStream = takeEnd && playback->takeEndOfStream();
   reading.nowMs = sdlcompat::TicksMs();
   reading.state = vlc_lib::GetState(state_.player);
   reading.pauseAsked = vlc_lib::IsPauseAsked(state_.player);

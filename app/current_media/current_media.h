@@ -176,6 +176,7 @@ class CurrentMedia {
   MediaEnding ending_ = MediaEnding::kPlayedToEnd;
   uint64_t toldUntilMs_ = 0;
   bool endSignal_ = false;  // the player's end, taken and not judged yet
+  int64_t furthestMs_ = 0;  // the furthest its time came
 };
 
 }  // namespace tl::app
