@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "host/display_scale.h"
+#include "host/window_hit_test.h"
 #include "app/root.h"
 #include "app/root_text.h"
 #include "app/text_keys.h"
@@ -155,7 +156,8 @@ void Root::RefreshOpenMedia() {
   });
   std::optional<PlayerReading> reading = RefreshPanels(true);
   if (!reading) return;
-  StartCodecLookWhenDue();
+  TellCodecNamesOnceKnown();
+  reading->awaitingNames = AwaitCodecNames(*reading);
   reading->listNow = [this] {
     mediaRun().trackRefreshDeadlineMs = 0;
     RefreshTracks();
@@ -194,9 +196,11 @@ bool Root::HandleEvents() {
 // scene's layout revision moved.
 void Root::SyncLayout(bool hadEvents) {
   windowBehavior_.refreshScale(hadEvents);
-  const tl::DisplayScale scale = tl::DisplayScale::ForWindow(mainWindow_);
   int width = 0, height = 0;
   SDL_GetWindowSize(mainWindow_, &width, &height);
+  tl::DisplayScale::FitWindow(mainWindow_,
+                              tl::NarrowWindowFit(width, tl::DisplayScale::ForDisplayOf(mainWindow_).windowScale));
+  const tl::DisplayScale scale = tl::DisplayScale::ForWindow(mainWindow_);
   if (width >= 1 && height >= 1) {
     ui_.layoutIfMoved(static_cast<float>(width) / scale.windowScale,
                           static_cast<float>(height) / scale.windowScale, scale.pixelScale);

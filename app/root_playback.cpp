@@ -318,6 +318,7 @@ void Root::RefreshTracks() {
   }
   TellUnreadSubtitleBesideMedia();
   SwitchOffRefusedSubtitle();
+  GiveBackChosenSubtitle();
   if (!state_.playback_ended) player_core::MaybeStartAutomaticSubtitleTasks(&state_, subtitleHost_);
   mediaRun().trackRefreshDeadlineMs = sdlcompat::TicksMs() + 500;
 }
@@ -349,6 +350,34 @@ void Root::SwitchOffRefusedSubtitle() {
   // Only the library's choice goes: the media still counts as one without subtitles chosen by
   // the user, so the subtitle services may look for usable ones.
   vlc_lib::DisableSubtitles(state_.player);
+  vlc_lib::GetSubtitleTracks(state_.player, &state_.subtitle_tracks);
+}
+
+// A file is queued again as it was at first; a track, or none, is chosen again once the
+// library lists its tracks, over the one it takes by itself.
+void Root::GiveBackChosenSubtitle() {
+  SubtitleChoice& chosen = mediaRun().chosenSubtitle;
+  if (chosen.empty()) return;
+  if (!chosen.file.empty()) {
+    const std::wstring file = std::exchange(chosen, {}).file;
+    // A downloaded subtitle restored for the media is on its way already.
+    if (file != tl::platform::NameToWide(opener_.restoredSubtitlePath())) {
+      mediaMenu_.OpenSubtitle(tl::platform::WideToName(file), tl::SubtitleFileSource::kUser);
+    }
+    return;
+  }
+  if (!state_.tracks_known) return;
+  const int playerState = vlc_lib::GetState(state_.player);
+  if (playerState != kPlayingState && playerState != kPausedState) return;
+  const SubtitleChoice given = std::exchange(chosen, {});
+  if (given.none) {
+    vlc_lib::DisableSubtitles(state_.player);
+    player_core::SelectSubtitleTrackState(state_, "none");
+  } else if (std::any_of(state_.subtitle_tracks.begin(), state_.subtitle_tracks.end(),
+                         [&](const auto& track) { return track.id == given.track; })) {
+    vlc_lib::SelectSubtitleTrack(state_.player, given.track);
+    player_core::SelectSubtitleTrackState(state_, given.track);
+  }
   vlc_lib::GetSubtitleTracks(state_.player, &state_.subtitle_tracks);
 }
 

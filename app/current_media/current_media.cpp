@@ -153,6 +153,7 @@ PassOutcome CurrentMedia::Pass(const PlayerReading& reading) {
   }
   endSignal_ = endSignal_ || reading.endOfStream;
   furthestMs_ = std::max(furthestMs_, reading.timeMs);
+  if (reading.awaitingNames) return {};
 
   PassOutcome told;
   PassOutcome outcome = CheckSound(reading);
