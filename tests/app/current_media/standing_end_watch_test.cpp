@@ -1,4 +1,4 @@
-#include "app/standing_end_watch.h"
+#include "app/current_media/standing_end_watch.h"
 
 #include <gtest/gtest.h>
 
