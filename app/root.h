@@ -323,9 +323,6 @@ class Root : private RootFeedback,
   // The volume popup's slider, when the volume is due to be asked again (VolumeReading).
   void ShowVolume();
   void HandleEndOfMedia();
-  // The end of a local media that the library never signals: its clock stands at the length
-  // (standing_end_watch.h). True at one pass per media.
-  bool ClockStandsAtEnd();
   void LockAspect();
   void CheckDecoder();
   // What is known of the open media now, for its end and for the decoder check; notes the
@@ -351,7 +348,6 @@ class Root : private RootFeedback,
   void GoOnPastRefusedFile(const std::wstring& location);
   // A resume seek is due, or the player has not come to its place yet.
   bool ResumeUnderWay() const;
-  int64_t HeldAtResume(int64_t timeMs) const;
   void RefreshTracks();
   // Once the media plays: the subtitle file beside it that the library did not list is told.
   void TellUnreadSubtitleBesideMedia();

@@ -16,7 +16,6 @@
 #include "app/media_show_watch.h"
 #include "app/reaching_chain.h"
 #include "app/root.h"
-#include "app/standing_end_watch.h"
 #include "app/text_keys.h"
 #include "app/unplayable_file.h"
 #include "core/aspect_ratios.h"
@@ -139,6 +138,9 @@ void Root::RefreshPlaybackUi() {
   buffering.library_waits = vlc_lib::IsWaitingForData(state_.player, playerState);
   ui_.updateBufferingNotice(BufferingNoticeWaits(buffering),
                             statusExpiryMs_ == 0 && !state_.osd.osd_text_settings_open);
+  // What went out so far runs the time on where the library's clock stands, and ends a local
+  // media whose clock stands at its length while nothing more goes out.
+  vlc_lib::NoteOutput(state_.player, playback->playedAudioBlocks(), playback->imported(), opener_.currentIsLocal());
   const int64_t timeMs = playback->timeMs();
   const int64_t durationMs = playback->durationMs();
   // A clip too short to move the clock played all the same once any of its sound came out;
@@ -160,19 +162,12 @@ void Root::RefreshPlaybackUi() {
   } else if (run.phase == MediaPhase::kOpening && playsNow) {
     EnterPhase(MediaPhase::kPlaying);
   }
-  // Come there once the library's own report says so; until then the display time holds at
-  // the target, or shows a report from before the seek (the one it sends as it starts), or
-  // runs on from a report short of the target while the reader waits for a disk.
-  if (run.resumeLandingMs >= 0 && vlc_lib::ReportedTimeMs(state_.player) >= run.resumeLandingMs &&
-      !vlc_lib::DisplayTimeHeldAtSeek(state_.player)) {
-    run.resumeLandingMs = -1;
-  }
   state_.playback_time_ms = timeMs;
   state_.media_length_ms = durationMs;
   // A media that failed or ended plays no more, whatever state the library is left in, and a
   // player stopped (a stream stopped while it was opening) is not playing either.
   const bool stopped = playerState == kStoppedState || playerState == kStoppingState;
-  ShowPlaybackTimes(HeldAtResume(timeMs), durationMs, !state_.playback_ended && !playback->paused() && !stopped);
+  ShowPlaybackTimes(vlc_lib::ShownTimeMs(state_.player), durationMs, !state_.playback_ended && !playback->paused() && !stopped);
   ShowVolume();
   ui_.setPlaybackPausedOrStopped(state_.playback_ended || !vlc_lib::IsPlaying(state_.player));
 }
@@ -188,7 +183,7 @@ void Root::HandleEndOfMedia() {
   tl::platform::MetalPlayback* const playback = currentPlayback();
   EndOfMediaFacts facts;
   facts.media = MediaFactsNow();
-  facts.end_signalled = playback->takeEndOfStream() || ClockStandsAtEnd();
+  facts.end_signalled = playback->takeEndOfStream();
   facts.radio_station = state_.opened_from_radio;
   facts.duration_ms = playback->durationMs();
   switch (ClassifyEndOfMedia(facts)) {
@@ -214,18 +209,6 @@ void Root::HandleEndOfMedia() {
       EndMedia(MediaEnding::kPlayedToEnd, true);
       return;
   }
-}
-
-bool Root::ClockStandsAtEnd() {
-  tl::platform::MetalPlayback* const playback = currentPlayback();
-  StandingEndFacts facts;
-  facts.now_ms = sdlcompat::TicksMs();
-  facts.local = opener_.currentIsLocal();
-  facts.playing = vlc_lib::GetState(state_.player) == kPlayingState && !playback->paused();
-  facts.time_ms = playback->timeMs();
-  facts.length_ms = playback->durationMs();
-  facts.output = playback->playedAudioBlocks() + playback->imported();
-  return mediaRun().standingEnd.Next(facts);
 }
 
 void Root::LockAspect() {
@@ -368,12 +351,8 @@ void Root::GoOnPastRefusedFile(const std::wstring& location) {
   RunChain(player_core::CompletionSteps{false, false, false, false, false, true});
 }
 
-bool Root::ResumeUnderWay() const { return state_.resume_pending || mediaRun().resumeLandingMs >= 0; }
-
-// A resume seek under way shows its target: until the player comes there, the library may
-// report the time from before the seek, and the label would step back.
-int64_t Root::HeldAtResume(int64_t timeMs) const {
-  return mediaRun().resumeLandingMs >= 0 ? std::max(timeMs, mediaRun().resumeLandingMs) : timeMs;
+bool Root::ResumeUnderWay() const {
+  return state_.resume_pending || vlc_lib::ResumeLandingMs(state_.player) >= 0;
 }
 
 MediaFacts Root::MediaFactsNow() {

@@ -11,7 +11,6 @@ tl_add_test(tl_app_startup_tests LABEL unit
     ${CMAKE_CURRENT_LIST_DIR}/media_ending_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/media_show_watch_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sound_show_watch_test.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/standing_end_watch_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/buffering_notice_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/drag_double_click_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/redraw_gate_test.cpp
