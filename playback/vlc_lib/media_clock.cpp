@@ -185,7 +185,17 @@ bool MediaClock::Output(uint64_t sound_blocks, uint64_t pictures, bool standing_
       if (Now(now_us, &t, nullptr)) picture_time_us_ = t;
     }
   }
-  if (sound_blocks != sound_blocks_ && playing && sound_blocks > sound_blocks_) sound_date_us_ = now_us;
+  if (sound_blocks > sound_blocks_ && !valid_ && !paused_ && !ended_) {
+    // Sound goes out while the library has not reported a time yet (a reader whose clock
+    // never moves): the time runs from the start with what goes out.
+    point_ = TimePoint{};
+    point_.length_us = length_us_;
+    point_.system_date_us = now_us;
+    point_.gap_us = ReportGapUs(frame_us_);
+    valid_ = true;
+  } else if (sound_blocks > sound_blocks_ && playing) {
+    sound_date_us_ = now_us;
+  }
   const bool out = sound_blocks != sound_blocks_ || pictures != pictures_;
   sound_blocks_ = sound_blocks;
   pictures_ = pictures;

@@ -58,6 +58,7 @@ struct State {
   // The library let the media go while its end was held, and a seek asks it back there: it is
   // opened again at that time; till it plays, the states of its stop and open are not told.
   bool reopening = false;
+  bool reopened = false;  // it plays again, and has not reported its time yet
   int last_state = -1;  // last StateChanged delivered, to drop repeats
   bool error = false;   // the current media failed; the library then reports a plain end
   bool opening = false; // between Opening and Playing: track additions of the start
@@ -88,6 +89,7 @@ struct State {
   bool control_quit = false;
   bool pause_due = false;
   int64_t reopen_due_ms = -1;  // open the media again there (-1: no)
+  bool play_due = false;       // a pause the player was not asked for is undone
   bool reopen_paused = false;
   int64_t end_due_us = 0;      // when the held end is due (libvlc_clock), 0: none
   uint64_t end_due_id = 0;     // the hold it belongs to
@@ -135,6 +137,7 @@ void ResetMediaEmulation(State& s) {
   s.frame_rate_looks = 0;
   s.waiting_for_data = false;
   s.reopening = false;
+  s.reopened = false;
   s.last_state = -1;
   s.error = false;
   s.opening = false;
@@ -286,11 +289,21 @@ void OnLibraryEvent(const libvlc_event_t* raw, void* opaque) {
       s.started = true;
       // The tracks are known now: without video no output will come to wait for.
       if (!s.video_es_seen) CarryOutDeferredPause(s);
-      if (std::exchange(s.reopening, false) && s.clock.Paused()) break;  // paused again as it opens
+      if (std::exchange(s.reopening, false)) {
+        if (s.clock.Paused()) break;  // paused again as it opens
+        s.reopened = true;
+      }
       s.clock.Play(libvlc_clock());
       DeliverState(s, 2);
       break;
     case libvlc_MediaPlayerPaused:
+      // A media opened paused ahead of its window is opened so again: a pause nobody asked for.
+      if (std::exchange(s.reopened, false) && !s.pause_asked) {
+        std::lock_guard control(s.control_mutex);
+        s.play_due = true;
+        s.control_cv.notify_all();
+        break;
+      }
       s.clock.Pause(libvlc_clock());
       DeliverState(s, 3);
       break;
@@ -324,6 +337,7 @@ void OnLibraryEvent(const libvlc_event_t* raw, void* opaque) {
       DeliverState(s, 6);
       break;
     case libvlc_MediaPlayerTimeChanged:
+      s.reopened = false;
       UpdateTime(s, raw->u.media_player_time_changed.new_time, rate);
       event.kind = TimeChanged;
       event.time_ms = MsFromLibraryMs(raw->u.media_player_time_changed.new_time);
@@ -409,6 +423,12 @@ void ControlLoop(State* s) {
     if (std::exchange(s->pause_due, false)) {
       lock.unlock();
       libvlc_media_player_set_pause(s->player, 1);
+      lock.lock();
+      continue;
+    }
+    if (std::exchange(s->play_due, false)) {
+      lock.unlock();
+      libvlc_media_player_set_pause(s->player, 0);
       lock.lock();
       continue;
     }

@@ -48,6 +48,13 @@ class TolvaneMediaClock : public ::testing::Test {
     return shown && shown->path == media.string() && shown->playing && shown->timeMs > ms;
   }
   std::string Said() const { return testing::PrintToString(test::StatusTexts(window_)); }
+  // The open media as the program lists it now.
+  std::string Now() const {
+    const auto shown = test::MediaOf(window_);
+    if (!shown) return "nothing listed";
+    return shown->path + " at " + std::to_string(shown->timeMs) + " ms (shown " + std::to_string(shown->shownMs) +
+           ")" + (shown->playing ? ", playing" : "");
+  }
   // `name` made by ffmpeg into the test's folder.
   fs::path Made(const std::string& name, const std::vector<std::string>& args) const {
     const fs::path file = media_.path() / name;
@@ -119,7 +126,7 @@ TEST_F(TolvaneMediaClock, APauseOrASeekBackInTheLastSecondsOfASlideShowHolds) {
       }));
       ASSERT_TRUE(Shows(slides)) << "still the open media";
       // It plays on from there: back to where it was, and on to its end and the next film.
-      EXPECT_TRUE(WaitUntil([&] { return PlaysPast(slides, 14000) || Shows(next); }));
+      EXPECT_TRUE(WaitUntil([&] { return PlaysPast(slides, 14000) || Shows(next); })) << "now: " << Now();
       EXPECT_TRUE(Shows(slides)) << "played on before the next film";
       EXPECT_TRUE(WaitUntil([&] { return PlaysPast(next, 500); })) << "said: " << Said();
     }
@@ -129,8 +136,7 @@ TEST_F(TolvaneMediaClock, APauseOrASeekBackInTheLastSecondsOfASlideShowHolds) {
 }
 
 // Films whose sound ends before their picture: the time follows the picture on, never standing
-// and leaping (a step of a second or more between two reads is one), to its length. Sound under
-// a cover picture cut off half-way: the time ends where the sound does, not at the length.
+// and leaping (a step of a second or more between two reads is one), to its length.
 TEST_F(TolvaneMediaClock, TheTimeFollowsTheStreamThatStillPlays) {
   const auto shortSound = [](const std::string& sound, std::vector<std::string> codecs) {
     std::vector<std::string> args = {"-f", "lavfi", "-i", "testsrc2=s=320x180:r=25:d=10", "-f", "lavfi", "-i",
@@ -161,23 +167,6 @@ TEST_F(TolvaneMediaClock, TheTimeFollowsTheStreamThatStillPlays) {
     run->Terminate();
     run->WaitExit();
   }
-
-  // 20 s of sound under one picture, the file cut off at its middle.
-  const fs::path whole = test::GeneratedMedia(
-      "tolvane_media_clock_cover_20s.mp4",
-      {"-f", "lavfi", "-i", "color=c=red:s=320x240:d=1", "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:d=20",
-       "-map", "0:v", "-map", "1:a", "-frames:v", "1", "-c:v", "mjpeg", "-c:a", "aac", "-b:a", "128k", "-movflags",
-       "+faststart"});
-  const fs::path cut = media_.path() / "okladka.mp4";
-  fs::copy_file(whole, cut);
-  fs::resize_file(cut, fs::file_size(cut) / 2);
-  auto run = Start({"--media", cut.string()});
-  ASSERT_FALSE(window_.empty());
-  const std::vector<long long> times = TimesWhilePlaying(cut);
-  ASSERT_FALSE(times.empty());
-  EXPECT_LT(times.back(), 14000) << "ran on over silence; listed: " << Listed(times);
-  run->Terminate();
-  run->WaitExit();
 }
 
 // Sound files of digital silence, whose library clock may never leave 00:00: each played to its

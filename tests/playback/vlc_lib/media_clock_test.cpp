@@ -187,6 +187,10 @@ TEST(MediaClock, TheTimeAndTheEndOfAMediaFollowWhatPlays) {
        Script{At(0, Do::kLength, 5400), At(0, Do::kPlay)} + Standing(0, 5400, 0) + Passes(0, 5400, 0, 3, 0, 0) +
            Script{TimeAt(2000, 2000, 300), TimeAt(5000, 5000, 300)},
        -1},
+      {"sound of which the library reports no time at all: the time runs while its sound goes out",
+       Script{At(0, Do::kLength, 5400), At(0, Do::kPlay)} + Passes(0, 5400, 0, 3, 0, 0) +
+           Script{TimeAt(2000, 2000, 300), TimeAt(5000, 5000, 300)},
+       -1},
       {"DTS in AVI, which the library never ends: the time standing at the length while nothing goes out",
        Script{At(0, Do::kLength, 8000), At(0, Do::kPlay)} + Reports(0, 12000) + Passes(0, 8000, 0, 3, 0, 0) +
            Passes(8050, 15000, 8000 / 50 * 3, 0, 0, 0),
