@@ -10,10 +10,6 @@ tl_add_library(tl_app_startup
     ${CMAKE_CURRENT_LIST_DIR}/startup_media.cpp
     ${CMAKE_CURRENT_LIST_DIR}/stored_startup_media.cpp
     ${CMAKE_CURRENT_LIST_DIR}/keyboard_map.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/end_of_media.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/media_ending.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/media_show_watch.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/sound_show_watch.cpp
     ${CMAKE_CURRENT_LIST_DIR}/buffering_notice.cpp
     ${CMAKE_CURRENT_LIST_DIR}/drag_double_click.cpp
     ${CMAKE_CURRENT_LIST_DIR}/redraw_gate.cpp

@@ -139,27 +139,38 @@ void Root::SyncNarratorWhenDue() {
 }
 
 void Root::RefreshOpenMedia() {
-  tl::platform::MetalPlayback* const playback = currentPlayback();
-  if (!playback) return;
   // A media that failed before it played keeps its name while the failure is said; then what
-  // follows it plays, or the window shows no media.
-  if (mediaRun().failureBeingTold() && statusExpiryMs_ == 0) {
-    GoOnPastFailedMedia();
+  // follows it plays, or the window shows no media. A file refused before any player is such a
+  // media too.
+  if (currentMedia().failureBeingTold()) {
+    if (sdlcompat::TicksMs() >= currentMedia().toldUntilMs()) GoOnPastFailedMedia();
     return;
   }
+  tl::platform::MetalPlayback* const playback = currentPlayback();
+  if (!playback) return;
   RefreshTracks();
   player_core::ApplyPendingResumeSeek(&state_, [this](int64_t ms) {
     NoteSeek(ms);
     vlc_lib::NoteResumeSeek(state_.player, ms);  // -1 for a seek by position: no time to keep
   });
-  RefreshPlaybackUi();
-  CheckSound();
-  HandleEndOfMedia();
+  std::optional<PlayerReading> reading = RefreshPanels();
+  if (!reading) return;
+  StartCodecLookWhenDue();
+  reading->endOfStream = playback->takeEndOfStream();
+  reading->listNow = [this] {
+    mediaRun().trackRefreshDeadlineMs = 0;
+    RefreshTracks();
+    return PlayerReading::Listed{!state_.audio_tracks.empty(), !state_.video_tracks.empty()};
+  };
+  CurrentMedia& media = currentMedia();
+  const MediaPhase before = media.phase();
+  const PassOutcome outcome = media.Pass(*reading);
+  FollowPhase(before);
+  Carry(outcome);
   // The end of the media may close it (a file locked with a password is locked again before
   // it opens anew) or replace it: what follows needs the media that is open now.
   if (currentPlayback() != playback) return;
   LockAspect();
-  CheckDecoder();
 }
 
 bool Root::HandleEvents() {

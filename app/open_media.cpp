@@ -83,8 +83,7 @@ MediaOpener::~MediaOpener() {
 }
 
 bool MediaOpener::RequestOpenMedia(const std::string& request, player_core::ResumeChoice resume,
-                                   player_core::History history, Completion completion, MediaArrival arrival) {
-  fileRefused_ = false;
+                                   player_core::History history, Completion completion, const MediaAsk& ask) {
   const std::string path = tl::platform::PathFromLocalFileURL(request);
   if (path.empty()) {
     if (completion) completion(false);
@@ -111,7 +110,7 @@ bool MediaOpener::RequestOpenMedia(const std::string& request, player_core::Resu
   probed_.reset();
   resume_ = resume;
   history_ = history;
-  arrival_ = arrival;
+  ask_ = ask;
   if (HasScheme(WidePath(path))) {
     const bool opened = OpenProbedMedia(path, path, resume, history);
     if (completion) completion(opened);
@@ -134,11 +133,24 @@ void MediaOpener::Complete(bool opened) {
   if (completion) completion(opened);
 }
 
-void MediaOpener::CompleteRefused(const Completion& completion) {
-  if (!completion) return;
-  fileRefused_ = true;
-  completion(false);
-  fileRefused_ = false;
+void MediaOpener::CompleteRefused(const std::string& path, const Completion& completion) {
+  MediaOpened refused;
+  refused.path = path;
+  refused.widePath = WidePath(path);
+  refused.local = !HasScheme(refused.widePath);
+  refused.network = player::core::playback_presentation::IsStreamingLocation(refused.widePath);
+  refused.ask = ask_;
+  refused.nowMs = ports_.nowMs();
+  if (SomethingFollows(FailureEnding(ask_.arrival, NotPlayed::kFailed, false, refused.network))) {
+    // What follows it runs as after any failure; should nothing follow after all, the media it
+    // took the place of, if it played, ends as it would have.
+    const std::wstring before = media_.played() ? state_.media_path : std::wstring();
+    ReleaseCurrentPlayer(std::wstring());
+    media_ = CurrentMedia::Refused(refused, before);
+    state_.media_path = refused.widePath;
+    state_.playback_ended = true;
+  }
+  if (completion) completion(false);
 }
 
 std::future<MediaOpener::FileProbe> MediaOpener::StartFileProbe(const std::string& path) {
@@ -199,7 +211,7 @@ void MediaOpener::TakeProbeResult() {
       return;
     }
     feedback_.ShowMessage(player_setup::core::Text(&state_.settings, UnplayableFileText(probe.why)));
-    CompleteRefused(completion);
+    CompleteRefused(open.path, completion);
     return;
   }
   probed_ = Probed{open.path, probe.why, ProbedFile()};
@@ -209,7 +221,7 @@ void MediaOpener::TakeProbeResult() {
 void MediaOpener::FinishOpen(const std::string& path, const std::string& location, const Completion& completion) {
   const std::optional<bool> opened = OpenCatchingFailure(path, location);
   if (!opened) {
-    CompleteRefused(completion);
+    CompleteRefused(path, completion);
   } else if (completion) {
     completion(*opened);
   }
@@ -236,7 +248,7 @@ void MediaOpener::PasswordOpenResult(const std::wstring& path, player_core::Pass
   Completion completion = std::move(pendingCompletion_);
   pendingCompletion_ = nullptr;
   if (status == player_core::PasswordPrepareStatus::Failed) {
-    CompleteRefused(completion);  // told by the password check: the file cannot be read
+    CompleteRefused(tl::platform::WideToName(path), completion);  // told by the password check: the file cannot be read
     return;
   }
   if (status != player_core::PasswordPrepareStatus::Ready) {
@@ -262,7 +274,7 @@ void MediaOpener::ReleaseCurrentPlayer(const std::wstring& nextPreview) {
   ports_.setPreviewMedia(nextPreview);
   ports_.hideSeekHint();
   if (player_) players_.stop(player_, currentToken_);
-  run_ = MediaRun();
+  media_ = CurrentMedia();
   state_.player = nullptr;
   state_.player_instance = nullptr;
   currentToken_.reset();
@@ -285,12 +297,11 @@ bool MediaOpener::OpenProbedMedia(const std::string& path, const std::string& lo
   ReleaseCurrentPlayer(wideLocation);
   currentToken_ = std::move(pendingToken_);
   pendingToken_.reset();
-  currentPath_ = path;
 
   ProbedFile probedFile;
-  examined_ = UnplayableFile::kCannotRead;
+  UnplayableFile examined = UnplayableFile::kCannotRead;
   if (probed_ && probed_->path == path) {
-    examined_ = probed_->why;
+    examined = probed_->why;
     if (location == path) probedFile = std::move(probed_->file);
   }
   probed_.reset();
@@ -308,11 +319,16 @@ bool MediaOpener::OpenProbedMedia(const std::string& path, const std::string& lo
   vlc_lib::SetAudioVolume(state_.player, state_.settings.volume);
   player_core::PlaybackFlowController::CancelCountdown(state_);
 
-  run_ = MediaRun();
-  run_.openTimeMs = now;
-  run_.arrival = arrival_;
+  MediaOpened opened;
+  opened.path = path;
+  opened.widePath = widePath;
+  opened.local = !HasScheme(wideLocation);
+  opened.network = player::core::playback_presentation::IsStreamingLocation(widePath);
+  opened.examined = examined;
+  opened.ask = ask_;
+  opened.nowMs = now;
+  media_ = CurrentMedia(opened);
 
-  currentIsLocal_ = !HasScheme(wideLocation);
   // A file opened by its file URL counts as network media: it may stall like one.
   state_.streaming_media = player::core::playback_presentation::IsStreamingLocation(wideLocation) ||
                            (location != path && HasScheme(wideLocation));
@@ -371,11 +387,8 @@ void MediaOpener::TakeScanResult() {
 }
 
 void MediaOpener::CloseFailedMedia() {
-  if (!player_) return;
+  if (!player_ && !media_.refused()) return;
   ReleaseCurrentPlayer(std::wstring());
-  currentPath_.clear();
-  currentIsLocal_ = false;
-  examined_ = UnplayableFile::kCannotRead;
   scan_ = {};
   state_.local_subtitles.clear();
   state_.media_path.clear();

@@ -5,8 +5,9 @@
 // result, hands the file to the password check or opens it by its file URL, and reports an
 // unreadable one. The open then replaces the player: what belongs to the old media is saved,
 // the old player is stopped asynchronously (the frame loop lets it go once stopped), the new
-// playback is created and the run of the media (media_run.h) starts afresh. Main thread, except
-// the probe and the subtitle scan.
+// playback is created and the open media (current_media.h) is made afresh. A file refused
+// before a player could be made of it becomes the open media too, failed, when the table says
+// something follows its failure. Main thread, except the probe and the subtitle scan.
 #pragma once
 
 #include <chrono>
@@ -20,7 +21,7 @@
 
 #include "app/headphone_mix.h"
 #include "app/media_header_look.h"
-#include "app/media_run.h"
+#include "app/current_media/current_media.h"
 #include "app/root_feedback.h"
 #include "app/unplayable_file.h"
 #include "app/stopping_remote_players.h"
@@ -127,9 +128,9 @@ class MediaOpener {
   // once (the completion already ran with false); true when a probe started (the completion
   // runs later); for a network address what the open gave (the completion already ran).
   // The completion runs exactly once, except when the shutdown drops a waiting one.
-  // `arrival` says how the media came to be asked for: what follows it should it fail.
+  // `ask` says how the media came to be asked for: what follows it should it fail.
   bool RequestOpenMedia(const std::string& path, player_core::ResumeChoice resume, player_core::History history,
-                        Completion completion, MediaArrival arrival = MediaArrival::kUser);
+                        Completion completion, const MediaAsk& ask = MediaAsk());
   // A probing or password-waiting request ends with false.
   void CancelPendingOpen();
   // `path` names the media (history, recent files, title, resume, subtitles); `location` is
@@ -150,8 +151,8 @@ class MediaOpener {
 
   // The password presenter's open-result callback.
   void PasswordOpenResult(const std::wstring& path, player_core::PasswordPrepareStatus status);
-  // Closes a media that failed before it played: the window shows no media, as before an
-  // open, instead of a blank picture under the failed name.
+  // Closes a media that failed before it played (a refused one too): the window shows no
+  // media, as before an open, instead of a blank picture under the failed name.
   void CloseFailedMedia();
   // The shutdown's password clean-up: a waiting completion is dropped uncalled, the dialog
   // cancelled, the media closed (its player left stopping, for the exit watchdog to bound)
@@ -161,19 +162,18 @@ class MediaOpener {
 
   // ---- The current media ----
   tl::platform::MetalPlayback* player() const { return player_.get(); }
+  // The open media; one of no media when none is open.
+  CurrentMedia& media() { return media_; }
+  const CurrentMedia& media() const { return media_; }
   // What the frame loop learns of it; a fresh record with no media open.
-  MediaRun& run() { return run_; }
-  const MediaRun& run() const { return run_; }
-  bool currentIsLocal() const { return currentIsLocal_; }
+  MediaRun& run() { return media_.run(); }
+  const MediaRun& run() const { return media_.run(); }
+  bool currentIsLocal() const { return media_.local(); }
   // What the file system said of the current media's file when it was probed (for the words
   // of its failure, without asking the disk again on this thread); kCannotRead when unknown.
-  UnplayableFile examined() const { return examined_; }
-  const std::string& currentPath() const { return currentPath_; }
+  UnplayableFile examined() const { return media_.examined(); }
+  const std::string& currentPath() const { return media_.path(); }
   bool probing() const { return pending_.has_value(); }
-  // While a completion runs with false: the file itself could not be opened (told unreadable by
-  // the probe or the password check, or no player could be made of it), not an open given up,
-  // cancelled or refused for another reason.
-  bool fileRefused() const { return fileRefused_; }
   // A request on its way to a player: probed, or waiting for its password.
   bool opening() const { return pending_.has_value() || awaitingPassword_; }
   // The subtitle file outside the media's own access (restored download, dropped file,
@@ -205,8 +205,10 @@ class MediaOpener {
   std::future<FileProbe> StartFileProbe(const std::string& path);
   // Runs the completion held for the waiting open, if any.
   void Complete(bool opened);
-  // Runs `completion` with false for a file that could not be opened.
-  void CompleteRefused(const Completion& completion);
+  // The file at `path` could not be opened at all, told already: when something follows its
+  // failure, it becomes the open media, failed, in place of the one before; then `completion`
+  // runs with false.
+  void CompleteRefused(const std::string& path, const Completion& completion);
   // What the open gave; none when it threw, which is told.
   std::optional<bool> OpenCatchingFailure(const std::string& path, const std::string& location);
   // Opens the probed file and runs `completion` with the outcome.
@@ -225,22 +227,18 @@ class MediaOpener {
 
   std::optional<PendingOpen> pending_;
   std::optional<Probed> probed_;
-  UnplayableFile examined_ = UnplayableFile::kCannotRead;
   Completion pendingCompletion_;
   player_core::ResumeChoice resume_ = player_core::ResumeChoice::kResume;
   player_core::History history_ = player_core::History::kRemember;
-  MediaArrival arrival_ = MediaArrival::kUser;
-  bool fileRefused_ = false;
+  MediaAsk ask_;
   tl::platform::AccessToken pendingToken_;
   tl::platform::AccessToken currentToken_;
   tl::platform::AccessToken subtitleToken_;
   std::string restoredSubtitlePath_;
   // Declared after the tokens: the player goes before the access its location needed.
   std::unique_ptr<tl::platform::MetalPlayback> player_;
-  bool currentIsLocal_ = false;
   bool awaitingPassword_ = false;  // handed to the password presenter, no answer yet
-  MediaRun run_;
-  std::string currentPath_;
+  CurrentMedia media_;
   std::future<SubtitlesBesideMedia> scan_;
 };
 

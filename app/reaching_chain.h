@@ -1,40 +1,52 @@
 // The end-of-media chain as the root runs it at a media's end: the playlist host's services,
-// but for the file the chain finds next, which is opened as one the chain reached
-// (media_ending.h) rather than one the user named. Main thread.
+// but that the opens it asks for say how they were asked (current_media.h): the file it finds
+// next as one the chain reached rather than one the user named, the single repeat as the
+// media's own reopening. Main thread.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "app/current_media/current_media.h"
 #include "core/playback_flow_services.h"
 
 namespace tl::app {
 
 class ReachingChain final : public player_core::PlaybackFlowServices {
  public:
-  // `reaching` is true while the found file's open is asked for.
-  ReachingChain(player_core::PlaybackFlowServices& chain, bool& reaching) : chain_(chain), reaching_(reaching) {}
+  // `asking` holds what the chain asks while it asks for an open, and no ask otherwise.
+  ReachingChain(player_core::PlaybackFlowServices& chain, MediaAsk& asking) : chain_(chain), asking_(asking) {}
 
-  // Whether a file it found was asked to open.
+  // Whether it asked for a media to open: the same again, a list row or a file it found.
   bool opened() const { return opened_; }
 
   uint64_t MonotonicTimeMs() const override { return chain_.MonotonicTimeMs(); }
   bool IsSingleRepeatEnabled() const override { return chain_.IsSingleRepeatEnabled(); }
-  bool RestartCurrentMedia() override { return chain_.RestartCurrentMedia(); }
+  bool RestartCurrentMedia() override {
+    asking_.repeat = true;
+    const bool opened = chain_.RestartCurrentMedia();
+    asking_ = MediaAsk();
+    opened_ = opened_ || opened;
+    return opened;
+  }
   player_core::NextFileSelection FindNextEpisode(const std::wstring& media_path) override {
     return chain_.FindNextEpisode(media_path);
   }
   player_core::NextFileSelection FindNextNumberedPart(const std::wstring& media_path) override {
     return chain_.FindNextNumberedPart(media_path);
   }
-  bool TryPlayNextPlaylistItem(bool from_chain) override { return chain_.TryPlayNextPlaylistItem(from_chain); }
+  bool TryPlayNextPlaylistItem(bool from_chain) override {
+    const bool opened = chain_.TryPlayNextPlaylistItem(from_chain);
+    opened_ = opened_ || opened;
+    return opened;
+  }
   player_core::NextFileSelection FindNextDirectoryFile(const std::wstring& media_path) override {
     return chain_.FindNextDirectoryFile(media_path);
   }
   bool OpenMedia(const std::wstring& path) override {
-    reaching_ = true;
+    asking_.arrival = MediaArrival::kChain;
     const bool opened = chain_.OpenMedia(path);
-    reaching_ = false;
+    asking_ = MediaAsk();
     opened_ = opened_ || opened;
     return opened;
   }
@@ -49,7 +61,7 @@ class ReachingChain final : public player_core::PlaybackFlowServices {
 
  private:
   player_core::PlaybackFlowServices& chain_;
-  bool& reaching_;
+  MediaAsk& asking_;
   bool opened_ = false;
 };
 

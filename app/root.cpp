@@ -334,7 +334,7 @@ void Root::RestUntilWork() {
 PassDue Root::Due(uint64_t nowMs) const {
   PassDue due;
   tl::platform::MetalPlayback* const playback = currentPlayback();
-  due.moving = passMoving_ || windowBehavior_.moving() || opener_.probing() || (playback && mediaRun().phase == MediaPhase::kOpening && !state_.playback_ended);
+  due.moving = passMoving_ || windowBehavior_.moving() || opener_.probing() || (playback && currentMedia().phase() == MediaPhase::kOpening && !state_.playback_ended);
   due.playing = playback && !state_.playback_ended && vlc_lib::IsPlaying(state_.player);
   const auto after = [](uint64_t deadline) { return deadline == 0 ? 0 : deadline + 1; };
   // The moment a drawing changes by itself (a caret's blink) is reached, not passed.
@@ -395,8 +395,8 @@ bool Root::SaveSettingsAndResumePoint() {
   const bool resuming = ResumeUnderWay();
   // So does a media still on its way, which the library has not measured yet (a slow disk, a
   // quit in the first moments of an open): it stays the media to come back to.
-  const bool onItsWay = (mediaRun().phase == MediaPhase::kOpening && !state_.playback_ended) ||
-                        mediaRun().phase == MediaPhase::kStalled;
+  const bool onItsWay = (currentMedia().phase() == MediaPhase::kOpening && !state_.playback_ended) ||
+                        currentMedia().phase() == MediaPhase::kStalled;
   bool resumable = playback && (playback->durationMs() > 0 || resuming || onItsWay) && !urlHost_.IsMediaLocationUri(path);
   int64_t position = 0;
   if (state_.resume_pending) {
@@ -407,7 +407,7 @@ bool Root::SaveSettingsAndResumePoint() {
     position = vlc_lib::ResumeLandingMs(state_.player);
   } else if (!state_.playback_ended && playback) {
     position = std::max<int64_t>(0, playback->timeMs());
-  } else if (playback && mediaRun().phase == MediaPhase::kStalled) {
+  } else if (playback && currentMedia().phase() == MediaPhase::kStalled) {
     // Told stalled, it never played: the place is where the library last said it was.
     position = std::max<int64_t>(0, vlc_lib::ReportedTimeMs(state_.player));
   } else if (!playback && opener_.opening()) {

@@ -31,7 +31,7 @@
 #include "app/early_open.h"
 #include "app/form_window.h"
 #include "app/headphone_mix.h"
-#include "app/media_ending.h"
+#include "app/current_media/current_media.h"
 #include "app/host_action_services.h"
 #include "app/host_menu_commands.h"
 #include "app/menu_bar_sections.h"
@@ -295,57 +295,44 @@ class Root : private RootFeedback,
   PassDue Due(uint64_t nowMs) const;
 
   // ---- The open media, once per pass (root_playback.cpp) ----
-  // The run of the open media (media_run.h), owned by the opener.
+  // The open media (current_media.h) and its run (media_run.h), owned by the opener.
+  CurrentMedia& currentMedia() { return opener_.media(); }
+  const CurrentMedia& currentMedia() const { return opener_.media(); }
   MediaRun& mediaRun() { return opener_.run(); }
   const MediaRun& mediaRun() const { return opener_.run(); }
+  // Marks the current media failed and shows the failure text (the open media's Failure).
   void ReportPlaybackFailure();
-  // The one place the open media's phase changes (media_ending.h); the player state's
-  // end-handled flag follows it into and out of an ended phase.
-  void EnterPhase(MediaPhase phase);
+  // The open media's phase moved from `before`: the player state's end-handled flag follows it
+  // into and out of an ended phase; the first time it plays is noted.
+  void FollowPhase(MediaPhase before);
   // Ends the open media so: the phase its ending leaves (`keepMedia`: a failure keeps its name,
   // time and controls once told), and, for an ending that played, its resume point cleared and
   // what follows it run at once. What follows a failure runs once it has been told.
   void EndMedia(MediaEnding ending, bool keepMedia);
   // Shows `text` and ends the media so.
   void EndMediaWithText(const std::wstring& text, MediaEnding ending, bool keepMedia);
-  // Marks the current media failed and shows `text`: interrupted once it played, else as a
-  // media that did not play. One that did not play is closed once the text is gone, unless
-  // `keepMedia`.
-  void EndMediaWithFailure(const std::wstring& text, bool keepMedia = false);
-  // How the open media ended that failed before it played, by how it came (FailureEnding).
-  MediaEnding NotPlayedEnding() const;
+  // Carries out what the open media's pass decided: the one place that does.
+  void Carry(const PassOutcome& outcome);
+  // The words of `said` for the open media.
+  std::wstring SaidText(MediaSaid said);
   // The end-of-media chain with the steps `steps` allows; the file it finds is one it reached.
-  // True when it asked for a file to open.
+  // True when it asked for a media to open.
   bool RunChain(const player_core::CompletionSteps& steps);
   // The bottom panel's pause button, time label and position, and the on-screen time.
   void ShowPlaybackTimes(int64_t timeMs, int64_t durationMs, bool playing);
   void RefreshPlaybackUi() override;
+  // The per-pass refresh of the panels from one reading of the player, which it returns; none
+  // when the player failed (told).
+  std::optional<PlayerReading> RefreshPanels();
+  PlayerReading ReadPlayer();
   // The volume popup's slider, when the volume is due to be asked again (VolumeReading).
   void ShowVolume();
-  void HandleEndOfMedia();
   void LockAspect();
-  void CheckDecoder();
-  // What is known of the open media now, for its end and for the decoder check; notes the
-  // video track, its codec and whether the library can decode it, as listed now.
-  MediaFacts MediaFactsNow();
   // Why no picture shows, naming the codec (root_sound_check.cpp).
   std::wstring PictureFailureText();
-  void LookForPictures();
-  // Told that no picture shows: the sound plays on; a media without sound stops.
-  void TellNoPicture(const std::wstring& text);
-  // Ends the media for the picture that never came and tells `text`: with `soundPlayed`, as a
-  // media that played, else as one that failed.
-  void EndWithoutPicture(const std::wstring& text, bool soundPlayed);
   // A media that failed before it played, its failure said: what follows its ending runs, and
   // one whose name was not to be kept closes.
   void GoOnPastFailedMedia();
-  // A row of the playlist whose file could not be opened at all, told: the list goes on to
-  // the row after it, as it does past a row that failed once opened.
-  void GoOnPastRefusedRow(int32_t row, const std::wstring& location);
-  // A file the chain found that could not be opened at all, told: the chain goes on past it,
-  // as past a file it found that failed once opened; with nothing after it, the media that
-  // played ends as it would have.
-  void GoOnPastRefusedFile(const std::wstring& location);
   // A resume seek is due, or the player has not come to its place yet.
   bool ResumeUnderWay() const;
   void RefreshTracks();
@@ -358,9 +345,9 @@ class Root : private RootFeedback,
   // `chosenOnly`); nullopt for no file, or while the media has not played yet.
   std::optional<bool> SubtitleFileTrack(const std::wstring& file, bool chosenOnly) const;
   std::wstring PlaybackInfoText() const;
-  // ---- The sound check (root_sound_check.cpp) ----
-  // A sound track no decoder takes is told; a media with nothing else to show ends there.
-  void CheckSound();
+  // ---- The codecs' names (root_sound_check.cpp) ----
+  // The look into the local file's header for its codecs' names, once due.
+  void StartCodecLookWhenDue();
   // Why the sound does not play, naming the codec.
   std::wstring SoundFailureText();
   // The failure texts name the codecs as far as the look into the file answered; one told
@@ -621,8 +608,8 @@ class Root : private RootFeedback,
   // The media that failed before they played since the last one that played: the chain does
   // not come round to them again.
   std::set<std::wstring> failedSinceLastPlayed_;
-  // The end-of-media chain asks for the file it found: that open is one it reached.
-  bool chainReaching_ = false;
+  // What the end-of-media chain asks for while it asks to open: the open takes it as its ask.
+  MediaAsk chainAsks_;
   ShutdownTail shutdownTailStart_{shutdownTail_};
   PasswordCleanup passwordCleanup_;
 

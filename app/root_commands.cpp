@@ -63,7 +63,7 @@ bool Root::RunCommand(const player_core::DecodedMenuCommand& command) {
 void Root::CarryStop(const player_core::DecodedMenuCommand&) {
   opener_.CancelPendingOpen();
   player_core::StopPlayback(&state_, playbackHost_);
-  if (currentPlayback() != nullptr && !opener_.currentIsLocal() && !mediaRun().played()) {
+  if (currentPlayback() != nullptr && !opener_.currentIsLocal() && !currentMedia().played()) {
     vlc_lib::StopAsync(state_.player);
   }
 }

@@ -1,5 +1,7 @@
-// The open media, once per pass: the panels' times, the track lists, the end of the media,
-// the window's aspect lock, the decoder check; and the information text of the I key.
+// The open media, once per pass: the panels' times, the track lists, the reading of the player
+// that the open media judges (current_media.h) and the one place that carries out what it
+// decided, what follows a failure, the window's aspect lock; and the information text of the
+// I key.
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -11,9 +13,9 @@
 
 #include "app/root_text.h"
 #include "app/buffering_notice.h"
-#include "app/end_of_media.h"
-#include "app/media_ending.h"
-#include "app/media_show_watch.h"
+#include "app/current_media/end_of_media.h"
+#include "app/current_media/media_ending.h"
+#include "app/current_media/media_show_watch.h"
 #include "app/reaching_chain.h"
 #include "app/root.h"
 #include "app/text_keys.h"
@@ -39,54 +41,48 @@ namespace {
 namespace presentation = player::core::playback_presentation;
 namespace core_keys = player_core::text_keys;
 // The playback layer's states (vlc_lib::GetState).
-constexpr int kOpeningState = 1;
 constexpr int kPlayingState = 2;
 constexpr int kPausedState = 3;
 constexpr int kStoppedState = 4;
 constexpr int kStoppingState = 5;
-constexpr int64_t kSoundOfNoLengthPlayedMs = 1000;
+// How long a failure told in the status line is said before what follows it runs: as long as
+// the status line shows a text.
+constexpr uint64_t kFailureToldMs = 2500;
 }  // namespace
 
-void Root::ReportPlaybackFailure() {
-  const bool streaming = presentation::IsStreamingLocation(state_.media_path);
-  const bool played = mediaRun().played();
-  if (!state_.opened_from_radio && !played && !streaming) {
-    // A local file of which nothing played: why, as far as the file and its name tell.
-    const std::string& path = opener_.currentPath();
-    EndMediaWithFailure(Text(UnplayableFileText(WhyNotPlayed(opener_.examined(), path))));
-    return;
-  }
-  EndMediaWithFailure(presentation::PlaybackFailureText(state_.opened_from_radio, played, streaming, TextLookup()));
-}
+void Root::ReportPlaybackFailure() { Carry(currentMedia().Failure(state_.opened_from_radio)); }
 
-void Root::EnterPhase(MediaPhase phase) {
-  MediaRun& run = mediaRun();
+// The open media's phase moved (current_media.h): the player state's end-handled flag follows
+// it into and out of an ended phase. A stop asked for while the media opens is the user's, and
+// stays: only an ending sets the flag, and only a media told stalled that starts after all
+// clears it.
+void Root::FollowPhase(MediaPhase before) {
+  const MediaPhase phase = currentMedia().phase();
   const auto ended = [](MediaPhase p) { return p != MediaPhase::kOpening && p != MediaPhase::kPlaying; };
-  if (phase == MediaPhase::kPlaying && run.phase != MediaPhase::kPlaying) {
+  if (phase == MediaPhase::kPlaying && before != MediaPhase::kPlaying) {
     MarkStartStep("first picture");
     failedSinceLastPlayed_.clear();
   }
-  // A stop asked for while the media opens is the user's, and stays: only an ending sets the
-  // flag, and only a media told stalled that starts after all clears it.
   if (ended(phase)) {
     state_.playback_ended = true;
-  } else if (ended(run.phase)) {
+  } else if (ended(before)) {
     state_.playback_ended = false;
   }
-  run.phase = phase;
 }
 
 void Root::EndMedia(MediaEnding ending, bool keepMedia) {
-  mediaRun().ending = ending;
-  EnterPhase(PhaseAfter(ending, keepMedia));
+  CurrentMedia& media = currentMedia();
+  const MediaPhase before = media.phase();
+  media.End(ending, keepMedia, sdlcompat::TicksMs() + kFailureToldMs);
+  FollowPhase(before);
   if (!PlayedBefore(ending) || !SomethingFollows(ending)) return;
   // Played to its end: the place kept is its start.
   SaveWithStatus();
-  RunChain(StepsAfter(ending));
+  RunChain(media.StepsAfterEnd());
 }
 
 bool Root::RunChain(const player_core::CompletionSteps& steps) {
-  ReachingChain chain(playlist_.Playback(), chainReaching_);
+  ReachingChain chain(playlist_.Playback(), chainAsks_);
   player_core::PlaybackFlowController::HandleCompletion(state_, false, chain, steps);
   return chain.opened();
 }
@@ -101,13 +97,65 @@ void Root::EndMediaWithText(const std::wstring& text, MediaEnding ending, bool k
   EndMedia(ending, keepMedia);
 }
 
-void Root::EndMediaWithFailure(const std::wstring& text, bool keepMedia) {
-  EndMediaWithText(text, mediaRun().played() ? MediaEnding::kInterrupted : NotPlayedEnding(), keepMedia);
+// The one place where what the open media's pass decided is carried out.
+void Root::Carry(const PassOutcome& outcome) {
+  const std::wstring text = outcome.said == MediaSaid::kNothing ? std::wstring() : SaidText(outcome.said);
+  switch (outcome.kind) {
+    case PassOutcome::Kind::kNothing:
+      return;
+    case PassOutcome::Kind::kTell:
+      ShowStatus(text);
+      return;
+    case PassOutcome::Kind::kTellAndStop:
+      vlc_lib::StopAsync(state_.player);
+      EndMediaWithText(text, outcome.ending, outcome.keep);
+      return;
+    case PassOutcome::Kind::kEnded:
+      if (outcome.ending == MediaEnding::kPlayedToEnd) {
+        const tl::platform::MetalPlayback* const playback = currentPlayback();
+        shownWholePath_ = playback && playback->imported() > 0 ? state_.media_path : std::wstring();
+      } else if (outcome.ending == MediaEnding::kRestsAtEnd) {
+        shownWholePath_.clear();
+      }
+      if (text.empty()) {
+        EndMedia(outcome.ending, outcome.keep);
+      } else {
+        EndMediaWithText(text, outcome.ending, outcome.keep);
+      }
+      return;
+    case PassOutcome::Kind::kStalled:
+      // Its player is not stopped here: a stop waits for the reader under the player's lock,
+      // which every later call on the player would wait for too. Replaced or closed, it is
+      // stopped apart, as any replaced player is.
+      EndMediaWithText(text, outcome.ending, outcome.keep);
+      return;
+  }
 }
 
-MediaEnding Root::NotPlayedEnding() const {
-  return FailureEnding(mediaRun().arrival, state_.playlist_playing_row >= 0, state_.opened_from_radio,
-                       presentation::IsStreamingLocation(state_.media_path));
+std::wstring Root::SaidText(MediaSaid said) {
+  switch (said) {
+    case MediaSaid::kNothing:
+      break;
+    case MediaSaid::kPictureFailure:
+      return PictureFailureText();
+    case MediaSaid::kSoundFailure:
+      return SoundFailureText();
+    case MediaSaid::kWhyNotPlayed:
+      // A local file of which nothing played: why, as far as the file and its name tell.
+      return Text(UnplayableFileText(WhyNotPlayed(opener_.examined(), opener_.currentPath())));
+    case MediaSaid::kPlaybackFailure:
+      return presentation::PlaybackFailureText(state_.opened_from_radio, currentMedia().played(),
+                                               presentation::IsStreamingLocation(state_.media_path), TextLookup());
+    case MediaSaid::kStalled:
+      return Text(text_keys::kPlaybackStalled);
+    case MediaSaid::kUnreached:
+      return presentation::PlaybackFailureText(state_.opened_from_radio, false, true, TextLookup());
+    case MediaSaid::kDecoderNoPicture:
+      return Text(text_keys::kDecoderNoPicture);
+    case MediaSaid::kDamaged:
+      return Text(text_keys::kMediaDamaged);
+  }
+  return std::wstring();
 }
 
 void Root::ShowPlaybackTimes(int64_t timeMs, int64_t durationMs, bool playing) {
@@ -118,7 +166,9 @@ void Root::ShowPlaybackTimes(int64_t timeMs, int64_t durationMs, bool playing) {
   playbackPanels_.ShowOsdTime(ui_.osdTimeScene(), time, state_.osd.osd_time_mode, clock);
 }
 
-void Root::RefreshPlaybackUi() {
+void Root::RefreshPlaybackUi() { RefreshPanels(); }
+
+std::optional<PlayerReading> Root::RefreshPanels() {
   tl::platform::MetalPlayback* const playback = currentPlayback();
   const uint64_t importedBefore = playback->imported();
   const double started = ThreadCpuMs();
@@ -126,88 +176,63 @@ void Root::RefreshPlaybackUi() {
   pictureCpuMs_ += ThreadCpuMs() - started;
   if (!prepared) {
     if (!state_.playback_ended) ReportPlaybackFailure();
-    return;
+    return std::nullopt;
   }
   mainHost_.setVideoDisplayMetadata(playback->displayMetadata());
-  const int playerState = vlc_lib::GetState(state_.player);
+  PlayerReading reading = ReadPlayer();
   BufferingFacts buffering;
   buffering.open_pending = opener_.probing();
   buffering.end_handled = state_.playback_ended;
   buffering.network_media = state_.streaming_media || state_.opened_from_radio;
-  buffering.new_frame = playback->imported() != importedBefore;
-  buffering.library_waits = vlc_lib::IsWaitingForData(state_.player, playerState);
+  buffering.new_frame = reading.pictures != importedBefore;
+  buffering.library_waits = vlc_lib::IsWaitingForData(state_.player, reading.state);
   ui_.updateBufferingNotice(BufferingNoticeWaits(buffering),
                             statusExpiryMs_ == 0 && !state_.osd.osd_text_settings_open);
-  // What went out so far runs the time on where the library's clock stands, and ends a local
-  // media whose clock stands at its length while nothing more goes out.
-  vlc_lib::NoteOutput(state_.player, playback->playedAudioBlocks(), playback->imported(), opener_.currentIsLocal());
-  const int64_t timeMs = playback->timeMs();
-  const int64_t durationMs = playback->durationMs();
-  // A clip too short to move the clock played all the same once any of its sound came out;
-  // not a media of no length whose reader put out a block of silence and ended, whose time
-  // the clock carries on for a moment. Sound of no length (a stream) has played once its time
-  // passed a second.
-  const bool soundPlayed =
-      durationMs > 0 ? (state_.audio_only && timeMs > 0) || playback->playedAudioBlocks() > 0
-                     : state_.audio_only && timeMs >= kSoundOfNoLengthPlayedMs;
-  MediaRun& run = mediaRun();
-  const bool playsNow = playback->imported() > 0 || soundPlayed;
-  // A media told stalled that starts after all (a slow disk, a machine too busy for the open)
-  // plays from then on as any media: its place is kept, its end runs the chain, and what it
-  // shows of itself is watched afresh.
-  if (run.phase == MediaPhase::kStalled && (playsNow || run.showWatch.time_moved())) {
-    run.showWatch = MediaShowWatch();
-    run.pictureLook = {};
-    EnterPhase(playsNow ? MediaPhase::kPlaying : MediaPhase::kOpening);
-  } else if (run.phase == MediaPhase::kOpening && playsNow) {
-    EnterPhase(MediaPhase::kPlaying);
-  }
-  state_.playback_time_ms = timeMs;
-  state_.media_length_ms = durationMs;
+  state_.playback_time_ms = reading.timeMs;
+  state_.media_length_ms = reading.lengthMs;
   // A media that failed or ended plays no more, whatever state the library is left in, and a
   // player stopped (a stream stopped while it was opening) is not playing either.
-  const bool stopped = playerState == kStoppedState || playerState == kStoppingState;
-  ShowPlaybackTimes(vlc_lib::ShownTimeMs(state_.player), durationMs, !state_.playback_ended && !playback->paused() && !stopped);
+  const bool stopped = reading.state == kStoppedState || reading.state == kStoppingState;
+  ShowPlaybackTimes(vlc_lib::ShownTimeMs(state_.player), reading.lengthMs, !state_.playback_ended && !reading.paused && !stopped);
   ShowVolume();
   ui_.setPlaybackPausedOrStopped(state_.playback_ended || !vlc_lib::IsPlaying(state_.player));
+  return reading;
+}
+
+// The player, once a pass, as the open media judges it.
+PlayerReading Root::ReadPlayer() {
+  tl::platform::MetalPlayback* const playback = currentPlayback();
+  PlayerReading reading;
+  reading.nowMs = sdlcompat::TicksMs();
+  reading.state = vlc_lib::GetState(state_.player);
+  reading.pauseAsked = vlc_lib::IsPauseAsked(state_.player);
+  reading.paused = playback->paused();
+  reading.pictures = playback->imported();
+  reading.soundBlocks = playback->playedAudioBlocks();
+  // What went out so far runs the time on where the library's clock stands, and ends a local
+  // media whose clock stands at its length while nothing more goes out.
+  vlc_lib::NoteOutput(state_.player, reading.soundBlocks, reading.pictures, opener_.currentIsLocal());
+  reading.timeMs = playback->timeMs();
+  reading.lengthMs = playback->durationMs();
+  reading.soundUndecodable = playback->soundUndecodable();
+  reading.hardwareRequired = commandLine_.require_hardware;
+  reading.hardwareVerified = playback->hardwareVerified();
+  reading.audioOnly = state_.audio_only;
+  reading.endHandled = state_.playback_ended;
+  reading.resumePending = ResumeUnderWay();
+  reading.radioStation = state_.opened_from_radio;
+  reading.shownWholeBefore = state_.media_path == shownWholePath_;
+  for (const auto& track : state_.video_tracks) {
+    reading.videoTracks.push_back(
+        {track.codec, track.selected, playback->undecodable(track.codec), vlc_lib::PictureNeverShown(track.codec)});
+  }
+  return reading;
 }
 
 void Root::ShowVolume() {
   if (const std::optional<int> shown =
           volume_.Due(state_.player, state_.settings.volume, passView_.events, sdlcompat::TicksMs())) {
     playbackPanels_.ShowVolume(ui_.volumeScene(), *shown);
-  }
-}
-
-void Root::HandleEndOfMedia() {
-  tl::platform::MetalPlayback* const playback = currentPlayback();
-  EndOfMediaFacts facts;
-  facts.media = MediaFactsNow();
-  facts.end_signalled = playback->takeEndOfStream();
-  facts.radio_station = state_.opened_from_radio;
-  facts.duration_ms = playback->durationMs();
-  switch (ClassifyEndOfMedia(facts)) {
-    case EndOfMedia::kIgnored:
-      return;
-    case EndOfMedia::kFailure:
-      ReportPlaybackFailure();
-      return;
-    case EndOfMedia::kPictureFailure:
-      if (state_.media_path == shownWholePath_) {
-        // The reopen that stops on the first picture of a film just shown whole: a reader that
-        // cannot seek back to it (VC-2 or RPZA in NUT) plays on without pictures to the end.
-        // Nothing is wrong with the film; its chain is not run again.
-        shownWholePath_.clear();
-        EnterPhase(MediaPhase::kEnded);
-        ui_.setPlaybackPausedOrStopped(true);
-        return;
-      }
-      EndWithoutPicture(PictureFailureText(), facts.media.playback_started);
-      return;
-    case EndOfMedia::kCompletion:
-      shownWholePath_ = facts.media.picture ? state_.media_path : std::wstring();
-      EndMedia(MediaEnding::kPlayedToEnd, true);
-      return;
   }
 }
 
@@ -226,185 +251,42 @@ void Root::LockAspect() {
   }
 }
 
-// The decoder check (media_show_watch.h): a local media that shows nothing of itself is told,
-// in words that name what is missing. A late first picture (a busy machine, a video that
-// begins after its sound) is waited for as long as it takes; a picture that cannot come is
-// told while the sound plays on; a media of which nothing comes stops. An address of which
-// nothing comes within the same bound is told as one that cannot be opened, and plays once it
-// comes. A media never ends the program.
-void Root::CheckDecoder() {
-  tl::platform::MetalPlayback* const playback = currentPlayback();
-  MediaRun& run = mediaRun();
-  if (run.pictureLook.valid() && run.pictureLook.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
-    run.showWatch.TakePictureStart(run.pictureLook.get());
-  }
-  const int playerState = vlc_lib::GetState(state_.player);
-  MediaShowFacts facts;
-  facts.media = MediaFactsNow();
-  facts.now_ms = sdlcompat::TicksMs();
-  facts.local = opener_.currentIsLocal();
-  // A pause counts only when this program asked for it: a media opened ahead of its window
-  // starts paused by its options, and the library may keep a stream that never came paused
-  // after the resume.
-  facts.running = playerState == kOpeningState || playerState == kPlayingState ||
-                  (playerState == kPausedState && !vlc_lib::IsPauseAsked(state_.player));
-  facts.resuming = ResumeUnderWay();
-  facts.hardware_required = commandLine_.require_hardware;
-  facts.hardware_verified = playback->hardwareVerified();
-  facts.time_ms = state_.playback_time_ms;
-  switch (run.showWatch.Next(facts)) {
-    case MediaShowVerdict::kWait:
-      return;
-    case MediaShowVerdict::kLookForPictures:
-      LookForPictures();
-      return;
-    case MediaShowVerdict::kNoDecoder:
-      // The library says so when it makes the decoders; the sound's track may come later.
-      ShowStatus(PictureFailureText());
-      return;
-    case MediaShowVerdict::kNoPicture:
-      TellNoPicture(PictureFailureText());
-      return;
-    case MediaShowVerdict::kHardwareUnconfirmed:
-      TellNoPicture(Text(text_keys::kDecoderNoPicture));
-      return;
-    case MediaShowVerdict::kStalled:
-      // A reader spinning in place, or an address inside the file that never answers. Its
-      // player is not stopped here: a stop waits for the reader under the player's lock, which
-      // every later call on the player would wait for too. Replaced or closed, it is stopped
-      // apart, as any replaced player is. An HLS list on the disk stalls where the addresses it
-      // names do not answer: it is told as they are.
-      EndMediaWithText(player_core::HasLocationExtension(state_.media_path, L".m3u8")
-                           ? Text(core_keys::kUrlOpenError)
-                           : Text(text_keys::kPlaybackStalled),
-                       MediaEnding::kStalled, true);
-      return;
-    case MediaShowVerdict::kUnreached:
-      // Told as any address that cannot be opened, and kept as a local media told stalled is:
-      // a slow server's stream that starts after all plays on.
-      EndMediaWithText(presentation::PlaybackFailureText(state_.opened_from_radio, false, true, TextLookup()),
-                       MediaEnding::kStalled, true);
-      return;
-  }
-}
-
-void Root::TellNoPicture(const std::wstring& text) {
-  if (currentPlayback()->imported() == 0) {
-    // As listed now: a sound that plays may not be listed yet.
-    mediaRun().trackRefreshDeadlineMs = 0;
-    RefreshTracks();
-  }
-  if (currentPlayback()->imported() == 0 && state_.audio_tracks.empty()) {
-    vlc_lib::StopAsync(state_.player);
-    EndWithoutPicture(text, false);
-    return;
-  }
-  ShowStatus(text);
-}
-
-void Root::EndWithoutPicture(const std::wstring& text, bool soundPlayed) {
-  if (soundPlayed) {
-    EndMediaWithText(text, MediaEnding::kSoundWithoutPicture, true);
-    return;
-  }
-  EndMediaWithText(text, NotPlayedEnding(), true);
-}
-
 // Once its failure is said, a media that failed before it played hands on to what follows its
 // ending: the list's next row past a broken row, the chain past a broken file it found, so that
 // neither ends the user's list; a media the user opened hands on to nothing. Never back to a
 // media that failed since the last one played: a list of broken rows, or a broken row
-// repeated, ends after one round.
+// repeated, ends after one round. A file refused before any player took the place of the media
+// before it: the list goes on from its row, the chain from its place in the folder, and should
+// nothing follow, the media before it, if it played, ends as it would have, on its first
+// picture.
 void Root::GoOnPastFailedMedia() {
-  const tl::platform::MetalPlayback* const failed = currentPlayback();
-  const bool close = mediaRun().phase == MediaPhase::kFailedThenClosed;
-  EnterPhase(MediaPhase::kEnded);
-  const MediaEnding ending = mediaRun().ending;
-  if (SomethingFollows(ending) && failedSinceLastPlayed_.insert(state_.media_path).second) {
-    RunChain(StepsAfter(ending));
+  CurrentMedia& media = currentMedia();
+  const uint64_t failed = media.id();
+  const bool refused = media.refused();
+  const bool close = media.phase() == MediaPhase::kFailedThenClosed;
+  const MediaEnding ending = media.ending();
+  const int32_t row = media.ask().listRow;
+  const std::wstring before = media.playedBefore();
+  const MediaPhase phase = media.phase();
+  media.Settle();
+  FollowPhase(phase);
+  // A refused row goes on from where it stood, while it still stands there.
+  const bool rowStands = row >= 0 && static_cast<size_t>(row) < state_.file_playlist.size() &&
+                         state_.file_playlist[static_cast<size_t>(row)].location == state_.media_path;
+  if (SomethingFollows(ending) && failedSinceLastPlayed_.insert(state_.media_path).second &&
+      (!refused || ending != MediaEnding::kFailedInList || rowStands)) {
+    if (refused && ending == MediaEnding::kFailedInList) state_.playlist_playing_row = row;
+    if (!RunChain(StepsAfter(ending)) && refused && !before.empty()) {
+      // Of the chain's steps only its last resort: the first picture, paused.
+      state_.media_path = before;
+      RunChain(player_core::CompletionSteps{false, false, false, false, false, true});
+    }
   }
-  if (close && currentPlayback() == failed) opener_.CloseFailedMedia();
-}
-
-void Root::GoOnPastRefusedRow(int32_t row, const std::wstring& location) {
-  if (row < 0 || static_cast<size_t>(row) >= state_.file_playlist.size() ||
-      state_.file_playlist[static_cast<size_t>(row)].location != location) {
-    return;
-  }
-  if (!failedSinceLastPlayed_.insert(location).second) return;
-  // The next row is the one after the refused row, not after the one that played before it.
-  const int32_t playing = state_.playlist_playing_row;
-  state_.playlist_playing_row = row;
-  if (!playlist_.Playback().TryPlayNextPlaylistItem(true)) state_.playlist_playing_row = playing;
-}
-
-void Root::GoOnPastRefusedFile(const std::wstring& location) {
-  if (!failedSinceLastPlayed_.insert(location).second) return;
-  // The refused file never became the media: the chain goes on from its place in the folder,
-  // and the media that played stays the one to come back to.
-  const std::wstring played = state_.media_path;
-  state_.media_path = location;
-  const bool opened = RunChain(StepsAfter(MediaEnding::kFailedReachedByChain));
-  if (state_.media_path == location) state_.media_path = played;
-  if (opened || !mediaRun().played()) return;
-  // Of the chain's steps only its last resort: the first picture, paused.
-  RunChain(player_core::CompletionSteps{false, false, false, false, false, true});
+  if (close && currentMedia().id() == failed) opener_.CloseFailedMedia();
 }
 
 bool Root::ResumeUnderWay() const {
   return state_.resume_pending || vlc_lib::ResumeLandingMs(state_.player) >= 0;
-}
-
-MediaFacts Root::MediaFactsNow() {
-  const tl::platform::MetalPlayback* const playback = currentPlayback();
-  MediaRun& run = mediaRun();
-  for (const auto& track : state_.video_tracks) {
-    if (!run.videoTrackSeen || track.selected) run.videoCodec = track.codec;
-    run.videoTrackSeen = true;
-    if (playback->undecodable(track.codec)) {
-      run.videoNoDecoder = true;
-      run.videoCodec = track.codec;
-    }
-    if (vlc_lib::PictureNeverShown(track.codec)) {
-      run.videoNeverShown = true;
-      run.videoCodec = track.codec;
-    }
-  }
-  MediaFacts facts;
-  facts.ended = state_.playback_ended;
-  facts.playback_started = run.played();
-  facts.video_track = run.videoTrackSeen;
-  facts.picture = playback->imported() > 0;
-  facts.no_decoder = run.videoNoDecoder;
-  facts.picture_never = run.videoNeverShown;
-  return facts;
-}
-
-// Where the file's pictures begin, looked up on a thread of its own: a look reads the file, and
-// a new media drops the answer of the old one's look.
-void Root::LookForPictures() {
-  std::packaged_task<PictureStart()> look([path = opener_.currentPath(), limitMs = mediaRun().showWatch.look_limit_ms()] {
-    const vlc_lib::VideoStart start = vlc_lib::FindVideoStart(path, limitMs);
-    switch (start.kind) {
-      case vlc_lib::VideoStart::Kind::kAt:
-        return PictureStart{PictureStart::Kind::kAt, start.ms};
-      case vlc_lib::VideoStart::Kind::kNotBefore:
-        return PictureStart{PictureStart::Kind::kNotBefore, start.ms};
-      case vlc_lib::VideoStart::Kind::kNone:
-      case vlc_lib::VideoStart::Kind::kUnreadable:
-        break;
-    }
-    // A file no look can read is not known to hold pictures still to come.
-    return PictureStart{PictureStart::Kind::kNone, 0};
-  });
-  mediaRun().pictureLook = look.get_future();
-  try {
-    std::thread(std::move(look)).detach();
-  } catch (const std::system_error&) {
-    // No thread to spare: the picture is taken as due.
-    mediaRun().pictureLook = {};
-    mediaRun().showWatch.TakePictureStart(PictureStart{PictureStart::Kind::kNone, 0});
-  }
 }
 
 void Root::RefreshTracks() {

@@ -1,14 +1,10 @@
-// The sound check, once per pass before the end of the media is handled: a sound track no
-// decoder takes is told, naming its codec, before the end of a media of which nothing played
-// could be taken for a file that cannot be read. And the codecs' names for the texts of both
-// checks.
+// The codecs' names for the texts of the open media's sound and decoder checks
+// (current_media.h): the look into the file's header, and the texts that name them.
 #include <string>
 #include <utility>
 
 #include "app/root.h"
-#include "app/sound_show_watch.h"
 #include "app/text_keys.h"
-#include "app/unplayable_file.h"
 #include "platform/sdl_compat.h"
 #include "playback/metal_playback.h"
 #include "playback/vlc_lib/vlc_lib.h"
@@ -30,48 +26,13 @@ void Root::TellCodecNamesOnceKnown() {
   if (named != told && ui_.statusText() == told) ui_.setStatusText(named);
 }
 
-void Root::CheckSound() {
+void Root::StartCodecLookWhenDue() {
   TellCodecNamesOnceKnown();
-  tl::platform::MetalPlayback* const playback = currentPlayback();
-  if (opener_.currentIsLocal() &&
-      (playback->soundUndecodable() || mediaRun().videoNoDecoder || sdlcompat::TicksMs() - mediaRun().openTimeMs >= kCodecLookAfterMs)) {
+  const tl::platform::MetalPlayback* const playback = currentPlayback();
+  if (opener_.currentIsLocal() && (playback->soundUndecodable() || mediaRun().videoNoDecoder ||
+                                   sdlcompat::TicksMs() - mediaRun().openTimeMs >= kCodecLookAfterMs)) {
     mediaRun().codecNames.Start(opener_.currentPath());
   }
-  SoundShowFacts facts;
-  facts.local = opener_.currentIsLocal();
-  facts.ended = state_.playback_ended;
-  facts.end_signalled = playback->endOfStream();
-  facts.no_decoder = playback->soundUndecodable();
-  facts.sound_played = playback->playedAudioBlocks() > 0;
-  facts.counted_played = mediaRun().played();
-  facts.picture_track = mediaRun().videoTrackSeen || !state_.video_tracks.empty() || playback->imported() > 0;
-  facts.time_ms = state_.playback_time_ms;
-  facts.length_ms = state_.media_length_ms;
-  switch (mediaRun().soundWatch.Next(facts)) {
-    case SoundShowVerdict::kWait:
-      return;
-    case SoundShowVerdict::kNothingPlayed: {
-      // Kept shown with its name: the words say what is wrong with the file.
-      // The clock that ran showed nothing of it: it did not play.
-      const std::string& path = opener_.currentPath();
-      EndMediaWithText(Text(UnplayableFileText(WhyNotPlayed(opener_.examined(), path))), NotPlayedEnding(), true);
-      return;
-    }
-    case SoundShowVerdict::kNoDecoder:
-      break;
-  }
-  // As listed now: the library lists the tracks as it reads the file's header, the sound's
-  // may fail before the picture's is listed.
-  mediaRun().trackRefreshDeadlineMs = 0;
-  RefreshTracks();
-  const std::wstring text = SoundFailureText();
-  if (playback->imported() > 0 || !state_.video_tracks.empty()) {
-    ShowStatus(text);  // the picture plays on
-    return;
-  }
-  // Nothing else to show: a silent clock over a dark window would say nothing.
-  vlc_lib::StopAsync(state_.player);
-  EndMediaWithText(text, NotPlayedEnding(), true);
 }
 
 std::wstring Root::SoundFailureText() {

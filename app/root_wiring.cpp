@@ -174,24 +174,15 @@ void Root::OpenChosenMedia(const std::string& path) {
 
 bool Root::OpenPlaylistMedia(const std::wstring& path, player_core::ResumeChoice resume, player_core::History history,
                              std::function<void(bool opened)> completion) {
-  // A list row, or a file the chain found, that cannot be opened at all is told, and the list
-  // or the chain goes on past it.
-  std::function<void()> goOn;
+  // How the open was asked for, as the media will carry it: a row of the list (chosen, "next",
+  // the list going on, or a row repeated), a file the chain found, else one the user named.
+  MediaAsk ask = chainAsks_;
   if (state_.opening_playlist_row) {
-    goOn = [this, row = state_.playlist_selected_row, path] { GoOnPastRefusedRow(row, path); };
-  } else if (chainReaching_) {
-    goOn = [this, path] { GoOnPastRefusedFile(path); };
-  }
-  if (goOn) {
-    completion = [this, goOn = std::move(goOn), done = std::move(completion)](bool opened) {
-      const bool refused = !opened && opener_.fileRefused();
-      if (done) done(opened);
-      if (refused) goOn();
-    };
+    ask.arrival = MediaArrival::kListRow;
+    ask.listRow = ask.repeat ? state_.playlist_playing_row : state_.playlist_selected_row;
   }
   // A row or the next file of the folder keeps the bytes of a name that is no UTF-8.
-  return opener_.RequestOpenMedia(tl::platform::WideToName(path), resume, history, std::move(completion),
-                                  chainReaching_ ? MediaArrival::kChain : MediaArrival::kUser);
+  return opener_.RequestOpenMedia(tl::platform::WideToName(path), resume, history, std::move(completion), ask);
 }
 
 void Root::CountdownChanged(const player_core::AfterPlaybackCountdownUpdate& update) {

@@ -78,12 +78,6 @@ TEST(OpenMedia, TheRunOfAMediaStartsAfreshAtEachOpenAndRelease) {
       {"openTimeMs", [](MediaRun& r) { r.openTimeMs = 77; }, [&](const MediaRun& r) { return r.openTimeMs == openTime; }},
       {"trackRefreshDeadlineMs", [](MediaRun& r) { r.trackRefreshDeadlineMs = 99999; },
        [](const MediaRun& r) { return r.trackRefreshDeadlineMs == 0; }},
-      {"phase", [](MediaRun& r) { r.phase = tl::app::MediaPhase::kFailedThenClosed; },
-       [](const MediaRun& r) { return r.phase == tl::app::MediaPhase::kOpening; }},
-      {"ending", [](MediaRun& r) { r.ending = tl::app::MediaEnding::kFailedInList; },
-       [](const MediaRun& r) { return r.ending == tl::app::MediaEnding::kPlayedToEnd; }},
-      {"arrival", [](MediaRun& r) { r.arrival = tl::app::MediaArrival::kChain; },
-       [](const MediaRun& r) { return r.arrival == tl::app::MediaArrival::kUser; }},
       {"videoTrackSeen", [](MediaRun& r) { r.videoTrackSeen = true; }, [](const MediaRun& r) { return !r.videoTrackSeen; }},
       {"videoCodec", [](MediaRun& r) { r.videoCodec = 0x34363248; }, [](const MediaRun& r) { return r.videoCodec == 0; }},
       {"videoNoDecoder", [](MediaRun& r) { r.videoNoDecoder = true; }, [](const MediaRun& r) { return !r.videoNoDecoder; }},
@@ -119,6 +113,7 @@ TEST(OpenMedia, TheRunOfAMediaStartsAfreshAtEachOpenAndRelease) {
     SCOPED_TRACE(release ? "a release" : "an open of another media");
     for (const auto& f : fields) f.set(road.opener->run());
     for (const auto& f : fields) ASSERT_FALSE(f.fresh(road.opener->run())) << f.field << " was set";
+    road.opener->media().End(tl::app::MediaEnding::kFailedInList, false, 5000);
     const int hoverDrops = road.hoverDrops;
     if (release) {
       road.opener->CloseFailedMedia();
@@ -128,6 +123,8 @@ TEST(OpenMedia, TheRunOfAMediaStartsAfreshAtEachOpenAndRelease) {
       openTime = 1000;
     }
     for (const auto& f : fields) EXPECT_TRUE(f.fresh(road.opener->run())) << f.field;
+    EXPECT_EQ(road.opener->media().phase(), tl::app::MediaPhase::kOpening);
+    EXPECT_EQ(road.opener->media().toldUntilMs(), 0u);
     EXPECT_GT(road.hoverDrops, hoverDrops);
   }
 }
@@ -228,13 +225,40 @@ TEST(OpenMedia, AStreamIsReplacedByALocalFileAndTheOldPlayerIsReapedLater) {
   EXPECT_EQ(road.state.settings.playback_history, std::vector<std::wstring>{std::wstring(url.begin(), url.end())});
 }
 
-// The run of a media knows how it came: named by the user, or found by the end-of-media chain.
-TEST(OpenMedia, TheRunKnowsHowItsMediaCame) {
+// The open media knows how it came: named by the user, a list row, or found by the chain.
+TEST(OpenMedia, TheMediaKnowsHowItCame) {
   const fs::path red = Clip("open_red.mp4", "red");
   Road road;
-  for (const auto arrival : {tl::app::MediaArrival::kChain, tl::app::MediaArrival::kUser}) {
-    ASSERT_EQ(road.Open(red.string(), kResume, arrival), true);
-    EXPECT_EQ(road.opener->run().arrival, arrival);
+  for (const auto arrival : {tl::app::MediaArrival::kChain, tl::app::MediaArrival::kUser, tl::app::MediaArrival::kListRow}) {
+    tl::app::MediaAsk ask;
+    ask.arrival = arrival;
+    ASSERT_EQ(road.Open(red.string(), kResume, ask), true);
+    EXPECT_EQ(road.opener->media().ask().arrival, arrival);
+  }
+}
+
+// A file refused before any player takes the place of the media before it only where the table
+// has something follow its failure: a file the user named is told, and replaces nothing.
+TEST(OpenMedia, ARefusedFileBecomesTheOpenMediaWhereSomethingFollowsIt) {
+  const fs::path red = Clip("open_red.mp4", "red");
+  for (const auto arrival : {tl::app::MediaArrival::kUser, tl::app::MediaArrival::kChain}) {
+    SCOPED_TRACE(arrival == tl::app::MediaArrival::kUser ? "the user's" : "the chain's");
+    Road road;
+    ASSERT_EQ(road.Open(red.string()), true);
+    road.files.playbackLocation = [](const std::string&) { return std::string(); };
+    tl::app::MediaAsk ask;
+    ask.arrival = arrival;
+    EXPECT_EQ(road.Open("/m/broken.mkv", kResume, ask), false);
+    const bool follows = arrival != tl::app::MediaArrival::kUser;
+    EXPECT_EQ(road.refused, follows);
+    EXPECT_EQ(road.opener->player() == nullptr, follows);
+    EXPECT_EQ(road.opener->currentPath(), follows ? std::string("/m/broken.mkv") : red.string());
+    if (follows) {
+      EXPECT_EQ(road.opener->media().phase(), tl::app::MediaPhase::kFailedThenClosed);
+      road.opener->CloseFailedMedia();
+      EXPECT_FALSE(road.opener->media().open());
+      EXPECT_TRUE(road.state.media_path.empty());
+    }
   }
 }
 

@@ -48,6 +48,13 @@ inline bool Until(const std::function<bool()>& done, int timeoutMs, const std::f
 }
 
 // Everything around the open road, recorded; the password presenter opens at once.
+inline tl::app::MediaAsk ListRow() {
+  tl::app::MediaAsk ask;
+  ask.arrival = tl::app::MediaArrival::kListRow;
+  ask.listRow = 0;
+  return ask;
+}
+
 struct Road : test::RecordedFeedback, tl::app::OpenRoadPorts {
   player_core::PlayerState state;
   tl::app::StoppingRemotePlayers players;
@@ -114,20 +121,22 @@ struct Road : test::RecordedFeedback, tl::app::OpenRoadPorts {
   std::optional<int64_t> resumePosition(const std::wstring&) override { return resume; }
   uint64_t nowMs() override { return 1000; }
 
-  // Whether the last completion of Open reported the file itself as one that cannot be opened.
+  // Whether the last completion of Open found the file itself refused: it became the open
+  // media, failed, as a list row whose failure the list goes on past does.
   bool refused = false;
 
-  // Requests the open and runs the frame loop's probe step until the completion ran.
+  // Requests the open, as a list row unless asked otherwise, and runs the frame loop's probe
+  // step until the completion ran.
   std::optional<bool> Open(const std::string& path,
                            player_core::ResumeChoice resume = player_core::ResumeChoice::kResume,
-                           tl::app::MediaArrival arrival = tl::app::MediaArrival::kUser) {
+                           tl::app::MediaAsk ask = ListRow()) {
     auto result = std::make_shared<std::optional<bool>>();
     Opener().RequestOpenMedia(path, resume, player_core::History::kRemember,
                               [this, result](bool opened) {
                                 *result = opened;
-                                refused = opener->fileRefused();
+                                refused = opener->media().refused();
                               },
-                              arrival);
+                              ask);
     Until([&] { return result->has_value(); }, 10000, [&] { opener->TakeProbeResult(); });
     return *result;
   }

@@ -7,10 +7,6 @@ tl_add_test(tl_app_startup_tests LABEL unit
     ${CMAKE_CURRENT_LIST_DIR}/startup_media_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/stored_startup_media_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/keyboard_map_test.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/end_of_media_test.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/media_ending_test.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/media_show_watch_test.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/sound_show_watch_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/buffering_notice_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/drag_double_click_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/redraw_gate_test.cpp

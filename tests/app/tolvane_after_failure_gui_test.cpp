@@ -4,7 +4,9 @@
 // The power tools it finds are the test's own, which record what
 // they are asked and carry nothing out.
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -228,6 +230,43 @@ TEST_F(TolvaneAfterFailure, SoundDamagedAfterItsFirstFramesIsToldAndNotRepeated)
     return shown && shown->path == sound.string() && !shown->playing;
   };
   EXPECT_TRUE(test::HoldsUntil(stopped, std::chrono::steady_clock::now() + 3s)) << "opened again";
+  run->Terminate();
+  EXPECT_EQ(run->WaitExit(), 0);
+}
+
+// A sound of 26 ms alone with single repeat on ends at once every time it plays: told once, it
+// rests, and the file is not opened again.
+TEST_F(TolvaneAfterFailure, ASoundThatEndsAtOnceOnEveryRepeatIsToldOnceAndRests) {
+  const fs::path sound = media_.path() / "krótki.mp3";
+  fs::copy_file(test::GeneratedMedia("tolvane_blip_26ms.mp3", {"-f", "lavfi", "-i",
+                                                               "sine=frequency=880:sample_rate=44100:duration=0.026",
+                                                               "-c:a", "libmp3lame"}),
+                sound);
+  auto run = Start({"--media", sound.string()}, "repeat1=true\r\nrepeat2=false\r\n");
+  ASSERT_FALSE(window_.empty());
+  EXPECT_TRUE(WaitUntil([&] { return test::StatusShowed(window_, kDamaged); })) << "told; said: " << Said();
+  // Once the text is gone, every open of the file, by any reader: the look into its header for
+  // the codecs' names, a second after its open, is over by then.
+  EXPECT_TRUE(WaitUntil([&] { return !test::NodeShown(window_, "PanelOSDText"); })) << "the text goes";
+  const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(inotify_add_watch(watch, sound.c_str(), IN_OPEN), 0);
+  int opens = 0;
+  const auto rests = [&] {
+    alignas(inotify_event) char events[4096];
+    for (ssize_t got; (got = read(watch, events, sizeof events)) > 0;) {
+      for (ssize_t at = 0; at < got;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+        opens += (event->mask & IN_OPEN) != 0;
+        at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+      }
+    }
+    const auto shown = test::MediaOf(window_);
+    return opens == 0 && shown && shown->path == sound.string() && !shown->playing;
+  };
+  EXPECT_TRUE(test::HoldsUntil(rests, std::chrono::steady_clock::now() + 5s))
+      << opens << " opens; shown: " << (test::MediaOf(window_) ? test::MediaOf(window_)->path : "nothing");
+  close(watch);
   run->Terminate();
   EXPECT_EQ(run->WaitExit(), 0);
 }

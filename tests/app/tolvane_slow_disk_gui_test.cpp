@@ -188,4 +188,37 @@ TEST_F(TolvaneSlowDisk, AQuitEndsTheProgramWhileItsSavesWaitForTheDisk) {
   EXPECT_EQ(test::ReadAll(record), before) << "the record saved before, whole";
 }
 
+// The folder's chain reaches a file whose reads stop at its first pictures (its header reads):
+// told stalled, the chain goes on past it to the next file, as past a file told damaged.
+TEST_F(TolvaneSlowDisk, AFileOfTheChainToldStalledHandsOnToTheNextFile) {
+  const fs::path folder = media_.path() / "chain";
+  fs::create_directories(folder);
+  fs::copy_file(test::GeneratedMedia("tolvane_short_2s.mkv",
+                                     {"-f", "lavfi", "-i", "testsrc2=s=320x180:r=25:d=2", "-f", "lavfi", "-i",
+                                      "sine=frequency=330:d=2", "-c:v", "libx264", "-preset", "veryfast", "-pix_fmt",
+                                      "yuv420p"}),
+                folder / "a.mkv");
+  fs::copy_file(test::GeneratedMedia("tolvane_h264_5s.mkv", {"-f", "lavfi", "-i", "testsrc2=s=320x240:r=25:d=5", "-f",
+                                                             "lavfi", "-i", "sine=frequency=440:d=5", "-c:v", "libx264",
+                                                             "-preset", "veryfast", "-pix_fmt", "yuv420p", "-c:a", "aac"}),
+                folder / "b.mkv");
+  fs::copy_file(test::MovingClip(), folder / "c.mkv");
+  const fs::path gate = media_.path() / "gate";
+  home_.WritePolishSettings("AutoStartNextFile=true\r\n");
+  const size_t cluster = test::ReadAll(folder / "b.mkv").find(std::string("\x1F\x43\xB6\x75", 4));
+  ASSERT_NE(cluster, std::string::npos);
+  HoldEveryRead(folder / "b.mkv", gate, cluster, "library");
+  auto run = test::StartWithMainWindow(home_, {"--media", (folder / "a.mkv").string()}, window_);
+  ASSERT_FALSE(window_.empty());
+  EXPECT_TRUE(WaitUntil([&] { return test::StatusShowed(window_, "Odtwarzanie nie ruszyło w ciągu 10 s."); }))
+      << "told stalled; said: " << testing::PrintToString(test::StatusTexts(window_));
+  EXPECT_TRUE(WaitUntil([&] {
+    const auto media = test::MediaOf(window_);
+    return media && media->path == (folder / "c.mkv").string() && media->playing && media->timeMs >= 500;
+  })) << "the next file plays";
+  std::ofstream(gate.string());
+  run->Terminate();
+  EXPECT_EQ(run->WaitExit(), 0);
+}
+
 }  // namespace

@@ -38,6 +38,11 @@ class TolvaneUnplayable : public ::testing::Test {
     window_.clear();
     return test::StartWithMainWindow(home_, std::move(arguments), window_);
   }
+  // The program lists `media` open, playing, past `ms`.
+  bool PlaysPast(const fs::path& media, long long ms) const {
+    const auto shown = test::MediaOf(window_);
+    return shown && shown->path == media.string() && shown->playing && shown->timeMs >= ms;
+  }
   // The bottom panel shows its pause button only while the media plays.
   bool Playing() const { return test::FindNode(window_, "btPause").has_value(); }
   // The failure is said, and the window does not go on as if the media played.
@@ -204,10 +209,7 @@ TEST_F(TolvaneUnplayable, AMediaThatCannotPlayIsToldAndWhatFollowsItPlays) {
       }
       return false;
     })) << "told; said: " << testing::PrintToString(test::StatusTexts(window_));
-    EXPECT_TRUE(WaitUntil([&] {
-      const auto media = test::MediaOf(window_);
-      return media && media->path == follows.string() && media->playing && media->timeMs >= 500;
-    })) << "what follows it plays";
+    EXPECT_TRUE(WaitUntil([&] { return PlaysPast(follows, 500); })) << "what follows it plays";
     run->Terminate();
     EXPECT_EQ(run->WaitExit(), 0);
   }
@@ -352,6 +354,60 @@ TEST_F(TolvaneUnplayable, AnAddressOfWhichNothingComesIsToldAndOneThatAnswersLat
     run->Terminate();
     EXPECT_EQ(run->WaitExit(), 0);
   }
+}
+
+// A list whose first row is an address whose server takes the request and never answers: told
+// as an address that cannot be opened, the list goes on to its next row, as past a row refused
+// at once.
+TEST_F(TolvaneUnplayable, AListRowOfWhichNothingComesIsToldAndTheListGoesOn) {
+  test::FakeServer server("tests/app/failing_media_service.py");
+  const struct {
+    const char* what;
+    std::string address;
+  } cases[] = {
+      {"a server that never answers", server.base_url() + "/silent/film.mkv"},
+      {"nothing listening", "http://127.0.0.1:9/film.mkv"},
+  };
+  int number = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path folder = media_.path() / ("lista " + std::to_string(++number));
+    fs::create_directories(folder);
+    const fs::path film = folder / "film.mkv";
+    fs::copy_file(test::MovingClip(), film);
+    std::ofstream(folder / "list.m3u") << "#EXTM3U\n" << c.address << "\n" << film.string() << "\n";
+    auto run = Start({"--media", (folder / "list.m3u").string()});
+    ASSERT_FALSE(window_.empty());
+    EXPECT_TRUE(WaitUntil([&] { return test::StatusShowed(window_, "Nie można otworzyć adresu URL."); }))
+        << "told; said: " << testing::PrintToString(test::StatusTexts(window_));
+    EXPECT_TRUE(WaitUntil([&] { return PlaysPast(film, 500); })) << "the next row plays";
+    run->Terminate();
+    EXPECT_EQ(run->WaitExit(), 0);
+  }
+}
+
+// A film served over HTTP plays to its end: the program does not ask for it again to show its
+// first picture, nor tell it as an address that cannot be opened; the window rests on its end.
+TEST_F(TolvaneUnplayable, AStreamThatPlayedToItsEndRestsThereUntold) {
+  const fs::path film = test::GeneratedMedia(
+      "tolvane_stream_3s.webm", {"-f", "lavfi", "-i", "testsrc2=s=320x180:r=25:d=3", "-f", "lavfi", "-i",
+                                 "sine=frequency=440:d=3", "-c:v", "libvpx", "-deadline", "realtime", "-c:a", "libopus"});
+  test::FakeServer server("tests/app/failing_media_service.py", {"--file", film.string()});
+  const std::string address = server.base_url() + "/unseekable/film.webm";
+  auto run = Start({"--media", address});
+  ASSERT_FALSE(window_.empty());
+  ASSERT_TRUE(test::WaitForPlayedPast(window_, 500)) << "the stream plays";
+  const auto rests = [&] {
+    const auto media = test::MediaOf(window_);
+    return media && media->path == address && !media->playing;
+  };
+  EXPECT_TRUE(WaitUntil(rests)) << "it ends";
+  // A reopen of which nothing came was told ten seconds after it began.
+  const auto untold = [&] { return rests() && !test::StatusShowed(window_, "Nie można otworzyć adresu URL."); };
+  EXPECT_TRUE(test::HoldsUntil(untold, std::chrono::steady_clock::now() + 15s))
+      << "said: " << testing::PrintToString(test::StatusTexts(window_));
+  run->Terminate();
+  EXPECT_EQ(run->WaitExit(), 0);
 }
 
 }  // namespace

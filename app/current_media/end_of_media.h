@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "app/media_facts.h"
+#include "app/current_media/media_facts.h"
 
 namespace tl::app {
 

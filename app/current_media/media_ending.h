@@ -1,6 +1,6 @@
 // Where the open media stands, and what follows each way it can end: the first one value,
-// which only the root's EnterPhase changes; the second one table, a row per ending and a
-// column per step of the end-of-media chain. Pure; main thread.
+// which only the open media (current_media.h) changes; the second one table, a row per ending
+// and a column per step of the end-of-media chain. Pure; main thread.
 #pragma once
 
 #include "core/playback_flow_controller.h"
@@ -18,8 +18,15 @@ enum class MediaPhase {
 
 // How the media came to be opened.
 enum class MediaArrival {
-  kUser,   // the user named it: command line, menus, a drop, the recent files, "next", a list
-  kChain,  // the end-of-media chain found it: the next episode, part or file of the folder
+  kUser,     // the user named it: command line, menus, a drop, the recent files
+  kListRow,  // a row of the playlist: chosen, "next", or the list going on
+  kChain,    // the end-of-media chain found it: the next episode, part or file of the folder
+};
+
+// How a media failed before it played.
+enum class NotPlayed {
+  kFailed,   // told what is wrong with it
+  kStalled,  // nothing of it came within the bound
 };
 
 enum class MediaEnding {
@@ -31,6 +38,7 @@ enum class MediaEnding {
   kFailedReachedByChain,  // told before it played, the chain having found it
   kStalled,               // told that it did not start
   kUnreachable,           // an address or a radio station that cannot be opened
+  kRestsAtEnd,            // it played; nothing follows, the window rests where it ended
 };
 
 // The table: the steps of the chain that may run after the ending. An ending of a media that
@@ -47,9 +55,10 @@ bool PlayedBefore(MediaEnding ending);
 // The phase the ending leaves; `keptShown`: a failure whose name stays shown once told.
 MediaPhase PhaseAfter(MediaEnding ending, bool keptShown);
 
-// How a media that failed before it played ended: a radio station is unreachable; a playlist
-// row, a file the chain found, as such; else an address the user opened is unreachable and a
-// file the user opened failed.
-MediaEnding FailureEnding(MediaArrival arrival, bool playlistRow, bool radioStation, bool network);
+// How a media that failed before it played ended: a radio station is unreachable, or stalled;
+// a playlist row, a file the chain found, as such, whether told failed or stalled, so that the
+// list or the chain goes on past it either way; else a media the user opened stalled, or an
+// address the user opened is unreachable and a file the user opened failed.
+MediaEnding FailureEnding(MediaArrival arrival, NotPlayed how, bool radioStation, bool network);
 
 }  // namespace tl::app

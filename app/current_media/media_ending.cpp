@@ -1,4 +1,4 @@
-#include "app/media_ending.h"
+#include "app/current_media/media_ending.h"
 
 namespace tl::app {
 namespace {
@@ -25,6 +25,7 @@ constexpr Row kTable[] = {
     {MediaEnding::kFailedReachedByChain, {N, N, Y, N, Y, N}, false},
     {MediaEnding::kStalled, {N, N, N, N, N, N}, false},
     {MediaEnding::kUnreachable, {N, N, N, N, N, N}, false},
+    {MediaEnding::kRestsAtEnd, {N, N, N, N, N, N}, true},
 };
 
 const Row& RowOf(MediaEnding ending) {
@@ -52,10 +53,12 @@ MediaPhase PhaseAfter(MediaEnding ending, bool keptShown) {
   return keptShown ? MediaPhase::kFailedThenGoingOn : MediaPhase::kFailedThenClosed;
 }
 
-MediaEnding FailureEnding(MediaArrival arrival, bool playlistRow, bool radioStation, bool network) {
-  if (radioStation) return MediaEnding::kUnreachable;
-  if (playlistRow) return MediaEnding::kFailedInList;
+MediaEnding FailureEnding(MediaArrival arrival, NotPlayed how, bool radioStation, bool network) {
+  const bool stalled = how == NotPlayed::kStalled;
+  if (radioStation) return stalled ? MediaEnding::kStalled : MediaEnding::kUnreachable;
+  if (arrival == MediaArrival::kListRow) return MediaEnding::kFailedInList;
   if (arrival == MediaArrival::kChain) return MediaEnding::kFailedReachedByChain;
+  if (stalled) return MediaEnding::kStalled;
   return network ? MediaEnding::kUnreachable : MediaEnding::kFailedOpenedByUser;
 }
 

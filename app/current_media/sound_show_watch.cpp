@@ -1,4 +1,4 @@
-#include "app/sound_show_watch.h"
+#include "app/current_media/sound_show_watch.h"
 
 #include <algorithm>
 

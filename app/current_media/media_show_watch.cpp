@@ -1,4 +1,4 @@
-#include "app/media_show_watch.h"
+#include "app/current_media/media_show_watch.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "app/end_of_media.h"
+#include "app/current_media/end_of_media.h"
 
 #include <gtest/gtest.h>
 

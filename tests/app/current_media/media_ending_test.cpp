@@ -1,7 +1,7 @@
 // What follows each way a media ends, run through the end-of-media chain itself: for every
 // ending and every step of the chain, a world where that step is the only one that could act,
 // and whether the chain takes it.
-#include "app/media_ending.h"
+#include "app/current_media/media_ending.h"
 
 #include <gtest/gtest.h>
 
@@ -98,6 +98,7 @@ TEST(MediaEnding, WhatFollowsEachEndingIsItsRowOfTheTable) {
       {"told before it played, reached by the chain", MediaEnding::kFailedReachedByChain, {N, N, Y, Y, N, Y, N}},
       {"told stalled", MediaEnding::kStalled, {N, N, N, N, N, N, N}},
       {"unreachable", MediaEnding::kUnreachable, {N, N, N, N, N, N, N}},
+      {"rests at its end", MediaEnding::kRestsAtEnd, {N, N, N, N, N, N, N}},
   };
   for (const auto& row : rows) {
     for (int step = 0; step < kSteps; ++step) {
@@ -124,22 +125,34 @@ TEST(MediaEnding, ARunningCountdownIsLeftAsItRuns) {
   EXPECT_EQ(state.countdown_deadline_ms, 5000u);
 }
 
+// Told failed or told stalled, a list row and a file the chain found end alike: the list or the
+// chain goes on past them.
 TEST(MediaEnding, AFailureEndsByHowTheMediaCame) {
+  using tl::app::NotPlayed;
   const struct {
     const char* what;
     MediaArrival arrival;
-    bool list_row, radio, network;
+    NotPlayed how;
+    bool radio, network;
     MediaEnding ending;
   } cases[] = {
-      {"a file the user opened", MediaArrival::kUser, false, false, false, MediaEnding::kFailedOpenedByUser},
-      {"an address the user opened", MediaArrival::kUser, false, false, true, MediaEnding::kUnreachable},
-      {"a file row of the list", MediaArrival::kUser, true, false, false, MediaEnding::kFailedInList},
-      {"an address row of the list", MediaArrival::kUser, true, false, true, MediaEnding::kFailedInList},
-      {"a file the chain found", MediaArrival::kChain, false, false, false, MediaEnding::kFailedReachedByChain},
-      {"a radio station", MediaArrival::kUser, false, true, true, MediaEnding::kUnreachable},
+      {"a file the user opened", MediaArrival::kUser, NotPlayed::kFailed, false, false, MediaEnding::kFailedOpenedByUser},
+      {"a file the user opened, stalled", MediaArrival::kUser, NotPlayed::kStalled, false, false, MediaEnding::kStalled},
+      {"an address the user opened", MediaArrival::kUser, NotPlayed::kFailed, false, true, MediaEnding::kUnreachable},
+      {"an address the user opened, unreached", MediaArrival::kUser, NotPlayed::kStalled, false, true,
+       MediaEnding::kStalled},
+      {"a file row of the list", MediaArrival::kListRow, NotPlayed::kFailed, false, false, MediaEnding::kFailedInList},
+      {"an address row of the list", MediaArrival::kListRow, NotPlayed::kFailed, false, true, MediaEnding::kFailedInList},
+      {"an address row of the list, unreached", MediaArrival::kListRow, NotPlayed::kStalled, false, true,
+       MediaEnding::kFailedInList},
+      {"a file the chain found", MediaArrival::kChain, NotPlayed::kFailed, false, false, MediaEnding::kFailedReachedByChain},
+      {"a file the chain found, stalled", MediaArrival::kChain, NotPlayed::kStalled, false, false,
+       MediaEnding::kFailedReachedByChain},
+      {"a radio station", MediaArrival::kUser, NotPlayed::kFailed, true, true, MediaEnding::kUnreachable},
+      {"a radio station, unreached", MediaArrival::kUser, NotPlayed::kStalled, true, true, MediaEnding::kStalled},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(FailureEnding(c.arrival, c.list_row, c.radio, c.network), c.ending) << c.what;
+    EXPECT_EQ(FailureEnding(c.arrival, c.how, c.radio, c.network), c.ending) << c.what;
   }
 }
 

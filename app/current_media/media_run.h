@@ -1,7 +1,7 @@
-// The run of the media open now, as the frame loop learns it pass by pass. The opener
-// replaces it whole at each open and at each release, so nothing of one media's run reaches
-// the next. The pointer over the timeline is no part of it: an open does not start it afresh.
-// Main thread.
+// The run of the media open now, as the frame loop learns it pass by pass: a part of the open
+// media (current_media.h), replaced whole with it at each open and at each release, so nothing
+// of one media's run reaches the next. The pointer over the timeline is no part of it: an open
+// does not start it afresh. Main thread.
 #pragma once
 
 #include <cstdint>
@@ -9,28 +9,15 @@
 #include <string>
 
 #include "app/codec_name_look.h"
-#include "app/media_ending.h"
-#include "app/media_show_watch.h"
-#include "app/sound_show_watch.h"
+#include "app/current_media/media_show_watch.h"
+#include "app/current_media/sound_show_watch.h"
 #include "app/steady_aspect.h"
 
 namespace tl::app {
 
 struct MediaRun {
-  // A picture came, or its sound played (it may have ended since).
-  bool played() const {
-    return phase == MediaPhase::kPlaying || (phase == MediaPhase::kEnded && PlayedBefore(ending));
-  }
-  // Told before it played, what follows it still to run once the text is gone.
-  bool failureBeingTold() const {
-    return phase == MediaPhase::kFailedThenClosed || phase == MediaPhase::kFailedThenGoingOn;
-  }
-
   uint64_t openTimeMs = 0;
   uint64_t trackRefreshDeadlineMs = 0;  // 0: refresh the track lists on the next pass
-  MediaPhase phase = MediaPhase::kOpening;  // changed by the root's EnterPhase only
-  MediaEnding ending = MediaEnding::kPlayedToEnd;  // how it ended, once it did
-  MediaArrival arrival = MediaArrival::kUser;
   bool videoTrackSeen = false;    // a video track was listed since the open
   uint32_t videoCodec = 0;        // its codec (the selected track's, else the first's)
   bool videoNoDecoder = false;    // the library named that codec as one it cannot decode

@@ -1,0 +1,253 @@
+#include "app/current_media/current_media.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <future>
+#include <string>
+#include <vector>
+
+namespace {
+
+using tl::app::CurrentMedia;
+using tl::app::MediaArrival;
+using tl::app::MediaAsk;
+using tl::app::MediaEnding;
+using tl::app::MediaOpened;
+using tl::app::MediaPhase;
+using tl::app::MediaSaid;
+using tl::app::PassOutcome;
+using tl::app::PictureStart;
+using tl::app::PlayerReading;
+using Kind = PassOutcome::Kind;
+
+constexpr uint64_t kOpenMs = 100000;
+constexpr uint64_t kPassMs = 50;
+constexpr int kOpening = 1;
+constexpr int kPlaying = 2;
+
+MediaAsk Asked(MediaArrival arrival, bool repeat = false) {
+  MediaAsk ask;
+  ask.arrival = arrival;
+  ask.repeat = repeat;
+  ask.listRow = arrival == MediaArrival::kListRow ? 1 : -1;
+  return ask;
+}
+
+MediaOpened File(MediaAsk ask = MediaAsk()) {
+  MediaOpened opened;
+  opened.path = "/f/film.mkv";
+  opened.widePath = L"/f/film.mkv";
+  opened.local = true;
+  opened.ask = ask;
+  opened.nowMs = kOpenMs;
+  return opened;
+}
+
+MediaOpened Address(MediaAsk ask = MediaAsk()) {
+  MediaOpened opened = File(ask);
+  opened.path = "http://127.0.0.1:9/film.webm";
+  opened.widePath = L"http://127.0.0.1:9/film.webm";
+  opened.local = false;
+  opened.network = true;
+  return opened;
+}
+
+// A film's video track, its pictures coming from `fromMs` on (never, when negative).
+void Film(PlayerReading& r, uint64_t t, int64_t fromMs) {
+  r.videoTracks.push_back({0x34363248, true, false, false});
+  if (fromMs >= 0 && t >= static_cast<uint64_t>(fromMs)) {
+    r.state = kPlaying;
+    r.pictures = (t - static_cast<uint64_t>(fromMs)) / 40 + 1;
+    r.timeMs = static_cast<int64_t>(t - static_cast<uint64_t>(fromMs));
+  }
+}
+
+bool EndedPhase(MediaPhase phase) { return phase != MediaPhase::kOpening && phase != MediaPhase::kPlaying; }
+
+// The frame loop as the root runs it: a reading every pass, an outcome carried out as the
+// root does (an ending ends the media, which the next reading's end-handled flag shows).
+struct Driven {
+  std::vector<PassOutcome> outcomes;
+  MediaPhase phase = MediaPhase::kOpening;
+};
+
+Driven Drive(CurrentMedia& media, const std::function<void(PlayerReading&, uint64_t)>& shape, uint64_t forMs) {
+  Driven driven;
+  for (uint64_t t = 0; t <= forMs; t += kPassMs) {
+    PlayerReading r;
+    r.nowMs = kOpenMs + t;
+    r.state = kOpening;
+    r.endHandled = EndedPhase(media.phase());
+    shape(r, t);
+    r.audioOnly = r.videoTracks.empty() && r.pictures == 0;
+    const PassOutcome outcome = media.Pass(r);
+    if (outcome.kind == Kind::kNothing) continue;
+    driven.outcomes.push_back(outcome);
+    if (outcome.kind != Kind::kTell) media.End(outcome.ending, outcome.keep, r.nowMs + 2500);
+  }
+  driven.phase = media.phase();
+  return driven;
+}
+
+std::string Describe(const PassOutcome& o) {
+  return "kind " + std::to_string(static_cast<int>(o.kind)) + ", said " + std::to_string(static_cast<int>(o.said)) +
+         ", ending " + std::to_string(static_cast<int>(o.ending));
+}
+
+// Each row: a media as it came, the player as each pass reads it, what the pass decides first
+// and the phase it is left in. A look into the file finds no pictures still to come.
+TEST(CurrentMedia, APassDecidesOneOutcomeAndTheTableWhatFollowsIt) {
+  const auto noPictures = [](const std::string&, int64_t) {
+    std::promise<PictureStart> none;
+    none.set_value(PictureStart{PictureStart::Kind::kNone, 0});
+    return none.get_future();
+  };
+  const auto nothingComes = [](PlayerReading&, uint64_t) {};
+  // A sound of 26 ms: a block of it goes out, and it ends.
+  const auto blip = [](PlayerReading& r, uint64_t t) {
+    r.state = kPlaying;
+    r.lengthMs = 26;
+    r.soundBlocks = 1;
+    r.endOfStream = t == 150;
+  };
+  const auto endsAt = [](uint64_t ms) {
+    return [ms](PlayerReading& r, uint64_t t) { r.endOfStream = t == ms; };
+  };
+  const struct {
+    const char* what;
+    MediaOpened opened;
+    std::function<void(PlayerReading&, uint64_t)> shape;
+    uint64_t forMs;
+    Kind kind;  // the first outcome
+    MediaSaid said;
+    MediaEnding ending;
+    MediaPhase phase;  // at the end of the run
+  } rows[] = {
+      {"told stalled, then it plays", File(), [](PlayerReading& r, uint64_t t) { Film(r, t, 12000); }, 14000,
+       Kind::kStalled, MediaSaid::kStalled, MediaEnding::kStalled, MediaPhase::kPlaying},
+      {"a failure before playing, opened by the user", File(), endsAt(500), 1000, Kind::kEnded,
+       MediaSaid::kWhyNotPlayed, MediaEnding::kFailedOpenedByUser, MediaPhase::kFailedThenClosed},
+      {"a failure before playing, reached by the chain", File(Asked(MediaArrival::kChain)), endsAt(500), 1000,
+       Kind::kEnded, MediaSaid::kWhyNotPlayed, MediaEnding::kFailedReachedByChain, MediaPhase::kFailedThenClosed},
+      {"a failure before playing, a list row", File(Asked(MediaArrival::kListRow)), endsAt(500), 1000, Kind::kEnded,
+       MediaSaid::kWhyNotPlayed, MediaEnding::kFailedInList, MediaPhase::kFailedThenClosed},
+      {"sound with no decoder beside a picture", File(),
+       [](PlayerReading& r, uint64_t t) {
+         Film(r, t, 0);
+         r.soundUndecodable = true;
+       },
+       1000, Kind::kTell, MediaSaid::kSoundFailure, MediaEnding::kPlayedToEnd, MediaPhase::kPlaying},
+      {"sound with no decoder and no picture", File(),
+       [](PlayerReading& r, uint64_t) {
+         r.soundUndecodable = true;
+         r.listNow = [] { return PlayerReading::Listed{true, false}; };
+       },
+       1000, Kind::kTellAndStop, MediaSaid::kSoundFailure, MediaEnding::kFailedOpenedByUser,
+       MediaPhase::kFailedThenGoingOn},
+      {"a clock standing at the length while sound still goes out", File(),
+       [](PlayerReading& r, uint64_t t) {
+         r.state = kPlaying;
+         r.lengthMs = 5000;
+         r.timeMs = std::min<int64_t>(5000, static_cast<int64_t>(t));
+         r.soundBlocks = t / 20 + 1;
+       },
+       12000, Kind::kNothing, MediaSaid::kNothing, MediaEnding::kPlayedToEnd, MediaPhase::kPlaying},
+      {"the player's end of a clock standing at the length while nothing goes out", File(),
+       [](PlayerReading& r, uint64_t t) {
+         r.state = kPlaying;
+         r.lengthMs = 5000;
+         r.timeMs = std::min<int64_t>(5000, static_cast<int64_t>(t));
+         r.soundBlocks = std::min<uint64_t>(t, 5000) / 20 + 1;
+         r.endOfStream = t == 7500;  // the clock's standing end, delivered as the library's
+       },
+       12000, Kind::kEnded, MediaSaid::kNothing, MediaEnding::kPlayedToEnd, MediaPhase::kEnded},
+      {"a resume whose first report comes late, its pictures later still", File(),
+       [](PlayerReading& r, uint64_t t) {
+         r.resumePending = t < 6000;
+         if (t >= 6000) r.timeMs = 60000;  // the jump to the resume's place is no time played
+         Film(r, t, 11000);
+         if (t >= 11000) r.timeMs = 60000 + static_cast<int64_t>(t - 11000);
+       },
+       13000, Kind::kStalled, MediaSaid::kStalled, MediaEnding::kStalled, MediaPhase::kPlaying},
+      {"an address row of the list of which nothing comes", Address(Asked(MediaArrival::kListRow)), nothingComes, 11000,
+       Kind::kStalled, MediaSaid::kUnreached, MediaEnding::kFailedInList, MediaPhase::kFailedThenGoingOn},
+      {"an address the user opened of which nothing comes", Address(), nothingComes, 11000, Kind::kStalled,
+       MediaSaid::kUnreached, MediaEnding::kStalled, MediaPhase::kStalled},
+      {"a damaged file the chain reached, told stalled", File(Asked(MediaArrival::kChain)), nothingComes, 11000,
+       Kind::kStalled, MediaSaid::kStalled, MediaEnding::kFailedReachedByChain, MediaPhase::kFailedThenGoingOn},
+      {"a damaged file the chain reached, told damaged", File(Asked(MediaArrival::kChain)), endsAt(1500), 2000,
+       Kind::kEnded, MediaSaid::kWhyNotPlayed, MediaEnding::kFailedReachedByChain, MediaPhase::kFailedThenClosed},
+      {"a short sound played to its end", File(),
+       blip,
+       500, Kind::kEnded, MediaSaid::kNothing, MediaEnding::kPlayedToEnd, MediaPhase::kEnded},
+      {"a short sound repeated that ends at once again", File(Asked(MediaArrival::kUser, true)),
+       blip,
+       500, Kind::kEnded, MediaSaid::kDamaged, MediaEnding::kRestsAtEnd, MediaPhase::kEnded},
+      {"a film repeated that played for seconds", File(Asked(MediaArrival::kUser, true)),
+       [](PlayerReading& r, uint64_t t) {
+         Film(r, t, 0);
+         r.lengthMs = 3000;
+         r.endOfStream = t == 3000;
+       },
+       3500, Kind::kEnded, MediaSaid::kNothing, MediaEnding::kPlayedToEnd, MediaPhase::kEnded},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    CurrentMedia media(row.opened, noPictures);
+    const Driven driven = Drive(media, row.shape, row.forMs);
+    if (row.kind == Kind::kNothing) {
+      EXPECT_TRUE(driven.outcomes.empty()) << Describe(driven.outcomes.front());
+    } else {
+      ASSERT_FALSE(driven.outcomes.empty());
+      const PassOutcome& first = driven.outcomes.front();
+      EXPECT_EQ(first.kind, row.kind) << Describe(first);
+      EXPECT_EQ(first.said, row.said) << Describe(first);
+      if (first.kind != Kind::kTell) {
+        EXPECT_EQ(first.ending, row.ending) << Describe(first);
+      }
+    }
+    EXPECT_EQ(driven.phase, row.phase);
+  }
+}
+
+// What follows a media that played to its end: a stream's first picture is not to be had
+// without asking its server again, so it rests on its end; a file stops on its first picture.
+TEST(CurrentMedia, AStreamThatPlayedToItsEndRestsThereAndAFileShowsItsFirstPicture) {
+  for (const bool stream : {false, true}) {
+    SCOPED_TRACE(stream ? "a stream" : "a file");
+    CurrentMedia media(stream ? Address() : File());
+    media.End(MediaEnding::kPlayedToEnd, true, 0);
+    const player_core::CompletionSteps steps = media.StepsAfterEnd();
+    EXPECT_EQ(steps.first_frame_paused, !stream);
+    EXPECT_TRUE(steps.next_playlist_row && steps.next_folder_file && steps.single_repeat);
+  }
+}
+
+// A file refused before any player is a media in a failed phase, its failure told at once: the
+// same table says what follows it as after a file that failed once opened.
+TEST(CurrentMedia, AFileRefusedBeforeAPlayerEndsByTheTableAsAFailedOne) {
+  const struct {
+    const char* what;
+    MediaArrival arrival;
+    MediaEnding ending;
+  } cases[] = {
+      {"opened by the user", MediaArrival::kUser, MediaEnding::kFailedOpenedByUser},
+      {"a list row", MediaArrival::kListRow, MediaEnding::kFailedInList},
+      {"reached by the chain", MediaArrival::kChain, MediaEnding::kFailedReachedByChain},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const CurrentMedia media = CurrentMedia::Refused(File(Asked(c.arrival)), L"/f/before.mkv");
+    EXPECT_TRUE(media.refused());
+    EXPECT_EQ(media.ending(), c.ending);
+    EXPECT_EQ(media.phase(), MediaPhase::kFailedThenClosed);
+    EXPECT_TRUE(media.failureBeingTold());
+    EXPECT_FALSE(media.played());
+    EXPECT_EQ(media.toldUntilMs(), kOpenMs);
+    EXPECT_EQ(media.playedBefore(), L"/f/before.mkv");
+  }
+}
+
+}  // namespace
