@@ -10,9 +10,6 @@ namespace {
 // since) were made before the library acted on the seek, and are not taken.
 constexpr int64_t kSeekSlackUs = 1500000;
 constexpr int64_t kSeekSettleUs = 2000000;
-// Pictures this far apart pace a media of no sound: its time is the last shown picture's,
-// run on no further than the next one's.
-constexpr int64_t kPicturesApartUs = 500000;
 
 }  // namespace
 
@@ -130,8 +127,6 @@ SeekTaken MediaClock::Seek(int64_t target_us, double position, double rate, int6
   seek_target_us_ = target_us;
   seek_date_us_ = now_us;
   reported_us_ = -1;
-  // What was shown before the seek is no picture of where it goes.
-  picture_time_us_ = -1;
   sound_date_us_ = picture_date_us_ = -1;
   standing_ = false;
   stood_us_ = 0;
@@ -156,15 +151,6 @@ bool MediaClock::Now(int64_t now_us, int64_t* time_us, double* position) const {
   int64_t t = 0;
   double p = 0.0;
   InterpolateTimePoint(running, now_us, &t, &p);
-  // Pictures far apart and no sound: the time is the last shown picture's, run on no further
-  // than where the next one is due.
-  if (!Frozen() && sound_blocks_ == 0 && frame_us_ >= kPicturesApartUs && picture_time_us_ >= 0) {
-    const int64_t next_us = picture_time_us_ + frame_us_;
-    if (t > next_us) {
-      t = std::max<int64_t>(next_us, 0);
-      if (length_us_ > 0) p = static_cast<double>(t) / static_cast<double>(length_us_);
-    }
-  }
   if (time_us != nullptr) *time_us = t;
   if (position != nullptr) *position = p;
   return true;
@@ -178,13 +164,7 @@ int64_t MediaClock::ShownUs(int64_t now_us) const {
 
 bool MediaClock::Output(uint64_t sound_blocks, uint64_t pictures, bool standing_end, int64_t now_us) {
   const bool playing = valid_ && !paused_ && !ended_ && !seek_pending_;
-  if (pictures != pictures_) {
-    if (playing && pictures > pictures_) {
-      picture_date_us_ = now_us;
-      int64_t t = 0;
-      if (Now(now_us, &t, nullptr)) picture_time_us_ = t;
-    }
-  }
+  if (pictures > pictures_ && playing) picture_date_us_ = now_us;
   if (sound_blocks > sound_blocks_ && !valid_ && !paused_ && !ended_) {
     // Sound goes out while the library has not reported a time yet (a reader whose clock
     // never moves): the time runs from the start with what goes out.

@@ -94,8 +94,7 @@ class MediaClock {
   bool Frozen() const { return point_.system_date_us == kFrozenDate; }
   void Freeze(int64_t now_us);
   void Thaw(int64_t now_us);
-  // The point as it runs: on past its report's gap while sound or pictures still
-  // go out, and for pictures far apart, no further than a picture past the last one shown.
+  // The point as it runs: on past its report's gap while sound or pictures still go out.
   TimePoint Running() const;
   int64_t OutputGapUs() const;
   void DueAt(int64_t now_us);
@@ -118,7 +117,6 @@ class MediaClock {
   uint64_t pictures_ = 0;
   int64_t sound_date_us_ = -1;
   int64_t picture_date_us_ = -1;
-  int64_t picture_time_us_ = -1;  // the time when the last picture was shown
   // The standing end.
   bool standing_ = false;
   int64_t stood_us_ = 0;
