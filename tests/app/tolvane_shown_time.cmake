@@ -4,9 +4,3 @@ tl_add_test(tl_tolvane_shown_time_gui_tests LABEL gui
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tolvane_shown_time_gui_test.cpp
   LINKS tl_tolvane_program_support)
 add_dependencies(tl_tolvane_shown_time_gui_tests TolvaneX)
-# The open media's time and end in the real program: a pause or a seek in its last seconds,
-# a stream that ends before the other, sound whose library clock stands.
-tl_add_test(tl_tolvane_media_clock_gui_tests LABEL gui
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tolvane_media_clock_gui_test.cpp
-  LINKS tl_tolvane_program_support)
-add_dependencies(tl_tolvane_media_clock_gui_tests TolvaneX)

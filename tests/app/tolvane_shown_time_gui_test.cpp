@@ -2,7 +2,10 @@
 // runs on with the media however seldom its pictures come, never steps back, and comes to the
 // media's length at its end, for a film of few pictures and for sound alone; and the timeline
 // preview of a film whose pictures begin after its sound shows the picture of the time under
-// the pointer.
+// the pointer. A pause or a seek back in the last seconds of a media whose end the library
+// reported early holds; the time of a film whose sound ends before its picture follows the
+// picture; sound whose library clock stands is a media that played, and the folder's next file
+// follows it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -28,6 +31,8 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using test::WaitUntil;
+
+constexpr char kDamaged[] = "Plik jest uszkodzony albo nie zawiera nic, co program umie odtworzyć.";
 
 // The media's times as the program listed them, one read of its probe after another, from its
 // first listing of the media playing to the first that no longer lists it playing.
@@ -66,6 +71,27 @@ class TolvaneShownTime : public ::testing::Test {
       return false;
     }, test::kHangBound, 10ms);
     return played;
+  }
+
+  void Key(const std::string& key) const {
+    test::RunProcess({"xdotool", "windowactivate", "--sync", window_});
+    test::RunProcess({"xdotool", "key", key});
+  }
+  bool Shows(const fs::path& media) const {
+    const auto shown = test::MediaOf(window_);
+    return shown && shown->path == media.string();
+  }
+  bool PlaysPast(const fs::path& media, long long ms) const {
+    const auto shown = test::MediaOf(window_);
+    return shown && shown->path == media.string() && shown->playing && shown->timeMs > ms;
+  }
+  std::string Said() const { return testing::PrintToString(test::StatusTexts(window_)); }
+  // The open media as the program lists it now.
+  std::string Now() const {
+    const auto shown = test::MediaOf(window_);
+    if (!shown) return "nothing listed";
+    return shown->path + " at " + std::to_string(shown->timeMs) + " ms (shown " + std::to_string(shown->shownMs) +
+           ")" + (shown->playing ? ", playing" : "");
   }
 
   // The pointer moved over the picture, which brings the panels in.
@@ -207,6 +233,118 @@ TEST_F(TolvaneShownTime, ThePreviewOfAFilmWhosePicturesBeginLateShowsTheTimeUnde
     })) << "the click takes the media to the middle";
     WakePanels();  // the pointer leaves the timeline: the preview no longer covers the picture
     EXPECT_TRUE(test::PictureBecomes(window_, wanted)) << "the picture after a click there";
+    run->Terminate();
+    run->WaitExit();
+  }
+}
+
+// A slide show of 20 s (a picture every 2 s, no sound) beside the folder's next film: the
+// library ends it seconds before its last picture is due. A pause there stops its time and it
+// stays the open media, paused, until play; a seek back there goes back and plays on from there.
+TEST_F(TolvaneShownTime, APauseOrASeekBackInTheLastSecondsOfASlideShowHolds) {
+  const fs::path slides = media_.path() / "a_pokaz.mkv";
+  fs::copy_file(test::GeneratedMedia("tolvane_shown_time_slides_20s.mkv", {"-f", "lavfi", "-i", "testsrc2=s=320x180:r=0.5:d=20",
+                                                                         "-r", "0.5", "-c:v", "mpeg4", "-q:v", "5"}),
+                slides);
+  const fs::path next = media_.path() / "b_film.mkv";
+  fs::copy_file(test::MovingClip(), next);
+  for (const char* key : {"space", "Left"}) {
+    SCOPED_TRACE(key);
+    auto run = Start({"--media", slides.string()});
+    ASSERT_FALSE(window_.empty());
+    ASSERT_TRUE(WaitUntil([&] { return PlaysPast(slides, 16900); })) << "plays to its last seconds";
+    Key(key);
+    if (std::string(key) == "space") {
+      ASSERT_TRUE(WaitUntil([&] {
+        const auto shown = test::MediaOf(window_);
+        return shown && !shown->playing;
+      })) << "paused";
+      const long long pausedAt = test::MediaOf(window_)->timeMs;
+      // Well past where its end was due: still the open media, paused, its time where it stopped.
+      const auto until = std::chrono::steady_clock::now() + 6s;
+      while (std::chrono::steady_clock::now() < until) {
+        const auto shown = test::MediaOf(window_);
+        ASSERT_TRUE(shown && shown->path == slides.string()) << "now open: " << (shown ? shown->path : "");
+        EXPECT_FALSE(shown->playing);
+        EXPECT_EQ(shown->timeMs, pausedAt);
+        std::this_thread::sleep_for(100ms);
+      }
+      Key("space");
+      EXPECT_TRUE(WaitUntil([&] { return PlaysPast(next, 500); })) << "the next film after its end; said: " << Said();
+    } else {
+      EXPECT_TRUE(WaitUntil([&] {
+        const auto shown = test::MediaOf(window_);
+        return !shown || shown->path != slides.string() || shown->shownMs < 15000;
+      }));
+      ASSERT_TRUE(Shows(slides)) << "still the open media";
+      // It plays on from there: back to where it was, and on to its end and the next film.
+      EXPECT_TRUE(WaitUntil([&] { return PlaysPast(slides, 14000) || Shows(next); })) << "now: " << Now();
+      EXPECT_TRUE(Shows(slides)) << "played on before the next film";
+      EXPECT_TRUE(WaitUntil([&] { return PlaysPast(next, 500); })) << "said: " << Said();
+    }
+    run->Terminate();
+    run->WaitExit();
+  }
+}
+
+// Films whose sound ends before their picture: the time follows the picture on, never standing
+// and leaping (a step of a second or more between two reads is one), to its length.
+TEST_F(TolvaneShownTime, TheTimeFollowsTheStreamThatStillPlays) {
+  const auto shortSound = [](const std::string& sound, std::vector<std::string> codecs) {
+    std::vector<std::string> args = {"-f", "lavfi", "-i", "testsrc2=s=320x180:r=25:d=10", "-f", "lavfi", "-i",
+                                     "sine=frequency=440:sample_rate=48000:d=" + sound};
+    args.insert(args.end(), codecs.begin(), codecs.end());
+    return args;
+  };
+  const struct {
+    const char* what;
+    const char* name;
+    std::vector<std::string> args;
+  } cases[] = {
+      {"Matroska, 3 s of sound", "dzwiek3.mkv", shortSound("3", {"-c:v", "mpeg4", "-q:v", "5", "-c:a", "libvorbis"})},
+      {"WebM, 0.5 s of sound", "dzwiek05.webm",
+       shortSound("0.5", {"-c:v", "libvpx", "-deadline", "realtime", "-b:v", "300k", "-c:a", "libopus"})},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path film = media_.path() / c.name;
+    fs::copy_file(test::GeneratedMedia(std::string("tolvane_shown_time_") + c.name, c.args), film);
+    auto run = Start({"--media", film.string()});
+    ASSERT_FALSE(window_.empty());
+    const PlayedTimes played = WatchPlaying(film);
+    ASSERT_FALSE(played.times.empty());
+    long long leap = 0;
+    for (size_t i = 1; i < played.times.size(); ++i) leap = std::max(leap, played.times[i] - played.times[i - 1]);
+    EXPECT_LT(leap, 1000) << "stood and leapt; listed: " << Listed(played.times);
+    EXPECT_GE(played.times.back(), 9500) << "listed: " << Listed(played.times);
+    run->Terminate();
+    run->WaitExit();
+  }
+}
+
+// Sound files of digital silence, whose library clock may never leave 00:00: each played to its
+// end is not told damaged, and the folder's next film plays after it.
+TEST_F(TolvaneShownTime, SoundThatPlayedToItsEndIsNotToldDamagedWhateverItsClockSaid) {
+  const struct {
+    const char* what;
+    const char* name;
+    std::vector<std::string> args;
+  } cases[] = {
+      {"Vorbis, 3.7 s", "a_cisza.ogg", {"-f", "lavfi", "-i", "anullsrc=r=48000:cl=stereo", "-t", "3.7", "-c:a", "libvorbis"}},
+      {"AAC, 1.1 s", "a_cisza.m4a", {"-f", "lavfi", "-i", "anullsrc=r=44100:cl=stereo", "-t", "1.1", "-c:a", "aac"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path folder = media_.path() / c.name;
+    fs::create_directories(folder);
+    const fs::path sound = folder / c.name;
+    fs::copy_file(test::GeneratedMedia(std::string("tolvane_shown_time_") + c.name, c.args), sound);
+    const fs::path next = folder / "b_film.mkv";
+    fs::copy_file(test::MovingClip(), next);
+    auto run = Start({"--media", sound.string()});
+    ASSERT_FALSE(window_.empty());
+    EXPECT_TRUE(WaitUntil([&] { return PlaysPast(next, 500); })) << "the next film; said: " << Said();
+    EXPECT_FALSE(test::StatusShowed(window_, kDamaged)) << "said: " << Said();
     run->Terminate();
     run->WaitExit();
   }
