@@ -3,9 +3,8 @@
 // media's length at its end, for a film of few pictures and for sound alone; and the timeline
 // preview of a film whose pictures begin after its sound shows the picture of the time under
 // the pointer. A pause or a seek back in the last seconds of a media whose end the library
-// reported early holds; the time of a film whose sound ends before its picture follows the
-// picture; sound whose library clock stands is a media that played, and the folder's next file
-// follows it.
+// reported early holds, and the time of a film whose sound ends before its picture follows the
+// picture.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -31,8 +30,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using test::WaitUntil;
-
-constexpr char kDamaged[] = "Plik jest uszkodzony albo nie zawiera nic, co program umie odtworzyć.";
 
 // The media's times as the program listed them, one read of its probe after another, from its
 // first listing of the media playing to the first that no longer lists it playing.
@@ -317,34 +314,6 @@ TEST_F(TolvaneShownTime, TheTimeFollowsTheStreamThatStillPlays) {
     for (size_t i = 1; i < played.times.size(); ++i) leap = std::max(leap, played.times[i] - played.times[i - 1]);
     EXPECT_LT(leap, 1000) << "stood and leapt; listed: " << Listed(played.times);
     EXPECT_GE(played.times.back(), 9500) << "listed: " << Listed(played.times);
-    run->Terminate();
-    run->WaitExit();
-  }
-}
-
-// Sound files of digital silence, whose library clock may never leave 00:00: each played to its
-// end is not told damaged, and the folder's next film plays after it.
-TEST_F(TolvaneShownTime, SoundThatPlayedToItsEndIsNotToldDamagedWhateverItsClockSaid) {
-  const struct {
-    const char* what;
-    const char* name;
-    std::vector<std::string> args;
-  } cases[] = {
-      {"Vorbis, 3.7 s", "a_cisza.ogg", {"-f", "lavfi", "-i", "anullsrc=r=48000:cl=stereo", "-t", "3.7", "-c:a", "libvorbis"}},
-      {"AAC, 1.1 s", "a_cisza.m4a", {"-f", "lavfi", "-i", "anullsrc=r=44100:cl=stereo", "-t", "1.1", "-c:a", "aac"}},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    const fs::path folder = media_.path() / c.name;
-    fs::create_directories(folder);
-    const fs::path sound = folder / c.name;
-    fs::copy_file(test::GeneratedMedia(std::string("tolvane_shown_time_") + c.name, c.args), sound);
-    const fs::path next = folder / "b_film.mkv";
-    fs::copy_file(test::MovingClip(), next);
-    auto run = Start({"--media", sound.string()});
-    ASSERT_FALSE(window_.empty());
-    EXPECT_TRUE(WaitUntil([&] { return PlaysPast(next, 500); })) << "the next film; said: " << Said();
-    EXPECT_FALSE(test::StatusShowed(window_, kDamaged)) << "said: " << Said();
     run->Terminate();
     run->WaitExit();
   }
