@@ -13,6 +13,7 @@ namespace tl::app {
 void CodecNameLook::Start(const std::string& path) {
   if (started_) return;
   started_ = true;
+  startedAt_ = std::chrono::steady_clock::now();
   std::packaged_task<vlc_lib::StreamCodecNames()> look([path] { return vlc_lib::FindStreamCodecNames(path); });
   look_ = look.get_future();
   try {

@@ -1,8 +1,10 @@
 // The codecs of the open local file in words (vlc_lib::FindStreamCodecNames), for the texts
 // that tell what of it cannot play: the library's own codes are its guesses ("RV24" for a
 // picture whose AVI code is lost, "undf" for one it cannot name). The look reads the file's
-// header on a thread of its own, started once asked for, and is never waited for: a text told
-// before it answered is told again with the names (Root::TellCodecNamesOnceKnown); main thread.
+// header on a thread of its own, started once asked for, and is never waited for: the checks
+// that tell a failure wait for it a pass at a time, for a bound (Root::AwaitCodecNames), and a
+// text told before it answered is told again with the names (Root::TellCodecNamesOnceKnown);
+// main thread.
 #pragma once
 
 #include <chrono>
@@ -24,9 +26,14 @@ class CodecNameLook {
   const vlc_lib::StreamCodecNames& Names();
   // Started and not answered yet.
   bool Pending() const { return look_.valid() && look_.wait_for(std::chrono::seconds(0)) != std::future_status::ready; }
+  // Pending, and started less than `bound` ago.
+  bool PendingWithin(std::chrono::milliseconds bound) const {
+    return Pending() && std::chrono::steady_clock::now() - startedAt_ < bound;
+  }
 
  private:
   bool started_ = false;
+  std::chrono::steady_clock::time_point startedAt_;
   std::future<vlc_lib::StreamCodecNames> look_;
   vlc_lib::StreamCodecNames names_;
 };

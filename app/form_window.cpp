@@ -77,7 +77,7 @@ void FormWindow::sync() {
   if (visible && child_) require(SDL_SetWindowModalFor(window, parent_) == 0, "Modalność formularza");
   if (visible) {
     if (scene != nullptr) tl::PositionFormWindow(window, *scene, parent_);
-    SDL_ShowWindow(window);
+    sdlcompat::ShowWindow(window);
     if (scene != nullptr) {
       // The window manager's borders are known once the window shows (its frame's property
       // comes in with the events the sync takes): fitted again with them.

@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "host/display_scale.h"
+#include "host/window_hit_test.h"
 #include "app/root.h"
 #include "app/root_text.h"
 #include "app/text_keys.h"
@@ -142,8 +143,8 @@ void Root::RefreshOpenMedia() {
   // A media that failed before it played keeps its name while the failure is said; then what
   // follows it plays, or the window shows no media. A file refused before any player is such a
   // media too.
-  if (currentMedia().failureBeingTold()) {
-    if (sdlcompat::TicksMs() >= currentMedia().toldUntilMs()) GoOnPastFailedMedia();
+  if (currentMedia().failureBeingTold() && sdlcompat::TicksMs() >= currentMedia().toldUntilMs()) {
+    GoOnPastFailedMedia();
     return;
   }
   tl::platform::MetalPlayback* const playback = currentPlayback();
@@ -153,10 +154,10 @@ void Root::RefreshOpenMedia() {
     NoteSeek(ms);
     vlc_lib::NoteResumeSeek(state_.player, ms);  // -1 for a seek by position: no time to keep
   });
-  std::optional<PlayerReading> reading = RefreshPanels();
+  std::optional<PlayerReading> reading = RefreshPanels(true);
   if (!reading) return;
-  StartCodecLookWhenDue();
-  reading->endOfStream = playback->takeEndOfStream();
+  TellCodecNamesOnceKnown();
+  reading->awaitingNames = AwaitCodecNames(*reading);
   reading->listNow = [this] {
     mediaRun().trackRefreshDeadlineMs = 0;
     RefreshTracks();
@@ -195,9 +196,11 @@ bool Root::HandleEvents() {
 // scene's layout revision moved.
 void Root::SyncLayout(bool hadEvents) {
   windowBehavior_.refreshScale(hadEvents);
-  const tl::DisplayScale scale = tl::DisplayScale::ForWindow(mainWindow_);
   int width = 0, height = 0;
   SDL_GetWindowSize(mainWindow_, &width, &height);
+  tl::DisplayScale::FitWindow(mainWindow_,
+                              tl::NarrowWindowFit(width, tl::DisplayScale::ForDisplayOf(mainWindow_).windowScale));
+  const tl::DisplayScale scale = tl::DisplayScale::ForWindow(mainWindow_);
   if (width >= 1 && height >= 1) {
     ui_.layoutIfMoved(static_cast<float>(width) / scale.windowScale,
                           static_cast<float>(height) / scale.windowScale, scale.pixelScale);

@@ -294,6 +294,12 @@ bool MediaOpener::OpenProbedMedia(const std::string& path, const std::string& lo
   const std::wstring wideLocation = WidePath(location);
   if (history == player_core::History::kRemember) playback_history::Remember(state_.settings.playback_history, state_.media_path, widePath);
 
+  // Opened again over itself, a media keeps the subtitle the user chose for it.
+  SubtitleChoice chosen;
+  if (player_ && widePath == state_.media_path) {
+    chosen = {state_.external_subtitle_path, state_.subtitle_track_id, state_.subtitles_disabled};
+  }
+  tl::platform::AccessToken chosenAccess = chosen.file.empty() ? nullptr : std::move(subtitleToken_);
   ReleaseCurrentPlayer(wideLocation);
   currentToken_ = std::move(pendingToken_);
   pendingToken_.reset();
@@ -328,6 +334,7 @@ bool MediaOpener::OpenProbedMedia(const std::string& path, const std::string& lo
   opened.ask = ask_;
   opened.nowMs = now;
   media_ = CurrentMedia(opened);
+  media_.run().chosenSubtitle = std::move(chosen);
 
   // A file opened by its file URL counts as network media: it may stall like one.
   state_.streaming_media = player::core::playback_presentation::IsStreamingLocation(wideLocation) ||
@@ -344,6 +351,7 @@ bool MediaOpener::OpenProbedMedia(const std::string& path, const std::string& lo
       ports_.queueRestoredSubtitle(restored);
     }
   }
+  if (!subtitleToken_) subtitleToken_ = std::move(chosenAccess);
 
   ports_.hideBufferingNotice();
   ports_.clearStatus();

@@ -23,6 +23,7 @@
 #include "core/playback_flow_controller.h"
 #include "core/utf8_path.h"
 #include "form/node_access.h"
+#include "host/display_scale.h"
 #include "host/form_window_position.h"
 #include "host/late_scene_record.h"
 #include "host/sdl_language.h"
@@ -234,14 +235,18 @@ Root::Root(const CommandLine& commandLine)
   MarkStartStep("wired");
 }
 
-Root::~Root() = default;
+Root::~Root() {
+  // The fit a narrow window was drawn with goes before the window does.
+  tl::DisplayScale::FitWindow(mainWindow_, 1);
+}
 
 SDL_Window* Root::ShowMainWindow() {
   PrepareTopPanelForWindowButtons(ui_.topMenuScene());
   const player_core::PresentationSize startupSize = tl::StartupWindowSize(mainWindow_);
   SDL_SetWindowSize(mainWindow_, startupSize.width, startupSize.height);
   tl::PositionFormWindow(mainWindow_, *ui_.topMenuScene(), nullptr);
-  SDL_ShowWindow(mainWindow_);
+  // A window manager that never maps the window holds neither the start nor a quit.
+  sdlcompat::ShowWindow(mainWindow_);
   tl::PositionFormWindow(mainWindow_, *ui_.topMenuScene(), nullptr);
   return mainWindow_;
 }

@@ -322,9 +322,9 @@ class Root : private RootFeedback,
   void ShowPlaybackTimes(int64_t timeMs, int64_t durationMs, bool playing);
   void RefreshPlaybackUi() override;
   // The per-pass refresh of the panels from one reading of the player, which it returns; none
-  // when the player failed (told).
-  std::optional<PlayerReading> RefreshPanels();
-  PlayerReading ReadPlayer();
+  // when the player failed (told). `takeEnd`: the reading takes the player's end flag.
+  std::optional<PlayerReading> RefreshPanels(bool takeEnd);
+  PlayerReading ReadPlayer(bool takeEnd);
   // The volume popup's slider, when the volume is due to be asked again (VolumeReading).
   void ShowVolume();
   void LockAspect();
@@ -341,19 +341,22 @@ class Root : private RootFeedback,
   // Once the media plays: the library's own pick of a subtitle file already told unusable is
   // switched off, so that no menu shows it as the chosen subtitle.
   void SwitchOffRefusedSubtitle();
+  // A media opened again over itself takes back the subtitle the user chose for it.
+  void GiveBackChosenSubtitle();
   // Whether the library's subtitle tracks hold `file` (its chosen track only, when
   // `chosenOnly`); nullopt for no file, or while the media has not played yet.
   std::optional<bool> SubtitleFileTrack(const std::wstring& file, bool chosenOnly) const;
   std::wstring PlaybackInfoText() const;
   // ---- The codecs' names (root_sound_check.cpp) ----
-  // The look into the local file's header for its codecs' names, once due.
-  void StartCodecLookWhenDue();
   // Why the sound does not play, naming the codec.
   std::wstring SoundFailureText();
   // The failure texts name the codecs as far as the look into the file answered; one told
   // before it did is noted, and told again with the names once they come.
   void NoteToldWithoutNames(const std::wstring& text, bool sound);
   void TellCodecNamesOnceKnown();
+  // While a stream the library cannot decode waits for its codec's name: the checks that tell
+  // it wait a pass. Starts the look into the file's header when due.
+  bool AwaitCodecNames(const PlayerReading& reading);
 
   // ---- Event routing (root_events.cpp) ----
   void HandleEvent(SDL_Event& event);

@@ -166,9 +166,9 @@ void Root::ShowPlaybackTimes(int64_t timeMs, int64_t durationMs, bool playing) {
   playbackPanels_.ShowOsdTime(ui_.osdTimeScene(), time, state_.osd.osd_time_mode, clock);
 }
 
-void Root::RefreshPlaybackUi() { RefreshPanels(); }
+void Root::RefreshPlaybackUi() { RefreshPanels(false); }
 
-std::optional<PlayerReading> Root::RefreshPanels() {
+std::optional<PlayerReading> Root::RefreshPanels(bool takeEnd) {
   tl::platform::MetalPlayback* const playback = currentPlayback();
   const uint64_t importedBefore = playback->imported();
   const double started = ThreadCpuMs();
@@ -179,7 +179,7 @@ std::optional<PlayerReading> Root::RefreshPanels() {
     return std::nullopt;
   }
   mainHost_.setVideoDisplayMetadata(playback->displayMetadata());
-  PlayerReading reading = ReadPlayer();
+  PlayerReading reading = ReadPlayer(takeEnd);
   BufferingFacts buffering;
   buffering.open_pending = opener_.probing();
   buffering.end_handled = state_.playback_ended;
@@ -200,9 +200,11 @@ std::optional<PlayerReading> Root::RefreshPanels() {
 }
 
 // The player, once a pass, as the open media judges it.
-PlayerReading Root::ReadPlayer() {
+PlayerReading Root::ReadPlayer(bool takeEnd) {
   tl::platform::MetalPlayback* const playback = currentPlayback();
   PlayerReading reading;
+  // The end first: what the player said of the media before it ended is then read with it.
+  reading.endOfStream = takeEnd && playback->takeEndOfStream();
   reading.nowMs = sdlcompat::TicksMs();
   reading.state = vlc_lib::GetState(state_.player);
   reading.pauseAsked = vlc_lib::IsPauseAsked(state_.player);
@@ -306,6 +308,7 @@ void Root::RefreshTracks() {
   }
   TellUnreadSubtitleBesideMedia();
   SwitchOffRefusedSubtitle();
+  GiveBackChosenSubtitle();
   if (!state_.playback_ended) player_core::MaybeStartAutomaticSubtitleTasks(&state_, subtitleHost_);
   mediaRun().trackRefreshDeadlineMs = sdlcompat::TicksMs() + 500;
 }
@@ -337,6 +340,34 @@ void Root::SwitchOffRefusedSubtitle() {
   // Only the library's choice goes: the media still counts as one without subtitles chosen by
   // the user, so the subtitle services may look for usable ones.
   vlc_lib::DisableSubtitles(state_.player);
+  vlc_lib::GetSubtitleTracks(state_.player, &state_.subtitle_tracks);
+}
+
+// A file is queued again as it was at first; a track, or none, is chosen again once the
+// library lists its tracks, over the one it takes by itself.
+void Root::GiveBackChosenSubtitle() {
+  SubtitleChoice& chosen = mediaRun().chosenSubtitle;
+  if (chosen.empty()) return;
+  if (!chosen.file.empty()) {
+    const std::wstring file = std::exchange(chosen, {}).file;
+    // A downloaded subtitle restored for the media is on its way already.
+    if (file != tl::platform::NameToWide(opener_.restoredSubtitlePath())) {
+      mediaMenu_.OpenSubtitle(tl::platform::WideToName(file), tl::SubtitleFileSource::kUser);
+    }
+    return;
+  }
+  if (!state_.tracks_known) return;
+  const int playerState = vlc_lib::GetState(state_.player);
+  if (playerState != kPlayingState && playerState != kPausedState) return;
+  const SubtitleChoice given = std::exchange(chosen, {});
+  if (given.none) {
+    vlc_lib::DisableSubtitles(state_.player);
+    player_core::SelectSubtitleTrackState(state_, "none");
+  } else if (std::any_of(state_.subtitle_tracks.begin(), state_.subtitle_tracks.end(),
+                         [&](const auto& track) { return track.id == given.track; })) {
+    vlc_lib::SelectSubtitleTrack(state_.player, given.track);
+    player_core::SelectSubtitleTrackState(state_, given.track);
+  }
   vlc_lib::GetSubtitleTracks(state_.player, &state_.subtitle_tracks);
 }
 

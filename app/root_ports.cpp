@@ -102,7 +102,8 @@ void Root::subtitlesBesideMediaFound(const std::wstring&, const SubtitlesBesideM
   // A subtitle the user or a service chose, shown or still on its way, wins: the program adds
   // one of its own only to a media that has none.
   const bool chosen = (mediaMenu_.pendingSubtitle && mediaMenu_.pendingSubtitle->player == state_.player) ||
-                      !state_.external_subtitle_path.empty() || !opener_.restoredSubtitlePath().empty();
+                      !state_.external_subtitle_path.empty() || !opener_.restoredSubtitlePath().empty() ||
+                      !mediaRun().chosenSubtitle.file.empty();
   const std::wstring& exact = beside.exact;
   if (chosen || exact.empty()) return;
   // A ".txt" file counts only when it looks like subtitles: the scan judged that.

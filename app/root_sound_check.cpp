@@ -1,5 +1,7 @@
 // The codecs' names for the texts of the open media's sound and decoder checks
 // (current_media.h): the look into the file's header, and the texts that name them.
+#include <algorithm>
+#include <chrono>
 #include <string>
 #include <utility>
 
@@ -14,7 +16,24 @@ namespace {
 // The look into the file's header starts for every local media this long after its open, at
 // once when the library finds a stream it cannot decode.
 constexpr uint64_t kCodecLookAfterMs = 1000;
+// How long the checks that would tell such a stream wait for the look's answer: a header is
+// read in well under it, a disk that stops answering holds the telling no longer.
+constexpr std::chrono::milliseconds kCodecNameWait{1000};
 }  // namespace
+
+// A stream the library cannot decode is told by its codec's name, once: the checks that would
+// tell it (the sound's, the end of the media, the picture's) wait for the look, a pass at a
+// time, while the rest of the program goes on.
+bool Root::AwaitCodecNames(const PlayerReading& reading) {
+  if (!opener_.currentIsLocal()) return false;
+  const bool undecodable = reading.soundUndecodable || mediaRun().videoNoDecoder ||
+                           std::any_of(reading.videoTracks.begin(), reading.videoTracks.end(),
+                                       [](const PlayerReading::VideoTrack& track) { return track.undecodable; });
+  if (undecodable || sdlcompat::TicksMs() - mediaRun().openTimeMs >= kCodecLookAfterMs) {
+    mediaRun().codecNames.Start(opener_.currentPath());
+  }
+  return undecodable && mediaRun().codecNames.PendingWithin(kCodecNameWait);
+}
 
 // The look reads the file on a thread of its own and a text is told without waiting for it:
 // once it answers, a text still shown without the names it found is shown with them.
@@ -24,15 +43,6 @@ void Root::TellCodecNamesOnceKnown() {
   const std::wstring told = std::exchange(run.toldWithoutNames, std::wstring());
   const std::wstring named = run.toldOfSound ? SoundFailureText() : PictureFailureText();
   if (named != told && ui_.statusText() == told) ui_.setStatusText(named);
-}
-
-void Root::StartCodecLookWhenDue() {
-  TellCodecNamesOnceKnown();
-  const tl::platform::MetalPlayback* const playback = currentPlayback();
-  if (opener_.currentIsLocal() && (playback->soundUndecodable() || mediaRun().videoNoDecoder ||
-                                   sdlcompat::TicksMs() - mediaRun().openTimeMs >= kCodecLookAfterMs)) {
-    mediaRun().codecNames.Start(opener_.currentPath());
-  }
 }
 
 std::wstring Root::SoundFailureText() {

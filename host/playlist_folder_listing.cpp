@@ -5,11 +5,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "core/playlist_documents.h"
+#include "platform/path_primitives.h"
 #include "platform/utf8_codec.h"
 
 namespace tl {
@@ -55,6 +59,8 @@ class Lister {
 
   bool ListEntries(DIR* dir, const std::string& folder) {
     const std::string prefix = (!folder.empty() && folder.back() == '/') ? folder : folder + "/";
+    // Taken in the folder's order, as the next file of a folder is.
+    std::vector<std::pair<std::wstring, std::string>> names;
     for (;;) {
       if (Cancelled()) return false;
       errno = 0;
@@ -63,6 +69,14 @@ class Lister {
       if (entry == nullptr) break;
       const char* name = entry->d_name;
       if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
+      names.emplace_back(tl::platform::NameToWide(name), name);
+    }
+    std::sort(names.begin(), names.end(), [](const auto& a, const auto& b) {
+      return player::platform::FolderNameBefore(a.first, b.first);
+    });
+    for (const auto& named : names) {
+      if (Cancelled()) return false;
+      const char* name = named.second.c_str();
       struct stat link {};
       struct stat target {};
       if (fstatat(dirfd(dir), name, &link, AT_SYMLINK_NOFOLLOW) != 0 || fstatat(dirfd(dir), name, &target, 0) != 0)

@@ -10,7 +10,8 @@
 namespace tl {
 
 // Appends a row for every regular file with a media extension in the folder (UTF-8
-// path), in the order the system lists them, and below its subfolders when `recursive`.
+// path), its files and subfolders taken in the folder's order (FolderNameBefore), and below
+// its subfolders when `recursive`.
 // A folder reached through a symbolic link is never entered, nor one already being
 // listed higher up (a bind mount of its parent); unreadable folders and entries are
 // skipped, and so are names that are not valid UTF-8. False when `cancelled` (may be

@@ -44,6 +44,12 @@ player_core::PresentationSize MinimumWindowSize(double aspect, double scale) {
   return {width, height};
 }
 
+float NarrowWindowFit(int32_t width, double scale) {
+  const int32_t least = Ceil(kMinimumWidth * scale);
+  if (width <= 0 || width >= least) return 1;
+  return static_cast<float>(width) / static_cast<float>(least);
+}
+
 player_core::PresentationSize FittedWindowSize(int32_t currentWidth, double aspect, double scale) {
   const int32_t h0 = Ceil(kMinimumHeight * scale);
   const int32_t width = std::max({currentWidth, Ceil(kMinimumWidth * scale), Ceil(h0 * aspect)});

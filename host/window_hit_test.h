@@ -49,6 +49,11 @@ WindowHit HitWindow(const WindowHitQuery& query);
 // The smallest window for an aspect (width ÷ height) at a window scale: 450 × 330 design
 // units with the aspect kept.
 player_core::PresentationSize MinimumWindowSize(double aspect, double scale);
+// How much smaller than its scale (`scale`, window coordinates per design unit) a window
+// `width` wide draws its forms (DisplayScale::FitWindow): a window that a display too small
+// for the minimum size keeps narrower than the minimum width lays them out at that width, so
+// that a bar's controls keep their room; 1 for a window at least that wide.
+float NarrowWindowFit(int32_t width, double scale);
 // The size a window `currentWidth` wide takes for a new aspect: its width where it can.
 player_core::PresentationSize FittedWindowSize(int32_t currentWidth, double aspect, double scale);
 // The same inside the usable area of its display (width × height), the aspect kept: a

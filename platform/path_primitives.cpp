@@ -1,5 +1,6 @@
 #include "platform/path_primitives.h"
 
+#include <cwchar>
 #include <filesystem>
 #include <system_error>
 #include <unistd.h>
@@ -52,6 +53,11 @@ bool ReplaceFileAtomic(const std::wstring& from, const std::wstring& to) {
   const std::string target = WideToName(to);
   if (source.empty() || target.empty()) return false;
   return RenameOver(source, target);
+}
+
+bool FolderNameBefore(const std::wstring& a, const std::wstring& b) {
+  const int folded = wcscasecmp(a.c_str(), b.c_str());
+  return folded != 0 ? folded < 0 : a < b;
 }
 
 }  // namespace player::platform

@@ -1,4 +1,4 @@
-// Path normalisation, same-file test and whole-file replacement.
+// Path normalisation, same-file test, whole-file replacement and the order of a folder's names.
 #pragma once
 
 #include <string>
@@ -18,5 +18,9 @@ std::wstring CreateSiblingTempFile(const std::wstring& path);
 
 // Renames `from` over `to` in one step (same file system). False on failure.
 bool ReplaceFileAtomic(const std::wstring& from, const std::wstring& to);
+
+// The order the program lists a folder's names in: by name ignoring case, then by exact name.
+// Linux file systems list in hash or creation order; this one is the same on every one.
+bool FolderNameBefore(const std::wstring& a, const std::wstring& b);
 
 }  // namespace player::platform

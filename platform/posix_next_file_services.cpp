@@ -8,6 +8,7 @@
 #include <memory>
 #include <sys/stat.h>
 
+#include "platform/path_primitives.h"
 #include "platform/utf8_codec.h"
 #include "platform/wide_path.h"
 
@@ -80,8 +81,7 @@ std::vector<player_core::NextFileEntry> PosixNextFileServices::FindEntries(const
     rows.push_back({std::move(wide), is_directory});
   }
   std::sort(rows.begin(), rows.end(), [](const player_core::NextFileEntry& a, const player_core::NextFileEntry& b) {
-    const int folded = wcscasecmp(a.name.c_str(), b.name.c_str());
-    return folded != 0 ? folded < 0 : a.name < b.name;
+    return FolderNameBefore(a.name, b.name);
   });
   return rows;
 }

@@ -12,9 +12,8 @@ namespace player::platform {
 class PosixNextFileServices final : public player_core::NextFileServices {
  public:
   // Entries whose names are valid UTF-8 and whose type (links followed) can be read,
-  // matched with fnmatch ignoring case. Linux file systems list in hash or creation
-  // order, so the rows are sorted by name ignoring case (then by exact name): "the next
-  // file of the folder" is then the same on every file system.
+  // matched with fnmatch ignoring case, in the folder's order (FolderNameBefore): "the
+  // next file of the folder" is then the same on every file system.
   std::vector<player_core::NextFileEntry> FindEntries(const std::wstring& pattern) const override;
   std::wstring DirectoryPath(const std::wstring& path) const override;
   std::wstring EnsureTrailingSeparator(std::wstring path) const override;

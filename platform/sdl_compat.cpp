@@ -18,6 +18,11 @@
 #include <X11/Xresource.h>
 
 namespace tl::sdlcompat {
+namespace {
+// How long a show waits for the window manager to map the window: a running one maps it in
+// milliseconds, even on a busy machine well within this.
+constexpr uint64_t kWindowMapBoundMs = 500;
+}  // namespace
 
 bool IsMainThread() { return syscall(SYS_gettid) == getpid(); }
 
@@ -243,6 +248,36 @@ float WindowDisplayScale(SDL_Window* window) {
   }
   if (database != nullptr) XrmDestroyDatabase(database);
   return dpi > 0 ? dpi / 96.0f : 1.0f;
+}
+
+bool ShowWindow(SDL_Window* window) {
+  if (window == nullptr) return false;
+  SDL_SysWMinfo wm;
+  SDL_VERSION(&wm.version);
+  if ((SDL_GetWindowFlags(window) & SDL_WINDOW_SHOWN) != 0 || !SDL_GetWindowWMInfo(window, &wm) ||
+      wm.subsystem != SDL_SYSWM_X11) {
+    SDL_ShowWindow(window);
+    return true;
+  }
+  Display* display = wm.info.x11.display;
+  const Window xwindow = wm.info.x11.window;
+  // SDL maps only a window it finds unmapped, so once the server says mapped, its show asks
+  // for no map and waits for none; the map's own event still reaches SDL's queue.
+  const auto mapped = [&] {
+    XWindowAttributes attributes{};
+    return XGetWindowAttributes(display, xwindow, &attributes) != 0 && attributes.map_state != IsUnmapped;
+  };
+  XMapRaised(display, xwindow);
+  XFlush(display);
+  const uint64_t deadline = SDL_GetTicks64() + kWindowMapBoundMs;
+  for (;;) {
+    if (mapped()) {
+      SDL_ShowWindow(window);
+      return true;
+    }
+    if (SDL_GetTicks64() >= deadline) return false;
+    SDL_Delay(2);
+  }
 }
 
 bool SyncWindow(SDL_Window* window) {

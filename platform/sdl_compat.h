@@ -117,6 +117,15 @@ float WindowPixelDensity(SDL_Window* window);
 // window. TOLVANE_DISPLAY_SCALE (a positive number) replaces it, so a scale can be tested.
 float WindowDisplayScale(SDL_Window* window);
 
+// SDL_ShowWindow, bounded: SDL2's X11 driver waits for the window's map without end, and a
+// window manager that takes the map request and never carries it out (one starting up, one
+// restarted) then holds the calling thread for ever. The window is asked to map; once the
+// server mapped it within half a second, SDL shows it as it always does; otherwise the
+// program goes on, and SDL takes the window as shown when its map comes. True when it was
+// mapped in time (always for another video driver, where SDL_ShowWindow is called as it
+// stands).
+bool ShowWindow(SDL_Window* window);
+
 // SDL_SyncWindow: waits until the window system has carried out the window's pending size
 // and position changes, at most about 100 ms. False for a null window or on a time-out.
 bool SyncWindow(SDL_Window* window);

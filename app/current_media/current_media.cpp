@@ -1,5 +1,6 @@
 #include "app/current_media/current_media.h"
 
+#include <algorithm>
 #include <chrono>
 #include <system_error>
 #include <thread>
@@ -18,8 +19,9 @@ constexpr int kPlayingState = 2;
 constexpr int kPausedState = 3;
 // Sound of no length (a stream) has played once its time passed a second.
 constexpr int64_t kSoundOfNoLengthPlayedMs = 1000;
-// A repeat that ends this soon after its open ended at once: it would do so on every repeat.
-constexpr uint64_t kEndedAtOnceMs = 1000;
+// A repeat whose time came no further than this before it ended ended at once: it would do so
+// on every repeat. Its own time, not the clock's: a slow open is no short media.
+constexpr int64_t kEndedAtOnceMs = 500;
 
 PassOutcome Outcome(PassOutcome::Kind kind, MediaSaid said, MediaEnding ending = MediaEnding::kPlayedToEnd,
                     bool keep = true) {
@@ -150,6 +152,8 @@ PassOutcome CurrentMedia::Pass(const PlayerReading& reading) {
     Enter(MediaPhase::kPlaying);
   }
   endSignal_ = endSignal_ || reading.endOfStream;
+  furthestMs_ = std::max(furthestMs_, reading.timeMs);
+  if (reading.awaitingNames) return {};
 
   PassOutcome told;
   PassOutcome outcome = CheckSound(reading);
@@ -222,7 +226,7 @@ PassOutcome CurrentMedia::CheckEnd(const PlayerReading& reading) {
                                                   : NotPlayedEnding(reading, NotPlayed::kFailed));
     case EndOfMedia::kCompletion:
       // Repeated, it ended at once again: it would on every repeat. Told once, it rests.
-      if (opened_.ask.repeat && reading.nowMs - run_.openTimeMs < kEndedAtOnceMs) {
+      if (opened_.ask.repeat && furthestMs_ < kEndedAtOnceMs) {
         return Outcome(PassOutcome::Kind::kEnded, MediaSaid::kDamaged, MediaEnding::kRestsAtEnd);
       }
       return Outcome(PassOutcome::Kind::kEnded, MediaSaid::kNothing, MediaEnding::kPlayedToEnd);

@@ -70,6 +70,9 @@ struct PlayerReading {
   bool resumePending = false;    // a resume seek is due, or the player has not come to its place yet
   bool radioStation = false;
   bool shownWholeBefore = false; // the media's pictures showed to its end just before this open
+  // A stream of it no decoder takes waits for its codec's name from the look into the file's
+  // header: the checks that would tell it wait a pass.
+  bool awaitingNames = false;
   std::vector<VideoTrack> videoTracks;
   std::function<Listed()> listNow;  // empty: what the reading's tracks say
 };
@@ -174,6 +177,7 @@ class CurrentMedia {
   MediaEnding ending_ = MediaEnding::kPlayedToEnd;
   uint64_t toldUntilMs_ = 0;
   bool endSignal_ = false;  // the player's end, taken and not judged yet
+  int64_t furthestMs_ = 0;  // the furthest its time came
 };
 
 }  // namespace tl::app

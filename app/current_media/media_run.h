@@ -15,6 +15,15 @@
 
 namespace tl::app {
 
+// The subtitle the user chose for a media: a file loaded from outside, else a track chosen in
+// the menu, else none at all; empty when nothing was chosen.
+struct SubtitleChoice {
+  std::wstring file;
+  std::string track;
+  bool none = false;
+  bool empty() const { return file.empty() && track.empty() && !none; }
+};
+
 struct MediaRun {
   uint64_t openTimeMs = 0;
   uint64_t trackRefreshDeadlineMs = 0;  // 0: refresh the track lists on the next pass
@@ -37,6 +46,10 @@ struct MediaRun {
   // The subtitle file beside the media that the library takes by itself although it was told
   // unusable (empty: none, or switched off): its track shows nothing.
   std::wstring refusedSubtitle;
+  // What the user chose before the media was opened again over itself (the rest on its first
+  // picture after its end, a repeat), for the new player once it lists its tracks; emptied
+  // once given.
+  SubtitleChoice chosenSubtitle;
 };
 
 }  // namespace tl::app

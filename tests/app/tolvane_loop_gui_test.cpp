@@ -160,6 +160,54 @@ TEST_F(TolvaneLoop, AClipWithNothingToPlayNextStopsOnItsFirstFrame) {
   EXPECT_EQ(run->WaitExit(), 0);
 }
 
+// A few seconds of film with a cue over all of it in a subtitle file named otherwise than the
+// film, which the user named on the command line or chose in the subtitle dialog: the film's
+// end rests on its first picture, and Space plays it again with the cue.
+TEST_F(TolvaneLoop, AFilmPlayedAgainAfterItsEndKeepsTheSubtitleTheUserChose) {
+  test::ZenityOnPath dialogs;
+  struct Case {
+    const char* what;
+    bool dialog;
+  };
+  for (const Case& c : {Case{"named on the command line", false}, Case{"chosen in the subtitle dialog", true}}) {
+    SCOPED_TRACE(c.what);
+    test::TempDir media;
+    const fs::path film = media.path() / "film.mp4";
+    fs::copy_file(test::GeneratedMedia("tolvane_grey_4s.mp4", {"-f", "lavfi", "-i", "color=c=gray:s=320x180:r=25:d=4",
+                                                               "-c:v", "libx264", "-preset", "veryfast", "-pix_fmt",
+                                                               "yuv420p"}),
+                  film);
+    const fs::path subtitle = media.path() / "other name.srt";
+    std::ofstream(subtitle) << "1\n00:00:00,000 --> 00:00:10,000\nNapis wybrany\n\n";
+    std::vector<std::string> arguments = {"--media", film.string()};
+    if (!c.dialog) arguments.insert(arguments.end(), {"--subtitle", subtitle.string()});
+    auto run = Start(arguments);
+    ASSERT_FALSE(window_.empty());
+    if (c.dialog) {
+      dialogs.Choose(subtitle);
+      ASSERT_TRUE(test::WaitForPlayedPast(window_, 0));
+      test::RunProcess({"xdotool", "windowactivate", "--sync", window_});
+      Key("ctrl+shift+o");
+    }
+    const auto cueShown = [&] { return test::SubtitleImagesOf(window_).value_or(0) > 0; };
+    ASSERT_TRUE(WaitUntil(cueShown)) << "the cue shows";
+    ASSERT_TRUE(WaitUntil([&] { return PlayedPast(film, 2000); }));
+    ASSERT_TRUE(WaitUntil([&] {
+      const auto open = test::MediaOf(window_);
+      return open && open->path == film.string() && !open->playing && open->timeMs < 1000;
+    })) << "its end rests on its first picture";
+    test::RunProcess({"xdotool", "windowactivate", "--sync", window_});
+    Key("space");
+    ASSERT_TRUE(WaitUntil([&] {
+      const auto open = test::MediaOf(window_);
+      return open && open->playing;
+    })) << "Space plays it again";
+    EXPECT_TRUE(WaitUntil(cueShown)) << "with the cue";
+    run->Terminate();
+    EXPECT_EQ(run->WaitExit(), 0);
+  }
+}
+
 TEST_F(TolvaneLoop, TheSubtitleSizeChosenInTheSubtitleLookPanelIsSaved) {
   auto run = Start({"--media", MovingClip().string()});
   ASSERT_FALSE(window_.empty());

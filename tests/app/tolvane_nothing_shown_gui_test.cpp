@@ -670,3 +670,45 @@ TEST_F(TolvaneNothingShown, SoundWithoutDecoderAndAPictureNeverShownAreToldByNam
     EXPECT_EQ(run->WaitExit(), 0);
   }
 }
+
+// A codec no decoder takes is told once, by its name: the status line never says the text
+// first without the name, or with the library's four-letter guess, while the file's header is
+// still being read for it.
+TEST_F(TolvaneNothingShown, ACodecWithoutDecoderIsToldOnceAndByName) {
+  const struct {
+    const char* what;
+    std::string name;
+    const char* encoder;
+    std::function<fs::path()> make;
+    std::string text;
+  } cases[] = {
+      {"DFPWM sound alone", "dfpwm.mka", "dfpwm", [] { return Sound("tolvane_dfpwm.mka", "dfpwm", 48000); },
+       "Nieobsługiwany kodek dźwięku: DFPWM (Dynamic Filter Pulse Width Modulation)"},
+      {"a Snow picture", "snow.avi", "snow",
+       [] { return Film("tolvane_snow_5s.avi", "320x240", 5, {"-c:v", "snow"}); },
+       "Nieobsługiwany kodek obrazu: Snow"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (!FfmpegEncodes(c.encoder)) {
+      std::cout << "[ SKIPPED  ] " << c.what << ": Debian's ffmpeg has no " << c.encoder << " encoder\n";
+      continue;
+    }
+    const fs::path folder = media_.path() / ("once-" + c.name);
+    fs::create_directories(folder);
+    const fs::path media = folder / c.name;
+    fs::copy_file(c.make(), media);
+    auto run = Start({"--media", media.string()});
+    ASSERT_FALSE(window_.empty());
+    EXPECT_TRUE(WaitUntil([&] { return test::StatusShowed(window_, c.text) || !Running(*run); }))
+        << "said: " << testing::PrintToString(test::StatusTexts(window_));
+    ASSERT_TRUE(Running(*run)) << "the program lives";
+    for (const std::string& said : test::StatusTexts(window_)) {
+      if (said.rfind("Nieobsługiwany kodek", 0) == 0) {
+        EXPECT_EQ(said, c.text) << "told before its name was known";
+      }
+    }
+    run->Terminate();
+    EXPECT_EQ(run->WaitExit(), 0);
+  }
+}

@@ -164,10 +164,11 @@ tl_add_test(tl_tolvane_hostile_matroska_gui_tests LABEL gui
   LINKS tl_tolvane_program_support)
 add_dependencies(tl_tolvane_hostile_matroska_gui_tests TolvaneX)
 
-# The program ended from outside while a film plays: a hangup, a lost display.
+# The program ended from outside while a film plays: a hangup, a lost display; and under a
+# window manager that never maps its window.
 tl_add_test(tl_tolvane_session_end_gui_tests LABEL gui
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tolvane_session_end_gui_test.cpp
-  LINKS tl_tolvane_program_support)
+  LINKS tl_tolvane_program_support PkgConfig::tl_in_process_x11_PKG)
 add_dependencies(tl_tolvane_session_end_gui_tests TolvaneX)
 
 # A film named relatively at start, remembered by its whole name.

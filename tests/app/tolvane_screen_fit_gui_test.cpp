@@ -1,17 +1,23 @@
 // The real program at display scale 2 on a 1280 x 800 screen under a window manager: every
 // window it opens (the main window, the settings window, the address dialog) lies on the
 // screen with its borders, and so does every control the probe lists in them, the playlist
-// panel's too.
+// panel's too. On a 1024 x 600 screen, too small for the least window at that scale, a 4:3
+// film's window is narrower than the least width, and its bottom bar's buttons still lie side
+// by side.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/app/form_probe.h"
 #include "tests/app/tolvane_program.h"
+#include "tests/support/generated_media.h"
 #include "tests/support/private_xvfb.h"
 #include "tests/support/process.h"
 
@@ -163,6 +169,71 @@ TEST_F(TolvaneScreenFit, AtScaleTwoAMenuRowReachedInOneJumpFromASubmenuIsTheRowC
   ASSERT_TRUE(test::ClickNode(window_, "MPlayList"));
   EXPECT_TRUE(test::WaitForNode(window_, "PlaylistAdd")) << "the playlist panel";
   EXPECT_FALSE(test::StatusShowed(window_, "Proporcje: Oryginalne")) << "the picture's proportions were chosen";
+  run->Terminate();
+  EXPECT_EQ(run->WaitExit(), 0);
+}
+
+// The bottom bar's buttons, left to right.
+constexpr const char* kBottomButtons[] = {"BtOpen",   "BtOpenTXT",  "btSetSub", "BtBack",    "BtPlay", "BtStep",
+                                          "btNext",   "BtRepeat",   "btSetSound", "BtVolume", "BtFullScreen"};
+
+// Where the probe lists each of them now (also while the bar is away); `why` names a missing one.
+std::vector<test::WindowGeometry> BottomButtons(const std::string& window, std::string* why) {
+  std::vector<test::WindowGeometry> areas;
+  for (const char* name : kBottomButtons) {
+    std::optional<test::ProbedNode> node = test::FindNode(window, name);
+    // The pause button stands in the play button's place while the film plays.
+    if (!node && std::string(name) == "BtPlay") node = test::FindNode(window, "btPause");
+    if (!node) {
+      *why = std::string(name) + " not listed";
+      return {};
+    }
+    areas.push_back(node->area);
+  }
+  return areas;
+}
+
+// Each button lies right of the one before it, all inside the window's width.
+bool SideBySide(const std::vector<test::WindowGeometry>& areas, int width, std::string* why) {
+  if (areas.empty()) return false;
+  for (size_t i = 0; i < areas.size(); ++i) {
+    const test::WindowGeometry& a = areas[i];
+    const bool inside = a.x >= 0 && a.x + a.width <= width;
+    const bool clear = i == 0 || areas[i - 1].x + areas[i - 1].width <= a.x;
+    if (!inside || !clear) {
+      std::ostringstream text;
+      text << kBottomButtons[i] << " at " << a.x << ".." << a.x + a.width;
+      if (i > 0) text << " after " << kBottomButtons[i - 1] << " at " << areas[i - 1].x << ".." << areas[i - 1].x + areas[i - 1].width;
+      text << " in a window " << width << " wide";
+      *why = text.str();
+      return false;
+    }
+  }
+  return true;
+}
+
+TEST(TolvaneNarrowWindow, AtScaleTwoOnAScreenTooSmallForTheLeastWindowTheBottomButtonsLieSideBySide) {
+  test::PrivateXvfb x(1024, 600);
+  test::WindowManager wm;
+  test::TolvaneHome home;
+  home.SetVariable("TOLVANE_DISPLAY_SCALE", "2");
+  home.WritePolishSettings();
+  const std::filesystem::path film = test::GeneratedMedia(
+      "tolvane_four_by_three_10s.mkv", {"-f", "lavfi", "-i", "testsrc2=s=320x240:r=25:d=10", "-c:v", "libx264",
+                                        "-preset", "veryfast", "-pix_fmt", "yuv420p"});
+  std::string window;
+  auto run = test::StartWithMainWindow(home, {"--media", film.string()}, window);
+  ASSERT_FALSE(window.empty());
+  // The window takes the film's 4:3 at the screen's height, narrower than 450 units at scale 2.
+  test::WindowGeometry client;
+  ASSERT_TRUE(WaitUntil([&] {
+    client = test::ClientArea(window);
+    return client.height > 0 && client.height <= 600 && std::abs(client.width * 3 - client.height * 4) <= 8;
+  })) << client.width << "x" << client.height;
+  ASSERT_LT(client.width, 900);
+  std::string why;
+  EXPECT_TRUE(WaitUntil([&] { return SideBySide(BottomButtons(window, &why), test::ClientArea(window).width, &why); }))
+      << why;
   run->Terminate();
   EXPECT_EQ(run->WaitExit(), 0);
 }

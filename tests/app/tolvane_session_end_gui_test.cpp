@@ -1,13 +1,19 @@
 // The real program ended from outside while a film plays, under a private X server with a
 // window manager: a hangup (the terminal closed) and a lost display (the X server went) each
-// save this session's volume, settings and resume point, and the program ends by itself.
+// save this session's volume, settings and resume point, and the program ends by itself. And
+// under a window manager that never maps its window, the program plays and a request to
+// terminate ends it.
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -16,6 +22,9 @@
 #include "tests/support/private_xvfb.h"
 #include "tests/support/process.h"
 #include "tests/support/temp_dir.h"
+
+// Last: Xlib's macros (None, Bool, Status) stay out of the headers above.
+#include <X11/Xlib.h>
 
 namespace {
 
@@ -72,6 +81,54 @@ TEST(TolvaneSessionEnd, AHangupOrALostDisplaySavesTheSessionAndTheProgramEndsByI
     const std::string resume = test::ReadAll(home.settings_folder() / "Autoresume.ini");
     EXPECT_NE(resume.find(film.string() + "="), std::string::npos) << resume;
   }
+}
+
+// A window manager that takes every map request and never carries one out, as one coming up
+// or restarted may: this connection holds the root's redirect and answers nothing.
+class MapRequestsTakenAndKept {
+ public:
+  MapRequestsTakenAndKept() : display_(XOpenDisplay(nullptr)) {
+    if (display_ == nullptr) throw std::runtime_error("no X display");
+    XSelectInput(display_, DefaultRootWindow(display_), SubstructureRedirectMask);
+    XSync(display_, False);
+  }
+  ~MapRequestsTakenAndKept() { XCloseDisplay(display_); }
+  MapRequestsTakenAndKept(const MapRequestsTakenAndKept&) = delete;
+  MapRequestsTakenAndKept& operator=(const MapRequestsTakenAndKept&) = delete;
+
+ private:
+  Display* display_;
+};
+
+// Whether the program's probe lists its media as playing.
+bool ProbePlays(const test::TolvaneHome& home) {
+  std::istringstream lines(test::ReadAll(home.path() / "probe.txt"));
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream fields(line);
+    std::string kind;
+    long long pid = 0, time = 0, length = 0;
+    int playing = 0;
+    if (fields >> kind >> pid >> time >> length >> playing && kind == "media" && playing == 1) return true;
+  }
+  return false;
+}
+
+TEST(TolvaneSessionEnd, AWindowNeverMappedHoldsNeitherThePlayNorTheQuit) {
+  test::PrivateXvfb x(1280, 800);
+  MapRequestsTakenAndKept manager;
+  test::TolvaneHome home;
+  home.WritePolishSettings();
+  test::TempDir media;
+  const fs::path film = media.path() / "film.mkv";
+  fs::copy_file(test::MovingClip(), film);
+
+  test::TolvaneRun run(home, {"--config-dir", home.config_dir().string(), "--media", film.string()});
+  EXPECT_TRUE(test::WaitWhileWorking(run.pid(), [&] { return ProbePlays(home); })) << "the film plays unseen";
+  EXPECT_TRUE(test::FindWindows("^Tolvane$", std::chrono::milliseconds(0)).empty()) << "the window stays unmapped";
+  run.Terminate();
+  const std::optional<int> status = run.WaitExit();
+  ASSERT_TRUE(status.has_value()) << "a request to terminate ends the program";
+  EXPECT_EQ(*status, 0);
 }
 
 }  // namespace

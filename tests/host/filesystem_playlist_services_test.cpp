@@ -156,6 +156,28 @@ TEST_F(ImportTree, OnlyMediaBelowRealFoldersIsAppended) {
   }
 }
 
+// A folder's rows come in the folder's order (by name, case aside), which the system's listing
+// is not: hash order on ext4, the newest first on tmpfs. Its subfolders' rows stand where the
+// subfolder's name stands.
+TEST(FilesystemPlaylistServices, AFoldersRowsComeInTheFoldersOrder) {
+  test::TempDir dir;
+  const fs::path folder = dir.path() / "folder";
+  const std::vector<std::string> files = {"01 intro.mp3", "02 Alpha.mp3", "03 beta.mp3", "a.mp3",  "B.mp3",
+                                          "c.mp3",        "d.mp3",        "E.mp3",       "f.mp3",  "g.mp3",
+                                          "h.mp3",        "i.mp3",        "J.mp3",       "k.mp3"};
+  for (const std::string& name : files) dir.Write("folder/" + name, name);
+  dir.Write("folder/Ca/z.mp3", "z");  // after "c.mp3" and before "d.mp3", case aside
+  std::vector<std::wstring> wanted;
+  for (const std::string& name : files) wanted.push_back(Wide(folder / name));
+  const FilesystemPlaylistServices services;
+  PlaylistImportResult result;
+  ASSERT_TRUE(services.Import({Wide(folder)}, false, &result, PlaylistImportMode::Append, {}));
+  EXPECT_EQ(LocationsOf(result.items), wanted);
+  wanted.insert(wanted.begin() + 6, Wide(folder / "Ca" / "z.mp3"));
+  ASSERT_TRUE(services.Import({Wide(folder)}, true, &result, PlaylistImportMode::Append, {}));
+  EXPECT_EQ(LocationsOf(result.items), wanted);
+}
+
 TEST_F(ImportTree, ACancelledImportReturnsNoRows) {
   const FilesystemPlaylistServices services;
   PlaylistImportResult result;

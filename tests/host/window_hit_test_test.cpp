@@ -112,5 +112,24 @@ TEST(WindowSizes, AFittedWindowStaysInsideTheUsableArea) {
   }
 }
 
+// A window the area keeps narrower than the least width draws its forms as a window of that
+// width would, smaller; one at least that wide as they are.
+TEST(WindowSizes, OnlyAWindowNarrowerThanTheLeastWidthIsDrawnSmaller) {
+  struct Case {
+    const char* what;
+    int32_t width;
+    double scale;
+    float fit;
+  };
+  const Case cases[] = {
+      {"4:3 at scale 2 on a 1024 x 600 screen", 800, 2, 800.0f / 900},
+      {"as wide as the least width", 900, 2, 1},
+      {"wider", 1024, 2, 1},
+      {"the least width at scale 1", 450, 1, 1},
+      {"no size yet", 0, 1, 1},
+  };
+  for (const auto& c : cases) EXPECT_FLOAT_EQ(NarrowWindowFit(c.width, c.scale), c.fit) << c.what;
+}
+
 }  // namespace
 }  // namespace tl

@@ -185,6 +185,15 @@ TEST(CurrentMedia, APassDecidesOneOutcomeAndTheTableWhatFollowsIt) {
       {"a short sound repeated that ends at once again", File(Asked(MediaArrival::kUser, true)),
        blip,
        500, Kind::kEnded, MediaSaid::kDamaged, MediaEnding::kRestsAtEnd, MediaPhase::kEnded},
+      {"a jingle repeated that plays most of a second", File(Asked(MediaArrival::kUser, true)),
+       [](PlayerReading& r, uint64_t t) {
+         r.state = kPlaying;
+         r.lengthMs = 800;
+         r.timeMs = std::min<int64_t>(800, static_cast<int64_t>(t));
+         r.soundBlocks = t / 20 + 1;
+         r.endOfStream = t == 850;
+       },
+       1000, Kind::kEnded, MediaSaid::kNothing, MediaEnding::kPlayedToEnd, MediaPhase::kEnded},
       {"a film repeated that played for seconds", File(Asked(MediaArrival::kUser, true)),
        [](PlayerReading& r, uint64_t t) {
          Film(r, t, 0);
