@@ -3,8 +3,7 @@
 // media's length at its end, for a film of few pictures and for sound alone; and the timeline
 // preview of a film whose pictures begin after its sound shows the picture of the time under
 // the pointer. A pause or a seek back in the last seconds of a media whose end the library
-// reported early holds, and the time of a film whose sound ends before its picture follows the
-// picture.
+// reported early holds.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -107,16 +106,24 @@ class TolvaneShownTime : public ::testing::Test {
   std::string window_;
 };
 
-// A film of few pictures and no sound, and sound alone: the time the program lists runs on
-// between the pictures without standing and leaping (a step of a second or more between two
-// reads is one), never goes back, and comes to the length before the program is done with it.
-// The library reports the time of a film of few pictures only as seldom as they come, stops
-// reporting its time a picture or two before its end, and ends sound a second early, while its
-// reader's lead is still to be heard.
+// A film of few pictures and no sound, sound alone, and a film whose sound ends before its
+// picture: the time the program lists runs on between the pictures without standing and leaping
+// (a step of a second or more between two reads is one), never goes back, and comes to the
+// length before the program is done with it. The library reports the time of a film of few
+// pictures only as seldom as they come, stops reporting its time a picture or two before its
+// end, and ends sound a second early, while its reader's lead is still to be heard; its clock
+// stands where a film's sound ends while the picture plays on.
 TEST_F(TolvaneShownTime, TheTimeRunsOnWithTheMediaNeverBackAndComesToItsLength) {
   const auto slides = [](const std::string& rate, const std::string& seconds, std::vector<std::string> codec) {
     std::vector<std::string> args = {"-f", "lavfi", "-i", "testsrc2=s=320x180:r=" + rate + ":d=" + seconds, "-r", rate};
     args.insert(args.end(), codec.begin(), codec.end());
+    return args;
+  };
+  // 10 s of picture, `sound` s of sound.
+  const auto shortSound = [](const std::string& sound, std::vector<std::string> codecs) {
+    std::vector<std::string> args = {"-f", "lavfi", "-i", "testsrc2=s=320x180:r=25:d=10", "-f", "lavfi", "-i",
+                                     "sine=frequency=440:sample_rate=48000:d=" + sound};
+    args.insert(args.end(), codecs.begin(), codecs.end());
     return args;
   };
   const auto tone = [](std::vector<std::string> codec) {
@@ -136,6 +143,10 @@ TEST_F(TolvaneShownTime, TheTimeRunsOnWithTheMediaNeverBackAndComesToItsLength) 
        slides("1", "10", {"-c:v", "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p"})},
       {"sound alone, MP3", "ton.mp3", tone({"-c:a", "libmp3lame", "-b:a", "128k"})},
       {"sound alone, Ogg Vorbis", "ton.ogg", tone({"-c:a", "libvorbis"})},
+      {"sound ending before the picture, Matroska", "dzwiek3.mkv",
+       shortSound("3", {"-c:v", "mpeg4", "-q:v", "5", "-c:a", "libvorbis"})},
+      {"sound ending before the picture, WebM", "dzwiek05.webm",
+       shortSound("0.5", {"-c:v", "libvpx", "-deadline", "realtime", "-b:v", "300k", "-c:a", "libopus"})},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -279,41 +290,6 @@ TEST_F(TolvaneShownTime, APauseOrASeekBackInTheLastSecondsOfASlideShowHolds) {
       EXPECT_TRUE(Shows(slides)) << "played on before the next film";
       EXPECT_TRUE(WaitUntil([&] { return PlaysPast(next, 500); })) << "said: " << Said();
     }
-    run->Terminate();
-    run->WaitExit();
-  }
-}
-
-// Films whose sound ends before their picture: the time follows the picture on, never standing
-// and leaping (a step of a second or more between two reads is one), to its length.
-TEST_F(TolvaneShownTime, TheTimeFollowsTheStreamThatStillPlays) {
-  const auto shortSound = [](const std::string& sound, std::vector<std::string> codecs) {
-    std::vector<std::string> args = {"-f", "lavfi", "-i", "testsrc2=s=320x180:r=25:d=10", "-f", "lavfi", "-i",
-                                     "sine=frequency=440:sample_rate=48000:d=" + sound};
-    args.insert(args.end(), codecs.begin(), codecs.end());
-    return args;
-  };
-  const struct {
-    const char* what;
-    const char* name;
-    std::vector<std::string> args;
-  } cases[] = {
-      {"Matroska, 3 s of sound", "dzwiek3.mkv", shortSound("3", {"-c:v", "mpeg4", "-q:v", "5", "-c:a", "libvorbis"})},
-      {"WebM, 0.5 s of sound", "dzwiek05.webm",
-       shortSound("0.5", {"-c:v", "libvpx", "-deadline", "realtime", "-b:v", "300k", "-c:a", "libopus"})},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    const fs::path film = media_.path() / c.name;
-    fs::copy_file(test::GeneratedMedia(std::string("tolvane_shown_time_") + c.name, c.args), film);
-    auto run = Start({"--media", film.string()});
-    ASSERT_FALSE(window_.empty());
-    const PlayedTimes played = WatchPlaying(film);
-    ASSERT_FALSE(played.times.empty());
-    long long leap = 0;
-    for (size_t i = 1; i < played.times.size(); ++i) leap = std::max(leap, played.times[i] - played.times[i - 1]);
-    EXPECT_LT(leap, 1000) << "stood and leapt; listed: " << Listed(played.times);
-    EXPECT_GE(played.times.back(), 9500) << "listed: " << Listed(played.times);
     run->Terminate();
     run->WaitExit();
   }
