@@ -73,13 +73,9 @@ class TolvaneShownTime : public ::testing::Test {
     test::RunProcess({"xdotool", "windowactivate", "--sync", window_});
     test::RunProcess({"xdotool", "key", key});
   }
-  bool Shows(const fs::path& media) const {
-    const auto shown = test::MediaOf(window_);
-    return shown && shown->path == media.string();
-  }
+  bool Shows(const fs::path& media) const { return test::ShowsMedia(window_, media.string()); }
   bool PlaysPast(const fs::path& media, long long ms) const {
-    const auto shown = test::MediaOf(window_);
-    return shown && shown->path == media.string() && shown->playing && shown->timeMs > ms;
+    return test::PlaysMediaPast(window_, media.string(), ms);
   }
   std::string Said() const { return testing::PrintToString(test::StatusTexts(window_)); }
   // The open media as the program lists it now.
