@@ -162,7 +162,7 @@ void Root::RefreshOpenMedia() {
   RefreshTracks();
   player_core::ApplyPendingResumeSeek(&state_, [this](int64_t ms) {
     NoteSeek(ms);
-    mediaRun().resumeLandingMs = ms;  // -1 for a seek by position: no time to keep
+    vlc_lib::NoteResumeSeek(state_.player, ms);  // -1 for a seek by position: no time to keep
   });
   std::optional<PlayerReading> reading = RefreshPanels(true);
   if (!reading) return;

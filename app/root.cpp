@@ -446,10 +446,10 @@ bool Root::SaveSettingsAndResumePoint() {
   int64_t position = 0;
   if (state_.resume_pending) {
     position = state_.resume_ms;
-  } else if (playback && mediaRun().resumeLandingMs >= 0) {
+  } else if (playback && vlc_lib::ResumeLandingMs(state_.player) >= 0) {
     // A resume seek not reached yet is still the place to come back to, also for a media told
     // stalled on its way there, whose display time may have run on from an earlier report.
-    position = mediaRun().resumeLandingMs;
+    position = vlc_lib::ResumeLandingMs(state_.player);
   } else if (!state_.playback_ended && playback) {
     position = std::max<int64_t>(0, playback->timeMs());
   } else if (playback && currentMedia().phase() == MediaPhase::kStalled) {

@@ -349,7 +349,6 @@ class Root : private RootFeedback,
   void GoOnPastFailedMedia();
   // A resume seek is due, or the player has not come to its place yet.
   bool ResumeUnderWay() const;
-  int64_t HeldAtResume(int64_t timeMs) const;
   void RefreshTracks();
   // Once the media plays: the subtitle file beside it that the library did not list is told.
   void TellUnreadSubtitleBesideMedia();

@@ -32,10 +32,9 @@ using Kind = player_core::MenuCommandKind;
 namespace url_form = tl::url_form;
 }  // namespace
 
-// Every seek of the film passes here: a later one takes the place of a resume still on its
-// way.
+// Every seek of the film passes here (the player's clock lets a later one take the place of a
+// resume still on its way).
 void Root::NoteSeek(int64_t ms) {
-  mediaRun().resumeLandingMs = -1;
   lectorPresenter_.SeekToTime(ms);
 }
 

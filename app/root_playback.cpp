@@ -18,7 +18,6 @@
 #include "app/current_media/media_show_watch.h"
 #include "app/reaching_chain.h"
 #include "app/root.h"
-#include "app/current_media/standing_end_watch.h"
 #include "app/text_keys.h"
 #include "app/unplayable_file.h"
 #include "core/aspect_ratios.h"
@@ -189,20 +188,12 @@ std::optional<PlayerReading> Root::RefreshPanels(bool takeEnd) {
   buffering.library_waits = vlc_lib::IsWaitingForData(state_.player, reading.state);
   ui_.updateBufferingNotice(BufferingNoticeWaits(buffering) || OpenWaitsOnItsDisk(),
                             statusExpiryMs_ == 0 && !state_.osd.osd_text_settings_open);
-  MediaRun& run = mediaRun();
-  // Come there once the library's own report says so; until then the display time holds at
-  // the target, or shows a report from before the seek (the one it sends as it starts), or
-  // runs on from a report short of the target while the reader waits for a disk.
-  if (run.resumeLandingMs >= 0 && vlc_lib::ReportedTimeMs(state_.player) >= run.resumeLandingMs &&
-      !vlc_lib::DisplayTimeHeldAtSeek(state_.player)) {
-    run.resumeLandingMs = -1;
-  }
   state_.playback_time_ms = reading.timeMs;
   state_.media_length_ms = reading.lengthMs;
   // A media that failed or ended plays no more, whatever state the library is left in, and a
   // player stopped (a stream stopped while it was opening) is not playing either.
   const bool stopped = reading.state == kStoppedState || reading.state == kStoppingState;
-  ShowPlaybackTimes(HeldAtResume(reading.timeMs), reading.lengthMs, !state_.playback_ended && !reading.paused && !stopped);
+  ShowPlaybackTimes(vlc_lib::ShownTimeMs(state_.player), reading.lengthMs, !state_.playback_ended && !reading.paused && !stopped);
   ShowVolume();
   ui_.setPlaybackPausedOrStopped(state_.playback_ended || !vlc_lib::IsPlaying(state_.player));
   return reading;
@@ -221,6 +212,9 @@ PlayerReading Root::ReadPlayer(bool takeEnd) {
   reading.paused = playback->paused();
   reading.pictures = playback->imported();
   reading.soundBlocks = playback->playedAudioBlocks();
+  // What went out so far runs the time on where the library's clock stands, and ends a local
+  // media whose clock stands at its length while nothing more goes out.
+  vlc_lib::NoteOutput(state_.player, reading.soundBlocks, reading.pictures, opener_.currentIsLocal());
   reading.timeMs = playback->timeMs();
   reading.lengthMs = playback->durationMs();
   reading.soundUndecodable = playback->soundUndecodable();
@@ -228,7 +222,7 @@ PlayerReading Root::ReadPlayer(bool takeEnd) {
   reading.hardwareVerified = playback->hardwareVerified();
   reading.audioOnly = state_.audio_only;
   reading.endHandled = state_.playback_ended;
-  reading.resumePending = state_.resume_pending;
+  reading.resumePending = ResumeUnderWay();
   reading.radioStation = state_.opened_from_radio;
   reading.shownWholeBefore = state_.media_path == shownWholePath_;
   for (const auto& track : state_.video_tracks) {
@@ -294,12 +288,8 @@ void Root::GoOnPastFailedMedia() {
   if (close && currentMedia().id() == failed) opener_.CloseFailedMedia();
 }
 
-bool Root::ResumeUnderWay() const { return state_.resume_pending || mediaRun().resumeLandingMs >= 0; }
-
-// A resume seek under way shows its target: until the player comes there, the library may
-// report the time from before the seek, and the label would step back.
-int64_t Root::HeldAtResume(int64_t timeMs) const {
-  return mediaRun().resumeLandingMs >= 0 ? std::max(timeMs, mediaRun().resumeLandingMs) : timeMs;
+bool Root::ResumeUnderWay() const {
+  return state_.resume_pending || vlc_lib::ResumeLandingMs(state_.player) >= 0;
 }
 
 void Root::RefreshTracks() {

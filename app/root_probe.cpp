@@ -63,7 +63,7 @@ void Root::RecordProbe() {
   if (currentPlayback() != nullptr) {
     probe.NoteMedia(tl::platform::WideToUtf8(state_.media_path, tl::platform::Utf8Policy::Replace()),
                     state_.playback_time_ms, state_.media_length_ms, !ui_.IsPlaybackPausedOrStopped());
-    probe.NoteShownTime(player::core::playback_presentation::QueryLabelTimeState(state_, HeldAtResume(state_.playback_time_ms),
+    probe.NoteShownTime(player::core::playback_presentation::QueryLabelTimeState(state_, vlc_lib::ShownTimeMs(state_.player),
                                                                                 state_.media_length_ms)
                             .time);
   } else {

@@ -7,6 +7,5 @@ tl_add_library(tl_app_current_media
     ${CMAKE_CURRENT_LIST_DIR}/media_ending.cpp
     ${CMAKE_CURRENT_LIST_DIR}/media_show_watch.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sound_show_watch.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/standing_end_watch.cpp
     ${CMAKE_SOURCE_DIR}/app/codec_name_look.cpp
   LINKS tl_app_startup tl_core_playback tl_core_shared tl_vlc_lib tl_text_primitives)

@@ -205,7 +205,7 @@ PassOutcome CurrentMedia::CheckSound(const PlayerReading& reading) {
 PassOutcome CurrentMedia::CheckEnd(const PlayerReading& reading) {
   EndOfMediaFacts facts;
   facts.media = Facts(reading);
-  facts.end_signalled = endSignal_ || ClockStandsAtEnd(reading);
+  facts.end_signalled = endSignal_;
   facts.radio_station = reading.radioStation;
   facts.duration_ms = reading.lengthMs;
   facts.file_cut = reading.fileCut;
@@ -239,17 +239,6 @@ PassOutcome CurrentMedia::CheckEnd(const PlayerReading& reading) {
   return {};
 }
 
-bool CurrentMedia::ClockStandsAtEnd(const PlayerReading& reading) {
-  StandingEndFacts facts;
-  facts.now_ms = reading.nowMs;
-  facts.local = opened_.local;
-  facts.playing = reading.state == kPlayingState && !reading.paused;
-  facts.time_ms = reading.timeMs;
-  facts.length_ms = reading.lengthMs;
-  facts.output = reading.soundBlocks + reading.pictures;
-  return run_.standingEnd.Next(facts);
-}
-
 // The decoder check (media_show_watch.h): a local media that shows nothing of itself is told,
 // in words that name what is missing. A late first picture (a busy machine, a video that
 // begins after its sound) is waited for as long as it takes; a picture that cannot come is
@@ -269,7 +258,7 @@ PassOutcome CurrentMedia::CheckPictures(const PlayerReading& reading) {
   // after the resume.
   facts.running = reading.state == kOpeningState || reading.state == kPlayingState ||
                   (reading.state == kPausedState && !reading.pauseAsked);
-  facts.resuming = reading.resumePending || run_.resumeLandingMs >= 0;
+  facts.resuming = reading.resumePending;
   facts.hardware_required = reading.hardwareRequired;
   facts.hardware_verified = reading.hardwareVerified;
   facts.time_ms = reading.timeMs;

@@ -68,7 +68,7 @@ struct PlayerReading {
   bool hardwareVerified = false;
   bool audioOnly = false;        // the track lists hold no picture
   bool endHandled = false;       // the player state's end-handled flag
-  bool resumePending = false;    // a resume seek is due
+  bool resumePending = false;    // a resume seek is due, or the player has not come to its place yet
   bool radioStation = false;
   bool shownWholeBefore = false; // the media's pictures showed to its end just before this open
   // A stream of it no decoder takes waits for its codec's name from the look into the file's
@@ -166,8 +166,6 @@ class CurrentMedia {
   PassOutcome CheckPictures(const PlayerReading& reading);
   // Told that no picture shows: the sound plays on; a media without sound stops.
   PassOutcome NoPicture(const PlayerReading& reading, MediaSaid said) const;
-  // The end of a local media that the library never signals (standing_end_watch.h).
-  bool ClockStandsAtEnd(const PlayerReading& reading);
 
   bool open_ = false;
   uint64_t id_ = 0;

@@ -11,7 +11,6 @@
 #include "app/codec_name_look.h"
 #include "app/current_media/media_show_watch.h"
 #include "app/current_media/sound_show_watch.h"
-#include "app/current_media/standing_end_watch.h"
 #include "app/steady_aspect.h"
 
 namespace tl::app {
@@ -35,16 +34,12 @@ struct MediaRun {
   MediaShowWatch showWatch;       // the decoder check: what the media shows of itself
   std::future<PictureStart> pictureLook;  // where the file's pictures begin, being looked up
   SoundShowWatch soundWatch;      // the sound check: whether its sound can play
-  StandingEndWatch standingEnd;   // whether it ended without the library saying so
   CodecNameLook codecNames;       // the file's codecs in words, for the texts of both checks
   // A failure text told before the codec look answered (empty: none), and whether it is the
   // sound check's, else the picture's: told again with the names once they come.
   std::wstring toldWithoutNames;
   bool toldOfSound = false;
   SteadyAspect sourceAspect;      // the media's own aspect the window follows
-  // Where a resume seek went while the player has not come there yet (-1: none). Until then
-  // the library may still report the time it had before the seek, which is no place to keep.
-  int64_t resumeLandingMs = -1;
   // The subtitle file beside the media that the library is to list as a track once it plays
   // (empty: none, or looked at): a file it cannot read gives no track and is told.
   std::wstring besideSubtitle;

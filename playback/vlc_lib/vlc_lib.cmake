@@ -6,6 +6,7 @@ tl_add_library(tl_vlc_lib
     ${CMAKE_CURRENT_LIST_DIR}/vlc_lib_media.cpp
     ${CMAKE_CURRENT_LIST_DIR}/vlc_lib_events.cpp
     ${CMAKE_CURRENT_LIST_DIR}/vlc_lib_time_point.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/media_clock.cpp
     ${CMAKE_CURRENT_LIST_DIR}/vlc_lib_tracks.cpp
     ${CMAKE_CURRENT_LIST_DIR}/vlc_lib_language.cpp
     ${CMAKE_CURRENT_LIST_DIR}/vlc_lib_controls.cpp

@@ -143,6 +143,21 @@ bool DisplayTimeHeldAtSeek(libvlc_media_player_t* player);
 // seek, not run on between reports: -1 before any. A reader that stopped reports nothing more,
 // while the display time runs on.
 int64_t ReportedTimeMs(libvlc_media_player_t* player);
+// What went out of the player so far (sound blocks sent to its output, pictures shown), told
+// by the frame loop at each pass: the time runs on with it where the library's clock stands,
+// and, with `standing_end` (a local media), a time that stands at the length while the player
+// plays and nothing more goes out is the media's end, delivered as the library's end is: some
+// readers (sound such as DTS, G.726 or Speex in AVI) give out all they hold and never end.
+void NoteOutput(libvlc_media_player_t* player, uint64_t sound_blocks, uint64_t pictures, bool standing_end);
+// A resume's seek to `time_ms` was just asked (after its SetTime): until the library reports
+// that time, the library may still report the time from before the seek, which is no place to
+// keep or show.
+void NoteResumeSeek(libvlc_media_player_t* player, int64_t time_ms);
+// Where a resume's seek goes while the player has not come there yet; -1: none.
+int64_t ResumeLandingMs(libvlc_media_player_t* player);
+// The time to show: the display time, or a resume's target while the player has not come
+// there yet (the label would step back).
+int64_t ShownTimeMs(libvlc_media_player_t* player);
 
 // ---- Tracks and subtitles ----------------------------------------------------------
 

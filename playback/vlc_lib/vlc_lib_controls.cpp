@@ -97,6 +97,7 @@ void StopAsync(libvlc_media_player_t* player) {
 void SetPause(libvlc_media_player_t* player, bool pause) {
   if (player == nullptr) return;
   NotePauseAsked(player, pause);
+  if (PauseHeldEnd(player, pause)) return;
   if (!pause) CancelDeferredPause(player);
   if (pause && DeferPauseUntilVideoOutput(player)) return;
   libvlc_media_player_set_pause(player, pause ? 1 : 0);
@@ -104,16 +105,16 @@ void SetPause(libvlc_media_player_t* player, bool pause) {
 
 bool IsPlaying(libvlc_media_player_t* player) {
   if (player == nullptr) return false;
-  if (IsEndHeld(player)) return true;
+  if (const int held = HeldEndState(player); held >= 0) return held == 2;
   return libvlc_media_player_is_playing(player) != 0 && !IsPauseDeferred(player);
 }
 
 int GetState(libvlc_media_player_t* player) {
   if (player == nullptr) return 0;
   if (IsStopping(player)) return 5;
+  if (const int held = HeldEndState(player); held >= 0) return held;
   const int vlc3 = libvlc_media_player_get_state(player);
   if ((vlc3 == libvlc_Playing || vlc3 == libvlc_Buffering) && IsPauseDeferred(player)) return 3;
-  if (vlc3 == libvlc_Ended && IsEndHeld(player)) return 2;
   // This library ends a failed media as if it had played to the end.
   if ((vlc3 == libvlc_Ended || vlc3 == libvlc_Error) && HasCurrentError(player)) return 6;
   return StateFromVlc3(vlc3);

@@ -19,24 +19,13 @@
 #include <utility>
 
 #include "libvlc-additions/tolvane_player_hooks.h"
+#include "playback/vlc_lib/media_clock.h"
 #include "playback/vlc_lib/vlc3_core_objects.h"
 #include "playback/vlc_lib/vlc_lib_private.h"
 
 namespace vlc_lib {
 namespace {
 
-// After a seek, time reports that are this far past the target (beyond the time passed
-// since) were made before the library acted on the seek, and are not taken.
-constexpr int64_t kSeekSlackUs = 1500000;
-constexpr int64_t kSeekSettleUs = 2000000;
-// The longest an end the library reports before its time came to the length is held while the
-// time runs on to it: the lead its reader keeps over what is heard (its caching), or the last
-// pictures of a media of few (for one of pictures further apart, that many of them). An end
-// further off is not the time's to wait for: the reader's lead is about a second, and sound
-// that stops sooner than that before its length (a damaged file, a decoder that gives up)
-// ends where it stopped, so that what played of it is told as it was.
-constexpr int64_t kEndHoldUs = 2000000;
-constexpr int64_t kEndHoldFrames = 3;
 // How many time reports may look for the frame rate of a video track that has none yet.
 constexpr int kFrameRateLooks = 20;
 
@@ -61,21 +50,15 @@ struct State {
   libvlc_media_t* current_media = nullptr;   // compared only
   PlayerEventCallback callback = nullptr;
   void* user_data = nullptr;
-  TimePoint time_point;
-  bool time_point_valid = false;
-  int64_t reported_us = -1;  // the library's last report taken since the open or a seek
-  int64_t frame_us = 0;      // the video track's frame duration, 0 while unknown
+  MediaClock clock;  // the media's time, its seeks and its end
   int frame_rate_looks = 0;
-  // An end reported before the time came to the length, held till it does.
-  bool end_held = false;
   uint64_t end_hold_id = 0;
   bool waiting_for_data = false;
   // Emulation of the newer library, per media.
-  bool paused = false;
-  bool seek_pending = false;
-  int64_t seek_target_us = 0;
-  int64_t seek_date_us = 0;
-  int64_t length_us = -1;
+  // The library let the media go while its end was held, and a seek asks it back there: it is
+  // opened again at that time; till it plays, the states of its stop and open are not told.
+  bool reopening = false;
+  bool reopened = false;  // it plays again, and has not reported its time yet
   int last_state = -1;  // last StateChanged delivered, to drop repeats
   bool error = false;   // the current media failed; the library then reports a plain end
   bool opening = false; // between Opening and Playing: track additions of the start
@@ -110,6 +93,9 @@ struct State {
   std::condition_variable control_cv;
   bool control_quit = false;
   bool pause_due = false;
+  int64_t reopen_due_ms = -1;  // open the media again there (-1: no)
+  bool play_due = false;       // a pause the player was not asked for is undone
+  bool reopen_paused = false;
   int64_t end_due_us = 0;      // when the held end is due (libvlc_clock), 0: none
   uint64_t end_due_id = 0;     // the hold it belongs to
   std::thread control_thread;
@@ -152,15 +138,11 @@ void DeliverState(State& s, int state) {
 }
 
 void ResetMediaEmulation(State& s) {
-  s.time_point_valid = false;
-  s.reported_us = -1;
-  s.frame_us = 0;
+  s.clock = MediaClock();
   s.frame_rate_looks = 0;
-  s.end_held = false;
   s.waiting_for_data = false;
-  s.paused = false;
-  s.seek_pending = false;
-  s.length_us = -1;
+  s.reopening = false;
+  s.reopened = false;
   s.last_state = -1;
   s.error = false;
   s.opening = false;
@@ -204,7 +186,7 @@ void AttributeStartSubtitles(State& s) {
 // a time report: the media's track list has its own lock, which the library does not hold
 // while it reports the time.
 void LookForFrameRate(State& s) {
-  if (s.frame_us > 0 || !s.video_es_seen || s.current_media == nullptr || s.frame_rate_looks >= kFrameRateLooks) return;
+  if (s.clock.frame_us() > 0 || !s.video_es_seen || s.current_media == nullptr || s.frame_rate_looks >= kFrameRateLooks) return;
   ++s.frame_rate_looks;
   libvlc_media_track_t** tracks = nullptr;
   const unsigned count = libvlc_media_tracks_get(s.current_media, &tracks);
@@ -214,83 +196,38 @@ void LookForFrameRate(State& s) {
     const unsigned num = track->video->i_frame_rate_num;
     const unsigned den = track->video->i_frame_rate_den;
     if (num == 0 || den == 0) continue;
-    const int64_t frame_us = static_cast<int64_t>(den) * 1000000 / num;
-    s.frame_us = std::max(s.frame_us, frame_us);  // the slowest track sets the pace
+    s.clock.Pace(static_cast<int64_t>(den) * 1000000 / num);  // the slowest track sets the pace
   }
   if (count > 0) libvlc_media_tracks_release(tracks, count);
 }
 
 void UpdateTime(State& s, int64_t reported_ms, double rate) {
-  const int64_t now_us = libvlc_clock();
-  const int64_t reported_us = reported_ms * 1000;
-  if (s.seek_pending) {
-    const int64_t since_us = now_us - s.seek_date_us;
-    const int64_t reach_us = kSeekSlackUs + static_cast<int64_t>(static_cast<double>(std::max<int64_t>(0, since_us)) * std::fabs(rate));
-    // Short of the target: a report from before a seek forward, or the key frame the library
-    // decodes from on its way to the target; shown, the time would step back. Beyond the reach:
-    // a report from before a seek back. Either way the target stays shown till a report reaches it.
-    const bool short_of_the_target = reported_us < s.seek_target_us;
-    const bool beyond_the_reach = reported_us - s.seek_target_us > reach_us;
-    if ((short_of_the_target || beyond_the_reach) && since_us < kSeekSettleUs) return;
-    s.seek_pending = false;
-    s.time_point_valid = false;  // the seek's frozen point gives way to the report as it is
-  }
-  s.reported_us = reported_us;
   LookForFrameRate(s);
-  s.time_point = AdvanceTimePoint(s.time_point, s.time_point_valid, reported_us, s.length_us, rate, now_us,
-                                  ReportGapUs(s.frame_us));
-  if (s.paused) s.time_point.system_date_us = kFrozenDate;
-  s.time_point_valid = true;
+  s.clock.Report(reported_ms * 1000, rate, libvlc_clock());
 }
 
-void FreezeTime(State& s) {
-  if (!s.time_point_valid || s.time_point.system_date_us == kFrozenDate) return;
-  InterpolateTimePoint(s.time_point, libvlc_clock(), &s.time_point.time_us, &s.time_point.position);
-  s.time_point.system_date_us = kFrozenDate;
-}
-
-void ThawTime(State& s) {
-  if (!s.time_point_valid || s.seek_pending || s.time_point.system_date_us != kFrozenDate) return;
-  s.time_point.system_date_us = libvlc_clock();
-}
-
-// The library ends a media once its decoders have taken the last of it: with an output that
-// takes sound at once (the silent one) that is as long before the end as its reader reads
-// ahead, and with pictures few and far between the last of them are still to come. So an
-// end that comes while the time runs short of the length is held, the time running on to
-// the length, and handed on once it is there (on the layer's thread). False when the end
-// goes on at once. With the state mutex held.
-bool HoldEnd(State& s) {
-  if (!s.time_point_valid || s.paused || s.seek_pending || s.time_point.system_date_us == kFrozenDate ||
-      s.length_us <= 0 || !(s.time_point.rate > 0)) {
-    return false;
-  }
-  const int64_t now_us = libvlc_clock();
-  int64_t time_us = 0;
-  InterpolateTimePoint(s.time_point, now_us, &time_us, nullptr);
-  const auto wait_us = static_cast<int64_t>(static_cast<double>(s.length_us - time_us) / s.time_point.rate);
-  if (wait_us <= 0 || wait_us > std::max(kEndHoldUs, kEndHoldFrames * s.frame_us)) return false;
+// Hands the clock's held end, when one is due, to the layer's thread: the library ends a
+// media once its decoders have taken the last of it, which may be before what is heard and
+// shown came to the length. With the state mutex held; false when there is no thread to
+// spare for it.
+bool ScheduleHeldEnd(State& s) {
   std::lock_guard control(s.control_mutex);
   if (s.control_quit) return false;
   if (!s.control_thread.joinable()) {
     try {
       s.control_thread = std::thread(ControlLoop, &s);
     } catch (const std::system_error&) {
-      return false;  // no thread to spare: the end goes on now
+      return false;
     }
   }
-  s.time_point.time_us = time_us;
-  s.time_point.system_date_us = now_us;
-  s.time_point.gap_us = kNoGap;
-  s.time_point.reported_us = -1;
-  s.end_held = true;
-  s.end_due_us = now_us + wait_us;
+  s.end_due_us = s.clock.EndDueUs();
   s.end_due_id = ++s.end_hold_id;
   s.control_cv.notify_all();
   return true;
 }
 
 void DeliverEnd(State& s) {
+  s.clock.Ended(libvlc_clock());
   PlayerEvent event;
   event.kind = EndReached;
   Deliver(s, event);
@@ -300,10 +237,20 @@ void DeliverEnd(State& s) {
 // The held end `id` is due. Without the state mutex.
 void EndHeldEnd(State& s, uint64_t id) {
   std::lock_guard lock(s.mutex);
-  if (!s.end_held || s.end_hold_id != id) return;
-  s.end_held = false;
-  FreezeTime(s);
-  if (Deliverable(s)) DeliverEnd(s);
+  if (!s.clock.EndHeld() || s.end_hold_id != id) return;
+  if (Deliverable(s)) {
+    DeliverEnd(s);
+  } else {
+    s.clock.Ended(libvlc_clock());
+  }
+}
+
+// The media is opened again at `time_ms` (on the layer's thread): the library let it go.
+void Reopen(State& s, int64_t time_ms, bool paused) {
+  libvlc_media_player_stop(s.player);
+  libvlc_media_player_play(s.player);
+  libvlc_media_player_set_time(s.player, time_ms);
+  if (paused) SetPause(s.player, true);
 }
 
 // Hands a held-back pause to the layer's thread. With the state mutex held.
@@ -331,11 +278,10 @@ void OnLibraryEvent(const libvlc_event_t* raw, void* opaque) {
   switch (raw->type) {
     case libvlc_MediaPlayerOpening:
       s.opening = true;
-      s.paused = false;
       s.error = false;
       s.opening_subtitle_es.clear();
       s.live_subtitle_uris.clear();
-      DeliverState(s, 1);
+      if (!s.reopening) DeliverState(s, 1);
       break;
     case libvlc_MediaPlayerBuffering:
       event.kind = Buffering;
@@ -346,26 +292,35 @@ void OnLibraryEvent(const libvlc_event_t* raw, void* opaque) {
     case libvlc_MediaPlayerPlaying:
       if (s.opening) AttributeStartSubtitles(s);
       s.opening = false;
-      s.paused = false;
       s.started = true;
       // The tracks are known now: without video no output will come to wait for.
       if (!s.video_es_seen) CarryOutDeferredPause(s);
-      ThawTime(s);
+      if (std::exchange(s.reopening, false)) {
+        if (s.clock.Paused()) break;  // paused again as it opens
+        s.reopened = true;
+      }
+      s.clock.Play(libvlc_clock());
       DeliverState(s, 2);
       break;
     case libvlc_MediaPlayerPaused:
-      s.paused = true;
-      FreezeTime(s);
+      // A media opened paused ahead of its window is opened so again: a pause nobody asked for.
+      if (std::exchange(s.reopened, false) && !s.pause_asked) {
+        std::lock_guard control(s.control_mutex);
+        s.play_due = true;
+        s.control_cv.notify_all();
+        break;
+      }
+      s.clock.Pause(libvlc_clock());
       DeliverState(s, 3);
       break;
     case libvlc_MediaPlayerStopped:
-      // The input's end follows its end of stream: a held end stays held. A stop asked for
-      // ends it here.
-      if (s.end_held && !s.stopping) break;
+      // The input's end follows its end of stream: a held end stays held, and a media opened
+      // again is on its way. A stop asked for ends it here.
+      if ((s.clock.EndHeld() || s.reopening) && !s.stopping) break;
       s.opening = false;
       s.pause_deferred = false;
-      s.end_held = false;
-      FreezeTime(s);
+      s.reopening = false;
+      s.clock.Ended(libvlc_clock());
       if (!s.error || s.stopping) DeliverState(s, 4);
       break;
     case libvlc_MediaPlayerEndReached:
@@ -374,11 +329,10 @@ void OnLibraryEvent(const libvlc_event_t* raw, void* opaque) {
       s.opening = false;
       s.pause_deferred = false;
       if (s.error) {
-        FreezeTime(s);
+        s.clock.Ended(libvlc_clock());
         break;
       }
-      if (HoldEnd(s)) break;
-      FreezeTime(s);
+      if (s.clock.LibraryEnd(libvlc_clock()) == LibraryEndTaken::kHeld && ScheduleHeldEnd(s)) break;
       DeliverEnd(s);
       break;
     case libvlc_MediaPlayerEncounteredError:
@@ -389,6 +343,7 @@ void OnLibraryEvent(const libvlc_event_t* raw, void* opaque) {
       DeliverState(s, 6);
       break;
     case libvlc_MediaPlayerTimeChanged:
+      s.reopened = false;
       UpdateTime(s, raw->u.media_player_time_changed.new_time, rate);
       event.kind = TimeChanged;
       event.time_ms = MsFromLibraryMs(raw->u.media_player_time_changed.new_time);
@@ -396,8 +351,7 @@ void OnLibraryEvent(const libvlc_event_t* raw, void* opaque) {
       break;
     case libvlc_MediaPlayerLengthChanged: {
       const int64_t length_ms = raw->u.media_player_length_changed.new_length;
-      s.length_us = length_ms < 0 ? -1 : length_ms * 1000;
-      if (s.time_point_valid) s.time_point.length_us = s.length_us;
+      s.clock.Length(length_ms < 0 ? -1 : length_ms * 1000);
       event.kind = LengthChanged;
       event.time_ms = MsFromLibraryMs(length_ms);
       Deliver(s, event);
@@ -491,6 +445,20 @@ void ControlLoop(State* s) {
     if (std::exchange(s->pause_due, false)) {
       lock.unlock();
       libvlc_media_player_set_pause(s->player, 1);
+      lock.lock();
+      continue;
+    }
+    if (std::exchange(s->play_due, false)) {
+      lock.unlock();
+      libvlc_media_player_set_pause(s->player, 0);
+      lock.lock();
+      continue;
+    }
+    if (s->reopen_due_ms >= 0) {
+      const int64_t time_ms = std::exchange(s->reopen_due_ms, -1);
+      const bool paused = s->reopen_paused;
+      lock.unlock();
+      Reopen(*s, time_ms, paused);
       lock.lock();
       continue;
     }
@@ -624,15 +592,12 @@ bool TryGetDisplayTime(libvlc_media_player_t* player, DisplayTime* out) {
   if (out == nullptr) return false;
   const auto s = Find(player);
   if (!s) return false;
-  TimePoint point;
-  {
-    std::lock_guard lock(s->mutex);
-    if (!s->time_point_valid) return false;
-    point = s->time_point;
-  }
   int64_t time_us = 0;
   double position = 0.0;
-  if (!InterpolateTimePoint(point, libvlc_clock(), &time_us, &position)) return false;
+  {
+    std::lock_guard lock(s->mutex);
+    if (!s->clock.Now(libvlc_clock(), &time_us, &position)) return false;
+  }
   out->time_ms = time_us < 0 ? 0 : time_us / 1000;
   out->position = std::clamp(position, 0.0, 1.0);
   return true;
@@ -648,14 +613,43 @@ bool DisplayTimeHeldAtSeek(libvlc_media_player_t* player) {
   const auto s = Find(player);
   if (!s) return false;
   std::lock_guard lock(s->mutex);
-  return s->time_point_valid && s->seek_pending;
+  return s->clock.HeldAtSeek();
 }
 
 int64_t ReportedTimeMs(libvlc_media_player_t* player) {
   const auto s = Find(player);
   if (!s) return -1;
   std::lock_guard lock(s->mutex);
-  return s->reported_us < 0 ? -1 : s->reported_us / 1000;
+  return MsFromUs(s->clock.ReportedUs());
+}
+
+void NoteOutput(libvlc_media_player_t* player, uint64_t sound_blocks, uint64_t pictures, bool standing_end) {
+  const auto s = Find(player);
+  if (!s) return;
+  std::lock_guard lock(s->mutex);
+  if (!Deliverable(*s)) return;
+  if (s->clock.Output(sound_blocks, pictures, standing_end, libvlc_clock())) DeliverEnd(*s);
+}
+
+void NoteResumeSeek(libvlc_media_player_t* player, int64_t time_ms) {
+  const auto s = Find(player);
+  if (!s || time_ms < 0) return;
+  std::lock_guard lock(s->mutex);
+  s->clock.ResumeSeek(time_ms * 1000);
+}
+
+int64_t ResumeLandingMs(libvlc_media_player_t* player) {
+  const auto s = Find(player);
+  if (!s) return -1;
+  std::lock_guard lock(s->mutex);
+  return MsFromUs(s->clock.LandingUs());
+}
+
+int64_t ShownTimeMs(libvlc_media_player_t* player) {
+  const auto s = Find(player);
+  if (!s) return 0;
+  std::lock_guard lock(s->mutex);
+  return s->clock.ShownUs(libvlc_clock()) / 1000;
 }
 
 void NotifySeek(libvlc_media_player_t* player, int64_t target_us, double position) {
@@ -663,24 +657,16 @@ void NotifySeek(libvlc_media_player_t* player, int64_t target_us, double positio
   if (!s) return;
   std::lock_guard lock(s->mutex);
   if (!Deliverable(*s)) return;
-  if (std::exchange(s->end_held, false)) {
-    // The library has ended the media already and takes no seek: its end goes on now.
-    FreezeTime(*s);
-    DeliverEnd(*s);
-    return;
+  if (s->clock.Seek(target_us, position, static_cast<double>(libvlc_media_player_get_rate(player)), libvlc_clock()) ==
+      SeekTaken::kReopen) {
+    // The library has ended the media already and takes no seek: it is opened there again.
+    std::lock_guard control(s->control_mutex);
+    s->reopening = true;
+    s->reopen_due_ms = std::max<int64_t>(0, MsFromUs(target_us));
+    s->reopen_paused = s->clock.Paused();
+    s->end_due_us = 0;
+    s->control_cv.notify_all();
   }
-  s->time_point.position = position;
-  s->time_point.rate = static_cast<double>(libvlc_media_player_get_rate(player));
-  s->time_point.time_us = target_us;
-  s->time_point.length_us = s->length_us;
-  s->time_point.system_date_us = kFrozenDate;
-  s->time_point.reported_us = -1;
-  s->time_point.gap_us = ReportGapUs(s->frame_us);
-  s->time_point_valid = true;
-  s->seek_pending = true;
-  s->seek_target_us = target_us;
-  s->reported_us = -1;
-  s->seek_date_us = libvlc_clock();
   PlayerEvent event;
   event.kind = Seeked;
   event.time_ms = MsFromUs(target_us);
@@ -780,7 +766,7 @@ bool BeginAsyncStop(libvlc_media_player_t* player) {
     s->stopping = true;
     s->play_after_stop = false;
     // A stop before a held end was due: the media was stopped, not played to its end.
-    if (std::exchange(s->end_held, false)) FreezeTime(*s);
+    if (s->clock.EndHeld()) s->clock.Ended(libvlc_clock());
     if (Deliverable(*s)) DeliverState(*s, 5);
   }
   s->stop_thread = std::thread([state = s.get(), player] {
@@ -890,11 +876,32 @@ bool IsPauseDeferred(libvlc_media_player_t* player) {
   return s->pause_deferred;
 }
 
-bool IsEndHeld(libvlc_media_player_t* player) {
+int HeldEndState(libvlc_media_player_t* player) {
+  const auto s = Find(player);
+  if (!s) return -1;
+  std::lock_guard lock(s->mutex);
+  if (!s->clock.EndHeld() && !s->reopening) return -1;
+  return s->clock.Paused() ? 3 : 2;
+}
+
+bool PauseHeldEnd(libvlc_media_player_t* player, bool pause) {
   const auto s = Find(player);
   if (!s) return false;
   std::lock_guard lock(s->mutex);
-  return s->end_held;
+  if (!s->clock.EndHeld() || !Deliverable(*s)) return false;
+  if (pause) {
+    s->clock.Pause(libvlc_clock());
+    std::lock_guard control(s->control_mutex);
+    s->end_due_us = 0;
+  } else {
+    s->clock.Play(libvlc_clock());
+    if (!ScheduleHeldEnd(*s)) {
+      DeliverEnd(*s);
+      return true;
+    }
+  }
+  DeliverState(*s, pause ? 3 : 2);
+  return true;
 }
 
 bool HasCurrentError(libvlc_media_player_t* player) {

@@ -166,9 +166,13 @@ bool StopRepeatWatch(libvlc_media_player_t* player);
 bool BeginAsyncStop(libvlc_media_player_t* player);
 bool DeferPlayWhileStopping(libvlc_media_player_t* player);
 bool IsStopping(libvlc_media_player_t* player);
-// True while an end the library reported waits for the time to come to the length: the
-// media counts as playing till then.
-bool IsEndHeld(libvlc_media_player_t* player);
+// While an end the library reported waits for the time to come to the length, or the media is
+// opened again after such an end for a seek: the state the player stands in (2 playing, 3
+// paused); -1 otherwise.
+int HeldEndState(libvlc_media_player_t* player);
+// The library no longer hears a pause once it has ended the media: during a held end the
+// pause and play are the clock's, which keeps the end till play. False when no end is held.
+bool PauseHeldEnd(libvlc_media_player_t* player, bool pause);
 // True after an error of the current media (the library then reports plain end).
 bool HasCurrentError(libvlc_media_player_t* player);
 // This library pauses only the video output that exists when the pause comes: one made

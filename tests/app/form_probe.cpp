@@ -285,6 +285,16 @@ std::optional<std::string> TitleOf(const std::string& window) {
   return std::nullopt;
 }
 
+bool ShowsMedia(const std::string& window, const std::string& media) {
+  const auto shown = MediaOf(window);
+  return shown && shown->path == media;
+}
+
+bool PlaysMediaPast(const std::string& window, const std::string& media, long long ms) {
+  const auto shown = MediaOf(window);
+  return shown && shown->path == media && shown->playing && shown->timeMs > ms;
+}
+
 bool WaitForPlayedPast(const std::string& window, long long timeMs) {
   return WaitUntil([&] {
     const auto media = MediaOf(window);

@@ -81,6 +81,10 @@ std::optional<ProbedMedia> MediaOf(const std::string& window);
 // The name the program's title bar shows now (empty with nothing open); nullopt before the
 // program's first listing.
 std::optional<std::string> TitleOf(const std::string& window);
+// Whether the program lists `media` (a path) as the open media now; and as playing past `ms`
+// of it.
+bool ShowsMedia(const std::string& window, const std::string& media);
+bool PlaysMediaPast(const std::string& window, const std::string& media, long long ms);
 // Waits until the program plays a media past `timeMs` of it; false when it never does.
 bool WaitForPlayedPast(const std::string& window, long long timeMs);
 // The subtitle images the program's picture shows, as its last pass saw them; nullopt before

@@ -102,8 +102,6 @@ TEST(OpenMedia, TheRunOfAMediaStartsAfreshAtEachOpenAndRelease) {
          SteadyAspect aspect = r.sourceAspect;
          return aspect.Next(0, 2.0f, 0) == 0;
        }},
-      {"resumeLandingMs", [](MediaRun& r) { r.resumeLandingMs = 30000; },
-       [](const MediaRun& r) { return r.resumeLandingMs == -1; }},
       {"besideSubtitle", [](MediaRun& r) { r.besideSubtitle = L"/films/film.srt"; },
        [](const MediaRun& r) { return r.besideSubtitle.empty(); }},
       {"refusedSubtitle", [](MediaRun& r) { r.refusedSubtitle = L"/films/film.srt"; },

@@ -95,13 +95,9 @@ class TolvaneAfterFailure : public ::testing::Test {
     }
     return false;
   }
-  bool Opened(const fs::path& media) const {
-    const auto shown = test::MediaOf(window_);
-    return shown && shown->path == media.string();
-  }
+  bool Opened(const fs::path& media) const { return test::ShowsMedia(window_, media.string()); }
   bool PlaysPast(const fs::path& media, long long ms) const {
-    const auto shown = test::MediaOf(window_);
-    return shown && shown->path == media.string() && shown->playing && shown->timeMs > ms;
+    return test::PlaysMediaPast(window_, media.string(), ms);
   }
   std::string Said() const { return testing::PrintToString(test::StatusTexts(window_)); }
 

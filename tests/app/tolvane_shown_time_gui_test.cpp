@@ -2,8 +2,9 @@
 // runs on with the media however seldom its pictures come, never steps back, and comes to the
 // media's length at its end, for a film of few pictures and for sound alone; the timeline
 // preview of a film whose pictures begin after its sound shows the picture of the time under
-// the pointer; and such a film, paused before its pictures began, shows the picture of a time
-// clicked on its timeline.
+// the pointer; such a film, paused before its pictures began, shows the picture of a time
+// clicked on its timeline; and a pause or a seek back in the last seconds of a media whose
+// end the library reported early holds.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -102,6 +103,23 @@ class TolvaneShownTime : public ::testing::Test {
     return played;
   }
 
+  void Key(const std::string& key) const {
+    test::RunProcess({"xdotool", "windowactivate", "--sync", window_});
+    test::RunProcess({"xdotool", "key", key});
+  }
+  bool Shows(const fs::path& media) const { return test::ShowsMedia(window_, media.string()); }
+  bool PlaysPast(const fs::path& media, long long ms) const {
+    return test::PlaysMediaPast(window_, media.string(), ms);
+  }
+  std::string Said() const { return testing::PrintToString(test::StatusTexts(window_)); }
+  // The open media as the program lists it now.
+  std::string Now() const {
+    const auto shown = test::MediaOf(window_);
+    if (!shown) return "nothing listed";
+    return shown->path + " at " + std::to_string(shown->timeMs) + " ms (shown " + std::to_string(shown->shownMs) +
+           ")" + (shown->playing ? ", playing" : "");
+  }
+
   // The pointer moved over the picture, which brings the panels in.
   void WakePanels() const {
     const auto geometry = test::GeometryOf(window_);
@@ -140,16 +158,24 @@ class TolvaneShownTime : public ::testing::Test {
   std::string window_;
 };
 
-// A film of few pictures and no sound, and sound alone: the time the program lists runs on
-// between the pictures without standing and leaping (a step of a second or more between two
-// reads is one), never goes back, and comes to the length before the program is done with it.
-// The library reports the time of a film of few pictures only as seldom as they come, stops
-// reporting its time a picture or two before its end, and ends sound a second early, while its
-// reader's lead is still to be heard.
+// A film of few pictures and no sound, sound alone, and a film whose sound ends before its
+// picture: the time the program lists runs on between the pictures without standing and leaping
+// (a step of a second or more between two reads is one), never goes back, and comes to the
+// length before the program is done with it. The library reports the time of a film of few
+// pictures only as seldom as they come, stops reporting its time a picture or two before its
+// end, and ends sound a second early, while its reader's lead is still to be heard; its clock
+// stands where a film's sound ends while the picture plays on.
 TEST_F(TolvaneShownTime, TheTimeRunsOnWithTheMediaNeverBackAndComesToItsLength) {
   const auto slides = [](const std::string& rate, const std::string& seconds, std::vector<std::string> codec) {
     std::vector<std::string> args = {"-f", "lavfi", "-i", "testsrc2=s=320x180:r=" + rate + ":d=" + seconds, "-r", rate};
     args.insert(args.end(), codec.begin(), codec.end());
+    return args;
+  };
+  // 10 s of picture, `sound` s of sound.
+  const auto shortSound = [](const std::string& sound, std::vector<std::string> codecs) {
+    std::vector<std::string> args = {"-f", "lavfi", "-i", "testsrc2=s=320x180:r=25:d=10", "-f", "lavfi", "-i",
+                                     "sine=frequency=440:sample_rate=48000:d=" + sound};
+    args.insert(args.end(), codecs.begin(), codecs.end());
     return args;
   };
   const auto tone = [](std::vector<std::string> codec) {
@@ -169,6 +195,10 @@ TEST_F(TolvaneShownTime, TheTimeRunsOnWithTheMediaNeverBackAndComesToItsLength) 
        slides("1", "10", {"-c:v", "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p"})},
       {"sound alone, MP3", "ton.mp3", tone({"-c:a", "libmp3lame", "-b:a", "128k"})},
       {"sound alone, Ogg Vorbis", "ton.ogg", tone({"-c:a", "libvorbis"})},
+      {"sound ending before the picture, Matroska", "dzwiek3.mkv",
+       shortSound("3", {"-c:v", "mpeg4", "-q:v", "5", "-c:a", "libvorbis"})},
+      {"sound ending before the picture, WebM", "dzwiek05.webm",
+       shortSound("0.5", {"-c:v", "libvpx", "-deadline", "realtime", "-b:v", "300k", "-c:a", "libopus"})},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -289,6 +319,55 @@ TEST_F(TolvaneShownTime, APausedClickBeforeThePicturesBeginShowsThePictureOfTheC
   }, std::chrono::steady_clock::now() + 3s)) << "paused there";
   run->Terminate();
   run->WaitExit();
+}
+
+// A slide show of 20 s (a picture every 2 s, no sound) beside the folder's next film: the
+// library ends it seconds before its last picture is due. A pause there stops its time and it
+// stays the open media, paused, until play; a seek back there goes back and plays on from there.
+TEST_F(TolvaneShownTime, APauseOrASeekBackInTheLastSecondsOfASlideShowHolds) {
+  const fs::path slides = media_.path() / "a_pokaz.mkv";
+  fs::copy_file(test::GeneratedMedia("tolvane_shown_time_slides_20s.mkv", {"-f", "lavfi", "-i", "testsrc2=s=320x180:r=0.5:d=20",
+                                                                         "-r", "0.5", "-c:v", "mpeg4", "-q:v", "5"}),
+                slides);
+  const fs::path next = media_.path() / "b_film.mkv";
+  fs::copy_file(test::MovingClip(), next);
+  for (const char* key : {"space", "Left"}) {
+    SCOPED_TRACE(key);
+    auto run = Start({"--media", slides.string()});
+    ASSERT_FALSE(window_.empty());
+    ASSERT_TRUE(WaitUntil([&] { return PlaysPast(slides, 16900); })) << "plays to its last seconds";
+    Key(key);
+    if (std::string(key) == "space") {
+      ASSERT_TRUE(WaitUntil([&] {
+        const auto shown = test::MediaOf(window_);
+        return shown && !shown->playing;
+      })) << "paused";
+      const long long pausedAt = test::MediaOf(window_)->timeMs;
+      // Well past where its end was due: still the open media, paused, its time where it stopped.
+      const auto until = std::chrono::steady_clock::now() + 6s;
+      while (std::chrono::steady_clock::now() < until) {
+        const auto shown = test::MediaOf(window_);
+        ASSERT_TRUE(shown && shown->path == slides.string()) << "now open: " << (shown ? shown->path : "");
+        EXPECT_FALSE(shown->playing);
+        EXPECT_EQ(shown->timeMs, pausedAt);
+        std::this_thread::sleep_for(100ms);
+      }
+      Key("space");
+      EXPECT_TRUE(WaitUntil([&] { return PlaysPast(next, 500); })) << "the next film after its end; said: " << Said();
+    } else {
+      EXPECT_TRUE(WaitUntil([&] {
+        const auto shown = test::MediaOf(window_);
+        return !shown || shown->path != slides.string() || shown->shownMs < 15000;
+      }));
+      ASSERT_TRUE(Shows(slides)) << "still the open media";
+      // It plays on from there: back to where it was, and on to its end and the next film.
+      EXPECT_TRUE(WaitUntil([&] { return PlaysPast(slides, 14000) || Shows(next); })) << "now: " << Now();
+      EXPECT_TRUE(Shows(slides)) << "played on before the next film";
+      EXPECT_TRUE(WaitUntil([&] { return PlaysPast(next, 500); })) << "said: " << Said();
+    }
+    run->Terminate();
+    run->WaitExit();
+  }
 }
 
 }  // namespace

@@ -154,12 +154,13 @@ TEST(CurrentMedia, APassDecidesOneOutcomeAndTheTableWhatFollowsIt) {
          r.soundBlocks = t / 20 + 1;
        },
        12000, Kind::kNothing, MediaSaid::kNothing, MediaEnding::kPlayedToEnd, MediaPhase::kPlaying},
-      {"a clock standing at the length while nothing goes out", File(),
+      {"the player's end of a clock standing at the length while nothing goes out", File(),
        [](PlayerReading& r, uint64_t t) {
          r.state = kPlaying;
          r.lengthMs = 5000;
          r.timeMs = std::min<int64_t>(5000, static_cast<int64_t>(t));
          r.soundBlocks = std::min<uint64_t>(t, 5000) / 20 + 1;
+         r.endOfStream = t == 7500;  // the clock's standing end, delivered as the library's
        },
        12000, Kind::kEnded, MediaSaid::kNothing, MediaEnding::kPlayedToEnd, MediaPhase::kEnded},
       {"a resume whose first report comes late, its pictures later still", File(),

@@ -2,6 +2,7 @@ tl_add_test(tl_vlc_lib_tests LABEL unit
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/vlc_lib_rules_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/vlc_lib_null_handles_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/media_clock_test.cpp
   LINKS tl_vlc_lib)
 tl_add_test(tl_vlc_lib_integration_tests LABEL integration
   SOURCES

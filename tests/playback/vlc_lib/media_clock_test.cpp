@@ -1,0 +1,226 @@
+// The media's clock as a script of what the library reports, what the player is asked and what
+// goes out, each at its moment: the time it answers at chosen moments and where its end comes.
+#include "playback/vlc_lib/media_clock.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace {
+
+using vlc_lib::LibraryEndTaken;
+using vlc_lib::MediaClock;
+using vlc_lib::SeekTaken;
+
+enum class Do { kReport, kLength, kPace, kSeek, kResumeSeek, kPause, kPlay, kLibraryEnd, kStop, kOutput, kTime, kShown };
+
+// One step at `ms` of the wall clock. kOutput: `value` sound blocks and `pictures`; kTime and
+// kShown: the time expected then, within `within` ms; kLibraryEnd: `value` 1 when it is held.
+struct Step {
+  int64_t ms;
+  Do what;
+  int64_t value = 0;
+  uint64_t pictures = 0;
+  int64_t within = 60;
+};
+
+using Script = std::vector<Step>;
+
+Script operator+(Script a, const Script& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+// Reports every `every` ms from `from` to `to` (wall), each the wall time shifted by `shift`.
+Script Reports(int64_t from, int64_t to, int64_t every = 250, int64_t shift = 0) {
+  Script s;
+  for (int64_t ms = from; ms <= to; ms += every) s.push_back({ms, Do::kReport, ms + shift});
+  return s;
+}
+// The same report again and again, as a library clock that stands.
+Script Standing(int64_t from, int64_t to, int64_t value, int64_t every = 250) {
+  Script s;
+  for (int64_t ms = from; ms <= to; ms += every) s.push_back({ms, Do::kReport, value});
+  return s;
+}
+// A frame loop's notes every `every` ms: sound blocks grow by `sound`, pictures by `pictures`
+// each `picture_every` ms, from `blocks` and `shown`.
+Script Passes(int64_t from, int64_t to, uint64_t blocks, int64_t sound, uint64_t shown, int64_t picture_every,
+              int64_t every = 50) {
+  Script s;
+  for (int64_t ms = from; ms <= to; ms += every) {
+    const uint64_t b = blocks + static_cast<uint64_t>(sound * ((ms - from) / every));
+    const uint64_t p = picture_every > 0 ? shown + static_cast<uint64_t>((ms - from) / picture_every) : shown;
+    s.push_back({ms, Do::kOutput, static_cast<int64_t>(b), p});
+  }
+  return s;
+}
+Step At(int64_t ms, Do what, int64_t value = 0) { return {ms, what, value}; }
+Step TimeAt(int64_t ms, int64_t expected, int64_t within = 60) { return {ms, Do::kTime, expected, 0, within}; }
+
+struct Outcome {
+  int64_t endMs = -1;  // when the media ended (-1: it did not)
+  std::vector<SeekTaken> seeks;
+};
+
+// Runs the script as the event layer does: steps in order of time, a held end carried out once
+// due, a standing end (local media) delivered as the library's end.
+Outcome Play(Script script, bool local = true) {
+  std::stable_sort(script.begin(), script.end(), [](const Step& a, const Step& b) { return a.ms < b.ms; });
+  MediaClock clock;
+  Outcome out;
+  const auto end = [&](int64_t ms) {
+    if (out.endMs < 0) out.endMs = ms;
+    clock.Ended(ms * 1000);
+  };
+  for (const Step& step : script) {
+    const int64_t us = step.ms * 1000;
+    if (clock.EndHeld() && clock.EndDueUs() > 0 && clock.EndDueUs() <= us) end(clock.EndDueUs() / 1000);
+    SCOPED_TRACE("at " + std::to_string(step.ms) + " ms");
+    switch (step.what) {
+      case Do::kReport: clock.Report(step.value * 1000, 1.0, us); break;
+      case Do::kLength: clock.Length(step.value * 1000); break;
+      case Do::kPace: clock.Pace(step.value * 1000); break;
+      case Do::kSeek: out.seeks.push_back(clock.Seek(step.value * 1000, 0.0, 1.0, us)); break;
+      case Do::kResumeSeek:
+        out.seeks.push_back(clock.Seek(step.value * 1000, 0.0, 1.0, us));
+        clock.ResumeSeek(step.value * 1000);
+        break;
+      case Do::kPause: clock.Pause(us); break;
+      case Do::kPlay: clock.Play(us); break;
+      case Do::kLibraryEnd: {
+        const LibraryEndTaken taken = clock.LibraryEnd(us);
+        EXPECT_EQ(taken == LibraryEndTaken::kHeld, step.value == 1) << "the library's end held";
+        if (taken == LibraryEndTaken::kNow) end(step.ms);
+        break;
+      }
+      case Do::kStop: clock.Ended(us); break;
+      case Do::kOutput:
+        if (clock.Output(static_cast<uint64_t>(step.value), step.pictures, local, us)) end(step.ms);
+        break;
+      case Do::kTime: {
+        int64_t t = -1;
+        EXPECT_TRUE(clock.Now(us, &t, nullptr));
+        EXPECT_NEAR(static_cast<double>(t / 1000), static_cast<double>(step.value), static_cast<double>(step.within));
+        break;
+      }
+      case Do::kShown:
+        EXPECT_NEAR(static_cast<double>(clock.ShownUs(us) / 1000), static_cast<double>(step.value),
+                    static_cast<double>(step.within));
+        break;
+    }
+  }
+  return out;
+}
+
+// Sound alone, 10 s: reported as it plays, its blocks going out, its end reported a second
+// early (the reader's lead over what is heard).
+Script TenSecondsOfSound(int64_t playedTo = 9000) {
+  return Script{At(0, Do::kLength, 10000), At(0, Do::kPlay)} + Reports(0, playedTo) + Passes(0, playedTo, 0, 3, 0, 0);
+}
+// A slide show of 20 s, a picture every 2 s and no sound: reported as its pictures come, which
+// the frame loop sees shown; the pictures up to `lastShown` s show.
+Script SlideShow(int64_t lastShown) {
+  Script s{At(0, Do::kLength, 20000), At(0, Do::kPace, 2000), At(0, Do::kPlay)};
+  s = s + Reports(0, 16000, 2000) + Passes(0, 16500, 0, 0, 1, 2000);
+  if (lastShown >= 18) s = s + Passes(18000, 18000, 0, 0, 10, 0);
+  return s;
+}
+
+TEST(MediaClock, TheTimeAndTheEndOfAMediaFollowWhatPlays) {
+  const struct {
+    const char* what;
+    Script script;
+    int64_t endMs;
+    bool local = true;
+  } cases[] = {
+      {"sound: the end a second early is held while the time runs on to the length",
+       TenSecondsOfSound() + Script{At(9000, Do::kLibraryEnd, 1), TimeAt(9500, 9500), TimeAt(9990, 9990),
+                                    TimeAt(11000, 10000)},
+       10000},
+      {"sound: a pause during the held end stops the time and keeps the end till play",
+       TenSecondsOfSound() + Script{At(9000, Do::kLibraryEnd, 1), At(9300, Do::kPause), TimeAt(9800, 9300),
+                                    TimeAt(15000, 9300), At(15000, Do::kPlay), TimeAt(15400, 9700),
+                                    TimeAt(16000, 10000)},
+       15700},
+      {"sound: a seek back during the held end goes where it was asked and plays on from there",
+       TenSecondsOfSound() + Script{At(9000, Do::kLibraryEnd, 1), At(9300, Do::kSeek, 4300), TimeAt(9600, 4300),
+                                    TimeAt(12000, 6500, 300)} +
+           Reports(9800, 12000, 250, 4300 - 9800) + Passes(9800, 12000, 3000, 3, 0, 0),
+       -1},
+      {"an end more than two seconds early ends at once",
+       TenSecondsOfSound(5000) + Script{At(5000, Do::kLibraryEnd, 0), TimeAt(7000, 5000)}, 5000},
+      {"a stop before a held end was due: no end, the time stands",
+       TenSecondsOfSound() + Script{At(9000, Do::kLibraryEnd, 1), At(9400, Do::kStop), TimeAt(12000, 9400)}, -1},
+      {"a paused sound's time stays until the next report or seek",
+       TenSecondsOfSound(4000) + Script{At(4000, Do::kPause), TimeAt(6000, 4000), At(7000, Do::kSeek, 2000),
+                                        TimeAt(7100, 2000)},
+       -1},
+      {"pictures 2 s apart, no sound: the end is held for the last pictures, the time runs to the length",
+       SlideShow(18) + Script{At(16500, Do::kLibraryEnd, 1), TimeAt(17500, 17500), TimeAt(19500, 19500),
+                              TimeAt(20500, 20000)},
+       20000},
+      {"a slide show paused during its held end stays paused",
+       SlideShow(18) + Script{At(16500, Do::kLibraryEnd, 1), At(16600, Do::kPause), TimeAt(19000, 16600),
+                              TimeAt(25000, 16600)},
+       -1},
+      {"a slide show sought back during its held end goes back",
+       SlideShow(16) + Script{At(16500, Do::kLibraryEnd, 1), At(17000, Do::kSeek, 12000), TimeAt(17500, 12000),
+                              TimeAt(21000, 12000)},
+       -1},
+      {"sound cut short under a cover picture ends where its sound stopped",
+       Script{At(0, Do::kLength, 20000), At(0, Do::kPace, 20000), At(0, Do::kPlay)} + Reports(0, 10000) +
+           Passes(0, 10000, 0, 3, 1, 0) + Script{At(10000, Do::kLibraryEnd, 0), TimeAt(15000, 10000)},
+       10000},
+      {"sound that ends before the picture: the time follows the pictures and stops where they end",
+       Script{At(0, Do::kLength, 10000), At(0, Do::kPace, 40), At(0, Do::kPlay)} + Reports(0, 3000) +
+           Standing(3250, 10000, 3000) + Passes(0, 3000, 0, 3, 1, 40) + Passes(3050, 8000, 300, 0, 76, 40) +
+           Script{TimeAt(5600, 5600, 300), TimeAt(7900, 7900, 300), TimeAt(9900, 8000, 800)},
+       -1},
+      {"sound whose library clock never leaves 0: the time runs while its sound goes out",
+       Script{At(0, Do::kLength, 5400), At(0, Do::kPlay)} + Standing(0, 5400, 0) + Passes(0, 5400, 0, 3, 0, 0) +
+           Script{TimeAt(2000, 2000, 300), TimeAt(5000, 5000, 300)},
+       -1},
+      {"sound of which the library reports no time at all: the time runs while its sound goes out",
+       Script{At(0, Do::kLength, 5400), At(0, Do::kPlay)} + Passes(0, 5400, 0, 3, 0, 0) +
+           Script{TimeAt(2000, 2000, 300), TimeAt(5000, 5000, 300)},
+       -1},
+      {"DTS in AVI, which the library never ends: the time standing at the length while nothing goes out",
+       Script{At(0, Do::kLength, 8000), At(0, Do::kPlay)} + Reports(0, 12000) + Passes(0, 8000, 0, 3, 0, 0) +
+           Passes(8050, 15000, 8000 / 50 * 3, 0, 0, 0),
+       8000 + 2500},
+      {"a length guessed short, the sound still going out: no end",
+       Script{At(0, Do::kLength, 8000), At(0, Do::kPlay)} + Reports(0, 15000) + Passes(0, 15000, 0, 3, 0, 0), -1},
+      {"an address standing at its length: no end of the clock's",
+       Script{At(0, Do::kLength, 8000), At(0, Do::kPlay)} + Reports(0, 12000) + Passes(0, 8000, 0, 3, 0, 0) +
+           Passes(8050, 15000, 8000 / 50 * 3, 0, 0, 0),
+       -1, false},
+      {"paused at the length: no end",
+       Script{At(0, Do::kLength, 8000), At(0, Do::kPlay)} + Reports(0, 8000) + Passes(0, 8000, 0, 3, 0, 0) +
+           Script{At(8000, Do::kPause)} + Passes(8050, 15000, 8000 / 50 * 3, 0, 0, 0),
+       -1},
+      {"a resume's target is shown till the library reports it",
+       Script{At(0, Do::kLength, 60000), At(0, Do::kPlay), At(100, Do::kResumeSeek, 30000),
+              {3000, Do::kShown, 30000}} +
+           Reports(200, 2500, 250, -200) + Reports(3000, 3500, 250, 30000 - 3000) +
+           Script{{3400, Do::kShown, 30400}},
+       -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(Play(c.script, c.local).endMs, c.endMs);
+  }
+}
+
+TEST(MediaClock, ASeekDuringAHeldEndOpensTheMediaAgainThere) {
+  EXPECT_EQ(Play(TenSecondsOfSound() + Script{At(9000, Do::kLibraryEnd, 1), At(9300, Do::kSeek, 4300)}).seeks,
+            std::vector<SeekTaken>{SeekTaken::kReopen});
+  EXPECT_EQ(Play(TenSecondsOfSound() + Script{At(5000, Do::kSeek, 4300)}).seeks, std::vector<SeekTaken>{SeekTaken::kSeek});
+  // Once it ended, the media is no longer the clock's to open.
+  EXPECT_EQ(Play(TenSecondsOfSound(5000) + Script{At(5000, Do::kLibraryEnd, 0), At(6000, Do::kSeek, 0)}).seeks,
+            std::vector<SeekTaken>{SeekTaken::kSeek});
+}
+
+}  // namespace
