@@ -36,7 +36,6 @@ tl_add_library(tl_app_root
     ${CMAKE_CURRENT_LIST_DIR}/root.cpp
     ${CMAKE_CURRENT_LIST_DIR}/early_open.cpp
     ${CMAKE_CURRENT_LIST_DIR}/media_header_look.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/subtitles_beside_media.cpp
     ${CMAKE_CURRENT_LIST_DIR}/root_wiring.cpp
     ${CMAKE_CURRENT_LIST_DIR}/root_ports.cpp
     ${CMAKE_CURRENT_LIST_DIR}/frame_pass.cpp

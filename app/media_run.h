@@ -49,12 +49,6 @@ struct MediaRun {
   // Where a resume seek went while the player has not come there yet (-1: none). Until then
   // the library may still report the time it had before the seek, which is no place to keep.
   int64_t resumeLandingMs = -1;
-  // The subtitle file beside the media that the library is to list as a track once it plays
-  // (empty: none, or looked at): a file it cannot read gives no track and is told.
-  std::wstring besideSubtitle;
-  // The subtitle file beside the media that the library takes by itself although it was told
-  // unusable (empty: none, or switched off): its track shows nothing.
-  std::wstring refusedSubtitle;
 };
 
 }  // namespace tl::app

@@ -353,14 +353,6 @@ class Root : private RootFeedback,
   bool ResumeUnderWay() const;
   int64_t HeldAtResume(int64_t timeMs) const;
   void RefreshTracks();
-  // Once the media plays: the subtitle file beside it that the library did not list is told.
-  void TellUnreadSubtitleBesideMedia();
-  // Once the media plays: the library's own pick of a subtitle file already told unusable is
-  // switched off, so that no menu shows it as the chosen subtitle.
-  void SwitchOffRefusedSubtitle();
-  // Whether the library's subtitle tracks hold `file` (its chosen track only, when
-  // `chosenOnly`); nullopt for no file, or while the media has not played yet.
-  std::optional<bool> SubtitleFileTrack(const std::wstring& file, bool chosenOnly) const;
   std::wstring PlaybackInfoText() const;
   // ---- The sound check (root_sound_check.cpp) ----
   // A sound track no decoder takes is told; a media with nothing else to show ends there.

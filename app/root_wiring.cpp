@@ -9,7 +9,6 @@
 #include "core/picture_settings_presentation.h"
 #include "app/host_capabilities.h"
 #include "app/media_header_look.h"
-#include "app/subtitles_beside_media.h"
 #include "app/root.h"
 #include "app/root_text.h"
 #include "app/startup_media.h"
@@ -147,10 +146,11 @@ player_core::PasswordPresenterCallbacks Root::PasswordCallbacks() {
 
 OpenFileAccess Root::FileAccess() {
   OpenFileAccess access;
-  access.scanSubtitles = LookBesideMedia;
   // The probe's look for the password check reads the check's own journal.
-  access.lookIntoFile = [files = passwordFiles_](const std::string& path, const std::string& codePageFallback) {
-    return LookIntoLocalFile(path, codePageFallback, files);
+  access.lookIntoFile = [files = passwordFiles_](const std::string& path) { return LookIntoLocalFile(path, files); };
+  // At the start the early open looks beside its film first.
+  access.lookUnderWay = [this](const std::string& path, const std::string& codePageFallback) {
+    return earlyOpen_.TakeLook(path, codePageFallback);
   };
   return access;
 }

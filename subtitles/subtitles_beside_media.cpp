@@ -1,0 +1,76 @@
+#include "subtitles/subtitles_beside_media.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string_view>
+
+#include "subtitles/local_subtitle_scan.h"
+#include "subtitles/posix_local_subtitle_services.h"
+#include "subtitles/subtitle_code_page.h"
+#include "subtitles/subtitle_line_lengths.h"
+
+namespace player::core::subtitle_services {
+namespace {
+
+// The media's own name with `extension` in place of its own.
+std::wstring NamedAsMedia(const std::wstring& mediaPath, std::wstring_view extension) {
+  const size_t slash = mediaPath.rfind(L'/');
+  const size_t dot = mediaPath.rfind(L'.');
+  const bool hasExtension = dot != std::wstring::npos && (slash == std::wstring::npos || dot > slash);
+  return (hasExtension ? mediaPath.substr(0, dot) : mediaPath) + std::wstring(extension);
+}
+
+bool Listed(const std::vector<player_core::LocalSubtitleFile>& found, const std::wstring& path) {
+  return std::any_of(found.begin(), found.end(), [&](const auto& file) { return file.path == path; });
+}
+
+}  // namespace
+
+SubtitleFileLook LookAtSubtitleFile(const std::wstring& path, std::string_view codePageFallback,
+                                    const player_core::LocalSubtitleServices& services) {
+  SubtitleFileLook look{path, std::string(codePageFallback), true};
+  std::vector<uint8_t> bytes;
+  if (!services.ReadPrefix(path, kLineScanBytes, &bytes)) return look;
+  const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  look.codePage = SubtitleCodePage(text, codePageFallback);
+  look.fits = LinesFitTheLibrary(text);
+  return look;
+}
+
+SubtitleFileLook LookAtSubtitleFile(const std::wstring& path, std::string_view codePageFallback) {
+  return LookAtSubtitleFile(path, codePageFallback, tl::PosixLocalSubtitleServices());
+}
+
+const SubtitleFileLook* SubtitlesBesideMedia::LookOf(const std::wstring& path) const {
+  const auto look = std::find_if(looks.begin(), looks.end(), [&](const auto& one) { return one.path == path; });
+  return look == looks.end() ? nullptr : &*look;
+}
+
+SubtitlesBesideMedia LookBesideMedia(const std::wstring& mediaPath, std::string_view codePageFallback,
+                                     const player_core::LocalSubtitleServices& services) {
+  SubtitlesBesideMedia beside;
+  player_core::ScanLocalSubtitles(mediaPath, services, &beside.found);
+  std::wstring shown;
+  if (player_core::FindLibraryLocalSubtitle(mediaPath, services, &shown)) {
+    beside.shown = shown;
+  } else if (const std::wstring webVtt = NamedAsMedia(mediaPath, L".vtt"); services.IsRegularFile(webVtt)) {
+    // The lists of local subtitles leave WebVTT out.
+    beside.shown = webVtt;
+  } else if (player_core::FindExactLocalSubtitle(mediaPath, services, &shown) && Listed(beside.found, shown)) {
+    // A ".txt" file, listed only when it looks like subtitles.
+    beside.shown = shown;
+  }
+  for (const player_core::LocalSubtitleFile& file : beside.found) {
+    beside.looks.push_back(LookAtSubtitleFile(file.path, codePageFallback, services));
+  }
+  if (!beside.shown.empty() && beside.LookOf(beside.shown) == nullptr) {
+    beside.looks.push_back(LookAtSubtitleFile(beside.shown, codePageFallback, services));
+  }
+  return beside;
+}
+
+SubtitlesBesideMedia LookBesideMedia(const std::wstring& mediaPath, std::string_view codePageFallback) {
+  return LookBesideMedia(mediaPath, codePageFallback, tl::PosixLocalSubtitleServices());
+}
+
+}  // namespace player::core::subtitle_services
