@@ -6,4 +6,4 @@ tl_add_library(tl_subtitle_code_page
     ${CMAKE_CURRENT_LIST_DIR}/subtitle_code_page.cpp
     ${CMAKE_CURRENT_LIST_DIR}/subtitle_line_lengths.cpp
     ${CMAKE_CURRENT_LIST_DIR}/subtitles_beside_media.cpp
-  LINKS tl_local_subtitles tl_file_primitives tl_text_primitives)
+  LINKS tl_local_subtitles tl_subtitle_archive tl_file_primitives tl_text_primitives)

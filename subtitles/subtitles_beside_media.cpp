@@ -4,10 +4,12 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/wide_text_encoding.h"
 #include "subtitles/local_subtitle_scan.h"
 #include "subtitles/posix_local_subtitle_services.h"
 #include "subtitles/subtitle_code_page.h"
 #include "subtitles/subtitle_line_lengths.h"
+#include "subtitles/subtitle_text_probe.h"
 
 namespace player::core::subtitle_services {
 namespace {
@@ -18,6 +20,14 @@ std::wstring NamedAsMedia(const std::wstring& mediaPath, std::wstring_view exten
   const size_t dot = mediaPath.rfind(L'.');
   const bool hasExtension = dot != std::wstring::npos && (slash == std::wstring::npos || dot > slash);
   return (hasExtension ? mediaPath.substr(0, dot) : mediaPath) + std::wstring(extension);
+}
+
+// A WebVTT file: the plug-in reads its lines however long, cutting them (webvtt_bounds.h).
+bool IsWebVtt(const std::wstring& path) {
+  if (path.size() < 4) return false;
+  std::wstring extension = path.substr(path.size() - 4);
+  for (wchar_t& c : extension) c = c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c - L'A' + L'a') : c;
+  return extension == L".vtt";
 }
 
 bool Listed(const std::vector<player_core::LocalSubtitleFile>& found, const std::wstring& path) {
@@ -33,7 +43,11 @@ SubtitleFileLook LookAtSubtitleFile(const std::wstring& path, std::string_view c
   if (!services.ReadPrefix(path, kLineScanBytes, &bytes)) return look;
   const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   look.codePage = SubtitleCodePage(text, codePageFallback);
-  look.fits = LinesFitTheLibrary(text);
+  // Bytes that are no text (a damaged download, the pictures of a VobSub ".sub") the library
+  // takes and shows nothing of.
+  const bool wide = tl::platform::WideTextKindOf(text.substr(0, tl::platform::kWideTextProbeBytes)).encoding !=
+                    tl::platform::WideTextEncoding::kNone;
+  look.fits = (wide || LooksLikeSubtitleText(bytes)) && (IsWebVtt(path) || LinesFitTheLibrary(text));
   return look;
 }
 
@@ -65,6 +79,13 @@ SubtitlesBesideMedia LookBesideMedia(const std::wstring& mediaPath, std::string_
   }
   if (!beside.shown.empty() && beside.LookOf(beside.shown) == nullptr) {
     beside.looks.push_back(LookAtSubtitleFile(beside.shown, codePageFallback, services));
+  }
+  // The pictures of a VobSub subtitle are read through their index.
+  if (const std::wstring index = NamedAsMedia(mediaPath, L".idx");
+      beside.shown == NamedAsMedia(mediaPath, L".sub") && !beside.LookOf(beside.shown)->fits &&
+      services.IsRegularFile(index)) {
+    beside.shown = index;
+    beside.looks.push_back(LookAtSubtitleFile(index, codePageFallback, services));
   }
   return beside;
 }

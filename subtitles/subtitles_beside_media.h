@@ -20,8 +20,9 @@ namespace player::core::subtitle_services {
 struct SubtitleFileLook {
   std::wstring path;
   std::string codePage;  // SubtitleCodePage of its start, for the library's decoders
-  // The library shows its lines: none is longer than it reads (LinesFitTheLibrary). A file
-  // that cannot be read counts as fitting: the library's own failure tells of it.
+  // The library shows its lines: they are text, and none is longer than it reads
+  // (LinesFitTheLibrary; the plug-in cuts a WebVTT file's). A file that cannot be read counts
+  // as fitting: the library's own failure tells of it.
   bool fits = true;
 };
 

@@ -76,6 +76,15 @@ TEST(SubtitlesBesideMedia, TheLookChoosesTheFileAndTellsItsCodePageAndWhetherItF
        {{"film.txt", "[5][40]A\n[50][60]B\n[70][80]C\n[90][99]D\n"}, {"film.vtt", "WEBVTT\n"}, {"film.srt", SubRip("A")}},
        "film.srt", "UTF-8", true},
       {"a subtitle named otherwise", {{"inny.srt", SubRip(kWindows1250)}}, "", "", true},
+      {"a WebVTT cue longer than the library takes, which the plug-in cuts",
+       {{"film.vtt", "WEBVTT\n\n00:00.500 --> 00:04.000\n" +
+                         std::string(player::core::subtitle_services::kLibraryLineLimitBytes, 'A') + "\n"}},
+       "film.vtt", "UTF-8", true},
+      {"bytes that are no text", {{"film.srt", std::string("\x00\x01\x02\xFF\x00\x10 binary", 14)}}, "film.srt",
+       "CP1250", false},
+      {"VobSub pictures beside their index",
+       {{"film.sub", std::string("\x00\x00\x01\xBA\x44\x00", 6)}, {"film.idx", "# VobSub index file, v7\nsize: 720x576\n"}},
+       "film.idx", "UTF-8", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
