@@ -49,7 +49,8 @@ class SdlMediaMenu {
     std::string path;                         // UTF-8
     uint64_t deadlineMs = 0;                  // tick time after which the attach is given up
     SubtitleFileSource source = SubtitleFileSource::kUser;
-    bool added = false;  // handed to the playback library (at most once)
+    bool added = false;  // handed to the playback library (at most once), selected
+    bool selectedLater = false;  // listed before it was selected: its cues are read again
     // Its code page and whether the library shows its lines, looked at off this thread.
     std::shared_future<player::core::subtitle_services::SubtitleFileLook> look;
   };

@@ -1,6 +1,7 @@
 // A subtitle file queued for the current player is attached step by step, one step per frame
-// pass: added once the player plays or is paused, selected once the library lists it, and
-// done once its track is the selected one. Then the finished file dialog is handed on.
+// pass: added and selected at once once the player plays or is paused (a file the library
+// listed before is selected once listed), and done once its track is the selected one. Then
+// the finished file dialog is handed on.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -59,7 +60,7 @@ bool SdlMediaMenu::OpenSubtitle(const std::string& path, SubtitleFileSource sour
     judged = task.get_future().share();
     std::thread(std::move(task)).detach();
   }
-  pendingSubtitle = PendingSubtitle{state.player, path, ui.NowMs() + kAttachTimeoutMs, source, false, judged};
+  pendingSubtitle = PendingSubtitle{state.player, path, ui.NowMs() + kAttachTimeoutMs, source, false, false, judged};
   return true;
 }
 
@@ -108,7 +109,11 @@ void SdlMediaMenu::attachPendingSubtitle() {
     if (pending.added) return;  // the library has not listed the added file yet
     pending.added = true;
     vlc_lib::SetSubtitleCodePage(pending.player, look.codePage);
-    if (!vlc_lib::AddSubtitleFile(pending.player, path, false)) {
+    // Selected as it is added: the library reads the cues already begun at once, and drops
+    // them for a track not selected yet. Read again after a seek they would be dropped as
+    // well when they have no end (TMPlayer), as the library drops a cue over before the
+    // seek's time.
+    if (!vlc_lib::AddSubtitleFile(pending.player, path, true)) {
       pendingSubtitle.reset();
       showMessage(subtitle_keys::kSubtitleLoadError);
     }
@@ -118,9 +123,12 @@ void SdlMediaMenu::attachPendingSubtitle() {
     // The track's decoder starts now, and reads the page last named.
     vlc_lib::SetSubtitleCodePage(pending.player, look.codePage);
     vlc_lib::SelectSubtitleTrack(pending.player, match->id);
+    pending.selectedLater = true;
     return;
   }
-  vlc_lib::RefreshExternalSubtitleCue(pending.player);
+  // The cue under way of a track selected after it was read is read again; one added
+  // selected came to its decoder, and a seek now would take it away again.
+  if (pending.selectedLater) vlc_lib::RefreshExternalSubtitleCue(pending.player);
   player_core::SelectSubtitleTrackState(state, match->id);
   state.external_subtitle_path = path;
   const PendingSubtitle done = std::move(pending);
