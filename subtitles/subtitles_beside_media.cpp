@@ -14,14 +14,6 @@
 namespace player::core::subtitle_services {
 namespace {
 
-// The media's own name with `extension` in place of its own.
-std::wstring NamedAsMedia(const std::wstring& mediaPath, std::wstring_view extension) {
-  const size_t slash = mediaPath.rfind(L'/');
-  const size_t dot = mediaPath.rfind(L'.');
-  const bool hasExtension = dot != std::wstring::npos && (slash == std::wstring::npos || dot > slash);
-  return (hasExtension ? mediaPath.substr(0, dot) : mediaPath) + std::wstring(extension);
-}
-
 // A WebVTT file: the plug-in reads its lines however long, cutting them (webvtt_bounds.h).
 bool IsWebVtt(const std::wstring& path) {
   if (path.size() < 4) return false;
@@ -66,10 +58,9 @@ SubtitlesBesideMedia LookBesideMedia(const std::wstring& mediaPath, std::string_
   player_core::ScanLocalSubtitles(mediaPath, services, &beside.found);
   std::wstring shown;
   if (player_core::FindLibraryLocalSubtitle(mediaPath, services, &shown)) {
+    // Also a WebVTT file, a VobSub index or one in a "Subs" folder, which the lists of local
+    // subtitles leave out.
     beside.shown = shown;
-  } else if (const std::wstring webVtt = NamedAsMedia(mediaPath, L".vtt"); services.IsRegularFile(webVtt)) {
-    // The lists of local subtitles leave WebVTT out.
-    beside.shown = webVtt;
   } else if (player_core::FindExactLocalSubtitle(mediaPath, services, &shown) && Listed(beside.found, shown)) {
     // A ".txt" file, listed only when it looks like subtitles.
     beside.shown = shown;
@@ -79,13 +70,6 @@ SubtitlesBesideMedia LookBesideMedia(const std::wstring& mediaPath, std::string_
   }
   if (!beside.shown.empty() && beside.LookOf(beside.shown) == nullptr) {
     beside.looks.push_back(LookAtSubtitleFile(beside.shown, codePageFallback, services));
-  }
-  // The pictures of a VobSub subtitle are read through their index.
-  if (const std::wstring index = NamedAsMedia(mediaPath, L".idx");
-      beside.shown == NamedAsMedia(mediaPath, L".sub") && !beside.LookOf(beside.shown)->fits &&
-      services.IsRegularFile(index)) {
-    beside.shown = index;
-    beside.looks.push_back(LookAtSubtitleFile(index, codePageFallback, services));
   }
   return beside;
 }

@@ -35,9 +35,9 @@ SubtitleFileLook LookAtSubtitleFile(const std::wstring& path, std::string_view c
 struct SubtitlesBesideMedia {
   std::vector<player_core::LocalSubtitleFile> found;  // ScanLocalSubtitles, in scan order
   std::vector<SubtitleFileLook> looks;               // of each found file and of the shown one
-  // The file named as the media that the program shows with it: the first one the library
-  // reads of the known extensions (FindLibraryLocalSubtitle), else a WebVTT file, else a ".txt"
-  // file that looks like subtitles. Empty when none.
+  // The file the program shows with the media: the one the library would find and show by
+  // itself (FindLibraryLocalSubtitle: "film.srt", "film.pl.srt", "Subs/film.srt", ...), else a
+  // ".txt" file named as the media that looks like subtitles. Empty when none.
   std::wstring shown;
 
   // The look at `path`; null when it is none of them.

@@ -82,6 +82,12 @@ TEST(SubtitlesBesideMedia, TheLookChoosesTheFileAndTellsItsCodePageAndWhetherItF
        "film.vtt", "UTF-8", true},
       {"bytes that are no text", {{"film.srt", std::string("\x00\x01\x02\xFF\x00\x10 binary", 14)}}, "film.srt",
        "CP1250", false},
+      {"a subtitle with more after the film's name, which the library takes",
+       {{"film.pl.srt", SubRip(kWindows1250)}, {"inny.srt", SubRip(kUtf8)}}, "film.pl.srt", "CP1250", true},
+      {"the same in capitals", {{"film.PL.srt", SubRip(kUtf8)}}, "film.PL.srt", "UTF-8", true},
+      {"one named as the film before one with more after its name",
+       {{"film.pl.srt", SubRip(kUtf8)}, {"film.srt", SubRip(kWindows1250)}}, "film.srt", "CP1250", true},
+      {"one in the Subs folder", {{"Subs/film.srt", SubRip(kWindows1250)}}, "Subs/film.srt", "CP1250", true},
       {"VobSub pictures beside their index",
        {{"film.sub", std::string("\x00\x00\x01\xBA\x44\x00", 6)}, {"film.idx", "# VobSub index file, v7\nsize: 720x576\n"}},
        "film.idx", "UTF-8", true},
@@ -90,7 +96,10 @@ TEST(SubtitlesBesideMedia, TheLookChoosesTheFileAndTellsItsCodePageAndWhetherItF
     SCOPED_TRACE(c.what);
     test::TempDir folder;
     const fs::path film = folder.Write("film.mkv", "");
-    for (const auto& [name, bytes] : c.files) folder.Write(name, bytes);
+    for (const auto& [name, bytes] : c.files) {
+      fs::create_directories((folder.path() / name).parent_path());
+      folder.Write(name, bytes);
+    }
     const SubtitlesBesideMedia beside = LookBesideMedia(Wide(film), "CP1250");
     EXPECT_EQ(beside.shown, *c.shown ? Wide(folder.path() / c.shown) : std::wstring());
     if (*c.shown == '\0') continue;
