@@ -4,10 +4,12 @@
 
 #include <string>
 
+#include "tests/support/temp_dir.h"
+
 namespace {
 
 using player::core::subtitle_services::kLibraryLineLimitBytes;
-using player::core::subtitle_services::LinesFitTheLibrary;
+using player::core::subtitle_services::SubtitleLinesFitTheLibrary;
 
 constexpr char kCue[] = "1\r\n00:00:01,000 --> 00:00:02,000\r\n";
 
@@ -29,7 +31,13 @@ TEST(SubtitleLineLengths, AFileWithALineTheLibraryGivesUpOnIsToldApart) {
        true},
       {"an empty file", "", true},
   };
-  for (const auto& c : cases) EXPECT_EQ(LinesFitTheLibrary(c.text), c.fits) << c.what;
+  test::TempDir folder;
+  for (const auto& c : cases) {
+    const auto file = folder.Write("napisy.srt", c.text);
+    EXPECT_EQ(SubtitleLinesFitTheLibrary(file.wstring()), c.fits) << c.what;
+  }
+  EXPECT_TRUE(SubtitleLinesFitTheLibrary((folder.path() / "brak.srt").wstring()))
+      << "a missing file is the library's to report";
 }
 
 }  // namespace
