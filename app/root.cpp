@@ -54,7 +54,6 @@ namespace presentation = player::core::playback_presentation;
 namespace settings_keys = player_setup::core::text_keys;
 namespace main_form = ui::fmx::main_form;
 
-constexpr uint64_t kStatusTextMs = 2500;
 constexpr uint64_t kSettingsDiskLookMs = 100;
 constexpr int kPausedState = 3;  // vlc_lib::GetState
 // A save writes, flushes and renames its temporary within moments.

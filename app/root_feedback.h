@@ -4,15 +4,19 @@
 // thread.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace tl::app {
+
+// How long the status line shows a text.
+inline constexpr uint64_t kStatusTextMs = 2500;
 
 class RootFeedback {
  public:
   virtual ~RootFeedback() = default;
 
-  // The status line with the text; it expires 2500 ms later.
+  // The status line with the text; it expires kStatusTextMs later.
   virtual void ShowStatus(const std::wstring& text) = 0;
   // The message box with the text and an OK button.
   virtual void ShowMessage(const std::wstring& text) = 0;

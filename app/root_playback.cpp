@@ -45,9 +45,6 @@ constexpr int kPlayingState = 2;
 constexpr int kPausedState = 3;
 constexpr int kStoppedState = 4;
 constexpr int kStoppingState = 5;
-// How long a failure told in the status line is said before what follows it runs: as long as
-// the status line shows a text.
-constexpr uint64_t kFailureToldMs = 2500;
 }  // namespace
 
 void Root::ReportPlaybackFailure() { Carry(currentMedia().Failure(state_.opened_from_radio)); }
@@ -73,7 +70,7 @@ void Root::FollowPhase(MediaPhase before) {
 void Root::EndMedia(MediaEnding ending, bool keepMedia) {
   CurrentMedia& media = currentMedia();
   const MediaPhase before = media.phase();
-  media.End(ending, keepMedia, sdlcompat::TicksMs() + kFailureToldMs);
+  media.End(ending, keepMedia, sdlcompat::TicksMs() + kStatusTextMs);  // told as long as the status line shows it
   FollowPhase(before);
   if (!PlayedBefore(ending) || !SomethingFollows(ending)) return;
   // Played to its end: the place kept is its start.

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <limits>
 
@@ -39,7 +40,10 @@ bool JudgeLocalFile(const std::string& pathUtf8, const std::function<bool(const 
     judged = judge(
         [fd](uint64_t offset, uint8_t* into, size_t length) -> size_t {
           if (offset > static_cast<uint64_t>(std::numeric_limits<off_t>::max())) return 0;
-          const ssize_t n = pread(fd, into, length, static_cast<off_t>(offset));
+          ssize_t n = 0;
+          do {
+            n = pread(fd, into, length, static_cast<off_t>(offset));
+          } while (n < 0 && errno == EINTR);
           return n > 0 ? static_cast<size_t>(n) : 0;
         },
         static_cast<uint64_t>(st.st_size));

@@ -109,7 +109,6 @@ void MediaClock::Ended(int64_t now_us) {
 }
 
 SeekTaken MediaClock::Seek(int64_t target_us, double position, double rate, int64_t now_us) {
-  (void)now_us;
   const bool let_go = end_held_;
   end_held_ = false;
   end_due_us_ = 0;
@@ -130,6 +129,7 @@ SeekTaken MediaClock::Seek(int64_t target_us, double position, double rate, int6
   sound_date_us_ = picture_date_us_ = -1;
   standing_ = false;
   stood_us_ = 0;
+  standing_ended_ = false;  // played to its length again, it ends again
   return let_go ? SeekTaken::kReopen : SeekTaken::kSeek;
 }
 

@@ -62,6 +62,7 @@ Step TimeAt(int64_t ms, int64_t expected, int64_t within = 60) { return {ms, Do:
 
 struct Outcome {
   int64_t endMs = -1;  // when the media ended (-1: it did not)
+  int ends = 0;        // how many times it ended
   std::vector<SeekTaken> seeks;
 };
 
@@ -73,6 +74,7 @@ Outcome Play(Script script, bool local = true) {
   Outcome out;
   const auto end = [&](int64_t ms) {
     if (out.endMs < 0) out.endMs = ms;
+    ++out.ends;
     clock.Ended(ms * 1000);
   };
   for (const Step& step : script) {
@@ -212,6 +214,18 @@ TEST(MediaClock, TheTimeAndTheEndOfAMediaFollowWhatPlays) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(Play(c.script, c.local).endMs, c.endMs);
   }
+}
+
+// DTS in AVI ended by its standing clock, then sought back: played to its length again, it
+// ends again.
+TEST(MediaClock, AStandingEndComesAgainAfterASeekBack) {
+  const Outcome out =
+      Play(Script{At(0, Do::kLength, 8000), At(0, Do::kPlay)} + Reports(0, 12000) + Passes(0, 8000, 0, 3, 0, 0) +
+           Passes(8050, 11950, 8000 / 50 * 3, 0, 0, 0) + Script{At(12000, Do::kSeek, 6000)} +
+           Reports(12250, 20000, 250, 6000 - 12000) + Passes(12000, 14000, 480, 3, 0, 0) +
+           Passes(14050, 20000, 480 + 40 * 3, 0, 0, 0));
+  EXPECT_EQ(out.endMs, 8000 + 2500);
+  EXPECT_EQ(out.ends, 2);
 }
 
 TEST(MediaClock, ASeekDuringAHeldEndOpensTheMediaAgainThere) {
