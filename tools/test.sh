@@ -11,8 +11,10 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 if [ -n "${CI:-}" ] || [ -n "${TL_FUZZ:-}" ]; then
   fuzz_seconds=$((60 * $(nproc) / 8))
   fuzz_seconds=$((fuzz_seconds > 60 ? 60 : fuzz_seconds < 15 ? 15 : fuzz_seconds))
+  SECONDS=0
   cmake -DTL_FUZZ_SECONDS="$fuzz_seconds" "$root/build" >/dev/null
   cmake --build "$root/build" --target fuzz
+  echo "tools/test.sh: the fuzzers took ${SECONDS} s"
 fi
 # CI also builds the unit tests once more with AddressSanitizer and UndefinedBehaviorSanitizer
 # (a build folder of their own; ccache keeps later runs short) and runs them there.
@@ -21,9 +23,11 @@ if [ -n "${CI:-}" ] || [ -n "${TL_SANITIZE:-}" ]; then
   if [ ! -f "$asan/build.ninja" ]; then
     cmake -S "$root" -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTL_SANITIZE=ON >/dev/null
   fi
+  SECONDS=0
   cmake --build "$asan" -j "$(nproc)" --target unit_tests
   (cd "$asan" && ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
      ctest -L unit --output-on-failure -j "$(nproc)" --timeout 600)
+  echo "tools/test.sh: the sanitizer build and its unit tests took ${SECONDS} s"
 fi
 cd "$root/build"
 # Media fixtures are made once per build tree; a fresh clone makes them on first use.
@@ -40,21 +44,22 @@ suite() {  # the labels to leave out besides quiet, then ctest's arguments
   ctest --output-on-failure -j "$jobs" --timeout 600 -LE "$leave_out" "$@" || status=1
   ctest --output-on-failure -j 1 --timeout 600 -L quiet "$@" || status=1
 }
-SECONDS=0
-suite '^quiet$' "$@"
-echo "tools/test.sh: the suite took ${SECONDS} s"
-# CI (or TL_BUSY=1) runs the tests that wait on the program or the playback library once more
-# as a busy machine of slow cores runs them: as many at once as before, but kept to a quarter of
-# the cores (at least two), so that two tests or more share each core and no program gets a
-# core of its own, and busy loops kept there too make those cores three times as busy as they
-# are many, as a user's are while the machine builds or plays. A test that only passes on an
-# idle machine, or only where the program has a fast core to itself, fails here. (The unit tests
-# wait on nothing: the first pass has run them.)
-if [ -n "${CI:-}" ] || [ -n "${TL_BUSY:-}" ]; then
+# CI (or TL_BUSY=1) also runs the tests that wait on the program or the playback library as a
+# busy machine of slow cores runs them: as many at once as before, but kept to a quarter of the
+# cores (at least two), so that two tests or more share each core and no program gets a core of
+# its own, and busy loops kept there too make those cores three times as busy as they are many,
+# as a user's are while the machine builds or plays. A test that only passes on an idle machine,
+# or only where the program has a fast core to itself, fails there.
+busy=
+if [ -n "${CI:-}" ] || [ -n "${TL_BUSY:-}" ]; then busy=1; fi
+all_cpus=$(python3 -c 'import os; print(len(os.sched_getaffinity(0)))')
+slow_cpus=$(python3 -c 'import os; c = sorted(os.sched_getaffinity(0)); print(",".join(map(str, c[:max(2, len(c) // 4)])))')
+slow_count=$(python3 -c "print(len('$slow_cpus'.split(',')))")
+busy_pass() {  # the labels to leave out besides quiet, then ctest's arguments
   # From here on this shell, the busy loops and the tests it starts, with every program they
   # start, keep to the few cores.
-  slow_cpus=$(python3 -c 'import os; c = sorted(os.sched_getaffinity(0)); print(",".join(map(str, c[:max(2, len(c) // 4)])))')
   taskset -pc "$slow_cpus" $$ >/dev/null
+  local slow_cores
   slow_cores=$(nproc)
   hogs=()
   stop_hogs() { if [ ${#hogs[@]} -gt 0 ]; then kill "${hogs[@]}" 2>/dev/null || true; fi; hogs=(); }
@@ -64,8 +69,22 @@ if [ -n "${CI:-}" ] || [ -n "${TL_BUSY:-}" ]; then
     hogs+=($!)
   done
   SECONDS=0
-  suite '^(quiet|unit)$' "$@"
+  suite "$@"
   stop_hogs
   echo "tools/test.sh: the suite on the busy machine, on CPUs $slow_cpus, took ${SECONDS} s"
+}
+# On a machine of two cores the busy machine's few cores are all its cores: there one busy pass
+# over every test stands for both, since a first pass on the same cores would only repeat it
+# with less load.
+if [ -n "$busy" ] && [ "$slow_count" -ge "$all_cpus" ]; then
+  busy_pass '^quiet$' "$@"
+  exit $status
+fi
+SECONDS=0
+suite '^quiet$' "$@"
+echo "tools/test.sh: the suite took ${SECONDS} s"
+# (The unit tests wait on nothing: the first pass has run them.)
+if [ -n "$busy" ]; then
+  busy_pass '^(quiet|unit)$' "$@"
 fi
 exit $status
