@@ -17,9 +17,11 @@ list of replies taken in turn (the last one repeats). A reply is an object:
 GET /__voice?seconds=N&text=T gives the MP3 bytes that such a reply carries.
 """
 
+import atexit
 import hashlib
 import json
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -39,6 +41,8 @@ _replies["links"] = [{"status": 200, "body": "OK\r\n"}]
 _voices = {}
 _voice_lock = threading.Lock()
 _work = tempfile.mkdtemp(prefix="fake-voice-")
+# A test ends the service with SIGTERM, which unwinds to here: its voices go with it.
+atexit.register(shutil.rmtree, _work, True)
 
 
 def voice_mp3(seconds, text):
