@@ -310,5 +310,28 @@ TEST(FormControls, TheBarsFitEveryWindowSize) {
   }
 }
 
+// The position slider's thumb sits on its track's middle line wherever it stands, at every
+// display scale: a thumb placed by its design offset alone hung below the line.
+TEST(FormControls, ThePositionThumbSitsOnItsTrackAtEveryScale) {
+  for (const float scale : {1.0f, 1.5f, 2.0f}) {
+    for (const double ratio : {0.0, 0.6, 1.0}) {
+      SCOPED_TRACE(testing::Message() << "scale " << scale << ", ratio " << ratio);
+      AssetFormServices services;
+      SceneHandle scene = LoadAssetScene(services, kMainForm, "PanelBottomMenu");
+      ASSERT_NE(scene, nullptr);
+      ui::fmx::set_slider_ratio(scene.get(), ratio);
+      ui::fmx::layout_scene(scene.get(), 1280 * scale, 80 * scale, scale);
+      const Node* track = ui::fmx::detail::find_scene_node(scene.get(), "SliderPosTrack");
+      const Node* thumb = ui::fmx::detail::find_scene_node(scene.get(), "Thumb");
+      ASSERT_TRUE(track != nullptr && thumb != nullptr);
+      EXPECT_NEAR((thumb->rect.top + thumb->rect.bottom) / 2, (track->rect.top + track->rect.bottom) / 2, 1.0f)
+          << "thumb " << thumb->rect.top << ".." << thumb->rect.bottom << ", track " << track->rect.top << ".."
+          << track->rect.bottom;
+      EXPECT_NEAR((thumb->rect.left + thumb->rect.right) / 2,
+                  track->rect.left + (track->rect.right - track->rect.left) * ratio, 1.0f);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace test
