@@ -167,7 +167,7 @@ void Root::RefreshOpenMedia() {
   std::optional<PlayerReading> reading = RefreshPanels(true);
   if (!reading) return;
   TellCodecNamesOnceKnown();
-  reading->awaitingNames = AwaitCodecNames(*reading);
+  reading->awaitNames = [this](bool undecodable) { return AwaitCodecNames(undecodable); };
   reading->listNow = [this] {
     mediaRun().trackRefreshDeadlineMs = 0;
     RefreshTracks();

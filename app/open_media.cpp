@@ -82,8 +82,41 @@ MediaOpener::~MediaOpener() {
   state_.player_instance = nullptr;
 }
 
+MediaAsk MediaOpener::AskOfRequest() const {
+  MediaAsk ask = asking_.value_or(MediaAsk());
+  if (state_.opening_playlist_row) {
+    // A row of the list: chosen, "next", the list going on, or the playing row repeated.
+    ask.arrival = MediaArrival::kListRow;
+    ask.listRow = ask.repeat ? state_.playlist_playing_row : state_.playlist_selected_row;
+  }
+  return ask;
+}
+
+bool MediaOpener::AskingAs(const MediaAsk& ask, const std::function<bool()>& request) {
+  struct Restore {
+    std::optional<MediaAsk>& asking;
+    std::optional<MediaAsk> before;
+    ~Restore() { asking = before; }
+  } restore{asking_, std::exchange(asking_, ask)};
+  return request();
+}
+
+MediaOpened MediaOpener::Opened(const std::string& path, const std::string& location, UnplayableFile examined,
+                                uint64_t nowMs) const {
+  MediaOpened opened;
+  opened.path = path;
+  opened.widePath = WidePath(path);
+  opened.local = !HasScheme(WidePath(location));
+  opened.network = player::core::playback_presentation::IsStreamingLocation(opened.widePath);
+  opened.examined = examined;
+  opened.ask = request_.ask;
+  opened.nowMs = nowMs;
+  return opened;
+}
+
 bool MediaOpener::RequestOpenMedia(const std::string& request, player_core::ResumeChoice resume,
-                                   player_core::History history, Completion completion, const MediaAsk& ask) {
+                                   player_core::History history, Completion completion) {
+  const MediaAsk ask = AskOfRequest();
   const std::string path = tl::platform::PathFromLocalFileURL(request);
   if (path.empty()) {
     if (completion) completion(false);
@@ -108,9 +141,7 @@ bool MediaOpener::RequestOpenMedia(const std::string& request, player_core::Resu
   }
   pendingToken_ = files_.restoreSelectedPath(path);
   probed_.reset();
-  resume_ = resume;
-  history_ = history;
-  ask_ = ask;
+  request_ = OpenRequest{resume, history, ask};
   if (HasScheme(WidePath(path))) {
     const bool opened = OpenProbedMedia(path, path, resume, history);
     if (completion) completion(opened);
@@ -140,21 +171,16 @@ void MediaOpener::Complete(bool opened) {
 }
 
 void MediaOpener::CompleteRefused(const std::string& path, const Completion& completion) {
-  MediaOpened refused;
-  refused.path = path;
-  refused.widePath = WidePath(path);
-  refused.local = !HasScheme(refused.widePath);
-  refused.network = player::core::playback_presentation::IsStreamingLocation(refused.widePath);
-  refused.ask = ask_;
-  refused.nowMs = ports_.nowMs();
-  if (SomethingFollows(FailureEnding(ask_.arrival, NotPlayed::kFailed, false, refused.network))) {
-    // What follows it runs as after any failure; should nothing follow after all, the media it
-    // took the place of, if it played, ends as it would have.
-    const std::wstring before = media_.played() ? state_.media_path : std::wstring();
+  // What follows it runs as after any failure; should nothing follow after all, the media it
+  // took the place of, if it played, ends as it would have.
+  CurrentMedia refused = CurrentMedia::Refused(Opened(path, path, UnplayableFile::kCannotRead, ports_.nowMs()),
+                                               media_.played() ? state_.media_path : std::wstring());
+  if (SomethingFollows(refused.ending())) {
+    const MediaPhase before = media_.phase();
     ReleaseCurrentPlayer(std::wstring());
-    media_ = CurrentMedia::Refused(refused, before);
-    state_.media_path = refused.widePath;
-    state_.playback_ended = true;
+    media_ = std::move(refused);
+    state_.media_path = media_.widePath();
+    ports_.FollowPhase(before);
   }
   if (completion) completion(false);
 }
@@ -238,7 +264,7 @@ void MediaOpener::FinishOpen(const std::string& path, const std::string& locatio
 std::optional<bool> MediaOpener::OpenCatchingFailure(const std::string& path, const std::string& location) {
   const UnplayableFile examined = probed_ && probed_->path == path ? probed_->why : UnplayableFile::kCannotRead;
   try {
-    return OpenProbedMedia(path, location, resume_, history_);
+    return OpenProbedMedia(path, location, request_.resume, request_.history);
   } catch (const std::exception& failure) {
     // The failing step's words (the playback library's, in English) stay in the log; the
     // user reads the program's own text.
@@ -333,15 +359,7 @@ bool MediaOpener::OpenProbedMedia(const std::string& path, const std::string& lo
   vlc_lib::SetAudioVolume(state_.player, state_.settings.volume);
   player_core::PlaybackFlowController::CancelCountdown(state_);
 
-  MediaOpened opened;
-  opened.path = path;
-  opened.widePath = widePath;
-  opened.local = !HasScheme(wideLocation);
-  opened.network = player::core::playback_presentation::IsStreamingLocation(widePath);
-  opened.examined = examined;
-  opened.ask = ask_;
-  opened.nowMs = now;
-  media_ = CurrentMedia(opened);
+  media_ = CurrentMedia(Opened(path, location, examined, now));
   media_.run().chosenSubtitle = std::move(chosen);
 
   // A file opened by its file URL counts as network media: it may stall like one.

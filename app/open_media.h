@@ -106,6 +106,9 @@ class OpenRoadPorts {
   // media that the library does not look for is queued, one it would show nothing of is told.
   virtual void subtitlesBesideMediaFound(const std::wstring& mediaPath, const SubtitlesBesideMedia& beside) = 0;
   virtual void showTitle(const std::wstring& fileName) = 0;         // ApplyTopPlaybackState
+  // The open media's phase moved from `before`: a file refused took the place of the media
+  // before it, failed. The player state follows it as it follows every move of the phase.
+  virtual void FollowPhase(MediaPhase before) = 0;
   virtual void syncForms() = 0;  // the forms read back into the settings, subtitle looks applied
   // The remembered resume position of the path in ms, none when there is none: read off the
   // window's thread, in turn with the saves, and there once the future is ready.
@@ -129,9 +132,15 @@ class MediaOpener {
   // once (the completion already ran with false); true when a probe started (the completion
   // runs later); for a network address what the open gave (the completion already ran).
   // The completion runs exactly once, except when the shutdown drops a waiting one.
-  // `ask` says how the media came to be asked for: what follows it should it fail.
+  // How the media came to be asked for (what follows it should it fail) is taken here, once,
+  // and carried by the request to the media it opens: as `AskingAs` says while it runs, a
+  // row of the list while the list opens one (the player state's `opening_playlist_row`),
+  // else as one the user named.
   bool RequestOpenMedia(const std::string& path, player_core::ResumeChoice resume, player_core::History history,
-                        Completion completion, const MediaAsk& ask = MediaAsk());
+                        Completion completion);
+  // Runs `request`, whose opens are asked so: the end-of-media chain's file and the media's
+  // repeat, which reach the open through the playlist's services, whose calls carry no ask.
+  bool AskingAs(const MediaAsk& ask, const std::function<bool()>& request);
   // A probing or password-waiting request ends with false.
   void CancelPendingOpen();
   // `path` names the media (history, recent files, title, resume, subtitles); `location` is
@@ -163,17 +172,10 @@ class MediaOpener {
 
   // ---- The current media ----
   tl::platform::MetalPlayback* player() const { return player_.get(); }
-  // The open media; one of no media when none is open.
+  // The open media (its name, what the file system said of it, its run); one of no media
+  // when none is open.
   CurrentMedia& media() { return media_; }
   const CurrentMedia& media() const { return media_; }
-  // What the frame loop learns of it; a fresh record with no media open.
-  MediaRun& run() { return media_.run(); }
-  const MediaRun& run() const { return media_.run(); }
-  bool currentIsLocal() const { return media_.local(); }
-  // What the file system said of the current media's file when it was probed (for the words
-  // of its failure, without asking the disk again on this thread); kCannotRead when unknown.
-  UnplayableFile examined() const { return media_.examined(); }
-  const std::string& currentPath() const { return media_.path(); }
   bool probing() const { return pending_.has_value(); }
   // Since when (nowMs) the probe under way has been looking.
   uint64_t probingSinceMs() const { return probingSinceMs_; }
@@ -206,6 +208,20 @@ class MediaOpener {
   };
 
   std::future<FileProbe> StartFileProbe(const std::string& path);
+  // An open as it was asked for: the open flags, and how it came, which the media it opens
+  // carries.
+  struct OpenRequest {
+    player_core::ResumeChoice resume = player_core::ResumeChoice::kResume;
+    player_core::History history = player_core::History::kRemember;
+    MediaAsk ask;
+  };
+
+  // How the open requested now was asked for.
+  MediaAsk AskOfRequest() const;
+  // What the opener knows of the media at `path` that it opens from `location` (or refuses:
+  // the same), as the request asked for it.
+  MediaOpened Opened(const std::string& path, const std::string& location, UnplayableFile examined,
+                     uint64_t nowMs) const;
   // Runs the completion held for the waiting open, if any.
   void Complete(bool opened);
   // The file at `path` could not be opened at all, told already: when something follows its
@@ -233,9 +249,9 @@ class MediaOpener {
   std::optional<PendingOpen> pending_;
   std::optional<Probed> probed_;
   Completion pendingCompletion_;
-  player_core::ResumeChoice resume_ = player_core::ResumeChoice::kResume;
-  player_core::History history_ = player_core::History::kRemember;
-  MediaAsk ask_;
+  OpenRequest request_;
+  // Set by AskingAs while its request runs.
+  std::optional<MediaAsk> asking_;
   // Asked as a local file's open is requested; its probe ends only once it is read.
   std::shared_future<std::optional<int64_t>> resumeAsked_;
   std::string resumeAskedFor_;

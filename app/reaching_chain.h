@@ -1,6 +1,6 @@
 // The end-of-media chain as the root runs it at a media's end: the playlist host's services,
-// but that the opens it asks for say how they were asked (current_media.h): the file it finds
-// next as one the chain reached rather than one the user named, the single repeat as the
+// but that the opens it asks for say how they were asked (MediaOpener::AskingAs): the file it
+// finds next as one the chain reached rather than one the user named, the single repeat as the
 // media's own reopening. Main thread.
 #pragma once
 
@@ -8,14 +8,14 @@
 #include <string>
 
 #include "app/current_media/current_media.h"
+#include "app/open_media.h"
 #include "core/playback_flow_services.h"
 
 namespace tl::app {
 
 class ReachingChain final : public player_core::PlaybackFlowServices {
  public:
-  // `asking` holds what the chain asks while it asks for an open, and no ask otherwise.
-  ReachingChain(player_core::PlaybackFlowServices& chain, MediaAsk& asking) : chain_(chain), asking_(asking) {}
+  ReachingChain(player_core::PlaybackFlowServices& chain, MediaOpener& opener) : chain_(chain), opener_(opener) {}
 
   // Whether it asked for a media to open: the same again, a list row or a file it found.
   bool opened() const { return opened_; }
@@ -23,11 +23,9 @@ class ReachingChain final : public player_core::PlaybackFlowServices {
   uint64_t MonotonicTimeMs() const override { return chain_.MonotonicTimeMs(); }
   bool IsSingleRepeatEnabled() const override { return chain_.IsSingleRepeatEnabled(); }
   bool RestartCurrentMedia() override {
-    asking_.repeat = true;
-    const bool opened = chain_.RestartCurrentMedia();
-    asking_ = MediaAsk();
-    opened_ = opened_ || opened;
-    return opened;
+    MediaAsk repeat;
+    repeat.repeat = true;
+    return Noted(opener_.AskingAs(repeat, [this] { return chain_.RestartCurrentMedia(); }));
   }
   player_core::NextFileSelection FindNextEpisode(const std::wstring& media_path) override {
     return chain_.FindNextEpisode(media_path);
@@ -35,20 +33,14 @@ class ReachingChain final : public player_core::PlaybackFlowServices {
   player_core::NextFileSelection FindNextNumberedPart(const std::wstring& media_path) override {
     return chain_.FindNextNumberedPart(media_path);
   }
-  bool TryPlayNextPlaylistItem(bool from_chain) override {
-    const bool opened = chain_.TryPlayNextPlaylistItem(from_chain);
-    opened_ = opened_ || opened;
-    return opened;
-  }
+  bool TryPlayNextPlaylistItem(bool from_chain) override { return Noted(chain_.TryPlayNextPlaylistItem(from_chain)); }
   player_core::NextFileSelection FindNextDirectoryFile(const std::wstring& media_path) override {
     return chain_.FindNextDirectoryFile(media_path);
   }
   bool OpenMedia(const std::wstring& path) override {
-    asking_.arrival = MediaArrival::kChain;
-    const bool opened = chain_.OpenMedia(path);
-    asking_ = MediaAsk();
-    opened_ = opened_ || opened;
-    return opened;
+    MediaAsk found;
+    found.arrival = MediaArrival::kChain;
+    return Noted(opener_.AskingAs(found, [&] { return chain_.OpenMedia(path); }));
   }
   void ShowNextFileMessage(const player_core::NextFileSelection& selection) override {
     chain_.ShowNextFileMessage(selection);
@@ -60,8 +52,13 @@ class ReachingChain final : public player_core::PlaybackFlowServices {
   }
 
  private:
+  bool Noted(bool opened) {
+    opened_ = opened_ || opened;
+    return opened;
+  }
+
   player_core::PlaybackFlowServices& chain_;
-  MediaAsk& asking_;
+  MediaOpener& opener_;
   bool opened_ = false;
 };
 

@@ -55,7 +55,6 @@ namespace settings_keys = player_setup::core::text_keys;
 namespace main_form = ui::fmx::main_form;
 
 constexpr uint64_t kSettingsDiskLookMs = 100;
-constexpr int kPausedState = 3;  // vlc_lib::GetState
 // A save writes, flushes and renames its temporary within moments.
 constexpr std::chrono::hours kStaleTemporaryAge{1};
 
@@ -592,7 +591,7 @@ void Root::SyncFormOptions() {
 bool Root::CueStandsPaused() {
   const bool cueShown = std::any_of(state_.subtitle_tracks.begin(), state_.subtitle_tracks.end(),
                                     [](const auto& track) { return track.selected; });
-  return cueShown && vlc_lib::GetState(state_.player) == kPausedState;
+  return cueShown && vlc_lib::GetState(state_.player) == vlc_lib::kStatePaused;
 }
 
 void Root::RedrawCueWhenDue() {

@@ -312,13 +312,13 @@ class Root : private RootFeedback,
   // The open media (current_media.h) and its run (media_run.h), owned by the opener.
   CurrentMedia& currentMedia() { return opener_.media(); }
   const CurrentMedia& currentMedia() const { return opener_.media(); }
-  MediaRun& mediaRun() { return opener_.run(); }
-  const MediaRun& mediaRun() const { return opener_.run(); }
+  MediaRun& mediaRun() { return currentMedia().run(); }
+  const MediaRun& mediaRun() const { return currentMedia().run(); }
   // Marks the current media failed and shows the failure text (the open media's Failure).
   void ReportPlaybackFailure();
   // The open media's phase moved from `before`: the player state's end-handled flag follows it
-  // into and out of an ended phase; the first time it plays is noted.
-  void FollowPhase(MediaPhase before);
+  // into and out of an ended phase; the first time it plays is noted. The one place that does.
+  void FollowPhase(MediaPhase before) override;
   // Ends the open media so: the phase its ending leaves (`keepMedia`: a failure keeps its name,
   // time and controls once told), and, for an ending that played, its resume point cleared and
   // what follows it run at once. What follows a failure runs once it has been told.
@@ -368,9 +368,10 @@ class Root : private RootFeedback,
   // before it did is noted, and told again with the names once they come.
   void NoteToldWithoutNames(const std::wstring& text, bool sound);
   void TellCodecNamesOnceKnown();
-  // While a stream the library cannot decode waits for its codec's name: the checks that tell
-  // it wait a pass. Starts the look into the file's header when due.
-  bool AwaitCodecNames(const PlayerReading& reading);
+  // While a stream the library cannot decode (`undecodable`, as the open media tells) waits for
+  // its codec's name: the checks that tell it wait a pass. Starts the look into the file's
+  // header when due.
+  bool AwaitCodecNames(bool undecodable);
 
   // ---- Event routing (root_events.cpp) ----
   void HandleEvent(SDL_Event& event);
@@ -659,8 +660,6 @@ class Root : private RootFeedback,
   // The media that failed before they played since the last one that played: the chain does
   // not come round to them again.
   std::set<std::wstring> failedSinceLastPlayed_;
-  // What the end-of-media chain asks for while it asks to open: the open takes it as its ask.
-  MediaAsk chainAsks_;
   ShutdownTail shutdownTailStart_{shutdownTail_};
   PasswordCleanup passwordCleanup_;
 

@@ -29,7 +29,7 @@ bool PlaylistEntryPresent(const std::wstring& path) {
 
 bool AttachServiceSubtitle(MediaOpener& opener, const std::wstring& path, SubtitleQueue& queue) {
   const std::string subtitle = Utf8(path);
-  opener.subtitleToken() = tl::platform::AccessRelatedSubtitle(opener.currentPath(), subtitle);
+  opener.subtitleToken() = tl::platform::AccessRelatedSubtitle(opener.media().path(), subtitle);
   opener.restoredSubtitlePath() = subtitle;
   return queue.queue(subtitle);
 }

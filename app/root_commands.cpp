@@ -63,7 +63,7 @@ bool Root::RunCommand(const player_core::DecodedMenuCommand& command) {
 void Root::CarryStop(const player_core::DecodedMenuCommand&) {
   opener_.CancelPendingOpen();
   player_core::StopPlayback(&state_, playbackHost_);
-  if (currentPlayback() != nullptr && !opener_.currentIsLocal() && !currentMedia().played()) {
+  if (currentPlayback() != nullptr && !currentMedia().local() && !currentMedia().played()) {
     vlc_lib::StopAsync(state_.player);
   }
 }
@@ -110,7 +110,7 @@ void Root::LeaveFullScreenOrPanels(const player_core::DecodedMenuCommand&) {
 void Root::BeginSetPassword(const player_core::DecodedMenuCommand&) {
   // Where the media was opened from decides, not its path: a file on a network volume is
   // opened by its file URL, which never asks for a password, so a lock would shut it out.
-  if (currentPlayback() == nullptr || opener_.currentIsLocal()) {
+  if (currentPlayback() == nullptr || currentMedia().local()) {
     passwordPresenter_.beginSet(state_.media_path, state_.audio_only);
   } else {
     ui_.showMessage(Text(core_keys::kPasswordLocalOnly), false);

@@ -40,11 +40,6 @@ namespace tl::app {
 namespace {
 namespace presentation = player::core::playback_presentation;
 namespace core_keys = player_core::text_keys;
-// The playback layer's states (vlc_lib::GetState).
-constexpr int kPlayingState = 2;
-constexpr int kPausedState = 3;
-constexpr int kStoppedState = 4;
-constexpr int kStoppingState = 5;
 }  // namespace
 
 void Root::ReportPlaybackFailure() { Carry(currentMedia().Failure(state_.opened_from_radio)); }
@@ -79,7 +74,7 @@ void Root::EndMedia(MediaEnding ending, bool keepMedia) {
 }
 
 bool Root::RunChain(const player_core::CompletionSteps& steps) {
-  ReachingChain chain(playlist_.Playback(), chainAsks_);
+  ReachingChain chain(playlist_.Playback(), opener_);
   player_core::PlaybackFlowController::HandleCompletion(state_, false, chain, steps);
   return chain.opened();
 }
@@ -139,7 +134,7 @@ std::wstring Root::SaidText(MediaSaid said) {
       return SoundFailureText();
     case MediaSaid::kWhyNotPlayed:
       // A local file of which nothing played: why, as far as the file and its name tell.
-      return Text(UnplayableFileText(WhyNotPlayed(opener_.examined(), opener_.currentPath())));
+      return Text(UnplayableFileText(WhyNotPlayed(currentMedia().examined(), currentMedia().path())));
     case MediaSaid::kPlaybackFailure:
       return presentation::PlaybackFailureText(state_.opened_from_radio, currentMedia().played(),
                                                presentation::IsStreamingLocation(state_.media_path), TextLookup());
@@ -189,7 +184,7 @@ std::optional<PlayerReading> Root::RefreshPanels(bool takeEnd) {
   state_.media_length_ms = reading.lengthMs;
   // A media that failed or ended plays no more, whatever state the library is left in, and a
   // player stopped (a stream stopped while it was opening) is not playing either.
-  const bool stopped = reading.state == kStoppedState || reading.state == kStoppingState;
+  const bool stopped = reading.state == vlc_lib::kStateStopped || reading.state == vlc_lib::kStateStopping;
   ShowPlaybackTimes(vlc_lib::ShownTimeMs(state_.player), reading.lengthMs, !state_.playback_ended && !reading.paused && !stopped);
   ShowVolume();
   ui_.setPlaybackPausedOrStopped(state_.playback_ended || !vlc_lib::IsPlaying(state_.player));
@@ -211,7 +206,7 @@ PlayerReading Root::ReadPlayer(bool takeEnd) {
   reading.soundBlocks = playback->playedAudioBlocks();
   // What went out so far runs the time on where the library's clock stands, and ends a local
   // media whose clock stands at its length while nothing more goes out.
-  vlc_lib::NoteOutput(state_.player, reading.soundBlocks, reading.pictures, opener_.currentIsLocal());
+  vlc_lib::NoteOutput(state_.player, reading.soundBlocks, reading.pictures, currentMedia().local());
   reading.timeMs = playback->timeMs();
   reading.lengthMs = playback->durationMs();
   reading.soundUndecodable = playback->soundUndecodable();
@@ -265,6 +260,7 @@ void Root::GoOnPastFailedMedia() {
   const bool refused = media.refused();
   const bool close = media.phase() == MediaPhase::kFailedThenClosed;
   const MediaEnding ending = media.ending();
+  const player_core::CompletionSteps steps = media.StepsAfterEnd();
   const int32_t row = media.ask().listRow;
   const std::wstring before = media.playedBefore();
   const MediaPhase phase = media.phase();
@@ -276,7 +272,7 @@ void Root::GoOnPastFailedMedia() {
   if (SomethingFollows(ending) && failedSinceLastPlayed_.insert(state_.media_path).second &&
       (!refused || ending != MediaEnding::kFailedInList || rowStands)) {
     if (refused && ending == MediaEnding::kFailedInList) state_.playlist_playing_row = row;
-    if (!RunChain(StepsAfter(ending)) && refused && !before.empty()) {
+    if (!RunChain(steps) && refused && !before.empty()) {
       // Of the chain's steps only its last resort: the first picture, paused.
       state_.media_path = before;
       RunChain(player_core::CompletionSteps{false, false, false, false, false, true});
@@ -316,7 +312,7 @@ void Root::RefreshTracks() {
 std::optional<bool> Root::SubtitleFileTrack(const std::wstring& file, bool chosenOnly) const {
   if (file.empty() || !state_.tracks_known) return std::nullopt;
   const int playerState = vlc_lib::GetState(state_.player);
-  if (playerState != kPlayingState && playerState != kPausedState) return std::nullopt;
+  if (playerState != vlc_lib::kStatePlaying && playerState != vlc_lib::kStatePaused) return std::nullopt;
   return std::any_of(state_.subtitle_tracks.begin(), state_.subtitle_tracks.end(), [&](const auto& track) {
     return (track.selected || !chosenOnly) && vlc_lib::SubtitleTrackMatchesFile(track.id, file);
   });
@@ -356,7 +352,7 @@ void Root::GiveBackChosenSubtitle() {
   }
   if (!state_.tracks_known) return;
   const int playerState = vlc_lib::GetState(state_.player);
-  if (playerState != kPlayingState && playerState != kPausedState) return;
+  if (playerState != vlc_lib::kStatePlaying && playerState != vlc_lib::kStatePaused) return;
   const SubtitleChoice given = std::exchange(chosen, {});
   if (given.none) {
     vlc_lib::DisableSubtitles(state_.player);

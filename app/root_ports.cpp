@@ -148,7 +148,7 @@ void Root::rememberSelectedPath(const std::string& path) { tl::platform::Remembe
 
 // ---- RootDialogPorts ----
 
-void Root::saveSnapshot(const std::string& path) { snapshots_.SaveTo(path, opener_.currentPath()); }
+void Root::saveSnapshot(const std::string& path) { snapshots_.SaveTo(path, currentMedia().path()); }
 // The voice-over's test voice: one audio file chosen over the settings window.
 void Root::openVoiceSampleDialog() {
   SDL_Window* settings = ui_.windowForPanel(SharedUiPanel::SettingsForm);
@@ -225,7 +225,7 @@ void Root::scaleWindow(bool bigger) { windowBehavior_.scaleStep(bigger); }
 
 void Root::togglePlaylistPanel() { playlist_.TogglePanel(); }
 
-void Root::takeSnapshot() { snapshots_.Take(opener_.currentPath()); }
+void Root::takeSnapshot() { snapshots_.Take(currentMedia().path()); }
 
 bool Root::supportsAfterPlaybackAction(player_core::AfterPlaybackAction action) {
   return tl::platform::SupportsAfterPlaybackAction(action);

@@ -1,6 +1,5 @@
 // The codecs' names for the texts of the open media's sound and decoder checks
 // (current_media.h): the look into the file's header, and the texts that name them.
-#include <algorithm>
 #include <chrono>
 #include <string>
 #include <utility>
@@ -24,13 +23,10 @@ constexpr std::chrono::milliseconds kCodecNameWait{1000};
 // A stream the library cannot decode is told by its codec's name, once: the checks that would
 // tell it (the sound's, the end of the media, the picture's) wait for the look, a pass at a
 // time, while the rest of the program goes on.
-bool Root::AwaitCodecNames(const PlayerReading& reading) {
-  if (!opener_.currentIsLocal()) return false;
-  const bool undecodable = reading.soundUndecodable || mediaRun().videoNoDecoder ||
-                           std::any_of(reading.videoTracks.begin(), reading.videoTracks.end(),
-                                       [](const PlayerReading::VideoTrack& track) { return track.undecodable; });
+bool Root::AwaitCodecNames(bool undecodable) {
+  if (!currentMedia().local()) return false;
   if (undecodable || sdlcompat::TicksMs() - mediaRun().openTimeMs >= kCodecLookAfterMs) {
-    mediaRun().codecNames.Start(opener_.currentPath());
+    mediaRun().codecNames.Start(currentMedia().path());
   }
   return undecodable && mediaRun().codecNames.PendingWithin(kCodecNameWait);
 }
@@ -57,7 +53,7 @@ std::wstring Root::SoundFailureText() {
 }
 
 std::wstring Root::PictureFailureText() {
-  if (opener_.currentIsLocal()) mediaRun().codecNames.Start(opener_.currentPath());
+  if (currentMedia().local()) mediaRun().codecNames.Start(currentMedia().path());
   const vlc_lib::StreamCodecNames& names = mediaRun().codecNames.Names();
   std::wstring text = Text(mediaRun().videoNoDecoder ? text_keys::kVideoCodecUnsupported : text_keys::kVideoNotDecoded) +
                       CodecSuffix(names.read, names.video, mediaRun().videoCodec);

@@ -169,7 +169,7 @@ bool Root::TakeFileChoice(const tl::FileSelection& selection) { return TakePlayl
 
 void Root::UserSubtitleChosen(const std::wstring& path) {
   if (SubtitleTrackChosen(path, opener_.restoredSubtitlePath())) {
-    tl::platform::ForgetDownloadedSubtitle(opener_.currentPath());
+    tl::platform::ForgetDownloadedSubtitle(currentMedia().path());
   }
 }
 
@@ -179,15 +179,8 @@ void Root::OpenChosenMedia(const std::string& path) {
 
 bool Root::OpenPlaylistMedia(const std::wstring& path, player_core::ResumeChoice resume, player_core::History history,
                              std::function<void(bool opened)> completion) {
-  // How the open was asked for, as the media will carry it: a row of the list (chosen, "next",
-  // the list going on, or a row repeated), a file the chain found, else one the user named.
-  MediaAsk ask = chainAsks_;
-  if (state_.opening_playlist_row) {
-    ask.arrival = MediaArrival::kListRow;
-    ask.listRow = ask.repeat ? state_.playlist_playing_row : state_.playlist_selected_row;
-  }
   // A row or the next file of the folder keeps the bytes of a name that is no UTF-8.
-  return opener_.RequestOpenMedia(tl::platform::WideToName(path), resume, history, std::move(completion), ask);
+  return opener_.RequestOpenMedia(tl::platform::WideToName(path), resume, history, std::move(completion));
 }
 
 void Root::CountdownChanged(const player_core::AfterPlaybackCountdownUpdate& update) {

@@ -20,8 +20,6 @@ using player::core::playback_presentation::FormatDurationFull;
 using player::platform::KeyedText;
 namespace keys = text_keys;
 
-constexpr int kStopped = 4;
-constexpr int kError = 6;
 
 std::wstring Text(const PlaybackHost& host, const KeyedText& entry) {
   const wchar_t* text = host.Text(entry);
@@ -124,7 +122,7 @@ void TogglePause(PlayerState* state, PlaybackHost& host) {
   if (state == nullptr || state->player == nullptr) return;
   const int player_state = vlc_lib::GetState(state->player);
   state->playback_ended = false;
-  if ((player_state == kStopped || player_state == kError) && !state->media_path.empty()) {
+  if ((player_state == vlc_lib::kStateStopped || player_state == vlc_lib::kStateError) && !state->media_path.empty()) {
     // The root's host and state live for the whole run, so the completion may hold them.
     PlaybackHost* reopen_host = &host;
     host.ReopenStoppedMediaAsync(*state, std::wstring(state->media_path), [state, reopen_host](bool opened) {

@@ -22,8 +22,6 @@ namespace {
 namespace subtitle_keys = player::core::subtitle_services::text_keys;
 
 constexpr uint64_t kAttachTimeoutMs = 10000;
-constexpr int kStatePlaying = 2;
-constexpr int kStatePaused = 3;
 
 }  // namespace
 
@@ -67,7 +65,7 @@ void SdlMediaMenu::attachPendingSubtitle() {
     return;
   }
   const int playerState = vlc_lib::GetState(pending.player);
-  if (playerState != kStatePlaying && playerState != kStatePaused) return;
+  if (playerState != vlc_lib::kStatePlaying && playerState != vlc_lib::kStatePaused) return;
 
   // A subtitle file whose name is no UTF-8 keeps its bytes (platform/utf8_codec.h).
   const std::wstring path = platform::NameToWide(pending.path);

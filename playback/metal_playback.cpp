@@ -35,8 +35,6 @@ namespace {
 
 constexpr char kCodecRejected[] = "Video codec rejected: native hardware VideoToolbox decoding required";
 constexpr char kRetainFailed[] = "Cannot retain decoded GPU surface";
-constexpr int kPausedState = 3;
-constexpr int kErrorState = 6;
 
 // Drawn with a null placement: as without a player state.
 const tl::skia::VideoPlacement kWithoutState;
@@ -198,7 +196,7 @@ void MetalPlayback::Impl::log(void* data, const char* module, const char* format
 void MetalPlayback::Impl::onEvent(void* user, const vlc_lib::PlayerEvent& event) {
   auto* impl = static_cast<Impl*>(user);
   if (event.kind == vlc_lib::EndReached) impl->endOfStream = true;
-  if (event.kind == vlc_lib::StateChanged && event.state == kErrorState) impl->playbackError = true;
+  if (event.kind == vlc_lib::StateChanged && event.state == vlc_lib::kStateError) impl->playbackError = true;
   if (event.kind == vlc_lib::EndReached || impl->playbackError) impl->wake();
 }
 
@@ -312,7 +310,7 @@ libvlc_media_player_t* MetalPlayback::player() const { return impl_->player; }
 bool MetalPlayback::takeEndOfStream() { return impl_->endOfStream.exchange(false); }
 bool MetalPlayback::endOfStream() const { return impl_->endOfStream; }
 
-bool MetalPlayback::paused() const { return vlc_lib::GetState(impl_->player) == kPausedState; }
+bool MetalPlayback::paused() const { return vlc_lib::GetState(impl_->player) == vlc_lib::kStatePaused; }
 
 int64_t MetalPlayback::timeMs() const { return vlc_lib::GetDisplayTime(impl_->player).time_ms; }
 
@@ -329,7 +327,7 @@ void MetalPlayback::seek(int deltaMs) {
 }
 
 void MetalPlayback::togglePause() {
-  vlc_lib::SetPause(impl_->player, vlc_lib::GetState(impl_->player) != kPausedState);
+  vlc_lib::SetPause(impl_->player, vlc_lib::GetState(impl_->player) != vlc_lib::kStatePaused);
 }
 
 bool MetalPlayback::hardwareVerified() const { return impl_->hardwareVerified; }
@@ -374,7 +372,7 @@ bool MetalPlayback::prepare(tl::skia::GpuBackend& backend) {
     return false;
   }
   if (!impl.failure.empty()) return false;
-  if (impl.playbackError || vlc_lib::GetState(impl.player) == kErrorState) return false;
+  if (impl.playbackError || vlc_lib::GetState(impl.player) == vlc_lib::kStateError) return false;
   try {
     importPending(backend);
   } catch (const std::runtime_error& failure) {
@@ -424,7 +422,7 @@ void MetalPlayback::draw(tl::skia::GpuBackend& backend, int width, int height,
   Impl& impl = *impl_;
   const tl::skia::VideoPlacement& p = placement != nullptr ? *placement : kWithoutState;
   if (p.visualization) {
-    impl.tap.setEnabled(vlc_lib::GetState(impl.player) != kPausedState);
+    impl.tap.setEnabled(vlc_lib::GetState(impl.player) != vlc_lib::kStatePaused);
     tl::skia::PaintVisualization(backend, width, height, impl.visualization, p.visualizationEffect,
                                  impl.tap.snapshot());
     return;

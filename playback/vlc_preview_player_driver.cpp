@@ -102,7 +102,7 @@ void VlcPreviewPlayerDriver::SetMedia(libvlc_media_player_t* player, libvlc_medi
 
 bool VlcPreviewPlayerDriver::HasInput(libvlc_media_player_t* player) {
   const int state = vlc_lib::GetState(player);
-  return state == 1 || state == 2 || state == 3;  // opening, playing, paused
+  return state == vlc_lib::kStateOpening || state == vlc_lib::kStatePlaying || state == vlc_lib::kStatePaused;
 }
 
 void VlcPreviewPlayerDriver::Play(libvlc_media_player_t* player) {
@@ -185,7 +185,7 @@ int64_t VlcPreviewPlayerDriver::SeekDelayMs(libvlc_media_player_t* player) {
   if (watch == nullptr) return 0;
   const int64_t now_ms = SteadyMs();
   if (!watch->delay_asked) watch->delay_asked = std::chrono::steady_clock::now();
-  if (watch->asked_pause == true && vlc_lib::GetState(player) == 2) {
+  if (watch->asked_pause == true && vlc_lib::GetState(player) == vlc_lib::kStatePlaying) {
     const auto waited = std::chrono::steady_clock::now() - *watch->delay_asked;
     const int64_t left_ms = kPauseWaitMs - std::chrono::duration_cast<std::chrono::milliseconds>(waited).count();
     if (left_ms > 0) return left_ms;

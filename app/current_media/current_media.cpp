@@ -8,15 +8,12 @@
 
 #include "app/current_media/end_of_media.h"
 #include "core/playlist_documents.h"
+#include "playback/vlc_lib/vlc_lib.h"
 #include "playback/vlc_lib/vlc_lib_media_tools.h"
 
 namespace tl::app {
 namespace {
 
-// The playback layer's states (vlc_lib::GetState).
-constexpr int kOpeningState = 1;
-constexpr int kPlayingState = 2;
-constexpr int kPausedState = 3;
 // Sound of no length (a stream) has played once its time passed a second.
 constexpr int64_t kSoundOfNoLengthPlayedMs = 1000;
 // A repeat whose time came no further than this before it ended ended at once: it would do so
@@ -68,7 +65,7 @@ CurrentMedia CurrentMedia::Refused(const MediaOpened& opened, const std::wstring
   CurrentMedia media(opened, PictureLook());
   media.refused_ = true;
   media.after_ = after;
-  media.End(FailureEnding(opened.ask.arrival, NotPlayed::kFailed, false, opened.network), false, opened.nowMs);
+  media.End(media.NotPlayedEnding(false, NotPlayed::kFailed), false, opened.nowMs);
   return media;
 }
 
@@ -96,14 +93,12 @@ PassOutcome CurrentMedia::Failure(bool radioStation) const {
   const bool played = this->played();
   const MediaSaid said =
       !radioStation && !played && !opened_.network ? MediaSaid::kWhyNotPlayed : MediaSaid::kPlaybackFailure;
-  PlayerReading reading;
-  reading.radioStation = radioStation;
   return Outcome(PassOutcome::Kind::kEnded, said,
-                 played ? MediaEnding::kInterrupted : NotPlayedEnding(reading, NotPlayed::kFailed), false);
+                 played ? MediaEnding::kInterrupted : NotPlayedEnding(radioStation, NotPlayed::kFailed), false);
 }
 
-MediaEnding CurrentMedia::NotPlayedEnding(const PlayerReading& reading, NotPlayed how) const {
-  return FailureEnding(opened_.ask.arrival, how, reading.radioStation, opened_.network);
+MediaEnding CurrentMedia::NotPlayedEnding(bool radioStation, NotPlayed how) const {
+  return FailureEnding(opened_.ask.arrival, how, radioStation, opened_.network);
 }
 
 void CurrentMedia::NoteVideoTracks(const PlayerReading& reading) {
@@ -153,7 +148,7 @@ PassOutcome CurrentMedia::Pass(const PlayerReading& reading) {
   }
   endSignal_ = endSignal_ || reading.endOfStream;
   furthestMs_ = std::max(furthestMs_, reading.timeMs);
-  if (reading.awaitingNames) return {};
+  if (reading.awaitNames && reading.awaitNames(reading.soundUndecodable || run_.videoNoDecoder)) return {};
 
   PassOutcome told;
   PassOutcome outcome = CheckSound(reading);
@@ -190,7 +185,8 @@ PassOutcome CurrentMedia::CheckSound(const PlayerReading& reading) {
     case SoundShowVerdict::kNothingPlayed:
       // Kept shown with its name: the words say what is wrong with the file. The clock that
       // ran showed nothing of it: it did not play.
-      return Outcome(PassOutcome::Kind::kEnded, MediaSaid::kWhyNotPlayed, NotPlayedEnding(reading, NotPlayed::kFailed));
+      return Outcome(PassOutcome::Kind::kEnded, MediaSaid::kWhyNotPlayed,
+                     NotPlayedEnding(reading.radioStation, NotPlayed::kFailed));
     case SoundShowVerdict::kNoDecoder:
       break;
   }
@@ -199,7 +195,8 @@ PassOutcome CurrentMedia::CheckSound(const PlayerReading& reading) {
   const PlayerReading::Listed listed = reading.listNow ? reading.listNow() : PlayerReading::Listed{};
   if (reading.pictures > 0 || listed.picture) return Outcome(PassOutcome::Kind::kTell, MediaSaid::kSoundFailure);
   // Nothing else to show: a silent clock over a dark window would say nothing.
-  return Outcome(PassOutcome::Kind::kTellAndStop, MediaSaid::kSoundFailure, NotPlayedEnding(reading, NotPlayed::kFailed));
+  return Outcome(PassOutcome::Kind::kTellAndStop, MediaSaid::kSoundFailure,
+                 NotPlayedEnding(reading.radioStation, NotPlayed::kFailed));
 }
 
 PassOutcome CurrentMedia::CheckEnd(const PlayerReading& reading) {
@@ -224,11 +221,12 @@ PassOutcome CurrentMedia::CheckEnd(const PlayerReading& reading) {
       }
       return Outcome(PassOutcome::Kind::kEnded, MediaSaid::kPictureFailure,
                      facts.media.playback_started ? MediaEnding::kSoundWithoutPicture
-                                                  : NotPlayedEnding(reading, NotPlayed::kFailed));
+                                                  : NotPlayedEnding(reading.radioStation, NotPlayed::kFailed));
     case EndOfMedia::kCutShort:
       // Its bytes end where its data goes on: told as damaged, and nothing follows a cut film.
       return Outcome(PassOutcome::Kind::kEnded, MediaSaid::kDamaged,
-                     played() ? MediaEnding::kInterrupted : NotPlayedEnding(reading, NotPlayed::kFailed), false);
+                     played() ? MediaEnding::kInterrupted : NotPlayedEnding(reading.radioStation, NotPlayed::kFailed),
+                     false);
     case EndOfMedia::kCompletion:
       // Repeated, it ended at once again: it would on every repeat. Told once, it rests.
       if (opened_.ask.repeat && furthestMs_ < kEndedAtOnceMs) {
@@ -256,8 +254,8 @@ PassOutcome CurrentMedia::CheckPictures(const PlayerReading& reading) {
   // A pause counts only when this program asked for it: a media opened ahead of its window
   // starts paused by its options, and the library may keep a stream that never came paused
   // after the resume.
-  facts.running = reading.state == kOpeningState || reading.state == kPlayingState ||
-                  (reading.state == kPausedState && !reading.pauseAsked);
+  facts.running = reading.state == vlc_lib::kStateOpening || reading.state == vlc_lib::kStatePlaying ||
+                  (reading.state == vlc_lib::kStatePaused && !reading.pauseAsked);
   facts.resuming = reading.resumePending;
   facts.hardware_required = reading.hardwareRequired;
   facts.hardware_verified = reading.hardwareVerified;
@@ -284,11 +282,12 @@ PassOutcome CurrentMedia::CheckPictures(const PlayerReading& reading) {
       return Outcome(PassOutcome::Kind::kStalled,
                      player_core::HasLocationExtension(opened_.widePath, L".m3u8") ? MediaSaid::kUnreached
                                                                                     : MediaSaid::kStalled,
-                     NotPlayedEnding(reading, NotPlayed::kStalled));
+                     NotPlayedEnding(reading.radioStation, NotPlayed::kStalled));
     case MediaShowVerdict::kUnreached:
       // Told as any address that cannot be opened, and kept as a local media told stalled is:
       // a slow server's stream that starts after all plays on.
-      return Outcome(PassOutcome::Kind::kStalled, MediaSaid::kUnreached, NotPlayedEnding(reading, NotPlayed::kStalled));
+      return Outcome(PassOutcome::Kind::kStalled, MediaSaid::kUnreached,
+                     NotPlayedEnding(reading.radioStation, NotPlayed::kStalled));
   }
   return {};
 }
@@ -298,7 +297,8 @@ PassOutcome CurrentMedia::NoPicture(const PlayerReading& reading, MediaSaid said
   if (reading.pictures == 0) {
     const PlayerReading::Listed listed = reading.listNow ? reading.listNow() : PlayerReading::Listed{};
     if (!listed.sound) {
-      return Outcome(PassOutcome::Kind::kTellAndStop, said, NotPlayedEnding(reading, NotPlayed::kFailed));
+      return Outcome(PassOutcome::Kind::kTellAndStop, said,
+                     NotPlayedEnding(reading.radioStation, NotPlayed::kFailed));
     }
   }
   return Outcome(PassOutcome::Kind::kTell, said);

@@ -72,8 +72,10 @@ struct PlayerReading {
   bool radioStation = false;
   bool shownWholeBefore = false; // the media's pictures showed to its end just before this open
   // A stream of it no decoder takes waits for its codec's name from the look into the file's
-  // header: the checks that would tell it wait a pass.
-  bool awaitingNames = false;
+  // header: asked whether the checks that would tell it wait a pass, given whether it has such
+  // a stream (its sound, or a picture track the library named so, at this pass or before).
+  // Empty: they never wait.
+  std::function<bool(bool undecodable)> awaitNames;
   std::vector<VideoTrack> videoTracks;
   std::function<Listed()> listNow;  // empty: what the reading's tracks say
 };
@@ -152,15 +154,17 @@ class CurrentMedia {
   void End(MediaEnding ending, bool keep, uint64_t toldUntilMs);
   // Its failure told, what follows it ran: it has ended.
   void Settle() { phase_ = MediaPhase::kEnded; }
-  // The chain's steps after its ending: the table's row, but a stream's first picture is not
-  // to be had without asking its server again, so a stream rests on its end.
+  // The chain's steps after its ending, once it played or once its failure is told: the
+  // table's row, but a stream's first picture is not to be had without asking its server
+  // again, so a stream rests on its end.
   player_core::CompletionSteps StepsAfterEnd() const;
 
  private:
   void Enter(MediaPhase phase) { phase_ = phase; }
   void NoteVideoTracks(const PlayerReading& reading);
   MediaFacts Facts(const PlayerReading& reading) const;
-  MediaEnding NotPlayedEnding(const PlayerReading& reading, NotPlayed how) const;
+  // How it ends having failed before it played: the table's row for how it came.
+  MediaEnding NotPlayedEnding(bool radioStation, NotPlayed how) const;
   PassOutcome CheckSound(const PlayerReading& reading);
   PassOutcome CheckEnd(const PlayerReading& reading);
   PassOutcome CheckPictures(const PlayerReading& reading);

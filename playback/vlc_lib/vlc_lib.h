@@ -26,6 +26,15 @@ class TolvaneFrameTimes;
 
 namespace vlc_lib {
 
+// The player states, as GetState gives them and StateChanged carries them.
+constexpr int kStateNothing = 0;
+constexpr int kStateOpening = 1;
+constexpr int kStatePlaying = 2;
+constexpr int kStatePaused = 3;
+constexpr int kStateStopped = 4;
+constexpr int kStateStopping = 5;
+constexpr int kStateError = 6;
+
 // ---- Instances ---------------------------------------------------------------------
 
 // An instance with the application's options and identity; null when the library refuses.

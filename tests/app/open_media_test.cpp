@@ -17,11 +17,18 @@
 #include <utility>
 #include <vector>
 
+#include "app/reaching_chain.h"
 #include "core/player_state.h"
+#include "core/playlist_controller.h"
+#include "host/playback_services.h"
+#include "host/playlist_shell.h"
+#include "host/radio_row_opener.h"
+#include "platform/posix_next_file_services.h"
 #include "platform/utf8_codec.h"
 #include "platform/strict_path.h"
 #include "playback/metal_playback.h"
 #include "playback/vlc_lib/vlc_lib.h"
+#include "tests/app/current_media/what_follows.h"
 #include "tests/app/open_road_fixture.h"
 #include "tests/support/fake_server.h"
 #include "tests/support/generated_media.h"
@@ -42,13 +49,13 @@ TEST(OpenMedia, ALocalFileIsProbedCheckedForAPasswordAndOpened) {
   ASSERT_TRUE(Until([&] { return road.opener->player() != nullptr; }, 10000,
                     [&] { road.opener->TakeProbeResult(); }));
   EXPECT_EQ(road.calls, std::vector<std::string>{"password check"});
-  EXPECT_TRUE(road.opener->currentIsLocal());
-  EXPECT_EQ(road.opener->currentPath(), clip.string());
+  EXPECT_TRUE(road.opener->media().local());
+  EXPECT_EQ(road.opener->media().path(), clip.string());
   EXPECT_EQ(road.state.media_path, clip.wstring());
   EXPECT_EQ(road.state.player, road.opener->player()->player());
   EXPECT_FALSE(road.state.streaming_media);
   EXPECT_EQ(road.titles, std::vector<std::wstring>{L"open_red.mp4"});
-  EXPECT_EQ(road.opener->run().openTimeMs, 1000u);
+  EXPECT_EQ(road.opener->media().run().openTimeMs, 1000u);
   EXPECT_EQ(road.hoverDrops, 1) << "the hover frames asked for before go stale";
 }
 
@@ -111,8 +118,8 @@ TEST(OpenMedia, TheRunOfAMediaStartsAfreshAtEachOpenAndRelease) {
   ASSERT_EQ(road.Open(red.string()), true);
   for (const bool release : {false, true}) {
     SCOPED_TRACE(release ? "a release" : "an open of another media");
-    for (const auto& f : fields) f.set(road.opener->run());
-    for (const auto& f : fields) ASSERT_FALSE(f.fresh(road.opener->run())) << f.field << " was set";
+    for (const auto& f : fields) f.set(road.opener->media().run());
+    for (const auto& f : fields) ASSERT_FALSE(f.fresh(road.opener->media().run())) << f.field << " was set";
     road.opener->media().End(tl::app::MediaEnding::kFailedInList, false, 5000);
     const int hoverDrops = road.hoverDrops;
     if (release) {
@@ -122,7 +129,7 @@ TEST(OpenMedia, TheRunOfAMediaStartsAfreshAtEachOpenAndRelease) {
       ASSERT_EQ(road.Open(blue.string()), true);
       openTime = 1000;
     }
-    for (const auto& f : fields) EXPECT_TRUE(f.fresh(road.opener->run())) << f.field;
+    for (const auto& f : fields) EXPECT_TRUE(f.fresh(road.opener->media().run())) << f.field;
     EXPECT_EQ(road.opener->media().phase(), tl::app::MediaPhase::kOpening);
     EXPECT_EQ(road.opener->media().toldUntilMs(), 0u);
     EXPECT_GT(road.hoverDrops, hoverDrops);
@@ -139,7 +146,7 @@ TEST(OpenMedia, AFileNameThatIsNoUtf8ReachesThePasswordCheckAndThePlayerAsItsByt
   ASSERT_EQ(road.passwordChecked.size(), 1u);
   EXPECT_EQ(player::platform::StrictPathToUtf8(road.passwordChecked.front()), path)
       << "the password check reads the file itself";
-  EXPECT_EQ(road.opener->currentPath(), path);
+  EXPECT_EQ(road.opener->media().path(), path);
   EXPECT_EQ(tl::platform::WideToName(road.state.media_path), path);
   ASSERT_FALSE(road.state.settings.recent_files.empty());
   EXPECT_EQ(tl::platform::WideToName(road.state.settings.recent_files.front()), path);
@@ -209,7 +216,7 @@ TEST(OpenMedia, AStreamIsReplacedByALocalFileAndTheOldPlayerIsReapedLater) {
   EXPECT_TRUE(road.Opener().RequestOpenMedia(url, kResume, kRemember, [&](bool ok) { opened = ok; }));
   EXPECT_TRUE(opened) << "a network address opens at once";
   EXPECT_FALSE(road.opener->probing());
-  EXPECT_FALSE(road.opener->currentIsLocal());
+  EXPECT_FALSE(road.opener->media().local());
   EXPECT_TRUE(road.state.streaming_media);
   tl::platform::MetalPlayback* stream = road.opener->player();
   ASSERT_TRUE(Until([&] { return vlc_lib::GetState(stream->player()) == 2; }, 10000)) << "the stream plays";
@@ -217,7 +224,7 @@ TEST(OpenMedia, AStreamIsReplacedByALocalFileAndTheOldPlayerIsReapedLater) {
 
   ASSERT_EQ(road.Open(clip.string()), true);
   EXPECT_NE(road.opener->player(), stream);
-  EXPECT_TRUE(road.opener->currentIsLocal());
+  EXPECT_TRUE(road.opener->media().local());
   EXPECT_FALSE(road.state.streaming_media);
   EXPECT_EQ(road.players.size(), 1u) << "the stream player stops asynchronously";
   ASSERT_TRUE(Until([&] { return road.players.size() == 0; }, 10000, [&] { road.players.reap(); }))
@@ -225,40 +232,112 @@ TEST(OpenMedia, AStreamIsReplacedByALocalFileAndTheOldPlayerIsReapedLater) {
   EXPECT_EQ(road.state.settings.playback_history, std::vector<std::wstring>{std::wstring(url.begin(), url.end())});
 }
 
-// The open media knows how it came: named by the user, a list row, or found by the chain.
-TEST(OpenMedia, TheMediaKnowsHowItCame) {
-  const fs::path red = Clip("open_red.mp4", "red");
-  Road road;
-  for (const auto arrival : {tl::app::MediaArrival::kChain, tl::app::MediaArrival::kUser, tl::app::MediaArrival::kListRow}) {
-    tl::app::MediaAsk ask;
-    ask.arrival = arrival;
-    ASSERT_EQ(road.Open(red.string(), kResume, ask), true);
-    EXPECT_EQ(road.opener->media().ask().arrival, arrival);
+// The playlist host's services as the program has them, the end-of-media chain the root runs
+// over them, and the root's open of what they ask for: how a media came is taken where its
+// open is asked, on this road.
+struct ListAndChain : player_core::PlaylistOpenServices, tl::RadioRowOpener, tl::PlaylistShell {
+  explicit ListAndChain(Road& road) : road(road) {}
+  bool OpenMedia(const std::wstring& location, bool skipResume, bool rememberHistory) override {
+    return OpenMediaAsync(location, skipResume, rememberHistory, {});
   }
-}
+  bool OpenMediaAsync(const std::wstring& location, bool skipResume, bool rememberHistory,
+                      std::function<void(bool)> completion) override {
+    return OpenPlaylistMedia(location, skipResume ? kSkip : kResume,
+                             rememberHistory ? kRemember : player_core::History::kForget, std::move(completion));
+  }
+  void RefreshPlayback() override {}
+  void SyncPlaylist() override {}
+  bool OpenRow(int) override { return false; }
+  bool OpenPlaylistMedia(const std::wstring& path, player_core::ResumeChoice resume, player_core::History history,
+                         std::function<void(bool)> completion) override {
+    return road.Opener().RequestOpenMedia(tl::platform::WideToName(path), resume, history, std::move(completion));
+  }
+  void CountdownChanged(const player_core::AfterPlaybackCountdownUpdate&) override {}
 
-// A file refused before any player takes the place of the media before it only where the table
-// has something follow its failure: a file the user named is told, and replaces nothing.
-TEST(OpenMedia, ARefusedFileBecomesTheOpenMediaWhereSomethingFollowsIt) {
-  const fs::path red = Clip("open_red.mp4", "red");
-  for (const auto arrival : {tl::app::MediaArrival::kUser, tl::app::MediaArrival::kChain}) {
-    SCOPED_TRACE(arrival == tl::app::MediaArrival::kUser ? "the user's" : "the chain's");
+  Road& road;
+  player::platform::PosixNextFileServices nextFiles;
+  tl::PlaybackServices services{road.state, nextFiles, *this, *this, *this, [] { return uint64_t{1000}; }};
+  tl::app::ReachingChain chain{services, road.Opener()};
+};
+
+// Each way an open is asked for: the media it opens carries how it came, and a file refused
+// before any player was made of it takes the row of the one table for that: what follows it
+// once told (its failure is told at once), and it takes the place of the media before it only
+// where something follows. A file the user named replaces nothing.
+TEST(OpenMedia, HowAMediaCameIsTakenWhereItsOpenIsAskedAndDecidesWhatFollowsItsRefusal) {
+  using tl::app::MediaArrival;
+  const struct {
+    const char* what;
+    std::function<bool(ListAndChain&, const std::string& film)> ask;
+    MediaArrival arrival;
+    int32_t listRow;
+    bool repeat;
+    const char* follows;  // after its refusal; empty: it is told and replaces nothing
+  } rows[] = {
+      {"named by the user",
+       [](ListAndChain& list, const std::string& film) {
+         return list.road.Opener().RequestOpenMedia(film, kResume, kRemember, {});
+       },
+       MediaArrival::kUser, -1, false, ""},
+      {"a row of the list",
+       [](ListAndChain& list, const std::string&) {
+         return player_core::PlaylistController::OpenFileRow(list.road.state, 1, true, list, {});
+       },
+       MediaArrival::kListRow, 1, false, "list row"},
+      {"the file the chain found",
+       [](ListAndChain& list, const std::string& film) { return list.chain.OpenMedia(tl::platform::NameToWide(film)); },
+       MediaArrival::kChain, -1, false, "episode, folder file"},
+      {"the playing row of the list repeated",
+       [](ListAndChain& list, const std::string&) {
+         list.road.state.playlist_playing_row = 1;
+         return list.chain.RestartCurrentMedia();
+       },
+       MediaArrival::kListRow, 1, true, "list row"},
+      {"a media the user named repeated",
+       [](ListAndChain& list, const std::string&) { return list.chain.RestartCurrentMedia(); }, MediaArrival::kUser,
+       -1, true, ""},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    test::TempDir folder;
+    const std::string film = (folder.path() / "film.mp4").string();
+    fs::copy_file(Clip("open_red.mp4", "red"), film);
     Road road;
-    ASSERT_EQ(road.Open(red.string()), true);
-    road.files.playbackLocation = [](const std::string&) { return std::string(); };
-    tl::app::MediaAsk ask;
-    ask.arrival = arrival;
-    EXPECT_EQ(road.Open("/m/broken.mkv", kResume, ask), false);
-    const bool follows = arrival != tl::app::MediaArrival::kUser;
-    EXPECT_EQ(road.refused, follows);
+    ListAndChain list(road);
+    road.state.file_playlist = {{L"", L"other", L"/m/other.mkv"}, {L"", L"film", tl::platform::NameToWide(film)}};
+    const auto asked = [&] {
+      EXPECT_TRUE(row.ask(list, film));
+      return Until([&] { return !road.opener->opening(); }, 10000, [&] { road.opener->TakeProbeResult(); });
+    };
+    ASSERT_EQ(road.Open(film, kResume, tl::app::MediaAsk()), true) << "the media before";
+
+    ASSERT_TRUE(asked());
+    ASSERT_NE(road.opener->player(), nullptr) << "opened";
+    EXPECT_EQ(road.opener->media().ask().arrival, row.arrival);
+    EXPECT_EQ(road.opener->media().ask().listRow, row.listRow);
+    EXPECT_EQ(road.opener->media().ask().repeat, row.repeat);
+
+    fs::remove(film);
+    ASSERT_TRUE(asked());
+    const tl::app::CurrentMedia& media = road.opener->media();
+    const bool follows = *row.follows != '\0';
+    EXPECT_EQ(media.refused(), follows);
     EXPECT_EQ(road.opener->player() == nullptr, follows);
-    EXPECT_EQ(road.opener->currentPath(), follows ? std::string("/m/broken.mkv") : red.string());
-    if (follows) {
-      EXPECT_EQ(road.opener->media().phase(), tl::app::MediaPhase::kFailedThenClosed);
-      road.opener->CloseFailedMedia();
-      EXPECT_FALSE(road.opener->media().open());
-      EXPECT_TRUE(road.state.media_path.empty());
+    EXPECT_EQ(media.path(), film);
+    if (!follows) {
+      EXPECT_TRUE(road.phaseMoves.empty());
+      continue;
     }
+    EXPECT_EQ(media.ask().arrival, row.arrival);
+    EXPECT_EQ(media.ask().listRow, row.listRow);
+    EXPECT_EQ(test::WhatFollows(media.StepsAfterEnd()), row.follows);
+    EXPECT_TRUE(media.failureBeingTold());
+    EXPECT_EQ(media.toldUntilMs(), road.nowMs()) << "told at once";
+    EXPECT_EQ(road.phaseMoves.size(), 1u) << "the player state follows its failed phase";
+    EXPECT_EQ(road.state.media_path, tl::platform::NameToWide(film));
+    road.opener->CloseFailedMedia();
+    EXPECT_FALSE(road.opener->media().open());
+    EXPECT_TRUE(road.state.media_path.empty());
   }
 }
 
@@ -277,7 +356,7 @@ TEST(OpenMedia, ASecondRequestWhileTheFirstProbesEndsTheFirstWithFalse) {
   EXPECT_EQ(outcomes, std::vector<std::string>{"first failed"});
   ASSERT_TRUE(Until([&] { return outcomes.size() == 2; }, 10000, [&] { road.opener->TakeProbeResult(); }));
   EXPECT_EQ(outcomes[1], "second opened");
-  EXPECT_EQ(road.opener->currentPath(), red.string());
+  EXPECT_EQ(road.opener->media().path(), red.string());
 }
 
 TEST(OpenMedia, RefusalsAndFailuresReportAsSpecified) {
@@ -377,7 +456,7 @@ TEST(OpenMedia, AFileOnANetworkVolumeOpensByItsUrlWithoutThePasswordCheckAsNetwo
   ASSERT_EQ(road.Open(clip.string()), true);
   EXPECT_TRUE(road.calls.empty()) << "no password check";
   EXPECT_TRUE(road.state.streaming_media);
-  EXPECT_FALSE(road.opener->currentIsLocal());
+  EXPECT_FALSE(road.opener->media().local());
   EXPECT_EQ(road.state.settings.recent_files, std::vector<std::wstring>{clip.wstring()}) << "its path is recent";
 }
 

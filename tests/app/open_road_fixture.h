@@ -118,6 +118,9 @@ struct Road : test::RecordedFeedback, tl::app::OpenRoadPorts {
   void queueRestoredSubtitle(const std::string&) override {}
   void subtitlesBesideMediaFound(const std::wstring&, const tl::app::SubtitlesBesideMedia&) override {}
   void showTitle(const std::wstring& name) override { titles.push_back(name); }
+  // Each move of the phase the opener made itself, from the phase before it.
+  std::vector<tl::app::MediaPhase> phaseMoves;
+  void FollowPhase(tl::app::MediaPhase before) override { phaseMoves.push_back(before); }
   void syncForms() override {}
   std::shared_future<std::optional<int64_t>> askResumePosition(const std::wstring&) override {
     std::promise<std::optional<int64_t>> known;
@@ -130,18 +133,18 @@ struct Road : test::RecordedFeedback, tl::app::OpenRoadPorts {
   // media, failed, as a list row whose failure the list goes on past does.
   bool refused = false;
 
-  // Requests the open, as a list row unless asked otherwise, and runs the frame loop's probe
-  // step until the completion ran.
+  // Requests the open, asked as a list row unless asked otherwise, and runs the frame loop's
+  // probe step until the completion ran.
   std::optional<bool> Open(const std::string& path,
                            player_core::ResumeChoice resume = player_core::ResumeChoice::kResume,
                            tl::app::MediaAsk ask = ListRow()) {
     auto result = std::make_shared<std::optional<bool>>();
-    Opener().RequestOpenMedia(path, resume, player_core::History::kRemember,
-                              [this, result](bool opened) {
-                                *result = opened;
-                                refused = opener->media().refused();
-                              },
-                              ask);
+    Opener().AskingAs(ask, [&] {
+      return opener->RequestOpenMedia(path, resume, player_core::History::kRemember, [this, result](bool opened) {
+        *result = opened;
+        refused = opener->media().refused();
+      });
+    });
     Until([&] { return result->has_value(); }, 10000, [&] { opener->TakeProbeResult(); });
     return *result;
   }

@@ -29,7 +29,7 @@ tl_add_test(tl_app_open_media_integration_tests LABEL integration
     ${CMAKE_CURRENT_LIST_DIR}/root_callbacks_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/snapshot_playback_test.cpp
     ${CMAKE_SOURCE_DIR}/tests/playback/video/video_frames.cpp
-  LINKS tl_app_open_media tl_app_root_callbacks tl_app_snapshot)
+  LINKS tl_app_open_media tl_app_root_callbacks tl_app_snapshot tl_host_playback_services tl_posix_file_services)
 target_compile_definitions(tl_app_open_media_integration_tests PRIVATE TL_APP_PLUGINS_DIR="${TL_APP_PLUGINS_DIR}")
 add_dependencies(tl_app_open_media_integration_tests tolvane_cvpx_plugin tolvane_vt_avcodec_plugin
                  tolvane_viz_tap_plugin)

@@ -44,8 +44,8 @@ TEST(SnapshotPlayback, WithSnapShotDestEachSnapshotIsANewJpegBesideTheClipWithTh
   test::RecordedFeedback feedback;
   tl::app::Snapshots snapshots(road.state, ports, feedback);
 
-  snapshots.Take(road.opener->currentPath());
-  snapshots.Take(road.opener->currentPath());
+  snapshots.Take(road.opener->media().path());
+  snapshots.Take(road.opener->media().path());
   EXPECT_EQ(feedback.statuses, (std::vector<std::wstring>{L"Zrzut ekranu zapisany", L"Zrzut ekranu zapisany"}));
   for (const char* name : {"czerwony film.mp4_snapshot1.jpg", "czerwony film.mp4_snapshot2.jpg"}) {
     const fs::path shot = dir.path() / name;

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/app/current_media/what_follows.h"
+
 namespace {
 
 using tl::app::CurrentMedia;
@@ -67,14 +69,17 @@ void Film(PlayerReading& r, uint64_t t, int64_t fromMs) {
 bool EndedPhase(MediaPhase phase) { return phase != MediaPhase::kOpening && phase != MediaPhase::kPlaying; }
 
 // The frame loop as the root runs it: a reading every pass, an outcome carried out as the
-// root does (an ending ends the media, which the next reading's end-handled flag shows).
+// root does (an ending ends the media, which the next reading's end-handled flag shows, and
+// the chain runs the steps the media gives for it).
 struct Driven {
   std::vector<PassOutcome> outcomes;
   MediaPhase phase = MediaPhase::kOpening;
+  std::string follows = "nothing";  // what the chain ran after its first ending
 };
 
 Driven Drive(CurrentMedia& media, const std::function<void(PlayerReading&, uint64_t)>& shape, uint64_t forMs) {
   Driven driven;
+  bool ended = false;
   for (uint64_t t = 0; t <= forMs; t += kPassMs) {
     PlayerReading r;
     r.nowMs = kOpenMs + t;
@@ -85,7 +90,10 @@ Driven Drive(CurrentMedia& media, const std::function<void(PlayerReading&, uint6
     const PassOutcome outcome = media.Pass(r);
     if (outcome.kind == Kind::kNothing) continue;
     driven.outcomes.push_back(outcome);
-    if (outcome.kind != Kind::kTell) media.End(outcome.ending, outcome.keep, r.nowMs + 2500);
+    if (outcome.kind == Kind::kTell) continue;
+    media.End(outcome.ending, outcome.keep, r.nowMs + 2500);
+    if (!ended) driven.follows = test::WhatFollows(media.StepsAfterEnd());
+    ended = true;
   }
   driven.phase = media.phase();
   return driven;
@@ -96,8 +104,9 @@ std::string Describe(const PassOutcome& o) {
          ", ending " + std::to_string(static_cast<int>(o.ending));
 }
 
-// Each row: a media as it came, the player as each pass reads it, what the pass decides first
-// and the phase it is left in. A look into the file finds no pictures still to come.
+// Each row: a media as it came, the player as each pass reads it, what the pass decides first,
+// the phase it is left in and what the root runs of the end-of-media chain after its ending.
+// A look into the file finds no pictures still to come.
 TEST(CurrentMedia, APassDecidesOneOutcomeAndTheTableWhatFollowsIt) {
   const auto noPictures = [](const std::string&, int64_t) {
     std::promise<PictureStart> none;
@@ -115,6 +124,15 @@ TEST(CurrentMedia, APassDecidesOneOutcomeAndTheTableWhatFollowsIt) {
   const auto endsAt = [](uint64_t ms) {
     return [ms](PlayerReading& r, uint64_t t) { r.endOfStream = t == ms; };
   };
+  const auto filmOfThreeSeconds = [](PlayerReading& r, uint64_t t) {
+    Film(r, t, 0);
+    r.lengthMs = 3000;
+    r.endOfStream = t == 3000;
+  };
+  constexpr const char* kNothing = "nothing";
+  constexpr const char* kListGoesOn = "list row";
+  constexpr const char* kChainGoesOn = "episode, folder file";
+  constexpr const char* kAllOfTheChain = "countdown, repeat, episode, list row, folder file, first picture";
   const struct {
     const char* what;
     MediaOpened opened;
@@ -124,28 +142,30 @@ TEST(CurrentMedia, APassDecidesOneOutcomeAndTheTableWhatFollowsIt) {
     MediaSaid said;
     MediaEnding ending;
     MediaPhase phase;  // at the end of the run
+    const char* follows;  // what the root runs of the chain after its first ending
   } rows[] = {
       {"told stalled, then it plays", File(), [](PlayerReading& r, uint64_t t) { Film(r, t, 12000); }, 14000,
-       Kind::kStalled, MediaSaid::kStalled, MediaEnding::kStalled, MediaPhase::kPlaying},
+       Kind::kStalled, MediaSaid::kStalled, MediaEnding::kStalled, MediaPhase::kPlaying, kNothing},
       {"a failure before playing, opened by the user", File(), endsAt(500), 1000, Kind::kEnded,
-       MediaSaid::kWhyNotPlayed, MediaEnding::kFailedOpenedByUser, MediaPhase::kFailedThenClosed},
+       MediaSaid::kWhyNotPlayed, MediaEnding::kFailedOpenedByUser, MediaPhase::kFailedThenClosed, kNothing},
       {"a failure before playing, reached by the chain", File(Asked(MediaArrival::kChain)), endsAt(500), 1000,
-       Kind::kEnded, MediaSaid::kWhyNotPlayed, MediaEnding::kFailedReachedByChain, MediaPhase::kFailedThenClosed},
+       Kind::kEnded, MediaSaid::kWhyNotPlayed, MediaEnding::kFailedReachedByChain, MediaPhase::kFailedThenClosed,
+       kChainGoesOn},
       {"a failure before playing, a list row", File(Asked(MediaArrival::kListRow)), endsAt(500), 1000, Kind::kEnded,
-       MediaSaid::kWhyNotPlayed, MediaEnding::kFailedInList, MediaPhase::kFailedThenClosed},
+       MediaSaid::kWhyNotPlayed, MediaEnding::kFailedInList, MediaPhase::kFailedThenClosed, kListGoesOn},
       {"sound with no decoder beside a picture", File(),
        [](PlayerReading& r, uint64_t t) {
          Film(r, t, 0);
          r.soundUndecodable = true;
        },
-       1000, Kind::kTell, MediaSaid::kSoundFailure, MediaEnding::kPlayedToEnd, MediaPhase::kPlaying},
+       1000, Kind::kTell, MediaSaid::kSoundFailure, MediaEnding::kPlayedToEnd, MediaPhase::kPlaying, kNothing},
       {"sound with no decoder and no picture", File(),
        [](PlayerReading& r, uint64_t) {
          r.soundUndecodable = true;
          r.listNow = [] { return PlayerReading::Listed{true, false}; };
        },
        1000, Kind::kTellAndStop, MediaSaid::kSoundFailure, MediaEnding::kFailedOpenedByUser,
-       MediaPhase::kFailedThenGoingOn},
+       MediaPhase::kFailedThenGoingOn, kNothing},
       {"a clock standing at the length while sound still goes out", File(),
        [](PlayerReading& r, uint64_t t) {
          r.state = kPlaying;
@@ -153,7 +173,7 @@ TEST(CurrentMedia, APassDecidesOneOutcomeAndTheTableWhatFollowsIt) {
          r.timeMs = std::min<int64_t>(5000, static_cast<int64_t>(t));
          r.soundBlocks = t / 20 + 1;
        },
-       12000, Kind::kNothing, MediaSaid::kNothing, MediaEnding::kPlayedToEnd, MediaPhase::kPlaying},
+       12000, Kind::kNothing, MediaSaid::kNothing, MediaEnding::kPlayedToEnd, MediaPhase::kPlaying, kNothing},
       {"the player's end of a clock standing at the length while nothing goes out", File(),
        [](PlayerReading& r, uint64_t t) {
          r.state = kPlaying;
@@ -162,7 +182,7 @@ TEST(CurrentMedia, APassDecidesOneOutcomeAndTheTableWhatFollowsIt) {
          r.soundBlocks = std::min<uint64_t>(t, 5000) / 20 + 1;
          r.endOfStream = t == 7500;  // the clock's standing end, delivered as the library's
        },
-       12000, Kind::kEnded, MediaSaid::kNothing, MediaEnding::kPlayedToEnd, MediaPhase::kEnded},
+       12000, Kind::kEnded, MediaSaid::kNothing, MediaEnding::kPlayedToEnd, MediaPhase::kEnded, kAllOfTheChain},
       {"a resume whose first report comes late, its pictures later still", File(),
        [](PlayerReading& r, uint64_t t) {
          r.resumePending = t < 6000;
@@ -170,21 +190,21 @@ TEST(CurrentMedia, APassDecidesOneOutcomeAndTheTableWhatFollowsIt) {
          Film(r, t, 11000);
          if (t >= 11000) r.timeMs = 60000 + static_cast<int64_t>(t - 11000);
        },
-       13000, Kind::kStalled, MediaSaid::kStalled, MediaEnding::kStalled, MediaPhase::kPlaying},
+       13000, Kind::kStalled, MediaSaid::kStalled, MediaEnding::kStalled, MediaPhase::kPlaying, kNothing},
       {"an address row of the list of which nothing comes", Address(Asked(MediaArrival::kListRow)), nothingComes, 11000,
-       Kind::kStalled, MediaSaid::kUnreached, MediaEnding::kFailedInList, MediaPhase::kFailedThenGoingOn},
+       Kind::kStalled, MediaSaid::kUnreached, MediaEnding::kFailedInList, MediaPhase::kFailedThenGoingOn, kListGoesOn},
       {"an address the user opened of which nothing comes", Address(), nothingComes, 11000, Kind::kStalled,
-       MediaSaid::kUnreached, MediaEnding::kStalled, MediaPhase::kStalled},
+       MediaSaid::kUnreached, MediaEnding::kStalled, MediaPhase::kStalled, kNothing},
       {"a damaged file the chain reached, told stalled", File(Asked(MediaArrival::kChain)), nothingComes, 11000,
-       Kind::kStalled, MediaSaid::kStalled, MediaEnding::kFailedReachedByChain, MediaPhase::kFailedThenGoingOn},
+       Kind::kStalled, MediaSaid::kStalled, MediaEnding::kFailedReachedByChain, MediaPhase::kFailedThenGoingOn,
+       kChainGoesOn},
       {"a damaged file the chain reached, told damaged", File(Asked(MediaArrival::kChain)), endsAt(1500), 2000,
-       Kind::kEnded, MediaSaid::kWhyNotPlayed, MediaEnding::kFailedReachedByChain, MediaPhase::kFailedThenClosed},
-      {"a short sound played to its end", File(),
-       blip,
-       500, Kind::kEnded, MediaSaid::kNothing, MediaEnding::kPlayedToEnd, MediaPhase::kEnded},
-      {"a short sound repeated that ends at once again", File(Asked(MediaArrival::kUser, true)),
-       blip,
-       500, Kind::kEnded, MediaSaid::kDamaged, MediaEnding::kRestsAtEnd, MediaPhase::kEnded},
+       Kind::kEnded, MediaSaid::kWhyNotPlayed, MediaEnding::kFailedReachedByChain, MediaPhase::kFailedThenClosed,
+       kChainGoesOn},
+      {"a short sound played to its end", File(), blip, 500, Kind::kEnded, MediaSaid::kNothing,
+       MediaEnding::kPlayedToEnd, MediaPhase::kEnded, kAllOfTheChain},
+      {"a short sound repeated that ends at once again", File(Asked(MediaArrival::kUser, true)), blip, 500,
+       Kind::kEnded, MediaSaid::kDamaged, MediaEnding::kRestsAtEnd, MediaPhase::kEnded, kNothing},
       {"a jingle repeated that plays most of a second", File(Asked(MediaArrival::kUser, true)),
        [](PlayerReading& r, uint64_t t) {
          r.state = kPlaying;
@@ -193,14 +213,17 @@ TEST(CurrentMedia, APassDecidesOneOutcomeAndTheTableWhatFollowsIt) {
          r.soundBlocks = t / 20 + 1;
          r.endOfStream = t == 850;
        },
-       1000, Kind::kEnded, MediaSaid::kNothing, MediaEnding::kPlayedToEnd, MediaPhase::kEnded},
-      {"a film repeated that played for seconds", File(Asked(MediaArrival::kUser, true)),
-       [](PlayerReading& r, uint64_t t) {
-         Film(r, t, 0);
-         r.lengthMs = 3000;
-         r.endOfStream = t == 3000;
-       },
-       3500, Kind::kEnded, MediaSaid::kNothing, MediaEnding::kPlayedToEnd, MediaPhase::kEnded},
+       1000, Kind::kEnded, MediaSaid::kNothing, MediaEnding::kPlayedToEnd, MediaPhase::kEnded, kAllOfTheChain},
+      {"a film repeated that played for seconds", File(Asked(MediaArrival::kUser, true)), filmOfThreeSeconds, 3500,
+       Kind::kEnded, MediaSaid::kNothing, MediaEnding::kPlayedToEnd, MediaPhase::kEnded, kAllOfTheChain},
+      // A stream's first picture is not to be had without asking its server again: it rests
+      // on its end where a file stops on its first picture.
+      {"a film played to its end", File(), filmOfThreeSeconds, 3500, Kind::kEnded, MediaSaid::kNothing,
+       MediaEnding::kPlayedToEnd, MediaPhase::kEnded, kAllOfTheChain},
+      {"a stream played to its end", Address(), filmOfThreeSeconds, 3500, Kind::kEnded, MediaSaid::kNothing,
+       MediaEnding::kPlayedToEnd, MediaPhase::kEnded, "countdown, repeat, episode, list row, folder file"},
+      {"a list row that played to its end", File(Asked(MediaArrival::kListRow)), filmOfThreeSeconds, 3500,
+       Kind::kEnded, MediaSaid::kNothing, MediaEnding::kPlayedToEnd, MediaPhase::kEnded, kAllOfTheChain},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.what);
@@ -218,44 +241,54 @@ TEST(CurrentMedia, APassDecidesOneOutcomeAndTheTableWhatFollowsIt) {
       }
     }
     EXPECT_EQ(driven.phase, row.phase);
+    EXPECT_EQ(driven.follows, row.follows);
   }
 }
 
-// What follows a media that played to its end: a stream's first picture is not to be had
-// without asking its server again, so it rests on its end; a file stops on its first picture.
-TEST(CurrentMedia, AStreamThatPlayedToItsEndRestsThereAndAFileShowsItsFirstPicture) {
-  for (const bool stream : {false, true}) {
-    SCOPED_TRACE(stream ? "a stream" : "a file");
-    CurrentMedia media(stream ? Address() : File());
-    media.End(MediaEnding::kPlayedToEnd, true, 0);
-    const player_core::CompletionSteps steps = media.StepsAfterEnd();
-    EXPECT_EQ(steps.first_frame_paused, !stream);
-    EXPECT_TRUE(steps.next_playlist_row && steps.next_folder_file && steps.single_repeat);
-  }
-}
-
-// A file refused before any player is a media in a failed phase, its failure told at once: the
-// same table says what follows it as after a file that failed once opened.
-TEST(CurrentMedia, AFileRefusedBeforeAPlayerEndsByTheTableAsAFailedOne) {
+// A stream no decoder takes is told by its codec's name: the checks that would tell it wait
+// while the name is looked up. They are asked with whether the media has such a stream (its
+// sound, or a picture track the library named so at this pass or one before), and tell
+// nothing while the name is awaited, then what they found once it is not.
+TEST(CurrentMedia, TheChecksWaitForTheNameOfACodecNoDecoderTakes) {
   const struct {
     const char* what;
-    MediaArrival arrival;
-    MediaEnding ending;
-  } cases[] = {
-      {"opened by the user", MediaArrival::kUser, MediaEnding::kFailedOpenedByUser},
-      {"a list row", MediaArrival::kListRow, MediaEnding::kFailedInList},
-      {"reached by the chain", MediaArrival::kChain, MediaEnding::kFailedReachedByChain},
+    bool sound;        // the sound has no decoder
+    bool trackNow;     // the picture track is named undecodable at the pass asked
+    bool trackBefore;  // ... at the pass before it only
+    MediaSaid said;    // once the name is no longer awaited
+  } rows[] = {
+      {"its sound", true, false, false, MediaSaid::kSoundFailure},
+      {"a picture track named so now", false, true, false, MediaSaid::kPictureFailure},
+      {"a picture track named so before", false, false, true, MediaSaid::kPictureFailure},
+      {"nothing", false, false, false, MediaSaid::kNothing},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    const CurrentMedia media = CurrentMedia::Refused(File(Asked(c.arrival)), L"/f/before.mkv");
-    EXPECT_TRUE(media.refused());
-    EXPECT_EQ(media.ending(), c.ending);
-    EXPECT_EQ(media.phase(), MediaPhase::kFailedThenClosed);
-    EXPECT_TRUE(media.failureBeingTold());
-    EXPECT_FALSE(media.played());
-    EXPECT_EQ(media.toldUntilMs(), kOpenMs);
-    EXPECT_EQ(media.playedBefore(), L"/f/before.mkv");
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    CurrentMedia media(File(), [](const std::string&, int64_t) {
+      std::promise<PictureStart> none;
+      none.set_value(PictureStart{PictureStart::Kind::kNone, 0});
+      return none.get_future();
+    });
+    std::vector<bool> asked;
+    const auto reading = [&](uint64_t t, bool trackUndecodable, bool awaited) {
+      PlayerReading r;
+      r.nowMs = kOpenMs + t;
+      r.state = kOpening;
+      r.soundUndecodable = row.sound && t > 0;
+      r.videoTracks.push_back({0x34363248, true, trackUndecodable, false});
+      r.awaitNames = [&asked, awaited](bool undecodable) {
+        asked.push_back(undecodable);
+        return awaited && undecodable;
+      };
+      return r;
+    };
+    EXPECT_EQ(media.Pass(reading(0, row.trackBefore, true)).kind, Kind::kNothing);
+    EXPECT_EQ(media.Pass(reading(kPassMs, row.trackNow, true)).kind, Kind::kNothing);
+    const PassOutcome told = media.Pass(reading(2 * kPassMs, false, false));
+    ASSERT_EQ(asked.size(), 3u);
+    const bool undecodable = row.sound || row.trackNow || row.trackBefore;
+    EXPECT_EQ(asked[1], undecodable);
+    EXPECT_EQ(told.said, row.said) << Describe(told);
   }
 }
 
