@@ -99,25 +99,40 @@ bool HeaderListHasUnseekableSound(const uint8_t* list, size_t size) {
 
 }  // namespace
 
-bool AviHasUnseekableSound(const FileBytesReader& read) {
+AviChunkWalk WalkAviChunks(const FileBytesReader& read) {
+  AviChunkWalk walk;
   std::array<uint8_t, 12> head{};
-  if (ReadFully(read, 0, head.data(), head.size()) < head.size() || !IsAvi(head.data(), head.size())) return false;
+  if (ReadFully(read, 0, head.data(), head.size()) < head.size() || !IsAvi(head.data(), head.size())) return walk;
+  walk.avi = true;
   // The chunks of the RIFF form in turn, whatever the form's own size says: the walk goes on to
   // the file's end, and taking a file for one with such sound only opens it with FFmpeg's reader.
   uint64_t at = 12;
   for (size_t walked = 0; walked < kMostAviChunks; ++walked) {
     const size_t got = ReadFully(read, at, head.data(), head.size());
-    if (got < 8) return false;
+    if (got < 8) return walk;
     const uint64_t end = at + 8 + Le32(head.data() + 4);
     if (got == head.size() && Is(head.data(), "LIST") && Is(head.data() + 8, "hdrl")) {
-      std::vector<uint8_t> list(static_cast<size_t>(std::min<uint64_t>(end - at, kMaxAviHeaderBytes)));
-      if (list.size() < head.size()) return false;
-      list.resize(ReadFully(read, at, list.data(), list.size()));
-      return list.size() >= head.size() && HeaderListHasUnseekableSound(list.data(), list.size());
+      walk.found = true;
+      walk.headerList = at;
+      walk.headerListEnd = end;
+      return walk;
     }
     at = end + (end & 1);
   }
-  return true;
+  walk.tooManyChunks = true;
+  return walk;
+}
+
+bool AviHasUnseekableSound(const FileBytesReader& read) {
+  const AviChunkWalk walk = WalkAviChunks(read);
+  if (walk.tooManyChunks) return true;
+  if (!walk.found) return false;
+  constexpr size_t kListHead = 12;
+  std::vector<uint8_t> list(
+      static_cast<size_t>(std::min<uint64_t>(walk.headerListEnd - walk.headerList, kMaxAviHeaderBytes)));
+  if (list.size() < kListHead) return false;
+  list.resize(ReadFully(read, walk.headerList, list.data(), list.size()));
+  return list.size() >= kListHead && HeaderListHasUnseekableSound(list.data(), list.size());
 }
 
 bool AviHeaderHasUnseekableSound(const uint8_t* data, size_t size) {

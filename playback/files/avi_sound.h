@@ -24,6 +24,18 @@ inline constexpr size_t kMaxAviHeaderBytes = size_t{1} << 20;
 // A file that holds more before its header list is taken as one that may hold such sound.
 inline constexpr size_t kMostAviChunks = 1024;
 
+// Where the walk of an AVI file's top-level chunks, by their sizes, came to.
+struct AviChunkWalk {
+  bool avi = false;           // the file begins as an AVI file (RIFF "AVI ")
+  bool tooManyChunks = false;  // more than kMostAviChunks chunks lie before a header list
+  bool found = false;          // a header list ("LIST", its size, "hdrl") begins at `headerList`
+  uint64_t headerList = 0;
+  uint64_t headerListEnd = 0;  // its end as its size tells, whether the file holds it or not
+};
+
+// The walk AviHasUnseekableSound takes: reads the 12-byte head of each chunk walked, nothing else.
+AviChunkWalk WalkAviChunks(const FileBytesReader& read);
+
 // True when the file `read` gives is an AVI file (RIFF "AVI ") whose header list names a sound
 // track ("auds") in FLAC or Vorbis as the library reads its format tag: 0xF1AC or 0x566F, or
 // the extensible tag 0xFFFE whose sub-format carries one of them; true too when its header list

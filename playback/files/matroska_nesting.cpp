@@ -1,10 +1,7 @@
 #include "playback/files/matroska_nesting.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace media_files {
@@ -42,7 +39,7 @@ struct Element {
 
 class Walker {
  public:
-  Walker(int fd, int64_t fileSize) : fd_(fd), fileSize_(fileSize) {}
+  Walker(const FileBytesReader& read, int64_t fileSize) : read_(read), fileSize_(fileSize) {}
 
   // True when the file reads as Matroska far enough to judge, with its verdict in `deep`.
   bool Check(bool* deep) {
@@ -146,16 +143,10 @@ class Walker {
   }
 
   bool ReadAt(int64_t pos, uint8_t* buffer, size_t count) {
-    size_t done = 0;
-    while (done < count) {
-      const ssize_t n = pread(fd_, buffer + done, count - done, static_cast<off_t>(pos + static_cast<int64_t>(done)));
-      if (n <= 0) return false;
-      done += static_cast<size_t>(n);
-    }
-    return true;
+    return ReadFully(read_, static_cast<uint64_t>(pos), buffer, count) == count;
   }
 
-  int fd_;
+  const FileBytesReader& read_;
   int64_t fileSize_;
   Element segment_;
   int elements_ = 0;
@@ -164,17 +155,16 @@ class Walker {
 
 }  // namespace
 
-bool MatroskaNestingIsReadable(const std::string& pathUtf8) {
-  const int fd = open(pathUtf8.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) return true;
-  struct stat st {};
+bool MatroskaNestingIsReadable(const FileBytesReader& read, uint64_t size) {
+  if (size > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) return true;
+  Walker walker(read, static_cast<int64_t>(size));
   bool deep = false;
-  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-    Walker walker(fd, static_cast<int64_t>(st.st_size));
-    if (!walker.Check(&deep)) deep = false;
-  }
-  close(fd);
-  return !deep;
+  return !walker.Check(&deep) || !deep;
+}
+
+bool MatroskaNestingIsReadable(const std::string& pathUtf8) {
+  const std::unique_ptr<LocalFile> file = LocalFile::Open(pathUtf8);
+  return file == nullptr || MatroskaNestingIsReadable(file->reader(), file->size());
 }
 
 }  // namespace media_files

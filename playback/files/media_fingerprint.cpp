@@ -16,6 +16,7 @@
 #include "playback/files/mpeg_ps_text_prefix.h"
 #include "platform/path_primitives.h"
 #include "platform/read_file.h"
+#include "platform/strict_path.h"
 
 namespace media_fingerprint {
 namespace {
@@ -24,6 +25,7 @@ using player::platform::FileIdentity;
 using player::platform::ReadFile;
 
 constexpr uint64_t kHeadBytes = 65536;
+static_assert(kHeadBytes <= media_files::kLocalFileHeadBytes, "a playback start reads its text header from the file's head");
 constexpr uint64_t kMd5Bytes = 10485760;
 constexpr size_t kBlockBytes = 1048576;
 constexpr int64_t kLargeOnlyAbove = 52428800;
@@ -123,15 +125,19 @@ struct MediaFile {
   FileIdentity identity;
 };
 
+bool IsLocalPath(const std::wstring& path) { return !path.empty() && path.find(L"://") == std::wstring::npos; }
+
+bool SizeFits(int64_t size, bool large_only) { return !large_only || size > kLargeOnlyAbove; }
+
 std::optional<MediaFile> OpenMediaFile(const std::wstring& path, bool large_only) {
-  if (path.empty() || path.find(L"://") != std::wstring::npos) return std::nullopt;
+  if (!IsLocalPath(path)) return std::nullopt;
   MediaFile media;
   media.absolute = player::platform::AbsolutePath(path);
   if (media.absolute.empty()) return std::nullopt;
   media.file = player::platform::OpenSharedDiskFile(media.absolute);
   if (!media.file) return std::nullopt;
   if (!media.file->Identity(media.identity) || media.identity.directory) return std::nullopt;
-  if (large_only && media.identity.size <= kLargeOnlyAbove) return std::nullopt;
+  if (!SizeFits(media.identity.size, large_only)) return std::nullopt;
   return media;
 }
 
@@ -242,15 +248,20 @@ std::shared_ptr<const Fingerprint> PrepareForPlayback(const std::wstring& path) 
 }
 
 size_t StartPreparingForPlayback(const std::wstring& path) {
+  const std::optional<std::string> bytes = IsLocalPath(path) ? player::platform::StrictPathToUtf8(path) : std::nullopt;
+  const std::unique_ptr<media_files::LocalFile> file = bytes ? media_files::LocalFile::Open(*bytes) : nullptr;
+  return file != nullptr ? StartPreparingForPlayback(path, *file) : 0;
+}
+
+size_t StartPreparingForPlayback(const std::wstring& path, const media_files::LocalFile& file) {
   // Lookup's checks without its lock: a hash in progress must not hold up playback.
   const bool large_only = !KnownPlaybackExtension(path);
-  const std::optional<MediaFile> media = OpenMediaFile(path, large_only);
-  if (!media || media->identity.size <= 0) return 0;
-  const size_t head = static_cast<size_t>(std::min(static_cast<uint64_t>(media->identity.size), kHeadBytes));
-  std::vector<uint8_t> bytes(head);
-  if (!media->file->ReadExact(bytes.data(), head)) return 0;
+  const auto size = static_cast<int64_t>(std::min<uint64_t>(file.size(), INT64_MAX));
+  if (!IsLocalPath(path) || size <= 0 || !SizeFits(size, large_only)) return 0;
+  const size_t head = static_cast<size_t>(std::min(file.size(), kHeadBytes));
+  if (file.head().size() < head) return 0;
   g_preparation.Add(path, large_only);
-  return player_core::MpegPsTextPrefixSize(bytes.data(), head);
+  return player_core::MpegPsTextPrefixSize(file.head().data(), head);
 }
 
 void WaitForPlaybackPreparation() { g_preparation.WaitUntilIdle(); }

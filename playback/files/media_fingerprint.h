@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 
+#include "playback/files/file_bytes.h"
+
 namespace media_fingerprint {
 
 // Immutable once made; shared between the cache and its holders.
@@ -37,6 +39,8 @@ std::shared_ptr<const Fingerprint> PrepareForPlayback(const std::wstring& path, 
 // and cached, so the next Get of the file finds it (or waits for it) instead of hashing
 // again. Any thread; never waits for another file's hash.
 size_t StartPreparingForPlayback(const std::wstring& path);
+// As above, for `file`, the file at `path` already open with its head read: reads nothing more.
+size_t StartPreparingForPlayback(const std::wstring& path, const media_files::LocalFile& file);
 
 // Blocks until every fingerprint StartPreparingForPlayback asked for is cached or given up.
 void WaitForPlaybackPreparation();

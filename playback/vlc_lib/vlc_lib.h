@@ -73,10 +73,11 @@ struct LocalMediaHeader {
   bool aviSoundUnseekable = false;  // an AVI file with sound the library's AVI reader cannot seek in
   bool cutShort = false;  // an MP4 or MOV file whose media data runs past its end (iso_media_cut.h)
 };
-// Reads the header of the local file `pathUtf8` as a media for it needs it (a few hundred
-// element headers, the first 64 KiB, an AVI file's chunk heads and header list, an MP4 file's
-// box heads), and starts its fingerprint beside. Blocks while the
-// disk does: any thread but the one that must answer the user.
+// Reads the header of the local file `pathUtf8` as a media for it needs it, and starts its
+// fingerprint beside: the file is opened and its first 64 KiB read once, for every check; what a
+// check needs past them (a few hundred element headers, an AVI file's chunk heads and header
+// list, an MP4 file's box heads) is read where it lies. Blocks while the disk does: any thread
+// but the one that must answer the user.
 LocalMediaHeader ReadLocalMediaHeader(const std::string& pathUtf8);
 // A media for a path or location (":demux=ps" for a text-headed program stream, FFmpeg's
 // reader for an AVI file with sound the library's AVI reader cannot seek in and for an MP4

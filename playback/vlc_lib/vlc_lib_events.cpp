@@ -96,8 +96,7 @@ struct State {
   int64_t reopen_due_ms = -1;  // open the media again there (-1: no)
   bool play_due = false;       // a pause the player was not asked for is undone
   bool reopen_paused = false;
-  int64_t end_due_us = 0;      // when the held end is due (libvlc_clock), 0: none
-  uint64_t end_due_id = 0;     // the hold it belongs to
+  uint64_t end_due_id = 0;     // the held end the thread waits for (0: none); the clock says when
   std::thread control_thread;
 };
 
@@ -220,7 +219,6 @@ bool ScheduleHeldEnd(State& s) {
       return false;
     }
   }
-  s.end_due_us = s.clock.EndDueUs();
   s.end_due_id = ++s.end_hold_id;
   s.control_cv.notify_all();
   return true;
@@ -234,15 +232,19 @@ void DeliverEnd(State& s) {
   DeliverState(s, 4);
 }
 
-// The held end `id` is due. Without the state mutex.
-void EndHeldEnd(State& s, uint64_t id) {
+// The held end `id` ends once the clock says it is due. Without the state mutex. The time left
+// till then; 0 once it ended or when it waits for nothing (no longer held, or paused).
+int64_t EndHeldEndWhenDue(State& s, uint64_t id) {
   std::lock_guard lock(s.mutex);
-  if (!s.clock.EndHeld() || s.end_hold_id != id) return;
+  if (!s.clock.EndHeld() || s.end_hold_id != id || s.clock.EndDueUs() == 0) return 0;
+  const int64_t now_us = libvlc_clock();
+  if (s.clock.EndDueUs() > now_us) return s.clock.EndDueUs() - now_us;
   if (Deliverable(s)) {
     DeliverEnd(s);
   } else {
-    s.clock.Ended(libvlc_clock());
+    s.clock.Ended(now_us);
   }
+  return 0;
 }
 
 // The media is opened again at `time_ms` (on the layer's thread): the library let it go.
@@ -462,20 +464,21 @@ void ControlLoop(State* s) {
       lock.lock();
       continue;
     }
-    if (s->end_due_us == 0) {
+    if (s->end_due_id == 0) {
       s->control_cv.wait(lock);
       continue;
     }
-    const int64_t left_us = s->end_due_us - libvlc_clock();
-    if (left_us > 0) {
-      s->control_cv.wait_for(lock, std::chrono::microseconds(left_us));
-      continue;
-    }
-    s->end_due_us = 0;
+    // The clock says when the end is due; it is asked under the state mutex, never held with this one.
     const uint64_t id = s->end_due_id;
     lock.unlock();
-    EndHeldEnd(*s, id);
+    const int64_t left_us = EndHeldEndWhenDue(*s, id);
     lock.lock();
+    if (s->end_due_id != id) continue;  // another hold came meanwhile
+    if (left_us == 0) {
+      s->end_due_id = 0;
+      continue;
+    }
+    s->control_cv.wait_for(lock, std::chrono::microseconds(left_us));
   }
 }
 
@@ -664,7 +667,7 @@ void NotifySeek(libvlc_media_player_t* player, int64_t target_us, double positio
     s->reopening = true;
     s->reopen_due_ms = std::max<int64_t>(0, MsFromUs(target_us));
     s->reopen_paused = s->clock.Paused();
-    s->end_due_us = 0;
+    s->end_due_id = 0;
     s->control_cv.notify_all();
   }
   PlayerEvent event;
@@ -892,7 +895,7 @@ bool PauseHeldEnd(libvlc_media_player_t* player, bool pause) {
   if (pause) {
     s->clock.Pause(libvlc_clock());
     std::lock_guard control(s->control_mutex);
-    s->end_due_us = 0;
+    s->end_due_id = 0;  // a play schedules it again
   } else {
     s->clock.Play(libvlc_clock());
     if (!ScheduleHeldEnd(*s)) {

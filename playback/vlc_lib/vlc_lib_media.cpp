@@ -7,11 +7,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 
 #include "playback/files/avi_sound.h"
+#include "playback/files/file_bytes.h"
 #include "playback/files/iso_media_cut.h"
 #include "playback/files/matroska_nesting.h"
 #include "playback/files/media_fingerprint.h"
@@ -265,15 +267,21 @@ bool NormalizeMediaLocation(const std::wstring& text, std::wstring* out) {
 
 LocalMediaHeader ReadLocalMediaHeader(const std::string& pathUtf8) {
   LocalMediaHeader header;
+  // Opened and its head read once, for every check below.
+  const std::unique_ptr<media_files::LocalFile> file = media_files::LocalFile::Open(pathUtf8);
+  if (file == nullptr) return header;
+  const media_files::FileBytesReader& read = file->reader();
   // The library's Matroska reader overflows its stack on deeply nested chapters or tags.
-  header.readable = media_files::MatroskaNestingIsReadable(pathUtf8);
+  header.readable = media_files::MatroskaNestingIsReadable(read, file->size());
   // The hash is made beside the playback; only the text header decides how it opens.
-  if (header.readable) header.textPrefix = media_fingerprint::StartPreparingForPlayback(tl::platform::NameToWide(pathUtf8));
+  if (header.readable) {
+    header.textPrefix = media_fingerprint::StartPreparingForPlayback(tl::platform::NameToWide(pathUtf8), *file);
+  }
   // The library's own AVI reader ends the program on a seek in FLAC or Vorbis sound.
-  if (header.readable && header.textPrefix == 0) header.aviSoundUnseekable = media_files::AviSoundIsUnseekable(pathUtf8);
+  if (header.readable && header.textPrefix == 0) header.aviSoundUnseekable = media_files::AviHasUnseekableSound(read);
   // The library's own MP4 reader drops what it read ahead of a cut.
   if (header.readable && header.textPrefix == 0 && !header.aviSoundUnseekable) {
-    header.cutShort = media_files::IsoMediaFileIsCutShort(pathUtf8);
+    header.cutShort = media_files::IsoMediaIsCutShort(read, file->size());
   }
   return header;
 }

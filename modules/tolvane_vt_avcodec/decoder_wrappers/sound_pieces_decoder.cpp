@@ -88,7 +88,8 @@ void PutTtaSamples(decoder_t* inner) {
   auto* samples = static_cast<uint8_t*>(format.p_extra) + kSamplesAt;
   if (samples[0] != 0xFF || samples[1] != 0xFF || samples[2] != 0xFF || samples[3] != 0xFF) return;
   const std::optional<std::string> file = LocalFileOf(InputOf(OuterDecoder(inner)));
-  const std::optional<uint32_t> count = file ? tl::vlc_plugins::MatroskaTtaSamples(*file, format.i_id) : std::nullopt;
+  const std::optional<uint32_t> count =
+      file ? tl::vlc_plugins::MatroskaTtaSamples(*file, format.audio.i_rate) : std::nullopt;
   if (!count) return;
   for (int i = 0; i < 4; ++i) samples[i] = static_cast<uint8_t>(*count >> (8 * i));
 }

@@ -17,6 +17,7 @@
 #include <vlc_common.h>
 #include <vlc_stream.h>
 
+#include "libvlc-additions/tolvane_log_lines.h"
 #include "modules/tolvane_vt_avcodec/matroska/matroska_laces.h"
 #include "modules/tolvane_vt_avcodec/stream_filters/stream_filter_setup.h"
 
@@ -73,7 +74,7 @@ ssize_t Read(stream_t* stream, void* buffer, size_t length) {
   // told, once, that the file ends there for want of memory, not by itself.
   if (handed < static_cast<size_t>(read)) {
     // The player reads this line by its words (playback_log_scan.cpp).
-    if (!filter.told) msg_Err(stream, "Tolvane: the Matroska file ends at a cluster too large to read");
+    if (!filter.told) msg_Err(stream, tl::platform::kMatroskaCutLogLine);
     filter.told = true;
     if (vlc_stream_Seek(stream->p_source, offset + handed) != VLC_SUCCESS) return -1;
   }

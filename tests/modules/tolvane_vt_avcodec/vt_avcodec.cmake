@@ -9,6 +9,7 @@ tl_add_test(tl_vt_avcodec_tests LABEL unit
     ${CMAKE_CURRENT_LIST_DIR}/subtitle_text/webvtt_bounds_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/subtitle_text/cue_order_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/matroska/matroska_laces_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/matroska/tta_length_test.cpp
   LINKS tl_vt_avcodec tl_pixel_buffer)
 target_compile_definitions(tl_vt_avcodec_tests PRIVATE MODULE_STRING="tolvane_tests")
 tl_add_test(tl_vt_avcodec_integration_tests LABEL integration

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <iterator>
+#include <string>
 #include <thread>
 
 #include <vlc/vlc.h>
@@ -9,6 +13,7 @@
 #include "tests/modules/frame_recorder.h"
 #include "tests/modules/vlc_test_player.h"
 #include "tests/support/generated_media.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/wait.h"
 
 namespace {
@@ -167,6 +172,77 @@ TEST(VtAvcodec, DiracIsDecodedWholeIntoFramesOfFfmpegsOwn) {
   EXPECT_EQ(vlc.CountLog("using video decoder module \"avcodec\""), 1u);
   EXPECT_GE(played.decoded, kClipFrames);
   test::ExpectTheFilesPicturesInOrder(played.frames, Vc2Clip().string(), false);
+}
+
+// `mkv` (two tracks, numbered 1 and 2 in their order) with its tracks' numbers swapped, in its
+// track list, its blocks and its index: the second track is then track 1.
+std::string SwapTrackNumbers(std::string mkv) {
+  const auto vint = [&mkv](size_t at, bool keepMarker, size_t* length) {
+    const auto first = static_cast<uint8_t>(mkv[at]);
+    size_t bytes = 1;
+    while (bytes < 8 && !(first & (0x80 >> (bytes - 1)))) ++bytes;
+    uint64_t value = keepMarker ? first : first & (0xFF >> bytes);
+    for (size_t i = 1; i < bytes; ++i) value = value << 8 | static_cast<uint8_t>(mkv[at + i]);
+    *length = bytes;
+    return value;
+  };
+  // Segment, Tracks, TrackEntry, Cluster, BlockGroup, Cues, CuePoint, CueTrackPositions.
+  constexpr uint64_t kMasters[] = {0x18538067, 0x1654AE6B, 0xAE, 0x1F43B675, 0xA0, 0x1C53BB6B, 0xBB, 0xB7};
+  const auto swap = [](char number) { return static_cast<char>(number ^ 3); };  // 1 <-> 2, marker kept
+  const auto walk = [&](auto&& self, size_t at, size_t end) -> void {
+    while (at < end) {
+      size_t length = 0;
+      const uint64_t id = vint(at, true, &length);
+      at += length;
+      const uint64_t size = vint(at, false, &length);
+      const bool unknown = size == (uint64_t{1} << (7 * length)) - 1;
+      at += length;
+      const size_t stop = unknown ? end : std::min<size_t>(end, at + size);
+      if (std::find(std::begin(kMasters), std::end(kMasters), id) != std::end(kMasters)) {
+        self(self, at, stop);
+      } else if (id == 0xD7 || id == 0xF7 || id == 0xA3 || id == 0xA1) {
+        // TrackNumber and CueTrack hold the number; a block begins with it.
+        mkv[at] = swap(mkv[at]);
+      }
+      at = stop;
+    }
+  };
+  walk(walk, 0, mkv.size());
+  return mkv;
+}
+
+// The sample frames a WAV file written by the library's file output holds.
+size_t WaveFrames(const std::filesystem::path& wav) {
+  const std::string bytes = test::ReadAll(wav);
+  const auto le = [&bytes](size_t at, size_t count) {
+    uint32_t value = 0;
+    for (size_t i = count; i-- > 0;) value = value << 8 | static_cast<uint8_t>(bytes[at + i]);
+    return value;
+  };
+  const size_t data = bytes.find("data");
+  if (bytes.size() < 44 || data == std::string::npos) return 0;
+  return le(data + 4, 4) / (le(22, 2) * le(34, 2) / 8);
+}
+
+// The core numbers a Matroska file's tracks by their numbers, FFmpeg's reader by their places:
+// a TTA track numbered 1 behind a picture track numbered 2 is given FFmpeg's sample count of its
+// own, not of the track in its place, and its last frame, shorter than the others, is played.
+TEST(VtAvcodec, ATtaTrackNumberedBeforeItsPlacePlaysItsLastFrame) {
+  const auto made = test::GeneratedMedia(
+      "tta_behind_picture.mkv", {"-f", "lavfi", "-i", "testsrc=size=64x48:rate=5:duration=3", "-f", "lavfi", "-i",
+                                 "sine=duration=3:sample_rate=44100", "-c:v", "mpeg4", "-c:a", "tta"});
+  test::TempDir dir;
+  const auto swapped = dir.Write("swapped.mkv", SwapTrackNumbers(test::ReadAll(made)));
+  const auto wav = dir.path() / "sound.wav";
+  {
+    test::VlcTestInstance vlc({"--codec=tolvane_sound_pieces,avcodec,any", "--aout=afile",
+                               "--audiofile-file=" + wav.string(), "--audiofile-format=s16", "--no-video"});
+    test::TestPlayer player(vlc, swapped);
+    player.Play();
+    ASSERT_TRUE(player.WaitForEnd(static_cast<int>(test::kHangBound.count())));
+    EXPECT_EQ(vlc.CountLog("using audio decoder module \"tolvane_vt_avcodec\""), 1u);
+  }
+  EXPECT_EQ(WaveFrames(wav), 132300u) << "three seconds at 44.1 kHz";
 }
 
 }  // namespace

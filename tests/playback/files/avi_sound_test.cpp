@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/playback/files/broken_reads.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -149,16 +150,25 @@ TEST(AviSound, TheHeaderListIsFoundBehindChunksOfAnySizeByTheirHeadersAlone) {
   }
 }
 
+// A local file is judged on its head read once and, past it, on reads where the header list lies,
+// each read first broken by a signal or not.
 TEST(AviSound, AFileIsJudgedByItsHeaderListAlsoWhenThatIsLongerThanTheFirstRead) {
   // Padding inside the header list puts the sound stream past the first 64 KiB.
   const std::string padding = Chunk("JUNK", std::string(100 << 10, '\0'));
+  const std::string flac = Avi({SoundStream(WaveFormat(0xF1AC))});
+  // A JUNK chunk whose end puts the header list's own head across the head's end.
+  const std::string across = Chunk("JUNK", std::string(media_files::kLocalFileHeadBytes - 12 - 8 - 6, '\0'));
   const struct {
     const char* what;
     std::string bytes;
     bool unseekable;
   } cases[] = {
-      {"FLAC", Avi({SoundStream(WaveFormat(0xF1AC))}), true},
+      {"FLAC", flac, true},
+      {"FLAC in a file shorter than its first read", flac.substr(0, flac.find("movi") - 8), true},
       {"FLAC behind padding", Avi({VideoStream(), padding, SoundStream(WaveFormat(0xF1AC))}), true},
+      {"FLAC behind a chunk that ends past the first read", Avi({SoundStream(WaveFormat(0xF1AC))}, padding), true},
+      {"FLAC whose header list begins across the first read's end",
+       Avi({SoundStream(WaveFormat(0xF1AC))}, across), true},
       {"MP3 behind padding", Avi({VideoStream(), padding, SoundStream(WaveFormat(0x0055))}), false},
       {"FLAC behind more padding than the bound",
        Avi({Chunk("JUNK", std::string(media_files::kMaxAviHeaderBytes, '\0')), SoundStream(WaveFormat(0xF1AC))}),
@@ -168,6 +178,8 @@ TEST(AviSound, AFileIsJudgedByItsHeaderListAlsoWhenThatIsLongerThanTheFirstRead)
   for (const auto& c : cases) {
     const auto path = dir.Write("film.avi", c.bytes);
     EXPECT_EQ(media_files::AviSoundIsUnseekable(path.string()), c.unseekable) << c.what;
+    const test::BrokenReads broken;
+    EXPECT_EQ(media_files::AviSoundIsUnseekable(path.string()), c.unseekable) << c.what << ", reads broken by a signal";
   }
   EXPECT_FALSE(media_files::AviSoundIsUnseekable((dir.path() / "missing.avi").string()));
   EXPECT_FALSE(media_files::AviSoundIsUnseekable(dir.path().string())) << "a folder";

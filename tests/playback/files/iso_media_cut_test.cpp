@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "tests/playback/files/broken_reads.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -52,9 +53,27 @@ TEST(IsoMediaCut, AFileIsCutShortWhereItsMediaDataRunsPastItsEndAfterAWholeMovie
   };
   for (const auto& c : cases) EXPECT_EQ(Judge(c.bytes), c.cut) << c.what;
 
+  // A local file, shorter than its first read or with the media data's head across that read's
+  // end, each read first broken by a signal or not.
+  const std::string across = Box("free", std::string(media_files::kLocalFileHeadBytes - ftyp.size() - moov.size() - 8 - 4, '\0'));
+  const struct {
+    const char* what;
+    std::string bytes;
+    bool cut;
+  } files[] = {
+      {"cut, shorter than the first read", cases[0].bytes, true},
+      {"whole", whole, false},
+      {"cut, its media data's head across the first read's end", ftyp + moov + across + mdat.substr(0, 100), true},
+      {"cut, its media data past the first read",
+       ftyp + moov + Box("free", std::string(100000, '\0')) + mdat.substr(0, 100), true},
+  };
   test::TempDir dir;
-  EXPECT_TRUE(media_files::IsoMediaFileIsCutShort(dir.Write("cut.mp4", cases[0].bytes).string()));
-  EXPECT_FALSE(media_files::IsoMediaFileIsCutShort(dir.Write("whole.mp4", whole).string()));
+  for (const auto& f : files) {
+    const auto path = dir.Write("film.mp4", f.bytes);
+    EXPECT_EQ(media_files::IsoMediaFileIsCutShort(path.string()), f.cut) << f.what;
+    const test::BrokenReads broken;
+    EXPECT_EQ(media_files::IsoMediaFileIsCutShort(path.string()), f.cut) << f.what << ", reads broken by a signal";
+  }
   EXPECT_FALSE(media_files::IsoMediaFileIsCutShort(dir.path().string())) << "a folder";
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tests/libvlc-additions/ebml_builder.h"
+#include "tests/playback/files/broken_reads.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -36,9 +37,9 @@ TEST(MatroskaNesting, DeepChaptersOrTagsAreRefusedWhereverTheReaderFindsThem) {
   // The Chapters depth counts Chapters, EditionEntry and every ChapterAtom.
   const int limit_atoms = media_files::kMaxMatroskaNesting - 2;
   const std::string seek_placeholder = SeekHead(kTags, 0);
-  const auto tags_after_cluster = [&](int depth) {
+  const auto tags_after_cluster = [&](int depth, const std::string& padding = "") {
     // The SeekHead's size does not depend on the position it holds.
-    const std::string before = Info() + PcmCluster();
+    const std::string before = Info() + padding + PcmCluster();
     const std::string head = SeekHead(kTags, seek_placeholder.size() + before.size());
     return Header() + Element(kSegment, head + before + Tags(depth));
   };
@@ -56,6 +57,8 @@ TEST(MatroskaNesting, DeepChaptersOrTagsAreRefusedWhereverTheReaderFindsThem) {
        Header() + Id(kSegment) + UnknownSize() + Info() + Tags(500) + PcmCluster(), false},
       {"deep tags the SeekHead points to after the clusters", tags_after_cluster(500), false},
       {"shallow tags after the clusters", tags_after_cluster(3), true},
+      {"deep tags past the file's first read", tags_after_cluster(500, Element(0xEC, std::string(100000, '\0'))),
+       false},
       {"not Matroska", std::string("RIFF\x24\x00\x00\x00WAVEfmt ", 16) + Chapters(5000), true},
       {"cut short inside the chapters", (Header() + Master(kSegment, {Chapters(5000)})).substr(0, 2000), true},
       {"empty", "", true},
@@ -64,6 +67,8 @@ TEST(MatroskaNesting, DeepChaptersOrTagsAreRefusedWhereverTheReaderFindsThem) {
   for (const auto& c : cases) {
     const auto path = dir.Write("neighbour.mkv", c.bytes);
     EXPECT_EQ(media_files::MatroskaNestingIsReadable(path.string()), c.readable) << c.what;
+    const test::BrokenReads broken;
+    EXPECT_EQ(media_files::MatroskaNestingIsReadable(path.string()), c.readable) << c.what << ", reads broken by a signal";
   }
   EXPECT_TRUE(media_files::MatroskaNestingIsReadable((dir.path() / "missing.mkv").string()));
 }

@@ -5,6 +5,8 @@ tl_add_test(tl_media_fingerprint_tests LABEL unit
     ${CMAKE_CURRENT_LIST_DIR}/matroska_nesting_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/avi_sound_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/iso_media_cut_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/file_bytes_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/broken_reads.cpp
   LINKS tl_media_fingerprint)
 
 # The kept inputs of the AVI header fuzzer below, replayed every time.
