@@ -3,6 +3,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "libvlc-additions/tolvane_log_lines.h"
+
 namespace tl::platform {
 namespace {
 
@@ -11,24 +13,28 @@ constexpr size_t kScannedCharacters = 2047;
 
 struct KnownLine {
   std::string_view text;
-  const char* module;  // null: any module (the refusal has no fixed author)
+  std::string_view module;  // empty: any module (the refusal has no fixed author)
   PluginLogLine line;
 };
 
 constexpr KnownLine kKnownLines[] = {
-    {"Tolvane verified hardware VideoToolbox", "tolvane_vt_avcodec", PluginLogLine::HardwareVerified},
-    {"software decode upload via VLC cvpx converter", "tolvane_cvpx", PluginLogLine::SoftwareUpload},
-    {"Tolvane strict Metal: only native VideoToolbox video is allowed", nullptr, PluginLogLine::StrictRefusal},
+    {kHardwareVerifiedLogText, kDecoderModuleName, PluginLogLine::HardwareVerified},
+    {kSoftwareUploadLogText, kOutputModuleName, PluginLogLine::SoftwareUpload},
+    {kStrictRefusalLogText, {}, PluginLogLine::StrictRefusal},
 };
 
 }  // namespace
 
 PluginLogLine ClassifyPluginLogLine(const char* module, const char* format) {
   if (format == nullptr) return PluginLogLine::Other;
-  const std::string_view scanned(format, strnlen(format, kScannedCharacters));
+  return ClassifyPluginLogLine(module != nullptr ? std::string_view(module) : std::string_view(),
+                               std::string_view(format, strnlen(format, kScannedCharacters)));
+}
+
+PluginLogLine ClassifyPluginLogLine(std::string_view module, std::string_view format) {
   for (const auto& known : kKnownLines) {
-    if (scanned.find(known.text) == std::string_view::npos) continue;
-    if (known.module != nullptr && (module == nullptr || std::strcmp(module, known.module) != 0)) continue;
+    if (format.find(known.text) == std::string_view::npos) continue;
+    if (!known.module.empty() && module != known.module) continue;
     return known.line;
   }
   return PluginLogLine::Other;

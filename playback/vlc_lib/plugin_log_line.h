@@ -5,6 +5,8 @@
 // which must not be able to fake a confirmation or a refusal.
 #pragma once
 
+#include <string_view>
+
 namespace tl::platform {
 
 enum class PluginLogLine {
@@ -17,5 +19,7 @@ enum class PluginLogLine {
 // `module` and `format` as the library's log callback receives them; either may be null.
 // Only the first 2047 characters of the format are read.
 PluginLogLine ClassifyPluginLogLine(const char* module, const char* format);
+// The same for a module and format already cut to what is read (the module may be empty).
+PluginLogLine ClassifyPluginLogLine(std::string_view module, std::string_view format);
 
 }  // namespace tl::platform
