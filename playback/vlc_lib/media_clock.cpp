@@ -22,10 +22,25 @@ void MediaClock::Report(int64_t reported_us, double rate, int64_t now_us) {
     // a report from before a seek back. Either way the target stays shown till a report reaches it.
     const bool short_of_the_target = reported_us < seek_target_us_;
     const bool beyond_the_reach = reported_us - seek_target_us_ > reach_us;
-    if ((short_of_the_target || beyond_the_reach) && since_us < kSeekSettleUs) return;
+    if (short_of_the_target && reported_us == seek_short_us_) {
+      // The same report short of the target again: the library's clock stands where its reader
+      // stopped, at the media's end (a seek near it reads the rest at once; a reader whose
+      // clock lags its pictures stops short of the last ones), and never comes to the target,
+      // while the media plays from there. The time runs on from the target, and the standing
+      // report says nothing more.
+      Land(now_us);
+      reported_us_ = stands_at_us_ = reported_us;
+      return;
+    }
+    if ((short_of_the_target || beyond_the_reach) && since_us < kSeekSettleUs) {
+      if (short_of_the_target) seek_short_us_ = reported_us;
+      return;
+    }
     seek_pending_ = false;
     valid_ = false;  // the seek's frozen point gives way to the report as it is
   }
+  if (reported_us == stands_at_us_) return;
+  stands_at_us_ = -1;  // the library's clock moves again
   // The same report again while sound or pictures still go out: the library's clock stands
   // (a stream of the media ended, or a reader whose clock never moves) while the media plays
   // on, and the time runs on with what goes out.
@@ -81,7 +96,16 @@ void MediaClock::DueAt(int64_t now_us) {
   end_due_us_ = now_us + std::max<int64_t>(1, static_cast<int64_t>(static_cast<double>(length_us_ - time_us) / rate));
 }
 
+void MediaClock::Land(int64_t now_us) {
+  seek_pending_ = false;
+  if (!paused_) point_.system_date_us = now_us;  // the point stands at the target till now
+}
+
 LibraryEndTaken MediaClock::LibraryEnd(int64_t now_us) {
+  // The library ended what a seek on its way asked for before it reported its time: its reader
+  // had the rest of the media at hand (a seek near the end reads it whole at once) and its
+  // decoders took it at once. The media is at the seek's target, and its end is held as any.
+  if (seek_pending_) Land(now_us);
   if (!valid_ || paused_ || seek_pending_ || Frozen() || length_us_ <= 0 || !(point_.rate > 0)) {
     return LibraryEndTaken::kNow;
   }
@@ -125,6 +149,8 @@ SeekTaken MediaClock::Seek(int64_t target_us, double position, double rate, int6
   seek_pending_ = true;
   seek_target_us_ = target_us;
   seek_date_us_ = now_us;
+  seek_short_us_ = -1;
+  stands_at_us_ = -1;
   reported_us_ = -1;
   sound_date_us_ = picture_date_us_ = -1;
   standing_ = false;

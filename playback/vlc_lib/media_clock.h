@@ -98,6 +98,9 @@ class MediaClock {
   TimePoint Running() const;
   int64_t OutputGapUs() const;
   void DueAt(int64_t now_us);
+  // The seek on its way has come where the library's reports cannot show it: the time runs on
+  // from its target.
+  void Land(int64_t now_us);
 
   TimePoint point_;
   bool valid_ = false;
@@ -108,6 +111,8 @@ class MediaClock {
   bool seek_pending_ = false;
   int64_t seek_target_us_ = 0;
   int64_t seek_date_us_ = 0;
+  int64_t seek_short_us_ = -1;  // the last report short of the seek's target; -1: none
+  int64_t stands_at_us_ = -1;   // the library's clock stood there when a seek landed past it
   int64_t landing_us_ = -1;
   bool end_held_ = false;
   int64_t end_due_us_ = 0;

@@ -15,6 +15,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -323,20 +324,39 @@ TEST_F(TolvaneShownTime, APausedClickBeforeThePicturesBeginShowsThePictureOfTheC
 
 // A slide show of 20 s (a picture every 2 s, no sound) beside the folder's next film: the
 // library ends it seconds before its last picture is due. A pause there stops its time and it
-// stays the open media, paused, until play; a seek back there goes back and plays on from there.
-TEST_F(TolvaneShownTime, APauseOrASeekBackInTheLastSecondsOfASlideShowHolds) {
+// stays the open media, paused, until play; a seek back there goes back and plays on from there
+// to its end. As MPEG-4 Part 2 and as H.264, whose only key frame is the first (a seek back
+// decodes from the start) and whose time the library reports seconds behind its pictures; a
+// press in the second before and in the second after the library's end.
+struct SlideShowPress {
+  const char* name;
+  std::vector<std::string> codec;
+  long long pressAtMs;
+};
+
+void PrintTo(const SlideShowPress& c, std::ostream* out) { *out << c.name; }
+
+class TolvaneShownTimeInASlideShow : public TolvaneShownTime, public ::testing::WithParamInterface<SlideShowPress> {};
+
+TEST_P(TolvaneShownTimeInASlideShow, APauseOrASeekBackInTheLastSecondsOfASlideShowHolds) {
+  const SlideShowPress& c = GetParam();
+  const std::string codec = c.codec[1];
   const fs::path slides = media_.path() / "a_pokaz.mkv";
-  fs::copy_file(test::GeneratedMedia("tolvane_shown_time_slides_20s.mkv", {"-f", "lavfi", "-i", "testsrc2=s=320x180:r=0.5:d=20",
-                                                                         "-r", "0.5", "-c:v", "mpeg4", "-q:v", "5"}),
-                slides);
+  std::vector<std::string> args = {"-f", "lavfi", "-i", "testsrc2=s=320x180:r=0.5:d=20", "-r", "0.5"};
+  args.insert(args.end(), c.codec.begin(), c.codec.end());
+  fs::copy_file(test::GeneratedMedia("tolvane_shown_time_slides_20s_" + codec + ".mkv", args), slides);
   const fs::path next = media_.path() / "b_film.mkv";
   fs::copy_file(test::MovingClip(), next);
   for (const char* key : {"space", "Left"}) {
     SCOPED_TRACE(key);
     auto run = Start({"--media", slides.string()});
     ASSERT_FALSE(window_.empty());
-    ASSERT_TRUE(WaitUntil([&] { return PlaysPast(slides, 16900); })) << "plays to its last seconds";
-    Key(key);
+    // Focused beforehand: the key comes within the second it is meant for.
+    test::RunProcess({"xdotool", "windowactivate", "--sync", window_});
+    ASSERT_TRUE(WaitUntil([&] { return PlaysPast(slides, c.pressAtMs); }, test::kHangBound, 5ms))
+        << "plays to its last seconds";
+    const long long pressedAt = test::MediaOf(window_)->timeMs;
+    test::RunProcess({"xdotool", "key", key});
     if (std::string(key) == "space") {
       ASSERT_TRUE(WaitUntil([&] {
         const auto shown = test::MediaOf(window_);
@@ -357,17 +377,27 @@ TEST_F(TolvaneShownTime, APauseOrASeekBackInTheLastSecondsOfASlideShowHolds) {
     } else {
       EXPECT_TRUE(WaitUntil([&] {
         const auto shown = test::MediaOf(window_);
-        return !shown || shown->path != slides.string() || shown->shownMs < 15000;
-      }));
+        return !shown || shown->path != slides.string() || shown->shownMs < pressedAt - 3000;
+      })) << "back from " << pressedAt << "; now: " << Now();
       ASSERT_TRUE(Shows(slides)) << "still the open media";
-      // It plays on from there: back to where it was, and on to its end and the next film.
-      EXPECT_TRUE(WaitUntil([&] { return PlaysPast(slides, 14000) || Shows(next); })) << "now: " << Now();
-      EXPECT_TRUE(Shows(slides)) << "played on before the next film";
+      const std::string back = Now();
+      // It plays on from there, to its last second, before the next film.
+      EXPECT_TRUE(WaitUntil([&] { return PlaysPast(slides, 19000) || Shows(next); })) << "now: " << Now();
+      EXPECT_TRUE(Shows(slides)) << "played on from " << back << " before the next film; said: " << Said();
       EXPECT_TRUE(WaitUntil([&] { return PlaysPast(next, 500); })) << "said: " << Said();
     }
     run->Terminate();
     run->WaitExit();
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Slides, TolvaneShownTimeInASlideShow,
+    ::testing::Values(
+        SlideShowPress{"Mpeg4At16900", {"-c:v", "mpeg4", "-q:v", "5"}, 16900},
+        SlideShowPress{"Mpeg4At18500", {"-c:v", "mpeg4", "-q:v", "5"}, 18500},
+        SlideShowPress{"H264At16900", {"-c:v", "libx264", "-pix_fmt", "yuv420p"}, 16900},
+        SlideShowPress{"H264At18500", {"-c:v", "libx264", "-pix_fmt", "yuv420p"}, 18500}),
+    [](const ::testing::TestParamInfo<SlideShowPress>& info) { return std::string(info.param.name); });
 
 }  // namespace

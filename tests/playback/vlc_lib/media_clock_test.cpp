@@ -131,6 +131,13 @@ Script SlideShow(int64_t lastShown) {
   return s;
 }
 
+// The same slide show as H.264 in Matroska: the library reports its time 6 s behind the
+// pictures' (their reordering), so its reports stand at 12 s once its reader is at the end.
+Script LaggingSlideShow() {
+  return Script{At(0, Do::kLength, 20000), At(0, Do::kPace, 2000), At(0, Do::kPlay)} + Reports(0, 12000, 2000) +
+         Standing(12300, 16200, 12000, 300) + Passes(0, 16500, 0, 0, 1, 2000);
+}
+
 TEST(MediaClock, TheTimeAndTheEndOfAMediaFollowWhatPlays) {
   const struct {
     const char* what;
@@ -172,6 +179,21 @@ TEST(MediaClock, TheTimeAndTheEndOfAMediaFollowWhatPlays) {
        SlideShow(16) + Script{At(16500, Do::kLibraryEnd, 1), At(17000, Do::kSeek, 12000), TimeAt(17500, 12000),
                               TimeAt(21000, 12000)},
        -1},
+      // H.264 in Matroska: the library's clock lags the pictures by their reordering and stands
+      // at 12 s once its reader is at the end; reopened at the target, it reads the rest at once.
+      {"a slide show whose library clock stands short of a seek back's target plays on from the target to its "
+       "length",
+       LaggingSlideShow() + Script{At(16300, Do::kLibraryEnd, 1), At(18500, Do::kSeek, 13500), TimeAt(18900, 13500)} +
+           Standing(18750, 21200, 12000, 300) + Passes(18550, 21250, 0, 0, 10, 2500) +
+           Script{TimeAt(20000, 14450, 100), At(21300, Do::kLibraryEnd, 1), TimeAt(23000, 17450, 100),
+                  TimeAt(26000, 20000)},
+       25550},
+      {"a slide show whose library ends at once what a seek back during its held end opened again: the time "
+       "runs on from the target to the length",
+       LaggingSlideShow() + Script{At(16300, Do::kLibraryEnd, 1), At(19000, Do::kSeek, 14100),
+                                   At(19150, Do::kLibraryEnd, 1), TimeAt(20000, 14950), TimeAt(24000, 18950),
+                                   TimeAt(26000, 20000)},
+       25050},
       {"sound cut short under a cover picture ends where its sound stopped",
        Script{At(0, Do::kLength, 20000), At(0, Do::kPace, 20000), At(0, Do::kPlay)} + Reports(0, 10000) +
            Passes(0, 10000, 0, 3, 1, 0) + Script{At(10000, Do::kLibraryEnd, 0), TimeAt(15000, 10000)},
