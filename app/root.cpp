@@ -15,8 +15,6 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <system_error>
-#include <thread>
 
 #include "app/last_word.h"
 #include "app/root_text.h"
@@ -33,6 +31,7 @@
 #include "host/startup_window_size.h"
 #include "platform/desktop/application_icon.h"
 #include "platform/desktop/system_fonts.h"
+#include "platform/detached_work.h"
 #include "platform/posix_atomic_file.h"
 #include "platform/posix_hangup.h"
 #include "platform/sdl_compat_media_keys.h"
@@ -118,15 +117,9 @@ void PrepareTopPanelForWindowButtons(ui::fmx::Scene* top) {
 // local file's probe waits for it), on a thread of their own: a film on a disk that does not
 // answer holds neither the first window nor a quit.
 std::shared_future<void> LockFilesLeftWaitingAhead(player::platform::PosixPasswordFileServices files) {
-  auto task = std::make_shared<std::packaged_task<void()>>(
-      [files]() mutable { (void)player_core::PasswordController::LockFilesLeftWaiting(files); });
-  std::shared_future<void> done = task->get_future().share();
-  try {
-    std::thread([task] { (*task)(); }).detach();
-  } catch (const std::system_error&) {
-    (*task)();
-  }
-  return done;
+  return tl::platform::RunDetached(
+             [files]() mutable { (void)player_core::PasswordController::LockFilesLeftWaiting(files); })
+      .share();
 }
 
 // A quit asked while the start waits for the disk: SDL turns SIGTERM into its quit event once
@@ -388,6 +381,7 @@ PassDue Root::Due(uint64_t nowMs) const {
               lectorHost_.sync_interval_ms != 0 ? lectorSyncDueMs_ : 0,
               !playback && ui_.visible(SharedUiPanel::PanelOSDTime) ? nowMs + WallClockText::MsToNextSecond() : 0,
               reached(redrawGate_.holdsUntilMs()), reached(formsChange), hover_.timelineHover ? hoverHeldBackUntilMs_ : 0,
+              OpenWaitToldAtMs().value_or(0),
               // The settings disk's results are looked for while any is awaited.
               !playlistLoaded_ || !resumeFileTaken_ || !saves_.empty() || !playlistSaves_.empty()
                   ? nowMs + kSettingsDiskLookMs

@@ -266,6 +266,8 @@ class Root : private RootFeedback,
   void TakeSettingsDiskResults();
   // An open whose file probe has waited on the disk longer than a few seconds.
   bool OpenWaitsOnItsDisk() const;
+  // When an open that waits on its disk is told waiting; none while no open waits.
+  std::optional<uint64_t> OpenWaitToldAtMs() const;
   // Waits for the saves queued so far, `limit` at most; true when they are done.
   bool WaitForSaves(std::chrono::milliseconds limit);
   void WakePanels() override;

@@ -41,14 +41,19 @@ bool SdlPlaylist::Import(const std::vector<std::string>& paths, PlaylistImportMo
   locations.reserve(paths.size());
   // A dropped or chosen name that is no UTF-8 keeps its bytes (platform/utf8_codec.h).
   for (const std::string& path : paths) locations.push_back(tl::platform::NameToWide(path));
-  if (importWorker.RequestImport(std::move(locations), recursive, mode)) return true;
+  if (importWorker.RequestImport(std::move(locations), recursive, mode)) {
+    if (ImportPlays(mode)) openingImportSinceMs = sdlcompat::TicksMs();
+    return true;
+  }
   ui.showMessage(ui.Text(text_keys::kPlaylistImportBusy), false);
   return false;
 }
 
 bool SdlPlaylist::Poll() {
   PlaylistImportResult result;
-  if (!importWorker.Poll(&result)) return false;
+  const bool taken = importWorker.Poll(&result);
+  if (!importWorker.IsBusy()) openingImportSinceMs.reset();
+  if (!taken) return false;
   const PlaylistImportApplied applied = ApplyPlaylistImport(state, std::move(result), opener);
   if (applied.message != nullptr) ui.showMessage(ui.Text(*applied.message), false);
   if (!applied.showPanel) return false;

@@ -5,6 +5,7 @@
 // instance, a local of the application root; main thread only.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -48,6 +49,9 @@ class SdlPlaylist {
   // Takes a finished import; true when it replaced the file playlist (the root then saves
   // the working playlist and the settings). Never waits for the import.
   bool Poll();
+  // Since when (SDL ticks) an import that plays what it finds has been on its way, until it
+  // is taken: the open of a list or a folder waits for it.
+  std::optional<uint64_t> OpeningImportSinceMs() const { return openingImportSinceMs; }
   void Refresh();
   void TogglePanel();
   // True when the effect was the playlist host's (and it was carried out).
@@ -88,6 +92,7 @@ class SdlPlaylist {
   PlaylistImportWorker importWorker;
   PlaybackServices playback;
   std::wstring unreadKept;  // a working playlist that could neither be read nor moved aside
+  std::optional<uint64_t> openingImportSinceMs;
 };
 
 }  // namespace tl
