@@ -83,10 +83,6 @@ bool SdlPlaylist::Effect(const player_core::FmxActionEffect& effect) {
     case Effect::OpenPlaylistRow:
       player_core::PlaylistController::OpenFileRow(state, effect.number, true, opener, {});
       return true;
-    case Effect::SaveWorkingPlaylist:
-      // A failure here is not reported; the shutdown save tries again.
-      (void)Save(state.settings.playlist_file);
-      return true;
     default:
       return false;
   }
@@ -102,12 +98,6 @@ void SdlPlaylist::PlayPrevious() {
 }
 
 void SdlPlaylist::PlayNextRow() { playback.TryPlayNextPlaylistItem(false); }
-
-bool SdlPlaylist::Save(const std::wstring& path) {
-  return MaySave(path) && services.SaveWorkingPlaylist(path, state.file_playlist);
-}
-
-void SdlPlaylist::Load(const std::wstring& path) { ShowWorkingList(ReadWorkingList(services, path)); }
 
 SdlPlaylist::WorkingList SdlPlaylist::ReadWorkingList(const FilesystemPlaylistServices& services,
                                                       const std::wstring& path) {

@@ -60,14 +60,10 @@ class SdlPlaylist {
   void PlayNext();
   void PlayPrevious();
   void PlayNextRow();
-  // Writes the file playlist to `path`; false on failure, nothing shown.
-  bool Save(const std::wstring& path);
-  // Reads the file playlist from `path` and refreshes; a failed read keeps the rows. A file
-  // that held something but gave no list is kept: moved aside, or, when it cannot be moved,
-  // never written by this object; the message box names where it is.
-  void Load(const std::wstring& path);
-
-  // Load in its two halves, for a working playlist read off the window's thread.
+  // The working playlist is read in two halves, its file off the window's thread. A failed
+  // read keeps the rows. A file that held something but gave no list is kept: moved aside,
+  // or, when it cannot be moved, never written (MaySave); the message box names where it is.
+  // It is written by the application root, on the same disk's line.
   struct WorkingList {
     std::wstring path;
     bool read = false;

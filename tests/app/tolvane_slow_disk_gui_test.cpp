@@ -260,6 +260,18 @@ TEST_F(TolvaneSlowDisk, AQuitEndsTheProgramWhileItsSavesWaitForTheDisk) {
   EXPECT_EQ(test::ReadAll(record), before) << "the record saved before, whole";
 }
 
+// A first start whose first write of the record never reaches the disk: a quit ends the
+// program at once, and no record is left half written.
+TEST_F(TolvaneSlowDisk, AQuitEndsAFirstStartWhoseFirstWriteWaitsForTheDisk) {
+  const fs::path gate = media_.path() / "gate";
+  HoldEveryFlush(gate);
+  auto run = test::StartWithMainWindow(home_, {}, window_);
+  ASSERT_TRUE(WaitUntil([&] { return fs::exists(gate.string() + ".reached"); })) << "a write waits for the disk";
+  Quits(*run, "a first start's write");
+  EXPECT_FALSE(fs::exists(gate)) << "with the write still held";
+  EXPECT_FALSE(fs::exists(Settings("SettingsX.ini"))) << "no record half written";
+}
+
 // A resume file of 150 entries on a disk that does not answer, resume on, a film given at the
 // start: the window draws and answers, the film's open says it waits for its disk, and a quit
 // ends the program; the resume file is as it was, byte for byte.
@@ -368,6 +380,27 @@ TEST_F(TolvaneSlowDisk, ALockedFilmOnADiskThatDoesNotAnswerIsToldWaitingAndHolds
   ASSERT_NO_FATAL_FAILURE(OpenToldWaiting(film, "a locked film"));
   EXPECT_TRUE(Slowed(film)) << "the film was on the slow disk";
   EXPECT_TRUE(test::ReadAll(film) == locked) << "the film as it was";
+}
+
+// A path typed in the address dialog whose disk does not answer: the window answers, the open
+// says it waits for its disk, and a quit ends the program.
+TEST_F(TolvaneSlowDisk, APathTypedInTheAddressDialogOnADiskThatDoesNotAnswerHoldsNeitherTheWindowNorTheQuit) {
+  const fs::path film = Film("typed");
+  home_.WritePolishSettings();
+  Slow({film}, kNever);
+  auto run = Run({});
+  ASSERT_FALSE(window_.empty());
+  Drawn("a typed path");
+  test::RunProcess({"xdotool", "windowactivate", "--sync", window_});
+  test::RunProcess({"xdotool", "key", "F3"});
+  ASSERT_TRUE(test::UrlDialogTakesTyping());
+  test::RunProcess({"xdotool", "type", "--delay", "20", film.string()});
+  test::RunProcess({"xdotool", "key", "Return"});
+  EXPECT_TRUE(WaitUntil([&] { return test::StatusShowed(window_, "Czekam na dane…"); }))
+      << "the open says it waits for its disk";
+  Answers();
+  Quits(*run, "a typed path");
+  EXPECT_TRUE(Slowed(film)) << "the film was on the slow disk";
 }
 
 // A list given at the start on a disk that does not answer: the window draws and answers, the
