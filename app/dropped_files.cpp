@@ -3,7 +3,6 @@
 #include <strings.h>
 
 #include <filesystem>
-#include <system_error>
 
 #include "core/playlist_documents.h"
 #include "core/utf8_path.h"
@@ -12,11 +11,6 @@
 
 namespace tl::app {
 namespace {
-
-bool IsDirectory(const std::string& path) {
-  std::error_code error;
-  return std::filesystem::is_directory(player_core::PathFromUtf8(path), error);
-}
 
 bool IsSubRipPath(const std::string& path) {
   const std::string extension = player_core::PathFromUtf8(path).extension().string();
@@ -32,13 +26,10 @@ void OpenDroppedPath(const std::string& path, bool singleFile, tl::PlaylistImpor
   // Only the extension is tested, so a name that is no valid UTF-8 is read leniently here.
   const std::wstring location = tl::platform::Utf8ToWide(path, tl::platform::Utf8Policy::Replace());
   if (player_core::IsPlaylistDocumentPath(location)) {
-    const bool replace = mode == tl::PlaylistImportMode::Replace && !IsDirectory(path);
-    const bool startup = mode == tl::PlaylistImportMode::AppendNewAndPlay;
-    targets.import({path},
-                   replace   ? tl::PlaylistImportMode::Replace
-                   : startup ? tl::PlaylistImportMode::AppendNewAndPlay
-                             : tl::PlaylistImportMode::AppendAndPlay,
-                   false);
+    // Whether it is a folder named like a list is looked at by the import, off the window's
+    // thread.
+    const bool keep = mode == tl::PlaylistImportMode::Replace || mode == tl::PlaylistImportMode::AppendNewAndPlay;
+    targets.import({path}, keep ? mode : tl::PlaylistImportMode::AppendAndPlay, false);
     return;
   }
   if (IsSubRipPath(path)) {

@@ -32,7 +32,8 @@ class DropTargets {
 };
 
 // `singleFile`: handed over by the desktop outside any window. `mode`: 2 asks a lone
-// playlist to replace its earlier rows (a folder named like a playlist appends instead), 3
+// playlist to replace its earlier rows (a folder named like a playlist is appended and played
+// instead, as the import finds), 3
 // (a list given at start-up) appends only the rows the playlist lacks, anything else
 // appends and plays. The subtitle's access is kept in `subtitleToken`.
 void OpenDroppedPath(const std::string& path, bool singleFile, tl::PlaylistImportMode mode,

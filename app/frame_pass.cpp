@@ -66,10 +66,19 @@ void Root::FramePass() {
 }
 
 // A file whose probe (its disk, its resume point's, a film waiting for its lock) looks for
-// longer than a stream may wait unheard is told waiting as such a stream is.
-bool Root::OpenWaitsOnItsDisk() const {
+// longer than a stream may wait unheard is told waiting as such a stream is; so is a list or
+// a folder to be played whose import reads that long.
+std::optional<uint64_t> Root::OpenWaitToldAtMs() const {
   constexpr uint64_t kUntoldWaitMs = 3000;
-  return opener_.probing() && sdlcompat::TicksMs() - opener_.probingSinceMs() >= kUntoldWaitMs;
+  std::optional<uint64_t> since = playlist_.OpeningImportSinceMs();
+  if (opener_.probing() && (!since || opener_.probingSinceMs() < *since)) since = opener_.probingSinceMs();
+  if (!since) return std::nullopt;
+  return *since + kUntoldWaitMs;
+}
+
+bool Root::OpenWaitsOnItsDisk() const {
+  const std::optional<uint64_t> told = OpenWaitToldAtMs();
+  return told && sdlcompat::TicksMs() >= *told;
 }
 
 // Once the warm-up ended: the plug-ins it loaded ahead serve the start's open; when nothing

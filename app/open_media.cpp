@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <exception>
 #include <stdexcept>
-#include <thread>
 #include <utility>
 
 #include "core/playback_flow_controller.h"
@@ -16,6 +15,7 @@
 #include "core/utf8_path.h"
 #include "host/text_keys.h"
 #include "platform/text_keys.h"
+#include "platform/detached_work.h"
 #include "platform/utf8_codec.h"
 #include "playback/metal_playback.h"
 #include "playback/vlc_lib/vlc_lib.h"
@@ -39,15 +39,6 @@ bool HasScheme(const std::wstring& text) { return text.find(L"://") != std::wstr
 
 std::wstring FileName(const std::string& path) {
   return Shown(player_core::PathToUtf8(player_core::PathFromUtf8(path).filename()));
-}
-
-// Runs `task` on a detached thread of its own; its result or exception waits in the future.
-template <class Result>
-std::future<Result> RunDetached(std::function<Result()> task) {
-  std::packaged_task<Result()> packaged(std::move(task));
-  std::future<Result> future = packaged.get_future();
-  std::thread(std::move(packaged)).detach();
-  return future;
 }
 
 // The file access with none of its functions empty: they run later, some on worker threads,
@@ -187,7 +178,7 @@ void MediaOpener::CompleteRefused(const std::string& path, const Completion& com
 
 std::future<MediaOpener::FileProbe> MediaOpener::StartFileProbe(const std::string& path) {
   // The task keeps its own copy of the access, so the folder stays open while it runs.
-  return RunDetached<FileProbe>([path, token = pendingToken_, needsPermission = files_.needsPermission,
+  return tl::platform::RunDetached([path, token = pendingToken_, needsPermission = files_.needsPermission,
                                  playbackLocation = files_.playbackLocation, examine = files_.examine,
                                  lookIntoFile = files_.lookIntoFile, resume = resumeAsked_,
                                  codePageFallback = ports_.subtitleCodePageFallback()]() {
@@ -409,7 +400,7 @@ std::optional<int64_t> MediaOpener::AskedResumePosition(const std::string& path)
 }
 
 void MediaOpener::StartSubtitleScan() {
-  scan_ = RunDetached<SubtitlesBesideMedia>(
+  scan_ = tl::platform::RunDetached(
       [path = state_.media_path, token = currentToken_, scan = files_.scanSubtitles]() {
         (void)token;
         return scan(path);

@@ -15,8 +15,6 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <system_error>
-#include <thread>
 
 #include "app/last_word.h"
 #include "app/root_text.h"
@@ -33,6 +31,7 @@
 #include "host/startup_window_size.h"
 #include "platform/desktop/application_icon.h"
 #include "platform/desktop/system_fonts.h"
+#include "platform/detached_work.h"
 #include "platform/posix_atomic_file.h"
 #include "platform/posix_hangup.h"
 #include "platform/sdl_compat_media_keys.h"
@@ -54,7 +53,6 @@ namespace presentation = player::core::playback_presentation;
 namespace settings_keys = player_setup::core::text_keys;
 namespace main_form = ui::fmx::main_form;
 
-constexpr uint64_t kSettingsDiskLookMs = 100;
 // A save writes, flushes and renames its temporary within moments.
 constexpr std::chrono::hours kStaleTemporaryAge{1};
 
@@ -117,15 +115,9 @@ void PrepareTopPanelForWindowButtons(ui::fmx::Scene* top) {
 // local file's probe waits for it), on a thread of their own: a film on a disk that does not
 // answer holds neither the first window nor a quit.
 std::shared_future<void> LockFilesLeftWaitingAhead(player::platform::PosixPasswordFileServices files) {
-  auto task = std::make_shared<std::packaged_task<void()>>(
-      [files]() mutable { (void)player_core::PasswordController::LockFilesLeftWaiting(files); });
-  std::shared_future<void> done = task->get_future().share();
-  try {
-    std::thread([task] { (*task)(); }).detach();
-  } catch (const std::system_error&) {
-    (*task)();
-  }
-  return done;
+  return tl::platform::RunDetached(
+             [files]() mutable { (void)player_core::PasswordController::LockFilesLeftWaiting(files); })
+      .share();
 }
 
 // A quit asked while the start waits for the disk: SDL turns SIGTERM into its quit event once
@@ -133,6 +125,15 @@ std::shared_future<void> LockFilesLeftWaitingAhead(player::platform::PosixPasswo
 bool QuitAsked() {
   SDL_PumpEvents();
   return SDL_HasEvent(SDL_QUIT) == SDL_TRUE;
+}
+
+// Waits for what the start cannot go on without; a quit meanwhile ends the program at once,
+// with nothing saved.
+template <class Future>
+void AwaitAnsweringQuit(const Future& future) {
+  while (future.wait_for(std::chrono::milliseconds(50)) == std::future_status::timeout) {
+    if (QuitAsked()) std::_Exit(0);
+  }
 }
 
 }  // namespace
@@ -274,17 +275,17 @@ SDL_Window* Root::ShowMainWindow() {
   return mainWindow_;
 }
 
-std::future<player_setup::core::SettingsRead> Root::ReadSettingsAhead() {
+std::future<Root::SettingsAhead> Root::ReadSettingsAhead() {
   MarkStartStep("settings read started");
   // Without a thread to spare it is read where the forms need it.
   return std::async(std::launch::async | std::launch::deferred, [this] {
-    player_setup::core::SettingsRead read;
-    if (!player_setup::core::ReadSettings(settingsServices_, &state_.settings, &read)) {
+    SettingsAhead ahead;
+    if (!player_setup::core::ReadSettings(settingsServices_, &state_.settings, &ahead.read)) {
       throw SettingsUnusable("Nie można wczytać ustawień");
     }
     MarkStartStep("settings read");
     // The resume file is looked at first on the settings disk, where it holds no window.
-    resumeFileKept_ = resumeDisk_.Queue([services = settingsServices_, settings = state_.settings] {
+    ahead.resumeFileKept = resumeDisk_.Queue([services = settingsServices_, settings = state_.settings] {
       return player_setup::core::KeepUnreadResumeFile(services, settings);
     });
     // Only a start that opens something has a use for the plug-ins an open loads.
@@ -293,24 +294,24 @@ std::future<player_setup::core::SettingsRead> Root::ReadSettingsAhead() {
                                   state_.settings, std::wstring(), commandLine_.auto_resume_allowed)
                                   .empty());
     if (std::optional<EarlyOpenChoice> early =
-            ChooseEarlyOpen(commandLine_, state_.settings, read.stored)) {
+            ChooseEarlyOpen(commandLine_, state_.settings, ahead.read.stored)) {
       std::shared_future<std::optional<int64_t>> resumeAt;
       if (early->resume) resumeAt = askResumePosition(tl::platform::NameToWide(early->path));
       earlyOpen_.Start(std::move(*early), std::move(resumeAt), commandLine_.edr_output, commandLine_.software_decode,
                        commandLine_.require_hardware, state_.level_meter);
     }
-    return read;
+    return ahead;
   });
 }
 
 std::string Root::LoadSettings() {
   // A quit asked while the record is still on its way ends the program at once: nothing of the
   // settings was read, so nothing is saved and nothing written over.
-  while (settingsReading_.wait_for(std::chrono::milliseconds(50)) == std::future_status::timeout) {
-    if (QuitAsked()) std::_Exit(0);
-  }
+  AwaitAnsweringQuit(settingsReading_);
   // A failed read throws here, where a failed load always did.
-  const player_setup::core::SettingsRead read = settingsReading_.get();
+  const SettingsAhead ahead = settingsReading_.get();
+  const player_setup::core::SettingsRead& read = ahead.read;
+  resumeFileKept_ = ahead.resumeFileKept;
   // A form that can no longer be read at its first use is told in the status line.
   ui_.setNotice([this](const std::wstring& text) { ShowStatus(text); });
   // A panel loaded later shows the record (and the playlist) as the ones loaded now do.
@@ -323,10 +324,18 @@ std::string Root::LoadSettings() {
           lectorPresenter_.SettingsFormLoaded(scene);
         }
       }));
-  if (!player_setup::core::ApplySettingsToForms(settingsServices_, &state_.settings, read, ui_.topMenuScene(),
-                                                ui_.bottomMenuScene(), ui_.settingsScene(), ui_.colorScene(),
-                                                ui_.playlistScene(), ui_.subtitleNoticeScene())) {
-    throw SettingsUnusable("Nie można wczytać ustawień");
+  player_setup::core::ShowSettingsInForms(settingsServices_, &state_.settings, read, ui_.topMenuScene(),
+                                          ui_.bottomMenuScene(), ui_.settingsScene(), ui_.colorScene(),
+                                          ui_.playlistScene(), ui_.subtitleNoticeScene());
+  if (player_setup::core::FirstStartWrites(read)) {
+    // A first start writes the record at once, on the record's line as every save; the start
+    // waits for it as for the read, and a quit meanwhile ends the program at once (the file is
+    // replaced in one step). A record that cannot be written is a settings folder of no use.
+    player_setup::core::SyncRecordForSave(settingsServices_, &state_.settings, ui_.settingsScene(), ui_.colorScene(),
+                                          nullptr, 0, false);
+    const std::shared_future<SavedRecord> written = QueueRecordWrite();
+    AwaitAnsweringQuit(written);
+    if (!written.get().written) throw SettingsUnusable("Nie można wczytać ustawień");
   }
   std::string folder;
   if (player::platform::WidePathToUtf8(state_.settings.settings_dir, folder)) {
@@ -373,7 +382,10 @@ void Root::RestUntilWork() {
 PassDue Root::Due(uint64_t nowMs) const {
   PassDue due;
   tl::platform::MetalPlayback* const playback = currentPlayback();
-  due.moving = passMoving_ || windowBehavior_.moving() || opener_.probing() || (playback && currentMedia().phase() == MediaPhase::kOpening && !state_.playback_ended);
+  // A probe is waited for closely until its open is told waiting on its disk; then at rest, as
+  // a disk that may never answer wakes nothing.
+  due.moving = passMoving_ || windowBehavior_.moving() || (opener_.probing() && !OpenWaitsOnItsDisk()) ||
+               (playback && currentMedia().phase() == MediaPhase::kOpening && !state_.playback_ended);
   due.playing = playback && !state_.playback_ended && vlc_lib::IsPlaying(state_.player);
   const auto after = [](uint64_t deadline) { return deadline == 0 ? 0 : deadline + 1; };
   // The moment a drawing changes by itself (a caret's blink) is reached, not passed.
@@ -387,10 +399,9 @@ PassDue Root::Due(uint64_t nowMs) const {
               lectorHost_.sync_interval_ms != 0 ? lectorSyncDueMs_ : 0,
               !playback && ui_.visible(SharedUiPanel::PanelOSDTime) ? nowMs + WallClockText::MsToNextSecond() : 0,
               reached(redrawGate_.holdsUntilMs()), reached(formsChange), hover_.timelineHover ? hoverHeldBackUntilMs_ : 0,
-              // The settings disk's results are looked for while any is awaited.
-              !playlistLoaded_ || !resumeFileTaken_ || !saves_.empty() || !playlistSaves_.empty()
-                  ? nowMs + kSettingsDiskLookMs
-                  : 0});
+              // The settings disk's results are taken within the longest rest: a file that never
+              // answers wakes nothing.
+              OpenWaitToldAtMs().value_or(0)});
   return due;
 }
 
@@ -465,14 +476,7 @@ bool Root::SaveSettingsAndResumePoint() {
                                         path.c_str(), position, resumable);
   // Written off the window's thread, from the record as it is now: the record, then its
   // resume point beside it.
-  saves_.push_back({recordDisk_.Queue([services = settingsServices_, record = state_.settings]() mutable {
-                      SavedRecord saved;
-                      saved.written = player_setup::core::WriteRecord(services, &record, nullptr, 0, 0, false);
-                      saved.recent = std::move(record.recent_files);
-                      saved.stored = std::move(record.recent_files_stored);
-                      return saved;
-                    }),
-                    state_.settings.recent_files});
+  QueueRecordWrite();
   if (resumable && !path.empty() && state_.settings.auto_resume) {
     resumeDisk_.Queue([services = settingsServices_, record = state_.settings, path, position,
                        duration = playback ? playback->durationMs() : 0] {
@@ -481,6 +485,18 @@ bool Root::SaveSettingsAndResumePoint() {
   }
   saving_ = false;
   return true;
+}
+
+std::shared_future<Root::SavedRecord> Root::QueueRecordWrite() {
+  saves_.push_back({recordDisk_.Queue([services = settingsServices_, record = state_.settings]() mutable {
+                      SavedRecord saved;
+                      saved.written = player_setup::core::WriteRecord(services, &record, nullptr, 0, 0, false);
+                      saved.recent = std::move(record.recent_files);
+                      saved.stored = std::move(record.recent_files_stored);
+                      return saved;
+                    }),
+                    state_.settings.recent_files});
+  return saves_.back().saved;
 }
 
 void Root::SaveWhatWasLoaded() noexcept {
@@ -502,9 +518,12 @@ void Root::SaveWhatWasLoaded() noexcept {
 void Root::SaveWithStatus() { SaveSettingsAndResumePoint(); }
 
 bool Root::SavePlaylist() {
-  const std::wstring& path = state_.settings.playlist_file;
   // A working playlist not read yet is not written over.
-  if (!playlistLoaded_ || !playlist_.MaySave(path)) return false;
+  return playlistLoaded_ && SavePlaylistTo(state_.settings.playlist_file);
+}
+
+bool Root::SavePlaylistTo(const std::wstring& path) {
+  if (!playlist_.MaySave(path)) return false;
   playlistSaves_.push_back(playlistDisk_.Queue(
       [services = playlist_.Services(), path, rows = state_.file_playlist] {
         return services.SaveWorkingPlaylist(path, rows);

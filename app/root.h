@@ -225,7 +225,13 @@ class Root : private RootFeedback,
 
   // ---- Start-up steps (root.cpp, root_wiring.cpp) ----
   SDL_Window* ShowMainWindow();
-  std::future<player_setup::core::SettingsRead> ReadSettingsAhead();
+  // What the settings thread hands the window's: the record's read, and the resume file's look
+  // it queued once the record gave its path.
+  struct SettingsAhead {
+    player_setup::core::SettingsRead read;
+    std::shared_future<std::optional<player_setup::UnreadFile>> resumeFileKept;
+  };
+  std::future<SettingsAhead> ReadSettingsAhead();
   std::string LoadSettings();
   void WireLector();
   void WireMediaMenu();
@@ -261,11 +267,16 @@ class Root : private RootFeedback,
   void SaveWithStatus() override;
   // Queues the working playlist's save (once it was read); false when it may not be written.
   bool SavePlaylist();
+  // Queues a save of the rows to `path` on the working playlist's line; a failure is told once
+  // it is done. False when `path` may not be written.
+  bool SavePlaylistTo(const std::wstring& path);
   // What the settings disk finished: the resume file kept aside at start, the working playlist
   // read, the saves (a failed one told). Never waits. Main thread, once per pass.
   void TakeSettingsDiskResults();
   // An open whose file probe has waited on the disk longer than a few seconds.
   bool OpenWaitsOnItsDisk() const;
+  // When an open that waits on its disk is told waiting; none while no open waits.
+  std::optional<uint64_t> OpenWaitToldAtMs() const;
   // Waits for the saves queued so far, `limit` at most; true when they are done.
   bool WaitForSaves(std::chrono::milliseconds limit);
   void WakePanels() override;
@@ -549,7 +560,8 @@ class Root : private RootFeedback,
   SettingsDisk recordDisk_;    // "SettingsX.ini"
   SettingsDisk resumeDisk_;    // "Autoresume.ini"
   SettingsDisk playlistDisk_;  // the working playlist
-  // Asked by the settings thread once the paths are known, taken once ready.
+  // Asked by the settings thread once the paths are known, handed over with the record's read,
+  // taken once ready.
   std::shared_future<std::optional<player_setup::UnreadFile>> resumeFileKept_;
   bool resumeFileTaken_ = false;
   std::shared_future<tl::SdlPlaylist::WorkingList> workingList_;
@@ -564,6 +576,9 @@ class Root : private RootFeedback,
     std::shared_future<SavedRecord> saved;
     std::vector<std::wstring> recentSent;
   };
+  // Queues the record's write, from the record as it is now, on its disk's line; its result
+  // is taken with the other saves' (TakeSettingsDiskResults).
+  std::shared_future<SavedRecord> QueueRecordWrite();
   std::deque<PendingSave> saves_;
   std::deque<std::shared_future<bool>> playlistSaves_;
   // The start-up media, when it can, opens paused on a thread of its own once the record is
@@ -573,7 +588,7 @@ class Root : private RootFeedback,
   // made (the audio system's answer about the stored output is slow; asked after SDL's
   // libraries are loaded, as the plug-ins are); nothing else touches the record until
   // LoadSettings shows it in the forms.
-  std::future<player_setup::core::SettingsRead> settingsReading_ = ReadSettingsAhead();
+  std::future<SettingsAhead> settingsReading_ = ReadSettingsAhead();
   player::platform::SdlPlaybackInhibition inhibition_;
   bool inhibitionKnown_ = inhibition_.SetInhibited(false);
   bool inhibitionOn_ = false;

@@ -260,6 +260,10 @@ void Root::ApplyEffect(const player_core::FmxActionEffect& effect) {
       SaveWithStatus();
       return;
     }
+    case Type::SaveWorkingPlaylist:
+      // On the working playlist's line, as every save of it; one not read yet is not written.
+      SavePlaylist();
+      return;
     case Type::RunCommand: RunCommand({effect.command}); return;
     case Type::OpenRadioRow: radio_.OpenRow(effect.number); return;
     case Type::SetAlwaysOnTop: SDL_SetWindowAlwaysOnTop(mainWindow_, effect.flag ? SDL_TRUE : SDL_FALSE); return;

@@ -143,7 +143,7 @@ std::string Root::desktopFolder() { return sdlcompat::UserFolderPath(sdlcompat::
 void Root::import(const std::vector<std::string>& paths, tl::PlaylistImportMode mode, bool recursive) {
   playlist_.Import(paths, mode, recursive);
 }
-void Root::save(const std::wstring& path) { playlist_.Save(path); }
+void Root::save(const std::wstring& path) { SavePlaylistTo(path); }
 void Root::rememberSelectedPath(const std::string& path) { tl::platform::RememberSelectedPath(path); }
 
 // ---- RootDialogPorts ----

@@ -170,6 +170,9 @@ bool FilesystemPlaylistServices::Import(const std::vector<std::wstring>& locatio
         result->partial = true;
       }
     } else if (S_ISDIR(st.st_mode)) {
+      // A folder named like a list, dropped alone, replaces nothing: its files are appended and
+      // played as any folder's.
+      if (mode == PlaylistImportMode::Replace) result->mode = PlaylistImportMode::AppendAndPlay;
       if (!ListPlaylistFolder(*path, recursive, result->items, cancelled)) return stop();
     }
   }

@@ -47,7 +47,8 @@ class FilesystemPlaylistServices : public player_core::PlaylistServices, public 
   // cannot be read and a file named on its own that is neither a document nor a media
   // file mark the result partial. False for a null
   // result or an empty list, and when `cancelled` (may be empty) answered true: the rows
-  // are then cleared. Slow: file system and network; worker threads.
+  // are then cleared. A folder asked to replace the rows is appended and played instead
+  // (the result's mode says so). Slow: file system and network; worker threads.
   bool Import(const std::vector<std::wstring>& locations, bool recursive, PlaylistImportResult* result,
               PlaylistImportMode mode, const std::function<bool()>& cancelled) const;
   // Replaces `rows` by the PLS or M3U document at `path` (1 byte to 16 MiB); false, with

@@ -2,10 +2,12 @@
 
 #include <exception>
 #include <filesystem>
+#include <future>
 #include <string>
 #include <system_error>
 
 #include "core/utf8_path.h"
+#include "platform/detached_work.h"
 #include "platform/strict_utf8.h"
 
 namespace tl {
@@ -31,9 +33,13 @@ bool FilesystemUrlHost::IsExistingFile(std::wstring_view path) const {
   try {
     const std::string utf8 = vlc_lib::platform::WideToUtf8(std::wstring(path));
     if (utf8.empty()) return false;
-    std::error_code error;
-    const std::filesystem::file_status status = std::filesystem::status(player_core::PathFromUtf8(utf8), error);
-    return !error && std::filesystem::is_regular_file(status);
+    std::future<bool> look = tl::platform::RunDetached([utf8] {
+      std::error_code error;
+      const std::filesystem::file_status status = std::filesystem::status(player_core::PathFromUtf8(utf8), error);
+      return !error && std::filesystem::is_regular_file(status);
+    });
+    if (look.wait_for(kFileLookWait) != std::future_status::ready) return true;
+    return look.get();
   } catch (const std::exception&) {
     return false;  // allocation failures: no file as far as opening goes
   }

@@ -19,6 +19,11 @@ enum class PlaylistImportMode : int32_t {
   AppendNewAndPlay = 3,
 };
 
+// An import that plays what it found once it is taken: the open of a list waits for it.
+inline bool ImportPlays(PlaylistImportMode mode) {
+  return mode == PlaylistImportMode::AppendAndPlay || mode == PlaylistImportMode::AppendNewAndPlay;
+}
+
 struct PlaylistImportResult {
   // In the order of the locations and, within a document or folder, in its order.
   std::vector<player_core::PlaylistItem> items;

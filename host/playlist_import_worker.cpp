@@ -1,6 +1,11 @@
 #include "host/playlist_import_worker.h"
 
+#include <chrono>
+#include <cstdio>
+#include <exception>
 #include <utility>
+
+#include "platform/detached_work.h"
 
 namespace tl {
 
@@ -8,49 +13,50 @@ PlaylistImportWorker::PlaylistImportWorker(FilesystemPlaylistServices services) 
 
 PlaylistImportWorker::~PlaylistImportWorker() { Shutdown(); }
 
+namespace {
+
+bool Ready(const std::shared_future<std::optional<PlaylistImportResult>>& import) {
+  return import.valid() && import.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
+}  // namespace
+
 bool PlaylistImportWorker::RequestImport(std::vector<std::wstring> locations, bool recursive,
                                          PlaylistImportMode mode) {
-  if (locations.empty()) return false;
-  std::lock_guard request(requestMutex);
-  {
-    std::lock_guard result(resultMutex);
-    // At most one result is ever queued: a new import waits until the last one was taken.
-    if (queue.IsBusy() || resultPending) return false;
-  }
-  return queue.Start([this, locations = std::move(locations), recursive,
-                      mode](const player::core::subtitle_services::CancelToken& cancel) {
-    Run(locations, recursive, mode, cancel);
-  });
-}
-
-void PlaylistImportWorker::Run(const std::vector<std::wstring>& locations, bool recursive, PlaylistImportMode mode,
-                               const player::core::subtitle_services::CancelToken& cancel) {
-  PlaylistImportResult result;
-  if (!services.Import(locations, recursive, &result, mode, [&cancel] { return cancel->load(); }) ||
-      cancel->load())
-    return;
-  std::lock_guard lock(resultMutex);
-  if (cancel->load()) return;
-  queue.Push(std::move(result));
-  resultPending = true;
-}
-
-bool PlaylistImportWorker::Poll(PlaylistImportResult* result) {
-  if (result == nullptr) return false;
-  std::lock_guard lock(resultMutex);
-  if (!queue.Pop(result)) return false;
-  resultPending = false;
+  // At most one result is ever kept: a new import waits until the last one was taken.
+  if (locations.empty() || IsBusy() || (Ready(import) && import.get())) return false;
+  cancel = std::make_shared<std::atomic<bool>>(false);
+  import = tl::platform::RunDetached([services = services, locations = std::move(locations), recursive, mode,
+                                      cancel = cancel]() -> std::optional<PlaylistImportResult> {
+    PlaylistImportResult result;
+    const auto cancelled = [&cancel] { return cancel->load(); };
+    try {
+      if (!services.Import(locations, recursive, &result, mode, cancelled) || cancelled()) return std::nullopt;
+    } catch (const std::exception& error) {
+      // Only this import failed; the next one is served.
+      std::fprintf(stderr, "Tolvane: the playlist import failed: %s\n", error.what());
+      return std::nullopt;
+    }
+    return result;
+  }).share();
   return true;
 }
 
-bool PlaylistImportWorker::IsBusy() const { return queue.IsBusy(); }
+bool PlaylistImportWorker::Poll(PlaylistImportResult* result) {
+  if (result == nullptr || !Ready(import)) return false;
+  std::optional<PlaylistImportResult> found = import.get();
+  import = {};
+  if (!found) return false;
+  *result = std::move(*found);
+  return true;
+}
+
+bool PlaylistImportWorker::IsBusy() const { return import.valid() && !Ready(import); }
 
 void PlaylistImportWorker::Shutdown() {
-  std::lock_guard request(requestMutex);
-  queue.Shutdown();
-  std::lock_guard result(resultMutex);
-  queue.Clear();
-  resultPending = false;
+  if (cancel) cancel->store(true);
+  // The future of detached work lets go without waiting for it.
+  import = {};
 }
 
 }  // namespace tl

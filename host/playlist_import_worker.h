@@ -1,14 +1,18 @@
 // Runs one playlist import at a time on a background thread and keeps its result until
-// the playlist panel host takes it on the main thread.
+// the playlist panel host takes it on the main thread. A quit never waits for an import: one
+// still reading (a list or a folder on a disk that does not answer) is left behind, and what
+// it finds is never taken.
 #pragma once
 
-#include <mutex>
+#include <atomic>
+#include <future>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "host/filesystem_playlist_services.h"
 #include "host/playlist_import_result.h"
-#include "subtitles/worker_queue.h"
 
 namespace tl {
 
@@ -21,26 +25,22 @@ class PlaylistImportWorker {
   PlaylistImportWorker& operator=(const PlaylistImportWorker&) = delete;
 
   // Starts importing; false without starting for an empty list, while an import runs or
-  // while its result waits to be taken. Throws std::system_error when no thread can be
-  // made. Main thread.
+  // while its result waits to be taken. Main thread.
   bool RequestImport(std::vector<std::wstring> locations, bool recursive, PlaylistImportMode mode);
   // Moves the finished result into `*result`; false for a null pointer or none. Never
   // waits for the import. Main thread.
   bool Poll(PlaylistImportResult* result);
-  // Whether an import runs. No caller in the player.
+  // Whether an import runs. Main thread.
   bool IsBusy() const;
-  // Cancels a running import, waits for its thread and drops any result not yet taken.
+  // Cancels a running import and drops any result not yet taken, without waiting: an
+  // import held in a read is left to end by itself, unheard. Main thread.
   void Shutdown();
 
  private:
-  void Run(const std::vector<std::wstring>& locations, bool recursive, PlaylistImportMode mode,
-           const player::core::subtitle_services::CancelToken& cancel);
-
   FilesystemPlaylistServices services;
-  player::core::subtitle_services::WorkerQueue<PlaylistImportResult> queue;
-  std::mutex requestMutex;  // serialises RequestImport and Shutdown
-  std::mutex resultMutex;   // guards resultPending and the hand-over of a result
-  bool resultPending = false;
+  std::shared_ptr<std::atomic<bool>> cancel;  // the running import's
+  // Empty when the import was cancelled or gave nothing to take.
+  std::shared_future<std::optional<PlaylistImportResult>> import;
 };
 
 }  // namespace tl

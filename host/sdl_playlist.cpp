@@ -41,14 +41,19 @@ bool SdlPlaylist::Import(const std::vector<std::string>& paths, PlaylistImportMo
   locations.reserve(paths.size());
   // A dropped or chosen name that is no UTF-8 keeps its bytes (platform/utf8_codec.h).
   for (const std::string& path : paths) locations.push_back(tl::platform::NameToWide(path));
-  if (importWorker.RequestImport(std::move(locations), recursive, mode)) return true;
+  if (importWorker.RequestImport(std::move(locations), recursive, mode)) {
+    if (ImportPlays(mode)) openingImportSinceMs = sdlcompat::TicksMs();
+    return true;
+  }
   ui.showMessage(ui.Text(text_keys::kPlaylistImportBusy), false);
   return false;
 }
 
 bool SdlPlaylist::Poll() {
   PlaylistImportResult result;
-  if (!importWorker.Poll(&result)) return false;
+  const bool taken = importWorker.Poll(&result);
+  if (!importWorker.IsBusy()) openingImportSinceMs.reset();
+  if (!taken) return false;
   const PlaylistImportApplied applied = ApplyPlaylistImport(state, std::move(result), opener);
   if (applied.message != nullptr) ui.showMessage(ui.Text(*applied.message), false);
   if (!applied.showPanel) return false;
@@ -78,10 +83,6 @@ bool SdlPlaylist::Effect(const player_core::FmxActionEffect& effect) {
     case Effect::OpenPlaylistRow:
       player_core::PlaylistController::OpenFileRow(state, effect.number, true, opener, {});
       return true;
-    case Effect::SaveWorkingPlaylist:
-      // A failure here is not reported; the shutdown save tries again.
-      (void)Save(state.settings.playlist_file);
-      return true;
     default:
       return false;
   }
@@ -97,12 +98,6 @@ void SdlPlaylist::PlayPrevious() {
 }
 
 void SdlPlaylist::PlayNextRow() { playback.TryPlayNextPlaylistItem(false); }
-
-bool SdlPlaylist::Save(const std::wstring& path) {
-  return MaySave(path) && services.SaveWorkingPlaylist(path, state.file_playlist);
-}
-
-void SdlPlaylist::Load(const std::wstring& path) { ShowWorkingList(ReadWorkingList(services, path)); }
 
 SdlPlaylist::WorkingList SdlPlaylist::ReadWorkingList(const FilesystemPlaylistServices& services,
                                                       const std::wstring& path) {

@@ -5,6 +5,7 @@
 // instance, a local of the application root; main thread only.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -48,6 +49,9 @@ class SdlPlaylist {
   // Takes a finished import; true when it replaced the file playlist (the root then saves
   // the working playlist and the settings). Never waits for the import.
   bool Poll();
+  // Since when (SDL ticks) an import that plays what it finds has been on its way, until it
+  // is taken: the open of a list or a folder waits for it.
+  std::optional<uint64_t> OpeningImportSinceMs() const { return openingImportSinceMs; }
   void Refresh();
   void TogglePanel();
   // True when the effect was the playlist host's (and it was carried out).
@@ -56,14 +60,10 @@ class SdlPlaylist {
   void PlayNext();
   void PlayPrevious();
   void PlayNextRow();
-  // Writes the file playlist to `path`; false on failure, nothing shown.
-  bool Save(const std::wstring& path);
-  // Reads the file playlist from `path` and refreshes; a failed read keeps the rows. A file
-  // that held something but gave no list is kept: moved aside, or, when it cannot be moved,
-  // never written by this object; the message box names where it is.
-  void Load(const std::wstring& path);
-
-  // Load in its two halves, for a working playlist read off the window's thread.
+  // The working playlist is read in two halves, its file off the window's thread. A failed
+  // read keeps the rows. A file that held something but gave no list is kept: moved aside,
+  // or, when it cannot be moved, never written (MaySave); the message box names where it is.
+  // It is written by the application root, on the same disk's line.
   struct WorkingList {
     std::wstring path;
     bool read = false;
@@ -88,6 +88,7 @@ class SdlPlaylist {
   PlaylistImportWorker importWorker;
   PlaybackServices playback;
   std::wstring unreadKept;  // a working playlist that could neither be read nor moved aside
+  std::optional<uint64_t> openingImportSinceMs;
 };
 
 }  // namespace tl

@@ -121,11 +121,11 @@ std::optional<UnreadFile> KeepUnreadResumeFile(const player::platform::SettingsS
   return SetUnreadFileAside(services, path, UnreadFile::Holds::kResumePoints);
 }
 
-bool ApplySettingsToForms(const player::platform::SettingsServices& services, State* state,
-                          const SettingsRead& read, ui::fmx::Scene* top_menu, ui::fmx::Scene* bottom_menu,
-                          ui::fmx::Scene* setup_form, ui::fmx::Scene* color_panel,
-                          ui::fmx::Scene* playlist_panel, ui::fmx::Scene* subtitle_notice) {
-  if (state == nullptr) return false;
+void ShowSettingsInForms(const player::platform::SettingsServices& services, State* state, const SettingsRead& read,
+                         ui::fmx::Scene* top_menu, ui::fmx::Scene* bottom_menu, ui::fmx::Scene* setup_form,
+                         ui::fmx::Scene* color_panel, ui::fmx::Scene* playlist_panel,
+                         ui::fmx::Scene* subtitle_notice) {
+  if (state == nullptr) return;
   ApplyStateToSetupScene(services, *state, setup_form);
   if (read.stored && color_panel != nullptr) {
     for (const auto& s : kColorSliders) ui::fmx::set_node_value(color_panel, s.name, state->*s.member);
@@ -133,7 +133,16 @@ bool ApplySettingsToForms(const player::platform::SettingsServices& services, St
   ui::fmx::set_node_button_state(bottom_menu, names::kBtRepeat, state->repeat1, state->repeat2);
   ApplyLanguage(services, state, top_menu, bottom_menu, setup_form, color_panel, playlist_panel,
                 subtitle_notice);
-  if (read.stored || read.kept_in_place) return true;
+}
+
+bool ApplySettingsToForms(const player::platform::SettingsServices& services, State* state,
+                          const SettingsRead& read, ui::fmx::Scene* top_menu, ui::fmx::Scene* bottom_menu,
+                          ui::fmx::Scene* setup_form, ui::fmx::Scene* color_panel,
+                          ui::fmx::Scene* playlist_panel, ui::fmx::Scene* subtitle_notice) {
+  if (state == nullptr) return false;
+  ShowSettingsInForms(services, state, read, top_menu, bottom_menu, setup_form, color_panel, playlist_panel,
+                      subtitle_notice);
+  if (!FirstStartWrites(read)) return true;
   // A first start writes the settings file at once.
   return Save(services, state, setup_form, color_panel, nullptr, 0, 0, false);
 }

@@ -41,7 +41,15 @@ std::optional<UnreadFile> KeepUnreadResumeFile(const player::platform::SettingsS
                                                const State& state);
 
 // Shows the record ReadSettings filled in the forms (any scene may be null) and applies the
-// UI language to them. After a first start writes the file at once (through Save, so the
+// UI language to them; the disk is not touched.
+void ShowSettingsInForms(const player::platform::SettingsServices& services, State* state, const SettingsRead& read,
+                         ui::fmx::Scene* top_menu, ui::fmx::Scene* bottom_menu, ui::fmx::Scene* setup_form,
+                         ui::fmx::Scene* color_panel, ui::fmx::Scene* playlist_panel,
+                         ui::fmx::Scene* subtitle_notice);
+// A first start, whose record is written at once; not when the file could not be read.
+inline bool FirstStartWrites(const SettingsRead& read) { return !read.stored && !read.kept_in_place; }
+
+// ShowSettingsInForms; then after a first start writes the file at once (through Save, so the
 // forms' reading of the record is what is written; without the settings form, the record).
 bool ApplySettingsToForms(const player::platform::SettingsServices& services, State* state,
                           const SettingsRead& read, ui::fmx::Scene* top_menu, ui::fmx::Scene* bottom_menu,

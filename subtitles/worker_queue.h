@@ -1,6 +1,6 @@
 // One background job at a time on a thread of its own, each with a fresh cancel flag, and
 // a first-in-first-out list of result records that the main thread polls. The subtitle
-// services and the playlist import run their jobs here.
+// services run their jobs here.
 #pragma once
 
 #include <atomic>

@@ -57,7 +57,8 @@ TEST(DroppedFiles, PlaylistDocumentsAreImportedOneDroppedAloneReplacesItsRows) {
       {"/m/LIST.M3U", PlaylistImportMode::Replace, "import /m/LIST.M3U mode 2"},
       {"/m/list.pls", PlaylistImportMode::AppendAndPlay, "import /m/list.pls mode 1"},
       {"/m/list.m3u", PlaylistImportMode::Append, "import /m/list.m3u mode 1"},
-      {folder, PlaylistImportMode::Replace, "import " + folder + " mode 1"},
+      // The import looks whether it is a folder.
+      {folder, PlaylistImportMode::Replace, "import " + folder + " mode 2"},
   };
   for (const Case& c : cases) {
     for (const bool singleFile : {false, true}) {

@@ -25,6 +25,8 @@
 // call on one of them (an open, a look at its status, a rename to or from it, its removal, and
 // each read, write, status or flush through a descriptor opened on it) first waits
 // TL_SLOW_MS milliseconds (1000 unless given), as a disk that spins up for every call does.
+// With TL_SLOW_MARK set, each call on such a path names it first on a line of its own at the
+// end of that file: a test so knows that the path it slowed is the one the program used.
 #include <dlfcn.h>
 #include <dirent.h>
 #include <fcntl.h>
@@ -155,6 +157,17 @@ bool IsSlowPath(const char* path) {
   return false;
 }
 
+// The path slowed, on a line of its own at the end of TL_SLOW_MARK's file.
+void MarkSlowed(const char* path) {
+  const char* mark = std::getenv("TL_SLOW_MARK");
+  if (mark == nullptr || path == nullptr) return;
+  const std::string line = std::string(path) + "\n";
+  const int file = open(mark, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+  if (file < 0) return;
+  (void)!write(file, line.data(), line.size());
+  close(file);
+}
+
 void SlowDown() {
   const char* ms = std::getenv("TL_SLOW_MS");
   std::this_thread::sleep_for(std::chrono::milliseconds(ms != nullptr ? std::atoll(ms) : 1000));
@@ -174,7 +187,9 @@ std::string AtPath(int folder, const char* path) {
 std::atomic<bool> g_slowDescriptors[kDescriptors];
 
 void SlowPath(const char* path) {
-  if (IsSlowPath(path)) SlowDown();
+  if (!IsSlowPath(path)) return;
+  MarkSlowed(path);
+  SlowDown();
 }
 
 void SlowDescriptor(int descriptor) {
@@ -388,6 +403,8 @@ extern "C" __attribute__((visibility("default"))) int access(const char* path, i
 
 extern "C" __attribute__((visibility("default"))) int rename(const char* from, const char* to) {
   static const auto next = Next<int (*)(const char*, const char*)>("rename");
+  if (IsSlowPath(from)) MarkSlowed(from);
+  if (IsSlowPath(to)) MarkSlowed(to);
   if (IsSlowPath(from) || IsSlowPath(to)) SlowDown();
   return next(from, to);
 }

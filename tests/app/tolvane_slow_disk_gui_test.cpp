@@ -88,6 +88,17 @@ class TolvaneSlowDisk : public ::testing::Test {
     for (const fs::path& file : files) paths += (paths.empty() ? "" : ":") + file.string();
     home_.SetVariable("TL_SLOW_PATHS", paths);
     home_.SetVariable("TL_SLOW_MS", std::to_string(ms));
+    fs::remove(slowMark_);
+    home_.SetVariable("TL_SLOW_MARK", slowMark_.string());
+  }
+  // The program made a call on `file` that the slow disk held: its path is spelled as the test
+  // slowed it.
+  bool Slowed(const fs::path& file) const {
+    std::ifstream marks(slowMark_);
+    for (std::string line; std::getline(marks, line);) {
+      if (line == file.string()) return true;
+    }
+    return false;
   }
   std::unique_ptr<test::TolvaneRun> Run(const std::vector<std::string>& arguments) {
     // A listing of an earlier run is not this one's.
@@ -137,6 +148,7 @@ class TolvaneSlowDisk : public ::testing::Test {
   test::TolvaneHome home_;
   test::TempDir media_;
   std::string window_;
+  const fs::path slowMark_ = media_.path() / "slowed.txt";
 };
 
 // The film given at the start, with a stored record (it opens ahead, while the window is made)
@@ -248,6 +260,18 @@ TEST_F(TolvaneSlowDisk, AQuitEndsTheProgramWhileItsSavesWaitForTheDisk) {
   EXPECT_EQ(test::ReadAll(record), before) << "the record saved before, whole";
 }
 
+// A first start whose first write of the record never reaches the disk: a quit ends the
+// program at once, and no record is left half written.
+TEST_F(TolvaneSlowDisk, AQuitEndsAFirstStartWhoseFirstWriteWaitsForTheDisk) {
+  const fs::path gate = media_.path() / "gate";
+  HoldEveryFlush(gate);
+  auto run = test::StartWithMainWindow(home_, {}, window_);
+  ASSERT_TRUE(WaitUntil([&] { return fs::exists(gate.string() + ".reached"); })) << "a write waits for the disk";
+  Quits(*run, "a first start's write");
+  EXPECT_FALSE(fs::exists(gate)) << "with the write still held";
+  EXPECT_FALSE(fs::exists(Settings("SettingsX.ini"))) << "no record half written";
+}
+
 // A resume file of 150 entries on a disk that does not answer, resume on, a film given at the
 // start: the window draws and answers, the film's open says it waits for its disk, and a quit
 // ends the program; the resume file is as it was, byte for byte.
@@ -260,6 +284,7 @@ TEST_F(TolvaneSlowDisk, AResumeFileOnADiskThatDoesNotAnswerHoldsNeitherTheWindow
   std::ofstream(Settings("Autoresume.ini"), std::ios::binary) << points;
   Slow({Settings("Autoresume.ini")}, kNever);
   ASSERT_NO_FATAL_FAILURE(OpenToldWaiting(film, "resume file"));
+  EXPECT_TRUE(Slowed(Settings("Autoresume.ini"))) << "the resume file was on the slow disk";
   EXPECT_EQ(test::ReadAll(Settings("Autoresume.ini")), points) << "the resume file as it was";
 }
 
@@ -275,10 +300,14 @@ TEST_F(TolvaneSlowDisk, TheSettingsFilesOnASlowDiskHoldNeitherTheWindowNorTheQui
     std::vector<std::string> slow;
     long ms;
     bool drawn;  // the window can draw: the record was read
+    std::vector<std::string> reached;  // the slowed files the program reached
   } cases[] = {
-      {"the record never answers", {"SettingsX.ini", "Autoresume.ini", "PlayList.pls"}, kNever, false},
-      {"the resume file and the working playlist never answer", {"Autoresume.ini", "PlayList.pls"}, kNever, true},
-      {"each call waits 3 s", {"SettingsX.ini", "Autoresume.ini", "PlayList.pls"}, 3000, true},
+      {"the record never answers", {"SettingsX.ini", "Autoresume.ini", "PlayList.pls"}, kNever, false,
+       {"SettingsX.ini"}},
+      {"the resume file and the working playlist never answer", {"Autoresume.ini", "PlayList.pls"}, kNever, true,
+       {"Autoresume.ini", "PlayList.pls"}},
+      {"each call waits 3 s", {"SettingsX.ini", "Autoresume.ini", "PlayList.pls"}, 3000, true,
+       {"SettingsX.ini", "Autoresume.ini", "PlayList.pls"}},
   };
   const std::string points = "/media/film.mkv=5000\r\n";
   const std::string list = "[playlist]\r\nFile1=/media/film.mkv\r\nTitle1=film\r\nNumberOfEntries=1\r\nVersion=2\r\n";
@@ -301,6 +330,7 @@ TEST_F(TolvaneSlowDisk, TheSettingsFilesOnASlowDiskHoldNeitherTheWindowNorTheQui
       std::this_thread::sleep_for(std::chrono::milliseconds(500));
     }
     Quits(*run, c.what);
+    for (const std::string& name : c.reached) EXPECT_TRUE(Slowed(Settings(name))) << name << " on the slow disk";
     const std::string saved = test::ReadAll(Settings("SettingsX.ini"));
     if (c.drawn) {
       EXPECT_EQ(test::IniValue(saved, "SelLang"), "Polski") << "the record whole: " << saved;
@@ -332,6 +362,7 @@ TEST_F(TolvaneSlowDisk, AFilmLeftWaitingForItsLockOnADiskThatDoesNotAnswerHoldsN
   Drawn("a film left waiting for its lock");
   Answers();
   Quits(*run, "a film left waiting for its lock");
+  EXPECT_TRUE(Slowed(film)) << "the film was on the slow disk";
   EXPECT_EQ(test::ReadAll(Settings("PasswordLock.waiting")), waiting) << "the record kept for a later start";
 }
 
@@ -347,7 +378,45 @@ TEST_F(TolvaneSlowDisk, ALockedFilmOnADiskThatDoesNotAnswerIsToldWaitingAndHolds
   home_.WritePolishSettings();
   Slow({film}, kNever);
   ASSERT_NO_FATAL_FAILURE(OpenToldWaiting(film, "a locked film"));
+  EXPECT_TRUE(Slowed(film)) << "the film was on the slow disk";
   EXPECT_TRUE(test::ReadAll(film) == locked) << "the film as it was";
+}
+
+// A path typed in the address dialog whose disk does not answer: the window answers, the open
+// says it waits for its disk, and a quit ends the program.
+TEST_F(TolvaneSlowDisk, APathTypedInTheAddressDialogOnADiskThatDoesNotAnswerHoldsNeitherTheWindowNorTheQuit) {
+  const fs::path film = Film("typed");
+  home_.WritePolishSettings();
+  Slow({film}, kNever);
+  auto run = Run({});
+  ASSERT_FALSE(window_.empty());
+  Drawn("a typed path");
+  test::RunProcess({"xdotool", "windowactivate", "--sync", window_});
+  test::RunProcess({"xdotool", "key", "F3"});
+  ASSERT_TRUE(test::UrlDialogTakesTyping());
+  test::RunProcess({"xdotool", "type", "--delay", "20", film.string()});
+  test::RunProcess({"xdotool", "key", "Return"});
+  EXPECT_TRUE(WaitUntil([&] { return test::StatusShowed(window_, "Czekam na dane…"); }))
+      << "the open says it waits for its disk";
+  Answers();
+  Quits(*run, "a typed path");
+  EXPECT_TRUE(Slowed(film)) << "the film was on the slow disk";
+}
+
+// A list given at the start on a disk that does not answer: the window draws and answers, the
+// open says it waits for its disk, and a quit ends the program while the list is still being
+// read; the list stays as it was.
+TEST_F(TolvaneSlowDisk, AListOnADiskThatDoesNotAnswerIsToldWaitingAndHoldsNeitherTheWindowNorTheQuit) {
+  const fs::path film = Film("list");
+  const fs::path list = film.parent_path() / "lista.pls";
+  const std::string rows =
+      "[playlist]\r\nFile1=" + film.string() + "\r\nTitle1=film\r\nNumberOfEntries=1\r\nVersion=2\r\n";
+  std::ofstream(list, std::ios::binary) << rows;
+  home_.WritePolishSettings();
+  Slow({list}, kNever);
+  ASSERT_NO_FATAL_FAILURE(OpenToldWaiting(list, "a list"));
+  EXPECT_TRUE(Slowed(list)) << "the list was on the slow disk";
+  EXPECT_EQ(test::ReadAll(list), rows) << "the list as it was";
 }
 
 // The folder's chain reaches a file whose reads stop at its first pictures (its header reads):

@@ -193,24 +193,29 @@ TEST(FilesystemPlaylistServices, SourceIsTheOneLocationOfAPlayOrReplaceRequest) 
   const fs::path list = dir.Write("list.m3u", "a.mp3\nb.mp3\n");
   dir.Write("a.mp3", "a");
   dir.Write("b.mp3", "b");
+  // A folder named like a list, dropped alone: appended and played, never replacing the rows.
+  const fs::path folder = dir.path() / "lists.pls";
+  dir.Write("lists.pls/c.mp3", "c");
   const FilesystemPlaylistServices services;
   struct Case {
     std::vector<std::wstring> locations;
     PlaylistImportMode mode;
     std::wstring source;
     size_t rows;
+    PlaylistImportMode taken;  // the result's
   };
   const Case cases[] = {
-      {{Wide(list)}, PlaylistImportMode::Replace, Wide(list), 2},
-      {{Wide(list)}, PlaylistImportMode::AppendAndPlay, Wide(list), 2},
-      {{Wide(list)}, PlaylistImportMode::Append, L"", 2},
-      {{Wide(list), Wide(list)}, PlaylistImportMode::Replace, L"", 4},
+      {{Wide(list)}, PlaylistImportMode::Replace, Wide(list), 2, PlaylistImportMode::Replace},
+      {{Wide(list)}, PlaylistImportMode::AppendAndPlay, Wide(list), 2, PlaylistImportMode::AppendAndPlay},
+      {{Wide(list)}, PlaylistImportMode::Append, L"", 2, PlaylistImportMode::Append},
+      {{Wide(list), Wide(list)}, PlaylistImportMode::Replace, L"", 4, PlaylistImportMode::Replace},
+      {{Wide(folder)}, PlaylistImportMode::Replace, Wide(folder), 1, PlaylistImportMode::AppendAndPlay},
   };
   for (const Case& c : cases) {
     PlaylistImportResult result;
     ASSERT_TRUE(services.Import(c.locations, false, &result, c.mode, {}));
     EXPECT_EQ(result.source, c.source) << static_cast<int>(c.mode);
-    EXPECT_EQ(result.mode, c.mode);
+    EXPECT_EQ(result.mode, c.taken);
     EXPECT_EQ(result.items.size(), c.rows);
     EXPECT_FALSE(result.partial);
   }

@@ -202,19 +202,18 @@ TEST_F(PlaylistPanelTest, ASecondImportWhileOneRunsIsRefusedWithAMessage) {
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
 }
 
-TEST_F(PlaylistPanelTest, TheWorkingPlaylistIsSavedAndLoadedAndEffectsAreTheHostsOwn) {
+TEST_F(PlaylistPanelTest, TheWorkingPlaylistIsReadAndShownAndEffectsAreTheHostsOwn) {
   const fs::path media = dir.Write("Film.mkv", "f");
   state.file_playlist = {{L"", L"Film", Wide(media.string())}, {L"", L"Radio", Wide(Url("/stream/one.mp3"))}};
   const std::wstring path = Wide((dir.path() / "PlayList.pls").string());
-  ASSERT_TRUE(playlist->Save(path));
+  ASSERT_TRUE(playlist->Services().SaveWorkingPlaylist(path, state.file_playlist));
   const std::vector<PlaylistItem> saved = state.file_playlist;
   state.file_playlist.clear();
-  playlist->Load(path);
+  playlist->ShowWorkingList(SdlPlaylist::ReadWorkingList(playlist->Services(), path));
   EXPECT_EQ(state.file_playlist, saved);
   EXPECT_EQ(GridRows(), 2u);
-  playlist->Load(Wide((dir.path() / "missing.pls").string()));
+  playlist->ShowWorkingList(SdlPlaylist::ReadWorkingList(playlist->Services(), Wide((dir.path() / "missing.pls").string())));
   EXPECT_EQ(state.file_playlist, saved);
-  EXPECT_FALSE(playlist->Save(L""));
 
   using Type = player_core::FmxActionEffectType;
   player_core::FmxActionEffect effect;
@@ -226,17 +225,9 @@ TEST_F(PlaylistPanelTest, TheWorkingPlaylistIsSavedAndLoadedAndEffectsAreTheHost
   effect.type = Type::ToggleListPanel;
   EXPECT_TRUE(playlist->Effect(effect));
   EXPECT_NE(ui->visible(SharedUiPanel::PanelList), shown);
-
-  // The list action's save writes the settings' working playlist file.
-  const std::wstring working = Wide((dir.path() / "Working.pls").string());
-  working.copy(state.settings.playlist_file, working.size());
-  state.settings.playlist_file[working.size()] = L'\0';
-  state.file_playlist.pop_back();
+  // The list action's save is the root's, on the working playlist's own line.
   effect.type = Type::SaveWorkingPlaylist;
-  EXPECT_TRUE(playlist->Effect(effect));
-  std::vector<PlaylistItem> reread;
-  ASSERT_TRUE(FilesystemPlaylistServices().LoadWorkingPlaylist(working, &reread));
-  EXPECT_EQ(reread, state.file_playlist);
+  EXPECT_FALSE(playlist->Effect(effect));
 
   effect.type = Type::OpenPlaylistRow;
   effect.number = 0;

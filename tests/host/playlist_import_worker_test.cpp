@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -11,6 +14,7 @@
 #include "platform/strict_utf8.h"
 #include "tests/host/host_fakes.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/wait.h"
 
 namespace tl {
 namespace {
@@ -77,6 +81,51 @@ TEST_F(PlaylistImportWorkerTest, ShutdownDropsAResultNotYetTaken) {
   PlaylistImportResult result;
   EXPECT_FALSE(worker.Poll(&result));
   EXPECT_TRUE(worker.RequestImport({Wide(dir.path().string())}, false, PlaylistImportMode::Append));
+}
+
+// An import held in a call that never looks at the cancel flag (a read on a disk that does not
+// answer): Shutdown returns while it is still held, and what it finds later is never taken.
+TEST_F(PlaylistImportWorkerTest, ShutdownLeavesAnImportHeldInACallBehind) {
+  const std::wstring list = Wide(dir.Write("list.m3u", "missing.mp3\n").string());
+  struct Held {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool reached = false;
+    bool released = false;
+  };
+  auto held = std::make_shared<Held>();
+  PlaylistImportWorker worker{FilesystemPlaylistServices([held](const std::wstring&) {
+    std::unique_lock lock(held->mutex);
+    held->reached = true;
+    held->changed.notify_all();
+    held->changed.wait(lock, [&] { return held->released; });
+    return true;
+  })};
+  ASSERT_TRUE(worker.RequestImport({list}, false, PlaylistImportMode::AppendAndPlay));
+  {
+    std::unique_lock lock(held->mutex);
+    ASSERT_TRUE(held->changed.wait_for(lock, test::kHangBound, [&] { return held->reached; })) << "the import is held";
+  }
+  // Let go only once a hang bound has passed, should Shutdown wait for the import.
+  std::thread release([held] {
+    std::unique_lock lock(held->mutex);
+    held->changed.wait_for(lock, test::kHangBound, [&] { return held->released; });
+    held->released = true;
+    held->changed.notify_all();
+  });
+  worker.Shutdown();
+  bool releasedFirst = false;
+  {
+    std::lock_guard lock(held->mutex);
+    releasedFirst = held->released;
+    held->released = true;
+  }
+  held->changed.notify_all();
+  release.join();
+  EXPECT_FALSE(releasedFirst) << "Shutdown returned while the import was held";
+  EXPECT_FALSE(worker.IsBusy());
+  PlaylistImportResult result;
+  EXPECT_FALSE(worker.Poll(&result)) << "what the import found is not taken";
 }
 
 TEST_F(PlaylistImportWorkerTest, TheAccessTestRunsOnTheImportThread) {
