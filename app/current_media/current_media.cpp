@@ -17,10 +17,8 @@ namespace {
 constexpr int kOpeningState = 1;
 constexpr int kPlayingState = 2;
 constexpr int kPausedState = 3;
-// Sound of no length (a stream) has played once its time passed a second.
-constexpr int64_t kSoundOfNoLengthPlayedMs = 1000;
 // A repeat whose time came no further than this before it ended ended at once: it would do so
-// on every repeat. Its own time, not the clock's: a slow open is no short media.
+// on every repeat. How far it played, not the wall clock: a slow open is no short media.
 constexpr int64_t kEndedAtOnceMs = 500;
 
 PassOutcome Outcome(PassOutcome::Kind kind, MediaSaid said, MediaEnding ending = MediaEnding::kPlayedToEnd,
@@ -134,12 +132,12 @@ MediaFacts CurrentMedia::Facts(const PlayerReading& reading) const {
 
 PassOutcome CurrentMedia::Pass(const PlayerReading& reading) {
   NoteVideoTracks(reading);
+  playedMs_ = std::max({playedMs_, reading.timeMs, reading.soundOutMs});
   // A clip too short to move the clock played all the same once any of its sound came out;
   // not a media of no length whose reader put out a block of silence and ended, whose time
   // the clock carries on for a moment.
-  const bool soundPlayed = reading.lengthMs > 0
-                               ? (reading.audioOnly && reading.timeMs > 0) || reading.soundBlocks > 0
-                               : reading.audioOnly && reading.timeMs >= kSoundOfNoLengthPlayedMs;
+  const bool soundPlayed = reading.lengthMs > 0 ? (reading.audioOnly && reading.timeMs > 0) || reading.soundBlocks > 0
+                                                : reading.audioOnly && playedMs_ >= kFirstSecondMs;
   const bool playsNow = reading.pictures > 0 || soundPlayed;
   // A media told stalled that starts after all (a slow disk, a machine too busy for the open)
   // plays from then on as any media: its place is kept, its end runs the chain, and what it
@@ -152,7 +150,6 @@ PassOutcome CurrentMedia::Pass(const PlayerReading& reading) {
     Enter(MediaPhase::kPlaying);
   }
   endSignal_ = endSignal_ || reading.endOfStream;
-  furthestMs_ = std::max(furthestMs_, reading.timeMs);
   if (reading.awaitingNames) return {};
 
   PassOutcome told;
@@ -182,7 +179,7 @@ PassOutcome CurrentMedia::CheckSound(const PlayerReading& reading) {
   facts.sound_played = reading.soundBlocks > 0;
   facts.counted_played = played();
   facts.picture_track = run_.videoTrackSeen || !reading.videoTracks.empty() || reading.pictures > 0;
-  facts.time_ms = reading.timeMs;
+  facts.played_ms = playedMs_;
   facts.length_ms = reading.lengthMs;
   switch (run_.soundWatch.Next(facts)) {
     case SoundShowVerdict::kWait:
@@ -231,7 +228,7 @@ PassOutcome CurrentMedia::CheckEnd(const PlayerReading& reading) {
                      played() ? MediaEnding::kInterrupted : NotPlayedEnding(reading, NotPlayed::kFailed), false);
     case EndOfMedia::kCompletion:
       // Repeated, it ended at once again: it would on every repeat. Told once, it rests.
-      if (opened_.ask.repeat && furthestMs_ < kEndedAtOnceMs) {
+      if (opened_.ask.repeat && playedMs_ < kEndedAtOnceMs) {
         return Outcome(PassOutcome::Kind::kEnded, MediaSaid::kDamaged, MediaEnding::kRestsAtEnd);
       }
       return Outcome(PassOutcome::Kind::kEnded, MediaSaid::kNothing, MediaEnding::kPlayedToEnd);

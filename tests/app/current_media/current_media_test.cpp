@@ -110,6 +110,7 @@ TEST(CurrentMedia, APassDecidesOneOutcomeAndTheTableWhatFollowsIt) {
     r.state = kPlaying;
     r.lengthMs = 26;
     r.soundBlocks = 1;
+    r.soundOutMs = 26;
     r.endOfStream = t == 150;
   };
   const auto endsAt = [](uint64_t ms) {
@@ -194,6 +195,49 @@ TEST(CurrentMedia, APassDecidesOneOutcomeAndTheTableWhatFollowsIt) {
          r.endOfStream = t == 850;
        },
        1000, Kind::kEnded, MediaSaid::kNothing, MediaEnding::kPlayedToEnd, MediaPhase::kEnded},
+      {"a whole sound whose clock stands at 0, its second of sound heard, its length guessed at more", File(),
+       [](PlayerReading& r, uint64_t t) {
+         r.state = kPlaying;
+         r.lengthMs = 2390;
+         r.soundBlocks = std::min<uint64_t>(t, 1100) / 20 + 1;
+         r.soundOutMs = static_cast<int64_t>(std::min<uint64_t>(t, 1100));
+         r.endOfStream = t == 1200;
+       },
+       1500, Kind::kEnded, MediaSaid::kNothing, MediaEnding::kPlayedToEnd, MediaPhase::kEnded},
+      {"the same, played out at once by an output that does not wait", File(),
+       [](PlayerReading& r, uint64_t t) {
+         r.state = kPlaying;
+         r.lengthMs = 2390;
+         r.soundBlocks = 48;
+         r.soundOutMs = 1100;
+         r.endOfStream = t == 100;
+       },
+       500, Kind::kEnded, MediaSaid::kNothing, MediaEnding::kPlayedToEnd, MediaPhase::kEnded},
+      {"a sound damaged after its first frames, its clock at 0", File(),
+       [](PlayerReading& r, uint64_t t) {
+         r.state = kPlaying;
+         r.lengthMs = 10000;
+         r.soundBlocks = 4;
+         r.soundOutMs = 104;
+         r.endOfStream = t == 300;
+       },
+       500, Kind::kEnded, MediaSaid::kWhyNotPlayed, MediaEnding::kFailedOpenedByUser, MediaPhase::kFailedThenGoingOn},
+      {"a sound whose time shows 0 at the end it played to", File(),
+       [](PlayerReading& r, uint64_t t) {
+         r.state = kPlaying;
+         r.lengthMs = 10000;
+         r.timeMs = t < 9900 ? static_cast<int64_t>(t) : 0;
+         r.soundBlocks = t / 20 + 1;
+         r.endOfStream = t == 9950;
+       },
+       10000, Kind::kEnded, MediaSaid::kNothing, MediaEnding::kPlayedToEnd, MediaPhase::kEnded},
+      {"a sound of no length whose clock stands at 0 while a second of it is heard", File(),
+       [](PlayerReading& r, uint64_t t) {
+         r.state = kPlaying;
+         r.soundBlocks = t / 20 + 1;
+         r.soundOutMs = static_cast<int64_t>(t);
+       },
+       3000, Kind::kNothing, MediaSaid::kNothing, MediaEnding::kPlayedToEnd, MediaPhase::kPlaying},
       {"a film repeated that played for seconds", File(Asked(MediaArrival::kUser, true)),
        [](PlayerReading& r, uint64_t t) {
          Film(r, t, 0);
