@@ -98,6 +98,7 @@ struct State {
   bool reopen_paused = false;
   int64_t end_due_us = 0;      // when the held end is due (libvlc_clock), 0: none
   uint64_t end_due_id = 0;     // the hold it belongs to
+  int64_t picture_due_us = 0;  // when the held end's last picture is due (libvlc_clock), 0: none
   std::thread control_thread;
 };
 
@@ -221,6 +222,7 @@ bool ScheduleHeldEnd(State& s) {
     }
   }
   s.end_due_us = s.clock.EndDueUs();
+  s.picture_due_us = s.clock.PictureDueUs();
   s.end_due_id = ++s.end_hold_id;
   s.control_cv.notify_all();
   return true;
@@ -251,6 +253,19 @@ void Reopen(State& s, int64_t time_ms, bool paused) {
   libvlc_media_player_play(s.player);
   libvlc_media_player_set_time(s.player, time_ms);
   if (paused) SetPause(s.player, true);
+}
+
+// The last picture of the held end `id` is due: the media is opened again where it shows, its
+// end held on. Without the state mutex.
+void ReopenForLastPicture(State& s, uint64_t id) {
+  int64_t time_us = 0;
+  {
+    std::lock_guard lock(s.mutex);
+    if (!s.clock.EndHeld() || s.end_hold_id != id || s.clock.Paused() || !Deliverable(s)) return;
+    time_us = s.clock.PictureReopened();
+    s.reopening = true;
+  }
+  Reopen(s, MsFromUs(time_us), false);
 }
 
 // Hands a held-back pause to the layer's thread. With the state mutex held.
@@ -462,11 +477,20 @@ void ControlLoop(State* s) {
       lock.lock();
       continue;
     }
+    if (s->picture_due_us != 0 && s->picture_due_us <= libvlc_clock()) {
+      s->picture_due_us = 0;
+      const uint64_t id = s->end_due_id;
+      lock.unlock();
+      ReopenForLastPicture(*s, id);
+      lock.lock();
+      continue;
+    }
     if (s->end_due_us == 0) {
       s->control_cv.wait(lock);
       continue;
     }
-    const int64_t left_us = s->end_due_us - libvlc_clock();
+    const int64_t due_us = s->picture_due_us != 0 ? std::min(s->end_due_us, s->picture_due_us) : s->end_due_us;
+    const int64_t left_us = due_us - libvlc_clock();
     if (left_us > 0) {
       s->control_cv.wait_for(lock, std::chrono::microseconds(left_us));
       continue;
@@ -665,6 +689,7 @@ void NotifySeek(libvlc_media_player_t* player, int64_t target_us, double positio
     s->reopen_due_ms = std::max<int64_t>(0, MsFromUs(target_us));
     s->reopen_paused = s->clock.Paused();
     s->end_due_us = 0;
+    s->picture_due_us = 0;
     s->control_cv.notify_all();
   }
   PlayerEvent event;
@@ -893,6 +918,7 @@ bool PauseHeldEnd(libvlc_media_player_t* player, bool pause) {
     s->clock.Pause(libvlc_clock());
     std::lock_guard control(s->control_mutex);
     s->end_due_us = 0;
+    s->picture_due_us = 0;
   } else {
     s->clock.Play(libvlc_clock());
     if (!ScheduleHeldEnd(*s)) {

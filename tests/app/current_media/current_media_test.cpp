@@ -238,6 +238,16 @@ TEST(CurrentMedia, APassDecidesOneOutcomeAndTheTableWhatFollowsIt) {
          r.soundOutMs = static_cast<int64_t>(t);
        },
        3000, Kind::kNothing, MediaSaid::kNothing, MediaEnding::kPlayedToEnd, MediaPhase::kPlaying},
+      {"a slide show, its last picture shown after the library's end, ended at its length", File(),
+       [](PlayerReading& r, uint64_t t) {
+         r.videoTracks.push_back({0x34363248, true, false, false});
+         r.state = kPlaying;
+         r.lengthMs = 20000;
+         r.pictures = std::min<uint64_t>(t, 16000) / 2000 + 1 + (t >= 18100 ? 1 : 0);
+         r.timeMs = static_cast<int64_t>(std::min<uint64_t>(t, 20000));
+         r.endOfStream = t == 20000;
+       },
+       21000, Kind::kEnded, MediaSaid::kNothing, MediaEnding::kPlayedToEnd, MediaPhase::kEnded},
       {"a film repeated that played for seconds", File(Asked(MediaArrival::kUser, true)),
        [](PlayerReading& r, uint64_t t) {
          Film(r, t, 0);
