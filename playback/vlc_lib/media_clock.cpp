@@ -177,9 +177,21 @@ TimePoint MediaClock::Running() const {
   if (Frozen() || running.gap_us == kNoGap) return running;
   int64_t flows_until_us = -1;
   if (sound_date_us_ >= 0) flows_until_us = sound_date_us_ + kReportGapUs;
-  if (picture_date_us_ >= 0) flows_until_us = std::max(flows_until_us, picture_date_us_ + OutputGapUs());
+  if (picture_date_us_ >= 0 && PictureStillDue()) {
+    flows_until_us = std::max(flows_until_us, picture_date_us_ + OutputGapUs());
+  }
+  // Once sound went out, the time runs past it only with pictures still to come: a cover
+  // picture as long as the media does not carry it on over the silence of sound cut short.
+  if (sound_blocks_ > 0 && sound_date_us_ >= 0) running.gap_us = kReportGapUs;
   if (flows_until_us - running.system_date_us > running.gap_us) running.gap_us = flows_until_us - running.system_date_us;
   return running;
+}
+
+bool MediaClock::PictureStillDue() const {
+  if (length_us_ <= 0 || frame_us_ <= 0) return true;
+  int64_t shown_us = 0;
+  InterpolateTimePoint(point_, picture_date_us_, &shown_us, nullptr);
+  return shown_us + frame_us_ < length_us_;
 }
 
 bool MediaClock::Now(int64_t now_us, int64_t* time_us, double* position) const {

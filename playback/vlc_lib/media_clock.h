@@ -104,6 +104,8 @@ class MediaClock {
   // The point as it runs: on past its report's gap while sound or pictures still go out.
   TimePoint Running() const;
   int64_t OutputGapUs() const;
+  // A picture can come after the last one shown before the length.
+  bool PictureStillDue() const;
   void DueAt(int64_t now_us);
   void PictureDueAt(int64_t now_us);
 

@@ -183,6 +183,12 @@ TEST(MediaClock, TheTimeAndTheEndOfAMediaFollowWhatPlays) {
        Script{At(0, Do::kLength, 20000), At(0, Do::kPace, 20000), At(0, Do::kPlay)} + Reports(0, 10000) +
            Passes(0, 10000, 0, 3, 1, 0) + Script{At(10000, Do::kLibraryEnd, 0), TimeAt(15000, 10000)},
        10000},
+      {"sound cut short under a cover picture as long as the media, the library neither reporting nor ending: "
+       "the time stands where its sound stopped",
+       Script{At(0, Do::kLength, 20000), At(0, Do::kPace, 20000), At(0, Do::kPlay)} + Reports(0, 10000) +
+           Passes(0, 10000, 0, 3, 1, 0) + Passes(10050, 16000, 600, 0, 1, 0) +
+           Script{TimeAt(12000, 10000, 1000), TimeAt(16000, 10000, 1000)},
+       -1},
       {"sound that ends before the picture: the time follows the pictures and stops where they end",
        Script{At(0, Do::kLength, 10000), At(0, Do::kPace, 40), At(0, Do::kPlay)} + Reports(0, 3000) +
            Standing(3250, 10000, 3000) + Passes(0, 3000, 0, 3, 1, 40) + Passes(3050, 8000, 300, 0, 76, 40) +
