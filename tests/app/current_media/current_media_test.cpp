@@ -113,6 +113,18 @@ TEST(CurrentMedia, APassDecidesOneOutcomeAndTheTableWhatFollowsIt) {
     r.soundOutMs = 26;
     r.endOfStream = t == 150;
   };
+  // Sound whose library clock stays at 0 while `heardMs` of it goes out (as it plays, or all at
+  // once to an output that does not wait), of a length the library gives as `lengthMs`; it ends
+  // at `endMs`.
+  const auto heardAtZero = [](int64_t lengthMs, int64_t heardMs, bool atOnce, uint64_t endMs) {
+    return [=](PlayerReading& r, uint64_t t) {
+      r.state = kPlaying;
+      r.lengthMs = lengthMs;
+      r.soundOutMs = atOnce ? heardMs : std::min<int64_t>(static_cast<int64_t>(t), heardMs);
+      r.soundBlocks = static_cast<uint64_t>(r.soundOutMs) / 23 + 1;
+      r.endOfStream = t == endMs;
+    };
+  };
   const auto endsAt = [](uint64_t ms) {
     return [ms](PlayerReading& r, uint64_t t) { r.endOfStream = t == ms; };
   };
@@ -196,32 +208,11 @@ TEST(CurrentMedia, APassDecidesOneOutcomeAndTheTableWhatFollowsIt) {
        },
        1000, Kind::kEnded, MediaSaid::kNothing, MediaEnding::kPlayedToEnd, MediaPhase::kEnded},
       {"a whole sound whose clock stands at 0, its second of sound heard, its length guessed at more", File(),
-       [](PlayerReading& r, uint64_t t) {
-         r.state = kPlaying;
-         r.lengthMs = 2390;
-         r.soundBlocks = std::min<uint64_t>(t, 1100) / 20 + 1;
-         r.soundOutMs = static_cast<int64_t>(std::min<uint64_t>(t, 1100));
-         r.endOfStream = t == 1200;
-       },
-       1500, Kind::kEnded, MediaSaid::kNothing, MediaEnding::kPlayedToEnd, MediaPhase::kEnded},
-      {"the same, played out at once by an output that does not wait", File(),
-       [](PlayerReading& r, uint64_t t) {
-         r.state = kPlaying;
-         r.lengthMs = 2390;
-         r.soundBlocks = 48;
-         r.soundOutMs = 1100;
-         r.endOfStream = t == 100;
-       },
-       500, Kind::kEnded, MediaSaid::kNothing, MediaEnding::kPlayedToEnd, MediaPhase::kEnded},
-      {"a sound damaged after its first frames, its clock at 0", File(),
-       [](PlayerReading& r, uint64_t t) {
-         r.state = kPlaying;
-         r.lengthMs = 10000;
-         r.soundBlocks = 4;
-         r.soundOutMs = 104;
-         r.endOfStream = t == 300;
-       },
-       500, Kind::kEnded, MediaSaid::kWhyNotPlayed, MediaEnding::kFailedOpenedByUser, MediaPhase::kFailedThenGoingOn},
+       heardAtZero(2390, 1100, false, 1200), 1500, Kind::kEnded, MediaSaid::kNothing, MediaEnding::kPlayedToEnd,
+       MediaPhase::kEnded},
+      {"the same, played out at once by an output that does not wait", File(), heardAtZero(2390, 1100, true, 100), 500,
+       Kind::kEnded, MediaSaid::kNothing, MediaEnding::kPlayedToEnd, MediaPhase::kEnded},
+      {"a sound damaged after its first frames, its clock at 0", File(), heardAtZero(10000, 104, true, 300), 500, Kind::kEnded, MediaSaid::kWhyNotPlayed, MediaEnding::kFailedOpenedByUser, MediaPhase::kFailedThenGoingOn},
       {"a sound whose time shows 0 at the end it played to", File(),
        [](PlayerReading& r, uint64_t t) {
          r.state = kPlaying;
