@@ -26,6 +26,10 @@ void MediaClock::Report(int64_t reported_us, double rate, int64_t now_us) {
     seek_pending_ = false;
     valid_ = false;  // the seek's frozen point gives way to the report as it is
   }
+  if (reopened_at_us_ >= 0) {
+    if (reported_us < reopened_at_us_) return;
+    reopened_at_us_ = -1;
+  }
   // The same report again while sound or pictures still go out: the library's clock stands
   // (a stream of the media ended, or a reader whose clock never moves) while the media plays
   // on, and the time runs on with what goes out.
@@ -92,7 +96,8 @@ int64_t MediaClock::PictureReopened() {
   picture_reopened_ = true;
   // Half a picture early: the library shows the first picture at or after where it opens, and
   // the picture's own time may lie a little before the one counted here.
-  return std::max<int64_t>(0, due_picture_us_ - frame_us_ / 2);
+  reopened_at_us_ = std::max<int64_t>(0, due_picture_us_ - frame_us_ / 2);
+  return reopened_at_us_;
 }
 
 void MediaClock::DueAt(int64_t now_us) {
@@ -139,6 +144,7 @@ void MediaClock::Ended(int64_t now_us) {
   end_due_us_ = 0;
   due_picture_us_ = -1;
   picture_due_us_ = 0;
+  reopened_at_us_ = -1;
   ended_ = true;
 }
 
@@ -149,6 +155,7 @@ SeekTaken MediaClock::Seek(int64_t target_us, double position, double rate, int6
   due_picture_us_ = -1;
   picture_due_us_ = 0;
   picture_reopened_ = false;  // played there again, its last picture is due again
+  reopened_at_us_ = -1;
   ended_ = false;
   landing_us_ = -1;
   point_.position = position;

@@ -127,6 +127,9 @@ class MediaClock {
   int64_t due_picture_us_ = -1;
   int64_t picture_due_us_ = 0;
   bool picture_reopened_ = false;
+  // Where it was opened again, till the library reports that far: a report from before the
+  // library took it there is not the time.
+  int64_t reopened_at_us_ = -1;
   bool ended_ = false;
   // What went out, and when it last grew.
   uint64_t sound_blocks_ = 0;

@@ -251,8 +251,9 @@ TEST(MediaClock, AStandingEndComesAgainAfterASeekBack) {
 TEST(MediaClock, TheLastPictureOfASlideShowIsOpenedAgainWhenItIsDue) {
   using Reopens = std::vector<std::pair<int64_t, int64_t>>;
   // Opened again at 18 s for the picture of 18 s, which shows; the library ends it again at once.
-  const Script reopened = Passes(18050, 18050, 0, 0, 10, 0) + Script{At(18060, Do::kLibraryEnd, 1)} +
-                          Script{{18100, Do::kReport, 17000}};
+  // A report from before it was taken there is no time of it.
+  const Script reopened = Script{{18020, Do::kReport, 0}} + Passes(18050, 18050, 0, 0, 10, 0) +
+                          Script{At(18060, Do::kLibraryEnd, 1), {18100, Do::kReport, 17000}};
   const struct {
     const char* what;
     Script script;
