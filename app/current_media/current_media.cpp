@@ -135,9 +135,9 @@ PassOutcome CurrentMedia::Pass(const PlayerReading& reading) {
   playedMs_ = std::max({playedMs_, reading.timeMs, reading.soundOutMs});
   // A clip too short to move the clock played all the same once any of its sound came out;
   // not a media of no length whose reader put out a block of silence and ended, whose time
-  // the clock carries on for a moment.
+  // the clock carries on for a moment: that block may hold seconds of it, so its clock says.
   const bool soundPlayed = reading.lengthMs > 0 ? (reading.audioOnly && reading.timeMs > 0) || reading.soundBlocks > 0
-                                                : reading.audioOnly && playedMs_ >= kFirstSecondMs;
+                                                : reading.audioOnly && reading.timeMs >= kFirstSecondMs;
   const bool playsNow = reading.pictures > 0 || soundPlayed;
   // A media told stalled that starts after all (a slow disk, a machine too busy for the open)
   // plays from then on as any media: its place is kept, its end runs the chain, and what it

@@ -18,7 +18,7 @@
 namespace tl::app {
 
 // A sound that ends before it played this much ended at once; a sound of no length (a stream)
-// has played once it played this much.
+// has played once its time passed this much.
 inline constexpr int64_t kFirstSecondMs = 1000;
 
 struct SoundShowFacts {

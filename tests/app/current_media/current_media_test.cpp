@@ -222,13 +222,14 @@ TEST(CurrentMedia, APassDecidesOneOutcomeAndTheTableWhatFollowsIt) {
          r.endOfStream = t == 9950;
        },
        10000, Kind::kEnded, MediaSaid::kNothing, MediaEnding::kPlayedToEnd, MediaPhase::kEnded},
-      {"a sound of no length whose clock stands at 0 while a second of it is heard", File(),
+      {"a sound of no length whose reader puts out one block of seconds of silence and ends", File(),
        [](PlayerReading& r, uint64_t t) {
          r.state = kPlaying;
-         r.soundBlocks = t / 20 + 1;
-         r.soundOutMs = static_cast<int64_t>(t);
+         r.soundBlocks = 1;
+         r.soundOutMs = 4096;
+         r.endOfStream = t == 200;
        },
-       3000, Kind::kNothing, MediaSaid::kNothing, MediaEnding::kPlayedToEnd, MediaPhase::kPlaying},
+       500, Kind::kEnded, MediaSaid::kWhyNotPlayed, MediaEnding::kFailedOpenedByUser, MediaPhase::kFailedThenClosed},
       {"a slide show, its last picture shown after the library's end, ended at its length", File(),
        [](PlayerReading& r, uint64_t t) {
          r.videoTracks.push_back({0x34363248, true, false, false});
