@@ -204,6 +204,7 @@ PlayerReading Root::ReadPlayer(bool takeEnd) {
   reading.paused = playback->paused();
   reading.pictures = playback->imported();
   reading.soundBlocks = playback->playedAudioBlocks();
+  reading.soundOutMs = playback->playedAudioMs();
   // What went out so far runs the time on where the library's clock stands, and ends a local
   // media whose clock stands at its length while nothing more goes out.
   vlc_lib::NoteOutput(state_.player, reading.soundBlocks, reading.pictures, currentMedia().local());

@@ -351,6 +351,7 @@ int MetalPlayback::shownSubtitleHeight() const {
   return tallest;
 }
 uint64_t MetalPlayback::playedAudioBlocks() const { return impl_->tap.playedBlocks(); }
+int64_t MetalPlayback::playedAudioMs() const { return static_cast<int64_t>(impl_->tap.playedUs() / 1000); }
 
 tl::skia::VideoDisplayMetadata MetalPlayback::displayMetadata() const {
   return impl_->surface->displayMetadata();

@@ -102,6 +102,8 @@ class MetalPlayback {
   int shownSubtitleHeight() const;
   // Audio blocks sent to the output, shown or not.
   uint64_t playedAudioBlocks() const;
+  // The sound in them, in milliseconds of the media.
+  int64_t playedAudioMs() const;
   tl::skia::VideoDisplayMetadata displayMetadata() const;
   // Display aspect of the last imported frame; 1.0 before any.
   float sourceAspect() const;

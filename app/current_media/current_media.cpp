@@ -14,10 +14,8 @@
 namespace tl::app {
 namespace {
 
-// Sound of no length (a stream) has played once its time passed a second.
-constexpr int64_t kSoundOfNoLengthPlayedMs = 1000;
 // A repeat whose time came no further than this before it ended ended at once: it would do so
-// on every repeat. Its own time, not the clock's: a slow open is no short media.
+// on every repeat. How far it played, not the wall clock: a slow open is no short media.
 constexpr int64_t kEndedAtOnceMs = 500;
 
 PassOutcome Outcome(PassOutcome::Kind kind, MediaSaid said, MediaEnding ending = MediaEnding::kPlayedToEnd,
@@ -129,12 +127,12 @@ MediaFacts CurrentMedia::Facts(const PlayerReading& reading) const {
 
 PassOutcome CurrentMedia::Pass(const PlayerReading& reading) {
   NoteVideoTracks(reading);
+  playedMs_ = std::max({playedMs_, reading.timeMs, reading.soundOutMs});
   // A clip too short to move the clock played all the same once any of its sound came out;
   // not a media of no length whose reader put out a block of silence and ended, whose time
-  // the clock carries on for a moment.
-  const bool soundPlayed = reading.lengthMs > 0
-                               ? (reading.audioOnly && reading.timeMs > 0) || reading.soundBlocks > 0
-                               : reading.audioOnly && reading.timeMs >= kSoundOfNoLengthPlayedMs;
+  // the clock carries on for a moment: that block may hold seconds of it, so its clock says.
+  const bool soundPlayed = reading.lengthMs > 0 ? (reading.audioOnly && reading.timeMs > 0) || reading.soundBlocks > 0
+                                                : reading.audioOnly && reading.timeMs >= kFirstSecondMs;
   const bool playsNow = reading.pictures > 0 || soundPlayed;
   // A media told stalled that starts after all (a slow disk, a machine too busy for the open)
   // plays from then on as any media: its place is kept, its end runs the chain, and what it
@@ -147,7 +145,6 @@ PassOutcome CurrentMedia::Pass(const PlayerReading& reading) {
     Enter(MediaPhase::kPlaying);
   }
   endSignal_ = endSignal_ || reading.endOfStream;
-  furthestMs_ = std::max(furthestMs_, reading.timeMs);
   if (reading.awaitNames && reading.awaitNames(reading.soundUndecodable || run_.videoNoDecoder)) return {};
 
   PassOutcome told;
@@ -177,7 +174,7 @@ PassOutcome CurrentMedia::CheckSound(const PlayerReading& reading) {
   facts.sound_played = reading.soundBlocks > 0;
   facts.counted_played = played();
   facts.picture_track = run_.videoTrackSeen || !reading.videoTracks.empty() || reading.pictures > 0;
-  facts.time_ms = reading.timeMs;
+  facts.played_ms = playedMs_;
   facts.length_ms = reading.lengthMs;
   switch (run_.soundWatch.Next(facts)) {
     case SoundShowVerdict::kWait:
@@ -229,7 +226,7 @@ PassOutcome CurrentMedia::CheckEnd(const PlayerReading& reading) {
                      false);
     case EndOfMedia::kCompletion:
       // Repeated, it ended at once again: it would on every repeat. Told once, it rests.
-      if (opened_.ask.repeat && furthestMs_ < kEndedAtOnceMs) {
+      if (opened_.ask.repeat && playedMs_ < kEndedAtOnceMs) {
         return Outcome(PassOutcome::Kind::kEnded, MediaSaid::kDamaged, MediaEnding::kRestsAtEnd);
       }
       return Outcome(PassOutcome::Kind::kEnded, MediaSaid::kNothing, MediaEnding::kPlayedToEnd);

@@ -59,6 +59,7 @@ struct PlayerReading {
   bool paused = false;
   uint64_t pictures = 0;         // pictures imported so far
   uint64_t soundBlocks = 0;      // sound blocks played so far
+  int64_t soundOutMs = 0;        // the sound in them, in milliseconds of the media
   int64_t timeMs = 0;
   int64_t lengthMs = 0;          // 0 or less: none
   bool endOfStream = false;      // the player's end flag, taken this pass
@@ -182,7 +183,10 @@ class CurrentMedia {
   MediaEnding ending_ = MediaEnding::kPlayedToEnd;
   uint64_t toldUntilMs_ = 0;
   bool endSignal_ = false;  // the player's end, taken and not judged yet
-  int64_t furthestMs_ = 0;  // the furthest its time came
+  // How far it played: the furthest its time came, or the sound that went out where that is
+  // further (a library clock that stands says nothing of what was heard). The one measure of
+  // whether a sound played or ended at once.
+  int64_t playedMs_ = 0;
 };
 
 }  // namespace tl::app

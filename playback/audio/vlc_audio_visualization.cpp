@@ -58,6 +58,7 @@ void VlcAudioVisualization::Consume(void* opaque, const void* samples, size_t sa
   if (sampleCount == 0 || opaque == nullptr || samples == nullptr || channels == 0) return;
   auto* self = static_cast<VlcAudioVisualization*>(opaque);
   self->playedCounter.fetch_add(1);
+  if (rate > 0) self->playedUsCounter.fetch_add(sampleCount / channels * 1000000 / rate);
   // Always, shown or not: the narrator's volume follows the meter.
   if (self->meter) self->meter->consume(samples, sampleCount, channels, rate, format);
   if (!self->enabled.load()) return;

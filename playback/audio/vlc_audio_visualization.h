@@ -41,6 +41,9 @@ class VlcAudioVisualization {
   // Blocks the player sent to its output since construction, shown or not: a clip too short
   // to move the clock has played once one came.
   uint64_t playedBlocks() const { return playedCounter.load(); }
+  // How much sound those blocks hold, in microseconds of the media: what was heard, whatever
+  // the player's clock said of it.
+  uint64_t playedUs() const { return playedUsCounter.load(); }
 
   // The callback registered with the playback library: one interleaved block on its audio
   // output thread. `opaque` is the object; `format` 1 float32, 2 int16, 3 int32.
@@ -53,6 +56,7 @@ class VlcAudioVisualization {
   std::atomic<bool> enabled{false};  // written on the main thread, read on the audio thread
   std::atomic<uint64_t> callbackCounter{0};
   std::atomic<uint64_t> playedCounter{0};
+  std::atomic<uint64_t> playedUsCounter{0};
   player_core::audio_visualization::Analyzer analyzer;
   // Replaced only while no callback is registered, so the audio thread never sees it change.
   std::shared_ptr<player_core::PcmLevelMeter> meter;

@@ -41,6 +41,10 @@ void MediaClock::Report(int64_t reported_us, double rate, int64_t now_us) {
   }
   if (reported_us == stands_at_us_) return;
   stands_at_us_ = -1;  // the library's clock moves again
+  if (reopened_at_us_ >= 0) {
+    if (reported_us < reopened_at_us_) return;
+    reopened_at_us_ = -1;
+  }
   // The same report again while sound or pictures still go out: the library's clock stands
   // (a stream of the media ended, or a reader whose clock never moves) while the media plays
   // on, and the time runs on with what goes out.
@@ -80,13 +84,35 @@ void MediaClock::Pause(int64_t now_us) {
   paused_ = true;
   Freeze(now_us);
   end_due_us_ = 0;  // a held end waits for play
+  picture_due_us_ = 0;
 }
 
 void MediaClock::Play(int64_t now_us) {
   const bool was_paused = paused_;
   paused_ = false;
   Thaw(now_us);
-  if (end_held_ && was_paused) DueAt(now_us);
+  if (end_held_ && was_paused) {
+    DueAt(now_us);
+    PictureDueAt(now_us);
+  }
+}
+
+void MediaClock::PictureDueAt(int64_t now_us) {
+  picture_due_us_ = 0;
+  if (due_picture_us_ < 0 || picture_reopened_) return;
+  int64_t time_us = 0;
+  InterpolateTimePoint(point_, now_us, &time_us, nullptr);
+  const double rate = point_.rate > 0 ? point_.rate : 1.0;
+  picture_due_us_ = now_us + std::max<int64_t>(1, static_cast<int64_t>(static_cast<double>(due_picture_us_ - time_us) / rate));
+}
+
+int64_t MediaClock::PictureReopened() {
+  picture_due_us_ = 0;
+  picture_reopened_ = true;
+  // Half a picture early: the library shows the first picture at or after where it opens, and
+  // the picture's own time may lie a little before the one counted here.
+  reopened_at_us_ = std::max<int64_t>(0, due_picture_us_ - frame_us_ / 2);
+  return reopened_at_us_;
 }
 
 void MediaClock::DueAt(int64_t now_us) {
@@ -109,8 +135,9 @@ LibraryEndTaken MediaClock::LibraryEnd(int64_t now_us) {
   if (!valid_ || paused_ || seek_pending_ || Frozen() || length_us_ <= 0 || !(point_.rate > 0)) {
     return LibraryEndTaken::kNow;
   }
+  const TimePoint running = Running();
   int64_t time_us = 0;
-  InterpolateTimePoint(Running(), now_us, &time_us, nullptr);
+  InterpolateTimePoint(running, now_us, &time_us, nullptr);
   const auto wait_us = static_cast<int64_t>(static_cast<double>(length_us_ - time_us) / point_.rate);
   // Pictures far apart hold it for their sake only where no sound went out: the end of sound
   // that stopped early (a cut file under a cover picture) is where its sound stopped.
@@ -122,6 +149,16 @@ LibraryEndTaken MediaClock::LibraryEnd(int64_t now_us) {
   point_.reported_us = -1;
   end_held_ = true;
   end_due_us_ = now_us + wait_us;
+  // Pictures far apart and no sound: the picture after the last one shown, when one is still
+  // due before the length, has been dropped with the library's end.
+  due_picture_us_ = -1;
+  if (sound_blocks_ == 0 && kEndHoldFrames * frame_us_ > kEndHoldUs && picture_date_us_ >= 0) {
+    int64_t shown_us = 0;
+    InterpolateTimePoint(running, picture_date_us_, &shown_us, nullptr);
+    const int64_t next_us = shown_us + frame_us_;
+    if (next_us < length_us_ && !picture_reopened_) due_picture_us_ = next_us;
+  }
+  PictureDueAt(now_us);
   return LibraryEndTaken::kHeld;
 }
 
@@ -129,6 +166,9 @@ void MediaClock::Ended(int64_t now_us) {
   Freeze(now_us);
   end_held_ = false;
   end_due_us_ = 0;
+  due_picture_us_ = -1;
+  picture_due_us_ = 0;
+  reopened_at_us_ = -1;
   ended_ = true;
 }
 
@@ -136,6 +176,10 @@ SeekTaken MediaClock::Seek(int64_t target_us, double position, double rate, int6
   const bool let_go = end_held_;
   end_held_ = false;
   end_due_us_ = 0;
+  due_picture_us_ = -1;
+  picture_due_us_ = 0;
+  picture_reopened_ = false;  // played there again, its last picture is due again
+  reopened_at_us_ = -1;
   ended_ = false;
   landing_us_ = -1;
   point_.position = position;
@@ -166,9 +210,21 @@ TimePoint MediaClock::Running() const {
   if (Frozen() || running.gap_us == kNoGap) return running;
   int64_t flows_until_us = -1;
   if (sound_date_us_ >= 0) flows_until_us = sound_date_us_ + kReportGapUs;
-  if (picture_date_us_ >= 0) flows_until_us = std::max(flows_until_us, picture_date_us_ + OutputGapUs());
+  if (picture_date_us_ >= 0 && PictureStillDue()) {
+    flows_until_us = std::max(flows_until_us, picture_date_us_ + OutputGapUs());
+  }
+  // Once sound went out, the time runs past it only with pictures still to come: a cover
+  // picture as long as the media does not carry it on over the silence of sound cut short.
+  if (sound_blocks_ > 0 && sound_date_us_ >= 0) running.gap_us = kReportGapUs;
   if (flows_until_us - running.system_date_us > running.gap_us) running.gap_us = flows_until_us - running.system_date_us;
   return running;
+}
+
+bool MediaClock::PictureStillDue() const {
+  if (length_us_ <= 0 || frame_us_ <= 0) return true;
+  int64_t shown_us = 0;
+  InterpolateTimePoint(point_, picture_date_us_, &shown_us, nullptr);
+  return shown_us + frame_us_ < length_us_;
 }
 
 bool MediaClock::Now(int64_t now_us, int64_t* time_us, double* position) const {

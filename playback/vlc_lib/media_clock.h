@@ -86,6 +86,13 @@ class MediaClock {
   bool EndHeld() const { return end_held_; }
   // When a held end is due on the layer's clock; 0 while none is (none held, or paused).
   int64_t EndDueUs() const { return end_due_us_; }
+  // Pictures far apart and no sound: the library ends such a media as soon as its last picture
+  // is on its way to the output, whose core then drops it unshown. While the end is held, that
+  // picture is due then on the layer's clock (0: none, done, or paused), and the media is opened
+  // again where it shows.
+  int64_t PictureDueUs() const { return picture_due_us_; }
+  // The media is opened again for that picture: where, in its time.
+  int64_t PictureReopened();
   bool Paused() const { return paused_; }
   bool Valid() const { return valid_; }
   int64_t frame_us() const { return frame_us_; }
@@ -97,10 +104,13 @@ class MediaClock {
   // The point as it runs: on past its report's gap while sound or pictures still go out.
   TimePoint Running() const;
   int64_t OutputGapUs() const;
+  // A picture can come after the last one shown before the length.
+  bool PictureStillDue() const;
   void DueAt(int64_t now_us);
   // The seek on its way has come where the library's reports cannot show it: the time runs on
   // from its target.
   void Land(int64_t now_us);
+  void PictureDueAt(int64_t now_us);
 
   TimePoint point_;
   bool valid_ = false;
@@ -116,6 +126,15 @@ class MediaClock {
   int64_t landing_us_ = -1;
   bool end_held_ = false;
   int64_t end_due_us_ = 0;
+  // The last picture of a held end (media time; -1: none), when it is due, and whether the
+  // media was opened again for it since the open or the last seek (once: the end that follows
+  // comes before the frame loop has seen that picture shown).
+  int64_t due_picture_us_ = -1;
+  int64_t picture_due_us_ = 0;
+  bool picture_reopened_ = false;
+  // Where it was opened again, till the library reports that far: a report from before the
+  // library took it there is not the time.
+  int64_t reopened_at_us_ = -1;
   bool ended_ = false;
   // What went out, and when it last grew.
   uint64_t sound_blocks_ = 0;

@@ -232,19 +232,32 @@ void DeliverEnd(State& s) {
   DeliverState(s, 4);
 }
 
-// The held end `id` ends once the clock says it is due. Without the state mutex. The time left
-// till then; 0 once it ended or when it waits for nothing (no longer held, or paused).
-int64_t EndHeldEndWhenDue(State& s, uint64_t id) {
+// What the layer's thread does next for the held end `id`, as the clock says under the state
+// mutex: wait, open the media again where its last picture shows (its end held on), or end it.
+struct HeldEndStep {
+  int64_t wait_us = 0;        // 0 with no reopen: ended, or it waits for nothing (no longer held, or paused)
+  int64_t reopen_at_us = -1;  // open the media again there, then ask again
+};
+
+// Without the state mutex.
+HeldEndStep StepHeldEnd(State& s, uint64_t id) {
   std::lock_guard lock(s.mutex);
-  if (!s.clock.EndHeld() || s.end_hold_id != id || s.clock.EndDueUs() == 0) return 0;
+  if (!s.clock.EndHeld() || s.end_hold_id != id || s.clock.EndDueUs() == 0) return {};
   const int64_t now_us = libvlc_clock();
-  if (s.clock.EndDueUs() > now_us) return s.clock.EndDueUs() - now_us;
+  const int64_t picture_us = s.clock.PictureDueUs();
+  if (picture_us != 0 && picture_us <= now_us && !s.clock.Paused() && Deliverable(s)) {
+    s.reopening = true;
+    return {0, s.clock.PictureReopened()};
+  }
+  int64_t due_us = s.clock.EndDueUs();
+  if (picture_us > now_us) due_us = std::min(due_us, picture_us);
+  if (due_us > now_us) return {due_us - now_us, -1};
   if (Deliverable(s)) {
     DeliverEnd(s);
   } else {
     s.clock.Ended(now_us);
   }
-  return 0;
+  return {};
 }
 
 // The media is opened again at `time_ms` (on the layer's thread): the library let it go.
@@ -468,17 +481,19 @@ void ControlLoop(State* s) {
       s->control_cv.wait(lock);
       continue;
     }
-    // The clock says when the end is due; it is asked under the state mutex, never held with this one.
+    // The clock says when the end or its last picture is due; it is asked under the state
+    // mutex, never held with this one.
     const uint64_t id = s->end_due_id;
     lock.unlock();
-    const int64_t left_us = EndHeldEndWhenDue(*s, id);
+    const HeldEndStep step = StepHeldEnd(*s, id);
+    if (step.reopen_at_us >= 0) Reopen(*s, MsFromUs(step.reopen_at_us), false);
     lock.lock();
-    if (s->end_due_id != id) continue;  // another hold came meanwhile
-    if (left_us == 0) {
+    if (s->end_due_id != id || step.reopen_at_us >= 0) continue;  // another hold came meanwhile, or ask again
+    if (step.wait_us == 0) {
       s->end_due_id = 0;
       continue;
     }
-    s->control_cv.wait_for(lock, std::chrono::microseconds(left_us));
+    s->control_cv.wait_for(lock, std::chrono::microseconds(step.wait_us));
   }
 }
 

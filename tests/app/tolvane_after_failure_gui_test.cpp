@@ -230,6 +230,29 @@ TEST_F(TolvaneAfterFailure, SoundDamagedAfterItsFirstFramesIsToldAndNotRepeated)
   EXPECT_EQ(run->WaitExit(), 0);
 }
 
+// A whole sound file whose library clock never leaves 00:00 (ADTS AAC of a second of digital
+// silence, whose length the library guesses at over two seconds) plays to its end: it is not
+// told as damaged, and the folder's next file plays after it.
+TEST_F(TolvaneAfterFailure, AWholeSoundWhoseClockStandsAtTheStartIsNotToldDamagedAndTheChainGoesOn) {
+  const fs::path folder = media_.path() / "cisza";
+  fs::create_directories(folder);
+  const fs::path sound = folder / "a cisza.aac";
+  fs::copy_file(test::GeneratedMedia("tolvane_silence_1100ms.aac", {"-f", "lavfi", "-i",
+                                                                    "anullsrc=r=44100:cl=stereo", "-t", "1.1",
+                                                                    "-c:a", "aac"}),
+                sound);
+  const fs::path film = folder / "b film.mkv";
+  fs::copy_file(test::MovingClip(), film);
+  auto run = Start({"--media", sound.string()});
+  ASSERT_FALSE(window_.empty());
+  EXPECT_TRUE(WaitUntil([&] { return PlaysPast(film, 500) || test::StatusShowed(window_, kDamaged); }))
+      << "said: " << Said();
+  EXPECT_FALSE(test::StatusShowed(window_, kDamaged)) << "told as damaged";
+  EXPECT_TRUE(PlaysPast(film, 500)) << "the next file plays; said: " << Said();
+  run->Terminate();
+  EXPECT_EQ(run->WaitExit(), 0);
+}
+
 // A sound of 26 ms alone with single repeat on ends at once every time it plays: told once, it
 // rests, and the file is not opened again.
 TEST_F(TolvaneAfterFailure, ASoundThatEndsAtOnceOnEveryRepeatIsToldOnceAndRests) {

@@ -400,4 +400,42 @@ INSTANTIATE_TEST_SUITE_P(
         SlideShowPress{"H264At18500", {"-c:v", "libx264", "-pix_fmt", "yuv420p"}, 18500}),
     [](const ::testing::TestParamInfo<SlideShowPress>& info) { return std::string(info.param.name); });
 
+// A slide show of 20 s, a picture every 2 s and no sound: red pictures, a green one at 16 s and
+// a blue one at 18 s, the last. The library ends it seconds before its last pictures are due;
+// the picture of 18 s shows all the same before the time comes to the length, and the time runs
+// to the length.
+TEST_F(TolvaneShownTime, TheLastPictureOfASlideShowShowsBeforeItsTimeComesToTheLength) {
+  const fs::path slides = media_.path() / "pokaz.mkv";
+  fs::copy_file(test::GeneratedMedia("tolvane_shown_time_slides_coloured_20s.mkv",
+                                     {"-f", "lavfi", "-i", "color=c=red:s=320x180:r=0.5:d=16", "-f", "lavfi", "-i",
+                                      "color=c=green:s=320x180:r=0.5:d=2", "-f", "lavfi", "-i",
+                                      "color=c=blue:s=320x180:r=0.5:d=2", "-filter_complex",
+                                      "[0][1][2]concat=n=3:v=1:a=0[v]", "-map", "[v]", "-r", "0.5", "-c:v", "mpeg4",
+                                      "-q:v", "5"}),
+                slides);
+  auto run = Start({"--media", slides.string()});
+  ASSERT_FALSE(window_.empty());
+  ASSERT_TRUE(WaitUntil([&] { return PlaysPast(slides, 0); })) << "plays";
+  // Read as often as the machine lets this test, till the last picture shows or the slide show
+  // no longer plays.
+  bool lastShown = false;
+  long long lastTimeMs = 0;
+  WaitUntil([&] {
+    const auto shown = test::MediaOf(window_);
+    if (!shown || shown->path != slides.string() || !shown->playing) return true;
+    lastTimeMs = shown->timeMs;
+    const auto geometry = test::GeometryOf(window_);
+    lastShown = test::Bluish(test::Shoot({geometry.x + geometry.width / 2, geometry.y + geometry.height / 2, 1, 1}).at(0, 0));
+    return lastShown;
+  }, test::kHangBound, 20ms);
+  EXPECT_TRUE(lastShown) << "the picture of 18 s never showed; the time came to " << lastTimeMs << " ms";
+  EXPECT_TRUE(WaitUntil([&] {
+    const auto shown = test::MediaOf(window_);
+    return !shown || shown->path != slides.string() || !shown->playing || shown->timeMs >= 19500;
+  })) << "now: " << Now();
+  EXPECT_GE(lastTimeMs, 15000) << "the slide show played on to its last pictures";
+  run->Terminate();
+  run->WaitExit();
+}
+
 }  // namespace

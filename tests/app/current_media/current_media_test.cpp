@@ -119,7 +119,20 @@ TEST(CurrentMedia, APassDecidesOneOutcomeAndTheTableWhatFollowsIt) {
     r.state = kPlaying;
     r.lengthMs = 26;
     r.soundBlocks = 1;
+    r.soundOutMs = 26;
     r.endOfStream = t == 150;
+  };
+  // Sound whose library clock stays at 0 while `heardMs` of it goes out (as it plays, or all at
+  // once to an output that does not wait), of a length the library gives as `lengthMs`; it ends
+  // at `endMs`.
+  const auto heardAtZero = [](int64_t lengthMs, int64_t heardMs, bool atOnce, uint64_t endMs) {
+    return [=](PlayerReading& r, uint64_t t) {
+      r.state = kPlaying;
+      r.lengthMs = lengthMs;
+      r.soundOutMs = atOnce ? heardMs : std::min<int64_t>(static_cast<int64_t>(t), heardMs);
+      r.soundBlocks = static_cast<uint64_t>(r.soundOutMs) / 23 + 1;
+      r.endOfStream = t == endMs;
+    };
   };
   const auto endsAt = [](uint64_t ms) {
     return [ms](PlayerReading& r, uint64_t t) { r.endOfStream = t == ms; };
@@ -214,6 +227,39 @@ TEST(CurrentMedia, APassDecidesOneOutcomeAndTheTableWhatFollowsIt) {
          r.endOfStream = t == 850;
        },
        1000, Kind::kEnded, MediaSaid::kNothing, MediaEnding::kPlayedToEnd, MediaPhase::kEnded, kAllOfTheChain},
+      {"a whole sound whose clock stands at 0, its second of sound heard, its length guessed at more", File(),
+       heardAtZero(2390, 1100, false, 1200), 1500, Kind::kEnded, MediaSaid::kNothing, MediaEnding::kPlayedToEnd,
+       MediaPhase::kEnded, kAllOfTheChain},
+      {"the same, played out at once by an output that does not wait", File(), heardAtZero(2390, 1100, true, 100), 500,
+       Kind::kEnded, MediaSaid::kNothing, MediaEnding::kPlayedToEnd, MediaPhase::kEnded, kAllOfTheChain},
+      {"a sound damaged after its first frames, its clock at 0", File(), heardAtZero(10000, 104, true, 300), 500, Kind::kEnded, MediaSaid::kWhyNotPlayed, MediaEnding::kFailedOpenedByUser, MediaPhase::kFailedThenGoingOn, kNothing},
+      {"a sound whose time shows 0 at the end it played to", File(),
+       [](PlayerReading& r, uint64_t t) {
+         r.state = kPlaying;
+         r.lengthMs = 10000;
+         r.timeMs = t < 9900 ? static_cast<int64_t>(t) : 0;
+         r.soundBlocks = t / 20 + 1;
+         r.endOfStream = t == 9950;
+       },
+       10000, Kind::kEnded, MediaSaid::kNothing, MediaEnding::kPlayedToEnd, MediaPhase::kEnded, kAllOfTheChain},
+      {"a sound of no length whose reader puts out one block of seconds of silence and ends", File(),
+       [](PlayerReading& r, uint64_t t) {
+         r.state = kPlaying;
+         r.soundBlocks = 1;
+         r.soundOutMs = 4096;
+         r.endOfStream = t == 200;
+       },
+       500, Kind::kEnded, MediaSaid::kWhyNotPlayed, MediaEnding::kFailedOpenedByUser, MediaPhase::kFailedThenClosed, kNothing},
+      {"a slide show, its last picture shown after the library's end, ended at its length", File(),
+       [](PlayerReading& r, uint64_t t) {
+         r.videoTracks.push_back({0x34363248, true, false, false});
+         r.state = kPlaying;
+         r.lengthMs = 20000;
+         r.pictures = std::min<uint64_t>(t, 16000) / 2000 + 1 + (t >= 18100 ? 1 : 0);
+         r.timeMs = static_cast<int64_t>(std::min<uint64_t>(t, 20000));
+         r.endOfStream = t == 20000;
+       },
+       21000, Kind::kEnded, MediaSaid::kNothing, MediaEnding::kPlayedToEnd, MediaPhase::kEnded, kAllOfTheChain},
       {"a film repeated that played for seconds", File(Asked(MediaArrival::kUser, true)), filmOfThreeSeconds, 3500,
        Kind::kEnded, MediaSaid::kNothing, MediaEnding::kPlayedToEnd, MediaPhase::kEnded, kAllOfTheChain},
       // A stream's first picture is not to be had without asking its server again: it rests

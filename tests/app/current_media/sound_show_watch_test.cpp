@@ -44,19 +44,19 @@ TEST(SoundShowWatch, ASoundThatCannotPlayIsToldOnceAndOnlyThen) {
   SoundShowFacts soundEnd = silentEnd;
   soundEnd.sound_played = true;
   soundEnd.length_ms = 10000;
-  soundEnd.time_ms = 9900;
+  soundEnd.played_ms = 9900;
   // A file damaged after its first frames: a moment of it played, and it ends.
   SoundShowFacts cutShort = soundEnd;
-  cutShort.time_ms = 100;
+  cutShort.played_ms = 100;
   SoundShowFacts cutShortPlaying = cutShort;
   cutShortPlaying.end_signalled = false;
   SoundShowFacts shortClip = cutShort;  // a clip of a moment, played whole
   shortClip.length_ms = 250;
-  // Its time, far along before, shows 0 at its end.
-  SoundShowFacts playedOn = soundEnd;
-  playedOn.end_signalled = false;
-  SoundShowFacts endsAtZero = soundEnd;
-  endsAtZero.time_ms = 0;
+  // A whole second of sound went out while the library's clock stood at 0, its length
+  // guessed at more than two.
+  SoundShowFacts heardWhole = soundEnd;
+  heardWhole.length_ms = 2390;
+  heardWhole.played_ms = 1100;
   const struct {
     const char* what;
     std::vector<SoundShowFacts> passes;
@@ -74,7 +74,7 @@ TEST(SoundShowWatch, ASoundThatCannotPlayIsToldOnceAndOnlyThen) {
       {"a sound file that ends in its first second of ten", {Local(), cutShortPlaying, cutShort},
        {V::kWait, V::kWait, V::kNothingPlayed}},
       {"a clip of a quarter second played whole", {shortClip}, {V::kWait}},
-      {"a sound file whose time shows 0 at the end it played to", {playedOn, endsAtZero}, {V::kWait, V::kWait}},
+      {"a sound file that played its first second, whatever its clock said", {heardWhole}, {V::kWait}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -64,6 +65,8 @@ struct Outcome {
   int64_t endMs = -1;  // when the media ended (-1: it did not)
   int ends = 0;        // how many times it ended
   std::vector<SeekTaken> seeks;
+  // When the media was opened again for the last picture of a held end, and where.
+  std::vector<std::pair<int64_t, int64_t>> reopens;
 };
 
 // Runs the script as the event layer does: steps in order of time, a held end carried out once
@@ -79,6 +82,10 @@ Outcome Play(Script script, bool local = true) {
   };
   for (const Step& step : script) {
     const int64_t us = step.ms * 1000;
+    if (clock.PictureDueUs() > 0 && clock.PictureDueUs() <= us) {
+      const int64_t due_ms = clock.PictureDueUs() / 1000;
+      out.reopens.emplace_back(due_ms, clock.PictureReopened() / 1000);
+    }
     if (clock.EndHeld() && clock.EndDueUs() > 0 && clock.EndDueUs() <= us) end(clock.EndDueUs() / 1000);
     SCOPED_TRACE("at " + std::to_string(step.ms) + " ms");
     switch (step.what) {
@@ -198,6 +205,12 @@ TEST(MediaClock, TheTimeAndTheEndOfAMediaFollowWhatPlays) {
        Script{At(0, Do::kLength, 20000), At(0, Do::kPace, 20000), At(0, Do::kPlay)} + Reports(0, 10000) +
            Passes(0, 10000, 0, 3, 1, 0) + Script{At(10000, Do::kLibraryEnd, 0), TimeAt(15000, 10000)},
        10000},
+      {"sound cut short under a cover picture as long as the media, the library neither reporting nor ending: "
+       "the time stands where its sound stopped",
+       Script{At(0, Do::kLength, 20000), At(0, Do::kPace, 20000), At(0, Do::kPlay)} + Reports(0, 10000) +
+           Passes(0, 10000, 0, 3, 1, 0) + Passes(10050, 16000, 600, 0, 1, 0) +
+           Script{TimeAt(12000, 10000, 1000), TimeAt(16000, 10000, 1000)},
+       -1},
       {"sound that ends before the picture: the time follows the pictures and stops where they end",
        Script{At(0, Do::kLength, 10000), At(0, Do::kPace, 40), At(0, Do::kPlay)} + Reports(0, 3000) +
            Standing(3250, 10000, 3000) + Passes(0, 3000, 0, 3, 1, 40) + Passes(3050, 8000, 300, 0, 76, 40) +
@@ -207,6 +220,10 @@ TEST(MediaClock, TheTimeAndTheEndOfAMediaFollowWhatPlays) {
        Script{At(0, Do::kLength, 5400), At(0, Do::kPlay)} + Standing(0, 5400, 0) + Passes(0, 5400, 0, 3, 0, 0) +
            Script{TimeAt(2000, 2000, 300), TimeAt(5000, 5000, 300)},
        -1},
+      {"a whole sound played out at once by an output that does not wait, its clock at 0: its end at once",
+       Script{At(0, Do::kLength, 2390), At(0, Do::kPlay), At(0, Do::kReport, 0)} + Passes(50, 100, 0, 24, 0, 0) +
+           Script{At(150, Do::kLibraryEnd, 0), TimeAt(1000, 150, 100)},
+       150},
       {"sound of which the library reports no time at all: the time runs while its sound goes out",
        Script{At(0, Do::kLength, 5400), At(0, Do::kPlay)} + Passes(0, 5400, 0, 3, 0, 0) +
            Script{TimeAt(2000, 2000, 300), TimeAt(5000, 5000, 300)},
@@ -248,6 +265,52 @@ TEST(MediaClock, AStandingEndComesAgainAfterASeekBack) {
            Passes(14050, 20000, 480 + 40 * 3, 0, 0, 0));
   EXPECT_EQ(out.endMs, 8000 + 2500);
   EXPECT_EQ(out.ends, 2);
+}
+
+// The library ends a slide show as soon as its last picture is on its way to the output, which
+// drops it: the media is opened again where that picture shows, when it is due, once; the time
+// runs on with it and the end comes at the length.
+TEST(MediaClock, TheLastPictureOfASlideShowIsOpenedAgainWhenItIsDue) {
+  using Reopens = std::vector<std::pair<int64_t, int64_t>>;
+  // Opened again at 18 s for the picture of 18 s, which shows; the library ends it again at once.
+  // A report from before it was taken there is no time of it.
+  const Script reopened = Script{{18020, Do::kReport, 0}} + Passes(18050, 18050, 0, 0, 10, 0) +
+                          Script{At(18060, Do::kLibraryEnd, 1), {18100, Do::kReport, 17000}};
+  const struct {
+    const char* what;
+    Script script;
+    Reopens reopens;
+    int64_t endMs;
+  } cases[] = {
+      {"the last picture dropped with the library's end: opened again when it is due",
+       SlideShow(16) + Script{At(16020, Do::kLibraryEnd, 1), TimeAt(17500, 17500)} + reopened +
+           Script{TimeAt(18500, 18500), TimeAt(19500, 19500), TimeAt(21000, 20000)},
+       {{18000, 17000}}, 20000},
+      {"paused before it: opened again only once played on",
+       SlideShow(16) + Script{At(16020, Do::kLibraryEnd, 1), At(16500, Do::kPause), TimeAt(19000, 16500),
+                              At(22000, Do::kPlay), TimeAt(23000, 17500)},
+       {{23500, 17000}}, 25500},
+      {"sound beside pictures far apart: no picture is dropped",
+       Script{At(0, Do::kLength, 20000), At(0, Do::kPace, 2000), At(0, Do::kPlay)} + Reports(0, 19000) +
+           Passes(0, 19000, 0, 3, 1, 2000) + Script{At(19000, Do::kLibraryEnd, 1)},
+       {}, 20000},
+      {"a film of 25 pictures a second: no picture to open it again for",
+       Script{At(0, Do::kLength, 10000), At(0, Do::kPace, 40), At(0, Do::kPlay)} + Reports(0, 9000) +
+           Passes(0, 9000, 0, 0, 1, 40) + Script{At(9000, Do::kLibraryEnd, 1)},
+       {}, 10000},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Script script = c.script;
+    script.push_back(At(26000, Do::kPace, 0));  // the run goes on past every end due
+    const Outcome out = Play(script);
+    ASSERT_EQ(out.reopens.size(), c.reopens.size());
+    for (size_t i = 0; i < c.reopens.size(); ++i) {
+      EXPECT_NEAR(static_cast<double>(out.reopens[i].first), static_cast<double>(c.reopens[i].first), 60.0);
+      EXPECT_NEAR(static_cast<double>(out.reopens[i].second), static_cast<double>(c.reopens[i].second), 60.0);
+    }
+    EXPECT_EQ(out.endMs, c.endMs);
+  }
 }
 
 TEST(MediaClock, ASeekDuringAHeldEndOpensTheMediaAgainThere) {
