@@ -357,6 +357,9 @@ size_t MatroskaLaces::Read(uint64_t offset, uint8_t* data, size_t length) {
         CannotBeRead(header)) {
       data[0] = kVoid;
     }
+    // Its bytes the walk hid are hidden still: a read that ends inside a run's head hands its
+    // first bytes as the next read, which the walk knows, hands the rest.
+    ApplyHidden(offset, data, until);
   }
   read_data_ = nullptr;
   read_length_ = 0;
