@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 #include <limits>
+#include <tuple>
 #include <utility>
 
 namespace tl::vlc_plugins {
@@ -226,7 +227,11 @@ bool MatroskaLaces::GivesDuration(const Header& info) {
 }
 
 MatroskaLaces::Step MatroskaLaces::EnterCluster(const Header& cluster) {
-  if (const uint64_t run_end = EmptyRunEnd(cluster); run_end != 0) {
+  // A run's head is written only where the core reads it from its first byte: met on the way
+  // to a read that begins inside it, whose first bytes the core never had, the cluster is
+  // entered as any other (a run may begin at a later one).
+  const bool head_in_part = at_ < read_at_ && read_at_ - at_ < std::tuple_size_v<decltype(HiddenRun::header)>;
+  if (const uint64_t run_end = head_in_part ? 0 : EmptyRunEnd(cluster); run_end != 0) {
     HideRun(at_, run_end);
     at_ = run_end;
     return Step::kOn;
@@ -357,6 +362,9 @@ size_t MatroskaLaces::Read(uint64_t offset, uint8_t* data, size_t length) {
         CannotBeRead(header)) {
       data[0] = kVoid;
     }
+    // Its bytes the walk hid are hidden still: a read that ends inside a run's head hands its
+    // first bytes as the next read, which the walk knows, hands the rest.
+    ApplyHidden(offset, data, until);
   }
   read_data_ = nullptr;
   read_length_ = 0;

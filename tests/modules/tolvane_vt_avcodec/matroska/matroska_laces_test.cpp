@@ -342,11 +342,32 @@ TEST(MatroskaLaces, ARunOfClustersWithoutABlockIsOneVoidElementToTheLibrary) {
     EXPECT_EQ(ReadThrough(laces, file, long_at + 2, 3, long_at + 12), want.substr(long_at + 2, 10))
         << "the run's head read again";
   }
-  SCOPED_TRACE("the library steps over the run at once: its next read is the cluster after it");
+  {
+    SCOPED_TRACE("the library steps over the run at once: its next read is the cluster after it");
+    MatroskaLaces laces(ReaderOf(file));
+    ReadThrough(laces, file, 0, 4096, long_at + 9);
+    const size_t last_at = long_at + long_run.size();
+    EXPECT_EQ(ReadThrough(laces, file, last_at, 16), want.substr(last_at));
+  }
+  // The walk starts again at the run, so what lies before it is not known: a read from there
+  // that ends inside the run's head still hands the head's first bytes as the next read hands
+  // the rest.
+  {
+    SCOPED_TRACE("a jump to the run, then a read from inside the cluster before it across the run's head");
+    MatroskaLaces laces(ReaderOf(file));
+    ReadThrough(laces, file, long_at, 4096, long_at + 16);
+    EXPECT_EQ(ReadThrough(laces, file, long_at - 5, 9, long_at + 13), want.substr(long_at - 5, 18));
+  }
+  // A read that begins inside the head the run would have, at its second cluster, whose first
+  // bytes the library never had: the run begins where the read does.
+  SCOPED_TRACE("the bytes up to the run, then a jump to its second cluster");
   MatroskaLaces laces(ReaderOf(file));
-  ReadThrough(laces, file, 0, 4096, long_at + 9);
-  const size_t last_at = long_at + long_run.size();
-  EXPECT_EQ(ReadThrough(laces, file, last_at, 16), want.substr(last_at));
+  ReadThrough(laces, file, 0, 4096, long_at);
+  std::string from_second = want;
+  from_second.replace(long_at, 9, file.substr(long_at, 9));
+  from_second.replace(long_at + empty.size(), 9, Id(kVoid) + Size(long_run.size() - empty.size() - 9));
+  const size_t second_at = long_at + empty.size();
+  EXPECT_EQ(ReadThrough(laces, file, second_at, 16, second_at + 32), from_second.substr(second_at, 32));
 }
 
 }  // namespace
