@@ -2,7 +2,7 @@
 // xdotool: a lock or unlock it did not live to finish is settled when its file is next opened,
 // and F10 sets a password only on a media opened from a local location, telling the user so
 // for a file on a network volume. A film unlocked for playback is locked again however the
-// program ends.
+// program ends, also beside a second run on the same settings.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -317,6 +317,91 @@ TEST(TolvanePasswordEnds, AStartRightAfterAKillLocksTheFilmTheKilledRunLeftUnloc
   std::this_thread::sleep_for(300ms);
   locked.AskedAtStartAndStaysLocked(home);
   EXPECT_EQ(killed->WaitExit(), -SIGKILL) << "the killed run, reaped only now";
+}
+
+}  // namespace
+
+namespace {
+
+// The windows named by `pattern` that the run shows, waiting up to `within` for one.
+std::vector<std::string> WindowsOf(const test::TolvaneRun& run, const std::string& pattern,
+                                   std::chrono::milliseconds within = test::kHangBound) {
+  std::vector<std::string> mine;
+  WaitUntil(
+      [&] {
+        mine.clear();
+        for (const std::string& window : test::FindWindows(pattern, 0ms)) {
+          const std::string pid = test::RunProcess({"xdotool", "getwindowpid", window}).output;
+          if (pid.substr(0, pid.find('\n')) == std::to_string(run.pid())) mine.push_back(window);
+        }
+        return !mine.empty();
+      },
+      within);
+  return mine;
+}
+
+// A second run on the same settings while the first plays the film it unlocked, and then the
+// two end in turn, one of them killed: the second asks for the film's password as the first
+// did, and once every run has ended the film is locked, byte for byte as it was.
+TEST(TolvanePasswordEnds, ASecondRunBesideTheOneThatUnlockedTheFilmNeitherPlaysItUnaskedNorLeavesItUnlocked) {
+  struct Case {
+    const char* what;
+    bool secondOnTheFilm;  // else the second run opens nothing
+    bool firstKilled;      // else it quits
+  };
+  const Case cases[] = {
+      {"the second on the film, the first quits first", true, false},
+      {"the second on the film, the first killed", true, true},
+      {"the second on nothing, the first killed", false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TolvaneHome home;
+    home.WritePolishSettings();
+    test::TempDir media;
+    const LockedFilm locked(media);
+    {
+      Desktop desktop;
+      std::string window;
+      std::unique_ptr<test::TolvaneRun> first;
+      ASSERT_NO_FATAL_FAILURE(locked.OpensAndPlaysUnlocked(home, first, window));
+      // The same settings folder and the same user's configuration, where the records of the
+      // films waiting for their locks lie; a probe of its own, which the first's does not
+      // overwrite ten times a second while it plays.
+      test::TolvaneHome beside;
+      fs::remove_all(beside.path() / "config");
+      fs::create_directory_symlink(home.path() / "config", beside.path() / "config");
+      std::vector<std::string> arguments = {"--config-dir", home.config_dir().string()};
+      if (c.secondOnTheFilm) arguments.insert(arguments.end(), {"--media", locked.film.string()});
+      test::TolvaneRun second(beside, arguments);
+      ASSERT_FALSE(WindowsOf(second, "^Tolvane$").empty());
+      if (c.secondOnTheFilm) {
+        const std::vector<std::string> dialogs = WindowsOf(second, "^Tolvane .+Has");
+        EXPECT_FALSE(dialogs.empty()) << "the second run asks for the password of the film the first unlocked";
+        if (!dialogs.empty()) {
+          test::RunProcess({"xdotool", "windowactivate", "--sync", dialogs.front()});
+          ASSERT_TRUE(test::WaitForTyping(dialogs.front()));
+          test::RunProcess({"xdotool", "type", "--delay", "20", "tajne"});
+          test::RunProcess({"xdotool", "key", "Return"});
+          const std::vector<std::string> windows = WindowsOf(second, "^Tolvane$");
+          ASSERT_FALSE(windows.empty());
+          EXPECT_TRUE(test::WaitForPlayedPast(windows.front(), 1000)) << "given the password, it plays";
+        }
+      }
+      if (c.firstKilled) {
+        ASSERT_EQ(kill(first->pid(), SIGKILL), 0);
+      } else {
+        first->Terminate();
+      }
+      ASSERT_TRUE(first->WaitExit().has_value());
+      second.Terminate();
+      ASSERT_EQ(second.WaitExit(), 0);
+      EXPECT_TRUE(test::ReadAll(locked.film) == locked.bytes)
+          << "locked once every run has ended: starts with \"" << test::ReadAll(locked.film).substr(0, 8) << "\"";
+    }
+    Desktop desktop;
+    locked.AskedAtStartAndStaysLocked(home);
+  }
 }
 
 }  // namespace
