@@ -258,6 +258,18 @@ struct LockedFilm {
   std::string bytes;  // as locked
 };
 
+// A locked film in a home of its own, and the run that opens it with its password and plays
+// it unlocked once Start is called (under a desktop the test keeps).
+struct FilmPlayedUnlocked {
+  FilmPlayedUnlocked() { home.WritePolishSettings(); }
+  void Start() { locked.OpensAndPlaysUnlocked(home, run, window); }
+  test::TolvaneHome home;
+  test::TempDir media;
+  LockedFilm locked{media};
+  std::string window;
+  std::unique_ptr<test::TolvaneRun> run;
+};
+
 // A locked film, unlocked for playback by its password, is locked again however the program
 // ends: at once on a quit, a hangup or a lost display, and at the next start after a kill,
 // which nothing can act on. The film is then byte for byte what it was locked.
@@ -275,25 +287,21 @@ TEST(TolvanePasswordEnds, AFilmUnlockedForPlaybackIsLockedAgainHoweverTheProgram
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    test::TolvaneHome home;
-    home.WritePolishSettings();
-    test::TempDir media;
-    const LockedFilm locked(media);
+    FilmPlayedUnlocked played;
+    const LockedFilm& locked = played.locked;
     const fs::path& film = locked.film;
     {
       Desktop desktop;
-      std::string window;
-      std::unique_ptr<test::TolvaneRun> run;
-      ASSERT_NO_FATAL_FAILURE(locked.OpensAndPlaysUnlocked(home, run, window));
-      c.end(desktop, *run);
-      ASSERT_TRUE(run->WaitExit().has_value()) << "the program ends";
+      ASSERT_NO_FATAL_FAILURE(played.Start());
+      c.end(desktop, *played.run);
+      ASSERT_TRUE(played.run->WaitExit().has_value()) << "the program ends";
       if (c.lockedAtTheEnd) {
         EXPECT_TRUE(test::ReadAll(film) == locked.bytes) << "locked again as the program ended: starts with \""
                                                     << test::ReadAll(film).substr(0, 8) << "\"";
       }
     }
     Desktop desktop;
-    locked.AskedAtStartAndStaysLocked(home);
+    locked.AskedAtStartAndStaysLocked(played.home);
   }
 }
 
@@ -305,18 +313,13 @@ namespace {
 // one is still listed: its parent (this test) has not reaped it. The new run locks the film
 // before anything opens it and asks for its password; a quit leaves it locked.
 TEST(TolvanePasswordEnds, AStartRightAfterAKillLocksTheFilmTheKilledRunLeftUnlocked) {
-  test::TolvaneHome home;
-  home.WritePolishSettings();
-  test::TempDir media;
-  const LockedFilm locked(media);
+  FilmPlayedUnlocked played;
   Desktop desktop;
-  std::string window;
-  std::unique_ptr<test::TolvaneRun> killed;
-  ASSERT_NO_FATAL_FAILURE(locked.OpensAndPlaysUnlocked(home, killed, window));
-  ASSERT_EQ(kill(killed->pid(), SIGKILL), 0);
+  ASSERT_NO_FATAL_FAILURE(played.Start());
+  ASSERT_EQ(kill(played.run->pid(), SIGKILL), 0);
   std::this_thread::sleep_for(300ms);
-  locked.AskedAtStartAndStaysLocked(home);
-  EXPECT_EQ(killed->WaitExit(), -SIGKILL) << "the killed run, reaped only now";
+  played.locked.AskedAtStartAndStaysLocked(played.home);
+  EXPECT_EQ(played.run->WaitExit(), -SIGKILL) << "the killed run, reaped only now";
 }
 
 }  // namespace
@@ -356,15 +359,13 @@ TEST(TolvanePasswordEnds, ASecondRunBesideTheOneThatUnlockedTheFilmNeitherPlaysI
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    test::TolvaneHome home;
-    home.WritePolishSettings();
-    test::TempDir media;
-    const LockedFilm locked(media);
+    FilmPlayedUnlocked played;
+    const test::TolvaneHome& home = played.home;
+    const LockedFilm& locked = played.locked;
     {
       Desktop desktop;
-      std::string window;
-      std::unique_ptr<test::TolvaneRun> first;
-      ASSERT_NO_FATAL_FAILURE(locked.OpensAndPlaysUnlocked(home, first, window));
+      ASSERT_NO_FATAL_FAILURE(played.Start());
+      test::TolvaneRun& first = *played.run;
       // The same settings folder and the same user's configuration, where the records of the
       // films waiting for their locks lie; a probe of its own, which the first's does not
       // overwrite ten times a second while it plays.
@@ -389,11 +390,11 @@ TEST(TolvanePasswordEnds, ASecondRunBesideTheOneThatUnlockedTheFilmNeitherPlaysI
         }
       }
       if (c.firstKilled) {
-        ASSERT_EQ(kill(first->pid(), SIGKILL), 0);
+        ASSERT_EQ(kill(first.pid(), SIGKILL), 0);
       } else {
-        first->Terminate();
+        first.Terminate();
       }
-      ASSERT_TRUE(first->WaitExit().has_value());
+      ASSERT_TRUE(first.WaitExit().has_value());
       second.Terminate();
       ASSERT_EQ(second.WaitExit(), 0);
       EXPECT_TRUE(test::ReadAll(locked.film) == locked.bytes)
