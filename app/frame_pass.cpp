@@ -217,9 +217,10 @@ void Root::SyncLayout(bool hadEvents) {
   windowBehavior_.refreshScale(hadEvents);
   int width = 0, height = 0;
   SDL_GetWindowSize(mainWindow_, &width, &height);
-  tl::DisplayScale::FitWindow(mainWindow_,
-                              tl::NarrowWindowFit(width, tl::DisplayScale::ForDisplayOf(mainWindow_).windowScale));
-  const tl::DisplayScale scale = tl::DisplayScale::ForWindow(mainWindow_);
+  // The display is asked once: the narrow window's fit and the layout's scale both come of it.
+  const tl::DisplayScale display = tl::DisplayScale::ForDisplayOf(mainWindow_);
+  tl::DisplayScale::FitWindow(mainWindow_, tl::NarrowWindowFit(width, display.windowScale));
+  const tl::DisplayScale scale = tl::DisplayScale::WithFitOf(mainWindow_, display);
   if (width >= 1 && height >= 1) {
     ui_.layoutIfMoved(static_cast<float>(width) / scale.windowScale,
                           static_cast<float>(height) / scale.windowScale, scale.pixelScale);

@@ -112,8 +112,8 @@ void PrepareTopPanelForWindowButtons(ui::fmx::Scene* top) {
 }
 
 // Films a killed or crashed run left unlocked are locked before anything may open them (a
-// local file's probe waits for it), on a thread of their own: a film on a disk that does not
-// answer holds neither the first window nor a quit.
+// local file's probe waits for it), and again at a quit, on a thread of their own: a film on a
+// disk that does not answer holds neither the first window nor a quit.
 std::shared_future<void> LockFilesLeftWaitingAhead(player::platform::PosixPasswordFileServices files) {
   return tl::platform::RunDetached(
              [files]() mutable { (void)player_core::PasswordController::LockFilesLeftWaiting(files); })
@@ -411,8 +411,13 @@ void Root::Shutdown() {
   radio_.Controller().Shutdown();
   SavePlaylist();
   SaveWithStatus();
+  // Films that another run left unlocked when it was killed while this one ran are locked on
+  // the way out too, not only at a later start, within the saves' limit.
+  const auto savesUntil = std::chrono::steady_clock::now() + kShutdownSaveLimit;
+  const std::shared_future<void> leftLocked = LockFilesLeftWaitingAhead(passwordFiles_);
   // A disk that does not answer holds the quit no longer; the rest of the shutdown goes on.
   if (!WaitForSaves(kShutdownSaveLimit)) endPastSaves_.status = 0;
+  (void)leftLocked.wait_until(savesUntil);
   subtitleHost_.Shutdown();
   // The rest goes with the members, in reverse: the password clean-up closes the media.
 }

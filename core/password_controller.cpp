@@ -127,7 +127,16 @@ bool PasswordController::InspectFile(PasswordFileServices& services, const std::
   uint8_t start[4];
   if (!file || !file->Size(&length) || length < 4 || !file->ReadAt(0, kBegin, start, 4)) return false;
   const bool avi = StartsWith(start, "TOL1");
-  if (!avi && !StartsWith(start, "TOL2")) return true;
+  if (!avi && !StartsWith(start, "TOL2")) {
+    // Another program unlocked it for its playback: it is no less locked for this one.
+    WaitingLock other;
+    if (services.WaitingLockOfAnother(path, &other) && StillAsLeft(services, other)) {
+      out->isProtected = true;
+      out->waitsInAnotherRun = true;
+      out->password = DecodePassword(other.field);
+    }
+    return true;
+  }
   Block8 field{};
   if (length < 16 || !file->ReadAt(avi ? 8 : -16, avi ? kBegin : kEnd, field.data(), field.size())) return false;
   out->isProtected = true;
@@ -301,11 +310,13 @@ PasswordPrepareResult PasswordController::PrepareFileForPlayback(PasswordFileSer
   if (info.password != knownPassword && !host.VerifyPassword(info.password))
     return {PasswordPrepareStatus::Cancelled, PasswordPrepareError::None};
   // The record of the wait is on storage before the file is unlocked: a film is never left
-  // unlocked with nothing to lock it again.
+  // unlocked with nothing to lock it again. A film another program unlocked is waited for by
+  // this one too, so that it is locked whichever of them ends last.
+  const ProtectedFileInfo onDisk = info.waitsInAnotherRun ? ProtectedFileInfo() : info;
   WaitingLock waiting;
-  if (!DescribeWaitingLock(services, path, info, info.password, &waiting) || !services.RememberWaitingLock(waiting))
+  if (!DescribeWaitingLock(services, path, onDisk, info.password, &waiting) || !services.RememberWaitingLock(waiting))
     return {PasswordPrepareStatus::Failed, PasswordPrepareError::SaveFailed};
-  if (!RestoreFile(services, path, info.isAviForm)) {
+  if (!info.waitsInAnotherRun && !RestoreFile(services, path, info.isAviForm)) {
     services.ForgetWaitingLock(path, std::string());
     return {PasswordPrepareStatus::Failed, PasswordPrepareError::SaveFailed};
   }

@@ -17,7 +17,9 @@
 //
 // A file waiting to be locked is recorded through the services before it is unlocked, and its
 // record goes once it is locked again: a program that ended without locking it (killed,
-// crashed) leaves the record, and a later start locks the file, when it is still as it was left.
+// crashed) leaves the record, and a later start or another run's quit locks the file, when it
+// is still as it was left. While another run keeps such a record, the file counts as locked
+// with that record's password, and a run that opens it waits for its lock too.
 //
 // No state; the file system is reached only through the services. Main thread, except
 // LookBeforeOpen.
@@ -35,6 +37,9 @@ namespace player_core {
 struct ProtectedFileInfo {
   bool isProtected = false;  // a marker was found and its password field read
   bool isAviForm = false;
+  // Unlocked on disk only because another program plays it, which keeps its record of the
+  // wait: locked all the same, with the password of that record (`isProtected` is set).
+  bool waitsInAnotherRun = false;
   std::string password;      // Windows-1250 bytes, trailing spaces removed
 };
 

@@ -81,14 +81,15 @@ DisplayScale DisplayScale::ForDisplayOf(SDL_Window* window) {
   return FromSdl(sdlcompat::WindowPixelDensity(window), DesktopScale(window));
 }
 
-DisplayScale DisplayScale::ForWindow(SDL_Window* window) {
-  DisplayScale scale = ForDisplayOf(window);
+DisplayScale DisplayScale::ForWindow(SDL_Window* window) { return WithFitOf(window, ForDisplayOf(window)); }
+
+DisplayScale DisplayScale::WithFitOf(SDL_Window* window, DisplayScale display) {
   const auto& fits = Fits();
   if (const auto found = fits.find(window); found != fits.end()) {
-    scale.windowScale *= found->second;
-    scale.pixelScale *= found->second;
+    display.windowScale *= found->second;
+    display.pixelScale *= found->second;
   }
-  return scale;
+  return display;
 }
 
 void DisplayScale::FitWindow(SDL_Window* window, float fit) {

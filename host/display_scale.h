@@ -16,6 +16,8 @@ struct DisplayScale {
   static DisplayScale ForWindow(SDL_Window* window);
   // The scales of the window's display alone, before any fit.
   static DisplayScale ForDisplayOf(SDL_Window* window);
+  // The scales of the window's display already asked (ForDisplayOf), with the window's fit.
+  static DisplayScale WithFitOf(SDL_Window* window, DisplayScale display);
   // The scale the desktop asks for on the window's display (sdlcompat::WindowDisplayScale):
   // asked of the window system at the window's first query and again only after NoteEvent
   // saw something that may change it; the answer in between. 0 for a null window. Main

@@ -87,6 +87,13 @@ class PasswordFileServices {
   }
   // The records whose program no longer runs.
   virtual std::vector<WaitingLock> WaitingLocksLeftBehind() const { return {}; }
+  // The record of `path` that another program keeps, whether it still runs or not; false when
+  // there is none.
+  virtual bool WaitingLockOfAnother(const std::wstring& path, WaitingLock* out) const {
+    (void)path;
+    (void)out;
+    return false;
+  }
 };
 
 // Asks the user for passwords; implemented by the password dialog presenter.

@@ -305,6 +305,19 @@ std::vector<player_core::WaitingLock> PosixPasswordFileServices::WaitingLocksLef
   return left;
 }
 
+bool PosixPasswordFileServices::WaitingLockOfAnother(const std::wstring& path, player_core::WaitingLock* out) const {
+  if (out == nullptr || waitingPath_.empty()) return false;
+  for (const std::string& line : ReadJournal(waitingPath_)) {
+    player_core::WaitingLock lock;
+    std::string pathBytes;
+    if (ParseWaitingLine(line, lock, pathBytes) && lock.owner != ThisProgram() && lock.path == path) {
+      *out = std::move(lock);
+      return true;
+    }
+  }
+  return false;
+}
+
 bool PosixPasswordFileServices::BeginPasswordChange(const player_core::PasswordFile& file, int64_t unlockedLength) {
   std::string id;
   if (journalPath_.empty() || unlockedLength < 0 || !file.Identity(&id)) return false;

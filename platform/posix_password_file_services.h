@@ -35,6 +35,7 @@ class PosixPasswordFileServices final : public player_core::PasswordFileServices
   bool RememberWaitingLock(const player_core::WaitingLock& lock) override;
   void ForgetWaitingLock(const std::wstring& path, const std::string& owner) override;
   std::vector<player_core::WaitingLock> WaitingLocksLeftBehind() const override;
+  bool WaitingLockOfAnother(const std::wstring& path, player_core::WaitingLock* out) const override;
 
  private:
   // This process, as the records name their program.

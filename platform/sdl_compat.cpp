@@ -269,13 +269,19 @@ bool ShowWindow(SDL_Window* window) {
   };
   XMapRaised(display, xwindow);
   XFlush(display);
-  const uint64_t deadline = SDL_GetTicks64() + kWindowMapBoundMs;
+  // A display whose window manager once let a map wait out the bound is waited on no more:
+  // every later window would wait it out too.
+  static Display* mapsNotCarriedOut = nullptr;
+  const uint64_t deadline = display == mapsNotCarriedOut ? 0 : SDL_GetTicks64() + kWindowMapBoundMs;
   for (;;) {
     if (mapped()) {
       SDL_ShowWindow(window);
       return true;
     }
-    if (SDL_GetTicks64() >= deadline) return false;
+    if (SDL_GetTicks64() >= deadline) {
+      mapsNotCarriedOut = display;
+      return false;
+    }
     SDL_Delay(2);
   }
 }

@@ -121,9 +121,10 @@ float WindowDisplayScale(SDL_Window* window);
 // window manager that takes the map request and never carries it out (one starting up, one
 // restarted) then holds the calling thread for ever. The window is asked to map; once the
 // server mapped it within half a second, SDL shows it as it always does; otherwise the
-// program goes on, and SDL takes the window as shown when its map comes. True when it was
-// mapped in time (always for another video driver, where SDL_ShowWindow is called as it
-// stands).
+// program goes on, and SDL takes the window as shown when its map comes. After one such
+// time-out on a display, later windows there are asked to map without a wait. True when it
+// was mapped in time (always for another video driver, where SDL_ShowWindow is called as it
+// stands). Main thread.
 bool ShowWindow(SDL_Window* window);
 
 // SDL_SyncWindow: waits until the window system has carried out the window's pending size

@@ -2,7 +2,7 @@
 // xdotool: a lock or unlock it did not live to finish is settled when its file is next opened,
 // and F10 sets a password only on a media opened from a local location, telling the user so
 // for a file on a network volume. A film unlocked for playback is locked again however the
-// program ends.
+// program ends, also beside a second run on the same settings.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -258,6 +258,18 @@ struct LockedFilm {
   std::string bytes;  // as locked
 };
 
+// A locked film in a home of its own, and the run that opens it with its password and plays
+// it unlocked once Start is called (under a desktop the test keeps).
+struct FilmPlayedUnlocked {
+  FilmPlayedUnlocked() { home.WritePolishSettings(); }
+  void Start() { locked.OpensAndPlaysUnlocked(home, run, window); }
+  test::TolvaneHome home;
+  test::TempDir media;
+  LockedFilm locked{media};
+  std::string window;
+  std::unique_ptr<test::TolvaneRun> run;
+};
+
 // A locked film, unlocked for playback by its password, is locked again however the program
 // ends: at once on a quit, a hangup or a lost display, and at the next start after a kill,
 // which nothing can act on. The film is then byte for byte what it was locked.
@@ -275,25 +287,21 @@ TEST(TolvanePasswordEnds, AFilmUnlockedForPlaybackIsLockedAgainHoweverTheProgram
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    test::TolvaneHome home;
-    home.WritePolishSettings();
-    test::TempDir media;
-    const LockedFilm locked(media);
+    FilmPlayedUnlocked played;
+    const LockedFilm& locked = played.locked;
     const fs::path& film = locked.film;
     {
       Desktop desktop;
-      std::string window;
-      std::unique_ptr<test::TolvaneRun> run;
-      ASSERT_NO_FATAL_FAILURE(locked.OpensAndPlaysUnlocked(home, run, window));
-      c.end(desktop, *run);
-      ASSERT_TRUE(run->WaitExit().has_value()) << "the program ends";
+      ASSERT_NO_FATAL_FAILURE(played.Start());
+      c.end(desktop, *played.run);
+      ASSERT_TRUE(played.run->WaitExit().has_value()) << "the program ends";
       if (c.lockedAtTheEnd) {
         EXPECT_TRUE(test::ReadAll(film) == locked.bytes) << "locked again as the program ended: starts with \""
                                                     << test::ReadAll(film).substr(0, 8) << "\"";
       }
     }
     Desktop desktop;
-    locked.AskedAtStartAndStaysLocked(home);
+    locked.AskedAtStartAndStaysLocked(played.home);
   }
 }
 
@@ -305,18 +313,96 @@ namespace {
 // one is still listed: its parent (this test) has not reaped it. The new run locks the film
 // before anything opens it and asks for its password; a quit leaves it locked.
 TEST(TolvanePasswordEnds, AStartRightAfterAKillLocksTheFilmTheKilledRunLeftUnlocked) {
-  test::TolvaneHome home;
-  home.WritePolishSettings();
-  test::TempDir media;
-  const LockedFilm locked(media);
+  FilmPlayedUnlocked played;
   Desktop desktop;
-  std::string window;
-  std::unique_ptr<test::TolvaneRun> killed;
-  ASSERT_NO_FATAL_FAILURE(locked.OpensAndPlaysUnlocked(home, killed, window));
-  ASSERT_EQ(kill(killed->pid(), SIGKILL), 0);
+  ASSERT_NO_FATAL_FAILURE(played.Start());
+  ASSERT_EQ(kill(played.run->pid(), SIGKILL), 0);
   std::this_thread::sleep_for(300ms);
-  locked.AskedAtStartAndStaysLocked(home);
-  EXPECT_EQ(killed->WaitExit(), -SIGKILL) << "the killed run, reaped only now";
+  played.locked.AskedAtStartAndStaysLocked(played.home);
+  EXPECT_EQ(played.run->WaitExit(), -SIGKILL) << "the killed run, reaped only now";
+}
+
+}  // namespace
+
+namespace {
+
+// The windows named by `pattern` that the run shows, waiting up to `within` for one.
+std::vector<std::string> WindowsOf(const test::TolvaneRun& run, const std::string& pattern,
+                                   std::chrono::milliseconds within = test::kHangBound) {
+  std::vector<std::string> mine;
+  WaitUntil(
+      [&] {
+        mine.clear();
+        for (const std::string& window : test::FindWindows(pattern, 0ms)) {
+          const std::string pid = test::RunProcess({"xdotool", "getwindowpid", window}).output;
+          if (pid.substr(0, pid.find('\n')) == std::to_string(run.pid())) mine.push_back(window);
+        }
+        return !mine.empty();
+      },
+      within);
+  return mine;
+}
+
+// A second run on the same settings while the first plays the film it unlocked, and then the
+// two end in turn, one of them killed: the second asks for the film's password as the first
+// did, and once every run has ended the film is locked, byte for byte as it was.
+TEST(TolvanePasswordEnds, ASecondRunBesideTheOneThatUnlockedTheFilmNeitherPlaysItUnaskedNorLeavesItUnlocked) {
+  struct Case {
+    const char* what;
+    bool secondOnTheFilm;  // else the second run opens nothing
+    bool firstKilled;      // else it quits
+  };
+  const Case cases[] = {
+      {"the second on the film, the first quits first", true, false},
+      {"the second on the film, the first killed", true, true},
+      {"the second on nothing, the first killed", false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FilmPlayedUnlocked played;
+    const test::TolvaneHome& home = played.home;
+    const LockedFilm& locked = played.locked;
+    {
+      Desktop desktop;
+      ASSERT_NO_FATAL_FAILURE(played.Start());
+      test::TolvaneRun& first = *played.run;
+      // The same settings folder and the same user's configuration, where the records of the
+      // films waiting for their locks lie; a probe of its own, which the first's does not
+      // overwrite ten times a second while it plays.
+      test::TolvaneHome beside;
+      fs::remove_all(beside.path() / "config");
+      fs::create_directory_symlink(home.path() / "config", beside.path() / "config");
+      std::vector<std::string> arguments = {"--config-dir", home.config_dir().string()};
+      if (c.secondOnTheFilm) arguments.insert(arguments.end(), {"--media", locked.film.string()});
+      test::TolvaneRun second(beside, arguments);
+      ASSERT_FALSE(WindowsOf(second, "^Tolvane$").empty());
+      if (c.secondOnTheFilm) {
+        const std::vector<std::string> dialogs = WindowsOf(second, "^Tolvane .+Has");
+        EXPECT_FALSE(dialogs.empty()) << "the second run asks for the password of the film the first unlocked";
+        if (!dialogs.empty()) {
+          test::RunProcess({"xdotool", "windowactivate", "--sync", dialogs.front()});
+          ASSERT_TRUE(test::WaitForTyping(dialogs.front()));
+          test::RunProcess({"xdotool", "type", "--delay", "20", "tajne"});
+          test::RunProcess({"xdotool", "key", "Return"});
+          const std::vector<std::string> windows = WindowsOf(second, "^Tolvane$");
+          ASSERT_FALSE(windows.empty());
+          EXPECT_TRUE(test::WaitForPlayedPast(windows.front(), 1000)) << "given the password, it plays";
+        }
+      }
+      if (c.firstKilled) {
+        ASSERT_EQ(kill(first.pid(), SIGKILL), 0);
+      } else {
+        first.Terminate();
+      }
+      ASSERT_TRUE(first.WaitExit().has_value());
+      second.Terminate();
+      ASSERT_EQ(second.WaitExit(), 0);
+      EXPECT_TRUE(test::ReadAll(locked.film) == locked.bytes)
+          << "locked once every run has ended: starts with \"" << test::ReadAll(locked.film).substr(0, 8) << "\"";
+    }
+    Desktop desktop;
+    locked.AskedAtStartAndStaysLocked(home);
+  }
 }
 
 }  // namespace

@@ -122,6 +122,15 @@ class MemoryPasswordServices : public player_core::PasswordFileServices {
       if (lock.owner != "this") left.push_back(lock);
     return left;
   }
+  bool WaitingLockOfAnother(const std::wstring& path, player_core::WaitingLock* out) const override {
+    for (const auto& lock : disk_.waiting) {
+      if (lock.owner != "this" && lock.path == path) {
+        *out = lock;
+        return true;
+      }
+    }
+    return false;
+  }
 
  private:
   std::unique_ptr<player_core::PasswordFile> Open() {

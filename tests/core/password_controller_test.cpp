@@ -370,6 +370,44 @@ TEST(PasswordFiles, AFileLeftWaitingByAnEndedProgramIsLockedAtTheNextStart) {
   EXPECT_EQ(running.disk.waiting.size(), 1u);
 }
 
+// A film another run unlocked for its playback, and still waits for, is locked for this run
+// too: its password is the one of the other run's record, a wrong one opens nothing, and the
+// right one leaves the film as it is and waits for its lock here as well, so that whichever
+// run ends last locks it.
+TEST(PasswordFiles, AFilmAnotherRunUnlockedIsLockedForThisOneToo) {
+  const Bytes original = MkvFile();
+  Disk d(Locked(original, "tajne"));
+  test::ScriptedPasswordHost first;
+  PendingFilePassword firstPending;
+  ASSERT_EQ(PasswordController::PrepareFileForPlayback(d.services, first, kPath, "tajne", &firstPending),
+            PasswordPrepareResult{});
+  for (auto& lock : d.disk.waiting) lock.owner = "another run";
+  ASSERT_EQ(d.disk.bytes, original);
+
+  ProtectedFileInfo info;
+  ASSERT_TRUE(PasswordController::InspectFile(d.services, kPath, &info));
+  EXPECT_TRUE(info.isProtected);
+  EXPECT_EQ(info.password, "tajne");
+
+  test::ScriptedPasswordHost wrong;
+  wrong.typed = "inne";
+  PendingFilePassword pending;
+  EXPECT_EQ(PasswordController::PrepareFileForPlayback(d.services, wrong, kPath, "", &pending).status,
+            PasswordPrepareStatus::Cancelled);
+  EXPECT_FALSE(PasswordController::HasPendingFile(pending));
+
+  test::ScriptedPasswordHost right;
+  right.typed = "tajne";
+  ASSERT_EQ(PasswordController::PrepareFileForPlayback(d.services, right, kPath, "", &pending),
+            PasswordPrepareResult{});
+  EXPECT_EQ(d.disk.bytes, original) << "the other run plays it";
+  EXPECT_EQ(d.disk.waiting.size(), 2u);
+  EXPECT_TRUE(PasswordController::ProtectPendingFile(d.services, &pending));
+  EXPECT_EQ(d.disk.bytes, Locked(original, "tajne"));
+  ASSERT_EQ(d.disk.waiting.size(), 1u);
+  EXPECT_EQ(d.disk.waiting.front().owner, "another run");
+}
+
 // A film is unlocked only once its wait is on storage: without that record a kill would leave
 // it unlocked for good.
 TEST(PasswordFiles, AFilmWhoseWaitCannotBeRecordedStaysLocked) {
