@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 #include <limits>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -123,6 +124,31 @@ std::string DefaultJournalPath() {
   }
   return folder + "/Tolvane/PasswordLock.journal";
 }
+
+// Holds the folder of the journal and the waiting locks, so that one read-modify-write of
+// either file at a time runs, from this program's threads and from other programs alike: two
+// programs writing at once would each drop the other's line. Held for a read and a write
+// only; the system lets it go with the process.
+class RecordsHeld {
+ public:
+  explicit RecordsHeld(const std::string& recordPath) {
+    if (recordPath.empty()) return;
+    std::error_code ignored;
+    const std::filesystem::path folder = std::filesystem::path(recordPath).parent_path();
+    std::filesystem::create_directories(folder, ignored);
+    fd_ = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    while (fd_ >= 0 && flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+    }
+  }
+  ~RecordsHeld() {
+    if (fd_ >= 0) close(fd_);
+  }
+  RecordsHeld(const RecordsHeld&) = delete;
+  RecordsHeld& operator=(const RecordsHeld&) = delete;
+
+ private:
+  int fd_ = -1;
+};
 
 // The journal's lines, one per file whose change was interrupted or is under way.
 std::vector<std::string> ReadJournal(const std::string& path) {
@@ -266,6 +292,7 @@ bool PosixPasswordFileServices::RememberWaitingLock(const player_core::WaitingLo
   if (waitingPath_.empty() || ThisProgram().empty() || !WidePathToUtf8(lock.path, pathBytes)) return false;
   player_core::WaitingLock mine = lock;
   mine.owner = ThisProgram();
+  const RecordsHeld held(waitingPath_);
   std::vector<std::string> lines = ReadJournal(waitingPath_);
   const std::string prefix = mine.owner + " ";
   const std::string pathHex = " " + Hex(reinterpret_cast<const uint8_t*>(pathBytes.data()), pathBytes.size());
@@ -282,6 +309,7 @@ void PosixPasswordFileServices::ForgetWaitingLock(const std::wstring& path, cons
   if (waitingPath_.empty() || !WidePathToUtf8(path, pathBytes)) return;
   const std::string prefix = (owner.empty() ? ThisProgram() : owner) + " ";
   const std::string pathHex = " " + Hex(reinterpret_cast<const uint8_t*>(pathBytes.data()), pathBytes.size());
+  const RecordsHeld held(waitingPath_);
   std::vector<std::string> lines = ReadJournal(waitingPath_);
   const size_t before = lines.size();
   std::erase_if(lines, [&](const std::string& line) {
@@ -321,6 +349,7 @@ bool PosixPasswordFileServices::WaitingLockOfAnother(const std::wstring& path, p
 bool PosixPasswordFileServices::BeginPasswordChange(const player_core::PasswordFile& file, int64_t unlockedLength) {
   std::string id;
   if (journalPath_.empty() || unlockedLength < 0 || !file.Identity(&id)) return false;
+  const RecordsHeld held(journalPath_);
   std::vector<std::string> lines = JournalWithout(journalPath_, id);
   lines.push_back(id + " " + std::to_string(unlockedLength));
   return WriteJournal(journalPath_, lines);
@@ -341,6 +370,7 @@ void PosixPasswordFileServices::EndPasswordChange(const player_core::PasswordFil
   if (journalPath_.empty() || !file.Identity(&id)) return;
   // A journal that cannot be rewritten keeps a stale line; it matters only to this file,
   // at this length, ending with its own first bytes.
+  const RecordsHeld held(journalPath_);
   const std::vector<std::string> kept = JournalWithout(journalPath_, id);
   if (kept.size() != ReadJournal(journalPath_).size()) (void)WriteJournal(journalPath_, kept);
 }

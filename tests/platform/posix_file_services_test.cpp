@@ -214,6 +214,31 @@ TEST(PosixPasswordFiles, AFilmWaitingForItsLockIsRecordedUnderItsProgram) {
   EXPECT_FALSE(fs::exists(waiting));
 }
 
+// Films that begin to wait at once from two threads (as from two programs on one settings
+// folder) are all recorded: no write of the record drops a line another wrote meanwhile.
+TEST(PosixPasswordFiles, FilmsRecordedAtOnceAreAllKept) {
+  test::TempDir dir;
+  const fs::path journal = dir.path() / "Tolvane" / "PasswordLock.journal";
+  const fs::path waiting = journal.parent_path() / "PasswordLock.waiting";
+  constexpr int kFilms = 40;
+  const auto record = [&](char side) {
+    PosixPasswordFileServices services(journal.string());
+    for (int i = 0; i < kFilms; ++i) {
+      player_core::WaitingLock lock;
+      lock.path = W(dir.path() / (std::string("film ") + side + std::to_string(i) + ".mkv"));
+      lock.identity = "1 " + std::to_string(i);
+      lock.unlockedLength = 100 + i;
+      EXPECT_TRUE(services.RememberWaitingLock(lock));
+    }
+  };
+  auto first = std::async(std::launch::async, record, 'a');
+  auto second = std::async(std::launch::async, record, 'b');
+  first.get();
+  second.get();
+  const std::string lines = test::ReadAll(waiting);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 2 * kFilms);
+}
+
 // The name a record gives a process: its id and its start time, the 22nd field of its stat.
 std::string RecordedName(pid_t pid) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
