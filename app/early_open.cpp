@@ -19,6 +19,7 @@
 #include "platform/wide_path.h"
 #include "playback/vlc_lib/vlc_lib.h"
 #include "subtitles/subtitle_code_page.h"
+#include "subtitles/subtitles_beside_media.h"
 
 namespace tl::app {
 namespace {
@@ -51,7 +52,6 @@ std::optional<EarlyOpenChoice> ChooseEarlyOpen(const CommandLine& commandLine, c
   const StartupOpen startup = ChooseStartupOpen(std::string(), media, commandLine.subtitle);
   if (startup.kind != StartupOpenKind::kMedia || startup.path.find("://") != std::string::npos) return std::nullopt;
   const std::string& path = startup.path;
-  const std::wstring widePath = tl::platform::NameToWide(path);
   // The film itself is looked at only by the thread that builds its player.
   if (LockChangeUnderWay(settings)) return std::nullopt;
 
@@ -59,8 +59,9 @@ std::optional<EarlyOpenChoice> ChooseEarlyOpen(const CommandLine& commandLine, c
   choice.path = path;
   choice.deviceId = tl::platform::WideToUtf8(settings.audio_out_id, tl::platform::Utf8Policy::Replace());
   if (!vlc_lib::HasSystemAudioOutputId(choice.deviceId)) return std::nullopt;
-  choice.codePage = player::core::subtitle_services::SubtitleBesideMediaCodePage(
-      widePath, player::core::subtitle_services::UiLanguageCodePage(settings.sel_lang));
+  // The subtitles beside it are looked at on the early open's thread, not here: the first
+  // window waits for this one.
+  choice.codePageFallback = player::core::subtitle_services::UiLanguageCodePage(settings.sel_lang);
   choice.start.volume = settings.volume;
   choice.start.paused = true;
   choice.resume = settings.auto_resume;
@@ -80,31 +81,36 @@ void EarlyOpen::Start(EarlyOpenChoice choice, std::shared_future<std::optional<i
                       std::shared_ptr<player_core::PcmLevelMeter> meter) {
   location_ = choice.path;
   deviceId_ = choice.deviceId;
-  codePage_ = choice.codePage;
+  codePageFallback_ = choice.codePageFallback;
+  std::promise<player::core::subtitle_services::SubtitlesBesideMedia> look;
+  look_ = look.get_future().share();
   // The surface output reads no device token: the window host's is not made yet. The thread
   // is not joined: a file on a disk that stops answering keeps it for as long as the disk does.
   std::packaged_task<std::unique_ptr<tl::platform::MetalPlayback>()> build(
       [choice = std::move(choice), resumeAt = std::move(resumeAt), edrOutput, softwareDecode, requireHardware,
-       meter = std::move(meter)]() mutable -> std::unique_ptr<tl::platform::MetalPlayback> {
+       meter = std::move(meter), look = std::move(look)]() mutable -> std::unique_ptr<tl::platform::MetalPlayback> {
+    std::unique_ptr<tl::platform::MetalPlayback> playback;
     // Looked at here, where a film whose first bytes never come holds no window.
-    if (!OpensWithoutQuestion(choice.path)) return nullptr;
-    // So is its place, in turn with the other work on the settings folder.
-    if (resumeAt.valid()) {
-      if (const std::optional<int64_t>& position = resumeAt.get(); position && *position > 0) {
-        choice.start.startMs = *position;
+    if (OpensWithoutQuestion(choice.path)) {
+      // So is its place, in turn with the other work on the settings folder.
+      if (resumeAt.valid()) {
+        if (const std::optional<int64_t>& position = resumeAt.get(); position && *position > 0) {
+          choice.start.startMs = *position;
+        }
+      }
+      try {
+        playback = std::make_unique<tl::platform::MetalPlayback>(nullptr, choice.path, edrOutput, choice.deviceId,
+                                                                 softwareDecode, requireHardware, meter, choice.start);
+        MarkStartStep("early open");
+      } catch (const std::runtime_error& failure) {
+        // The open road opens it again and reports a failure as for any other open.
+        std::fprintf(stderr, "Tolvane: cannot open %s ahead: %s\n", choice.path.c_str(), failure.what());
       }
     }
-    try {
-      auto playback = std::make_unique<tl::platform::MetalPlayback>(nullptr, choice.path, edrOutput, choice.deviceId,
-                                                                    softwareDecode, requireHardware, meter,
-                                                                    choice.codePage, choice.start);
-      MarkStartStep("early open");
-      return playback;
-    } catch (const std::runtime_error& failure) {
-      // The open road opens it again and reports a failure as for any other open.
-      std::fprintf(stderr, "Tolvane: cannot open %s ahead: %s\n", choice.path.c_str(), failure.what());
-      return nullptr;
-    }
+    // After the film: a subtitle on a slow disk holds neither it nor the window.
+    look.set_value(player::core::subtitle_services::LookBesideMedia(tl::platform::NameToWide(choice.path),
+                                                                    choice.codePageFallback));
+    return playback;
   });
   building_ = build.get_future();
   try {
@@ -112,11 +118,17 @@ void EarlyOpen::Start(EarlyOpenChoice choice, std::shared_future<std::optional<i
   } catch (const std::system_error&) {
     // No thread to spare: the open road opens it as any other.
     building_ = {};
+    look_ = {};
   }
 }
 
+std::shared_future<player::core::subtitle_services::SubtitlesBesideMedia> EarlyOpen::TakeLook(
+    const std::string& path, const std::string& codePageFallback) {
+  if (path != location_ || codePageFallback != codePageFallback_) return {};
+  return std::exchange(look_, {});
+}
+
 std::unique_ptr<tl::platform::MetalPlayback> EarlyOpen::Take(const std::string& location, const std::string& deviceId,
-                                                             const std::string& codePage,
                                                              StoppingRemotePlayers& stopping) {
   if (!building_.valid() || !wanted_) return nullptr;
   if (building_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
@@ -125,7 +137,7 @@ std::unique_ptr<tl::platform::MetalPlayback> EarlyOpen::Take(const std::string& 
   }
   std::unique_ptr<tl::platform::MetalPlayback> playback = building_.get();
   if (!playback) return nullptr;
-  if (location != location_ || deviceId != deviceId_ || codePage != codePage_) {
+  if (location != location_ || deviceId != deviceId_) {
     tl::platform::AccessToken none;
     stopping.stop(playback, none);
     return nullptr;

@@ -258,7 +258,7 @@ void MetalPlayback::setWakeup(std::function<void()> wakeup) {
 MetalPlayback::MetalPlayback(void* metalDevice, const std::string& mediaUtf8, bool edrOutput,
                              const std::string& audioDeviceId, bool softwareDecode,
                              bool requireHardware, std::shared_ptr<player_core::PcmLevelMeter> meter,
-                             const std::string& subtitleCodePage, const PlaybackStartOptions& start)
+                             const PlaybackStartOptions& start)
     : impl_(std::make_unique<Impl>(metalDevice, edrOutput)) {
   // A step that throws leaves the rest to the destruction of impl_ (Impl's teardown).
   Impl& impl = *impl_;
@@ -286,11 +286,12 @@ MetalPlayback::MetalPlayback(void* metalDevice, const std::string& mediaUtf8, bo
   }
   vlc_lib::SetSurfaceDisplayCallback(impl.player, Impl::frame, &impl);
   vlc_lib::SetSurfaceOverlayCallback(impl.player, Impl::subtitles, &impl);
-  // Before the media starts, so that the subtitle decoders of its found files read it.
-  if (!subtitleCodePage.empty()) vlc_lib::SetSubtitleCodePage(impl.player, subtitleCodePage);
   libvlc_media_t* media = vlc_lib::CreateMediaForPlayback(impl.instance, mediaUtf8, start.header ? &*start.header : nullptr);
   if (start.header && start.header->cutShort) impl.fileCut = true;
   if (media == nullptr) throw std::runtime_error("VLC cannot open media");
+  // The program adds the subtitle beside the media itself once it has looked at it: the
+  // library's own search reads it before the media plays, and one on a slow disk would hold it.
+  vlc_lib::AddMediaOption(media, ":no-sub-autodetect-file");
   if (start.startMs > 0) {
     vlc_lib::AddMediaOption(media, ":start-time=" + std::to_string(start.startMs / 1000) + "." +
                                        std::to_string(1000 + start.startMs % 1000).substr(1));

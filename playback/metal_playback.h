@@ -48,14 +48,12 @@ class MetalPlayback {
  public:
   // Opens and starts `mediaUtf8` (a path or a location). metalDevice: the window host's
   // device token. edrOutput: the window host's EDR choice. audioDeviceId: empty for the
-  // system default. meter: fed by the player's audio (may be null). subtitleCodePage: the
-  // code page of the subtitles the library finds beside the media (vlc_lib::SetSubtitleCodePage;
-  // empty for the library's own). Throws std::runtime_error with the failing step's text;
-  // nothing is left behind.
+  // system default. meter: fed by the player's audio (may be null). The library finds no
+  // subtitle file beside the media by itself: the program adds it. Throws std::runtime_error
+  // with the failing step's text; nothing is left behind.
   MetalPlayback(void* metalDevice, const std::string& mediaUtf8, bool edrOutput,
                 const std::string& audioDeviceId, bool softwareDecode, bool requireHardware,
-                std::shared_ptr<player_core::PcmLevelMeter> meter, const std::string& subtitleCodePage = {},
-                const PlaybackStartOptions& start = {});
+                std::shared_ptr<player_core::PcmLevelMeter> meter, const PlaybackStartOptions& start = {});
   // Detaches the tap, deletes the player (may block while the library tears a stream
   // down), releases the instance and every frame and overlay.
   ~MetalPlayback();

@@ -221,12 +221,14 @@ TEST_F(SdlMediaMenuPlayerTest, AudioTrackCommandSelectsTheOtherTrack) {
   }, kHangBoundMs));
 }
 
-// The library would take such a file and stop at its long line, showing nothing of it.
+// The library would take such a file and stop at its long line, showing nothing of it. The file
+// is looked at off the menu's thread; the queue ends once the look says so.
 TEST_F(SdlMediaMenuPlayerTest, ASubtitleWithALineTooLongForTheLibraryIsRefusedAndSaid) {
   const std::string oneLine = "1\r\n00:00:01,000 --> 00:00:09,000\r\n" +
                               std::string(player::core::subtitle_services::kLibraryLineLimitBytes * 2, 'A');
   const std::filesystem::path srt = folder.Write("jedna linia.srt", oneLine);
-  EXPECT_FALSE(menu->OpenSubtitle(srt.string(), tl::SubtitleFileSource::kUser));
+  EXPECT_TRUE(menu->OpenSubtitle(srt.string(), tl::SubtitleFileSource::kUser));
+  PollUntilAttached();
   EXPECT_FALSE(menu->pendingSubtitle.has_value());
   EXPECT_EQ(MessageText(), L"Nie udało się wczytać napisów");
   EXPECT_TRUE(reported.empty());
@@ -259,7 +261,7 @@ TEST_F(SdlMediaMenuPlayerTest, PendingSubtitleEndsWithItsPlayerOrItsDeadline) {
   ui->closeMessage();
 
   ASSERT_TRUE(menu->OpenSubtitle("", tl::SubtitleFileSource::kUser));
-  menu->Poll();
+  PollUntilAttached();
   EXPECT_FALSE(menu->pendingSubtitle.has_value());
   EXPECT_EQ(MessageText(), L"Nie udało się wczytać napisów") << "a file the library refuses";
   ui->closeMessage();

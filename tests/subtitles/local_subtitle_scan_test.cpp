@@ -152,13 +152,16 @@ TEST(FindExactLocalSubtitle, TriesTheMediaStemWithEachExtensionInTableOrder) {
   EXPECT_EQ(found, L"");
   EXPECT_FALSE(player_core::FindExactLocalSubtitle(L"/m/film.mkv", folder, nullptr));
 
-  // The library looks for its own kinds only, never ".txt", which comes first in the table.
+  // The library looks for its own kinds only, never ".txt", which comes first in the table,
+  // and of the files named as the media takes the first by name.
   folder.files[L"/m/film.txt"] = kBracketed;
+  folder.listing = {L"film.txt", L"film.sub", L"film.srt", L"film.mkv"};
   EXPECT_TRUE(player_core::FindExactLocalSubtitle(L"/m/film.mkv", folder, &found));
   EXPECT_EQ(found, L"/m/film.txt");
   EXPECT_TRUE(player_core::FindLibraryLocalSubtitle(L"/m/film.mkv", folder, &found));
-  EXPECT_EQ(found, L"/m/film.sub");
+  EXPECT_EQ(found, L"/m/film.srt");
   folder.files = {{L"/t/film.txt", kBracketed}};
+  folder.listing = {L"film.txt"};
   EXPECT_FALSE(player_core::FindLibraryLocalSubtitle(L"/t/film.mkv", folder, &found));
   EXPECT_EQ(found, L"");
 
