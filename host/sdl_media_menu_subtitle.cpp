@@ -1,7 +1,7 @@
 // A subtitle file queued for the current player is attached step by step, one step per frame
 // pass: added and selected at once once the player plays or is paused (a file the library
-// listed before is selected once listed), and done once its track is the selected one. Then
-// the finished file dialog is handed on.
+// listed before is selected once listed), and done once its track is the selected one (by the
+// library's own selection for a file added here). Then the finished file dialog is handed on.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -120,6 +120,10 @@ void SdlMediaMenu::attachPendingSubtitle() {
     return;
   }
   if (!match->selected) {
+    // One added selected is listed a moment before the library's own selection of it comes;
+    // selected here again, it would be read again by a seek that drops a cue already begun
+    // with no end (TMPlayer).
+    if (pending.added) return;
     // The track's decoder starts now, and reads the page last named.
     vlc_lib::SetSubtitleCodePage(pending.player, look.codePage);
     vlc_lib::SelectSubtitleTrack(pending.player, match->id);

@@ -251,6 +251,27 @@ TEST_F(SdlMediaMenuPlayerTest, SubtitleQueuedBeforePlaybackWaitsForIt) {
   EXPECT_EQ(state.external_subtitle_path, srt.wstring());
 }
 
+// The library lists a file added selected a moment before its own selection of it comes; frame
+// passes that look in that moment, as they do while the library's threads lag on a busy machine,
+// leave the selection to it: selected again here, the file would be read again by a seek that
+// drops a cue already begun with no end (TMPlayer).
+TEST_F(SdlMediaMenuPlayerTest, AFileAddedSelectedIsNotSelectedAndReadAgain) {
+  for (const char* name : {"d.srt", "e.srt", "f.srt"}) {
+    SCOPED_TRACE(name);
+    const std::filesystem::path srt = vlc_test::WriteSrt(folder.path(), name);
+    ASSERT_TRUE(menu->OpenSubtitle(srt.string(), tl::SubtitleFileSource::kUser));
+    bool readAgain = false;
+    const auto end = std::chrono::steady_clock::now() + test::kHangBound;
+    while (menu->pendingSubtitle && std::chrono::steady_clock::now() < end) {
+      menu->Poll();  // back to back: the passes outrun the library
+      readAgain = readAgain || (menu->pendingSubtitle && menu->pendingSubtitle->selectedLater);
+    }
+    ASSERT_FALSE(menu->pendingSubtitle.has_value()) << "never attached";
+    EXPECT_FALSE(readAgain) << "selected again after the library was given it selected";
+    EXPECT_EQ(state.external_subtitle_path, srt.wstring());
+  }
+}
+
 TEST_F(SdlMediaMenuPlayerTest, PendingSubtitleEndsWithItsPlayerOrItsDeadline) {
   const std::filesystem::path srt = vlc_test::WriteSrt(folder.path(), "b.srt");
   ASSERT_TRUE(menu->OpenSubtitle(srt.string(), tl::SubtitleFileSource::kUser));
