@@ -24,6 +24,8 @@
 namespace tl::app {
 namespace {
 
+namespace subtitle_services = player::core::subtitle_services;
+
 // A lock or unlock the program did not finish is settled by the password road before the
 // file opens, and a film an ended run left waiting for its lock is locked at the start; while
 // the journal or the waiting locks name any, nothing opens ahead of them.
@@ -82,43 +84,58 @@ void EarlyOpen::Start(EarlyOpenChoice choice, std::shared_future<std::optional<i
   location_ = choice.path;
   deviceId_ = choice.deviceId;
   codePageFallback_ = choice.codePageFallback;
-  std::promise<player::core::subtitle_services::SubtitlesBesideMedia> look;
+  // Beside the film on a thread of its own, which the film waits for a moment only: a subtitle
+  // on a slow disk holds neither it nor the window.
+  std::packaged_task<subtitle_services::SubtitlesBesideMedia()> look(
+      [path = choice.path, codePageFallback = choice.codePageFallback] {
+        return subtitle_services::LookBesideMedia(tl::platform::NameToWide(path), codePageFallback);
+      });
   look_ = look.get_future().share();
+  try {
+    std::thread(std::move(look)).detach();
+  } catch (const std::system_error&) {
+    // No thread to spare: the open road opens it as any other.
+    look_ = {};
+    return;
+  }
   // The surface output reads no device token: the window host's is not made yet. The thread
   // is not joined: a file on a disk that stops answering keeps it for as long as the disk does.
   std::packaged_task<std::unique_ptr<tl::platform::MetalPlayback>()> build(
       [choice = std::move(choice), resumeAt = std::move(resumeAt), edrOutput, softwareDecode, requireHardware,
-       meter = std::move(meter), look = std::move(look)]() mutable -> std::unique_ptr<tl::platform::MetalPlayback> {
-    std::unique_ptr<tl::platform::MetalPlayback> playback;
+       meter = std::move(meter), beside = look_]() mutable -> std::unique_ptr<tl::platform::MetalPlayback> {
     // Looked at here, where a film whose first bytes never come holds no window.
-    if (OpensWithoutQuestion(choice.path)) {
-      // So is its place, in turn with the other work on the settings folder.
-      if (resumeAt.valid()) {
-        if (const std::optional<int64_t>& position = resumeAt.get(); position && *position > 0) {
-          choice.start.startMs = *position;
-        }
-      }
-      try {
-        playback = std::make_unique<tl::platform::MetalPlayback>(nullptr, choice.path, edrOutput, choice.deviceId,
-                                                                 softwareDecode, requireHardware, meter, choice.start);
-        MarkStartStep("early open");
-      } catch (const std::runtime_error& failure) {
-        // The open road opens it again and reports a failure as for any other open.
-        std::fprintf(stderr, "Tolvane: cannot open %s ahead: %s\n", choice.path.c_str(), failure.what());
+    if (!OpensWithoutQuestion(choice.path)) return nullptr;
+    // So is its place, in turn with the other work on the settings folder.
+    if (resumeAt.valid()) {
+      if (const std::optional<int64_t>& position = resumeAt.get(); position && *position > 0) {
+        choice.start.startMs = *position;
       }
     }
-    // After the film: a subtitle on a slow disk holds neither it nor the window.
-    look.set_value(player::core::subtitle_services::LookBesideMedia(tl::platform::NameToWide(choice.path),
-                                                                    choice.codePageFallback));
-    return playback;
+    // Its subtitle opens with it when looked at by now; else it joins once looked at.
+    if (beside.wait_for(subtitle_services::kLookBesideWait) == std::future_status::ready) {
+      if (const subtitle_services::SubtitleFileLook* shown = subtitle_services::SubtitleAtOpen(beside.get())) {
+        choice.start.subtitle = shown->path;
+        choice.start.subtitleCodePage = shown->codePage;
+      }
+    }
+    try {
+      auto playback = std::make_unique<tl::platform::MetalPlayback>(nullptr, choice.path, edrOutput, choice.deviceId,
+                                                                    softwareDecode, requireHardware, meter,
+                                                                    choice.start);
+      MarkStartStep("early open");
+      return playback;
+    } catch (const std::runtime_error& failure) {
+      // The open road opens it again and reports a failure as for any other open.
+      std::fprintf(stderr, "Tolvane: cannot open %s ahead: %s\n", choice.path.c_str(), failure.what());
+      return nullptr;
+    }
   });
   building_ = build.get_future();
   try {
     std::thread(std::move(build)).detach();
   } catch (const std::system_error&) {
-    // No thread to spare: the open road opens it as any other.
+    // No thread to spare: the open road opens it as any other; the look goes on for its probe.
     building_ = {};
-    look_ = {};
   }
 }
 

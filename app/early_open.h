@@ -52,9 +52,10 @@ class EarlyOpen {
 
   // Builds the chosen player on a thread of its own, once the film is found to open without a
   // question (nothing opens ahead without a thread to spare, or of a film locked or unread),
-  // at the resume point `resumeAt` gives, once read (without one, at its start), and then looks
-  // beside the film (LookBesideMedia) there. Once, before any other call; from the thread that
-  // read the settings.
+  // at the resume point `resumeAt` gives, once read (without one, at its start), with the
+  // subtitle beside it when the look beside the film (LookBesideMedia, on a thread of its own)
+  // is done within kLookBesideWait. Once, before any other call; from the thread that read the
+  // settings.
   void Start(EarlyOpenChoice choice, std::shared_future<std::optional<int64_t>> resumeAt, bool edrOutput, bool softwareDecode, bool requireHardware,
              std::shared_ptr<player_core::PcmLevelMeter> meter);
   // The player opened ahead when it is built and for this location and output, playing from

@@ -18,9 +18,10 @@ struct ProbedFile {
   // vlc_lib::ReadLocalMediaHeader of the file; none for a file locked with a password, whose
   // own header is there only once the password step unlocked it: the player reads it.
   std::optional<vlc_lib::LocalMediaHeader> header;
-  // The look at the subtitle files beside it (LookBesideMedia), on its way on a thread of its
-  // own: a subtitle on a slow disk joins the film when it comes, and never holds it. Not valid
-  // when not looked at.
+  // The look at the subtitle files beside it (LookBesideMedia), on a thread of its own that the
+  // probe waits for kLookBesideWait at most: done by then, its subtitle opens with the film;
+  // a subtitle on a slow disk joins the film when it comes, and never holds it. Not valid when
+  // not looked at.
   std::shared_future<player::core::subtitle_services::SubtitlesBesideMedia> beside;
   // What the password check needs of it (PasswordController::LookBeforeOpen): the check then
   // reads nothing of a file it does not unlock. Unreadable unless looked at.

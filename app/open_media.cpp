@@ -179,13 +179,16 @@ std::future<MediaOpener::FileProbe> MediaOpener::StartFileProbe(const std::strin
     // disk holds no more than the probe.
     ProbedFile file;
     if (location == path) {
+      // Beside it on a thread of its own, which the film waits for a moment only.
+      std::shared_future<SubtitlesBesideMedia> beside =
+          underWay.valid() ? underWay
+                           : RunDetached<SubtitlesBesideMedia>([path, token, lookBeside, codePageFallback] {
+                               (void)token;
+                               return lookBeside(WidePath(path), codePageFallback);
+                             }).share();
       file = lookIntoFile(path);
-      // Beside it on a thread of its own, which the film does not wait for.
-      file.beside = underWay.valid() ? underWay
-                                     : RunDetached<SubtitlesBesideMedia>([path, token, lookBeside, codePageFallback] {
-                                         (void)token;
-                                         return lookBeside(WidePath(path), codePageFallback);
-                                       }).share();
+      beside.wait_for(player::core::subtitle_services::kLookBesideWait);
+      file.beside = std::move(beside);
     }
     return FileProbe{std::move(location), false, why, std::move(file)};
   });

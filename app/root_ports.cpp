@@ -2,6 +2,8 @@
 // road, the snapshot, the drops, the dialogs, the countdown, the language change, another
 // running copy and the system menu bar.
 #include <algorithm>
+#include <chrono>
+#include <future>
 #include <optional>
 
 #include "app/root.h"
@@ -16,6 +18,7 @@
 #include "settings/ui_language.h"
 #include "subtitles/subtitle_code_page.h"
 #include "subtitles/subtitle_coordination.h"
+#include "subtitles/subtitles_beside_media.h"
 #include "subtitles/text_keys.h"
 
 namespace tl::app {
@@ -63,12 +66,18 @@ std::string Root::subtitleCodePageFallback() {
 std::unique_ptr<tl::platform::MetalPlayback> Root::createPlayer(const std::string& location,
                                                                 const std::string& deviceId,
                                                                 const ProbedFile& probed) {
-  // The subtitle beside a local media joins once looked at (subtitlesBesideMediaFound): the
-  // player is made without it, and names its code page when it comes.
   std::unique_ptr<tl::platform::MetalPlayback> playback = earlyOpen_.Take(location, deviceId, stoppingPlayers_);
   if (!playback) {
     tl::platform::PlaybackStartOptions start;
     start.header = probed.header;
+    // The subtitle beside a local media opens with it when the look at it is done by now (the
+    // probe waited for it a moment); else it joins once looked at (subtitlesBesideMediaFound).
+    if (probed.beside.valid() && probed.beside.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+      if (const auto* shown = player::core::subtitle_services::SubtitleAtOpen(probed.beside.get())) {
+        start.subtitle = shown->path;
+        start.subtitleCodePage = shown->codePage;
+      }
+    }
     playback = std::make_unique<tl::platform::MetalPlayback>(mainHost_.metalDevice(), location, commandLine_.edr_output,
                                                              deviceId, commandLine_.software_decode,
                                                              commandLine_.require_hardware, state_.level_meter, start);
@@ -83,6 +92,9 @@ void Root::queueRestoredSubtitle(const std::string& path) {
 // The look's worker looked into the files; nothing here reads the disk.
 void Root::subtitlesBesideMediaFound(const std::wstring&, const SubtitlesBesideMedia& beside) {
   mediaMenu_.TakeLooksBeside(beside);
+  // The media opened with it: the library chose it, as it chose a file it found by itself.
+  const tl::platform::MetalPlayback* playback = currentPlayback();
+  if (playback != nullptr && !beside.shown.empty() && playback->subtitleAtOpen() == beside.shown) return;
   // A subtitle the user or a service chose, shown or still on its way, wins: the program adds
   // one of its own only to a media that has none.
   const bool chosen = (mediaMenu_.pendingSubtitle && mediaMenu_.pendingSubtitle->player == state_.player) ||

@@ -144,6 +144,7 @@ struct MetalPlayback::Impl {
   std::atomic<bool> fileCut{false};
   std::atomic<bool> retainError{false};
   std::atomic<bool> soundUndecodable{false};
+  std::wstring subtitleAtOpen;  // set before the player starts
 
   // The codes of the streams no decoder took, each once; a media has a few streams, and a
   // hostile one with thousands of odd ones has no more kept.
@@ -298,6 +299,13 @@ MetalPlayback::MetalPlayback(void* metalDevice, const std::string& mediaUtf8, bo
   }
   if (start.paused) vlc_lib::AddMediaOption(media, ":start-paused");
   vlc_lib::SetPlayerMedia(impl.player, media);
+  if (!start.subtitle.empty()) {
+    // Named before the media starts, the file is opened and chosen with it, its decoder reading
+    // the page named here, before the film plays: added to a playing film, the library would
+    // read it on the input thread while the film plays on and no seek is carried out.
+    if (!start.subtitleCodePage.empty()) vlc_lib::SetSubtitleCodePage(impl.player, start.subtitleCodePage);
+    if (vlc_lib::AddSubtitleFile(impl.player, start.subtitle, true)) impl.subtitleAtOpen = start.subtitle;
+  }
   // The player keeps it for the audio output it makes, so the first sound has it already.
   if (start.volume >= 0) vlc_lib::SetAudioVolume(impl.player, start.volume);
   if (!vlc_lib::Play(impl.player)) throw std::runtime_error("VLC play failed");
@@ -342,6 +350,7 @@ bool MetalPlayback::undecodable(uint32_t codec) const {
 }
 bool MetalPlayback::soundUndecodable() const { return impl_->soundUndecodable; }
 bool MetalPlayback::fileCut() const { return impl_->fileCut; }
+const std::wstring& MetalPlayback::subtitleAtOpen() const { return impl_->subtitleAtOpen; }
 bool MetalPlayback::softwareVerified() const { return impl_->softwareVerified; }
 uint64_t MetalPlayback::received() const { return impl_->received; }
 uint64_t MetalPlayback::imported() const { return impl_->surface->imported(); }

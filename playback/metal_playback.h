@@ -42,6 +42,10 @@ struct PlaybackStartOptions {
   int64_t startMs = 0;  // where reading begins (a resume point), instead of the start
   // What vlc_lib::ReadLocalMediaHeader found of the local file; none: it is read here.
   std::optional<vlc_lib::LocalMediaHeader> header;
+  // A subtitle file the media opens with, chosen, as the library opened one it found beside
+  // it by itself, and the code page its text is in for the library's decoders. Empty: none.
+  std::wstring subtitle;
+  std::string subtitleCodePage;
 };
 
 class MetalPlayback {
@@ -49,8 +53,8 @@ class MetalPlayback {
   // Opens and starts `mediaUtf8` (a path or a location). metalDevice: the window host's
   // device token. edrOutput: the window host's EDR choice. audioDeviceId: empty for the
   // system default. meter: fed by the player's audio (may be null). The library finds no
-  // subtitle file beside the media by itself: the program adds it. Throws std::runtime_error
-  // with the failing step's text; nothing is left behind.
+  // subtitle file beside the media by itself: the program names it (start.subtitle) or adds
+  // it. Throws std::runtime_error with the failing step's text; nothing is left behind.
   MetalPlayback(void* metalDevice, const std::string& mediaUtf8, bool edrOutput,
                 const std::string& audioDeviceId, bool softwareDecode, bool requireHardware,
                 std::shared_ptr<player_core::PcmLevelMeter> meter, const PlaybackStartOptions& start = {});
@@ -91,6 +95,8 @@ class MetalPlayback {
   // True when the media's bytes end where its data goes on (a file cut short, or cut by the
   // Matroska filter for want of memory): what played of it is all there is.
   bool fileCut() const;
+  // The subtitle file the media opened with (PlaybackStartOptions::subtitle); empty: none.
+  const std::wstring& subtitleAtOpen() const;
   uint64_t received() const;
   uint64_t imported() const;
   uint64_t subtitleUpdates() const;

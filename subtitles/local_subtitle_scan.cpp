@@ -1,6 +1,7 @@
 #include "subtitles/local_subtitle_scan.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <iterator>
 #include <string>
@@ -53,23 +54,33 @@ bool StartsBracketed(const std::wstring& line) {
 }
 
 // A ".txt" file counts when it looks frame- or time-bracketed: at least four lines, the
-// first two starting with "[" or "{".
+// first two starting with "[" or "{". A line that runs on past the probe (a cue longer than the
+// library reads) ends the look there: the lines up to it, it too, must be bracketed. Such a file
+// is a subtitle all the same, and the look beside the media tells it as one the library shows
+// nothing of, as it tells a SubRip or MicroDVD file with that line.
 bool LooksLikeBracketedSubtitle(const std::wstring& path, const LocalSubtitleServices& services) {
   std::vector<uint8_t> bytes;
   if (!services.ReadPrefix(path, kTextProbeBytes, &bytes)) return false;
+  const bool cut = bytes.size() == kTextProbeBytes;
   const std::wstring text = DecodeProbe(bytes);
   if (text.empty()) return false;
   std::vector<std::wstring> lines;
   size_t start = 0;
+  bool lastCut = false;
   while (lines.size() < 4) {
     const size_t feed = text.find(L'\n', start);
     std::wstring line = text.substr(start, feed == std::wstring::npos ? std::wstring::npos : feed - start);
     if (!line.empty() && line.back() == L'\r') line.pop_back();
     lines.push_back(std::move(line));
-    if (feed == std::wstring::npos) break;
+    if (feed == std::wstring::npos) {
+      lastCut = cut;
+      break;
+    }
     start = feed + 1;
   }
-  return lines.size() >= 4 && StartsBracketed(lines[0]) && StartsBracketed(lines[1]);
+  if (lines.size() < 4 && !lastCut) return false;
+  const size_t judged = std::min<size_t>(lines.size(), 2);
+  return std::all_of(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(judged), StartsBracketed);
 }
 
 }  // namespace

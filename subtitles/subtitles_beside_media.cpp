@@ -52,6 +52,12 @@ const SubtitleFileLook* SubtitlesBesideMedia::LookOf(const std::wstring& path) c
   return look == looks.end() ? nullptr : &*look;
 }
 
+const SubtitleFileLook* SubtitleAtOpen(const SubtitlesBesideMedia& beside) {
+  if (beside.shown.empty()) return nullptr;
+  const SubtitleFileLook* look = beside.LookOf(beside.shown);
+  return look != nullptr && look->fits ? look : nullptr;
+}
+
 SubtitlesBesideMedia LookBesideMedia(const std::wstring& mediaPath, std::string_view codePageFallback,
                                      const player_core::LocalSubtitleServices& services) {
   SubtitlesBesideMedia beside;

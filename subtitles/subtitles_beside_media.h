@@ -5,6 +5,7 @@
 // it and reads nothing of the disk.
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,6 +44,18 @@ struct SubtitlesBesideMedia {
   // The look at `path`; null when it is none of them.
   const SubtitleFileLook* LookOf(const std::wstring& path) const;
 };
+
+// The subtitle file a media opens with, as the library opened the one it found beside it: the
+// shown file when the library shows its lines; null otherwise (one it would show nothing of is
+// told once the look is handed on). Pure.
+const SubtitleFileLook* SubtitleAtOpen(const SubtitlesBesideMedia& beside);
+
+// How long a local media's open waits for the look beside it (off the window's thread): done by
+// then, its subtitle opens with the media (SubtitleAtOpen); later, it joins the playing media
+// when it comes, so that one on a slow disk never holds its film. Added to a playing media, a
+// large file is read on the library's input thread while the film plays, which holds every seek
+// meanwhile.
+inline constexpr std::chrono::milliseconds kLookBesideWait{2000};
 
 // Lists and looks at the subtitle files of `mediaPath`'s folder. Reads the disk; any thread.
 SubtitlesBesideMedia LookBesideMedia(const std::wstring& mediaPath, std::string_view codePageFallback,

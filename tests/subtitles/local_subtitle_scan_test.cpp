@@ -114,6 +114,10 @@ TEST(ScanLocalSubtitles, TextFilesCountOnlyWhenTheirFirstLinesAreBracketed) {
       {"empty", "", false},
       {"a byte-order mark alone", "\xFF\xFE{", false},
       {"brackets beyond the probe", std::string(9000, ' ') + kBracketed, false},
+      // A cue longer than the probe: a subtitle still, which the look tells.
+      {"a first cue longer than the probe", "[5][40]" + std::string(9000, 'a') + "\n[50][60]b\n", true},
+      {"a second cue longer than the probe", "{1}{50}a\n{51}{90}" + std::string(9000, 'b') + "\n", true},
+      {"plain text longer than the probe after a bracketed line", "[5][40]a\n" + std::string(9000, 'b'), false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -107,6 +108,67 @@ TEST(SubtitlesBesideMedia, TheLookChoosesTheFileAndTellsItsCodePageAndWhetherItF
     ASSERT_NE(look, nullptr);
     EXPECT_EQ(look->codePage, c.codePage);
     EXPECT_EQ(look->fits, c.fits);
+  }
+}
+
+// The same hostile cue, as the first or a later one, in SubRip, MicroDVD and MPL2 (a ".txt" file
+// the library never looks for by itself): each file is the one shown, and judged alike: a line
+// longer than the library reads and bytes that are no text are told; tags left open, in a cue
+// shorter than that, show, cut by the player's own decoder.
+TEST(SubtitlesBesideMedia, AHostileCueIsJudgedAlikeInSubRipMicroDvdAndMpl2) {
+  std::string tags;
+  for (int i = 0; i < 2000; ++i) tags += "<i><b><u><font color=\"#zzzzzz\" size=999999999>\xC5\xBC\xC3\xB3\xC5\x82w <i";
+  const struct {
+    const char* what;
+    std::string text;
+    bool fits;
+  } cues[] = {
+      {"a line of 240 KB", std::string(240u << 10, 'a'), false},
+      {"a line of 2 MB", std::string(2u << 20, 'a'), false},
+      {"NUL bytes", std::string("Ala\0\0\0ma\0kota", 13), false},
+      {"control bytes", std::string(300, '\x01'), false},
+      {"tags left open over 100 KB", tags, true},
+  };
+  const auto subRip = [](const std::vector<std::string>& texts) {
+    std::string file;
+    for (size_t i = 0; i < texts.size(); ++i) {
+      file += std::to_string(i + 1) + "\r\n00:00:0" + std::to_string(i) + ",000 --> 00:00:0" + std::to_string(i) +
+              ",900\r\n" + texts[i] + "\r\n\r\n";
+    }
+    return file;
+  };
+  const auto frames = [](const char* open, const char* close, const std::vector<std::string>& texts) {
+    std::string file;
+    for (size_t i = 0; i < texts.size(); ++i) {
+      file += open + std::to_string(i * 10 + 1) + close + open + std::to_string(i * 10 + 9) + close + texts[i] + "\r\n";
+    }
+    return file;
+  };
+  const struct {
+    const char* format;
+    const char* name;
+    std::function<std::string(const std::vector<std::string>&)> file;
+  } formats[] = {
+      {"SubRip", "film.srt", subRip},
+      {"MicroDVD", "film.sub", [&](const auto& texts) { return frames("{", "}", texts); }},
+      {"MPL2", "film.txt", [&](const auto& texts) { return frames("[", "]", texts); }},
+  };
+  for (const auto& cue : cues) {
+    for (const bool first : {true, false}) {
+      for (const auto& format : formats) {
+        SCOPED_TRACE(std::string(format.format) + ", " + cue.what + (first ? " first" : " later"));
+        const std::vector<std::string> texts =
+            first ? std::vector<std::string>{cue.text, "B", "C", "D"} : std::vector<std::string>{"A", "B", "C", cue.text};
+        test::TempDir folder;
+        const fs::path film = folder.Write("film.mkv", "");
+        folder.Write(format.name, format.file(texts));
+        const SubtitlesBesideMedia beside = LookBesideMedia(Wide(film), "CP1250");
+        ASSERT_EQ(beside.shown, Wide(folder.path() / format.name)) << "the file shown or told";
+        const SubtitleFileLook* look = beside.LookOf(beside.shown);
+        ASSERT_NE(look, nullptr);
+        EXPECT_EQ(look->fits, cue.fits);
+      }
+    }
   }
 }
 
