@@ -19,9 +19,12 @@
 #include "platform/wide_path.h"
 #include "playback/vlc_lib/vlc_lib.h"
 #include "subtitles/subtitle_code_page.h"
+#include "subtitles/subtitles_beside_media.h"
 
 namespace tl::app {
 namespace {
+
+namespace subtitle_services = player::core::subtitle_services;
 
 // A lock or unlock the program did not finish is settled by the password road before the
 // file opens, and a film an ended run left waiting for its lock is locked at the start; while
@@ -51,7 +54,6 @@ std::optional<EarlyOpenChoice> ChooseEarlyOpen(const CommandLine& commandLine, c
   const StartupOpen startup = ChooseStartupOpen(std::string(), media, commandLine.subtitle);
   if (startup.kind != StartupOpenKind::kMedia || startup.path.find("://") != std::string::npos) return std::nullopt;
   const std::string& path = startup.path;
-  const std::wstring widePath = tl::platform::NameToWide(path);
   // The film itself is looked at only by the thread that builds its player.
   if (LockChangeUnderWay(settings)) return std::nullopt;
 
@@ -59,8 +61,9 @@ std::optional<EarlyOpenChoice> ChooseEarlyOpen(const CommandLine& commandLine, c
   choice.path = path;
   choice.deviceId = tl::platform::WideToUtf8(settings.audio_out_id, tl::platform::Utf8Policy::Replace());
   if (!vlc_lib::HasSystemAudioOutputId(choice.deviceId)) return std::nullopt;
-  choice.codePage = player::core::subtitle_services::SubtitleBesideMediaCodePage(
-      widePath, player::core::subtitle_services::UiLanguageCodePage(settings.sel_lang));
+  // The subtitles beside it are looked at on the early open's thread, not here: the first
+  // window waits for this one.
+  choice.codePageFallback = player::core::subtitle_services::UiLanguageCodePage(settings.sel_lang);
   choice.start.volume = settings.volume;
   choice.start.paused = true;
   choice.resume = settings.auto_resume;
@@ -80,12 +83,26 @@ void EarlyOpen::Start(EarlyOpenChoice choice, std::shared_future<std::optional<i
                       std::shared_ptr<player_core::PcmLevelMeter> meter) {
   location_ = choice.path;
   deviceId_ = choice.deviceId;
-  codePage_ = choice.codePage;
+  codePageFallback_ = choice.codePageFallback;
+  // Beside the film on a thread of its own, which the film waits for a moment only: a subtitle
+  // on a slow disk holds neither it nor the window.
+  std::packaged_task<subtitle_services::SubtitlesBesideMedia()> look(
+      [path = choice.path, codePageFallback = choice.codePageFallback] {
+        return subtitle_services::LookBesideMedia(tl::platform::NameToWide(path), codePageFallback);
+      });
+  look_ = look.get_future().share();
+  try {
+    std::thread(std::move(look)).detach();
+  } catch (const std::system_error&) {
+    // No thread to spare: the open road opens it as any other.
+    look_ = {};
+    return;
+  }
   // The surface output reads no device token: the window host's is not made yet. The thread
   // is not joined: a file on a disk that stops answering keeps it for as long as the disk does.
   std::packaged_task<std::unique_ptr<tl::platform::MetalPlayback>()> build(
       [choice = std::move(choice), resumeAt = std::move(resumeAt), edrOutput, softwareDecode, requireHardware,
-       meter = std::move(meter)]() mutable -> std::unique_ptr<tl::platform::MetalPlayback> {
+       meter = std::move(meter), beside = look_]() mutable -> std::unique_ptr<tl::platform::MetalPlayback> {
     // Looked at here, where a film whose first bytes never come holds no window.
     if (!OpensWithoutQuestion(choice.path)) return nullptr;
     // So is its place, in turn with the other work on the settings folder.
@@ -94,10 +111,17 @@ void EarlyOpen::Start(EarlyOpenChoice choice, std::shared_future<std::optional<i
         choice.start.startMs = *position;
       }
     }
+    // Its subtitle opens with it when looked at by now; else it joins once looked at.
+    if (beside.wait_for(subtitle_services::kLookBesideWait) == std::future_status::ready) {
+      if (const subtitle_services::SubtitleFileLook* shown = subtitle_services::SubtitleAtOpen(beside.get())) {
+        choice.start.subtitle = shown->path;
+        choice.start.subtitleCodePage = shown->codePage;
+      }
+    }
     try {
       auto playback = std::make_unique<tl::platform::MetalPlayback>(nullptr, choice.path, edrOutput, choice.deviceId,
                                                                     softwareDecode, requireHardware, meter,
-                                                                    choice.codePage, choice.start);
+                                                                    choice.start);
       MarkStartStep("early open");
       return playback;
     } catch (const std::runtime_error& failure) {
@@ -110,13 +134,18 @@ void EarlyOpen::Start(EarlyOpenChoice choice, std::shared_future<std::optional<i
   try {
     std::thread(std::move(build)).detach();
   } catch (const std::system_error&) {
-    // No thread to spare: the open road opens it as any other.
+    // No thread to spare: the open road opens it as any other; the look goes on for its probe.
     building_ = {};
   }
 }
 
+std::shared_future<player::core::subtitle_services::SubtitlesBesideMedia> EarlyOpen::TakeLook(
+    const std::string& path, const std::string& codePageFallback) {
+  if (path != location_ || codePageFallback != codePageFallback_) return {};
+  return std::exchange(look_, {});
+}
+
 std::unique_ptr<tl::platform::MetalPlayback> EarlyOpen::Take(const std::string& location, const std::string& deviceId,
-                                                             const std::string& codePage,
                                                              StoppingRemotePlayers& stopping) {
   if (!building_.valid() || !wanted_) return nullptr;
   if (building_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
@@ -125,7 +154,7 @@ std::unique_ptr<tl::platform::MetalPlayback> EarlyOpen::Take(const std::string& 
   }
   std::unique_ptr<tl::platform::MetalPlayback> playback = building_.get();
   if (!playback) return nullptr;
-  if (location != location_ || deviceId != deviceId_ || codePage != codePage_) {
+  if (location != location_ || deviceId != deviceId_) {
     tl::platform::AccessToken none;
     stopping.stop(playback, none);
     return nullptr;

@@ -45,14 +45,15 @@ std::wstring FileName(const std::string& path) {
 // where an empty one could only fail.
 OpenFileAccess Checked(OpenFileAccess files) {
   if (!files.needsPermission || !files.playbackLocation || !files.restoreSelectedPath || !files.selectMediaFolder ||
-      !files.restoreDownloadedSubtitle || !files.scanSubtitles || !files.examine || !files.lookIntoFile) {
+      !files.restoreDownloadedSubtitle || !files.lookBeside || !files.lookUnderWay || !files.examine ||
+      !files.lookIntoFile) {
     throw std::invalid_argument("MediaOpener: an OpenFileAccess function is empty");
   }
   return files;
 }
 
-template <class Result>
-bool Ready(const std::future<Result>& future) {
+template <class Future>
+bool Ready(const Future& future) {
   return future.valid() && future.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
 }
 
@@ -177,12 +178,13 @@ void MediaOpener::CompleteRefused(const std::string& path, const Completion& com
 }
 
 std::future<MediaOpener::FileProbe> MediaOpener::StartFileProbe(const std::string& path) {
+  const std::string codePageFallback = ports_.subtitleCodePageFallback();
   // The task keeps its own copy of the access, so the folder stays open while it runs.
   return tl::platform::RunDetached([path, token = pendingToken_, needsPermission = files_.needsPermission,
                                  playbackLocation = files_.playbackLocation, examine = files_.examine,
-                                 lookIntoFile = files_.lookIntoFile, resume = resumeAsked_,
-                                 codePageFallback = ports_.subtitleCodePageFallback()]() {
-    (void)token;
+                                 lookIntoFile = files_.lookIntoFile, lookBeside = files_.lookBeside,
+                                 underWay = files_.lookUnderWay(path, codePageFallback), codePageFallback,
+                                 resume = resumeAsked_]() {
     // The open goes on with its place known: the resume point's file may be slow too.
     if (resume.valid()) resume.wait();
     if (needsPermission(path)) return FileProbe{std::string(), true};
@@ -193,7 +195,18 @@ std::future<MediaOpener::FileProbe> MediaOpener::StartFileProbe(const std::strin
     // What the player would read of it before the library does is read here, where a slow
     // disk holds no more than the probe.
     ProbedFile file;
-    if (location == path) file = lookIntoFile(path, codePageFallback);
+    if (location == path) {
+      // Beside it on a thread of its own, which the film waits for a moment only.
+      std::shared_future<SubtitlesBesideMedia> beside =
+          underWay.valid() ? underWay
+                           : RunDetached<SubtitlesBesideMedia>([path, token, lookBeside, codePageFallback] {
+                               (void)token;
+                               return lookBeside(WidePath(path), codePageFallback);
+                             }).share();
+      file = lookIntoFile(path);
+      beside.wait_for(player::core::subtitle_services::kLookBesideWait);
+      file.beside = std::move(beside);
+    }
     return FileProbe{std::move(location), false, why, std::move(file)};
   });
 }
@@ -357,10 +370,17 @@ bool MediaOpener::OpenProbedMedia(const std::string& path, const std::string& lo
   state_.streaming_media = player::core::playback_presentation::IsStreamingLocation(wideLocation) ||
                            (location != path && HasScheme(wideLocation));
 
-  scan_ = {};
+  beside_ = {};
   state_.local_subtitles.clear();
   if (!HasScheme(widePath)) {
-    StartSubtitleScan();
+    // Looked at by the probe; a file opened by its file URL here.
+    beside_ = probedFile.beside.valid()
+                  ? probedFile.beside
+                  : RunDetached<SubtitlesBesideMedia>([widePath, token = currentToken_, lookBeside = files_.lookBeside,
+                                                       codePageFallback = ports_.subtitleCodePageFallback()] {
+                      (void)token;
+                      return lookBeside(widePath, codePageFallback);
+                    }).share();
     std::string restored;
     if (tl::platform::AccessToken token = files_.restoreDownloadedSubtitle(path, &restored)) {
       subtitleToken_ = std::move(token);
@@ -399,17 +419,10 @@ std::optional<int64_t> MediaOpener::AskedResumePosition(const std::string& path)
   return resumeAsked_.get();
 }
 
-void MediaOpener::StartSubtitleScan() {
-  scan_ = tl::platform::RunDetached(
-      [path = state_.media_path, token = currentToken_, scan = files_.scanSubtitles]() {
-        (void)token;
-        return scan(path);
-      });
-}
-
 void MediaOpener::TakeScanResult() {
-  if (!Ready(scan_)) return;
-  const SubtitlesBesideMedia beside = scan_.get();
+  if (!Ready(beside_)) return;
+  const SubtitlesBesideMedia beside = beside_.get();
+  beside_ = {};
   for (const player_core::LocalSubtitleFile& file : beside.found) {
     const bool listed = std::any_of(state_.local_subtitles.begin(), state_.local_subtitles.end(),
                                     [&](const player_core::LocalSubtitleFile& known) { return known.path == file.path; });
@@ -421,7 +434,7 @@ void MediaOpener::TakeScanResult() {
 void MediaOpener::CloseFailedMedia() {
   if (!player_ && !media_.refused()) return;
   ReleaseCurrentPlayer(std::wstring());
-  scan_ = {};
+  beside_ = {};
   state_.local_subtitles.clear();
   state_.media_path.clear();
   state_.streaming_media = false;

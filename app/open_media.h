@@ -7,7 +7,7 @@
 // the old player is stopped asynchronously (the frame loop lets it go once stopped), the new
 // playback is created and the open media (current_media.h) is made afresh. A file refused
 // before a player could be made of it becomes the open media too, failed, when the table says
-// something follows its failure. Main thread, except the probe and the subtitle scan.
+// something follows its failure. Main thread, except the probe and the look beside the media.
 #pragma once
 
 #include <chrono>
@@ -25,11 +25,11 @@
 #include "app/root_feedback.h"
 #include "app/unplayable_file.h"
 #include "app/stopping_remote_players.h"
-#include "app/subtitles_beside_media.h"
 #include "core/open_choices.h"
 #include "core/password_controller.h"
 #include "platform/sandbox_access.h"
 #include "subtitles/records/local_subtitle_file.h"
+#include "subtitles/subtitles_beside_media.h"
 
 namespace player_core {
 struct PlayerState;
@@ -41,8 +41,10 @@ class MetalPlayback;
 
 namespace tl::app {
 
-// What the probe and the scan need of the file system. They run on worker threads, so each
-// must be safe on any thread. Each defaults to the platform's own function, which tests
+using player::core::subtitle_services::SubtitlesBesideMedia;
+
+// What the probe and the look beside the media need of the file system. They run on worker
+// threads, so each must be safe on any thread. Each defaults to the platform's own function, which tests
 // replace; the opener refuses one left empty.
 struct OpenFileAccess {
   std::function<bool(const std::string& path)> needsPermission = tl::platform::NeedsFilePermission;
@@ -57,12 +59,19 @@ struct OpenFileAccess {
   // What the file system says of a file that cannot be opened (a missing one, a folder);
   // runs on a worker thread.
   std::function<UnplayableFile(const std::string& path)> examine = ExamineLocalFile;
-  // The subtitle files beside the media and the looks into them (LookBesideMedia); runs on a
+  // The subtitle files beside the media and the looks into them (LookBesideMedia), given the UI
+  // language's code page; runs on a worker thread of its own, started by the probe.
+  std::function<SubtitlesBesideMedia(const std::wstring& mediaPath, const std::string& codePageFallback)> lookBeside =
+      [](const std::wstring& mediaPath, const std::string& codePageFallback) {
+        return player::core::subtitle_services::LookBesideMedia(mediaPath, codePageFallback);
+      };
+  // The same look already under way for this file and code page (the early open's at the
+  // start), taken over by the probe; not valid when there is none. Main thread.
+  std::function<std::shared_future<SubtitlesBesideMedia>(const std::string& path, const std::string& codePageFallback)>
+      lookUnderWay = [](const std::string&, const std::string&) { return std::shared_future<SubtitlesBesideMedia>(); };
+  // What making the player reads of an ordinary local file (LookIntoLocalFile); runs on a
   // worker thread.
-  std::function<SubtitlesBesideMedia(const std::wstring& mediaPath)> scanSubtitles;
-  // What making the player reads of an ordinary local file (LookIntoLocalFile), given the UI
-  // language's code page; runs on a worker thread.
-  std::function<ProbedFile(const std::string& path, const std::string& codePageFallback)> lookIntoFile;
+  std::function<ProbedFile(const std::string& path)> lookIntoFile;
 };
 
 // What the open road asks of the rest of the program. Main thread.
@@ -102,8 +111,8 @@ class OpenRoadPorts {
   // The UI language's code page, for the subtitles beside a local media (UiLanguageCodePage).
   virtual std::string subtitleCodePageFallback() = 0;
   virtual void queueRestoredSubtitle(const std::string& path) = 0;  // OpenSubtitle, source 2
-  // The scan of the subtitle files beside the local media is done: the one named as the
-  // media that the library does not look for is queued, one it would show nothing of is told.
+  // The look at the subtitle files beside the local media is done: the one named as the media
+  // is queued, or told when the library would show nothing of it.
   virtual void subtitlesBesideMediaFound(const std::wstring& mediaPath, const SubtitlesBesideMedia& beside) = 0;
   virtual void showTitle(const std::wstring& fileName) = 0;         // ApplyTopPlaybackState
   // The open media's phase moved from `before`: a file refused took the place of the media
@@ -156,7 +165,8 @@ class MediaOpener {
   // to open before the first window is drawn, and a probe held up by a slow file system
   // still cannot hold the start.
   void TakeProbeResultWithin(std::chrono::milliseconds bound);
-  // A finished subtitle scan: new files appended to the local subtitle list in scan order.
+  // A finished look beside the media: new files appended to the local subtitle list in scan
+  // order, and the look handed on.
   void TakeScanResult();
 
   // The password presenter's open-result callback.
@@ -235,7 +245,6 @@ class MediaOpener {
   // Lets the current player (if any) and what belongs to its media go; the preview takes
   // `nextPreview` (empty: none).
   void ReleaseCurrentPlayer(const std::wstring& nextPreview);
-  void StartSubtitleScan();
   // The resume position asked for `path` with its open, when it is read; none otherwise.
   std::optional<int64_t> AskedResumePosition(const std::string& path) const;
 
@@ -264,7 +273,7 @@ class MediaOpener {
   std::unique_ptr<tl::platform::MetalPlayback> player_;
   bool awaitingPassword_ = false;  // handed to the password presenter, no answer yet
   CurrentMedia media_;
-  std::future<SubtitlesBesideMedia> scan_;
+  std::shared_future<SubtitlesBesideMedia> beside_;  // the look beside the current media
 };
 
 }  // namespace tl::app

@@ -361,16 +361,8 @@ class Root : private RootFeedback,
   // A resume seek is due, or the player has not come to its place yet.
   bool ResumeUnderWay() const;
   void RefreshTracks();
-  // Once the media plays: the subtitle file beside it that the library did not list is told.
-  void TellUnreadSubtitleBesideMedia();
-  // Once the media plays: the library's own pick of a subtitle file already told unusable is
-  // switched off, so that no menu shows it as the chosen subtitle.
-  void SwitchOffRefusedSubtitle();
   // A media opened again over itself takes back the subtitle the user chose for it.
   void GiveBackChosenSubtitle();
-  // Whether the library's subtitle tracks hold `file` (its chosen track only, when
-  // `chosenOnly`); nullopt for no file, or while the media has not played yet.
-  std::optional<bool> SubtitleFileTrack(const std::wstring& file, bool chosenOnly) const;
   std::wstring PlaybackInfoText() const;
   // ---- The codecs' names (root_sound_check.cpp) ----
   // Why the sound does not play, naming the codec.

@@ -301,41 +301,9 @@ void Root::RefreshTracks() {
   for (const auto& track : state_.video_tracks) {
     if (track.selected) state_.video_size = {static_cast<int32_t>(track.width), static_cast<int32_t>(track.height)};
   }
-  TellUnreadSubtitleBesideMedia();
-  SwitchOffRefusedSubtitle();
   GiveBackChosenSubtitle();
   if (!state_.playback_ended) player_core::MaybeStartAutomaticSubtitleTasks(&state_, subtitleHost_);
   mediaRun().trackRefreshDeadlineMs = sdlcompat::TicksMs() + 500;
-}
-
-// The library opens the subtitle files it finds beside the media and chooses its tracks before
-// it plays: once it plays or is paused, its track list says which it took.
-std::optional<bool> Root::SubtitleFileTrack(const std::wstring& file, bool chosenOnly) const {
-  if (file.empty() || !state_.tracks_known) return std::nullopt;
-  const int playerState = vlc_lib::GetState(state_.player);
-  if (playerState != vlc_lib::kStatePlaying && playerState != vlc_lib::kStatePaused) return std::nullopt;
-  return std::any_of(state_.subtitle_tracks.begin(), state_.subtitle_tracks.end(), [&](const auto& track) {
-    return (track.selected || !chosenOnly) && vlc_lib::SubtitleTrackMatchesFile(track.id, file);
-  });
-}
-
-// A file the library could not read has no track.
-void Root::TellUnreadSubtitleBesideMedia() {
-  const std::optional<bool> listed = SubtitleFileTrack(mediaRun().besideSubtitle, false);
-  if (!listed) return;
-  mediaRun().besideSubtitle.clear();
-  if (!*listed) ShowMessage(Text(player::core::subtitle_services::text_keys::kSubtitleLoadError));
-}
-
-void Root::SwitchOffRefusedSubtitle() {
-  const std::optional<bool> chosen = SubtitleFileTrack(mediaRun().refusedSubtitle, true);
-  if (!chosen) return;
-  mediaRun().refusedSubtitle.clear();
-  if (!*chosen) return;
-  // Only the library's choice goes: the media still counts as one without subtitles chosen by
-  // the user, so the subtitle services may look for usable ones.
-  vlc_lib::DisableSubtitles(state_.player);
-  vlc_lib::GetSubtitleTracks(state_.player, &state_.subtitle_tracks);
 }
 
 // A file is queued again as it was at first; a track, or none, is chosen again once the

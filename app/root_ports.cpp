@@ -2,6 +2,8 @@
 // road, the snapshot, the drops, the dialogs, the countdown, the language change, another
 // running copy and the system menu bar.
 #include <algorithm>
+#include <chrono>
+#include <future>
 #include <optional>
 
 #include "app/root.h"
@@ -16,6 +18,7 @@
 #include "settings/ui_language.h"
 #include "subtitles/subtitle_code_page.h"
 #include "subtitles/subtitle_coordination.h"
+#include "subtitles/subtitles_beside_media.h"
 #include "subtitles/text_keys.h"
 
 namespace tl::app {
@@ -41,7 +44,10 @@ void Root::beginPasswordOpen(const std::wstring& path, const std::string& knownP
 
 // What belongs to the media being replaced: the queued subtitle, the subtitle services' state
 // and the narrator.
-void Root::cancelPendingSubtitle() { mediaMenu_.CancelPendingSubtitle(); }
+void Root::cancelPendingSubtitle() {
+  mediaMenu_.CancelPendingSubtitle();
+  mediaMenu_.looksBeside.clear();
+}
 void Root::resetSubtitleServices() { player_core::ResetSubtitleServiceMediaState(&state_, subtitleHost_); }
 void Root::beforeMainPlayerChange() { lectorPresenter_.BeforeMainPlayerChange(); }
 void Root::setPreviewMedia(const std::wstring& location) { preview_.SetMedia(location); }
@@ -60,23 +66,21 @@ std::string Root::subtitleCodePageFallback() {
 std::unique_ptr<tl::platform::MetalPlayback> Root::createPlayer(const std::string& location,
                                                                 const std::string& deviceId,
                                                                 const ProbedFile& probed) {
-  namespace subtitle_services = player::core::subtitle_services;
-  // The library shows the subtitle named as a local media by itself: it must know its code page,
-  // which the probe found unless the file came another way.
-  const std::string uiCodePage = subtitleCodePageFallback();
-  const std::string codePage =
-      location.find("://") != std::string::npos ? uiCodePage
-      : probed.subtitleCodePage
-          ? *probed.subtitleCodePage
-          : subtitle_services::SubtitleBesideMediaCodePage(tl::platform::NameToWide(location), uiCodePage);
-  std::unique_ptr<tl::platform::MetalPlayback> playback = earlyOpen_.Take(location, deviceId, codePage, stoppingPlayers_);
+  std::unique_ptr<tl::platform::MetalPlayback> playback = earlyOpen_.Take(location, deviceId, stoppingPlayers_);
   if (!playback) {
     tl::platform::PlaybackStartOptions start;
     start.header = probed.header;
+    // The subtitle beside a local media opens with it when the look at it is done by now (the
+    // probe waited for it a moment); else it joins once looked at (subtitlesBesideMediaFound).
+    if (probed.beside.valid() && probed.beside.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+      if (const auto* shown = player::core::subtitle_services::SubtitleAtOpen(probed.beside.get())) {
+        start.subtitle = shown->path;
+        start.subtitleCodePage = shown->codePage;
+      }
+    }
     playback = std::make_unique<tl::platform::MetalPlayback>(mainHost_.metalDevice(), location, commandLine_.edr_output,
                                                              deviceId, commandLine_.software_decode,
-                                                             commandLine_.require_hardware, state_.level_meter, codePage,
-                                                             start);
+                                                             commandLine_.require_hardware, state_.level_meter, start);
   }
   // What the library's threads bring wakes the loop from its rest.
   playback->setWakeup(LoopWakeup());
@@ -85,30 +89,21 @@ std::unique_ptr<tl::platform::MetalPlayback> Root::createPlayer(const std::strin
 void Root::queueRestoredSubtitle(const std::string& path) {
   mediaMenu_.OpenSubtitle(path, tl::SubtitleFileSource::kRestored);
 }
-// The scan's worker looked into the files; nothing here reads the disk.
+// The look's worker looked into the files; nothing here reads the disk.
 void Root::subtitlesBesideMediaFound(const std::wstring&, const SubtitlesBesideMedia& beside) {
-  const std::vector<player_core::LocalSubtitleFile>& found = beside.found;
-  const std::wstring& own = beside.libraryOwn;
-  if (!own.empty()) {
-    // The library takes it by itself, and would show nothing of it.
-    if (!beside.libraryOwnFits) {
-      ShowMessage(Text(player::core::subtitle_services::text_keys::kSubtitleLoadError));
-      mediaRun().refusedSubtitle = own;
-    } else {
-      mediaRun().besideSubtitle = own;
-    }
-    return;
-  }
+  mediaMenu_.TakeLooksBeside(beside);
+  // The media opened with it: the library chose it, as it chose a file it found by itself.
+  const tl::platform::MetalPlayback* playback = currentPlayback();
+  if (playback != nullptr && !beside.shown.empty() && playback->subtitleAtOpen() == beside.shown) return;
   // A subtitle the user or a service chose, shown or still on its way, wins: the program adds
   // one of its own only to a media that has none.
   const bool chosen = (mediaMenu_.pendingSubtitle && mediaMenu_.pendingSubtitle->player == state_.player) ||
                       !state_.external_subtitle_path.empty() || !opener_.restoredSubtitlePath().empty() ||
                       !mediaRun().chosenSubtitle.file.empty();
-  const std::wstring& exact = beside.exact;
-  if (chosen || exact.empty()) return;
-  // A ".txt" file counts only when it looks like subtitles: the scan judged that.
-  const bool listed = std::any_of(found.begin(), found.end(), [&](const auto& file) { return file.path == exact; });
-  if (listed) mediaMenu_.OpenSubtitle(tl::platform::WideToName(exact), tl::SubtitleFileSource::kBeside);
+  const player::core::subtitle_services::SubtitleFileLook* shown = beside.LookOf(beside.shown);
+  if (chosen || beside.shown.empty() || shown == nullptr) return;
+  // The menu tells one the library would show nothing of.
+  mediaMenu_.OpenSubtitle(tl::platform::WideToName(beside.shown), tl::SubtitleFileSource::kBeside, *shown);
 }
 void Root::showTitle(const std::wstring& fileName) {
   presentation::ApplyTopPlaybackState(ui_.topMenuScene(), fileName);

@@ -9,7 +9,6 @@
 #include "core/picture_settings_presentation.h"
 #include "app/host_capabilities.h"
 #include "app/media_header_look.h"
-#include "app/subtitles_beside_media.h"
 #include "app/root.h"
 #include "app/root_text.h"
 #include "app/startup_media.h"
@@ -149,13 +148,15 @@ player_core::PasswordPresenterCallbacks Root::PasswordCallbacks() {
 
 OpenFileAccess Root::FileAccess() {
   OpenFileAccess access;
-  access.scanSubtitles = LookBesideMedia;
   // The probe's look for the password check reads the check's own journal.
   // It looks once the films an ended run left waiting for their lock are locked.
-  access.lookIntoFile = [files = passwordFiles_, settled = locksSettled_](const std::string& path,
-                                                                          const std::string& codePageFallback) {
+  access.lookIntoFile = [files = passwordFiles_, settled = locksSettled_](const std::string& path) {
     settled.wait();
-    return LookIntoLocalFile(path, codePageFallback, files);
+    return LookIntoLocalFile(path, files);
+  };
+  // At the start the early open looks beside its film first.
+  access.lookUnderWay = [this](const std::string& path, const std::string& codePageFallback) {
+    return earlyOpen_.TakeLook(path, codePageFallback);
   };
   return access;
 }

@@ -22,6 +22,7 @@
 #include "host/subtitle_file_source.h"
 #include "lector/narrator_menu.h"
 #include "platform/keyed_text.h"
+#include "subtitles/subtitles_beside_media.h"
 
 struct SDL_Window;
 union SDL_Event;
@@ -48,7 +49,10 @@ class SdlMediaMenu {
     std::string path;                         // UTF-8
     uint64_t deadlineMs = 0;                  // tick time after which the attach is given up
     SubtitleFileSource source = SubtitleFileSource::kUser;
-    bool added = false;  // handed to the playback library (at most once)
+    bool added = false;  // handed to the playback library (at most once), selected
+    bool selectedLater = false;  // listed before it was selected: its cues are read again
+    // Its code page and whether the library shows its lines, looked at off this thread.
+    std::shared_future<player::core::subtitle_services::SubtitleFileLook> look;
   };
 
   // ---- Construction and lifetime ----
@@ -118,9 +122,14 @@ class SdlMediaMenu {
   // ---- Subtitle files and the per-pass poll (sdl_media_menu_subtitle.cpp) ----
 
   // Queues the file for the current player, replacing any queued one; without a player shows
-  // "PlayVideoFirst", and for a file with a line longer than the playback library reads
-  // "SubtitleLoadError", and returns false. Reads the start of the file.
-  bool OpenSubtitle(const std::string& path, SubtitleFileSource source);
+  // "PlayVideoFirst" and returns false. `look` is the file's look when it was looked at; else
+  // the file is looked at on a thread of its own (the look beside the media taken for it when
+  // it is one of those files), and one the library would show nothing of ends the queue with
+  // "SubtitleLoadError". Reads nothing of the disk.
+  bool OpenSubtitle(const std::string& path, SubtitleFileSource source,
+                    std::optional<player::core::subtitle_services::SubtitleFileLook> look = std::nullopt);
+  // The look at the subtitle files beside the current media, for the ones the menu offers.
+  void TakeLooksBeside(const player::core::subtitle_services::SubtitlesBesideMedia& beside);
   void CancelPendingSubtitle();
   // Once per frame pass: the queued subtitle's next step, then a finished file dialog.
   void Poll();
@@ -143,6 +152,8 @@ class SdlMediaMenu {
   FileDialog fileDialog;
   std::optional<PendingSubtitle> pendingSubtitle;
   SDL_Window* window = nullptr;  // of the last menu or command; file dialogs open on it
+  // Of the current media's subtitle files (TakeLooksBeside).
+  std::vector<player::core::subtitle_services::SubtitleFileLook> looksBeside;
 
  private:
   SDL_Window* ownerWindow() const;
@@ -155,8 +166,6 @@ class SdlMediaMenu {
   bool polishSubtitleServices() const;
   void chooseAudioOutput(const std::string& id);
   void attachPendingSubtitle();
-  // Tells the player the code page of the subtitle file about to be added or selected.
-  void NameSubtitleCodePage(libvlc_media_player_t* player, const std::wstring& path) const;
   void takeDialogResult();
   void showMessage(const player::platform::KeyedText& text);
   void syncExternalModal();

@@ -1,7 +1,12 @@
 // A subtitle file queued for the current player is attached step by step, one step per frame
-// pass: added once the player plays or is paused, selected once the library lists it, and
-// done once its track is the selected one. Then the finished file dialog is handed on.
+// pass: added and selected at once once the player plays or is paused (a file the library
+// listed before is selected once listed), and done once its track is the selected one (by the
+// library's own selection for a file added here). Then the finished file dialog is handed on.
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "core/player_state.h"
@@ -13,38 +18,51 @@
 #include "platform/utf8_codec.h"
 #include "subtitles/subtitle_code_page.h"
 #include "subtitles/subtitle_coordination.h"
-#include "subtitles/subtitle_line_lengths.h"
 #include "subtitles/text_keys.h"
 
 namespace tl {
 namespace {
 
 namespace subtitle_keys = player::core::subtitle_services::text_keys;
+namespace subtitle_services = player::core::subtitle_services;
 
 constexpr uint64_t kAttachTimeoutMs = 10000;
 
 }  // namespace
 
-void SdlMediaMenu::NameSubtitleCodePage(libvlc_media_player_t* player, const std::wstring& path) const {
-  namespace subtitle_services = player::core::subtitle_services;
-  vlc_lib::SetSubtitleCodePage(player, subtitle_services::SubtitleFileCodePage(
-                                           path, subtitle_services::UiLanguageCodePage(state.settings.sel_lang)));
-}
-
-bool SdlMediaMenu::OpenSubtitle(const std::string& path, SubtitleFileSource source) {
+bool SdlMediaMenu::OpenSubtitle(const std::string& path, SubtitleFileSource source,
+                                std::optional<subtitle_services::SubtitleFileLook> look) {
   pendingSubtitle.reset();
   if (state.player == nullptr) {
     showMessage(subtitle_keys::kPlayVideoFirst);
     return false;
   }
-  // The library would take the file and show nothing of it.
-  if (!player::core::subtitle_services::SubtitleLinesFitTheLibrary(platform::NameToWide(path))) {
-    showMessage(subtitle_keys::kSubtitleLoadError);
-    return false;
+  // A subtitle file whose name is no UTF-8 keeps its bytes (platform/utf8_codec.h).
+  const std::wstring widePath = platform::NameToWide(path);
+  if (!look) {
+    const auto beside = std::find_if(looksBeside.begin(), looksBeside.end(),
+                                     [&](const auto& one) { return one.path == widePath; });
+    if (beside != looksBeside.end()) look = *beside;
   }
-  pendingSubtitle = PendingSubtitle{state.player, path, ui.NowMs() + kAttachTimeoutMs, source, false};
+  std::shared_future<subtitle_services::SubtitleFileLook> judged;
+  if (look) {
+    std::promise<subtitle_services::SubtitleFileLook> given;
+    given.set_value(std::move(*look));
+    judged = given.get_future().share();
+  } else {
+    // Off this thread: a file on a slow disk holds its queue, not the window.
+    std::packaged_task<subtitle_services::SubtitleFileLook()> task(
+        [widePath, fallback = subtitle_services::UiLanguageCodePage(state.settings.sel_lang)] {
+          return subtitle_services::LookAtSubtitleFile(widePath, fallback);
+        });
+    judged = task.get_future().share();
+    std::thread(std::move(task)).detach();
+  }
+  pendingSubtitle = PendingSubtitle{state.player, path, ui.NowMs() + kAttachTimeoutMs, source, false, false, judged};
   return true;
 }
+
+void SdlMediaMenu::TakeLooksBeside(const subtitle_services::SubtitlesBesideMedia& beside) { looksBeside = beside.looks; }
 
 void SdlMediaMenu::CancelPendingSubtitle() { pendingSubtitle.reset(); }
 
@@ -64,11 +82,18 @@ void SdlMediaMenu::attachPendingSubtitle() {
     showMessage(player_core::lector_text_keys::kSubtitleSelectError);
     return;
   }
+  if (pending.look.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+  const subtitle_services::SubtitleFileLook& look = pending.look.get();
+  if (!look.fits) {
+    // The library would take the file and show nothing of it.
+    pendingSubtitle.reset();
+    showMessage(subtitle_keys::kSubtitleLoadError);
+    return;
+  }
   const int playerState = vlc_lib::GetState(pending.player);
   if (playerState != vlc_lib::kStatePlaying && playerState != vlc_lib::kStatePaused) return;
 
-  // A subtitle file whose name is no UTF-8 keeps its bytes (platform/utf8_codec.h).
-  const std::wstring path = platform::NameToWide(pending.path);
+  const std::wstring& path = look.path;
   std::vector<vlc_lib::TrackInfo> tracks;
   vlc_lib::GetSubtitleTracks(pending.player, &tracks);
   const vlc_lib::TrackInfo* match = nullptr;
@@ -81,25 +106,36 @@ void SdlMediaMenu::attachPendingSubtitle() {
   if (match == nullptr) {
     if (pending.added) return;  // the library has not listed the added file yet
     pending.added = true;
-    NameSubtitleCodePage(pending.player, path);
-    if (!vlc_lib::AddSubtitleFile(pending.player, path, false)) {
+    vlc_lib::SetSubtitleCodePage(pending.player, look.codePage);
+    // Selected as it is added: the library reads the cues already begun at once, and drops
+    // them for a track not selected yet. Read again after a seek they would be dropped as
+    // well when they have no end (TMPlayer), as the library drops a cue over before the
+    // seek's time.
+    if (!vlc_lib::AddSubtitleFile(pending.player, path, true)) {
       pendingSubtitle.reset();
       showMessage(subtitle_keys::kSubtitleLoadError);
     }
     return;
   }
   if (!match->selected) {
+    // One added selected is listed a moment before the library's own selection of it comes;
+    // selected here again, it would be read again by a seek that drops a cue already begun
+    // with no end (TMPlayer).
+    if (pending.added) return;
     // The track's decoder starts now, and reads the page last named.
-    NameSubtitleCodePage(pending.player, path);
+    vlc_lib::SetSubtitleCodePage(pending.player, look.codePage);
     vlc_lib::SelectSubtitleTrack(pending.player, match->id);
+    pending.selectedLater = true;
     return;
   }
-  vlc_lib::RefreshExternalSubtitleCue(pending.player);
+  // The cue under way of a track selected after it was read is read again; one added
+  // selected came to its decoder, and a seek now would take it away again.
+  if (pending.selectedLater) vlc_lib::RefreshExternalSubtitleCue(pending.player);
   player_core::SelectSubtitleTrackState(state, match->id);
   state.external_subtitle_path = path;
   const PendingSubtitle done = std::move(pending);
   pendingSubtitle.reset();
-  if (done.source == SubtitleFileSource::kUser) shell.UserSubtitleChosen(path);
+  if (done.source == SubtitleFileSource::kUser) shell.UserSubtitleChosen(platform::NameToWide(done.path));
 }
 
 void SdlMediaMenu::takeDialogResult() {

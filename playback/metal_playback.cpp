@@ -142,6 +142,7 @@ struct MetalPlayback::Impl {
   std::atomic<bool> fileCut{false};
   std::atomic<bool> retainError{false};
   std::atomic<bool> soundUndecodable{false};
+  std::wstring subtitleAtOpen;  // set before the player starts
 
   // The codes of the streams no decoder took, each once; a media has a few streams, and a
   // hostile one with thousands of odd ones has no more kept.
@@ -256,7 +257,7 @@ void MetalPlayback::setWakeup(std::function<void()> wakeup) {
 MetalPlayback::MetalPlayback(void* metalDevice, const std::string& mediaUtf8, bool edrOutput,
                              const std::string& audioDeviceId, bool softwareDecode,
                              bool requireHardware, std::shared_ptr<player_core::PcmLevelMeter> meter,
-                             const std::string& subtitleCodePage, const PlaybackStartOptions& start)
+                             const PlaybackStartOptions& start)
     : impl_(std::make_unique<Impl>(metalDevice, edrOutput)) {
   // A step that throws leaves the rest to the destruction of impl_ (Impl's teardown).
   Impl& impl = *impl_;
@@ -284,17 +285,25 @@ MetalPlayback::MetalPlayback(void* metalDevice, const std::string& mediaUtf8, bo
   }
   vlc_lib::SetSurfaceDisplayCallback(impl.player, Impl::frame, &impl);
   vlc_lib::SetSurfaceOverlayCallback(impl.player, Impl::subtitles, &impl);
-  // Before the media starts, so that the subtitle decoders of its found files read it.
-  if (!subtitleCodePage.empty()) vlc_lib::SetSubtitleCodePage(impl.player, subtitleCodePage);
   libvlc_media_t* media = vlc_lib::CreateMediaForPlayback(impl.instance, mediaUtf8, start.header ? &*start.header : nullptr);
   if (start.header && start.header->cutShort) impl.fileCut = true;
   if (media == nullptr) throw std::runtime_error("VLC cannot open media");
+  // The program adds the subtitle beside the media itself once it has looked at it: the
+  // library's own search reads it before the media plays, and one on a slow disk would hold it.
+  vlc_lib::AddMediaOption(media, ":no-sub-autodetect-file");
   if (start.startMs > 0) {
     vlc_lib::AddMediaOption(media, ":start-time=" + std::to_string(start.startMs / 1000) + "." +
                                        std::to_string(1000 + start.startMs % 1000).substr(1));
   }
   if (start.paused) vlc_lib::AddMediaOption(media, ":start-paused");
   vlc_lib::SetPlayerMedia(impl.player, media);
+  if (!start.subtitle.empty()) {
+    // Named before the media starts, the file is opened and chosen with it, its decoder reading
+    // the page named here, before the film plays: added to a playing film, the library would
+    // read it on the input thread while the film plays on and no seek is carried out.
+    if (!start.subtitleCodePage.empty()) vlc_lib::SetSubtitleCodePage(impl.player, start.subtitleCodePage);
+    if (vlc_lib::AddSubtitleFile(impl.player, start.subtitle, true)) impl.subtitleAtOpen = start.subtitle;
+  }
   // The player keeps it for the audio output it makes, so the first sound has it already.
   if (start.volume >= 0) vlc_lib::SetAudioVolume(impl.player, start.volume);
   if (!vlc_lib::Play(impl.player)) throw std::runtime_error("VLC play failed");
@@ -339,6 +348,7 @@ bool MetalPlayback::undecodable(uint32_t codec) const {
 }
 bool MetalPlayback::soundUndecodable() const { return impl_->soundUndecodable; }
 bool MetalPlayback::fileCut() const { return impl_->fileCut; }
+const std::wstring& MetalPlayback::subtitleAtOpen() const { return impl_->subtitleAtOpen; }
 bool MetalPlayback::softwareVerified() const { return impl_->softwareVerified; }
 uint64_t MetalPlayback::received() const { return impl_->received; }
 uint64_t MetalPlayback::imported() const { return impl_->surface->imported(); }

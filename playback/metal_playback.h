@@ -42,20 +42,22 @@ struct PlaybackStartOptions {
   int64_t startMs = 0;  // where reading begins (a resume point), instead of the start
   // What vlc_lib::ReadLocalMediaHeader found of the local file; none: it is read here.
   std::optional<vlc_lib::LocalMediaHeader> header;
+  // A subtitle file the media opens with, chosen, as the library opened one it found beside
+  // it by itself, and the code page its text is in for the library's decoders. Empty: none.
+  std::wstring subtitle;
+  std::string subtitleCodePage;
 };
 
 class MetalPlayback {
  public:
   // Opens and starts `mediaUtf8` (a path or a location). metalDevice: the window host's
   // device token. edrOutput: the window host's EDR choice. audioDeviceId: empty for the
-  // system default. meter: fed by the player's audio (may be null). subtitleCodePage: the
-  // code page of the subtitles the library finds beside the media (vlc_lib::SetSubtitleCodePage;
-  // empty for the library's own). Throws std::runtime_error with the failing step's text;
-  // nothing is left behind.
+  // system default. meter: fed by the player's audio (may be null). The library finds no
+  // subtitle file beside the media by itself: the program names it (start.subtitle) or adds
+  // it. Throws std::runtime_error with the failing step's text; nothing is left behind.
   MetalPlayback(void* metalDevice, const std::string& mediaUtf8, bool edrOutput,
                 const std::string& audioDeviceId, bool softwareDecode, bool requireHardware,
-                std::shared_ptr<player_core::PcmLevelMeter> meter, const std::string& subtitleCodePage = {},
-                const PlaybackStartOptions& start = {});
+                std::shared_ptr<player_core::PcmLevelMeter> meter, const PlaybackStartOptions& start = {});
   // Detaches the tap, deletes the player (may block while the library tears a stream
   // down), releases the instance and every frame and overlay.
   ~MetalPlayback();
@@ -93,6 +95,8 @@ class MetalPlayback {
   // True when the media's bytes end where its data goes on (a file cut short, or cut by the
   // Matroska filter for want of memory): what played of it is all there is.
   bool fileCut() const;
+  // The subtitle file the media opened with (PlaybackStartOptions::subtitle); empty: none.
+  const std::wstring& subtitleAtOpen() const;
   uint64_t received() const;
   uint64_t imported() const;
   uint64_t subtitleUpdates() const;

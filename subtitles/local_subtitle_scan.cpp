@@ -1,6 +1,9 @@
 #include "subtitles/local_subtitle_scan.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -51,23 +54,33 @@ bool StartsBracketed(const std::wstring& line) {
 }
 
 // A ".txt" file counts when it looks frame- or time-bracketed: at least four lines, the
-// first two starting with "[" or "{".
+// first two starting with "[" or "{". A line that runs on past the probe (a cue longer than the
+// library reads) ends the look there: the lines up to it, it too, must be bracketed. Such a file
+// is a subtitle all the same, and the look beside the media tells it as one the library shows
+// nothing of, as it tells a SubRip or MicroDVD file with that line.
 bool LooksLikeBracketedSubtitle(const std::wstring& path, const LocalSubtitleServices& services) {
   std::vector<uint8_t> bytes;
   if (!services.ReadPrefix(path, kTextProbeBytes, &bytes)) return false;
+  const bool cut = bytes.size() == kTextProbeBytes;
   const std::wstring text = DecodeProbe(bytes);
   if (text.empty()) return false;
   std::vector<std::wstring> lines;
   size_t start = 0;
+  bool lastCut = false;
   while (lines.size() < 4) {
     const size_t feed = text.find(L'\n', start);
     std::wstring line = text.substr(start, feed == std::wstring::npos ? std::wstring::npos : feed - start);
     if (!line.empty() && line.back() == L'\r') line.pop_back();
     lines.push_back(std::move(line));
-    if (feed == std::wstring::npos) break;
+    if (feed == std::wstring::npos) {
+      lastCut = cut;
+      break;
+    }
     start = feed + 1;
   }
-  return lines.size() >= 4 && StartsBracketed(lines[0]) && StartsBracketed(lines[1]);
+  if (lines.size() < 4 && !lastCut) return false;
+  const size_t judged = std::min<size_t>(lines.size(), 2);
+  return std::all_of(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(judged), StartsBracketed);
 }
 
 }  // namespace
@@ -102,17 +115,13 @@ void InsertLocalSubtitle(std::vector<LocalSubtitleFile>* list, const std::wstrin
   list->insert(list->begin(), LocalSubtitleFile{path, name});
 }
 
-namespace {
-// The first subtitle file named as the media is, in the order of the known extensions; a
-// `.txt` counts only when `withText`.
-bool FindNamedAsMedia(const std::wstring& media_path, const LocalSubtitleServices& services, bool withText,
-                      std::wstring* out) {
+bool FindExactLocalSubtitle(const std::wstring& media_path, const LocalSubtitleServices& services,
+                            std::wstring* out) {
   if (out == nullptr) return false;
   out->clear();
   const std::wstring extension = ExtensionOf(media_path);
   const std::wstring stem = media_path.substr(0, media_path.size() - extension.size());
   for (const wchar_t* candidate_extension : kLocalSubtitleExtensions) {
-    if (!withText && HasExtension(candidate_extension, L".txt")) continue;
     const std::wstring candidate = stem + candidate_extension;
     if (services.IsRegularFile(candidate)) {
       *out = candidate;
@@ -121,16 +130,105 @@ bool FindNamedAsMedia(const std::wstring& media_path, const LocalSubtitleService
   }
   return false;
 }
-}  // namespace
 
-bool FindExactLocalSubtitle(const std::wstring& media_path, const LocalSubtitleServices& services,
-                            std::wstring* out) {
-  return FindNamedAsMedia(media_path, services, true, out);
+namespace {
+
+// The kinds the playback library takes beside a media, lower case.
+constexpr std::wstring_view kLibraryExtensions[] = {
+    L"aqt", L"ass", L"cdg", L"dks", L"idx",  L"jss", L"mpl2", L"mpsub", L"pjs", L"psb", L"rt",    L"sami",
+    L"sbv", L"scc", L"smi", L"srt", L"ssa",  L"stl", L"sub",  L"ttml",  L"tt",  L"usf", L"vtt", L"webvtt"};
+// The folders beside the media the library also looks into.
+constexpr std::wstring_view kLibrarySubfolders[] = {L"Subtitles/", L"subtitles/", L"Subs/", L"subs/"};
+// How closely a name matches the media's, as the library ranks it; it takes a file from
+// kContainsWithMore on.
+enum LibraryMatch { kNone = 0, kContainsWithMore = 3, kSameName = 4 };
+
+bool IsAsciiAlnum(wchar_t c) { return (c >= L'0' && c <= L'9') || (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z'); }
+
+// The name without its extension, its words (ASCII letters and digits) in lower case with one
+// space between them.
+std::wstring LibraryWords(const std::wstring& name) {
+  const size_t dot = name.rfind(L'.');
+  std::wstring words;
+  bool gap = false;
+  for (const wchar_t c : std::wstring_view(name).substr(0, dot)) {
+    if (!IsAsciiAlnum(c)) {
+      gap = !words.empty();
+      continue;
+    }
+    if (gap) words.push_back(L' ');
+    gap = false;
+    words.push_back(AsciiLower(c));
+  }
+  return words;
 }
+
+LibraryMatch MatchOf(const std::wstring& name, const std::wstring& mediaWords) {
+  const std::wstring words = LibraryWords(name);
+  if (words == mediaWords) return kSameName;
+  const size_t at = words.find(mediaWords);
+  if (at == std::wstring::npos) return kNone;
+  // Words after the media's name; nothing after it ranks below what the library takes.
+  return at + mediaWords.size() < words.size() ? kContainsWithMore : kNone;
+}
+
+bool LibraryTakes(const std::wstring& name) {
+  const std::wstring extension = ExtensionOf(name);
+  if (name.starts_with(L'.') || extension.empty()) return false;
+  for (const std::wstring_view known : kLibraryExtensions) {
+    if (HasExtension(name, L"." + std::wstring(known))) return true;
+  }
+  return false;
+}
+
+}  // namespace
 
 bool FindLibraryLocalSubtitle(const std::wstring& media_path, const LocalSubtitleServices& services,
                               std::wstring* out) {
-  return FindNamedAsMedia(media_path, services, false, out);
+  if (out == nullptr) return false;
+  out->clear();
+  const size_t separator = media_path.rfind(kSeparator);
+  if (separator == std::wstring::npos) return false;
+  const std::wstring folder = media_path.substr(0, separator + 1);
+  const std::wstring mediaWords = LibraryWords(media_path.substr(separator + 1));
+  struct Candidate {
+    std::wstring path;
+    LibraryMatch match;
+  };
+  std::vector<Candidate> candidates;
+  for (size_t place = 0; place <= std::size(kLibrarySubfolders); ++place) {
+    const std::wstring dir = place == 0 ? folder : folder + std::wstring(kLibrarySubfolders[place - 1]);
+    std::vector<std::wstring> names;
+    if (!services.EnumerateRegularFileNames(dir, &names)) continue;
+    for (const std::wstring& name : names) {
+      if (!LibraryTakes(name)) continue;
+      const LibraryMatch match = MatchOf(name, mediaWords);
+      const std::wstring path = dir + name;
+      if (match == kNone || services.SamePath(path, media_path) || !services.IsRegularFile(path)) continue;
+      candidates.push_back({path, match});
+    }
+  }
+  // A ".sub" beside its ".idx" is read through the index; a ".cdg" only when named as the media.
+  const auto sameStem = [](const std::wstring& a, const std::wstring& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i + 3 < a.size(); ++i) {
+      if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
+    }
+    return true;
+  };
+  std::erase_if(candidates, [&](const Candidate& one) {
+    if (HasExtension(one.path, L".cdg")) return one.match != kSameName;
+    if (!HasExtension(one.path, L".sub")) return false;
+    return std::any_of(candidates.begin(), candidates.end(), [&](const Candidate& other) {
+      return HasExtension(other.path, L".idx") && sameStem(one.path, other.path);
+    });
+  });
+  // The closest match, and of those the first by name.
+  std::sort(candidates.begin(), candidates.end(),
+            [](const Candidate& a, const Candidate& b) { return a.match != b.match ? a.match > b.match : a.path < b.path; });
+  if (candidates.empty()) return false;
+  *out = candidates.front().path;
+  return true;
 }
 
 std::wstring SelectInitialLocalSubtitle(const std::wstring& media_path,

@@ -28,9 +28,10 @@ void InsertLocalSubtitle(std::vector<LocalSubtitleFile>* list, const std::wstrin
 bool FindExactLocalSubtitle(const std::wstring& media_path, const LocalSubtitleServices& services,
                             std::wstring* out);
 
-// The media's own name with the first extension of the table but ".txt" that names a regular
-// file: the one the playback library finds beside the media and shows by itself, where it
-// never looks for ".txt".
+// The subtitle file the playback library would find beside the media and show by itself, by
+// its own rules: of its kinds (never ".txt"), in the media's folder or its "Subtitles",
+// "subtitles", "Subs" or "subs" folder, named as the media ("film.srt", "Film.SRT") or with
+// more after the media's name ("film.pl.srt"); the closest match, and of those the first path.
 bool FindLibraryLocalSubtitle(const std::wstring& media_path, const LocalSubtitleServices& services,
                               std::wstring* out);
 

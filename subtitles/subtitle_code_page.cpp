@@ -1,15 +1,11 @@
 #include "subtitles/subtitle_code_page.h"
 
 #include <algorithm>
-#include <memory>
+#include <optional>
 #include <vector>
 
-#include "platform/read_file.h"
-#include "platform/utf8_codec.h"
-#include "platform/wide_text_encoding.h"
+#include "platform/text_kind.h"
 #include "settings/ui_languages.h"
-#include "subtitles/local_subtitle_scan.h"
-#include "subtitles/posix_local_subtitle_services.h"
 
 namespace player::core::subtitle_services {
 namespace {
@@ -34,23 +30,6 @@ wchar_t FoldAscii(wchar_t c) { return c >= L'A' && c <= L'Z' ? static_cast<wchar
 bool EqualIgnoringAsciiCase(std::wstring_view a, std::wstring_view b) {
   return a.size() == b.size() &&
          std::equal(a.begin(), a.end(), b.begin(), [](wchar_t x, wchar_t y) { return FoldAscii(x) == FoldAscii(y); });
-}
-
-bool StartsWithByteOrderMark(std::string_view bytes) {
-  return bytes.starts_with("\xEF\xBB\xBF") || bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF");
-}
-
-// UTF-8 throughout; a sequence cut by the probe's end at the very end still counts.
-bool IsUtf8(std::string_view bytes, bool cut) {
-  if (cut) {
-    // Back over the continuation bytes of a last sequence that may have lost its tail.
-    size_t start = bytes.size();
-    while (start > 0 && bytes.size() - start < 3 && (static_cast<unsigned char>(bytes[start - 1]) & 0xC0) == 0x80) {
-      --start;
-    }
-    if (start > 0 && static_cast<unsigned char>(bytes[start - 1]) >= 0xC0) bytes.remove_suffix(bytes.size() - start + 1);
-  }
-  return bytes.empty() || !tl::platform::Utf8ToWide(bytes, tl::platform::Utf8Policy::Empty()).empty();
 }
 
 // Text in ISO-8859-2 rather than Windows-1250: the two pages share most Polish letters but
@@ -87,6 +66,142 @@ bool LooksCentralEuropean(std::string_view bytes) {
   return false;
 }
 
+// The upper halves of the Central European code pages the library's converter reads, as
+// Unicode; 0 where a page has no character or only a control character.
+struct HalfPage {
+  const char* name;
+  char16_t upper[128];
+};
+// C0 to FF, where Windows-1250 and ISO-8859-2 hold the same letters.
+constexpr char16_t kSharedLetters[64] = {
+    0x0154, 0x00C1, 0x00C2, 0x0102, 0x00C4, 0x0139, 0x0106, 0x00C7,
+    0x010C, 0x00C9, 0x0118, 0x00CB, 0x011A, 0x00CD, 0x00CE, 0x010E,
+    0x0110, 0x0143, 0x0147, 0x00D3, 0x00D4, 0x0150, 0x00D6, 0x00D7,
+    0x0158, 0x016E, 0x00DA, 0x0170, 0x00DC, 0x00DD, 0x0162, 0x00DF,
+    0x0155, 0x00E1, 0x00E2, 0x0103, 0x00E4, 0x013A, 0x0107, 0x00E7,
+    0x010D, 0x00E9, 0x0119, 0x00EB, 0x011B, 0x00ED, 0x00EE, 0x010F,
+    0x0111, 0x0144, 0x0148, 0x00F3, 0x00F4, 0x0151, 0x00F6, 0x00F7,
+    0x0159, 0x016F, 0x00FA, 0x0171, 0x00FC, 0x00FD, 0x0163, 0x02D9};
+constexpr HalfPage WithSharedLetters(const char* name, const char16_t (&first)[64]) {
+  HalfPage page{name, {}};
+  for (size_t i = 0; i < 64; ++i) {
+    page.upper[i] = first[i];
+    page.upper[64 + i] = kSharedLetters[i];
+  }
+  return page;
+}
+constexpr char16_t kWindows1250Signs[64] = {
+    0x20AC, 0x0000, 0x201A, 0x0000, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x0000, 0x2030, 0x0160, 0x2039, 0x015A, 0x0164, 0x017D, 0x0179,
+    0x0000, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x0000, 0x2122, 0x0161, 0x203A, 0x015B, 0x0165, 0x017E, 0x017A,
+    0x00A0, 0x02C7, 0x02D8, 0x0141, 0x00A4, 0x0104, 0x00A6, 0x00A7,
+    0x00A8, 0x00A9, 0x015E, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x017B,
+    0x00B0, 0x00B1, 0x02DB, 0x0142, 0x00B4, 0x00B5, 0x00B6, 0x00B7,
+    0x00B8, 0x0105, 0x015F, 0x00BB, 0x013D, 0x02DD, 0x013E, 0x017C};
+constexpr char16_t kIso88592Signs[64] = {
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    0x00A0, 0x0104, 0x02D8, 0x0141, 0x00A4, 0x013D, 0x015A, 0x00A7,
+    0x00A8, 0x0160, 0x015E, 0x0164, 0x0179, 0x00AD, 0x017D, 0x017B,
+    0x00B0, 0x0105, 0x02DB, 0x0142, 0x00B4, 0x013E, 0x015B, 0x02C7,
+    0x00B8, 0x0161, 0x015F, 0x0165, 0x017A, 0x02DD, 0x017E, 0x017C};
+constexpr HalfPage kWindows1250 = WithSharedLetters("CP1250", kWindows1250Signs);
+constexpr HalfPage kIso88592 = WithSharedLetters("ISO-8859-2", kIso88592Signs);
+// DOS Latin 2.
+constexpr HalfPage kDosLatin2 = {"CP852", {
+    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x016F, 0x0107, 0x00E7,
+    0x0142, 0x00EB, 0x0150, 0x0151, 0x00EE, 0x0179, 0x00C4, 0x0106,
+    0x00C9, 0x0139, 0x013A, 0x00F4, 0x00F6, 0x013D, 0x013E, 0x015A,
+    0x015B, 0x00D6, 0x00DC, 0x0164, 0x0165, 0x0141, 0x00D7, 0x010D,
+    0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x0104, 0x0105, 0x017D, 0x017E,
+    0x0118, 0x0119, 0x00AC, 0x017A, 0x010C, 0x015F, 0x00AB, 0x00BB,
+    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x00C1, 0x00C2, 0x011A,
+    0x015E, 0x2563, 0x2551, 0x2557, 0x255D, 0x017B, 0x017C, 0x2510,
+    0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x0102, 0x0103,
+    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x00A4,
+    0x0111, 0x0110, 0x010E, 0x00CB, 0x010F, 0x0147, 0x00CD, 0x00CE,
+    0x011B, 0x2518, 0x250C, 0x2588, 0x2584, 0x0162, 0x016E, 0x2580,
+    0x00D3, 0x00DF, 0x00D4, 0x0143, 0x0144, 0x0148, 0x0160, 0x0161,
+    0x0154, 0x00DA, 0x0155, 0x0170, 0x00FD, 0x00DD, 0x0163, 0x00B4,
+    0x00AD, 0x02DD, 0x02DB, 0x02C7, 0x02D8, 0x00A7, 0x00F7, 0x00B8,
+    0x00B0, 0x00A8, 0x02D9, 0x0171, 0x0158, 0x0159, 0x25A0, 0x00A0}};
+// Mac Central European.
+constexpr HalfPage kMacLatin2 = {"MAC-CENTRALEUROPE", {
+    0x00C4, 0x0100, 0x0101, 0x00C9, 0x0104, 0x00D6, 0x00DC, 0x00E1,
+    0x0105, 0x010C, 0x00E4, 0x010D, 0x0106, 0x0107, 0x00E9, 0x0179,
+    0x017A, 0x010E, 0x00ED, 0x010F, 0x0112, 0x0113, 0x0116, 0x00F3,
+    0x0117, 0x00F4, 0x00F6, 0x00F5, 0x00FA, 0x011A, 0x011B, 0x00FC,
+    0x2020, 0x00B0, 0x0118, 0x00A3, 0x00A7, 0x2022, 0x00B6, 0x00DF,
+    0x00AE, 0x00A9, 0x2122, 0x0119, 0x00A8, 0x2260, 0x0123, 0x012E,
+    0x012F, 0x012A, 0x2264, 0x2265, 0x012B, 0x0136, 0x2202, 0x2211,
+    0x0142, 0x013B, 0x013C, 0x013D, 0x013E, 0x0139, 0x013A, 0x0145,
+    0x0146, 0x0143, 0x00AC, 0x221A, 0x0144, 0x0147, 0x2206, 0x00AB,
+    0x00BB, 0x2026, 0x00A0, 0x0148, 0x0150, 0x00D5, 0x0151, 0x014C,
+    0x2013, 0x2014, 0x201C, 0x201D, 0x2018, 0x2019, 0x00F7, 0x25CA,
+    0x014D, 0x0154, 0x0155, 0x0158, 0x2039, 0x203A, 0x0159, 0x0156,
+    0x0157, 0x0160, 0x201A, 0x201E, 0x0161, 0x015A, 0x015B, 0x00C1,
+    0x0164, 0x0165, 0x00CD, 0x017D, 0x017E, 0x016A, 0x00D3, 0x00D4,
+    0x016B, 0x016E, 0x00DA, 0x016F, 0x0170, 0x0171, 0x0172, 0x0173,
+    0x00DD, 0x00FD, 0x0137, 0x017B, 0x0141, 0x017C, 0x0122, 0x02C7}};
+
+bool IsPolishLetter(char16_t c) {
+  return std::u16string_view(u"\u0105\u0107\u0119\u0142\u0144\u00F3\u015B\u017A\u017C"
+                             u"\u0104\u0106\u0118\u0141\u0143\u00D3\u015A\u0179\u017B")
+             .find(c) != std::u16string_view::npos;
+}
+
+// A Latin letter beyond ASCII, and its case.
+bool IsLatinLetter(char16_t c) { return c >= 0xC0 && c < 0x250 && c != 0xD7 && c != 0xF7; }
+bool IsUpperLatin(char16_t c) {
+  if (c < 0x80) return c >= 'A' && c <= 'Z';
+  if (c < 0x100) return c < 0xDF;
+  // From U+0100 on, capitals stand at even places, but from "Ĺ" to "ň" and from "Ź" to "ž" at
+  // odd ones.
+  const bool shifted = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
+  return (c % 2 == 0) != shifted;
+}
+bool IsLowerLetter(char16_t c) {
+  if (c < 0x80) return c >= 'a' && c <= 'z';
+  return IsLatinLetter(c) && !IsUpperLatin(c);
+}
+
+// Signs a subtitle's text uses beside its letters.
+bool IsTextSign(char16_t c) {
+  return std::u16string_view(u"\u2013\u2014\u2018\u2019\u201A\u201C\u201D\u201E\u2026\u00AB\u00BB\u00A0\u00B0")
+             .find(c) != std::u16string_view::npos;
+}
+
+// How much the bytes beyond ASCII read in `page` look like Central European text: a Polish
+// letter counts two, another letter one, a sign of text nothing, any other sign (box drawing,
+// maths, accents alone) and a capital right after a small letter take two and three off.
+// None when the page leaves a byte of the text without a character.
+std::optional<int> Likeness(std::string_view bytes, const HalfPage& page) {
+  int score = 0;
+  char16_t previous = 0;
+  for (const char byte : bytes) {
+    const auto value = static_cast<unsigned char>(byte);
+    const char16_t c = value < 0x80 ? static_cast<char16_t>(value) : page.upper[value - 0x80];
+    if (c == 0) return std::nullopt;
+    if (value >= 0x80) {
+      if (IsPolishLetter(c)) {
+        score += 2;
+      } else if (IsLatinLetter(c)) {
+        score += 1;
+      } else if (!IsTextSign(c)) {
+        score -= 2;
+      }
+      if (IsLatinLetter(c) && IsUpperLatin(c) && IsLowerLetter(previous)) score -= 3;
+    }
+    previous = c;
+  }
+  return score;
+}
+
+// By how much DOS Latin 2 or Mac Central European must read the text better than Windows-1250
+// or ISO-8859-2 to be taken for it: files in them are rare, and few letters prove little.
+constexpr int kRarePageMargin = 3;
+
 }  // namespace
 
 std::string UiLanguageCodePage(std::wstring_view ui_name) {
@@ -104,36 +219,23 @@ std::string SubtitleCodePage(std::string_view bytes, std::string_view fallback) 
   const bool cut = bytes.size() >= kSubtitleCodePageProbeBytes;
   if (cut) bytes = bytes.substr(0, kSubtitleCodePageProbeBytes);
   // UTF-16 and UTF-32 reach the decoder as UTF-8 (the plug-in's wide text filter).
-  if (StartsWithByteOrderMark(bytes) || tl::platform::WideTextKindOf(bytes).encoding != tl::platform::WideTextEncoding::kNone ||
-      IsUtf8(bytes, cut)) {
-    return "UTF-8";
-  }
+  if (!tl::platform::TextKindOf(bytes, cut).OneByte()) return "UTF-8";
   if (fallback == kWestern && LooksCentralEuropean(bytes)) fallback = kCentralEuropean;
-  if (fallback == kCentralEuropean && LooksLikeIso88592(bytes)) return "ISO-8859-2";
-  return std::string(fallback);
-}
-
-std::string SubtitleFileCodePage(const std::wstring& path, std::string_view fallback) {
-  const std::unique_ptr<player::platform::ReadFile> file = player::platform::OpenSharedDiskFile(path);
-  player::platform::FileIdentity identity;
-  if (!file || !file->Identity(identity) || identity.size < 1) return std::string(fallback);
-  std::string bytes(std::min<size_t>(static_cast<size_t>(identity.size), kSubtitleCodePageProbeBytes), '\0');
-  if (!file->ReadExact(bytes.data(), bytes.size())) return std::string(fallback);
-  return SubtitleCodePage(bytes, fallback);
-}
-
-std::string SubtitleBesideMediaCodePage(const std::wstring& media_path, std::string_view fallback) {
-  std::wstring subtitle;
-  const tl::PosixLocalSubtitleServices services;
-  if (player_core::FindLibraryLocalSubtitle(media_path, services, &subtitle)) return SubtitleFileCodePage(subtitle, fallback);
-  // The library also shows a WebVTT file named as the media, which the lists of local
-  // subtitles leave out.
-  const size_t slash = media_path.find_last_of(L'/');
-  const size_t dot = media_path.find_last_of(L'.');
-  const std::wstring stem =
-      dot != std::wstring::npos && (slash == std::wstring::npos || dot > slash) ? media_path.substr(0, dot) : media_path;
-  if (!stem.empty() && services.IsRegularFile(stem + L".vtt")) return SubtitleFileCodePage(stem + L".vtt", fallback);
-  return std::string(fallback);
+  if (fallback != kCentralEuropean) return std::string(fallback);
+  // Old Central European subtitles came from Windows (Windows-1250), from the web (ISO-8859-2),
+  // and some from DOS (CP852) or the Mac: the first two read them with the letters in other
+  // places, or not at all.
+  const HalfPage& common = LooksLikeIso88592(bytes) ? kIso88592 : kWindows1250;
+  const HalfPage* best = &common;
+  std::optional<int> bestLikeness = Likeness(bytes, common);
+  for (const HalfPage* rare : {&kDosLatin2, &kMacLatin2}) {
+    const std::optional<int> likeness = Likeness(bytes, *rare);
+    if (likeness && (!bestLikeness || *likeness > *bestLikeness + (best == &common ? kRarePageMargin : 0))) {
+      best = rare;
+      bestLikeness = likeness;
+    }
+  }
+  return best->name;
 }
 
 }  // namespace player::core::subtitle_services

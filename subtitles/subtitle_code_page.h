@@ -17,22 +17,15 @@ inline constexpr size_t kSubtitleCodePageProbeBytes = 256 * 1024;
 std::string UiLanguageCodePage(std::wstring_view ui_name);
 
 // The code page of these bytes, the start of a subtitle file (cut at most
-// kSubtitleCodePageProbeBytes in): "UTF-8" for a byte-order mark, UTF-16 without one
-// (read as UTF-8 by the time it is decoded) or UTF-8 text. Else, when
-// `fallback` is Windows-1252 but the text holds Polish letters that page has only signs for
-// ("¹", "³", "Ÿ", ...), Windows-1250 stands for it. Then, when `fallback` is Windows-1250,
+// kSubtitleCodePageProbeBytes in): "UTF-8" for UTF-16 or UTF-32 (read as UTF-8 by the time it
+// is decoded) and for UTF-8 text, stray bytes in it or not (tl::platform::TextKindOf). Else,
+// when `fallback` is Windows-1252 but the text holds Polish letters that page has only signs
+// for ("¹", "³", "Ÿ", ...), Windows-1250 stands for it. Then, when `fallback` is Windows-1250,
 // "ISO-8859-2" for text that uses that code page's own bytes for "ą", "ś", "ź" and their
-// capitals and none of the bytes 80 to 9F, which it leaves to control characters; else
-// `fallback`.
+// capitals and none of the bytes 80 to 9F, which it leaves to control characters; "CP852" or
+// "MAC-CENTRALEUROPE" (DOS and Mac text, which have a character for every byte) for text those
+// two read clearly better as letters, or that the other two leave bytes of without a
+// character (the library would drop its cues); else `fallback`.
 std::string SubtitleCodePage(std::string_view bytes, std::string_view fallback);
-
-// SubtitleCodePage of the file's first bytes; `fallback` when it cannot be read. Reads the
-// disk; any thread.
-std::string SubtitleFileCodePage(const std::wstring& path, std::string_view fallback);
-
-// The code page of the subtitle named as the local media that the playback library finds
-// and shows by itself (FindLibraryLocalSubtitle, else a ".vtt" file); `fallback` when there
-// is none. Reads the disk; any thread.
-std::string SubtitleBesideMediaCodePage(const std::wstring& media_path, std::string_view fallback);
 
 }  // namespace player::core::subtitle_services

@@ -4,19 +4,18 @@
 #pragma once
 
 #include <cstddef>
-#include <string>
+#include <string_view>
 
 namespace player::core::subtitle_services {
 
 // VLC 3 refuses a line of 2048 × 100 bytes or more.
 inline constexpr size_t kLibraryLineLimitBytes = 2048 * 100;
-// How much of a file is looked at: a file larger than any subtitle, on the main thread.
+// How much of a file is looked at: more than any subtitle holds.
 inline constexpr size_t kLineScanBytes = 8u << 20;
 
-// False when one of the file's lines, within its first kLineScanBytes, is as long as the
-// library refuses or longer; lines end at LF or CR (a file with CR line ends is read with LF
-// ones). True for a file that cannot be opened: the library's own failure tells of that.
-// Reads the disk; any thread.
-bool SubtitleLinesFitTheLibrary(const std::wstring& path);
+// False when one of the lines of `bytes` (a file's first kLineScanBytes or fewer) is as long as
+// the library refuses or longer; lines end at LF or CR (a file with CR line ends is read with
+// LF ones). Pure; any thread.
+bool LinesFitTheLibrary(std::string_view bytes);
 
 }  // namespace player::core::subtitle_services

@@ -40,12 +40,6 @@ struct MediaRun {
   std::wstring toldWithoutNames;
   bool toldOfSound = false;
   SteadyAspect sourceAspect;      // the media's own aspect the window follows
-  // The subtitle file beside the media that the library is to list as a track once it plays
-  // (empty: none, or looked at): a file it cannot read gives no track and is told.
-  std::wstring besideSubtitle;
-  // The subtitle file beside the media that the library takes by itself although it was told
-  // unusable (empty: none, or switched off): its track shows nothing.
-  std::wstring refusedSubtitle;
   // What the user chose before the media was opened again over itself (the rest on its first
   // picture after its end, a repeat), for the new player once it lists its tracks; emptied
   // once given.

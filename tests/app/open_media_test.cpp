@@ -11,6 +11,7 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -109,10 +110,6 @@ TEST(OpenMedia, TheRunOfAMediaStartsAfreshAtEachOpenAndRelease) {
          SteadyAspect aspect = r.sourceAspect;
          return aspect.Next(0, 2.0f, 0) == 0;
        }},
-      {"besideSubtitle", [](MediaRun& r) { r.besideSubtitle = L"/films/film.srt"; },
-       [](const MediaRun& r) { return r.besideSubtitle.empty(); }},
-      {"refusedSubtitle", [](MediaRun& r) { r.refusedSubtitle = L"/films/film.srt"; },
-       [](const MediaRun& r) { return r.refusedSubtitle.empty(); }},
   };
   Road road;
   ASSERT_EQ(road.Open(red.string()), true);
@@ -170,10 +167,11 @@ TEST(OpenMedia, WhatThePlayerNeedsOfTheFileIsReadOnTheProbesThreadAndDecidesTheO
     SCOPED_TRACE(c.what);
     Road road;
     std::vector<std::thread::id> lookers;
-    road.files.lookIntoFile = [&, readable = c.readable](const std::string&, const std::string& codePageFallback) {
+    road.files.lookIntoFile = [&, readable = c.readable](const std::string&) {
       lookers.push_back(std::this_thread::get_id());
-      EXPECT_EQ(codePageFallback, "CP1250");
-      return tl::app::ProbedFile{vlc_lib::LocalMediaHeader{readable, 0}, std::string("UTF-8")};
+      tl::app::ProbedFile probed;
+      probed.header = vlc_lib::LocalMediaHeader{readable, 0};
+      return probed;
     };
     EXPECT_EQ(road.Open(clip.string()), c.opened);
     ASSERT_EQ(lookers.size(), 1u) << "looked into once, by the probe";
@@ -484,10 +482,19 @@ TEST(OpenMedia, ResumeWaitsOnlyForAPositiveRememberedPositionWhenAllowed) {
   }
 }
 
-TEST(OpenMedia, TheSubtitleScanFillsTheLocalListWithoutRepeats) {
+// The look beside the media is started by the probe, on a thread of its own, with the UI
+// language's code page, once an open; what it found fills the local list.
+TEST(OpenMedia, TheLookBesideTheMediaIsMadeOnceOffThisThreadAndFillsTheLocalListWithoutRepeats) {
   const fs::path clip = Clip("open_red.mp4", "red");
   Road road;
-  road.files.scanSubtitles = [](const std::wstring& media) {
+  std::vector<std::thread::id> lookers;
+  std::mutex lookersMutex;
+  road.files.lookBeside = [&](const std::wstring& media, const std::string& codePageFallback) {
+    EXPECT_EQ(codePageFallback, "CP1250");
+    {
+      std::lock_guard lock(lookersMutex);
+      lookers.push_back(std::this_thread::get_id());
+    }
     const std::wstring folder = fs::path(media).parent_path().wstring();
     tl::app::SubtitlesBesideMedia beside;
     beside.found = {{folder + L"/a.srt", L"a.srt"}, {folder + L"/b.ass", L"b.ass"}};
@@ -499,6 +506,35 @@ TEST(OpenMedia, TheSubtitleScanFillsTheLocalListWithoutRepeats) {
   ASSERT_TRUE(Until([&] { return road.state.local_subtitles.size() == 2; }, 5000,
                     [&] { road.opener->TakeScanResult(); }));
   EXPECT_EQ(road.state.local_subtitles[1].path, folder + L"/a.srt");
+  std::lock_guard lock(lookersMutex);
+  ASSERT_EQ(lookers.size(), 1u) << "looked beside once an open";
+  EXPECT_NE(lookers.front(), std::this_thread::get_id());
+}
+
+// At the start the early open looks beside its film: the probe of that same film takes its
+// look and makes none of its own.
+TEST(OpenMedia, TheProbeTakesTheLookAlreadyUnderWayForTheSameFile) {
+  const fs::path clip = Clip("open_red.mp4", "red");
+  Road road;
+  int looks = 0;
+  road.files.lookBeside = [&](const std::wstring&, const std::string&) {
+    ++looks;
+    return tl::app::SubtitlesBesideMedia{};
+  };
+  std::promise<tl::app::SubtitlesBesideMedia> early;
+  std::vector<std::string> asked;
+  road.files.lookUnderWay = [&, look = early.get_future().share()](const std::string& path, const std::string& page) {
+    asked.push_back(path + " " + page);
+    return look;
+  };
+  ASSERT_EQ(road.Open(clip.string()), true) << "the film opens while the look is still under way";
+  EXPECT_EQ(asked, std::vector<std::string>{clip.string() + " CP1250"});
+  tl::app::SubtitlesBesideMedia beside;
+  beside.found = {{L"/m/a.srt", L"a.srt"}};
+  early.set_value(beside);
+  ASSERT_TRUE(Until([&] { return road.state.local_subtitles.size() == 1; }, 5000,
+                    [&] { road.opener->TakeScanResult(); }));
+  EXPECT_EQ(looks, 0);
 }
 
 TEST(OpenMedia, TheShutdownDropsAWaitingCompletionAndClosesTheMedia) {
@@ -525,7 +561,8 @@ TEST(OpenMedia, AnEmptyFileAccessFunctionIsRefusedWhenTheOpenerIsMade) {
       {"restoreSelectedPath", [](Files& files) { files.restoreSelectedPath = nullptr; }},
       {"selectMediaFolder", [](Files& files) { files.selectMediaFolder = nullptr; }},
       {"restoreDownloadedSubtitle", [](Files& files) { files.restoreDownloadedSubtitle = nullptr; }},
-      {"scanSubtitles", [](Files& files) { files.scanSubtitles = nullptr; }},
+      {"lookBeside", [](Files& files) { files.lookBeside = nullptr; }},
+      {"lookUnderWay", [](Files& files) { files.lookUnderWay = nullptr; }},
       {"lookIntoFile", [](Files& files) { files.lookIntoFile = nullptr; }},
   };
   for (const auto& [name, empty] : cases) {

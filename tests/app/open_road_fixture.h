@@ -72,9 +72,11 @@ struct Road : test::RecordedFeedback, tl::app::OpenRoadPorts {
   std::unique_ptr<tl::app::MediaOpener> opener;
 
   Road() {
-    files.scanSubtitles = [](const std::wstring&) { return tl::app::SubtitlesBesideMedia{}; };
-    files.lookIntoFile = [](const std::string& path, const std::string&) {
-      return tl::app::ProbedFile{vlc_lib::ReadLocalMediaHeader(path), std::nullopt};
+    files.lookBeside = [](const std::wstring&, const std::string&) { return tl::app::SubtitlesBesideMedia{}; };
+    files.lookIntoFile = [](const std::string& path) {
+      tl::app::ProbedFile probed;
+      probed.header = vlc_lib::ReadLocalMediaHeader(path);
+      return probed;
     };
   }
 
@@ -112,7 +114,7 @@ struct Road : test::RecordedFeedback, tl::app::OpenRoadPorts {
     tl::platform::PlaybackStartOptions start;
     start.header = probed.header;
     return std::make_unique<tl::platform::MetalPlayback>(nullptr, location, false, deviceId, true, false, nullptr,
-                                                         std::string(), start);
+                                                         start);
   }
   std::string subtitleCodePageFallback() override { return "CP1250"; }
   void queueRestoredSubtitle(const std::string&) override {}

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -191,6 +192,57 @@ TEST_F(TolvaneSlowDisk, TheWindowDrawsAndAnswersAndAQuitEndsTheProgramWhileTheFi
     run->Terminate();
     EXPECT_EQ(run->WaitExit(), 0) << "the quit ends the program";
     EXPECT_FALSE(fs::exists(gate)) << "with the reads still held";
+  }
+}
+
+// A film with a subtitle of 600 cues beside it whose reads never come, given at the start with
+// a stored record (it opens ahead, and the subtitle is looked at there) and at a first start:
+// the window is drawn and answers, the film plays without its subtitle, and the subtitle
+// joins it once the disk answers; a quit ends the program whether it answered or not.
+TEST_F(TolvaneSlowDisk, ASubtitleBesideTheFilmOnADiskThatDoesNotAnswerHoldsNeitherTheFilmNorTheWindow) {
+  const fs::path source = test::GeneratedMedia(
+      "tolvane_grey_30s.mkv", {"-f", "lavfi", "-i", "color=c=0x303030:s=320x180:r=25:d=30", "-c:v", "libx264",
+                               "-preset", "veryfast", "-pix_fmt", "yuv420p"});
+  std::string cues;
+  for (int cue = 0; cue < 600; ++cue) {
+    const auto at = [](int ms) {
+      char text[32];
+      std::snprintf(text, sizeof text, "%02d:%02d:%02d,%03d", ms / 3600000, ms / 60000 % 60, ms / 1000 % 60, ms % 1000);
+      return std::string(text);
+    };
+    cues += std::to_string(cue + 1) + "\r\n" + at(cue * 50) + " --> " + at(cue == 599 ? 60000 : cue * 50 + 50) +
+            "\r\nZa\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87 g\xC4\x99\xC5\x9Bl\xC4\x85 ja\xC5\xBA\xC5\x84\r\n\r\n";
+  }
+  for (const bool stored : {true, false}) {
+    for (const bool answered : {false, true}) {
+      const std::string what = std::string(stored ? "with a stored record" : "at a first start") +
+                               (answered ? ", the disk answers later" : ", the disk never answers");
+      SCOPED_TRACE(what);
+      const fs::path folder =
+          media_.path() / ("beside" + std::to_string(stored) + std::to_string(answered));
+      fs::create_directories(folder);
+      const fs::path film = folder / "film.mkv";
+      fs::copy_file(source, film);
+      std::ofstream(folder / "film.srt", std::ios::binary) << cues;
+      const fs::path gate = folder / "gate";
+      fs::remove(home_.settings_folder() / "SettingsX.ini");
+      if (stored) home_.WritePolishSettings();
+      HoldEveryRead(folder / "film.srt", gate, 0);
+      auto run = Run({"--media", film.string()});
+      ASSERT_FALSE(window_.empty()) << "the window is made";
+      Drawn(what);
+      EXPECT_TRUE(test::WaitForPlayedPast(window_, 1000)) << "the film plays";
+      ASSERT_TRUE(fs::exists(gate.string() + ".reached")) << "the subtitle's read waits for the disk";
+      EXPECT_EQ(test::SubtitleImagesOf(window_), 0) << "no cue before the subtitle came";
+      if (answered) {
+        std::ofstream(gate.string());
+        EXPECT_TRUE(WaitUntil([&] { return test::SubtitleImagesOf(window_).value_or(0) > 0; }))
+            << "the subtitle joins the film once the disk answers";
+      }
+      Answers();
+      Quits(*run, what);
+      EXPECT_EQ(fs::exists(gate), answered) << "the reads still held when the disk never answers";
+    }
   }
 }
 

@@ -2,7 +2,9 @@
 // files readable: a Windows-1250 or ISO-8859-2 subtitle, found beside the movie by the playback
 // library or added by the program, is drawn exactly as the same text in UTF-8 is, where the
 // library left to itself draws "£ódŸ" for "Łódź"; so is a UTF-16 file with CR LF line ends, as
-// Windows editors save "Unicode" text, of which the library once showed nothing.
+// Windows editors save "Unicode" text, of which the library once showed nothing. A UTF-8 ASS or
+// WebVTT file with one byte of an older page in a comment keeps its UTF-8 letters, and files in
+// DOS or Mac Central European show theirs in every format.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -53,15 +55,17 @@ enum class Way { kBesideTheMovie, kAdded };
 class TolvaneSubtitleCodePage : public ::testing::Test {
  protected:
   // The lower part of the picture, where the cue is drawn, once it shows with the panels away
-  // (the pointer outside the window) and stands still.
-  std::optional<test::Screenshot> Cue(Way way, const std::string& file, const std::string& what) {
+  // (the pointer outside the window) and stands still: the grey film has no white pixel, the
+  // cue's letters have some.
+  std::optional<test::Screenshot> Cue(Way way, const std::string& file, const std::string& what,
+                                      const std::string& name = "film.srt") {
     const fs::path folder = media_.path() / what;
     fs::create_directories(folder / "napisy");
     const fs::path movie = folder / "film.mkv";
     fs::copy_file(GreyClip(), movie);
     std::vector<std::string> arguments = {"--media", movie.string()};
     if (way == Way::kBesideTheMovie) {
-      std::ofstream(folder / "film.srt", std::ios::binary) << file;
+      std::ofstream(folder / name, std::ios::binary) << file;
     } else {
       const fs::path subtitle = folder / "napisy" / "napisy.srt";
       std::ofstream(subtitle, std::ios::binary) << file;
@@ -87,7 +91,7 @@ class TolvaneSubtitleCodePage : public ::testing::Test {
       if (!away()) return false;
       const test::Screenshot shot = test::Shoot(lower);
       // Away before the picture and after it: the panels were not drawn in it.
-      if (!away() || test::WhitePixels(shot) < 100 || std::exchange(last, shot.rgb) != shot.rgb) return false;
+      if (!away() || test::WhitePixels(shot) < 10 || std::exchange(last, shot.rgb) != shot.rgb) return false;
       steady = shot;
       return true;
     });
@@ -100,6 +104,11 @@ class TolvaneSubtitleCodePage : public ::testing::Test {
   test::WindowManager wm_;
   test::TolvaneHome home_;
   test::TempDir media_;
+
+ public:
+  std::optional<test::Screenshot> CueBeside(const std::string& file, const std::string& what, const std::string& name) {
+    return Cue(Way::kBesideTheMovie, file, what, name);
+  }
 };
 
 TEST_F(TolvaneSubtitleCodePage, OldPolishSubtitlesAreDrawnAsTheirUtf8Text) {
@@ -130,6 +139,68 @@ TEST_F(TolvaneSubtitleCodePage, OldPolishSubtitlesAreDrawnAsTheirUtf8Text) {
       }
     }
   }
+}
+
+// "Zażółć gęślą jaźń" in UTF-8, DOS Latin 2 (CP852) and Mac Central European.
+constexpr char kPolishUtf8[] = "Zażółć gęślą jaźń";
+constexpr char kPolishDos[] = "Za\xBE\xA2\x88\x86 g\xA9\x98l\xA5 ja\xAB\xE4";
+constexpr char kPolishMac[] = "Za\xFD\x97\xB8\x8D g\xAB\xE6l\x88 ja\x90\xC4";
+
+std::string MicroDvd(const std::string& text) { return "{0}{750}" + text + "\r\n{750}{760}.\r\n"; }
+std::string Mpl2(const std::string& text) { return "[0][300]" + text + "\r\n[300][301].\r\n[301][302].\r\n[302][303].\r\n"; }
+std::string Ass(const std::string& comment, const std::string& text) {
+  return "[Script Info]\r\nScriptType: v4.00+\r\nPlayResX: 320\r\nPlayResY: 180\r\n\r\n[V4+ Styles]\r\n"
+         "Format: Name, Fontname, Fontsize, PrimaryColour, SecondaryColour, OutlineColour, BackColour, Bold, Italic, "
+         "Underline, StrikeOut, ScaleX, ScaleY, Spacing, Angle, BorderStyle, Outline, Shadow, Alignment, MarginL, "
+         "MarginR, MarginV, Encoding\r\nStyle: Default,DejaVu Sans,20,&H00FFFFFF,&H000000FF,&H00000000,&H00000000,0,0,"
+         "0,0,100,100,0,0,1,1,0,2,10,10,10,1\r\n\r\n[Events]\r\nFormat: Layer, Start, End, Style, Name, MarginL, "
+         "MarginR, MarginV, Effect, Text\r\nComment: 0,0:00:00.00,0:00:30.00,Default,,0,0,0,," + comment +
+         "\r\nDialogue: 0,0:00:00.00,0:00:30.00,Default,,0,0,0,," + text + "\r\n";
+}
+std::string WebVtt(const std::string& note, const std::string& text) {
+  return "WEBVTT\r\n\r\nNOTE " + note + "\r\n\r\n00:00:00.000 --> 00:00:30.000\r\n" + text + "\r\n";
+}
+
+// A file beside the film and the same in UTF-8.
+struct Beside {
+  const char* what;
+  const char* name;
+  std::string file;
+  std::string reference;
+};
+
+// Each file beside the film is drawn as the same format in UTF-8 is.
+void ExpectDrawnAsUtf8(TolvaneSubtitleCodePage& program, const std::vector<Beside>& cases) {
+  for (const auto& c : cases) {
+    const auto reference = program.CueBeside(c.reference, std::string(c.what) + "-reference", c.name);
+    ASSERT_TRUE(reference.has_value()) << c.what << ": the UTF-8 cue shows";
+    const auto shown = program.CueBeside(c.file, c.what, c.name);
+    ASSERT_TRUE(shown.has_value()) << c.what << ": a cue shows";
+    const int difference = test::DifferingThousandths(*shown, *reference);
+    if (difference > 2) {
+      const fs::path folder = fs::temp_directory_path();
+      shown->SavePng(folder / ("tolvane_cue_" + std::string(c.what) + ".png"));
+      reference->SavePng(folder / ("tolvane_cue_" + std::string(c.what) + "-reference.png"));
+      ADD_FAILURE() << c.what << ": the cue differs from its UTF-8 text in " << difference
+                    << "/1000 of its pixels; see tolvane_cue_*.png in " << folder;
+    }
+  }
+}
+
+// One byte of an older page in a comment leaves the UTF-8 letters as they are.
+TEST_F(TolvaneSubtitleCodePage, AUtf8AssOrWebVttFileWithAStrayByteShowsItsLetters) {
+  ExpectDrawnAsUtf8(*this, {{"ass-utf-8-stray-byte", "film.ass", Ass("uwaga \xB9", kPolishUtf8), Ass("uwaga", kPolishUtf8)},
+                            {"webvtt-utf-8-stray-byte", "film.vtt", WebVtt("uwaga \xB9", kPolishUtf8),
+                             WebVtt("uwaga", kPolishUtf8)}});
+}
+
+TEST_F(TolvaneSubtitleCodePage, DosAndMacCentralEuropeanFilesShowTheirLettersInEveryFormat) {
+  ExpectDrawnAsUtf8(*this, {{"subrip-cp852", "film.srt", SubRip(kPolishDos), SubRip(kPolishUtf8)},
+                            {"microdvd-cp852", "film.sub", MicroDvd(kPolishDos), MicroDvd(kPolishUtf8)},
+                            {"mpl2-cp852", "film.txt", Mpl2(kPolishDos), Mpl2(kPolishUtf8)},
+                            {"ass-cp852", "film.ass", Ass("", kPolishDos), Ass("", kPolishUtf8)},
+                            {"subrip-mac", "film.srt", SubRip(kPolishMac), SubRip(kPolishUtf8)},
+                            {"webvtt-mac", "film.vtt", WebVtt("", kPolishMac), WebVtt("", kPolishUtf8)}});
 }
 
 }  // namespace

@@ -284,6 +284,26 @@ TEST_F(TolvaneSubtitleKinds, ASubtitleGivenAtStartIsChosenOverOneBesideTheFilm) 
   EXPECT_EQ(run->WaitExit(), 0);
 }
 
+// A subtitle the playback library used to find by itself, named with more after the film's
+// name or lying in the film's "Subs" folder, shows at once, as one named as the film does.
+TEST_F(TolvaneSubtitleKinds, ASubtitleTheLibraryWouldFindShowsAtOnce) {
+  for (const char* name : {"film.pl.srt", "Subs/film.srt"}) {
+    SCOPED_TRACE(name);
+    const fs::path folder = media_.path() / "found";
+    fs::create_directories((folder / name).parent_path());
+    const fs::path film = folder / "film.mkv";
+    fs::copy_file(Film(), film);
+    std::ofstream(folder / name, std::ios::binary) << SubRip();
+    std::string window;
+    auto run = test::StartWithMainWindow(home_, {"--media", film.string()}, window);
+    ASSERT_FALSE(window.empty());
+    EXPECT_TRUE(WaitUntil([&] { return test::SubtitleImagesOf(window).value_or(0) > 0; })) << "a cue shows";
+    run->Terminate();
+    EXPECT_EQ(run->WaitExit(), 0);
+    fs::remove_all(folder);
+  }
+}
+
 // ASS and WebVTT files written in Windows-1250 show their Polish letters as the same cue in
 // UTF-8 does, as SubRip in that code page does.
 TEST_F(TolvaneSubtitleKinds, AssAndWebVttInWindows1250ShowAsTheirUtf8Text) {

@@ -221,12 +221,14 @@ TEST_F(SdlMediaMenuPlayerTest, AudioTrackCommandSelectsTheOtherTrack) {
   }, kHangBoundMs));
 }
 
-// The library would take such a file and stop at its long line, showing nothing of it.
+// The library would take such a file and stop at its long line, showing nothing of it. The file
+// is looked at off the menu's thread; the queue ends once the look says so.
 TEST_F(SdlMediaMenuPlayerTest, ASubtitleWithALineTooLongForTheLibraryIsRefusedAndSaid) {
   const std::string oneLine = "1\r\n00:00:01,000 --> 00:00:09,000\r\n" +
                               std::string(player::core::subtitle_services::kLibraryLineLimitBytes * 2, 'A');
   const std::filesystem::path srt = folder.Write("jedna linia.srt", oneLine);
-  EXPECT_FALSE(menu->OpenSubtitle(srt.string(), tl::SubtitleFileSource::kUser));
+  EXPECT_TRUE(menu->OpenSubtitle(srt.string(), tl::SubtitleFileSource::kUser));
+  PollUntilAttached();
   EXPECT_FALSE(menu->pendingSubtitle.has_value());
   EXPECT_EQ(MessageText(), L"Nie udało się wczytać napisów");
   EXPECT_TRUE(reported.empty());
@@ -249,6 +251,27 @@ TEST_F(SdlMediaMenuPlayerTest, SubtitleQueuedBeforePlaybackWaitsForIt) {
   EXPECT_EQ(state.external_subtitle_path, srt.wstring());
 }
 
+// The library lists a file added selected a moment before its own selection of it comes; frame
+// passes that look in that moment, as they do while the library's threads lag on a busy machine,
+// leave the selection to it: selected again here, the file would be read again by a seek that
+// drops a cue already begun with no end (TMPlayer).
+TEST_F(SdlMediaMenuPlayerTest, AFileAddedSelectedIsNotSelectedAndReadAgain) {
+  for (const char* name : {"d.srt", "e.srt", "f.srt"}) {
+    SCOPED_TRACE(name);
+    const std::filesystem::path srt = vlc_test::WriteSrt(folder.path(), name);
+    ASSERT_TRUE(menu->OpenSubtitle(srt.string(), tl::SubtitleFileSource::kUser));
+    bool readAgain = false;
+    const auto end = std::chrono::steady_clock::now() + test::kHangBound;
+    while (menu->pendingSubtitle && std::chrono::steady_clock::now() < end) {
+      menu->Poll();  // back to back: the passes outrun the library
+      readAgain = readAgain || (menu->pendingSubtitle && menu->pendingSubtitle->selectedLater);
+    }
+    ASSERT_FALSE(menu->pendingSubtitle.has_value()) << "never attached";
+    EXPECT_FALSE(readAgain) << "selected again after the library was given it selected";
+    EXPECT_EQ(state.external_subtitle_path, srt.wstring());
+  }
+}
+
 TEST_F(SdlMediaMenuPlayerTest, PendingSubtitleEndsWithItsPlayerOrItsDeadline) {
   const std::filesystem::path srt = vlc_test::WriteSrt(folder.path(), "b.srt");
   ASSERT_TRUE(menu->OpenSubtitle(srt.string(), tl::SubtitleFileSource::kUser));
@@ -259,7 +282,7 @@ TEST_F(SdlMediaMenuPlayerTest, PendingSubtitleEndsWithItsPlayerOrItsDeadline) {
   ui->closeMessage();
 
   ASSERT_TRUE(menu->OpenSubtitle("", tl::SubtitleFileSource::kUser));
-  menu->Poll();
+  PollUntilAttached();
   EXPECT_FALSE(menu->pendingSubtitle.has_value());
   EXPECT_EQ(MessageText(), L"Nie udało się wczytać napisów") << "a file the library refuses";
   ui->closeMessage();

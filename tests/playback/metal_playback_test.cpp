@@ -630,7 +630,7 @@ TEST(MetalPlayback, OpenedAheadItWaitsPausedWithItsVolumeAndStartsAtItsStartPoin
   start.volume = 37;
   start.paused = true;
   start.startMs = preview_test::FrameTimeMs(kStartFrame);
-  MetalPlayback playback(nullptr, clip.string(), false, "", true, false, nullptr, {}, start);
+  MetalPlayback playback(nullptr, clip.string(), false, "", true, false, nullptr, start);
   EXPECT_EQ(vlc_lib::GetAudioVolume(playback.player()), 37) << "before any sound";
   // The library passes through playing (2) on its way to the pause its options ask for, for
   // longer on a busy machine: it is paused (3) that it must come to.

@@ -114,6 +114,10 @@ TEST(ScanLocalSubtitles, TextFilesCountOnlyWhenTheirFirstLinesAreBracketed) {
       {"empty", "", false},
       {"a byte-order mark alone", "\xFF\xFE{", false},
       {"brackets beyond the probe", std::string(9000, ' ') + kBracketed, false},
+      // A cue longer than the probe: a subtitle still, which the look tells.
+      {"a first cue longer than the probe", "[5][40]" + std::string(9000, 'a') + "\n[50][60]b\n", true},
+      {"a second cue longer than the probe", "{1}{50}a\n{51}{90}" + std::string(9000, 'b') + "\n", true},
+      {"plain text longer than the probe after a bracketed line", "[5][40]a\n" + std::string(9000, 'b'), false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -152,13 +156,16 @@ TEST(FindExactLocalSubtitle, TriesTheMediaStemWithEachExtensionInTableOrder) {
   EXPECT_EQ(found, L"");
   EXPECT_FALSE(player_core::FindExactLocalSubtitle(L"/m/film.mkv", folder, nullptr));
 
-  // The library looks for its own kinds only, never ".txt", which comes first in the table.
+  // The library looks for its own kinds only, never ".txt", which comes first in the table,
+  // and of the files named as the media takes the first by name.
   folder.files[L"/m/film.txt"] = kBracketed;
+  folder.listing = {L"film.txt", L"film.sub", L"film.srt", L"film.mkv"};
   EXPECT_TRUE(player_core::FindExactLocalSubtitle(L"/m/film.mkv", folder, &found));
   EXPECT_EQ(found, L"/m/film.txt");
   EXPECT_TRUE(player_core::FindLibraryLocalSubtitle(L"/m/film.mkv", folder, &found));
-  EXPECT_EQ(found, L"/m/film.sub");
+  EXPECT_EQ(found, L"/m/film.srt");
   folder.files = {{L"/t/film.txt", kBracketed}};
+  folder.listing = {L"film.txt"};
   EXPECT_FALSE(player_core::FindLibraryLocalSubtitle(L"/t/film.mkv", folder, &found));
   EXPECT_EQ(found, L"");
 

@@ -2,18 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
-#include "platform/utf8_codec.h"
-#include "tests/support/temp_dir.h"
 
 namespace {
 
 using player::core::subtitle_services::kSubtitleCodePageProbeBytes;
-using player::core::subtitle_services::SubtitleBesideMediaCodePage;
 using player::core::subtitle_services::SubtitleCodePage;
-using player::core::subtitle_services::SubtitleFileCodePage;
 using player::core::subtitle_services::UiLanguageCodePage;
 
 constexpr char kCue[] = "1\r\n00:00:01,000 --> 00:00:02,000\r\n";
@@ -43,6 +38,14 @@ TEST(SubtitleCodePage, TellsTheOldPolishPagesApartAndKeepsUtf8) {
       {"ISO-8859-2 under a western language", "\xA3\xF3""d\xBC, \xB6wi\xEAto\xB6\xE6 \xB1", "CP1252", "ISO-8859-2"},
       {"western text", "C\x9Cur \xE0 \xA3""5, \xBF""Qu\xE9? Stra\xDF""e \xB0", "CP1252", "CP1252"},
       {"Windows-1251 under Russian", "\xCF\xF0\xE8\xE2\xE5\xF2", "CP1251", "CP1251"},
+      {"CP852", "Za\xBE\xA2\x88\x86 g\xA9\x98l\xA5 ja\xAB\xE4", "CP1250", "CP852"},
+      {"CP852 without the letters Windows-1250 has no character for", "Za\xBE\xA2\x86 g\xA9l\xA5 ja\xAB\xE4",
+       "CP1250", "CP852"},
+      {"Mac Central European", "Za\xFD\x97\xB8\x8D g\xAB\xE6l\x88 ja\x90\xC4", "CP1250", "MAC-CENTRALEUROPE"},
+      {"Windows-1250 with quotes and dashes", "\x84Za\xBF\xF3\xB3\xE6\x94 \x96 g\xEA\x9Cl\xB9", "CP1250", "CP1250"},
+      {"Czech in Windows-1250", "P\xF8\xEDli\x9A \x9Elu\x9Dou\xE8k\xFD k\xF9\xF2", "CP1250", "CP1250"},
+      {"UTF-8 with a stray byte", "; \xB9\r\nZa\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87 g\xC4\x99\xC5\x9Bl\xC4\x85", "CP1250",
+       "UTF-8"},
       {"an overlong form is no UTF-8", "a\xC0\xAF", "CP1250", "CP1250"},
       {"an encoded surrogate is no UTF-8", "a\xED\xA0\x80", "CP1250", "CP1250"},
   };
@@ -74,21 +77,6 @@ TEST(SubtitleCodePage, TheUiLanguageNamesItsPage) {
       {L"klingon", "CP1252"},  {L"", "CP1252"},
   };
   for (const auto& c : cases) EXPECT_EQ(UiLanguageCodePage(c.ui_name), c.page) << std::wstring(c.ui_name).size();
-}
-
-std::wstring Wide(const std::filesystem::path& path) { return tl::platform::NameToWide(path.string()); }
-
-TEST(SubtitleCodePage, FilesAreReadByTheirBytes) {
-  test::TempDir dir;
-  const auto iso = dir.Write("film\xFF.srt", std::string(kCue) + "\xA3\xF3""d\xBC \xB6\xB1");
-  EXPECT_EQ(SubtitleFileCodePage(Wide(iso), "CP1250"), "ISO-8859-2");
-  EXPECT_EQ(SubtitleFileCodePage(Wide(dir.path() / "missing.srt"), "CP1250"), "CP1250");
-
-  // The subtitle named as the movie, which the playback library finds by itself.
-  dir.Write("film\xFF.mkv", "");
-  EXPECT_EQ(SubtitleBesideMediaCodePage(Wide(dir.path() / "film\xFF.mkv"), "CP1250"), "ISO-8859-2");
-  dir.Write("other.mkv", "");
-  EXPECT_EQ(SubtitleBesideMediaCodePage(Wide(dir.path() / "other.mkv"), "CP1251"), "CP1251");
 }
 
 }  // namespace

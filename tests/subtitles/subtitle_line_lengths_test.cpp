@@ -4,12 +4,10 @@
 
 #include <string>
 
-#include "tests/support/temp_dir.h"
-
 namespace {
 
 using player::core::subtitle_services::kLibraryLineLimitBytes;
-using player::core::subtitle_services::SubtitleLinesFitTheLibrary;
+using player::core::subtitle_services::LinesFitTheLibrary;
 
 constexpr char kCue[] = "1\r\n00:00:01,000 --> 00:00:02,000\r\n";
 
@@ -31,13 +29,7 @@ TEST(SubtitleLineLengths, AFileWithALineTheLibraryGivesUpOnIsToldApart) {
        true},
       {"an empty file", "", true},
   };
-  test::TempDir folder;
-  for (const auto& c : cases) {
-    const auto file = folder.Write("napisy.srt", c.text);
-    EXPECT_EQ(SubtitleLinesFitTheLibrary(file.wstring()), c.fits) << c.what;
-  }
-  EXPECT_TRUE(SubtitleLinesFitTheLibrary((folder.path() / "brak.srt").wstring()))
-      << "a missing file is the library's to report";
+  for (const auto& c : cases) EXPECT_EQ(LinesFitTheLibrary(c.text), c.fits) << c.what;
 }
 
 }  // namespace

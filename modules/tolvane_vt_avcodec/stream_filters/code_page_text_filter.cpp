@@ -17,7 +17,7 @@
 #include "modules/tolvane_vt_avcodec/subtitle_text/code_page_text.h"
 #include "modules/tolvane_vt_avcodec/stream_filters/memory_text_stream.h"
 #include "modules/tolvane_vt_avcodec/stream_filters/stream_filter_setup.h"
-#include "platform/wide_text_encoding.h"
+#include "platform/text_kind.h"
 
 namespace {
 
@@ -40,10 +40,8 @@ int OpenCodePageTextFilter(vlc_object_t* object) {
   if (tl::vlc_plugins::IsUtf8CodePage(codePage)) return VLC_EGENERIC;
   const std::string_view start = tl::vlc_plugins::PeekSource(stream, kProbeBytes);
   if (start.empty()) return VLC_EGENERIC;
-  if (tl::platform::WideTextKindOf(start.substr(0, tl::platform::kWideTextProbeBytes)).encoding !=
-          tl::platform::WideTextEncoding::kNone ||
-      tl::vlc_plugins::IsUtf8Text(start, start.size() == kProbeBytes))
-    return VLC_EGENERIC;
+  // UTF-8 with a stray byte stays UTF-8: read in the page, each of its letters would become two.
+  if (!tl::platform::TextKindOf(start, start.size() == kProbeBytes).OneByte()) return VLC_EGENERIC;
   return tl::vlc_plugins::ServeWholeText(stream, [&](const std::string& bytes) {
     std::optional<std::string> text = tl::vlc_plugins::CodePageTextToUtf8(bytes, codePage);
     if (text) msg_Dbg(stream, "subtitle text read as UTF-8 from %s", codePage.c_str());

@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <iconv.h>
 
-#include "modules/tolvane_vt_avcodec/subtitle_text/webvtt_sample.h"
 
 namespace tl::vlc_plugins {
 namespace {
@@ -35,12 +34,6 @@ bool IsUtf8OnlySubtitleName(std::string_view name) {
   if (dot == std::string_view::npos || name.find('/', dot) != std::string_view::npos) return false;
   const std::string extension = Lower(name.substr(dot + 1));
   return extension == "ass" || extension == "ssa" || extension == "vtt";
-}
-
-bool IsUtf8Text(std::string_view text, bool cut) {
-  if (cut) text = text.substr(0, text.size() > 3 ? text.size() - 3 : 0);
-  std::string copy(text);
-  return MendUtf8(reinterpret_cast<uint8_t*>(copy.data()), copy.size()) == 0;
 }
 
 bool IsUtf8CodePage(std::string_view codePage) {

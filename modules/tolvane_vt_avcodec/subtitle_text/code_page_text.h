@@ -15,10 +15,6 @@ namespace tl::vlc_plugins {
 // .ssa, .vtt, any letter case).
 bool IsUtf8OnlySubtitleName(std::string_view name);
 
-// True when `text` is UTF-8 throughout. With `cut` (the first bytes of a longer text), a
-// sequence begun in its last three bytes is not judged.
-bool IsUtf8Text(std::string_view text, bool cut);
-
 // True for a code page name that means UTF-8 itself ("UTF-8", "utf8", ...), and for none.
 bool IsUtf8CodePage(std::string_view codePage);
 

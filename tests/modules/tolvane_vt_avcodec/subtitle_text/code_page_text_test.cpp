@@ -10,7 +10,6 @@ namespace {
 using tl::vlc_plugins::CodePageTextToUtf8;
 using tl::vlc_plugins::IsUtf8CodePage;
 using tl::vlc_plugins::IsUtf8OnlySubtitleName;
-using tl::vlc_plugins::IsUtf8Text;
 
 TEST(CodePageText, TextInACodePageReadsAsItsUtf8) {
   const struct {
@@ -32,14 +31,7 @@ TEST(CodePageText, TextInACodePageReadsAsItsUtf8) {
   for (const auto& c : cases) EXPECT_EQ(CodePageTextToUtf8(c.bytes, c.codePage), c.want) << c.what;
 }
 
-TEST(CodePageText, TellsUtf8AndTheFilesOfDecodersThatTakeOnlyIt) {
-  EXPECT_TRUE(IsUtf8Text("Zażółć", false));
-  EXPECT_FALSE(IsUtf8Text("Za\xBF\xF3", false));
-  // A peek may end inside a character; its last bytes are not judged then.
-  EXPECT_TRUE(IsUtf8Text("abcd\xC5", true));
-  EXPECT_FALSE(IsUtf8Text("abcd\xC5", false));
-  EXPECT_FALSE(IsUtf8Text("a\xBF" "bcdef", true));
-
+TEST(CodePageText, TellsUtf8PagesAndTheFilesOfDecodersThatTakeOnlyIt) {
   for (const char* page : {"", "UTF-8", "utf8", "Utf-8"}) EXPECT_TRUE(IsUtf8CodePage(page)) << page;
   for (const char* page : {"CP1250", "ISO-8859-2", "CP1252"}) EXPECT_FALSE(IsUtf8CodePage(page)) << page;
 
