@@ -199,7 +199,7 @@ std::future<MediaOpener::FileProbe> MediaOpener::StartFileProbe(const std::strin
       // Beside it on a thread of its own, which the film waits for a moment only.
       std::shared_future<SubtitlesBesideMedia> beside =
           underWay.valid() ? underWay
-                           : RunDetached<SubtitlesBesideMedia>([path, token, lookBeside, codePageFallback] {
+                           : tl::platform::RunDetached([path, token, lookBeside, codePageFallback] {
                                (void)token;
                                return lookBeside(WidePath(path), codePageFallback);
                              }).share();
@@ -376,7 +376,7 @@ bool MediaOpener::OpenProbedMedia(const std::string& path, const std::string& lo
     // Looked at by the probe; a file opened by its file URL here.
     beside_ = probedFile.beside.valid()
                   ? probedFile.beside
-                  : RunDetached<SubtitlesBesideMedia>([widePath, token = currentToken_, lookBeside = files_.lookBeside,
+                  : tl::platform::RunDetached([widePath, token = currentToken_, lookBeside = files_.lookBeside,
                                                        codePageFallback = ports_.subtitleCodePageFallback()] {
                       (void)token;
                       return lookBeside(widePath, codePageFallback);
