@@ -1,11 +1,10 @@
 #include "app/codec_name_look.h"
 
 #include <cstring>
-#include <system_error>
-#include <thread>
 #include <utility>
 
 #include "core/playback_info_text.h"
+#include "platform/detached_work.h"
 #include "platform/utf8_codec.h"
 
 namespace tl::app {
@@ -14,14 +13,8 @@ void CodecNameLook::Start(const std::string& path) {
   if (started_) return;
   started_ = true;
   startedAt_ = std::chrono::steady_clock::now();
-  std::packaged_task<vlc_lib::StreamCodecNames()> look([path] { return vlc_lib::FindStreamCodecNames(path); });
-  look_ = look.get_future();
-  try {
-    std::thread(std::move(look)).detach();
-  } catch (const std::system_error&) {
-    // No thread to spare: the texts go without the names.
-    look_ = {};
-  }
+  // No thread to spare: the texts go without the names.
+  look_ = tl::platform::TryRunDetached([path] { return vlc_lib::FindStreamCodecNames(path); });
 }
 
 const vlc_lib::StreamCodecNames& CodecNameLook::Names() {

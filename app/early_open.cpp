@@ -4,8 +4,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <stdexcept>
-#include <system_error>
-#include <thread>
 #include <utility>
 
 #include "app/start_trace.h"
@@ -13,6 +11,7 @@
 #include "app/stored_startup_media.h"
 #include "core/password_controller.h"
 #include "core/playback_flow_controller.h"
+#include "platform/detached_work.h"
 #include "platform/posix_password_file_services.h"
 #include "platform/sandbox_access.h"
 #include "platform/utf8_codec.h"
@@ -86,21 +85,15 @@ void EarlyOpen::Start(EarlyOpenChoice choice, std::shared_future<std::optional<i
   codePageFallback_ = choice.codePageFallback;
   // Beside the film on a thread of its own, which the film waits for a moment only: a subtitle
   // on a slow disk holds neither it nor the window.
-  std::packaged_task<subtitle_services::SubtitlesBesideMedia()> look(
-      [path = choice.path, codePageFallback = choice.codePageFallback] {
-        return subtitle_services::LookBesideMedia(tl::platform::NameToWide(path), codePageFallback);
-      });
-  look_ = look.get_future().share();
-  try {
-    std::thread(std::move(look)).detach();
-  } catch (const std::system_error&) {
-    // No thread to spare: the open road opens it as any other.
-    look_ = {};
-    return;
-  }
+  look_ = tl::platform::TryRunDetached([path = choice.path, codePageFallback = choice.codePageFallback] {
+            return subtitle_services::LookBesideMedia(tl::platform::NameToWide(path), codePageFallback);
+          }).share();
+  // No thread to spare: the open road opens it as any other.
+  if (!look_.valid()) return;
   // The surface output reads no device token: the window host's is not made yet. The thread
   // is not joined: a file on a disk that stops answering keeps it for as long as the disk does.
-  std::packaged_task<std::unique_ptr<tl::platform::MetalPlayback>()> build(
+  // No thread to spare: the open road opens it as any other; the look goes on for its probe.
+  building_ = tl::platform::TryRunDetached(
       [choice = std::move(choice), resumeAt = std::move(resumeAt), edrOutput, softwareDecode, requireHardware,
        meter = std::move(meter), beside = look_]() mutable -> std::unique_ptr<tl::platform::MetalPlayback> {
     // Looked at here, where a film whose first bytes never come holds no window.
@@ -130,13 +123,6 @@ void EarlyOpen::Start(EarlyOpenChoice choice, std::shared_future<std::optional<i
       return nullptr;
     }
   });
-  building_ = build.get_future();
-  try {
-    std::thread(std::move(build)).detach();
-  } catch (const std::system_error&) {
-    // No thread to spare: the open road opens it as any other; the look goes on for its probe.
-    building_ = {};
-  }
 }
 
 std::shared_future<player::core::subtitle_services::SubtitlesBesideMedia> EarlyOpen::TakeLook(

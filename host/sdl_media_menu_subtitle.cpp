@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -14,6 +13,7 @@
 #include "host/sdl_media_menu.h"
 #include "host/shared_fmx_ui.h"
 #include "lector/text_keys.h"
+#include "platform/detached_work.h"
 #include "platform/strict_utf8.h"
 #include "platform/utf8_codec.h"
 #include "subtitles/subtitle_code_page.h"
@@ -51,12 +51,10 @@ bool SdlMediaMenu::OpenSubtitle(const std::string& path, SubtitleFileSource sour
     judged = given.get_future().share();
   } else {
     // Off this thread: a file on a slow disk holds its queue, not the window.
-    std::packaged_task<subtitle_services::SubtitleFileLook()> task(
-        [widePath, fallback = subtitle_services::UiLanguageCodePage(state.settings.sel_lang)] {
-          return subtitle_services::LookAtSubtitleFile(widePath, fallback);
-        });
-    judged = task.get_future().share();
-    std::thread(std::move(task)).detach();
+    // Without a thread to spare it is judged here, at once.
+    judged = platform::RunDetached([widePath, fallback = subtitle_services::UiLanguageCodePage(state.settings.sel_lang)] {
+               return subtitle_services::LookAtSubtitleFile(widePath, fallback);
+             }).share();
   }
   pendingSubtitle = PendingSubtitle{state.player, path, ui.NowMs() + kAttachTimeoutMs, source, false, false, judged};
   return true;

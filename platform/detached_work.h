@@ -13,17 +13,28 @@
 namespace tl::platform {
 
 // Runs `work` on a thread of its own that is left to end by itself; its result, or what it
-// threw, comes in the future. Without a thread to spare it runs at once, here.
+// threw, comes in the future. Without a thread to spare nothing runs and the future is left
+// empty, for the caller to go on without it (work that must never hold the caller's thread).
 template <class Work>
-auto RunDetached(Work work) -> std::future<decltype(work())> {
+auto TryRunDetached(Work work) -> std::future<decltype(work())> {
   using Result = decltype(work());
   auto task = std::make_shared<std::packaged_task<Result()>>(std::move(work));
   std::future<Result> result = task->get_future();
   try {
     std::thread([task] { (*task)(); }).detach();
   } catch (const std::system_error&) {
-    (*task)();
+    return {};
   }
+  return result;
+}
+
+// The same, but without a thread to spare it runs at once, here.
+template <class Work>
+auto RunDetached(Work work) -> std::future<decltype(work())> {
+  using Result = decltype(work());
+  auto task = std::make_shared<std::packaged_task<Result()>>(std::move(work));
+  std::future<Result> result = task->get_future();
+  if (!TryRunDetached([task] { (*task)(); }).valid()) (*task)();
   return result;
 }
 

@@ -2,12 +2,11 @@
 
 #include <algorithm>
 #include <chrono>
-#include <system_error>
-#include <thread>
 #include <utility>
 
 #include "app/current_media/end_of_media.h"
 #include "core/playlist_documents.h"
+#include "platform/detached_work.h"
 #include "playback/vlc_lib/vlc_lib.h"
 #include "playback/vlc_lib/vlc_lib_media_tools.h"
 
@@ -26,7 +25,7 @@ PassOutcome Outcome(PassOutcome::Kind kind, MediaSaid said, MediaEnding ending =
 }  // namespace
 
 std::future<PictureStart> LookOnAThread(const std::string& path, int64_t limitMs) {
-  std::packaged_task<PictureStart()> look([path, limitMs] {
+  std::future<PictureStart> answer = tl::platform::TryRunDetached([path, limitMs] {
     const vlc_lib::VideoStart start = vlc_lib::FindVideoStart(path, limitMs);
     switch (start.kind) {
       case vlc_lib::VideoStart::Kind::kAt:
@@ -40,16 +39,11 @@ std::future<PictureStart> LookOnAThread(const std::string& path, int64_t limitMs
     // A file no look can read is not known to hold pictures still to come.
     return PictureStart{PictureStart::Kind::kNone, 0};
   });
-  std::future<PictureStart> answer = look.get_future();
-  try {
-    std::thread(std::move(look)).detach();
-  } catch (const std::system_error&) {
-    // No thread to spare: the picture is taken as due.
-    std::promise<PictureStart> due;
-    due.set_value(PictureStart{PictureStart::Kind::kNone, 0});
-    return due.get_future();
-  }
-  return answer;
+  if (answer.valid()) return answer;
+  // No thread to spare: the picture is taken as due.
+  std::promise<PictureStart> due;
+  due.set_value(PictureStart{PictureStart::Kind::kNone, 0});
+  return due.get_future();
 }
 
 CurrentMedia::CurrentMedia(const MediaOpened& opened, PictureLook look)
