@@ -613,8 +613,12 @@ void Root::SyncFormOptions() {
 }
 
 bool Root::CueStandsPaused() {
-  const bool cueShown = std::any_of(state_.subtitle_tracks.begin(), state_.subtitle_tracks.end(),
-                                    [](const auto& track) { return track.selected; });
+  // The library's list as it is now, not as last read: a subtitle the film opened with is
+  // listed a moment after the film starts, and may not be in the tracks read so far.
+  std::vector<vlc_lib::TrackInfo> subtitles;
+  vlc_lib::GetSubtitleTracks(state_.player, &subtitles);
+  const bool cueShown =
+      std::any_of(subtitles.begin(), subtitles.end(), [](const auto& track) { return track.selected; });
   return cueShown && vlc_lib::GetState(state_.player) == vlc_lib::kStatePaused;
 }
 
