@@ -615,11 +615,10 @@ void Root::SyncFormOptions() {
 bool Root::CueStandsPaused() {
   // The library's list as it is now, not as last read: a subtitle the film opened with is
   // listed a moment after the film starts, and may not be in the tracks read so far.
+  if (vlc_lib::GetState(state_.player) != vlc_lib::kStatePaused) return false;
   std::vector<vlc_lib::TrackInfo> subtitles;
   vlc_lib::GetSubtitleTracks(state_.player, &subtitles);
-  const bool cueShown =
-      std::any_of(subtitles.begin(), subtitles.end(), [](const auto& track) { return track.selected; });
-  return cueShown && vlc_lib::GetState(state_.player) == vlc_lib::kStatePaused;
+  return std::any_of(subtitles.begin(), subtitles.end(), [](const auto& track) { return track.selected; });
 }
 
 void Root::RedrawCueWhenDue() {

@@ -33,12 +33,13 @@ bool FilesystemUrlHost::IsExistingFile(std::wstring_view path) const {
   try {
     const std::string utf8 = vlc_lib::platform::WideToUtf8(std::wstring(path));
     if (utf8.empty()) return false;
-    std::future<bool> look = tl::platform::RunDetached([utf8] {
+    std::future<bool> look = tl::platform::TryRunDetached([utf8] {
       std::error_code error;
       const std::filesystem::file_status status = std::filesystem::status(player_core::PathFromUtf8(utf8), error);
       return !error && std::filesystem::is_regular_file(status);
     });
-    if (look.wait_for(kFileLookWait) != std::future_status::ready) return true;
+    // Not looked at in time, or no thread to look on: opened as a file, whose open tells a wait.
+    if (!look.valid() || look.wait_for(kFileLookWait) != std::future_status::ready) return true;
     return look.get();
   } catch (const std::exception&) {
     return false;  // allocation failures: no file as far as opening goes

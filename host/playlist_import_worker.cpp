@@ -26,7 +26,7 @@ bool PlaylistImportWorker::RequestImport(std::vector<std::wstring> locations, bo
   // At most one result is ever kept: a new import waits until the last one was taken.
   if (locations.empty() || IsBusy() || (Ready(import) && import.get())) return false;
   cancel = std::make_shared<std::atomic<bool>>(false);
-  import = tl::platform::RunDetached([services = services, locations = std::move(locations), recursive, mode,
+  import = tl::platform::TryRunDetached([services = services, locations = std::move(locations), recursive, mode,
                                       cancel = cancel]() -> std::optional<PlaylistImportResult> {
     PlaylistImportResult result;
     const auto cancelled = [&cancel] { return cancel->load(); };
@@ -39,7 +39,8 @@ bool PlaylistImportWorker::RequestImport(std::vector<std::wstring> locations, bo
     }
     return result;
   }).share();
-  return true;
+  // No thread to read on: refused as while busy, never read on the caller's thread.
+  return import.valid();
 }
 
 bool PlaylistImportWorker::Poll(PlaylistImportResult* result) {

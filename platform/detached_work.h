@@ -34,7 +34,11 @@ auto RunDetached(Work work) -> std::future<decltype(work())> {
   using Result = decltype(work());
   auto task = std::make_shared<std::packaged_task<Result()>>(std::move(work));
   std::future<Result> result = task->get_future();
-  if (!TryRunDetached([task] { (*task)(); }).valid()) (*task)();
+  try {
+    std::thread([task] { (*task)(); }).detach();
+  } catch (const std::system_error&) {
+    (*task)();
+  }
   return result;
 }
 

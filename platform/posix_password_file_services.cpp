@@ -128,7 +128,8 @@ std::string DefaultJournalPath() {
 // Holds the folder of the journal and the waiting locks, so that one read-modify-write of
 // either file at a time runs, from this program's threads and from other programs alike: two
 // programs writing at once would each drop the other's line. Held for a read and a write
-// only; the system lets it go with the process.
+// only; the system lets it go with the process. A holder that never lets go (a stopped
+// program) is waited for two seconds at most: the write then goes on as it did alone.
 class RecordsHeld {
  public:
   explicit RecordsHeld(const std::string& recordPath) {
@@ -137,7 +138,8 @@ class RecordsHeld {
     const std::filesystem::path folder = std::filesystem::path(recordPath).parent_path();
     std::filesystem::create_directories(folder, ignored);
     fd_ = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    while (fd_ >= 0 && flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+    for (int tries = 0; fd_ >= 0 && flock(fd_, LOCK_EX | LOCK_NB) != 0 && tries < 200; ++tries) {
+      usleep(10000);
     }
   }
   ~RecordsHeld() {

@@ -18,7 +18,7 @@
 #include "modules/tolvane_vt_avcodec/stream_filters/memory_text_stream.h"
 #include "modules/tolvane_vt_avcodec/stream_filters/stream_filter_setup.h"
 #include "modules/tolvane_vt_avcodec/subtitle_text/cue_order.h"
-#include "platform/text_kind.h"
+#include "platform/wide_text_encoding.h"
 
 int OpenCueOrderFilter(vlc_object_t* object) {
   auto* stream = reinterpret_cast<stream_t*>(object);
@@ -36,7 +36,7 @@ int OpenCueOrderFilter(vlc_object_t* object) {
   const std::string_view text = tl::vlc_plugins::PeekSource(stream, static_cast<size_t>(size));
   if (text.empty()) return VLC_EGENERIC;
   // UTF-16 and UTF-32 files are left to the core: their lines are no bytes.
-  if (tl::platform::TextKindOf(text, false).wide.encoding != tl::platform::WideTextEncoding::kNone) {
+  if (tl::platform::WideTextKindOf(text).encoding != tl::platform::WideTextEncoding::kNone) {
     return VLC_EGENERIC;
   }
   std::optional<std::string> ordered = tl::vlc_plugins::CuesInTimeOrder(text, format);
