@@ -138,7 +138,7 @@ void SetPlayerEventCallback(libvlc_media_player_t* player, PlayerEventCallback c
 // other media are dropped from now on. Media may be null.
 void ExpectPlayerMedia(libvlc_media_player_t* player, libvlc_media_t* media);
 bool IsCurrentPlayerEvent(libvlc_media_player_t* player, const PlayerEvent& event);
-// State 1: true; state 2: the last buffering value was below 1; otherwise false.
+// kStateOpening: true; kStatePlaying: the last buffering value was below 1; otherwise false.
 bool IsWaitingForData(libvlc_media_player_t* player, int state);
 // Interpolated between the library's time updates; frozen while paused and after a seek
 // until the next update; never goes back while playing, except across a seek or a media
@@ -237,7 +237,7 @@ enum AudioMixMode : int32_t {
 
 // Starts playback; after StopAsync the start follows the stop. True when accepted.
 bool Play(libvlc_media_player_t* player);
-// Returns at once; the state is 5 (stopping) until the library has stopped, then 4.
+// Returns at once; the state is kStateStopping until the library has stopped, then kStateStopped.
 void StopAsync(libvlc_media_player_t* player);
 // A pause asked for before the video output exists holds for that output too (the player
 // reports paused from the request on).

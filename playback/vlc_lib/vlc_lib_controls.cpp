@@ -58,15 +58,15 @@ int64_t SeekTargetBeforeEnd(int64_t target_ms, int64_t length_ms, double frame_r
 
 int StateFromVlc3(int vlc3_state) {
   switch (vlc3_state) {
-    case libvlc_NothingSpecial: return 0;
-    case libvlc_Opening: return 1;
-    case libvlc_Buffering: return 2;  // deprecated in this library: playing
-    case libvlc_Playing: return 2;
-    case libvlc_Paused: return 3;
-    case libvlc_Stopped: return 4;
-    case libvlc_Ended: return 4;
-    case libvlc_Error: return 6;
-    default: return 0;
+    case libvlc_NothingSpecial: return kStateNothing;
+    case libvlc_Opening: return kStateOpening;
+    case libvlc_Buffering: return kStatePlaying;  // deprecated in this library: playing
+    case libvlc_Playing: return kStatePlaying;
+    case libvlc_Paused: return kStatePaused;
+    case libvlc_Stopped: return kStateStopped;
+    case libvlc_Ended: return kStateStopped;
+    case libvlc_Error: return kStateError;
+    default: return kStateNothing;
   }
 }
 
@@ -105,18 +105,18 @@ void SetPause(libvlc_media_player_t* player, bool pause) {
 
 bool IsPlaying(libvlc_media_player_t* player) {
   if (player == nullptr) return false;
-  if (const int held = HeldEndState(player); held >= 0) return held == 2;
+  if (const int held = HeldEndState(player); held >= 0) return held == kStatePlaying;
   return libvlc_media_player_is_playing(player) != 0 && !IsPauseDeferred(player);
 }
 
 int GetState(libvlc_media_player_t* player) {
-  if (player == nullptr) return 0;
-  if (IsStopping(player)) return 5;
+  if (player == nullptr) return kStateNothing;
+  if (IsStopping(player)) return kStateStopping;
   if (const int held = HeldEndState(player); held >= 0) return held;
   const int vlc3 = libvlc_media_player_get_state(player);
-  if ((vlc3 == libvlc_Playing || vlc3 == libvlc_Buffering) && IsPauseDeferred(player)) return 3;
+  if ((vlc3 == libvlc_Playing || vlc3 == libvlc_Buffering) && IsPauseDeferred(player)) return kStatePaused;
   // This library ends a failed media as if it had played to the end.
-  if ((vlc3 == libvlc_Ended || vlc3 == libvlc_Error) && HasCurrentError(player)) return 6;
+  if ((vlc3 == libvlc_Ended || vlc3 == libvlc_Error) && HasCurrentError(player)) return kStateError;
   return StateFromVlc3(vlc3);
 }
 

@@ -229,7 +229,7 @@ void DeliverEnd(State& s) {
   PlayerEvent event;
   event.kind = EndReached;
   Deliver(s, event);
-  DeliverState(s, 4);
+  DeliverState(s, kStateStopped);
 }
 
 // What the layer's thread does next for the held end `id`, as the clock says under the state
@@ -296,7 +296,7 @@ void OnLibraryEvent(const libvlc_event_t* raw, void* opaque) {
       s.error = false;
       s.opening_subtitle_es.clear();
       s.live_subtitle_uris.clear();
-      if (!s.reopening) DeliverState(s, 1);
+      if (!s.reopening) DeliverState(s, kStateOpening);
       break;
     case libvlc_MediaPlayerBuffering:
       event.kind = Buffering;
@@ -315,7 +315,7 @@ void OnLibraryEvent(const libvlc_event_t* raw, void* opaque) {
         s.reopened = true;
       }
       s.clock.Play(libvlc_clock());
-      DeliverState(s, 2);
+      DeliverState(s, kStatePlaying);
       break;
     case libvlc_MediaPlayerPaused:
       // A media opened paused ahead of its window is opened so again: a pause nobody asked for.
@@ -326,7 +326,7 @@ void OnLibraryEvent(const libvlc_event_t* raw, void* opaque) {
         break;
       }
       s.clock.Pause(libvlc_clock());
-      DeliverState(s, 3);
+      DeliverState(s, kStatePaused);
       break;
     case libvlc_MediaPlayerStopped:
       // The input's end follows its end of stream: a held end stays held, and a media opened
@@ -336,7 +336,7 @@ void OnLibraryEvent(const libvlc_event_t* raw, void* opaque) {
       s.pause_deferred = false;
       s.reopening = false;
       s.clock.Ended(libvlc_clock());
-      if (!s.error || s.stopping) DeliverState(s, 4);
+      if (!s.error || s.stopping) DeliverState(s, kStateStopped);
       break;
     case libvlc_MediaPlayerEndReached:
       // The end of stream; after an error this library reports the end too, which the
@@ -355,7 +355,7 @@ void OnLibraryEvent(const libvlc_event_t* raw, void* opaque) {
       s.pause_deferred = false;
       event.kind = Error;  // this library keeps no error text
       Deliver(s, event);
-      DeliverState(s, 6);
+      DeliverState(s, kStateError);
       break;
     case libvlc_MediaPlayerTimeChanged:
       s.reopened = false;
@@ -598,8 +598,8 @@ bool IsCurrentPlayerEvent(libvlc_media_player_t* player, const PlayerEvent& even
 }
 
 bool IsWaitingForData(libvlc_media_player_t* player, int state) {
-  if (state == 1) return true;
-  if (state != 2) return false;
+  if (state == kStateOpening) return true;
+  if (state != kStatePlaying) return false;
   const auto s = Find(player);
   if (!s) return false;
   std::lock_guard lock(s->mutex);
@@ -785,7 +785,7 @@ bool BeginAsyncStop(libvlc_media_player_t* player) {
     s->play_after_stop = false;
     // A stop before a held end was due: the media was stopped, not played to its end.
     if (s->clock.EndHeld()) s->clock.Ended(libvlc_clock());
-    if (Deliverable(*s)) DeliverState(*s, 5);
+    if (Deliverable(*s)) DeliverState(*s, kStateStopping);
   }
   s->stop_thread = std::thread([state = s.get(), player] {
     libvlc_media_player_stop(player);  // synchronous in this library
@@ -899,7 +899,7 @@ int HeldEndState(libvlc_media_player_t* player) {
   if (!s) return -1;
   std::lock_guard lock(s->mutex);
   if (!s->clock.EndHeld() && !s->reopening) return -1;
-  return s->clock.Paused() ? 3 : 2;
+  return s->clock.Paused() ? kStatePaused : kStatePlaying;
 }
 
 bool PauseHeldEnd(libvlc_media_player_t* player, bool pause) {
@@ -918,7 +918,7 @@ bool PauseHeldEnd(libvlc_media_player_t* player, bool pause) {
       return true;
     }
   }
-  DeliverState(*s, pause ? 3 : 2);
+  DeliverState(*s, pause ? kStatePaused : kStatePlaying);
   return true;
 }
 

@@ -52,7 +52,7 @@ const std::vector<std::string>& ConfiguredInstanceOptions();
 
 // ---- States (pure) ----
 
-// libvlc 3 state (0..7) to the layer's 0..6.
+// libvlc 3 state (0..7) to the layer's kState*.
 int StateFromVlc3(int vlc3_state);
 
 // ---- Time points (pure) ----
@@ -167,8 +167,8 @@ bool BeginAsyncStop(libvlc_media_player_t* player);
 bool DeferPlayWhileStopping(libvlc_media_player_t* player);
 bool IsStopping(libvlc_media_player_t* player);
 // While an end the library reported waits for the time to come to the length, or the media is
-// opened again after such an end for a seek: the state the player stands in (2 playing, 3
-// paused); -1 otherwise.
+// opened again after such an end for a seek: the state the player stands in (kStatePlaying
+// or kStatePaused); -1 otherwise.
 int HeldEndState(libvlc_media_player_t* player);
 // The library no longer hears a pause once it has ended the media: during a held end the
 // pause and play are the clock's, which keeps the end till play. False when no end is held.
