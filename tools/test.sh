@@ -52,19 +52,19 @@ suite() {  # the labels to leave out besides quiet, then ctest's arguments
 # or only where the program has a fast core to itself, fails there.
 busy=
 if [ -n "${CI:-}" ] || [ -n "${TL_BUSY:-}" ]; then busy=1; fi
-all_cpus=$(python3 -c 'import os; print(len(os.sched_getaffinity(0)))')
-slow_cpus=$(python3 -c 'import os; c = sorted(os.sched_getaffinity(0)); print(",".join(map(str, c[:max(2, len(c) // 4)])))')
-slow_count=$(python3 -c "print(len('$slow_cpus'.split(',')))")
+# The CPUs this shell may use, how many of them the busy machine keeps and which: counted once.
+read -r all_cpus slow_count slow_cpus < <(python3 -c 'import os
+c = sorted(os.sched_getaffinity(0))
+slow = c[:max(2, len(c) // 4)]
+print(len(c), len(slow), ",".join(map(str, slow)))')
 busy_pass() {  # the labels to leave out besides quiet, then ctest's arguments
   # From here on this shell, the busy loops and the tests it starts, with every program they
   # start, keep to the few cores.
   taskset -pc "$slow_cpus" $$ >/dev/null
-  local slow_cores
-  slow_cores=$(nproc)
   hogs=()
   stop_hogs() { if [ ${#hogs[@]} -gt 0 ]; then kill "${hogs[@]}" 2>/dev/null || true; fi; hogs=(); }
   trap stop_hogs EXIT
-  for _ in $(seq $((3 * slow_cores - jobs))); do
+  for _ in $(seq $((3 * slow_count - jobs))); do
     bash -c 'while :; do :; done' &
     hogs+=($!)
   done
