@@ -6,4 +6,12 @@ bool BufferingNoticeWaits(const BufferingFacts& facts) {
   return !facts.open_pending && !facts.end_handled && facts.network_media && !facts.new_frame && facts.library_waits;
 }
 
+std::optional<uint64_t> OpenWaitToldAtMs(std::optional<uint64_t> probingSinceMs,
+                                         std::optional<uint64_t> playingImportSinceMs) {
+  constexpr uint64_t kUntoldWaitMs = 3000;
+  const std::optional<uint64_t> since = probingSinceMs ? probingSinceMs : playingImportSinceMs;
+  if (!since) return std::nullopt;
+  return *since + kUntoldWaitMs;
+}
+
 }  // namespace tl::app

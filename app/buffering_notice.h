@@ -1,5 +1,9 @@
-// Whether the buffering notice stands for the current media in this pass. Pure; main thread.
+// Whether the buffering notice stands for the current media in this pass, and from when an open
+// that waits on its disk is told waiting. Pure; main thread.
 #pragma once
+
+#include <cstdint>
+#include <optional>
 
 namespace tl::app {
 
@@ -14,5 +18,12 @@ struct BufferingFacts {
 // Only a network media that has not ended waits for data, and not while a media replacing
 // it is on its way: the notice would speak of the media being left.
 bool BufferingNoticeWaits(const BufferingFacts& facts);
+
+// When an open that waits on its disk is told waiting, as a stream that waits for data is: a
+// few seconds after the start of what it waits for; none while it waits for nothing. A file's
+// probe under way is the open itself, whatever import came before it; a list or a folder to be
+// played is waited for while no probe runs, as its open begins only once its import is taken.
+std::optional<uint64_t> OpenWaitToldAtMs(std::optional<uint64_t> probingSinceMs,
+                                         std::optional<uint64_t> playingImportSinceMs);
 
 }  // namespace tl::app

@@ -4,6 +4,7 @@
 
 #include "host/display_scale.h"
 #include "host/window_hit_test.h"
+#include "app/buffering_notice.h"
 #include "app/root.h"
 #include "app/root_text.h"
 #include "app/text_keys.h"
@@ -69,11 +70,8 @@ void Root::FramePass() {
 // longer than a stream may wait unheard is told waiting as such a stream is; so is a list or
 // a folder to be played whose import reads that long.
 std::optional<uint64_t> Root::OpenWaitToldAtMs() const {
-  constexpr uint64_t kUntoldWaitMs = 3000;
-  std::optional<uint64_t> since = playlist_.OpeningImportSinceMs();
-  if (opener_.probing() && (!since || opener_.probingSinceMs() < *since)) since = opener_.probingSinceMs();
-  if (!since) return std::nullopt;
-  return *since + kUntoldWaitMs;
+  return tl::app::OpenWaitToldAtMs(opener_.probing() ? std::optional(opener_.probingSinceMs()) : std::nullopt,
+                                   playlist_.OpeningImportSinceMs());
 }
 
 bool Root::OpenWaitsOnItsDisk() const {
