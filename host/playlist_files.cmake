@@ -12,7 +12,7 @@ tl_add_library(tl_host_playlist_files
 # The background import: one job at a time, its result polled by the frame loop.
 tl_add_library(tl_host_playlist_import
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/playlist_import_worker.cpp
-  LINKS tl_host_playlist_files)
+  LINKS tl_host_playlist_files tl_sdl_compat)
 
 # The playback services the end-of-media chain, the playlist and the radio open media through.
 tl_add_library(tl_host_playback_services

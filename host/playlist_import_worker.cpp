@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/detached_work.h"
+#include "platform/sdl_compat.h"
 
 namespace tl {
 
@@ -39,6 +40,8 @@ bool PlaylistImportWorker::RequestImport(std::vector<std::wstring> locations, bo
     }
     return result;
   }).share();
+  importMode = mode;
+  requestedAtMs = sdlcompat::TicksMs();
   // No thread to read on: refused as while busy, never read on the caller's thread.
   return import.valid();
 }
@@ -53,6 +56,11 @@ bool PlaylistImportWorker::Poll(PlaylistImportResult* result) {
 }
 
 bool PlaylistImportWorker::IsBusy() const { return import.valid() && !Ready(import); }
+
+std::optional<uint64_t> PlaylistImportWorker::PlayingSinceMs() const {
+  if (!import.valid() || !ImportPlays(importMode)) return std::nullopt;
+  return requestedAtMs;
+}
 
 void PlaylistImportWorker::Shutdown() {
   if (cancel) cancel->store(true);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <future>
 #include <memory>
 #include <optional>
@@ -32,6 +33,9 @@ class PlaylistImportWorker {
   bool Poll(PlaylistImportResult* result);
   // Whether an import runs. Main thread.
   bool IsBusy() const;
+  // Since when (SDL ticks) an import that plays what it finds has been on its way, until its
+  // result is taken or dropped: the open of a list or a folder waits for it. Main thread.
+  std::optional<uint64_t> PlayingSinceMs() const;
   // Cancels a running import and drops any result not yet taken, without waiting: an
   // import held in a read is left to end by itself, unheard. Main thread.
   void Shutdown();
@@ -39,8 +43,11 @@ class PlaylistImportWorker {
  private:
   FilesystemPlaylistServices services;
   std::shared_ptr<std::atomic<bool>> cancel;  // the running import's
-  // Empty when the import was cancelled or gave nothing to take.
+  // Empty when the import was cancelled or gave nothing to take. Shared, so that a new request
+  // can see whether a finished import holds a result without taking it.
   std::shared_future<std::optional<PlaylistImportResult>> import;
+  PlaylistImportMode importMode = PlaylistImportMode::Append;  // the last import's
+  uint64_t requestedAtMs = 0;                                  // and when it was asked for
 };
 
 }  // namespace tl

@@ -1,6 +1,5 @@
 #include "host/sdl_playlist.h"
 
-#include <optional>
 #include <utility>
 
 #include "core/fmx_action_plan.h"
@@ -10,7 +9,6 @@
 #include "host/playlist_import_apply.h"
 #include "host/shared_fmx_ui.h"
 #include "host/text_keys.h"
-#include "platform/sdl_compat.h"
 #include "platform/utf8_codec.h"
 
 namespace tl {
@@ -41,19 +39,14 @@ bool SdlPlaylist::Import(const std::vector<std::string>& paths, PlaylistImportMo
   locations.reserve(paths.size());
   // A dropped or chosen name that is no UTF-8 keeps its bytes (platform/utf8_codec.h).
   for (const std::string& path : paths) locations.push_back(tl::platform::NameToWide(path));
-  if (importWorker.RequestImport(std::move(locations), recursive, mode)) {
-    if (ImportPlays(mode)) openingImportSinceMs = sdlcompat::TicksMs();
-    return true;
-  }
+  if (importWorker.RequestImport(std::move(locations), recursive, mode)) return true;
   ui.showMessage(ui.Text(text_keys::kPlaylistImportBusy), false);
   return false;
 }
 
 bool SdlPlaylist::Poll() {
   PlaylistImportResult result;
-  const bool taken = importWorker.Poll(&result);
-  if (!importWorker.IsBusy()) openingImportSinceMs.reset();
-  if (!taken) return false;
+  if (!importWorker.Poll(&result)) return false;
   const PlaylistImportApplied applied = ApplyPlaylistImport(state, std::move(result), opener);
   if (applied.message != nullptr) ui.showMessage(ui.Text(*applied.message), false);
   if (!applied.showPanel) return false;

@@ -51,7 +51,7 @@ class SdlPlaylist {
   bool Poll();
   // Since when (SDL ticks) an import that plays what it finds has been on its way, until it
   // is taken: the open of a list or a folder waits for it.
-  std::optional<uint64_t> OpeningImportSinceMs() const { return openingImportSinceMs; }
+  std::optional<uint64_t> OpeningImportSinceMs() const { return importWorker.PlayingSinceMs(); }
   void Refresh();
   void TogglePanel();
   // True when the effect was the playlist host's (and it was carried out).
@@ -88,7 +88,6 @@ class SdlPlaylist {
   PlaylistImportWorker importWorker;
   PlaybackServices playback;
   std::wstring unreadKept;  // a working playlist that could neither be read nor moved aside
-  std::optional<uint64_t> openingImportSinceMs;
 };
 
 }  // namespace tl

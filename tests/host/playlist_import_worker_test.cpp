@@ -4,9 +4,11 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <mutex>
-#include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -46,6 +48,7 @@ TEST_F(PlaylistImportWorkerTest, OneImportAtATimeAndItsResultMustBeTakenFirst) {
 
   ASSERT_TRUE(worker.RequestImport({Url("/hang.pls")}, false, PlaylistImportMode::Append));
   EXPECT_TRUE(worker.IsBusy());
+  EXPECT_EQ(worker.PlayingSinceMs(), std::nullopt) << "an import that only adds rows opens nothing";
   EXPECT_FALSE(worker.RequestImport({Wide(dir.path().string())}, false, PlaylistImportMode::Append));
   PlaylistImportResult result;
   EXPECT_FALSE(worker.Poll(&result));
@@ -56,10 +59,14 @@ TEST_F(PlaylistImportWorkerTest, OneImportAtATimeAndItsResultMustBeTakenFirst) {
   EXPECT_FALSE(worker.Poll(&result));
 
   ASSERT_TRUE(worker.RequestImport({Wide(dir.path().string())}, false, PlaylistImportMode::AppendAndPlay));
+  const std::optional<uint64_t> playingSince = worker.PlayingSinceMs();
+  EXPECT_TRUE(playingSince.has_value());
   while (worker.IsBusy()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  // Finished but not taken: a new import waits.
+  // Finished but not taken: a new import waits, and so does the open of what it found.
   EXPECT_FALSE(worker.RequestImport({Url("/list.pls")}, false, PlaylistImportMode::Replace));
+  EXPECT_EQ(worker.PlayingSinceMs(), playingSince);
   ASSERT_TRUE(worker.Poll(&result));
+  EXPECT_EQ(worker.PlayingSinceMs(), std::nullopt);
   EXPECT_EQ(result.items.size(), 2u);
   EXPECT_EQ(result.mode, PlaylistImportMode::AppendAndPlay);
   EXPECT_EQ(result.source, Wide(dir.path().string()));
