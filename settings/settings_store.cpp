@@ -135,26 +135,18 @@ void ShowSettingsInForms(const player::platform::SettingsServices& services, Sta
                 subtitle_notice);
 }
 
-bool ApplySettingsToForms(const player::platform::SettingsServices& services, State* state,
-                          const SettingsRead& read, ui::fmx::Scene* top_menu, ui::fmx::Scene* bottom_menu,
-                          ui::fmx::Scene* setup_form, ui::fmx::Scene* color_panel,
-                          ui::fmx::Scene* playlist_panel, ui::fmx::Scene* subtitle_notice) {
-  if (state == nullptr) return false;
+bool Load(const player::platform::SettingsServices& services, State* state, ui::fmx::Scene* top_menu,
+          ui::fmx::Scene* bottom_menu, ui::fmx::Scene* setup_form, ui::fmx::Scene* color_panel,
+          ui::fmx::Scene* playlist_panel, ui::fmx::Scene* subtitle_notice) {
+  SettingsRead read;
+  if (!ReadRecord(services, state, &read, [&] { return SubtitleLanguageValues(services, setup_form); }, true)) {
+    return false;
+  }
   ShowSettingsInForms(services, state, read, top_menu, bottom_menu, setup_form, color_panel, playlist_panel,
                       subtitle_notice);
   if (!FirstStartWrites(read)) return true;
   // A first start writes the settings file at once.
   return Save(services, state, setup_form, color_panel, nullptr, 0, 0, false);
-}
-
-bool Load(const player::platform::SettingsServices& services, State* state, ui::fmx::Scene* top_menu,
-          ui::fmx::Scene* bottom_menu, ui::fmx::Scene* setup_form, ui::fmx::Scene* color_panel,
-          ui::fmx::Scene* playlist_panel, ui::fmx::Scene* subtitle_notice) {
-  SettingsRead read;
-  return ReadRecord(
-             services, state, &read, [&] { return SubtitleLanguageValues(services, setup_form); }, true) &&
-         ApplySettingsToForms(services, state, read, top_menu, bottom_menu, setup_form, color_panel,
-                              playlist_panel, subtitle_notice);
 }
 
 void SyncRecordForSave(const player::platform::SettingsServices& services, State* state, ui::fmx::Scene* setup_form,

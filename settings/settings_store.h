@@ -18,7 +18,7 @@ struct Scene;
 
 namespace player_setup::core {
 
-// What ReadSettings found, for ApplySettingsToForms.
+// What ReadSettings found, for ShowSettingsInForms and FirstStartWrites.
 struct SettingsRead {
   bool stored = false;         // "SettingsX.ini" was read: no first start
   bool kept_in_place = false;  // it could not be read nor moved aside: never written
@@ -49,16 +49,10 @@ void ShowSettingsInForms(const player::platform::SettingsServices& services, Sta
 // A first start, whose record is written at once; not when the file could not be read.
 inline bool FirstStartWrites(const SettingsRead& read) { return !read.stored && !read.kept_in_place; }
 
-// ShowSettingsInForms; then after a first start writes the file at once (through Save, so the
-// forms' reading of the record is what is written; without the settings form, the record).
-bool ApplySettingsToForms(const player::platform::SettingsServices& services, State* state,
-                          const SettingsRead& read, ui::fmx::Scene* top_menu, ui::fmx::Scene* bottom_menu,
-                          ui::fmx::Scene* setup_form, ui::fmx::Scene* color_panel,
-                          ui::fmx::Scene* playlist_panel, ui::fmx::Scene* subtitle_notice);
-
 // ReadSettings, with the subtitle languages of a first start from the given settings form's
 // list (the fallback list without one) and the resume file kept as KeepUnreadResumeFile keeps
-// it, then ApplySettingsToForms.
+// it, then ShowSettingsInForms; after a first start writes the file at once (through Save, so
+// the forms' reading of the record is what is written; without the settings form, the record).
 bool Load(const player::platform::SettingsServices& services, State* state, ui::fmx::Scene* top_menu,
           ui::fmx::Scene* bottom_menu, ui::fmx::Scene* setup_form, ui::fmx::Scene* color_panel,
           ui::fmx::Scene* playlist_panel, ui::fmx::Scene* subtitle_notice);

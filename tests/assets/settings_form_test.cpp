@@ -201,10 +201,12 @@ TEST_F(SettingsFormTest, AFirstStartWithoutTheSettingsFormWritesTheFileItWouldWi
       player_setup::core::SettingsRead read;
       EXPECT_TRUE(player_setup::core::ReadSettings(services_, &state, &read));
       StartUpScenes scenes(forms_);
-      EXPECT_TRUE(player_setup::core::ApplySettingsToForms(services_, &state, read, scenes.top.get(),
-                                                           scenes.bottom.get(), withForm ? scenes.setup.get() : nullptr,
-                                                           scenes.color.get(), scenes.list.get(), scenes.notice.get()));
-      EXPECT_TRUE(std::filesystem::exists(settings_file_)) << "written at once";
+      ui::fmx::Scene* const setup = withForm ? scenes.setup.get() : nullptr;
+      // As the start shows the record and then writes a first start's file.
+      player_setup::core::ShowSettingsInForms(services_, &state, read, scenes.top.get(), scenes.bottom.get(), setup,
+                                              scenes.color.get(), scenes.list.get(), scenes.notice.get());
+      EXPECT_TRUE(player_setup::core::FirstStartWrites(read));
+      EXPECT_TRUE(player_setup::core::Save(services_, &state, setup, scenes.color.get(), nullptr, 0, 0, false));
       return Saved().sections();
     };
     EXPECT_EQ(firstStart(false), firstStart(true));

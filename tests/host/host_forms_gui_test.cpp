@@ -263,9 +263,9 @@ TEST_F(HostFormsTest, EachPanelRowIsItsFormAndAPanelReadLateIsThePanelReadAtStar
   // What the start writes into the forms it loaded: the record, the subtitle style, the playlist.
   player_setup::core::SettingsRead stored;
   stored.stored = true;
-  ASSERT_TRUE(player_setup::core::ApplySettingsToForms(
-      settingsServices, &settings, stored, atStart.topMenuScene(), atStart.bottomMenuScene(),
-      atStart.settingsScene(), atStart.colorScene(), atStart.playlistScene(), atStart.subtitleNoticeScene()));
+  player_setup::core::ShowSettingsInForms(settingsServices, &settings, stored, atStart.topMenuScene(),
+                                          atStart.bottomMenuScene(), atStart.settingsScene(), atStart.colorScene(),
+                                          atStart.playlistScene(), atStart.subtitleNoticeScene());
   player::core::playback_presentation::SyncSubtitlePanelSceneFromState(settings, atStart.subtitleSettingsScene());
   player_core::ApplyPlaylistPresentation(atStart.playlistScene(),
                                          player_core::BuildPlaylistPresentation(state, settings.repeat2));
