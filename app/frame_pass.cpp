@@ -42,6 +42,7 @@ void Root::FramePass() {
   ShowLaunchError();        // 9. a failed new-instance launch
   TakeSettingsDiskResults();  // 10. what the settings disk finished
   PollPlaylistImport();       //     and a playlist import
+  TakeNextFileLook();         //     and the look for the next file
   radio_.Poll();            // 11. radio list
   PollSubtitleServices();   // 12. subtitle services
   PollVoiceOver();          // 13. the voice-over
@@ -67,11 +68,16 @@ void Root::FramePass() {
 
 // A file whose probe (its disk, its resume point's, a film waiting for its lock) looks for
 // longer than a stream may wait unheard is told waiting as such a stream is; so is a list or
-// a folder to be played whose import reads that long.
+// a folder to be played whose import reads that long, and the look for the file that follows
+// a media.
 std::optional<uint64_t> Root::OpenWaitToldAtMs() const {
   constexpr uint64_t kUntoldWaitMs = 3000;
   std::optional<uint64_t> since = playlist_.OpeningImportSinceMs();
-  if (opener_.probing() && (!since || opener_.probingSinceMs() < *since)) since = opener_.probingSinceMs();
+  const auto earlier = [&since](std::optional<uint64_t> other) {
+    if (other && (!since || *other < *since)) since = other;
+  };
+  if (opener_.probing()) earlier(opener_.probingSinceMs());
+  earlier(nextFileLookout_.sinceMs());
   if (!since) return std::nullopt;
   return *since + kUntoldWaitMs;
 }
