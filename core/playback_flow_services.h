@@ -1,6 +1,6 @@
 // What the end-of-media chain needs to find and open media and to refresh the panels
-// (implemented by tl::PlaybackServices). Borrowed for one call; main thread only, but for the
-// finds of a look handed away (NextFileFinder), which run where the look does.
+// (implemented by tl::PlaybackServices), and what a look for the next file that the chain hands
+// away carries. Borrowed for one call; main thread only.
 #pragma once
 
 #include <cstdint>
