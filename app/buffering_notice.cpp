@@ -7,9 +7,11 @@ bool BufferingNoticeWaits(const BufferingFacts& facts) {
 }
 
 std::optional<uint64_t> OpenWaitToldAtMs(std::optional<uint64_t> probingSinceMs,
-                                         std::optional<uint64_t> playingImportSinceMs) {
+                                         std::optional<uint64_t> playingImportSinceMs,
+                                         std::optional<uint64_t> nextFileLookSinceMs) {
   constexpr uint64_t kUntoldWaitMs = 3000;
-  const std::optional<uint64_t> since = probingSinceMs ? probingSinceMs : playingImportSinceMs;
+  const std::optional<uint64_t> since =
+      probingSinceMs ? probingSinceMs : (playingImportSinceMs ? playingImportSinceMs : nextFileLookSinceMs);
   if (!since) return std::nullopt;
   return *since + kUntoldWaitMs;
 }

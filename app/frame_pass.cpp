@@ -43,6 +43,7 @@ void Root::FramePass() {
   ShowLaunchError();        // 9. a failed new-instance launch
   TakeSettingsDiskResults();  // 10. what the settings disk finished
   PollPlaylistImport();       //     and a playlist import
+  TakeNextFileLook();         //     and the look for the next file
   radio_.Poll();            // 11. radio list
   PollSubtitleServices();   // 12. subtitle services
   PollVoiceOver();          // 13. the voice-over
@@ -68,10 +69,11 @@ void Root::FramePass() {
 
 // A file whose probe (its disk, its resume point's, a film waiting for its lock) looks for
 // longer than a stream may wait unheard is told waiting as such a stream is; so is a list or
-// a folder to be played whose import reads that long.
+// a folder to be played whose import reads that long, and the look for the file that follows
+// a media.
 std::optional<uint64_t> Root::OpenWaitToldAtMs() const {
   return tl::app::OpenWaitToldAtMs(opener_.probing() ? std::optional(opener_.probingSinceMs()) : std::nullopt,
-                                   playlist_.OpeningImportSinceMs());
+                                   playlist_.OpeningImportSinceMs(), nextFileLookout_.sinceMs());
 }
 
 bool Root::OpenWaitsOnItsDisk() const {

@@ -108,6 +108,7 @@ MediaOpened MediaOpener::Opened(const std::string& path, const std::string& loca
 
 bool MediaOpener::RequestOpenMedia(const std::string& request, player_core::ResumeChoice resume,
                                    player_core::History history, Completion completion) {
+  ++openRequests_;
   const MediaAsk ask = AskOfRequest();
   const std::string path = tl::platform::PathFromLocalFileURL(request);
   if (path.empty()) {

@@ -187,6 +187,8 @@ class MediaOpener {
   CurrentMedia& media() { return media_; }
   const CurrentMedia& media() const { return media_; }
   bool probing() const { return pending_.has_value(); }
+  // How many opens were asked for so far (RequestOpenMedia): one asked for since moved it on.
+  uint64_t openRequests() const { return openRequests_; }
   // Since when (nowMs) the probe under way has been looking.
   uint64_t probingSinceMs() const { return probingSinceMs_; }
   // A request on its way to a player: probed, or waiting for its password.
@@ -265,6 +267,7 @@ class MediaOpener {
   std::shared_future<std::optional<int64_t>> resumeAsked_;
   std::string resumeAskedFor_;
   uint64_t probingSinceMs_ = 0;
+  uint64_t openRequests_ = 0;
   tl::platform::AccessToken pendingToken_;
   tl::platform::AccessToken currentToken_;
   tl::platform::AccessToken subtitleToken_;

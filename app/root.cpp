@@ -382,9 +382,10 @@ void Root::RestUntilWork() {
 PassDue Root::Due(uint64_t nowMs) const {
   PassDue due;
   tl::platform::MetalPlayback* const playback = currentPlayback();
-  // A probe is waited for closely until its open is told waiting on its disk; then at rest, as
-  // a disk that may never answer wakes nothing.
-  due.moving = passMoving_ || windowBehavior_.moving() || (opener_.probing() && !OpenWaitsOnItsDisk()) ||
+  // A probe or the look for the next file is waited for closely until its open is told waiting
+  // on its disk; then at rest, as a disk that may never answer wakes nothing.
+  due.moving = passMoving_ || windowBehavior_.moving() ||
+               ((opener_.probing() || nextFileLookout_.pending()) && !OpenWaitsOnItsDisk()) ||
                (playback && currentMedia().phase() == MediaPhase::kOpening && !state_.playback_ended);
   due.playing = playback && !state_.playback_ended && vlc_lib::IsPlaying(state_.player);
   const auto after = [](uint64_t deadline) { return deadline == 0 ? 0 : deadline + 1; };

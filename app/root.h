@@ -39,6 +39,7 @@
 #include "app/host_menu_commands.h"
 #include "app/menu_bar_sections.h"
 #include "app/new_instance.h"
+#include "app/next_file_lookout.h"
 #include "app/open_media.h"
 #include "app/pass_pacing.h"
 #include "app/password_cleanup.h"
@@ -222,6 +223,8 @@ class Root : private RootFeedback,
   bool OpenPlaylistMedia(const std::wstring& path, player_core::ResumeChoice resume, player_core::History history,
                          std::function<void(bool opened)> completion) override;
   void CountdownChanged(const player_core::AfterPlaybackCountdownUpdate& update) override;
+  // The user's "next": its look goes off the window's thread as the chain's does.
+  bool LookForNextFile(const player_core::NextFileLook& look) override;
 
   // ---- Start-up steps (root.cpp, root_wiring.cpp) ----
   SDL_Window* ShowMainWindow();
@@ -295,6 +298,8 @@ class Root : private RootFeedback,
   void PollMenuBar();
   void ShowLaunchError();
   void PollPlaylistImport();
+  // The look for the next file found: the chain that asked for it goes on.
+  void TakeNextFileLook();
   void PollSubtitleServices();
   void PollVoiceOver();
   void SyncNarratorWhenDue();
@@ -341,8 +346,12 @@ class Root : private RootFeedback,
   // The words of `said` for the open media.
   std::wstring SaidText(MediaSaid said);
   // The end-of-media chain with the steps `steps` allows; the file it finds is one it reached.
-  // True when it asked for a media to open.
-  bool RunChain(const player_core::CompletionSteps& steps);
+  // Should it open nothing, `before` (when not empty) becomes the media again and ends on its
+  // first picture. The chain's look for the next file goes off the window's thread, and the
+  // chain goes on once it found (TakeNextFileLook).
+  void RunChain(const player_core::CompletionSteps& steps, const std::wstring& before = {});
+  // Runs `part` of the chain as RunChain does.
+  void OnChain(const std::function<void(player_core::PlaybackFlowServices&)>& part, const std::wstring& before);
   // The bottom panel's pause button, time label and position, and the on-screen time.
   void ShowPlaybackTimes(int64_t timeMs, int64_t durationMs, bool playing);
   void RefreshPlaybackUi() override;
@@ -644,6 +653,8 @@ class Root : private RootFeedback,
   MediaMenuSubtitles userSubtitles_{mediaMenu_, tl::SubtitleFileSource::kUser};
   MediaMenuSubtitles serviceSubtitles_{mediaMenu_, tl::SubtitleFileSource::kService};
   player::platform::PosixNextFileServices nextFileServices_;
+  // With services of its own: a look still out at a quit outlives the root.
+  NextFileLookout nextFileLookout_{std::make_shared<player::platform::PosixNextFileServices>()};
   // The playlist reaches the radio for its radio rows; both open and write the list panel
   // through the opener.
   tl::PlaylistOpener playlistOpener_;

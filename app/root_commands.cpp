@@ -57,11 +57,13 @@ bool Root::RunCommand(const player_core::DecodedMenuCommand& command) {
   return true;
 }
 
-// A file still being probed is given up first, so that it does not open after the stop. A
+// A file still being probed is given up first, so that it does not open after the stop, and
+// so is the look for the file after an ended media. A
 // network media still on its way to its first picture is stopped outright: paused, it would
 // open once its server answered. The play button opens it again, as any stopped media.
 void Root::CarryStop(const player_core::DecodedMenuCommand&) {
   opener_.CancelPendingOpen();
+  nextFileLookout_.Cancel();
   player_core::StopPlayback(&state_, playbackHost_);
   if (currentPlayback() != nullptr && !currentMedia().local() && !currentMedia().played()) {
     vlc_lib::StopAsync(state_.player);

@@ -73,10 +73,43 @@ void Root::EndMedia(MediaEnding ending, bool keepMedia) {
   RunChain(media.StepsAfterEnd());
 }
 
-bool Root::RunChain(const player_core::CompletionSteps& steps) {
+void Root::RunChain(const player_core::CompletionSteps& steps, const std::wstring& before) {
+  OnChain([&](player_core::PlaybackFlowServices& chain) {
+    player_core::PlaybackFlowController::HandleCompletion(state_, false, chain, steps);
+  }, before);
+}
+
+void Root::OnChain(const std::function<void(player_core::PlaybackFlowServices&)>& part, const std::wstring& before) {
   ReachingChain chain(playlist_.Playback(), opener_);
-  player_core::PlaybackFlowController::HandleCompletion(state_, false, chain, steps);
-  return chain.opened();
+  part(chain);
+  if (chain.handedAway()) {
+    nextFileLookout_.Start({*chain.handedAway(), true, before, opener_.openRequests()}, sdlcompat::TicksMs());
+    return;
+  }
+  if (chain.opened() || before.empty()) return;
+  // Of the chain's steps only its last resort: the first picture, paused.
+  state_.media_path = before;
+  ReachingChain last(playlist_.Playback(), opener_);
+  player_core::PlaybackFlowController::HandleCompletion(state_, false, last,
+                                                        player_core::CompletionSteps{false, false, false, false, false, true});
+}
+
+bool Root::LookForNextFile(const player_core::NextFileLook& look) {
+  nextFileLookout_.Start({look, false, {}, opener_.openRequests()}, sdlcompat::TicksMs());
+  return true;
+}
+
+void Root::TakeNextFileLook() {
+  std::optional<NextFileLookout::Answer> answer = nextFileLookout_.Take(opener_.openRequests());
+  if (!answer) return;
+  const auto goOn = [&](player_core::PlaybackFlowServices& chain) {
+    player_core::PlaybackFlowController::ContinueCompletion(state_, chain, answer->asked.look, answer->found);
+  };
+  if (answer->asked.reachedByChain) {
+    OnChain(goOn, answer->asked.before);
+  } else {
+    goOn(playlist_.Playback());
+  }
 }
 
 void Root::EndMediaWithText(const std::wstring& text, MediaEnding ending, bool keepMedia) {
@@ -273,11 +306,7 @@ void Root::GoOnPastFailedMedia() {
   if (SomethingFollows(ending) && failedSinceLastPlayed_.insert(state_.media_path).second &&
       (!refused || ending != MediaEnding::kFailedInList || rowStands)) {
     if (refused && ending == MediaEnding::kFailedInList) state_.playlist_playing_row = row;
-    if (!RunChain(steps) && refused && !before.empty()) {
-      // Of the chain's steps only its last resort: the first picture, paused.
-      state_.media_path = before;
-      RunChain(player_core::CompletionSteps{false, false, false, false, false, true});
-    }
+    RunChain(steps, refused ? before : std::wstring());
   }
   if (close && currentMedia().id() == failed) opener_.CloseFailedMedia();
 }

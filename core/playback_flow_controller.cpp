@@ -95,22 +95,42 @@ void PlaybackFlowController::HandleCompletion(PlayerState& state, bool user_requ
     return;
   }
 
-  const std::wstring media_path = state.media_path;
-  NextFileSelection selection;
+  const NextFileLook look{NextFileLook::Stage::kEpisodeOrPart, state.media_path, user_requested, steps};
   if (steps.next_episode_and_part) {
-    selection = services.FindNextEpisode(media_path);
-    if (selection.path.empty()) selection = services.FindNextNumberedPart(media_path);
+    Look(state, services, look);
+  } else {
+    ContinueCompletion(state, services, look, NextFileSelection{});
   }
-  if (selection.path.empty()) {
+}
+
+void PlaybackFlowController::Look(PlayerState& state, PlaybackFlowServices& services, const NextFileLook& look) {
+  if (services.LookApart(look)) return;
+  ContinueCompletion(state, services, look, LookFor(services, look));
+}
+
+NextFileSelection PlaybackFlowController::LookFor(NextFileFinder& finder, const NextFileLook& look) {
+  if (look.stage == NextFileLook::Stage::kFolderFile) return finder.FindNextDirectoryFile(look.media_path);
+  NextFileSelection selection = finder.FindNextEpisode(look.media_path);
+  if (selection.path.empty()) selection = finder.FindNextNumberedPart(look.media_path);
+  return selection;
+}
+
+void PlaybackFlowController::ContinueCompletion(PlayerState& state, PlaybackFlowServices& services,
+                                                const NextFileLook& look, const NextFileSelection& found) {
+  const CompletionSteps& steps = look.steps;
+  if (look.stage == NextFileLook::Stage::kEpisodeOrPart && found.path.empty()) {
     // The playlist refreshes once its open completes.
     if (steps.next_playlist_row && services.TryPlayNextPlaylistItem(true)) return;
     if (steps.next_folder_file && state.settings.auto_start_next_file) {
-      selection = services.FindNextDirectoryFile(media_path);
+      NextFileLook folder = look;
+      folder.stage = NextFileLook::Stage::kFolderFile;
+      Look(state, services, folder);
+      return;
     }
   }
-  if (!selection.path.empty()) {
-    if (services.OpenMedia(selection.path)) services.ShowNextFileMessage(selection);
-  } else if (!user_requested && steps.first_frame_paused) {
+  if (!found.path.empty()) {
+    if (services.OpenMedia(found.path)) services.ShowNextFileMessage(found);
+  } else if (!look.user_requested && steps.first_frame_paused) {
     services.ShowFirstFrameAndPause();
   }
   services.RefreshPlayback();

@@ -1,7 +1,9 @@
 // The life of one media: what opens at start-up, what the player state forgets at each
 // open, the 30-second after-playback countdown and the end-of-media chain (countdown,
 // single repeat, next episode, next numbered part, next playlist row, next file of the
-// folder, else the first frame paused). Static; main thread only.
+// folder, else the first frame paused). Static; main thread only, but for LookFor. The looks
+// for the next file may be handed away (PlaybackFlowServices::LookApart) and the chain goes on
+// from there once they found.
 #pragma once
 
 #include <cstdint>
@@ -17,17 +19,6 @@ struct State;
 namespace player_core {
 
 struct PlayerState;
-
-// The steps of the end-of-media chain, in their order. How a media ended decides which of them
-// may run after it; a natural end runs them all.
-struct CompletionSteps {
-  bool countdown = true;              // the after-playback countdown, when an action is chosen
-  bool single_repeat = true;
-  bool next_episode_and_part = true;
-  bool next_playlist_row = true;
-  bool next_folder_file = true;       // when the settings ask for it
-  bool first_frame_paused = true;     // the last resort: nothing else to play
-};
 
 class PlaybackFlowController {
  public:
@@ -49,6 +40,16 @@ class PlaybackFlowController {
   // The same chain with only the steps `steps` allows; the panels are refreshed as ever.
   static void HandleCompletion(PlayerState& state, bool user_requested, PlaybackFlowServices& services,
                                const CompletionSteps& steps);
+  // The chain from where it handed `look` away, with what the look found.
+  static void ContinueCompletion(PlayerState& state, PlaybackFlowServices& services, const NextFileLook& look,
+                                 const NextFileSelection& found);
+  // What one look finds: the next episode, else the next numbered part; or the folder's next
+  // file. On the thread the finds run on.
+  static NextFileSelection LookFor(NextFileFinder& finder, const NextFileLook& look);
+
+ private:
+  // The look, handed away or made at once.
+  static void Look(PlayerState& state, PlaybackFlowServices& services, const NextFileLook& look);
 };
 
 }  // namespace player_core

@@ -41,6 +41,8 @@ player_core::NextFileSelection PlaybackServices::FindNextNumberedPart(const std:
   return player_core::NextFileController::FindNextNumberedPart(nextFileServices, path);
 }
 
+bool PlaybackServices::LookApart(const player_core::NextFileLook& look) { return shell.LookForNextFile(look); }
+
 bool PlaybackServices::TryPlayNextPlaylistItem(bool onlyWhilePlayingFromList) {
   if (onlyWhilePlayingFromList && state.playlist_playing_row < 0) return false;
   const bool repeat_all = state.settings.repeat1 && state.settings.repeat2;

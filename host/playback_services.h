@@ -43,6 +43,8 @@ class PlaybackServices : public player_core::PlaybackFlowServices {
   bool RestartCurrentMedia() override;
   player_core::NextFileSelection FindNextEpisode(const std::wstring& path) override;
   player_core::NextFileSelection FindNextNumberedPart(const std::wstring& path) override;
+  // Handed to the shell, which may take it off the window's thread.
+  bool LookApart(const player_core::NextFileLook& look) override;
   // With `onlyWhilePlayingFromList` and no playing row: false, nothing touched.
   bool TryPlayNextPlaylistItem(bool onlyWhilePlayingFromList) override;
   player_core::NextFileSelection FindNextDirectoryFile(const std::wstring& path) override;

@@ -18,6 +18,9 @@ class PlaylistShell {
   virtual bool OpenPlaylistMedia(const std::wstring& path, player_core::ResumeChoice resume,
                                  player_core::History history, std::function<void(bool opened)> completion) = 0;
   virtual void CountdownChanged(const player_core::AfterPlaybackCountdownUpdate& update) = 0;
+  // Takes the chain's look for the next file off the window's thread: true when it did, and
+  // the shell goes on with the chain once the look found. False: the chain looks at once.
+  virtual bool LookForNextFile(const player_core::NextFileLook&) { return false; }
 
  protected:
   ~PlaylistShell() = default;

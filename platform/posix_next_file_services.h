@@ -8,7 +8,7 @@
 
 namespace player::platform {
 
-// Stateless; main thread. Paths are converted with WidePathToUtf8 before any system call.
+// Stateless; any thread. Paths are converted with WidePathToUtf8 before any system call.
 class PosixNextFileServices final : public player_core::NextFileServices {
  public:
   // Entries whose names are valid UTF-8 and whose type (links followed) can be read,

@@ -36,16 +36,23 @@ TEST(BufferingNotice, AnOpenIsToldWaitingCountedFromTheStartOfWhatItWaitsFor) {
     const char* what;
     std::optional<uint64_t> probingSinceMs;
     std::optional<uint64_t> playingImportSinceMs;
+    std::optional<uint64_t> nextFileLookSinceMs;
     std::optional<uint64_t> toldAtMs;
   };
   const Case cases[] = {
-      {"nothing waits", std::nullopt, std::nullopt, std::nullopt},
-      {"a file's probe", 10'000, std::nullopt, 13'000},
-      {"a list to be played, read", std::nullopt, 10'000, 13'000},
-      {"a file opened while an older list is still read", 20'000, 10'000, 23'000},
-      {"a list asked for while a file's probe still looks", 10'000, 20'000, 13'000},
+      {"nothing waits", std::nullopt, std::nullopt, std::nullopt, std::nullopt},
+      {"a file's probe", 10'000, std::nullopt, std::nullopt, 13'000},
+      {"a list to be played, read", std::nullopt, 10'000, std::nullopt, 13'000},
+      {"a file opened while an older list is still read", 20'000, 10'000, std::nullopt, 23'000},
+      {"a list asked for while a file's probe still looks", 10'000, 20'000, std::nullopt, 13'000},
+      {"the file that follows an ended film, looked for", std::nullopt, std::nullopt, 10'000, 13'000},
+      {"a list asked for while the next file is looked for", std::nullopt, 20'000, 10'000, 23'000},
+      {"a file opened while the next file is looked for", 20'000, std::nullopt, 10'000, 23'000},
   };
-  for (const Case& c : cases) EXPECT_EQ(OpenWaitToldAtMs(c.probingSinceMs, c.playingImportSinceMs), c.toldAtMs) << c.what;
+  for (const Case& c : cases) {
+    EXPECT_EQ(OpenWaitToldAtMs(c.probingSinceMs, c.playingImportSinceMs, c.nextFileLookSinceMs), c.toldAtMs)
+        << c.what;
+  }
 }
 
 }  // namespace

@@ -24,7 +24,8 @@
 // Apart from the gate, TL_SLOW_PATHS names files (separated by ':') on a slow disk: every
 // call on one of them (an open, a look at its status, a rename to or from it, its removal, and
 // each read, write, status or flush through a descriptor opened on it) first waits
-// TL_SLOW_MS milliseconds (1000 unless given), as a disk that spins up for every call does.
+// TL_SLOW_MS milliseconds (1000 unless given), as a disk that spins up for every call does. A
+// folder among them waits so for each opening of its listing.
 // With TL_SLOW_MARK set, each call on such a path names it first on a line of its own at the
 // end of that file: a test so knows that the path it slowed is the one the program used.
 #include <dlfcn.h>
@@ -411,6 +412,13 @@ extern "C" __attribute__((visibility("default"))) int rename(const char* from, c
 
 extern "C" __attribute__((visibility("default"))) int unlink(const char* path) {
   static const auto next = Next<int (*)(const char*)>("unlink");
+  SlowPath(path);
+  return next(path);
+}
+
+// The listing's own reads go inside the C library: only its opening waits.
+extern "C" __attribute__((visibility("default"))) DIR* opendir(const char* path) {
+  static const auto next = Next<DIR* (*)(const char*)>("opendir");
   SlowPath(path);
   return next(path);
 }

@@ -57,13 +57,14 @@ class TolvaneSlowDisk : public ::testing::Test {
     EXPECT_EQ(run.WaitExit(), 0) << "the quit ends the program";
     EXPECT_EQ(test::IniValue(test::ReadAll(record), "SelLang"), "Polski") << "the settings saved by the quit";
   }
-  fs::path Film(const std::string& folder) {
+  // A film of 5 s, as `name` in `folder`.
+  fs::path Film(const std::string& folder, const std::string& name = "film.mkv") {
     const fs::path source = test::GeneratedMedia(
         "tolvane_h264_5s.mkv", {"-f", "lavfi", "-i", "testsrc2=s=320x240:r=25:d=5", "-f", "lavfi", "-i",
                                 "sine=frequency=440:d=5", "-c:v", "libx264", "-preset", "veryfast", "-pix_fmt",
                                 "yuv420p", "-c:a", "aac"});
     fs::create_directories(media_.path() / folder);
-    const fs::path film = media_.path() / folder / "film.mkv";
+    const fs::path film = media_.path() / folder / name;
     fs::copy_file(source, film);
     return film;
   }
@@ -94,12 +95,13 @@ class TolvaneSlowDisk : public ::testing::Test {
   }
   // The program made a call on `file` that the slow disk held: its path is spelled as the test
   // slowed it.
-  bool Slowed(const fs::path& file) const {
+  bool Slowed(const fs::path& file) const { return TimesSlowed(file) > 0; }
+  // How many calls on `file` the slow disk held so far.
+  int TimesSlowed(const fs::path& file) const {
     std::ifstream marks(slowMark_);
-    for (std::string line; std::getline(marks, line);) {
-      if (line == file.string()) return true;
-    }
-    return false;
+    int times = 0;
+    for (std::string line; std::getline(marks, line);) times += line == file.string() ? 1 : 0;
+    return times;
   }
   std::unique_ptr<test::TolvaneRun> Run(const std::vector<std::string>& arguments) {
     // A listing of an earlier run is not this one's.
@@ -502,6 +504,41 @@ TEST_F(TolvaneSlowDisk, AFileOfTheChainToldStalledHandsOnToTheNextFile) {
   std::ofstream(gate.string());
   run->Terminate();
   EXPECT_EQ(run->WaitExit(), 0);
+}
+
+// At the film's end the next file of its folder is looked for while the folder's listing never
+// answers, and while it answers each time after 2 s: the window draws and answers all along,
+// the look that waits is told as an open that waits on its disk, and a quit ends the program
+// with the look still out; once the listing answers, the next file plays.
+TEST_F(TolvaneSlowDisk, TheNextFileOfTheFolderLookedForOnASlowDiskHoldsNeitherTheWindowNorTheQuit) {
+  for (const bool answers : {false, true}) {
+    const std::string what = answers ? "the folder's listing answers after 2 s" : "the folder's listing never answers";
+    SCOPED_TRACE(what);
+    const std::string name = answers ? "answers" : "never";
+    const fs::path film = Film(name);
+    const fs::path next = Film(name, "next.mkv");
+    const fs::path folder = film.parent_path();
+    home_.WritePolishSettings("AutoStartNextFile=true\r\n");
+    Slow({folder}, answers ? 2000 : kNever);
+    auto run = Run({"--media", film.string()});
+    ASSERT_FALSE(window_.empty());
+    Drawn(what);
+    if (answers) {
+      EXPECT_TRUE(WaitUntil([&] { return test::PlaysMediaPast(window_, next.string(), 500); }))
+          << "the next file plays";
+    } else {
+      ASSERT_TRUE(WaitUntil([&] { return test::PlaysMediaPast(window_, film.string(), 1000); })) << "the film plays";
+      // The looks beside the film listed the folder before it opened; the next listing is the
+      // chain's, at its end.
+      const int listedBefore = TimesSlowed(folder);
+      ASSERT_TRUE(WaitUntil([&] { return TimesSlowed(folder) > listedBefore; })) << "the next file is looked for";
+      Answers();
+      EXPECT_TRUE(WaitUntil([&] { return test::StatusShowed(window_, "Czekam na dane…"); }))
+          << "the look is told waiting on its disk";
+    }
+    Quits(*run, what);
+    EXPECT_TRUE(Slowed(folder)) << "the folder was on the slow disk";
+  }
 }
 
 }  // namespace

@@ -31,6 +31,13 @@ class RecordingFlowServices : public PlaybackFlowServices {
     calls.push_back("FindNextNumberedPart");
     return part;
   }
+  // With `apart`, each look is kept for the test to answer, as the program answers it once
+  // found off the window's thread.
+  bool LookApart(const NextFileLook& look) override {
+    if (!apart) return false;
+    handed.push_back(look);
+    return true;
+  }
   bool TryPlayNextPlaylistItem(bool from_chain) override {
     calls.push_back(from_chain ? "TryPlayNextPlaylistItem chain" : "TryPlayNextPlaylistItem");
     return playlist_ok;
@@ -61,6 +68,8 @@ class RecordingFlowServices : public PlaybackFlowServices {
   bool playlist_ok = false;
   NextFileSelection folder_file;
   bool open_ok = true;
+  bool apart = false;
+  std::vector<NextFileLook> handed;
   Calls calls;
   std::vector<AfterPlaybackCountdownUpdate> updates;
 };
@@ -109,21 +118,32 @@ TEST(HandleCompletion, FollowsTheOrderOfPrecedence) {
        {"FindNextEpisode", "FindNextNumberedPart", "TryPlayNextPlaylistItem chain", "FindNextDirectoryFile",
         "RefreshPlayback"}},
   };
-  for (const auto& c : cases) {
-    PlayerState state;
-    state.media_path = L"/m/Show.S01E05.mkv";
-    state.after_playback_action = c.action;
-    state.settings.auto_start_next_file = c.next_file_setting;
-    RecordingFlowServices services;
-    services.single_repeat = c.single_repeat;
-    services.restart_ok = c.restart_ok;
-    services.episode = c.episode;
-    services.part = c.part;
-    services.playlist_ok = c.playlist_ok;
-    services.folder_file = c.folder_file;
-    services.open_ok = c.open_ok;
-    PlaybackFlowController::HandleCompletion(state, c.user_requested, services);
-    EXPECT_EQ(services.calls, c.calls) << c.what;
+  // A chain whose looks are handed away and answered later goes as one that looks at once.
+  for (const bool apart : {false, true}) {
+    for (const auto& c : cases) {
+      PlayerState state;
+      state.media_path = L"/m/Show.S01E05.mkv";
+      state.after_playback_action = c.action;
+      state.settings.auto_start_next_file = c.next_file_setting;
+      RecordingFlowServices services;
+      services.single_repeat = c.single_repeat;
+      services.restart_ok = c.restart_ok;
+      services.episode = c.episode;
+      services.part = c.part;
+      services.playlist_ok = c.playlist_ok;
+      services.folder_file = c.folder_file;
+      services.open_ok = c.open_ok;
+      services.apart = apart;
+      PlaybackFlowController::HandleCompletion(state, c.user_requested, services);
+      while (!services.handed.empty()) {
+        const NextFileLook look = services.handed.back();
+        services.handed.pop_back();
+        EXPECT_EQ(look.media_path, L"/m/Show.S01E05.mkv") << c.what;
+        PlaybackFlowController::ContinueCompletion(state, services, look,
+                                                   PlaybackFlowController::LookFor(services, look));
+      }
+      EXPECT_EQ(services.calls, c.calls) << c.what << (apart ? ", its looks handed away" : "");
+    }
   }
 }
 
