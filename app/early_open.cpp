@@ -18,12 +18,9 @@
 #include "platform/wide_path.h"
 #include "playback/vlc_lib/vlc_lib.h"
 #include "subtitles/subtitle_code_page.h"
-#include "subtitles/subtitles_beside_media.h"
 
 namespace tl::app {
 namespace {
-
-namespace subtitle_services = player::core::subtitle_services;
 
 // A lock or unlock the program did not finish is settled by the password road before the
 // file opens, and a film an ended run left waiting for its lock is locked at the start; while
@@ -78,16 +75,15 @@ bool OpensWithoutQuestion(const std::string& path) {
          !lock.isProtected;
 }
 
-void EarlyOpen::Start(EarlyOpenChoice choice, std::shared_future<std::optional<int64_t>> resumeAt, bool edrOutput, bool softwareDecode, bool requireHardware,
-                      std::shared_ptr<player_core::PcmLevelMeter> meter) {
+void EarlyOpen::Start(EarlyOpenChoice choice, const LookBesideFunction& lookBeside,
+                      std::shared_future<std::optional<int64_t>> resumeAt, bool edrOutput, bool softwareDecode,
+                      bool requireHardware, std::shared_ptr<player_core::PcmLevelMeter> meter) {
   location_ = choice.path;
   deviceId_ = choice.deviceId;
   codePageFallback_ = choice.codePageFallback;
   // Beside the film on a thread of its own, which the film waits for a moment only: a subtitle
   // on a slow disk holds neither it nor the window.
-  look_ = tl::platform::TryRunDetached([path = choice.path, codePageFallback = choice.codePageFallback] {
-            return subtitle_services::LookBesideMedia(tl::platform::NameToWide(path), codePageFallback);
-          }).share();
+  look_ = StartLookBeside(lookBeside, choice.path, choice.codePageFallback);
   // No thread to spare: the open road opens it as any other.
   if (!look_.valid()) return;
   // The surface output reads no device token: the window host's is not made yet. The thread
@@ -104,13 +100,9 @@ void EarlyOpen::Start(EarlyOpenChoice choice, std::shared_future<std::optional<i
         choice.start.startMs = *position;
       }
     }
-    // Its subtitle opens with it when looked at by now; else it joins once looked at.
-    if (beside.wait_for(subtitle_services::kLookBesideWait) == std::future_status::ready) {
-      if (const subtitle_services::SubtitleFileLook* shown = subtitle_services::SubtitleAtOpen(beside.get())) {
-        choice.start.subtitle = shown->path;
-        choice.start.subtitleCodePage = shown->codePage;
-      }
-    }
+    // Its subtitle opens with it when looked at before it is due; else it joins once looked at.
+    beside.WaitUntilDue();
+    beside.OpenWith(choice.start);
     try {
       auto playback = std::make_unique<tl::platform::MetalPlayback>(nullptr, choice.path, edrOutput, choice.deviceId,
                                                                     softwareDecode, requireHardware, meter,
@@ -125,8 +117,7 @@ void EarlyOpen::Start(EarlyOpenChoice choice, std::shared_future<std::optional<i
   });
 }
 
-std::shared_future<player::core::subtitle_services::SubtitlesBesideMedia> EarlyOpen::TakeLook(
-    const std::string& path, const std::string& codePageFallback) {
+LookBeside EarlyOpen::TakeLook(const std::string& path, const std::string& codePageFallback) {
   if (path != location_ || codePageFallback != codePageFallback_) return {};
   return std::exchange(look_, {});
 }

@@ -12,10 +12,10 @@
 #include <string>
 
 #include "app/command_line.h"
+#include "app/look_beside.h"
 #include "app/stopping_remote_players.h"
 #include "playback/metal_playback.h"
 #include "settings/state.h"
-#include "subtitles/subtitles_beside_media.h"
 
 namespace player_core {
 class PcmLevelMeter;
@@ -53,20 +53,20 @@ class EarlyOpen {
   // Builds the chosen player on a thread of its own, once the film is found to open without a
   // question (nothing opens ahead without a thread to spare, or of a film locked or unread),
   // at the resume point `resumeAt` gives, once read (without one, at its start), with the
-  // subtitle beside it when the look beside the film (LookBesideMedia, on a thread of its own)
-  // is done within kLookBesideWait. Once, before any other call; from the thread that read the
-  // settings.
-  void Start(EarlyOpenChoice choice, std::shared_future<std::optional<int64_t>> resumeAt, bool edrOutput, bool softwareDecode, bool requireHardware,
-             std::shared_ptr<player_core::PcmLevelMeter> meter);
+  // subtitle beside it when the look beside the film (`lookBeside`, on a thread of its own) is
+  // done before it is due. Once, before any other call; from the thread that read the settings.
+  void Start(EarlyOpenChoice choice, const LookBesideFunction& lookBeside,
+             std::shared_future<std::optional<int64_t>> resumeAt, bool edrOutput, bool softwareDecode,
+             bool requireHardware, std::shared_ptr<player_core::PcmLevelMeter> meter);
   // The player opened ahead when it is built and for this location and output, playing from
   // here on; null otherwise, and one for something else is handed to `stopping`. Never waits:
   // a player still being built (its file on a slow disk) is let go once built. Main thread.
   std::unique_ptr<tl::platform::MetalPlayback> Take(const std::string& location, const std::string& deviceId,
                                                     StoppingRemotePlayers& stopping);
-  // The look beside the film opened ahead, done or under way, for the probe of that same file
-  // with that same code page; not valid otherwise, or once taken. Main thread.
-  std::shared_future<player::core::subtitle_services::SubtitlesBesideMedia> TakeLook(const std::string& path,
-                                                                                     const std::string& codePageFallback);
+  // The look beside the film opened ahead, done or under way and due when it was here, for the
+  // probe of that same file with that same code page; not valid otherwise, or once taken. Main
+  // thread.
+  LookBeside TakeLook(const std::string& path, const std::string& codePageFallback);
   // Lets go of a player nobody took, at once when built, else once built. Main thread.
   void Drop(StoppingRemotePlayers& stopping);
   // Once per pass: a player let go while it was being built goes to `stopping` once built.
@@ -78,7 +78,7 @@ class EarlyOpen {
   std::string codePageFallback_;
   bool wanted_ = true;  // not let go yet
   std::future<std::unique_ptr<tl::platform::MetalPlayback>> building_;
-  std::shared_future<player::core::subtitle_services::SubtitlesBesideMedia> look_;
+  LookBeside look_;
 };
 
 }  // namespace tl::app

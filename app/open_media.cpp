@@ -197,15 +197,11 @@ std::future<MediaOpener::FileProbe> MediaOpener::StartFileProbe(const std::strin
     // disk holds no more than the probe.
     ProbedFile file;
     if (location == path) {
-      // Beside it on a thread of its own, which the film waits for a moment only.
-      std::shared_future<SubtitlesBesideMedia> beside =
-          underWay.valid() ? underWay
-                           : tl::platform::RunDetached([path, token, lookBeside, codePageFallback] {
-                               (void)token;
-                               return lookBeside(WidePath(path), codePageFallback);
-                             }).share();
+      // Beside it on a thread of its own, which the film waits for until it is due only: one
+      // taken over from the early open is due as it was there.
+      LookBeside beside = underWay.valid() ? underWay : StartLookBeside(lookBeside, path, codePageFallback, token);
       file = lookIntoFile(path);
-      beside.wait_for(player::core::subtitle_services::kLookBesideWait);
+      beside.WaitUntilDue();
       file.beside = std::move(beside);
     }
     return FileProbe{std::move(location), false, why, std::move(file)};
@@ -376,12 +372,8 @@ bool MediaOpener::OpenProbedMedia(const std::string& path, const std::string& lo
   if (!HasScheme(widePath)) {
     // Looked at by the probe; a file opened by its file URL here.
     beside_ = probedFile.beside.valid()
-                  ? probedFile.beside
-                  : tl::platform::RunDetached([widePath, token = currentToken_, lookBeside = files_.lookBeside,
-                                                       codePageFallback = ports_.subtitleCodePageFallback()] {
-                      (void)token;
-                      return lookBeside(widePath, codePageFallback);
-                    }).share();
+                  ? probedFile.beside.result
+                  : StartLookBeside(files_.lookBeside, path, ports_.subtitleCodePageFallback(), currentToken_).result;
     std::string restored;
     if (tl::platform::AccessToken token = files_.restoreDownloadedSubtitle(path, &restored)) {
       subtitleToken_ = std::move(token);

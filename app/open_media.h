@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "app/headphone_mix.h"
+#include "app/look_beside.h"
 #include "app/media_header_look.h"
 #include "app/current_media/current_media.h"
 #include "app/root_feedback.h"
@@ -41,8 +42,6 @@ class MetalPlayback;
 
 namespace tl::app {
 
-using player::core::subtitle_services::SubtitlesBesideMedia;
-
 // What the probe and the look beside the media need of the file system. They run on worker
 // threads, so each must be safe on any thread. Each defaults to the platform's own function, which tests
 // replace; the opener refuses one left empty.
@@ -59,16 +58,13 @@ struct OpenFileAccess {
   // What the file system says of a file that cannot be opened (a missing one, a folder);
   // runs on a worker thread.
   std::function<UnplayableFile(const std::string& path)> examine = ExamineLocalFile;
-  // The subtitle files beside the media and the looks into them (LookBesideMedia), given the UI
-  // language's code page; runs on a worker thread of its own, started by the probe.
-  std::function<SubtitlesBesideMedia(const std::wstring& mediaPath, const std::string& codePageFallback)> lookBeside =
-      [](const std::wstring& mediaPath, const std::string& codePageFallback) {
-        return player::core::subtitle_services::LookBesideMedia(mediaPath, codePageFallback);
-      };
+  // The subtitle files beside the media and the looks into them, given the UI language's code
+  // page; runs on a worker thread of its own (StartLookBeside), started by the probe.
+  LookBesideFunction lookBeside = LookBesideOnDisk;
   // The same look already under way for this file and code page (the early open's at the
-  // start), taken over by the probe; not valid when there is none. Main thread.
-  std::function<std::shared_future<SubtitlesBesideMedia>(const std::string& path, const std::string& codePageFallback)>
-      lookUnderWay = [](const std::string&, const std::string&) { return std::shared_future<SubtitlesBesideMedia>(); };
+  // start), taken over by the probe with its deadline; not valid when there is none. Main thread.
+  std::function<LookBeside(const std::string& path, const std::string& codePageFallback)> lookUnderWay =
+      [](const std::string&, const std::string&) { return LookBeside(); };
   // What making the player reads of an ordinary local file (LookIntoLocalFile); runs on a
   // worker thread.
   std::function<ProbedFile(const std::string& path)> lookIntoFile;

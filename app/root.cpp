@@ -297,7 +297,8 @@ std::future<Root::SettingsAhead> Root::ReadSettingsAhead() {
             ChooseEarlyOpen(commandLine_, state_.settings, ahead.read.stored)) {
       std::shared_future<std::optional<int64_t>> resumeAt;
       if (early->resume) resumeAt = askResumePosition(tl::platform::NameToWide(early->path));
-      earlyOpen_.Start(std::move(*early), std::move(resumeAt), commandLine_.edr_output, commandLine_.software_decode,
+      earlyOpen_.Start(std::move(*early), lookBeside_, std::move(resumeAt), commandLine_.edr_output,
+                       commandLine_.software_decode,
                        commandLine_.require_hardware, state_.level_meter);
     }
     return ahead;

@@ -582,6 +582,8 @@ class Root : private RootFeedback,
   std::shared_future<SavedRecord> QueueRecordWrite();
   std::deque<PendingSave> saves_;
   std::deque<std::shared_future<bool>> playlistSaves_;
+  // The look beside a media, for the early open and the open road's probe alike.
+  const LookBesideFunction lookBeside_ = LookBesideOnDisk;
   // The start-up media, when it can, opens paused on a thread of its own once the record is
   // read; the open road takes its player over (createPlayer).
   EarlyOpen earlyOpen_;

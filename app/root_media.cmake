@@ -33,6 +33,7 @@ tl_add_library(tl_app_menu_commands
 tl_add_library(tl_app_open_media
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/open_media.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/look_beside.cpp
     ${CMAKE_CURRENT_LIST_DIR}/unplayable_file.cpp
   LINKS tl_app_current_media tl_app_startup tl_app_stopping_players tl_app_menu_commands tl_core_playback tl_core_presentation tl_core_shared
         tl_desktop_services tl_metal_playback tl_player_state tl_settings tl_subtitle_code_page tl_text_primitives)

@@ -71,13 +71,8 @@ std::unique_ptr<tl::platform::MetalPlayback> Root::createPlayer(const std::strin
     tl::platform::PlaybackStartOptions start;
     start.header = probed.header;
     // The subtitle beside a local media opens with it when the look at it is done by now (the
-    // probe waited for it a moment); else it joins once looked at (subtitlesBesideMediaFound).
-    if (probed.beside.valid() && probed.beside.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
-      if (const auto* shown = player::core::subtitle_services::SubtitleAtOpen(probed.beside.get())) {
-        start.subtitle = shown->path;
-        start.subtitleCodePage = shown->codePage;
-      }
-    }
+    // probe waited for it until due); else it joins once looked at (subtitlesBesideMediaFound).
+    probed.beside.OpenWith(start);
     playback = std::make_unique<tl::platform::MetalPlayback>(mainHost_.metalDevice(), location, commandLine_.edr_output,
                                                              deviceId, commandLine_.software_decode,
                                                              commandLine_.require_hardware, state_.level_meter, start);

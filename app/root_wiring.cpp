@@ -154,6 +154,7 @@ OpenFileAccess Root::FileAccess() {
     settled.wait();
     return LookIntoLocalFile(path, files);
   };
+  access.lookBeside = lookBeside_;
   // At the start the early open looks beside its film first.
   access.lookUnderWay = [this](const std::string& path, const std::string& codePageFallback) {
     return earlyOpen_.TakeLook(path, codePageFallback);

@@ -1,11 +1,14 @@
 #include "subtitles/subtitles_beside_media.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <map>
 #include <string_view>
 
 #include "platform/wide_text_encoding.h"
 #include "subtitles/local_subtitle_scan.h"
+#include "subtitles/local_subtitle_services.h"
 #include "subtitles/posix_local_subtitle_services.h"
 #include "subtitles/subtitle_code_page.h"
 #include "subtitles/subtitle_line_lengths.h"
@@ -25,6 +28,59 @@ bool IsWebVtt(const std::wstring& path) {
 bool Listed(const std::vector<player_core::LocalSubtitleFile>& found, const std::wstring& path) {
   return std::any_of(found.begin(), found.end(), [&](const auto& file) { return file.path == path; });
 }
+
+// The file system as one look beside a media asks it: the program's scan and the library's
+// search list the same folder and stat the same files, and the scan's test of a ".txt" reads
+// the start the look reads again; on a slow disk each call counts. Each folder is listed, each
+// file stat'ed and read once, as much as the look reads (kLineScanBytes), and every later ask
+// answered from that. For one look only: the folder is not watched.
+class OneLookServices final : public player_core::LocalSubtitleServices {
+ public:
+  explicit OneLookServices(const player_core::LocalSubtitleServices& disk) : disk_(disk) {}
+
+  bool EnumerateRegularFileNames(const std::wstring& folder, std::vector<std::wstring>* names) const override {
+    auto known = listings_.find(folder);
+    if (known == listings_.end()) {
+      Listing listing;
+      listing.listed = disk_.EnumerateRegularFileNames(folder, &listing.names);
+      known = listings_.emplace(folder, std::move(listing)).first;
+    }
+    if (names != nullptr) *names = known->second.names;
+    return known->second.listed;
+  }
+  bool IsRegularFile(const std::wstring& path) const override {
+    auto known = regular_.find(path);
+    if (known == regular_.end()) known = regular_.emplace(path, disk_.IsRegularFile(path)).first;
+    return known->second;
+  }
+  bool ReadPrefix(const std::wstring& path, uint64_t max_bytes, std::vector<uint8_t>* bytes) const override {
+    auto known = starts_.find(path);
+    if (known == starts_.end()) {
+      Start start;
+      start.read = disk_.ReadPrefix(path, std::max<uint64_t>(max_bytes, kLineScanBytes), &start.bytes);
+      known = starts_.emplace(path, std::move(start)).first;
+    }
+    if (bytes == nullptr) return known->second.read;
+    const std::vector<uint8_t>& all = known->second.bytes;
+    bytes->assign(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(std::min<uint64_t>(max_bytes, all.size())));
+    return known->second.read;
+  }
+  bool SamePath(const std::wstring& a, const std::wstring& b) const override { return disk_.SamePath(a, b); }
+
+ private:
+  struct Listing {
+    bool listed = false;
+    std::vector<std::wstring> names;
+  };
+  struct Start {
+    bool read = false;
+    std::vector<uint8_t> bytes;
+  };
+  const player_core::LocalSubtitleServices& disk_;
+  mutable std::map<std::wstring, Listing> listings_;
+  mutable std::map<std::wstring, bool> regular_;
+  mutable std::map<std::wstring, Start> starts_;
+};
 
 }  // namespace
 
@@ -59,7 +115,8 @@ const SubtitleFileLook* SubtitleAtOpen(const SubtitlesBesideMedia& beside) {
 }
 
 SubtitlesBesideMedia LookBesideMedia(const std::wstring& mediaPath, std::string_view codePageFallback,
-                                     const player_core::LocalSubtitleServices& services) {
+                                     const player_core::LocalSubtitleServices& disk) {
+  const OneLookServices services(disk);
   SubtitlesBesideMedia beside;
   player_core::ScanLocalSubtitles(mediaPath, services, &beside.found);
   std::wstring shown;

@@ -57,7 +57,8 @@ const SubtitleFileLook* SubtitleAtOpen(const SubtitlesBesideMedia& beside);
 // meanwhile.
 inline constexpr std::chrono::milliseconds kLookBesideWait{2000};
 
-// Lists and looks at the subtitle files of `mediaPath`'s folder. Reads the disk; any thread.
+// Lists and looks at the subtitle files of `mediaPath`'s folder: each folder is listed once and
+// each file read once, however many of the rules ask. Reads the disk; any thread.
 SubtitlesBesideMedia LookBesideMedia(const std::wstring& mediaPath, std::string_view codePageFallback,
                                      const player_core::LocalSubtitleServices& services);
 SubtitlesBesideMedia LookBesideMedia(const std::wstring& mediaPath, std::string_view codePageFallback);

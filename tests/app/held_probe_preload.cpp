@@ -27,7 +27,10 @@
 // TL_SLOW_MS milliseconds (1000 unless given), as a disk that spins up for every call does. A
 // folder among them waits so for each opening of its listing.
 // With TL_SLOW_MARK set, each call on such a path names it first on a line of its own at the
-// end of that file: a test so knows that the path it slowed is the one the program used.
+// end of that file: a test so knows that the path it slowed is the one the program used. With
+// TL_SLOW_OWN_OPENS set as well, each open of such a path that the program makes itself (not
+// the playback library's core) names it on a line of that file: a test so counts the
+// program's own reads of a file, apart from the library's.
 #include <dlfcn.h>
 #include <dirent.h>
 #include <fcntl.h>
@@ -77,13 +80,14 @@ bool HeldBy(const char* who) {
   return by != nullptr && std::strcmp(by, who) == 0;
 }
 
-// True when calls made from `caller` are held: from anywhere with TL_HELD_BY "any" or "main",
-// else only when it lies in the playback library's core, which makes every open of its readers.
-bool HeldCaller(void* caller) {
-  if (HeldBy("any") || HeldBy("main")) return true;
+// The call was made from the playback library's core, which makes every open of its readers.
+bool FromLibraryCore(void* caller) {
   Dl_info info{};
   return dladdr(caller, &info) != 0 && info.dli_fname != nullptr && std::strstr(info.dli_fname, "libvlccore") != nullptr;
 }
+// True when calls made from `caller` are held: from anywhere with TL_HELD_BY "any" or "main",
+// else only from the library's core.
+bool HeldCaller(void* caller) { return HeldBy("any") || HeldBy("main") || FromLibraryCore(caller); }
 
 template <class Result, class Call>
 Result Wait(const char* gate, Call call) {
@@ -169,6 +173,17 @@ void MarkSlowed(const char* path) {
   close(file);
 }
 
+// The program's own open of a slowed path, on a line of TL_SLOW_OWN_OPENS's file.
+void MarkOwnOpen(const char* path, void* caller) {
+  const char* mark = std::getenv("TL_SLOW_OWN_OPENS");
+  if (mark == nullptr || !IsSlowPath(path) || FromLibraryCore(caller)) return;
+  const std::string line = std::string(path) + "\n";
+  const int file = open(mark, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+  if (file < 0) return;
+  (void)!write(file, line.data(), line.size());
+  close(file);
+}
+
 void SlowDown() {
   const char* ms = std::getenv("TL_SLOW_MS");
   std::this_thread::sleep_for(std::chrono::milliseconds(ms != nullptr ? std::atoll(ms) : 1000));
@@ -227,6 +242,7 @@ extern "C" __attribute__((visibility("default"))) int statfs64(const char* path,
     void* const caller = __builtin_return_address(0);                                         \
     const std::string whole = AtPath(folder, path);                                            \
     SlowPath(whole.c_str());                                                                  \
+    MarkOwnOpen(whole.c_str(), caller);                                                       \
     return MarkSlow(whole.c_str(),                                                            \
                     Track(path, Held(path, "open", [&] { return next(__VA_ARGS__); }, caller), caller)); \
   }
@@ -257,6 +273,7 @@ extern "C" __attribute__((visibility("default"))) int __open_2(const char* path,
   static const auto next = Next<int (*)(const char*, int)>("__open_2");
   void* const caller = __builtin_return_address(0);
   SlowPath(path);
+  MarkOwnOpen(path, caller);
   return MarkSlow(path, Track(path, Held(path, "open", [&] { return next(path, flags); }, caller), caller));
 }
 
@@ -264,6 +281,7 @@ extern "C" __attribute__((visibility("default"))) int __open64_2(const char* pat
   static const auto next = Next<int (*)(const char*, int)>("__open64_2");
   void* const caller = __builtin_return_address(0);
   SlowPath(path);
+  MarkOwnOpen(path, caller);
   return MarkSlow(path, Track(path, Held(path, "open", [&] { return next(path, flags); }, caller), caller));
 }
 

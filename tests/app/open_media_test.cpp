@@ -525,7 +525,7 @@ TEST(OpenMedia, TheProbeTakesTheLookAlreadyUnderWayForTheSameFile) {
   std::vector<std::string> asked;
   road.files.lookUnderWay = [&, look = early.get_future().share()](const std::string& path, const std::string& page) {
     asked.push_back(path + " " + page);
-    return look;
+    return tl::app::LookBeside{look, std::chrono::steady_clock::now()};
   };
   ASSERT_EQ(road.Open(clip.string()), true) << "the film opens while the look is still under way";
   EXPECT_EQ(asked, std::vector<std::string>{clip.string() + " CP1250"});
@@ -535,6 +535,32 @@ TEST(OpenMedia, TheProbeTakesTheLookAlreadyUnderWayForTheSameFile) {
   ASSERT_TRUE(Until([&] { return road.state.local_subtitles.size() == 1; }, 5000,
                     [&] { road.opener->TakeScanResult(); }));
   EXPECT_EQ(looks, 0);
+}
+
+// The probe waits for a look it took over until the look is due as it was started there, not
+// for a wait of its own after it: started early, the film waits for it once in all. Here it is
+// due long after the probe's own wait would have ended, and comes after that wait: the film
+// opens with its subtitle.
+TEST(OpenMedia, TheProbeWaitsForALookTakenOverUntilItIsDueAsStarted) {
+  const fs::path clip = Clip("open_red.mp4", "red");
+  Road road;
+  std::promise<tl::app::SubtitlesBesideMedia> early;
+  const auto due = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  road.files.lookUnderWay = [&, look = early.get_future().share()](const std::string&, const std::string&) {
+    return tl::app::LookBeside{look, due};
+  };
+  std::thread looking([&] {
+    std::this_thread::sleep_for(player::core::subtitle_services::kLookBesideWait + std::chrono::seconds(1));
+    tl::app::SubtitlesBesideMedia beside;
+    beside.found = {{L"/m/film.srt", L"film.srt"}};
+    beside.looks = {{L"/m/film.srt", "CP1250", true}};
+    beside.shown = L"/m/film.srt";
+    early.set_value(beside);
+  });
+  const std::optional<bool> opened = road.Open(clip.string());
+  looking.join();
+  ASSERT_EQ(opened, true);
+  EXPECT_EQ(road.subtitleAtOpen, L"/m/film.srt");
 }
 
 TEST(OpenMedia, TheShutdownDropsAWaitingCompletionAndClosesTheMedia) {

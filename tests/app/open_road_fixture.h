@@ -68,6 +68,7 @@ struct Road : test::RecordedFeedback, tl::app::OpenRoadPorts {
   bool protectionWorks = true;
   PasswordPrepareStatus passwordStatus = PasswordPrepareStatus::Ready;  // the password check's answer
   std::optional<int64_t> resume;
+  std::wstring subtitleAtOpen;  // what the look beside the media gave its player to open with
   tl::app::OpenFileAccess files;
   std::unique_ptr<tl::app::MediaOpener> opener;
 
@@ -113,6 +114,9 @@ struct Road : test::RecordedFeedback, tl::app::OpenRoadPorts {
                                                             const tl::app::ProbedFile& probed) override {
     tl::platform::PlaybackStartOptions start;
     start.header = probed.header;
+    tl::platform::PlaybackStartOptions beside;
+    probed.beside.OpenWith(beside);
+    subtitleAtOpen = beside.subtitle;
     return std::make_unique<tl::platform::MetalPlayback>(nullptr, location, false, deviceId, true, false, nullptr,
                                                          start);
   }

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -542,3 +543,44 @@ TEST_F(TolvaneSlowDisk, TheNextFileOfTheFolderLookedForOnASlowDiskHoldsNeitherTh
 }
 
 }  // namespace
+
+// A film given at the start with an MPL2 "film.txt" and another subtitle beside it on a slow
+// disk, each call on them waiting long enough that the look beside the film takes more than
+// the open waits for it: the film plays, its subtitle joins it, and the program read each file
+// once (the library's own reads apart), with a stored record (the early open looks while the
+// window is made and the probe takes its look over) as at a first start (the probe alone
+// looks).
+TEST_F(TolvaneSlowDisk, TheSubtitlesBesideAFilmOnASlowDiskAreReadOncePerOpen) {
+  // Long enough that it still plays when the look comes, however busy the machine.
+  const fs::path source = test::GeneratedMedia(
+      "tolvane_grey_30s.mkv", {"-f", "lavfi", "-i", "color=c=0x303030:s=320x180:r=25:d=30", "-c:v", "libx264",
+                               "-preset", "veryfast", "-pix_fmt", "yuv420p"});
+  for (const bool stored : {false, true}) {
+    const std::string what = stored ? "with a stored record" : "at a first start";
+    SCOPED_TRACE(what);
+    const fs::path film = media_.path() / (stored ? "once_stored" : "once_first") / "film.mkv";
+    fs::create_directories(film.parent_path());
+    fs::copy_file(source, film);
+    const fs::path shown = film.parent_path() / "film.txt";
+    const fs::path other = film.parent_path() / "inny.srt";
+    std::ofstream(shown, std::ios::binary) << "[0][600]Napis obok filmu.\n[600][610]B\n[610][620]C\n[620][630]D\n";
+    std::ofstream(other, std::ios::binary) << "1\n00:00:00,000 --> 00:01:00,000\nInny napis.\n";
+    fs::remove(Settings("SettingsX.ini"));
+    if (stored) home_.WritePolishSettings();
+    Slow({shown, other}, 500);
+    const fs::path opens = media_.path() / (what + " opens.txt");
+    home_.SetVariable("TL_SLOW_OWN_OPENS", opens.string());
+    auto run = Run({"--media", film.string()});
+    ASSERT_FALSE(window_.empty()) << "the window is made";
+    EXPECT_TRUE(test::WaitForPlayedPast(window_, 1000)) << "the film plays";
+    EXPECT_TRUE(WaitUntil([&] { return test::SubtitleImagesOf(window_).value_or(0) > 0; }))
+        << "the subtitle joins the film";
+    Quits(*run, what);
+    EXPECT_TRUE(Slowed(shown)) << "the subtitle was on the slow disk";
+    std::ifstream opened(opens);
+    std::map<std::string, int> reads;
+    for (std::string line; std::getline(opened, line);) ++reads[line];
+    EXPECT_EQ(reads, (std::map<std::string, int>{{shown.string(), 1}, {other.string(), 1}}))
+        << "the program read each subtitle once";
+  }
+}

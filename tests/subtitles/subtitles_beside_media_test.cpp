@@ -4,10 +4,12 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "platform/utf8_codec.h"
+#include "subtitles/posix_local_subtitle_services.h"
 #include "subtitles/subtitle_line_lengths.h"
 #include "tests/support/temp_dir.h"
 
@@ -187,6 +189,46 @@ TEST(SubtitlesBesideMedia, EveryListedFileIsLookedAtWithTheUiLanguagesPage) {
   for (const auto& file : beside.found) ASSERT_NE(beside.LookOf(file.path), nullptr);
   EXPECT_EQ(beside.LookOf(Wide(folder.path() / "b.ass"))->codePage, "UTF-8");
   EXPECT_EQ(beside.LookOf(Wide(folder.path() / "c.srt"))->codePage, "CP1251");
+}
+
+// The disk as the look asks it, every call counted by what it names.
+class CountingDisk final : public player_core::LocalSubtitleServices {
+ public:
+  mutable std::map<std::wstring, int> listings;
+  mutable std::map<std::wstring, int> reads;
+  bool EnumerateRegularFileNames(const std::wstring& folder, std::vector<std::wstring>* names) const override {
+    ++listings[folder];
+    return disk_.EnumerateRegularFileNames(folder, names);
+  }
+  bool IsRegularFile(const std::wstring& path) const override { return disk_.IsRegularFile(path); }
+  bool ReadPrefix(const std::wstring& path, uint64_t max, std::vector<uint8_t>* bytes) const override {
+    ++reads[path];
+    return disk_.ReadPrefix(path, max, bytes);
+  }
+  bool SamePath(const std::wstring& a, const std::wstring& b) const override { return disk_.SamePath(a, b); }
+
+ private:
+  tl::PosixLocalSubtitleServices disk_;
+};
+
+// On a slow disk every call counts: the program's list and the library's rules read the same
+// folder, and a ".txt" is judged subtitles and then looked into; each folder is listed once and
+// each file read once.
+TEST(SubtitlesBesideMedia, TheLookListsTheFolderOnceAndReadsEachFileOnce) {
+  test::TempDir folder;
+  const fs::path film = folder.Write("film.mkv", "");
+  folder.Write("film.txt", "[5][40]" + std::string(kWindows1250) + "\n[50][60]B\n[70][80]C\n[90][99]D\n");
+  folder.Write("film.pl.srt", SubRip(kUtf8));
+  folder.Write("notatka.txt", "Kupi\xC4\x87 mleko.\n");
+  const CountingDisk disk;
+  const SubtitlesBesideMedia beside = LookBesideMedia(Wide(film), "CP1250", disk);
+  ASSERT_EQ(beside.found.size(), 2u);
+  EXPECT_EQ(beside.shown, Wide(folder.path() / "film.pl.srt"));
+  EXPECT_EQ(beside.LookOf(Wide(folder.path() / "film.txt"))->codePage, "CP1250");
+  for (const auto& [listed, times] : disk.listings) EXPECT_EQ(times, 1) << tl::platform::WideToName(listed);
+  EXPECT_EQ(disk.listings.at(Wide(folder.path()) + L"/"), 1);
+  for (const auto& [read, times] : disk.reads) EXPECT_EQ(times, 1) << tl::platform::WideToName(read);
+  EXPECT_EQ(disk.reads.at(Wide(folder.path() / "film.txt")), 1);
 }
 
 }  // namespace
