@@ -37,8 +37,12 @@ void Root::FramePass() {
   mediaMenu_.Poll();              // 5. the media menu: a queued subtitle, a finished file dialog
   opener_.TakeProbeResult();      // 6. the file probe
   opener_.TakeScanResult();       // 7. the subtitle-file scan
-  // 8. A password window closed by the window system cancels its dialog.
-  if (!ui_.visible(SharedUiPanel::PasswordDlg)) passwordPresenter_.CancelActiveDialog();
+  // 8. The password form's file work that finished; a password window closed by the window
+  //    system cancels its dialog (not an open whose unlock is under way, shown by no window).
+  passwordPresenter_.TakeFileWork();
+  if (!ui_.visible(SharedUiPanel::PasswordDlg) && !passwordPresenter_.OpenWorkSinceMs()) {
+    passwordPresenter_.CancelActiveDialog();
+  }
   ShowLaunchError();        // 9. a failed new-instance launch
   TakeSettingsDiskResults();  // 10. what the settings disk finished
   PollPlaylistImport();       //     and a playlist import
@@ -65,13 +69,16 @@ void Root::FramePass() {
   if (probe_) RecordProbe();
 }
 
-// A file whose probe (its disk, its resume point's, a film waiting for its lock) looks for
+// A file whose probe (its disk, its resume point's, a film waiting for its lock) or unlock looks for
 // longer than a stream may wait unheard is told waiting as such a stream is; so is a list or
 // a folder to be played whose import reads that long.
 std::optional<uint64_t> Root::OpenWaitToldAtMs() const {
   constexpr uint64_t kUntoldWaitMs = 3000;
   std::optional<uint64_t> since = playlist_.OpeningImportSinceMs();
   if (opener_.probing() && (!since || opener_.probingSinceMs() < *since)) since = opener_.probingSinceMs();
+  // So does a locked film whose unlock, after its password, waits for the film's disk.
+  const std::optional<uint64_t> unlocking = passwordPresenter_.OpenWorkSinceMs();
+  if (unlocking && (!since || *unlocking < *since)) since = unlocking;
   if (!since) return std::nullopt;
   return *since + kUntoldWaitMs;
 }

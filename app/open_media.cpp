@@ -184,7 +184,9 @@ std::future<MediaOpener::FileProbe> MediaOpener::StartFileProbe(const std::strin
                                  playbackLocation = files_.playbackLocation, examine = files_.examine,
                                  lookIntoFile = files_.lookIntoFile, lookBeside = files_.lookBeside,
                                  underWay = files_.lookUnderWay(path, codePageFallback), codePageFallback,
-                                 resume = resumeAsked_]() {
+                                 resume = resumeAsked_,
+                                 locksDone = files_.filmLocksDone ? files_.filmLocksDone()
+                                                                  : std::shared_future<void>()]() {
     // The open goes on with its place known: the resume point's file may be slow too.
     if (resume.valid()) resume.wait();
     if (needsPermission(path)) return FileProbe{std::string(), true};
@@ -203,6 +205,7 @@ std::future<MediaOpener::FileProbe> MediaOpener::StartFileProbe(const std::strin
                                (void)token;
                                return lookBeside(WidePath(path), codePageFallback);
                              }).share();
+      if (locksDone.valid()) locksDone.wait();
       file = lookIntoFile(path);
       beside.wait_for(player::core::subtitle_services::kLookBesideWait);
       file.beside = std::move(beside);

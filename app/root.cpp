@@ -173,6 +173,7 @@ Root::LostDisplaySave::LostDisplaySave(Root& root) {
   tl::sdlcompat::OnLostX11Display([&root] {
     root.SaveWhatWasLoaded();
     (void)root.passwordPresenter_.ProtectPendingQuietly();
+    root.AwaitFilmLocks();
   });
 }
 // Once the members start to go there is nothing left to save, but the process still ends at
@@ -234,7 +235,7 @@ Root::Root(const CommandLine& commandLine)
       locksSettled_(LockFilesLeftWaitingAhead(passwordFiles_)),
       headphoneMix_(vlc_lib::SetAudioMixMode),
       opener_(state_, stoppingPlayers_, headphoneMix_, *this, *this, FileAccess()),
-      passwordCleanup_(opener_),
+      passwordCleanup_(opener_, [this] { AwaitFilmLocks(); }),
       playbackHost_(state_, lectorPresenter_, ui_, *this),
       snapshots_(state_, *this, *this),
       rootDialogs_(*this),
@@ -384,7 +385,8 @@ PassDue Root::Due(uint64_t nowMs) const {
   tl::platform::MetalPlayback* const playback = currentPlayback();
   // A probe is waited for closely until its open is told waiting on its disk; then at rest, as
   // a disk that may never answer wakes nothing.
-  due.moving = passMoving_ || windowBehavior_.moving() || (opener_.probing() && !OpenWaitsOnItsDisk()) ||
+  due.moving = passMoving_ || windowBehavior_.moving() ||
+               ((opener_.probing() || passwordPresenter_.OpenWorkSinceMs()) && !OpenWaitsOnItsDisk()) ||
                (playback && currentMedia().phase() == MediaPhase::kOpening && !state_.playback_ended);
   due.playing = playback && !state_.playback_ended && vlc_lib::IsPlaying(state_.player);
   const auto after = [](uint64_t deadline) { return deadline == 0 ? 0 : deadline + 1; };
@@ -420,6 +422,12 @@ void Root::Shutdown() {
   (void)leftLocked.wait_until(savesUntil);
   subtitleHost_.Shutdown();
   // The rest goes with the members, in reverse: the password clean-up closes the media.
+}
+
+void Root::AwaitFilmLocks() {
+  if (filmLocks_.Done().wait_for(kShutdownSaveLimit) != std::future_status::ready && endPastSaves_.status < 0) {
+    endPastSaves_.status = 0;
+  }
 }
 
 // ---- Feedback and saves ----

@@ -277,6 +277,9 @@ class Root : private RootFeedback,
   bool OpenWaitsOnItsDisk() const;
   // When an open that waits on its disk is told waiting; none while no open waits.
   std::optional<uint64_t> OpenWaitToldAtMs() const;
+  // Waits, within the quit's save limit, for the films' locks handed over; what is not done by
+  // then is locked at a later start, by its record of the wait.
+  void AwaitFilmLocks();
   // Waits for the saves queued so far, `limit` at most; true when they are done.
   bool WaitForSaves(std::chrono::milliseconds limit);
   void WakePanels() override;
@@ -657,6 +660,9 @@ class Root : private RootFeedback,
   SubtitleServicesStop subtitleServicesStop_{subtitleHost_};
 
   player::platform::PosixPasswordFileServices passwordFiles_;
+  // The unlocks and locks of this run's films, in the order asked, one at a time off the
+  // window's thread: a film's disk that does not answer holds neither the window nor a quit.
+  SettingsDisk filmLocks_;
   player_core::PasswordPresenter passwordPresenter_;
   // The films an ended run left waiting for their lock, locked on a thread of their own:
   // a local file's probe waits for it.

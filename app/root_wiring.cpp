@@ -143,6 +143,13 @@ player_core::PasswordPresenterCallbacks Root::PasswordCallbacks() {
     }
   };
   callbacks.lookupText = [this](const player::platform::KeyedText& entry) { return Text(entry); };
+  callbacks.runFileWork = [this](std::function<void(player_core::PasswordFileServices&)> work) {
+    filmLocks_.Queue([work = std::move(work), files = passwordFiles_, wake = LoopWakeup()]() mutable {
+      work(files);
+      if (wake) wake();
+    });
+  };
+  callbacks.nowMs = [] { return sdlcompat::TicksMs(); };
   return callbacks;
 }
 
@@ -154,6 +161,9 @@ OpenFileAccess Root::FileAccess() {
     settled.wait();
     return LookIntoLocalFile(path, files);
   };
+  // And once this run's own locks and unlocks asked before it are done: a film locked again
+  // as it closed is seen locked.
+  access.filmLocksDone = [this] { return filmLocks_.Done(); };
   // At the start the early open looks beside its film first.
   access.lookUnderWay = [this](const std::string& path, const std::string& codePageFallback) {
     return earlyOpen_.TakeLook(path, codePageFallback);

@@ -36,6 +36,7 @@ class PosixPasswordFileServices final : public player_core::PasswordFileServices
   void ForgetWaitingLock(const std::wstring& path, const std::string& owner) override;
   std::vector<player_core::WaitingLock> WaitingLocksLeftBehind() const override;
   bool WaitingLockOfAnother(const std::wstring& path, player_core::WaitingLock* out) const override;
+  bool LeaveLockToARun(const std::wstring& path, bool thisRunLeaves) override;
 
  private:
   // This process, as the records name their program.
