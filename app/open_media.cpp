@@ -185,7 +185,7 @@ std::future<MediaOpener::FileProbe> MediaOpener::StartFileProbe(const std::strin
                                  lookIntoFile = files_.lookIntoFile, lookBeside = files_.lookBeside,
                                  underWay = files_.lookUnderWay(path, codePageFallback), codePageFallback,
                                  resume = resumeAsked_,
-                                 locksDone = files_.filmLocksDone ? files_.filmLocksDone()
+                                 locksDone = files_.filmLocksDone ? files_.filmLocksDone(path)
                                                                   : std::shared_future<void>()]() {
     // The open goes on with its place known: the resume point's file may be slow too.
     if (resume.valid()) resume.wait();

@@ -173,7 +173,7 @@ Root::LostDisplaySave::LostDisplaySave(Root& root) {
   tl::sdlcompat::OnLostX11Display([&root] {
     root.SaveWhatWasLoaded();
     (void)root.passwordPresenter_.ProtectPendingQuietly();
-    root.AwaitFilmLocks();
+    (void)root.AwaitFilmLocks();
   });
 }
 // Once the members start to go there is nothing left to save, but the process still ends at
@@ -235,7 +235,11 @@ Root::Root(const CommandLine& commandLine)
       locksSettled_(LockFilesLeftWaitingAhead(passwordFiles_)),
       headphoneMix_(vlc_lib::SetAudioMixMode),
       opener_(state_, stoppingPlayers_, headphoneMix_, *this, *this, FileAccess()),
-      passwordCleanup_(opener_, [this] { AwaitFilmLocks(); }),
+      passwordCleanup_(opener_,
+                       [this] {
+                         // Past the limit the process ends at once, under the lock still written.
+                         if (!AwaitFilmLocks() && endPastSaves_.status < 0) endPastSaves_.status = 0;
+                       }),
       playbackHost_(state_, lectorPresenter_, ui_, *this),
       snapshots_(state_, *this, *this),
       rootDialogs_(*this),
@@ -424,11 +428,7 @@ void Root::Shutdown() {
   // The rest goes with the members, in reverse: the password clean-up closes the media.
 }
 
-void Root::AwaitFilmLocks() {
-  if (filmLocks_.Done().wait_for(kShutdownSaveLimit) != std::future_status::ready && endPastSaves_.status < 0) {
-    endPastSaves_.status = 0;
-  }
-}
+bool Root::AwaitFilmLocks() { return filmLocks_.AwaitAll(kShutdownSaveLimit); }
 
 // ---- Feedback and saves ----
 

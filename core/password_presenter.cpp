@@ -86,8 +86,8 @@ void PasswordPresenter::CloseActiveDialog() {
   if (was == 2) CompleteOpen({PasswordPrepareStatus::Cancelled, PasswordPrepareError::None});
 }
 
-void PasswordPresenter::RunOpenStep(std::function<void(PasswordFileServices&)> work, std::function<void()> then,
-                                    PendingFilePassword unlocking) {
+void PasswordPresenter::RunOpenStep(const std::wstring& film, std::function<void(PasswordFileServices&)> work,
+                                    std::function<void()> then, PendingFilePassword unlocking) {
   if (!callbacks.runFileWork) {
     work(fileServices);
     then();
@@ -96,7 +96,7 @@ void PasswordPresenter::RunOpenStep(std::function<void(PasswordFileServices&)> w
   auto finished = std::make_shared<std::promise<void>>();
   openStep = OpenStep{finished->get_future().share(), std::move(then), std::move(unlocking),
                       callbacks.nowMs ? callbacks.nowMs() : 0};
-  callbacks.runFileWork([work = std::move(work), finished](PasswordFileServices& services) {
+  callbacks.runFileWork(film, [work = std::move(work), finished](PasswordFileServices& services) {
     work(services);
     finished->set_value();
   });
@@ -105,7 +105,7 @@ void PasswordPresenter::RunOpenStep(std::function<void(PasswordFileServices&)> w
 void PasswordPresenter::QueueLock(PendingFilePassword pending, bool quietly) {
   auto locked = std::make_shared<std::promise<bool>>();
   if (!quietly) locksHandedOver.push_back(locked->get_future().share());
-  callbacks.runFileWork([pending, locked](PasswordFileServices& services) mutable {
+  callbacks.runFileWork(pending.path, [pending, locked](PasswordFileServices& services) mutable {
     locked->set_value(PasswordController::ProtectPendingFile(services, &pending));
   });
 }
@@ -184,6 +184,7 @@ bool PasswordPresenter::beginOpen(const std::wstring& path, const std::string& k
   auto going = std::make_shared<bool>(true);  // the open's answer, when it comes at once
   activeDialog = 2;
   RunOpenStep(
+      path,
       [path, settled](PasswordFileServices& services) {
         (void)PasswordController::SettleInterruptedChange(services, path);
         settled->readable = PasswordController::InspectFile(services, path, &settled->info);
@@ -220,6 +221,7 @@ bool PasswordPresenter::ContinueOpen(const ProtectedFileInfo& info, bool readabl
 bool PasswordPresenter::Unlock(const std::string& password, bool allowVerify) {
   auto prepared = std::make_shared<std::pair<PasswordPrepareResult, PendingFilePassword>>();
   RunOpenStep(
+      dialogPath,
       [path = dialogPath, known = knownPassword, password, allowVerify, prepared](PasswordFileServices& services) {
         AcceptedPasswordDialogHost host(password, allowVerify);
         prepared->first = PasswordController::PrepareFileForPlayback(services, host, path, known, &prepared->second);

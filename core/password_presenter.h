@@ -38,11 +38,11 @@ struct PasswordPresenterCallbacks {
   // Before the dialog shows: the root applies the UI language and the window title.
   std::function<void(ui::fmx::Scene* scene)> onPrepareScene;
   std::function<std::wstring(const player::platform::KeyedText& text)> lookupText;
-  // Runs file work (an unlock, a lock, the settling of an interrupted change) off this thread,
-  // one piece at a time in the order given, each with services of the runner's own, and
-  // returns at once; the root takes what finished through TakeFileWork. Without it the work
+  // Runs file work on `film` (an unlock, a lock, the settling of an interrupted change) off this
+  // thread, the film's in the order given, each with services of the runner's own, and returns
+  // at once; the root takes what finished through TakeFileWork. Without it the work
   // runs here, at once.
-  std::function<void(std::function<void(PasswordFileServices& services)> work)> runFileWork;
+  std::function<void(const std::wstring& film, std::function<void(PasswordFileServices& services)> work)> runFileWork;
   // Milliseconds of a steady clock: since when an open waits for its file's work.
   std::function<uint64_t()> nowMs;
 };
@@ -100,8 +100,8 @@ class PasswordPresenter {
   bool Unlock(const std::string& password, bool allowVerify);
   // Runs `work` with the runner, then `then` here; at once without a runner. `unlocking`: the
   // film that the work may unlock, locked again when the open goes before it is taken.
-  void RunOpenStep(std::function<void(PasswordFileServices&)> work, std::function<void()> then,
-                   PendingFilePassword unlocking);
+  void RunOpenStep(const std::wstring& film, std::function<void(PasswordFileServices&)> work,
+                   std::function<void()> then, PendingFilePassword unlocking);
   // Hands the lock of `pending` to the runner; its outcome is told unless `quietly`.
   void QueueLock(PendingFilePassword pending, bool quietly);
   void Accept();

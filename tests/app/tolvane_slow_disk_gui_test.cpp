@@ -495,8 +495,9 @@ TEST_F(TolvaneSlowDisk, AnUnlockThatWaitsForTheFilmsDiskHoldsNeitherTheWindowNor
 }
 
 // A locked film played after its password, whose disk then stops taking writes: its lock as it
-// closes for another film, or at a quit, waits for the disk. The window answers and a quit ends
-// the program; once the disk answers again, the next start finds the film locked as it was.
+// closes for another film, or at a quit, waits for the disk. The other film plays meanwhile, the
+// window answers and a quit ends the program; once the disk answers again, the next start finds
+// the film locked as it was.
 TEST_F(TolvaneSlowDisk, ALockAgainThatWaitsForTheFilmsDiskHoldsNeitherTheWindowNorTheQuit) {
   for (const bool closedForAnother : {true, false}) {
     const std::string what = closedForAnother ? "a lock as the film closes for another" : "a lock at a quit";
@@ -520,8 +521,10 @@ TEST_F(TolvaneSlowDisk, ALockAgainThatWaitsForTheFilmsDiskHoldsNeitherTheWindowN
       ASSERT_TRUE(test::UrlDialogTakesTyping());
       test::RunProcess({"xdotool", "type", "--delay", "20", another.string()});
       test::RunProcess({"xdotool", "key", "Return"});
-      EXPECT_TRUE(WaitUntil([&] { return test::StatusShowed(window_, "Czekam na dane…"); }))
-          << "the next open says it waits";
+      EXPECT_TRUE(WaitUntil([&] {
+        const auto media = test::MediaOf(window_);
+        return media && media->path == another.string() && media->playing && media->timeMs >= 1000;
+      })) << "the other film plays while the first one's lock waits";
     }
     Answers();
     Quits(*run, what);
