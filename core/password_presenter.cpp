@@ -16,6 +16,11 @@ namespace player_core {
 namespace {
 
 using player::platform::KeyedText;
+
+template <class Result>
+bool Ready(const std::shared_future<Result>& future) {
+  return future.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
 namespace keys = text_keys;
 namespace names = password_form;
 
@@ -81,7 +86,7 @@ void PasswordPresenter::CloseActiveDialog() {
     // after it, in turn; until then its record of the wait locks it at a later start.
     const PendingFilePassword unlocking = openStep->unlocking;
     openStep.reset();
-    if (PasswordController::HasPendingFile(unlocking)) QueueLock(unlocking, true);
+    if (PasswordController::HasPendingFile(unlocking)) (void)QueueLock(unlocking);
   }
   if (was == 2) CompleteOpen({PasswordPrepareStatus::Cancelled, PasswordPrepareError::None});
 }
@@ -102,22 +107,25 @@ void PasswordPresenter::RunOpenStep(const std::wstring& film, std::function<void
   });
 }
 
-void PasswordPresenter::QueueLock(PendingFilePassword pending, bool quietly) {
+std::shared_future<bool> PasswordPresenter::QueueLock(PendingFilePassword pending) {
   auto locked = std::make_shared<std::promise<bool>>();
-  if (!quietly) locksHandedOver.push_back(locked->get_future().share());
-  callbacks.runFileWork(pending.path, [pending, locked](PasswordFileServices& services) mutable {
+  std::shared_future<bool> outcome = locked->get_future().share();
+  const std::wstring film = pending.path;
+  auto work = [pending = std::move(pending), locked](PasswordFileServices& services) mutable {
     locked->set_value(PasswordController::ProtectPendingFile(services, &pending));
-  });
+  };
+  if (callbacks.runFileWork) callbacks.runFileWork(film, std::move(work));
+  else work(fileServices);
+  return outcome;
 }
 
 void PasswordPresenter::TakeFileWork() {
-  const auto ready = [](const auto& future) { return future.wait_for(std::chrono::seconds(0)) == std::future_status::ready; };
-  while (!locksHandedOver.empty() && ready(locksHandedOver.front())) {
+  while (!locksHandedOver.empty() && Ready(locksHandedOver.front())) {
     const bool locked = locksHandedOver.front().get();
     locksHandedOver.erase(locksHandedOver.begin());
     if (!locked) Message(keys::kPasswordOpenError);
   }
-  if (!openStep || !ready(openStep->done)) return;
+  if (!openStep || !Ready(openStep->done)) return;
   const std::function<void()> then = std::move(openStep->then);
   openStep.reset();
   then();
@@ -344,14 +352,13 @@ void PasswordPresenter::CompleteOpen(PasswordPrepareResult result) {
 bool PasswordPresenter::ProtectPending() {
   CloseActiveDialog();
   if (!PasswordController::HasPendingFile(waitingFile)) return true;
-  if (callbacks.runFileWork) {
-    QueueLock(std::exchange(waitingFile, PendingFilePassword()), false);
-    if (callbacks.onPendingChanged) callbacks.onPendingChanged(waitingFile);
+  const std::shared_future<bool> locked = QueueLock(std::exchange(waitingFile, PendingFilePassword()));
+  if (callbacks.onPendingChanged) callbacks.onPendingChanged(waitingFile);
+  if (!Ready(locked)) {
+    locksHandedOver.push_back(locked);  // told once taken
     return true;
   }
-  const bool locked = PasswordController::ProtectPendingFile(fileServices, &waitingFile);
-  if (callbacks.onPendingChanged) callbacks.onPendingChanged(waitingFile);
-  if (!locked) {
+  if (!locked.get()) {
     Message(keys::kPasswordOpenError);
     return false;
   }
@@ -359,9 +366,9 @@ bool PasswordPresenter::ProtectPending() {
 }
 
 bool PasswordPresenter::ProtectPendingQuietly() {
-  if (!callbacks.runFileWork) return PasswordController::ProtectPendingFile(fileServices, &waitingFile);
-  if (PasswordController::HasPendingFile(waitingFile)) QueueLock(std::exchange(waitingFile, PendingFilePassword()), true);
-  return true;
+  if (!PasswordController::HasPendingFile(waitingFile)) return true;
+  const std::shared_future<bool> locked = QueueLock(std::exchange(waitingFile, PendingFilePassword()));
+  return !Ready(locked) || locked.get();
 }
 
 void PasswordPresenter::CancelActiveDialog() { CloseActiveDialog(); }

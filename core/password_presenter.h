@@ -102,8 +102,8 @@ class PasswordPresenter {
   // film that the work may unlock, locked again when the open goes before it is taken.
   void RunOpenStep(const std::wstring& film, std::function<void(PasswordFileServices&)> work,
                    std::function<void()> then, PendingFilePassword unlocking);
-  // Hands the lock of `pending` to the runner; its outcome is told unless `quietly`.
-  void QueueLock(PendingFilePassword pending, bool quietly);
+  // Locks `pending` with the runner, or here at once without one; whether it was locked.
+  std::shared_future<bool> QueueLock(PendingFilePassword pending);
   void Accept();
   void Cancel();
   void CompleteOpen(PasswordPrepareResult result);
@@ -134,7 +134,7 @@ class PasswordPresenter {
     uint64_t sinceMs = 0;
   };
   std::optional<OpenStep> openStep;
-  std::vector<std::shared_future<bool>> locksHandedOver;  // told when one failed
+  std::vector<std::shared_future<bool>> locksHandedOver;  // told once taken, when one failed
 };
 
 }  // namespace player_core
