@@ -8,7 +8,9 @@
 
 namespace player::platform {
 
-// Main thread. Paths are converted with WidePathToUtf8 before any system call.
+// Any thread: a copy keeps only the names of its records, which the records folder's lock
+// guards against other threads and programs. Paths are converted with WidePathToUtf8 before
+// any system call.
 class PosixPasswordFileServices final : public player_core::PasswordFileServices {
  public:
   // The journal of changes under way is "PasswordLock.journal" in the settings folder
