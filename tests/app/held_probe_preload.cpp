@@ -28,7 +28,8 @@
 // With TL_SLOW_MARK set, each call on such a path names it first on a line of its own at the
 // end of that file: a test so knows that the path it slowed is the one the program used.
 // With TL_SLOW_CALLS set to "write", only the writes and flushes through descriptors opened on
-// such a path wait (and are named): its reads go on, as on a disk that stopped taking writes.
+// such a path wait (and are named): its reads go on, as on a disk that stopped taking writes;
+// set to "flush", only the flushes: a write then reaches the file and stops before the disk.
 // With TL_SLOW_AFTER naming a file, the slow disk answers at once until that file exists.
 #include <dlfcn.h>
 #include <dirent.h>
@@ -199,9 +200,16 @@ std::string DescriptorPath(int descriptor) {
   return size > 0 ? std::string(target, static_cast<size_t>(size)) : std::string();
 }
 
-bool OnlyWritesSlow() {
-  const char* calls = std::getenv("TL_SLOW_CALLS");
-  return calls != nullptr && std::strcmp(calls, "write") == 0;
+enum class Call { kOther, kWrite, kFlush };
+
+// TL_SLOW_CALLS leaves only some calls on a descriptor to be slowed; null when all are.
+const char* SlowCalls() { return std::getenv("TL_SLOW_CALLS"); }
+
+bool CallSlowed(Call call) {
+  const char* calls = SlowCalls();
+  if (calls == nullptr) return true;
+  if (std::strcmp(calls, "flush") == 0) return call == Call::kFlush;
+  return call != Call::kOther;
 }
 
 // At once, or once the file TL_SLOW_AFTER names exists.
@@ -212,15 +220,15 @@ bool SlowingBegun() {
 }
 
 void SlowPath(const char* path) {
-  if (!IsSlowPath(path) || OnlyWritesSlow() || !SlowingBegun()) return;
+  if (!IsSlowPath(path) || SlowCalls() != nullptr || !SlowingBegun()) return;
   MarkSlowed(path);
   SlowDown();
 }
 
-void SlowDescriptor(int descriptor, bool writing = false) {
+void SlowDescriptor(int descriptor, Call call = Call::kOther) {
   if (descriptor < 0 || descriptor >= kDescriptors || !g_slowDescriptors[descriptor].load()) return;
-  if ((!writing && OnlyWritesSlow()) || !SlowingBegun()) return;
-  if (OnlyWritesSlow()) MarkSlowed(DescriptorPath(descriptor).c_str());
+  if (!CallSlowed(call) || !SlowingBegun()) return;
+  if (SlowCalls() != nullptr) MarkSlowed(DescriptorPath(descriptor).c_str());
   SlowDown();
 }
 
@@ -296,7 +304,7 @@ extern "C" __attribute__((visibility("default"))) int __open64_2(const char* pat
 
 extern "C" __attribute__((visibility("default"))) int fsync(int descriptor) {
   static const auto next = Next<int (*)(int)>("fsync");
-  SlowDescriptor(descriptor, true);
+  SlowDescriptor(descriptor, Call::kFlush);
   const char* chosen = std::getenv("TL_HELD_CALL");
   const char* gate = std::getenv("TL_HELD_GATE");
   if (chosen == nullptr || gate == nullptr || std::strcmp(chosen, "fsync") != 0) return next(descriptor);
@@ -349,27 +357,27 @@ extern "C" __attribute__((visibility("default"))) ssize_t readv(int descriptor, 
 
 extern "C" __attribute__((visibility("default"))) ssize_t write(int descriptor, const void* buffer, size_t size) {
   static const auto next = Next<ssize_t (*)(int, const void*, size_t)>("write");
-  SlowDescriptor(descriptor, true);
+  SlowDescriptor(descriptor, Call::kWrite);
   return next(descriptor, buffer, size);
 }
 
 extern "C" __attribute__((visibility("default"))) ssize_t pwrite(int descriptor, const void* buffer, size_t size,
                                                                  off_t at) {
   static const auto next = Next<ssize_t (*)(int, const void*, size_t, off_t)>("pwrite");
-  SlowDescriptor(descriptor, true);
+  SlowDescriptor(descriptor, Call::kWrite);
   return next(descriptor, buffer, size, at);
 }
 
 extern "C" __attribute__((visibility("default"))) ssize_t pwrite64(int descriptor, const void* buffer, size_t size,
                                                                    off64_t at) {
   static const auto next = Next<ssize_t (*)(int, const void*, size_t, off64_t)>("pwrite64");
-  SlowDescriptor(descriptor, true);
+  SlowDescriptor(descriptor, Call::kWrite);
   return next(descriptor, buffer, size, at);
 }
 
 extern "C" __attribute__((visibility("default"))) int fdatasync(int descriptor) {
   static const auto next = Next<int (*)(int)>("fdatasync");
-  SlowDescriptor(descriptor, true);
+  SlowDescriptor(descriptor, Call::kFlush);
   return next(descriptor);
 }
 

@@ -164,11 +164,12 @@ class TolvaneSlowDisk : public ::testing::Test {
     test::RunProcess({"xdotool", "type", "--delay", "20", "tajne"});
     test::RunProcess({"xdotool", "key", "Return"});
   }
-  // Every write and flush of `file` waits `ms` first, once `after` exists (at once when empty);
-  // its reads go on.
-  void SlowWrites(const fs::path& file, long ms, const fs::path& after = {}) {
+  // Every write and flush of `file` ("write"), or every flush only ("flush": a write reaches the
+  // file and stops there), waits `ms` first, once `after` exists (at once when empty); its reads
+  // go on.
+  void SlowWrites(const fs::path& file, long ms, const std::string& calls, const fs::path& after = {}) {
     Slow({file}, ms);
-    home_.SetVariable("TL_SLOW_CALLS", "write");
+    home_.SetVariable("TL_SLOW_CALLS", calls);
     if (!after.empty()) home_.SetVariable("TL_SLOW_AFTER", after.string());
   }
   // The disk answers again, and the next start finds `film` locked as it was: it asks for its
@@ -474,41 +475,55 @@ TEST_F(TolvaneSlowDisk, ALockedFilmOnADiskThatDoesNotAnswerIsToldWaitingAndHolds
   EXPECT_TRUE(test::ReadAll(film) == locked) << "the film as it was";
 }
 
-// A locked film whose disk stops taking writes: given its password, its unlock waits for the
-// disk; the window answers, the open says it waits, and a quit ends the program with the unlock
-// cut short. Once the disk answers again, the next start finds the film locked as it was.
+// A locked film whose disk stops taking writes, or flushes (the unlock's first write then lies
+// in the file): given its password, its unlock waits for the disk; the window answers, the open
+// says it waits, and a quit ends the program with the unlock cut short. Once the disk answers
+// again, the next start finds the film locked as it was.
 TEST_F(TolvaneSlowDisk, AnUnlockThatWaitsForTheFilmsDiskHoldsNeitherTheWindowNorTheQuit) {
-  const fs::path film = Film("unlock");
-  const std::string locked = LockWithPassword(film);
-  home_.WritePolishSettings();
-  SlowWrites(film, kNever);
-  auto run = Run({"--media", film.string()});
-  ASSERT_FALSE(window_.empty());
-  Drawn("an unlock");
-  ASSERT_NO_FATAL_FAILURE(GivePassword());
-  EXPECT_TRUE(WaitUntil([&] { return test::StatusShowed(window_, "Czekam na dane…"); }))
-      << "the open says it waits for its disk";
-  Answers();
-  Quits(*run, "an unlock");
-  EXPECT_TRUE(Slowed(film)) << "the unlock wrote to the slow disk";
-  LockedAtTheNextStart(film, locked);
+  for (const std::string calls : {"write", "flush"}) {
+    const std::string what = "an unlock whose " + calls + " waits";
+    SCOPED_TRACE(what);
+    const fs::path film = Film("unlock " + calls);
+    const std::string locked = LockWithPassword(film);
+    home_.WritePolishSettings();
+    SlowWrites(film, kNever, calls);
+    auto run = Run({"--media", film.string()});
+    ASSERT_FALSE(window_.empty());
+    Drawn(what);
+    ASSERT_NO_FATAL_FAILURE(GivePassword());
+    EXPECT_TRUE(WaitUntil([&] { return test::StatusShowed(window_, "Czekam na dane…"); }))
+        << "the open says it waits for its disk";
+    Answers();
+    Quits(*run, what);
+    EXPECT_TRUE(Slowed(film)) << "the unlock wrote to the slow disk";
+    LockedAtTheNextStart(film, locked);
+  }
 }
 
-// A locked film played after its password, whose disk then stops taking writes: its lock as it
-// closes for another film, or at a quit, waits for the disk. The other film plays meanwhile, the
+// A locked film played after its password, whose disk then stops taking writes, or flushes (the
+// lock's trailer then lies in the file): its lock as it closes for another film, or at a quit,
+// waits for the disk. The other film plays meanwhile, the
 // window answers and a quit ends the program; once the disk answers again, the next start finds
 // the film locked as it was.
 TEST_F(TolvaneSlowDisk, ALockAgainThatWaitsForTheFilmsDiskHoldsNeitherTheWindowNorTheQuit) {
-  for (const bool closedForAnother : {true, false}) {
-    const std::string what = closedForAnother ? "a lock as the film closes for another" : "a lock at a quit";
+  const struct {
+    bool closedForAnother;  // else at a quit
+    const char* calls;
+  } cases[] = {{true, "write"}, {false, "write"}, {true, "flush"}, {false, "flush"}};
+  for (const auto& c : cases) {
+    const bool closedForAnother = c.closedForAnother;
+    const std::string what =
+        std::string(closedForAnother ? "a lock as the film closes for another" : "a lock at a quit") + ", its " +
+        c.calls + " waits";
     SCOPED_TRACE(what);
-    const fs::path film = Film(closedForAnother ? "close" : "quit");
-    const fs::path another = Film(closedForAnother ? "close other" : "quit other");
+    const std::string folder = std::string(closedForAnother ? "close " : "quit ") + c.calls;
+    const fs::path film = Film(folder);
+    const fs::path another = Film(folder + " other");
     const std::string original = test::ReadAll(film);
     const std::string locked = LockWithPassword(film);
     const fs::path writesStop = film.parent_path() / "writes stop";
     home_.WritePolishSettings();
-    SlowWrites(film, kNever, writesStop);
+    SlowWrites(film, kNever, c.calls, writesStop);
     auto run = Run({"--media", film.string()});
     ASSERT_FALSE(window_.empty());
     ASSERT_NO_FATAL_FAILURE(GivePassword());
