@@ -29,8 +29,7 @@ std::shared_future<void> FilmLocks::Done(const std::wstring& film) const {
   return found == last_.end() ? std::shared_future<void>() : found->second;
 }
 
-bool FilmLocks::AwaitAll(std::chrono::milliseconds limit) const {
-  const auto until = std::chrono::steady_clock::now() + limit;
+bool FilmLocks::AwaitUntil(std::chrono::steady_clock::time_point until) const {
   bool done = true;
   for (const auto& [film, work] : last_) done = work.wait_until(until) == std::future_status::ready && done;
   return done;

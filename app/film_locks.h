@@ -19,8 +19,8 @@ class FilmLocks {
   void Queue(const std::wstring& film, std::function<void()> work);
   // Ready once the work asked so far for `film` is done; not valid when there is none.
   std::shared_future<void> Done(const std::wstring& film) const;
-  // Waits up to `limit` for all the work asked so far; true when it is done.
-  bool AwaitAll(std::chrono::milliseconds limit) const;
+  // Waits until `until` at most for all the work asked so far; true when it is done.
+  bool AwaitUntil(std::chrono::steady_clock::time_point until) const;
 
  private:
   std::map<std::wstring, std::shared_future<void>> last_;  // each film's last work

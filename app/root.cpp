@@ -420,6 +420,7 @@ void Root::Shutdown() {
   // Films that another run left unlocked when it was killed while this one ran are locked on
   // the way out too, not only at a later start, within the saves' limit.
   const auto savesUntil = std::chrono::steady_clock::now() + kShutdownSaveLimit;
+  quitDiskUntil_ = savesUntil;
   const std::shared_future<void> leftLocked = LockFilesLeftWaitingAhead(passwordFiles_);
   // A disk that does not answer holds the quit no longer; the rest of the shutdown goes on.
   if (!WaitForSaves(kShutdownSaveLimit)) endPastSaves_.status = 0;
@@ -428,7 +429,11 @@ void Root::Shutdown() {
   // The rest goes with the members, in reverse: the password clean-up closes the media.
 }
 
-bool Root::AwaitFilmLocks() { return filmLocks_.AwaitAll(kShutdownSaveLimit); }
+bool Root::AwaitFilmLocks() {
+  // Within the one limit of a quit's disk work, counted from the quit, as the saves are.
+  const auto until = quitDiskUntil_ ? *quitDiskUntil_ : std::chrono::steady_clock::now() + kShutdownSaveLimit;
+  return filmLocks_.AwaitUntil(until);
+}
 
 // ---- Feedback and saves ----
 

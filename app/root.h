@@ -663,6 +663,8 @@ class Root : private RootFeedback,
   player::platform::PosixPasswordFileServices passwordFiles_;
   // The unlocks and locks of this run's films, off the window's thread.
   FilmLocks filmLocks_;
+  // The end of the quit's limit for its disk work, set as the quit begins.
+  std::optional<std::chrono::steady_clock::time_point> quitDiskUntil_;
   player_core::PasswordPresenter passwordPresenter_;
   // The films an ended run left waiting for their lock, locked on a thread of their own:
   // a local file's probe waits for it.

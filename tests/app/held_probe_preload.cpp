@@ -203,7 +203,10 @@ std::string DescriptorPath(int descriptor) {
 enum class Call { kOther, kWrite, kFlush };
 
 // TL_SLOW_CALLS leaves only some calls on a descriptor to be slowed; null when all are.
-const char* SlowCalls() { return std::getenv("TL_SLOW_CALLS"); }
+const char* SlowCalls() {
+  const char* calls = std::getenv("TL_SLOW_CALLS");
+  return calls != nullptr && calls[0] != '\0' ? calls : nullptr;
+}
 
 bool CallSlowed(Call call) {
   const char* calls = SlowCalls();

@@ -166,7 +166,7 @@ class TolvaneSlowDisk : public ::testing::Test {
   }
   // Every write and flush of `file` ("write"), or every flush only ("flush": a write reaches the
   // file and stops there), waits `ms` first, once `after` exists (at once when empty); its reads
-  // go on.
+  // go on. With `calls` empty every call waits.
   void SlowWrites(const fs::path& file, long ms, const std::string& calls, const fs::path& after = {}) {
     Slow({file}, ms);
     home_.SetVariable("TL_SLOW_CALLS", calls);
@@ -501,22 +501,23 @@ TEST_F(TolvaneSlowDisk, AnUnlockThatWaitsForTheFilmsDiskHoldsNeitherTheWindowNor
 }
 
 // A locked film played after its password, whose disk then stops taking writes, or flushes (the
-// lock's trailer then lies in the file): its lock as it closes for another film, or at a quit,
-// waits for the disk. The other film plays meanwhile, the
+// lock's trailer then lies in the file), or stops answering at all: its lock as it closes for
+// another film, or at a quit, waits for the disk. The other film plays meanwhile, the
 // window answers and a quit ends the program; once the disk answers again, the next start finds
 // the film locked as it was.
 TEST_F(TolvaneSlowDisk, ALockAgainThatWaitsForTheFilmsDiskHoldsNeitherTheWindowNorTheQuit) {
   const struct {
     bool closedForAnother;  // else at a quit
     const char* calls;
-  } cases[] = {{true, "write"}, {false, "write"}, {true, "flush"}, {false, "flush"}};
+  } cases[] = {{true, "write"}, {false, "write"}, {true, "flush"}, {false, "flush"}, {true, ""}};
   for (const auto& c : cases) {
     const bool closedForAnother = c.closedForAnother;
     const std::string what =
         std::string(closedForAnother ? "a lock as the film closes for another" : "a lock at a quit") + ", its " +
-        c.calls + " waits";
+        (c.calls[0] != '\0' ? c.calls : "every call") + " waits";
     SCOPED_TRACE(what);
-    const std::string folder = std::string(closedForAnother ? "close " : "quit ") + c.calls;
+    const std::string folder =
+        std::string(closedForAnother ? "close " : "quit ") + (c.calls[0] != '\0' ? c.calls : "all");
     const fs::path film = Film(folder);
     const fs::path another = Film(folder + " other");
     const std::string original = test::ReadAll(film);
