@@ -31,6 +31,7 @@ tl_add_library(tl_app_root
     ${CMAKE_CURRENT_LIST_DIR}/root.cpp
     ${CMAKE_CURRENT_LIST_DIR}/early_open.cpp
     ${CMAKE_CURRENT_LIST_DIR}/settings_disk.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/film_locks.cpp
     ${CMAKE_CURRENT_LIST_DIR}/media_header_look.cpp
     ${CMAKE_CURRENT_LIST_DIR}/root_wiring.cpp
     ${CMAKE_CURRENT_LIST_DIR}/root_ports.cpp

@@ -38,8 +38,12 @@ void Root::FramePass() {
   mediaMenu_.Poll();              // 5. the media menu: a queued subtitle, a finished file dialog
   opener_.TakeProbeResult();      // 6. the file probe
   opener_.TakeScanResult();       // 7. the subtitle-file scan
-  // 8. A password window closed by the window system cancels its dialog.
-  if (!ui_.visible(SharedUiPanel::PasswordDlg)) passwordPresenter_.CancelActiveDialog();
+  // 8. The password form's file work that finished; a password window closed by the window
+  //    system cancels its dialog (not an open whose unlock is under way, shown by no window).
+  passwordPresenter_.TakeFileWork();
+  if (!ui_.visible(SharedUiPanel::PasswordDlg) && !passwordPresenter_.OpenWorkSinceMs()) {
+    passwordPresenter_.CancelActiveDialog();
+  }
   ShowLaunchError();        // 9. a failed new-instance launch
   TakeSettingsDiskResults();  // 10. what the settings disk finished
   PollPlaylistImport();       //     and a playlist import
@@ -67,13 +71,15 @@ void Root::FramePass() {
   if (probe_) RecordProbe();
 }
 
-// A file whose probe (its disk, its resume point's, a film waiting for its lock) looks for
+// A file whose probe (its disk, its resume point's, a film waiting for its lock) or unlock looks for
 // longer than a stream may wait unheard is told waiting as such a stream is; so is a list or
 // a folder to be played whose import reads that long, and the look for the file that follows
 // a media.
 std::optional<uint64_t> Root::OpenWaitToldAtMs() const {
-  return tl::app::OpenWaitToldAtMs(opener_.probing() ? std::optional(opener_.probingSinceMs()) : std::nullopt,
-                                   playlist_.OpeningImportSinceMs(), nextFileLookout_.sinceMs());
+  // A locked film's unlock after its password is the open under way as its probe was.
+  const std::optional<uint64_t> openSince =
+      opener_.probing() ? std::optional(opener_.probingSinceMs()) : passwordPresenter_.OpenWorkSinceMs();
+  return tl::app::OpenWaitToldAtMs(openSince, playlist_.OpeningImportSinceMs(), nextFileLookout_.sinceMs());
 }
 
 bool Root::OpenWaitsOnItsDisk() const {

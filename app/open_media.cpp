@@ -185,7 +185,9 @@ std::future<MediaOpener::FileProbe> MediaOpener::StartFileProbe(const std::strin
                                  playbackLocation = files_.playbackLocation, examine = files_.examine,
                                  lookIntoFile = files_.lookIntoFile, lookBeside = files_.lookBeside,
                                  underWay = files_.lookUnderWay(path, codePageFallback), codePageFallback,
-                                 resume = resumeAsked_]() {
+                                 resume = resumeAsked_,
+                                 locksDone = files_.filmLocksDone ? files_.filmLocksDone(path)
+                                                                  : std::shared_future<void>()]() {
     // The open goes on with its place known: the resume point's file may be slow too.
     if (resume.valid()) resume.wait();
     if (needsPermission(path)) return FileProbe{std::string(), true};
@@ -200,6 +202,7 @@ std::future<MediaOpener::FileProbe> MediaOpener::StartFileProbe(const std::strin
       // Beside it on a thread of its own, which the film waits for until it is due only: one
       // taken over from the early open is due as it was there.
       LookBeside beside = underWay.valid() ? underWay : StartLookBeside(lookBeside, path, codePageFallback, token);
+      if (locksDone.valid()) locksDone.wait();
       file = lookIntoFile(path);
       beside.WaitUntilDue();
       file.beside = std::move(beside);

@@ -68,6 +68,9 @@ struct OpenFileAccess {
   // What making the player reads of an ordinary local file (LookIntoLocalFile); runs on a
   // worker thread.
   std::function<ProbedFile(const std::string& path)> lookIntoFile;
+  // Ready once the locks and unlocks of the file asked so far are done, which the look into it
+  // waits for; none to wait for when empty or not valid. Main thread.
+  std::function<std::shared_future<void>(const std::string& path)> filmLocksDone;
 };
 
 // What the open road asks of the rest of the program. Main thread.

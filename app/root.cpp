@@ -173,6 +173,7 @@ Root::LostDisplaySave::LostDisplaySave(Root& root) {
   tl::sdlcompat::OnLostX11Display([&root] {
     root.SaveWhatWasLoaded();
     (void)root.passwordPresenter_.ProtectPendingQuietly();
+    (void)root.AwaitFilmLocks();
   });
 }
 // Once the members start to go there is nothing left to save, but the process still ends at
@@ -234,7 +235,11 @@ Root::Root(const CommandLine& commandLine)
       locksSettled_(LockFilesLeftWaitingAhead(passwordFiles_)),
       headphoneMix_(vlc_lib::SetAudioMixMode),
       opener_(state_, stoppingPlayers_, headphoneMix_, *this, *this, FileAccess()),
-      passwordCleanup_(opener_),
+      passwordCleanup_(opener_,
+                       [this] {
+                         // Past the limit the process ends at once, under the lock still written.
+                         if (!AwaitFilmLocks() && endPastSaves_.status < 0) endPastSaves_.status = 0;
+                       }),
       playbackHost_(state_, lectorPresenter_, ui_, *this),
       snapshots_(state_, *this, *this),
       rootDialogs_(*this),
@@ -383,10 +388,11 @@ void Root::RestUntilWork() {
 PassDue Root::Due(uint64_t nowMs) const {
   PassDue due;
   tl::platform::MetalPlayback* const playback = currentPlayback();
-  // A probe or the look for the next file is waited for closely until its open is told waiting
-  // on its disk; then at rest, as a disk that may never answer wakes nothing.
+  // A probe, an unlock or the look for the next file is waited for closely until its open is
+  // told waiting on its disk; then at rest, as a disk that may never answer wakes nothing.
   due.moving = passMoving_ || windowBehavior_.moving() ||
-               ((opener_.probing() || nextFileLookout_.pending()) && !OpenWaitsOnItsDisk()) ||
+               ((opener_.probing() || nextFileLookout_.pending() || passwordPresenter_.OpenWorkSinceMs()) &&
+                !OpenWaitsOnItsDisk()) ||
                (playback && currentMedia().phase() == MediaPhase::kOpening && !state_.playback_ended);
   due.playing = playback && !state_.playback_ended && vlc_lib::IsPlaying(state_.player);
   const auto after = [](uint64_t deadline) { return deadline == 0 ? 0 : deadline + 1; };
@@ -416,12 +422,19 @@ void Root::Shutdown() {
   // Films that another run left unlocked when it was killed while this one ran are locked on
   // the way out too, not only at a later start, within the saves' limit.
   const auto savesUntil = std::chrono::steady_clock::now() + kShutdownSaveLimit;
+  quitDiskUntil_ = savesUntil;
   const std::shared_future<void> leftLocked = LockFilesLeftWaitingAhead(passwordFiles_);
   // A disk that does not answer holds the quit no longer; the rest of the shutdown goes on.
   if (!WaitForSaves(kShutdownSaveLimit)) endPastSaves_.status = 0;
   (void)leftLocked.wait_until(savesUntil);
   subtitleHost_.Shutdown();
   // The rest goes with the members, in reverse: the password clean-up closes the media.
+}
+
+bool Root::AwaitFilmLocks() {
+  // Within the one limit of a quit's disk work, counted from the quit, as the saves are.
+  const auto until = quitDiskUntil_ ? *quitDiskUntil_ : std::chrono::steady_clock::now() + kShutdownSaveLimit;
+  return filmLocks_.AwaitUntil(until);
 }
 
 // ---- Feedback and saves ----

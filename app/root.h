@@ -46,6 +46,7 @@
 #include "app/redraw_gate.h"
 #include "app/root_callbacks.h"
 #include "app/root_feedback.h"
+#include "app/film_locks.h"
 #include "app/settings_disk.h"
 #include "app/snapshot.h"
 #include "app/start_trace.h"
@@ -280,6 +281,9 @@ class Root : private RootFeedback,
   bool OpenWaitsOnItsDisk() const;
   // When an open that waits on its disk is told waiting; none while no open waits.
   std::optional<uint64_t> OpenWaitToldAtMs() const;
+  // Waits, within the quit's save limit, for the films' locks handed over; what is not done by
+  // then is locked at a later start, by its record of the wait. True when all are done.
+  bool AwaitFilmLocks();
   // Waits for the saves queued so far, `limit` at most; true when they are done.
   bool WaitForSaves(std::chrono::milliseconds limit);
   void WakePanels() override;
@@ -670,6 +674,10 @@ class Root : private RootFeedback,
   SubtitleServicesStop subtitleServicesStop_{subtitleHost_};
 
   player::platform::PosixPasswordFileServices passwordFiles_;
+  // The unlocks and locks of this run's films, off the window's thread.
+  FilmLocks filmLocks_;
+  // The end of the quit's limit for its disk work, set as the quit begins.
+  std::optional<std::chrono::steady_clock::time_point> quitDiskUntil_;
   player_core::PasswordPresenter passwordPresenter_;
   // The films an ended run left waiting for their lock, locked on a thread of their own:
   // a local file's probe waits for it.

@@ -143,6 +143,14 @@ player_core::PasswordPresenterCallbacks Root::PasswordCallbacks() {
     }
   };
   callbacks.lookupText = [this](const player::platform::KeyedText& entry) { return Text(entry); };
+  callbacks.runFileWork = [this](const std::wstring& film,
+                                 std::function<void(player_core::PasswordFileServices&)> work) {
+    filmLocks_.Queue(film, [work = std::move(work), files = passwordFiles_, wake = LoopWakeup()]() mutable {
+      work(files);
+      if (wake) wake();
+    });
+  };
+  callbacks.nowMs = [] { return sdlcompat::TicksMs(); };
   return callbacks;
 }
 
@@ -155,6 +163,9 @@ OpenFileAccess Root::FileAccess() {
     return LookIntoLocalFile(path, files);
   };
   access.lookBeside = lookBeside_;
+  // And once this run's own locks and unlocks of the film asked before it are done: a film
+  // locked again as it closed is seen locked.
+  access.filmLocksDone = [this](const std::string& path) { return filmLocks_.Done(tl::platform::NameToWide(path)); };
   // At the start the early open looks beside its film first.
   access.lookUnderWay = [this](const std::string& path, const std::string& codePageFallback) {
     return earlyOpen_.TakeLook(path, codePageFallback);

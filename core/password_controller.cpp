@@ -267,6 +267,12 @@ PasswordOpenLook PasswordController::LookBeforeOpen(PasswordFileServices& servic
 int PasswordController::LockFilesLeftWaiting(PasswordFileServices& services) {
   int locked = 0;
   for (const WaitingLock& lock : services.WaitingLocksLeftBehind()) {
+    // A film that a program still running waits for, this one included, is that program's to
+    // lock when it closes it: locked here, it would be locked under its playback.
+    if (services.LeaveLockToARun(lock.path, false)) {
+      services.ForgetWaitingLock(lock.path, lock.owner);
+      continue;
+    }
     if (!services.IsExistingNonDirectory(lock.path)) continue;
     (void)SettleInterruptedChange(services, lock.path);
     if (StillAsLeft(services, lock)) {
@@ -328,9 +334,14 @@ bool PasswordController::ProtectPendingFile(PasswordFileServices& services, Pend
   if (pending == nullptr || !HasPendingFile(*pending)) return true;
   const std::wstring path = pending->path;
   const std::string password = pending->password;
-  const bool locked = ProtectFile(services, path, password);
-  // A file not locked now keeps its record, so that a later start tries again.
-  if (locked) services.ForgetWaitingLock(path, std::string());
+  // Another program that still runs and waits for it plays it unlocked: it is that program's
+  // to lock, and only this run's record goes.
+  bool locked = true;
+  if (!services.LeaveLockToARun(path, true)) {
+    locked = ProtectFile(services, path, password);
+    // A file not locked now keeps its record, so that a later start tries again.
+    if (locked) services.ForgetWaitingLock(path, std::string());
+  }
   pending->path.clear();
   pending->password.clear();
   return locked;

@@ -21,8 +21,8 @@
 // is still as it was left. While another run keeps such a record, the file counts as locked
 // with that record's password, and a run that opens it waits for its lock too.
 //
-// No state; the file system is reached only through the services. Main thread, except
-// LookBeforeOpen.
+// No state; the file system is reached only through the services. Any thread, with services
+// of its own; one change of a file at a time in a program.
 #pragma once
 
 #include <array>
@@ -97,7 +97,8 @@ class PasswordController {
   // locking them left waiting, when such a file is still as it was left (same identity, length
   // and first bytes). The record of a file that changed goes without a change to it; the record
   // of a file that is not there (a volume not mounted) or could not be locked stays for a later
-  // start. The number of files locked.
+  // start. A file that a program still running waits for (this one too) is left to it, and
+  // only the ended program's record goes. The number of files locked.
   static int LockFilesLeftWaiting(PasswordFileServices& services);
 
   // The user chose a password for the playing local file; it is locked when it closes.
@@ -110,7 +111,8 @@ class PasswordController {
                                                       const std::wstring& path, const std::string& knownPassword,
                                                       PendingFilePassword* pending);
   // Locks the pending file and empties the record (also when locking failed); the stored
-  // record of its wait goes once it is locked.
+  // record of its wait goes once it is locked. A file that another program still running waits
+  // for is left to that program (true): only this run's record goes.
   static bool ProtectPendingFile(PasswordFileServices& services, PendingFilePassword* pending);
   static bool HasPendingFile(const PendingFilePassword& pending);
 };

@@ -1,5 +1,7 @@
 #include "core/password_presenter.h"
 
+#include <chrono>
+#include <memory>
 #include <utility>
 
 #include "core/legacy_password.h"
@@ -14,6 +16,11 @@ namespace player_core {
 namespace {
 
 using player::platform::KeyedText;
+
+template <class Result>
+bool Ready(const std::shared_future<Result>& future) {
+  return future.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
 namespace keys = text_keys;
 namespace names = password_form;
 
@@ -74,7 +81,59 @@ void PasswordPresenter::CloseActiveDialog() {
   Redraw();
   const int32_t was = activeDialog;
   activeDialog = 0;
+  if (openStep) {
+    // The open goes before its work is taken: a film the work may have unlocked is locked again
+    // after it, in turn; until then its record of the wait locks it at a later start.
+    const PendingFilePassword unlocking = openStep->unlocking;
+    openStep.reset();
+    if (PasswordController::HasPendingFile(unlocking)) (void)QueueLock(unlocking);
+  }
   if (was == 2) CompleteOpen({PasswordPrepareStatus::Cancelled, PasswordPrepareError::None});
+}
+
+void PasswordPresenter::RunOpenStep(const std::wstring& film, std::function<void(PasswordFileServices&)> work,
+                                    std::function<void()> then, PendingFilePassword unlocking) {
+  if (!callbacks.runFileWork) {
+    work(fileServices);
+    then();
+    return;
+  }
+  auto finished = std::make_shared<std::promise<void>>();
+  openStep = OpenStep{finished->get_future().share(), std::move(then), std::move(unlocking),
+                      callbacks.nowMs ? callbacks.nowMs() : 0};
+  callbacks.runFileWork(film, [work = std::move(work), finished](PasswordFileServices& services) {
+    work(services);
+    finished->set_value();
+  });
+}
+
+std::shared_future<bool> PasswordPresenter::QueueLock(PendingFilePassword pending) {
+  auto locked = std::make_shared<std::promise<bool>>();
+  std::shared_future<bool> outcome = locked->get_future().share();
+  const std::wstring film = pending.path;
+  auto work = [pending = std::move(pending), locked](PasswordFileServices& services) mutable {
+    locked->set_value(PasswordController::ProtectPendingFile(services, &pending));
+  };
+  if (callbacks.runFileWork) callbacks.runFileWork(film, std::move(work));
+  else work(fileServices);
+  return outcome;
+}
+
+void PasswordPresenter::TakeFileWork() {
+  while (!locksHandedOver.empty() && Ready(locksHandedOver.front())) {
+    const bool locked = locksHandedOver.front().get();
+    locksHandedOver.erase(locksHandedOver.begin());
+    if (!locked) Message(keys::kPasswordOpenError);
+  }
+  if (!openStep || !Ready(openStep->done)) return;
+  const std::function<void()> then = std::move(openStep->then);
+  openStep.reset();
+  then();
+}
+
+std::optional<uint64_t> PasswordPresenter::OpenWorkSinceMs() const {
+  if (!openStep) return std::nullopt;
+  return openStep->sinceMs;
 }
 
 bool PasswordPresenter::ShowDialog(PasswordDialogMode mode, std::string expected) {
@@ -126,14 +185,28 @@ bool PasswordPresenter::beginOpen(const std::wstring& path, const std::string& k
   }
   knownPassword = known;
   preparedFile = PendingFilePassword();
-  ProtectedFileInfo info = look.info;
-  bool readable = look.readable;
-  if (look.changeLeft) {
-    // A lock or unlock the program did not live to finish is settled before the file is read;
-    // one that cannot be settled leaves the file as it is, which opens as it always has.
-    (void)PasswordController::SettleInterruptedChange(fileServices, path);
-    readable = PasswordController::InspectFile(fileServices, path, &info);
-  }
+  if (!look.changeLeft) return ContinueOpen(look.info, look.readable);
+  // A lock or unlock the program did not live to finish is settled before the file is read;
+  // one that cannot be settled leaves the file as it is, which opens as it always has.
+  auto settled = std::make_shared<PasswordOpenLook>();
+  auto going = std::make_shared<bool>(true);  // the open's answer, when it comes at once
+  activeDialog = 2;
+  RunOpenStep(
+      path,
+      [path, settled](PasswordFileServices& services) {
+        (void)PasswordController::SettleInterruptedChange(services, path);
+        settled->readable = PasswordController::InspectFile(services, path, &settled->info);
+      },
+      [this, settled, going] {
+        activeDialog = 0;
+        *going = ContinueOpen(settled->info, settled->readable);
+      },
+      PendingFilePassword());
+  return *going;
+}
+
+bool PasswordPresenter::ContinueOpen(const ProtectedFileInfo& info, bool readable) {
+  const PasswordPrepareResult read_failed{PasswordPrepareStatus::Failed, PasswordPrepareError::ReadFailed};
   if (!readable) {
     Message(keys::kPasswordReadError);
     CompleteOpen(read_failed);
@@ -150,19 +223,36 @@ bool PasswordPresenter::beginOpen(const std::wstring& path, const std::string& k
     CompleteOpen({});
     return true;
   }
-  AcceptedPasswordDialogHost host(knownPassword, false);
-  const PasswordPrepareResult result =
-      PasswordController::PrepareFileForPlayback(fileServices, host, path, knownPassword, &preparedFile);
-  if (result.status == PasswordPrepareStatus::Failed) {
-    if (result.error == PasswordPrepareError::SaveFailed) Message(keys::kPasswordSaveError);
-    else Message(keys::kPasswordReadError);
-  }
-  CompleteOpen(result);
-  return result.status == PasswordPrepareStatus::Ready;
+  return Unlock(knownPassword, false);
+}
+
+bool PasswordPresenter::Unlock(const std::string& password, bool allowVerify) {
+  auto prepared = std::make_shared<std::pair<PasswordPrepareResult, PendingFilePassword>>();
+  RunOpenStep(
+      dialogPath,
+      [path = dialogPath, known = knownPassword, password, allowVerify, prepared](PasswordFileServices& services) {
+        AcceptedPasswordDialogHost host(password, allowVerify);
+        prepared->first = PasswordController::PrepareFileForPlayback(services, host, path, known, &prepared->second);
+      },
+      [this, prepared] {
+        preparedFile = prepared->second;
+        const PasswordPrepareResult result = prepared->first;
+        if (result.status == PasswordPrepareStatus::Failed) {
+          if (result.error == PasswordPrepareError::SaveFailed) Message(keys::kPasswordSaveError);
+          else Message(keys::kPasswordReadError);
+        }
+        CompleteOpen(result);
+      },
+      PendingFilePassword{dialogPath, password});
+  if (!openStep) return prepared->first.status == PasswordPrepareStatus::Ready;
+  // The dialog's part is done: the open now waits for the film's disk, and says so.
+  Visibility(false);
+  Redraw();
+  return true;
 }
 
 bool PasswordPresenter::HandleAction(const ui::fmx::Action& action) {
-  if (activeDialog == 0 || action.kind != ui::fmx::ActionKind::Click) return false;
+  if (activeDialog == 0 || openStep || action.kind != ui::fmx::ActionKind::Click) return false;
   if (action.name == names::kBtOK) {
     Accept();
     return true;
@@ -219,14 +309,7 @@ void PasswordPresenter::Accept() {
     activeDialog = 0;
     return;
   }
-  AcceptedPasswordDialogHost host(decision.password, true);
-  const PasswordPrepareResult result =
-      PasswordController::PrepareFileForPlayback(fileServices, host, dialogPath, knownPassword, &preparedFile);
-  if (result.status == PasswordPrepareStatus::Failed) {
-    if (result.error == PasswordPrepareError::SaveFailed) Message(keys::kPasswordSaveError);
-    else Message(keys::kPasswordReadError);
-  }
-  CompleteOpen(result);
+  (void)Unlock(decision.password, true);
 }
 
 void PasswordPresenter::Cancel() {
@@ -269,9 +352,13 @@ void PasswordPresenter::CompleteOpen(PasswordPrepareResult result) {
 bool PasswordPresenter::ProtectPending() {
   CloseActiveDialog();
   if (!PasswordController::HasPendingFile(waitingFile)) return true;
-  const bool locked = PasswordController::ProtectPendingFile(fileServices, &waitingFile);
+  const std::shared_future<bool> locked = QueueLock(std::exchange(waitingFile, PendingFilePassword()));
   if (callbacks.onPendingChanged) callbacks.onPendingChanged(waitingFile);
-  if (!locked) {
+  if (!Ready(locked)) {
+    locksHandedOver.push_back(locked);  // told once taken
+    return true;
+  }
+  if (!locked.get()) {
     Message(keys::kPasswordOpenError);
     return false;
   }
@@ -279,7 +366,9 @@ bool PasswordPresenter::ProtectPending() {
 }
 
 bool PasswordPresenter::ProtectPendingQuietly() {
-  return PasswordController::ProtectPendingFile(fileServices, &waitingFile);
+  if (!PasswordController::HasPendingFile(waitingFile)) return true;
+  const std::shared_future<bool> locked = QueueLock(std::exchange(waitingFile, PendingFilePassword()));
+  return !Ready(locked) || locked.get();
 }
 
 void PasswordPresenter::CancelActiveDialog() { CloseActiveDialog(); }

@@ -1,12 +1,16 @@
 // The password form: locking the playing media (set mode) and unlocking a locked file
 // before it opens (open mode). Drives the form scene "PasswordDlg", keeps the file that
 // waits to be locked again and reports every open through the root's callbacks. Main
-// thread only.
+// thread only; the reads and writes of the films go to the root's runner of file work, so
+// that a film's disk that does not answer holds neither the window nor a quit.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <future>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "core/password_controller.h"
 #include "core/password_dialog_controller.h"
@@ -34,6 +38,13 @@ struct PasswordPresenterCallbacks {
   // Before the dialog shows: the root applies the UI language and the window title.
   std::function<void(ui::fmx::Scene* scene)> onPrepareScene;
   std::function<std::wstring(const player::platform::KeyedText& text)> lookupText;
+  // Runs file work on `film` (an unlock, a lock, the settling of an interrupted change) off this
+  // thread, the film's in the order given, each with services of the runner's own, and returns
+  // at once; the root takes what finished through TakeFileWork. Without it the work
+  // runs here, at once.
+  std::function<void(const std::wstring& film, std::function<void(PasswordFileServices& services)> work)> runFileWork;
+  // Milliseconds of a steady clock: since when an open waits for its file's work.
+  std::function<uint64_t()> nowMs;
 };
 
 class PasswordPresenter {
@@ -59,11 +70,17 @@ class PasswordPresenter {
   bool beginOpen(const std::wstring& path, const std::string& knownPassword, const PasswordOpenLook& look);
   // A click on "BtOK" or "BtCancel" while a dialog is active; true when handled.
   bool HandleAction(const ui::fmx::Action& action);
-  // Locks the waiting file; false (after a message) when locking failed.
+  // Locks the waiting file; false (after a message) when locking failed. With a runner of the
+  // file work the lock is handed to it (true), and a failed one is told once it is taken.
   bool ProtectPending();
   // The same on a way out that can no longer show anything (a lost display): no dialog,
   // message or callback.
   bool ProtectPendingQuietly();
+  // The file work that finished: an open goes on (its dialog, its unlock, its outcome), and a
+  // lock that failed is told.
+  void TakeFileWork();
+  // Since when (nowMs) an open waits for its file's work off this thread; none when it does not.
+  std::optional<uint64_t> OpenWorkSinceMs() const;
   void CancelActiveDialog();
   bool HasPending() const;
   // The password of the file waiting to be locked, as it is stored (Windows-1250 bytes); empty
@@ -77,6 +94,16 @@ class PasswordPresenter {
 
  private:
   bool ShowDialog(PasswordDialogMode mode, std::string expected);
+  // The open, once the file is looked at: the dialog, the unlock or the outcome.
+  bool ContinueOpen(const ProtectedFileInfo& info, bool readable);
+  // Unlocks the open's file with `password`, confirmed (`allowVerify`) or the one known.
+  bool Unlock(const std::string& password, bool allowVerify);
+  // Runs `work` with the runner, then `then` here; at once without a runner. `unlocking`: the
+  // film that the work may unlock, locked again when the open goes before it is taken.
+  void RunOpenStep(const std::wstring& film, std::function<void(PasswordFileServices&)> work,
+                   std::function<void()> then, PendingFilePassword unlocking);
+  // Locks `pending` with the runner, or here at once without one; whether it was locked.
+  std::shared_future<bool> QueueLock(PendingFilePassword pending);
   void Accept();
   void Cancel();
   void CompleteOpen(PasswordPrepareResult result);
@@ -99,6 +126,15 @@ class PasswordPresenter {
   PasswordDialogController controller{PasswordDialogMode::Set, std::string()};
   PendingFilePassword preparedFile;
   bool remoteMedia = false;
+  // An open's file work under way with the runner, and what follows it here.
+  struct OpenStep {
+    std::shared_future<void> done;
+    std::function<void()> then;
+    PendingFilePassword unlocking;
+    uint64_t sinceMs = 0;
+  };
+  std::optional<OpenStep> openStep;
+  std::vector<std::shared_future<bool>> locksHandedOver;  // told once taken, when one failed
 };
 
 }  // namespace player_core

@@ -87,6 +87,16 @@ class PasswordFileServices {
   }
   // The records whose program no longer runs.
   virtual std::vector<WaitingLock> WaitingLocksLeftBehind() const { return {}; }
+  // Who locks `path` now: while a program that still runs keeps a record of it (this program
+  // counted only when `thisRunLeaves` is false), the lock is that program's to do, when it is
+  // done with the film; true then, and with `thisRunLeaves` this program's own record goes in
+  // the same step, so that of two runs leaving at once one always locks. False, and nothing
+  // changed, when no such program waits for it.
+  virtual bool LeaveLockToARun(const std::wstring& path, bool thisRunLeaves) {
+    (void)path;
+    (void)thisRunLeaves;
+    return false;
+  }
   // The record of `path` that another program keeps, whether it still runs or not; false when
   // there is none.
   virtual bool WaitingLockOfAnother(const std::wstring& path, WaitingLock* out) const {

@@ -348,6 +348,36 @@ bool PosixPasswordFileServices::WaitingLockOfAnother(const std::wstring& path, p
   return false;
 }
 
+bool PosixPasswordFileServices::LeaveLockToARun(const std::wstring& path, bool thisRunLeaves) {
+  std::string pathBytes;
+  if (waitingPath_.empty() || !WidePathToUtf8(path, pathBytes)) return false;
+  const std::string& mine = ThisProgram();
+  const auto ownerOfThisFilm = [&](const std::string& line, std::string& owner) {
+    player_core::WaitingLock lock;
+    std::string bytes;
+    if (!ParseWaitingLine(line, lock, bytes) || bytes != pathBytes) return false;
+    owner = std::move(lock.owner);
+    return true;
+  };
+  // Decided and written under one hold: of two runs leaving the film at once, the second sees
+  // that the first left it.
+  const RecordsHeld held(waitingPath_);
+  std::vector<std::string> lines = ReadJournal(waitingPath_);
+  bool runWaits = false;
+  for (const std::string& line : lines) {
+    std::string owner;
+    if (ownerOfThisFilm(line, owner)) runWaits = runWaits || (owner == mine ? !thisRunLeaves : OwnerRuns(owner));
+  }
+  if (!runWaits || !thisRunLeaves) return runWaits;
+  const size_t before = lines.size();
+  std::erase_if(lines, [&](const std::string& line) {
+    std::string owner;
+    return ownerOfThisFilm(line, owner) && owner == mine;
+  });
+  if (lines.size() != before) (void)WriteJournal(waitingPath_, lines);
+  return true;
+}
+
 bool PosixPasswordFileServices::BeginPasswordChange(const player_core::PasswordFile& file, int64_t unlockedLength) {
   std::string id;
   if (journalPath_.empty() || unlockedLength < 0 || !file.Identity(&id)) return false;

@@ -8,7 +8,9 @@
 
 namespace player::platform {
 
-// Main thread. Paths are converted with WidePathToUtf8 before any system call.
+// Any thread: a copy keeps only the names of its records, which the records folder's lock
+// guards against other threads and programs. Paths are converted with WidePathToUtf8 before
+// any system call.
 class PosixPasswordFileServices final : public player_core::PasswordFileServices {
  public:
   // The journal of changes under way is "PasswordLock.journal" in the settings folder
@@ -36,6 +38,7 @@ class PosixPasswordFileServices final : public player_core::PasswordFileServices
   void ForgetWaitingLock(const std::wstring& path, const std::string& owner) override;
   std::vector<player_core::WaitingLock> WaitingLocksLeftBehind() const override;
   bool WaitingLockOfAnother(const std::wstring& path, player_core::WaitingLock* out) const override;
+  bool LeaveLockToARun(const std::wstring& path, bool thisRunLeaves) override;
 
  private:
   // This process, as the records name their program.

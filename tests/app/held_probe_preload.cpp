@@ -31,11 +31,16 @@
 // TL_SLOW_OWN_OPENS set as well, each open of such a path that the program makes itself (not
 // the playback library's core) names it on a line of that file: a test so counts the
 // program's own reads of a file, apart from the library's.
+// With TL_SLOW_CALLS set to "write", only the writes and flushes through descriptors opened on
+// such a path wait (and are named): its reads go on, as on a disk that stopped taking writes;
+// set to "flush", only the flushes: a write then reaches the file and stops before the disk.
+// With TL_SLOW_AFTER naming a file, the slow disk answers at once until that file exists.
 #include <dlfcn.h>
 #include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/types.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -202,14 +207,48 @@ std::string AtPath(int folder, const char* path) {
 
 std::atomic<bool> g_slowDescriptors[kDescriptors];
 
+// The path a descriptor was opened on.
+std::string DescriptorPath(int descriptor) {
+  char link[64];
+  char target[4096];
+  std::snprintf(link, sizeof link, "/proc/self/fd/%d", descriptor);
+  const ssize_t size = readlink(link, target, sizeof target - 1);
+  return size > 0 ? std::string(target, static_cast<size_t>(size)) : std::string();
+}
+
+enum class Call { kOther, kWrite, kFlush };
+
+// TL_SLOW_CALLS leaves only some calls on a descriptor to be slowed; null when all are.
+const char* SlowCalls() {
+  const char* calls = std::getenv("TL_SLOW_CALLS");
+  return calls != nullptr && calls[0] != '\0' ? calls : nullptr;
+}
+
+bool CallSlowed(Call call) {
+  const char* calls = SlowCalls();
+  if (calls == nullptr) return true;
+  if (std::strcmp(calls, "flush") == 0) return call == Call::kFlush;
+  return call != Call::kOther;
+}
+
+// At once, or once the file TL_SLOW_AFTER names exists.
+bool SlowingBegun() {
+  const char* after = std::getenv("TL_SLOW_AFTER");
+  struct stat st {};
+  return after == nullptr || syscall(SYS_newfstatat, AT_FDCWD, after, &st, 0) == 0;
+}
+
 void SlowPath(const char* path) {
-  if (!IsSlowPath(path)) return;
+  if (!IsSlowPath(path) || SlowCalls() != nullptr || !SlowingBegun()) return;
   MarkSlowed(path);
   SlowDown();
 }
 
-void SlowDescriptor(int descriptor) {
-  if (descriptor >= 0 && descriptor < kDescriptors && g_slowDescriptors[descriptor].load()) SlowDown();
+void SlowDescriptor(int descriptor, Call call = Call::kOther) {
+  if (descriptor < 0 || descriptor >= kDescriptors || !g_slowDescriptors[descriptor].load()) return;
+  if (!CallSlowed(call) || !SlowingBegun()) return;
+  if (SlowCalls() != nullptr) MarkSlowed(DescriptorPath(descriptor).c_str());
+  SlowDown();
 }
 
 int MarkSlow(const char* path, int descriptor) {
@@ -287,7 +326,7 @@ extern "C" __attribute__((visibility("default"))) int __open64_2(const char* pat
 
 extern "C" __attribute__((visibility("default"))) int fsync(int descriptor) {
   static const auto next = Next<int (*)(int)>("fsync");
-  SlowDescriptor(descriptor);
+  SlowDescriptor(descriptor, Call::kFlush);
   const char* chosen = std::getenv("TL_HELD_CALL");
   const char* gate = std::getenv("TL_HELD_GATE");
   if (chosen == nullptr || gate == nullptr || std::strcmp(chosen, "fsync") != 0) return next(descriptor);
@@ -340,20 +379,27 @@ extern "C" __attribute__((visibility("default"))) ssize_t readv(int descriptor, 
 
 extern "C" __attribute__((visibility("default"))) ssize_t write(int descriptor, const void* buffer, size_t size) {
   static const auto next = Next<ssize_t (*)(int, const void*, size_t)>("write");
-  SlowDescriptor(descriptor);
+  SlowDescriptor(descriptor, Call::kWrite);
   return next(descriptor, buffer, size);
 }
 
 extern "C" __attribute__((visibility("default"))) ssize_t pwrite(int descriptor, const void* buffer, size_t size,
                                                                  off_t at) {
   static const auto next = Next<ssize_t (*)(int, const void*, size_t, off_t)>("pwrite");
-  SlowDescriptor(descriptor);
+  SlowDescriptor(descriptor, Call::kWrite);
+  return next(descriptor, buffer, size, at);
+}
+
+extern "C" __attribute__((visibility("default"))) ssize_t pwrite64(int descriptor, const void* buffer, size_t size,
+                                                                   off64_t at) {
+  static const auto next = Next<ssize_t (*)(int, const void*, size_t, off64_t)>("pwrite64");
+  SlowDescriptor(descriptor, Call::kWrite);
   return next(descriptor, buffer, size, at);
 }
 
 extern "C" __attribute__((visibility("default"))) int fdatasync(int descriptor) {
   static const auto next = Next<int (*)(int)>("fdatasync");
-  SlowDescriptor(descriptor);
+  SlowDescriptor(descriptor, Call::kFlush);
   return next(descriptor);
 }
 

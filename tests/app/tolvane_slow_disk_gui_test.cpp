@@ -147,6 +147,47 @@ class TolvaneSlowDisk : public ::testing::Test {
     Quits(*run, what);
   }
 
+  // `film` locked with the password "tajne"; its bytes as locked.
+  static std::string LockWithPassword(const fs::path& film) {
+    const std::string original = test::ReadAll(film);
+    const auto mapped = player_core::PasswordController::EncodePassword("tajne");
+    const std::string locked = "TOL2    " + original.substr(8) + std::string(mapped.begin(), mapped.end()) +
+                               original.substr(0, 8);
+    std::ofstream(film, std::ios::binary | std::ios::trunc) << locked;
+    return locked;
+  }
+  static bool PasswordAsked() { return !test::FindWindows("^Tolvane .+Has", 0).empty(); }
+  // The password dialog shows; "tajne" is typed there and given.
+  static void GivePassword() {
+    ASSERT_TRUE(WaitUntil(PasswordAsked)) << "the locked film asks for its password";
+    const std::vector<std::string> dialogs = test::FindWindows("^Tolvane .+Has");
+    ASSERT_FALSE(dialogs.empty());
+    test::RunProcess({"xdotool", "windowactivate", "--sync", dialogs.front()});
+    ASSERT_TRUE(test::WaitForTyping(dialogs.front()));
+    test::RunProcess({"xdotool", "type", "--delay", "20", "tajne"});
+    test::RunProcess({"xdotool", "key", "Return"});
+  }
+  // Every write and flush of `file` ("write"), or every flush only ("flush": a write reaches the
+  // file and stops there), waits `ms` first, once `after` exists (at once when empty); its reads
+  // go on. With `calls` empty every call waits.
+  void SlowWrites(const fs::path& file, long ms, const std::string& calls, const fs::path& after = {}) {
+    Slow({file}, ms);
+    home_.SetVariable("TL_SLOW_CALLS", calls);
+    if (!after.empty()) home_.SetVariable("TL_SLOW_AFTER", after.string());
+  }
+  // The disk answers again, and the next start finds `film` locked as it was: it asks for its
+  // password, and a quit leaves it so.
+  void LockedAtTheNextStart(const fs::path& film, const std::string& locked) {
+    home_.SetVariable("TL_SLOW_PATHS", "");
+    auto run = Run({"--media", film.string()});
+    ASSERT_FALSE(window_.empty());
+    EXPECT_TRUE(WaitUntil(PasswordAsked)) << "the next start asks for the film's password";
+    EXPECT_TRUE(test::ReadAll(film) == locked) << "the film locked as it was: starts with \""
+                                               << test::ReadAll(film).substr(0, 8) << "\"";
+    Quits(*run, "the next start");
+    EXPECT_TRUE(test::ReadAll(film) == locked) << "and stays so";
+  }
+
   test::PrivateXvfb x_{1280, 800};
   test::WindowManager wm_;
   test::TolvaneHome home_;
@@ -435,6 +476,80 @@ TEST_F(TolvaneSlowDisk, ALockedFilmOnADiskThatDoesNotAnswerIsToldWaitingAndHolds
   ASSERT_NO_FATAL_FAILURE(OpenToldWaiting(film, "a locked film"));
   EXPECT_TRUE(Slowed(film)) << "the film was on the slow disk";
   EXPECT_TRUE(test::ReadAll(film) == locked) << "the film as it was";
+}
+
+// A locked film whose disk stops taking writes, or flushes (the unlock's first write then lies
+// in the file): given its password, its unlock waits for the disk; the window answers, the open
+// says it waits, and a quit ends the program with the unlock cut short. Once the disk answers
+// again, the next start finds the film locked as it was.
+TEST_F(TolvaneSlowDisk, AnUnlockThatWaitsForTheFilmsDiskHoldsNeitherTheWindowNorTheQuit) {
+  for (const std::string calls : {"write", "flush"}) {
+    const std::string what = "an unlock whose " + calls + " waits";
+    SCOPED_TRACE(what);
+    const fs::path film = Film("unlock " + calls);
+    const std::string locked = LockWithPassword(film);
+    home_.WritePolishSettings();
+    SlowWrites(film, kNever, calls);
+    auto run = Run({"--media", film.string()});
+    ASSERT_FALSE(window_.empty());
+    Drawn(what);
+    ASSERT_NO_FATAL_FAILURE(GivePassword());
+    EXPECT_TRUE(WaitUntil([&] { return test::StatusShowed(window_, "Czekam na dane…"); }))
+        << "the open says it waits for its disk";
+    Answers();
+    Quits(*run, what);
+    EXPECT_TRUE(Slowed(film)) << "the unlock wrote to the slow disk";
+    LockedAtTheNextStart(film, locked);
+  }
+}
+
+// A locked film played after its password, whose disk then stops taking writes, or flushes (the
+// lock's trailer then lies in the file), or stops answering at all: its lock as it closes for
+// another film, or at a quit, waits for the disk. The other film plays meanwhile, the
+// window answers and a quit ends the program; once the disk answers again, the next start finds
+// the film locked as it was.
+TEST_F(TolvaneSlowDisk, ALockAgainThatWaitsForTheFilmsDiskHoldsNeitherTheWindowNorTheQuit) {
+  const struct {
+    bool closedForAnother;  // else at a quit
+    const char* calls;
+  } cases[] = {{true, "write"}, {false, "write"}, {true, "flush"}, {false, "flush"}, {true, ""}};
+  for (const auto& c : cases) {
+    const bool closedForAnother = c.closedForAnother;
+    const std::string what =
+        std::string(closedForAnother ? "a lock as the film closes for another" : "a lock at a quit") + ", its " +
+        (c.calls[0] != '\0' ? c.calls : "every call") + " waits";
+    SCOPED_TRACE(what);
+    const std::string folder =
+        std::string(closedForAnother ? "close " : "quit ") + (c.calls[0] != '\0' ? c.calls : "all");
+    const fs::path film = Film(folder);
+    const fs::path another = Film(folder + " other");
+    const std::string original = test::ReadAll(film);
+    const std::string locked = LockWithPassword(film);
+    const fs::path writesStop = film.parent_path() / "writes stop";
+    home_.WritePolishSettings();
+    SlowWrites(film, kNever, c.calls, writesStop);
+    auto run = Run({"--media", film.string()});
+    ASSERT_FALSE(window_.empty());
+    ASSERT_NO_FATAL_FAILURE(GivePassword());
+    ASSERT_TRUE(test::WaitForPlayedPast(window_, 1000)) << "the film plays";
+    ASSERT_TRUE(test::ReadAll(film) == original) << "unlocked while it plays";
+    std::ofstream(writesStop.string());
+    if (closedForAnother) {
+      test::RunProcess({"xdotool", "windowactivate", "--sync", window_});
+      test::RunProcess({"xdotool", "key", "F3"});
+      ASSERT_TRUE(test::UrlDialogTakesTyping());
+      test::RunProcess({"xdotool", "type", "--delay", "20", another.string()});
+      test::RunProcess({"xdotool", "key", "Return"});
+      EXPECT_TRUE(WaitUntil([&] {
+        const auto media = test::MediaOf(window_);
+        return media && media->path == another.string() && media->playing && media->timeMs >= 1000;
+      })) << "the other film plays while the first one's lock waits";
+    }
+    Answers();
+    Quits(*run, what);
+    EXPECT_TRUE(Slowed(film)) << "the lock wrote to the slow disk";
+    LockedAtTheNextStart(film, locked);
+  }
 }
 
 // A path typed in the address dialog whose disk does not answer: the window answers, the open

@@ -1,9 +1,11 @@
 #include "core/password_presenter.h"
 
 #include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "form/action.h"
@@ -45,7 +47,8 @@ struct Finished {
 // The password form from a fixture, a file in memory and every callback recorded. A form
 // `asked_for` is given through a source that counts the asks.
 struct PresenterFixture {
-  explicit PresenterFixture(bool with_scene = true, bool with_lookup = false, bool asked_for = false) {
+  explicit PresenterFixture(bool with_scene = true, bool with_lookup = false, bool asked_for = false,
+                            bool with_runner = false) {
     services.files[L"/forms/UnitPassword.fmx"] =
         test::ReadAll(std::string(TL_SOURCE_DIR) + "/tests/core/fixtures/UnitPassword.fmx");
     if (with_scene) scene.reset(ui::fmx::load_scene_from_fmx(services, L"/forms/UnitPassword.fmx", "PasswordDlg", 320, 130));
@@ -61,6 +64,12 @@ struct PresenterFixture {
     };
     callbacks.onPendingChanged = [this](const PendingFilePassword& waiting) { pending_changes.push_back(waiting); };
     callbacks.onPrepareScene = [this](ui::fmx::Scene*) { ++prepared; };
+    if (with_runner) {
+      callbacks.runFileWork = [this](const std::wstring& film,
+                                     std::function<void(player_core::PasswordFileServices&)> work) {
+        queued.push_back({film, std::move(work)});
+      };
+    }
     if (with_lookup)
       callbacks.lookupText = [](const player::platform::KeyedText& text) {
         return L"[" + std::wstring(text.key, text.key + std::strlen(text.key)) + L"]";
@@ -116,6 +125,15 @@ struct PresenterFixture {
   std::vector<Finished> finished;
   std::vector<PendingFilePassword> pending_changes;
   std::unique_ptr<PasswordPresenter> presenter;
+  // The file work handed to the runner, run only by RunQueued, in order.
+  struct Queued {
+    std::wstring film;
+    std::function<void(player_core::PasswordFileServices&)> work;
+  };
+  std::vector<Queued> queued;
+  void RunQueued() {
+    for (Queued& each : std::exchange(queued, {})) each.work(file_services);
+  }
 };
 
 TEST(PasswordPresenter, SetRefusesWhatCannotBeLocked) {
@@ -220,6 +238,53 @@ TEST(PasswordPresenter, OpeningALockedFileAsksForItsPassword) {
 
   ASSERT_TRUE(f.presenter->ProtectPending());  // the media closes
   EXPECT_EQ(f.disk.bytes, locked);
+}
+
+// With a runner of the file work, the film is neither read nor written here once its password is
+// given: its unlock and its lock as it closes are handed over, and the open goes on once the
+// unlock is taken. An open that goes before its unlock is taken (a new open, a quit) has its film
+// locked again after the unlock, in turn, and ends once, cancelled.
+TEST(PasswordPresenter, TheUnlockAndTheLockRunWithTheRunnerAndAnOpenGoneFirstLocksTheFilmAgain) {
+  for (const bool goneFirst : {false, true}) {
+    SCOPED_TRACE(goneFirst ? "the open goes before its unlock is taken" : "the unlock is taken");
+    PresenterFixture f(true, false, false, true);
+    f.LockFile("tajne");
+    const auto locked = f.disk.bytes;
+    ASSERT_TRUE(f.Open(kPath, ""));
+    f.Type(L"tajne", L"");
+    EXPECT_TRUE(f.presenter->HandleAction(Click("BtOK")));
+    ASSERT_EQ(f.queued.size(), 1u);
+    EXPECT_EQ(f.queued[0].film, kPath);
+    EXPECT_EQ(f.disk.bytes, locked) << "nothing written here";
+    EXPECT_TRUE(f.finished.empty());
+    EXPECT_TRUE(f.presenter->OpenWorkSinceMs().has_value()) << "the open waits for its film";
+    EXPECT_EQ(f.visibility.back(), false) << "the dialog's part is done";
+    if (goneFirst) {
+      f.presenter->CancelActiveDialog();
+      ASSERT_EQ(f.finished.size(), 1u);
+      EXPECT_EQ(f.finished[0].status, PasswordPrepareStatus::Cancelled);
+      f.RunQueued();
+      EXPECT_EQ(f.disk.bytes, locked) << "unlocked, then locked again";
+      f.presenter->TakeFileWork();
+      EXPECT_EQ(f.finished.size(), 1u);
+      EXPECT_FALSE(f.presenter->HasPending());
+      continue;
+    }
+    f.RunQueued();
+    EXPECT_EQ(f.disk.bytes, MkvBytes());
+    EXPECT_TRUE(f.finished.empty()) << "until the unlock is taken";
+    f.presenter->TakeFileWork();
+    ASSERT_EQ(f.finished.size(), 1u);
+    EXPECT_EQ(f.finished[0].status, PasswordPrepareStatus::Ready);
+    EXPECT_FALSE(f.presenter->OpenWorkSinceMs().has_value());
+    ASSERT_TRUE(f.presenter->ProtectPending());  // the media closes
+    EXPECT_FALSE(f.presenter->HasPending());
+    EXPECT_EQ(f.disk.bytes, MkvBytes()) << "the lock is handed over";
+    f.RunQueued();
+    EXPECT_EQ(f.disk.bytes, locked);
+    f.presenter->TakeFileWork();
+    EXPECT_TRUE(f.messages.empty());
+  }
 }
 
 // The form is read at its first use: an open that asks nothing leaves it unread, the first

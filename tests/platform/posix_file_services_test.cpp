@@ -291,6 +291,61 @@ TEST(PosixPasswordFiles, TheRecordOfAKilledProgramIsLeftBehindBeforeItIsReaped) 
   }
 }
 
+// Two runs on one locked film: the film that a program still running plays unlocked is that
+// program's to lock. This run, closing it while another run still plays it, leaves it unlocked
+// and drops only its own record; a killed run's record beside this run's own is dropped
+// without a lock while this run plays it. Whichever run closes it last locks it, byte for byte.
+TEST(PosixPasswordFiles, AFilmAnotherRunStillPlaysIsLeftToThatRunToLock) {
+  using player_core::PasswordController;
+  struct AcceptingHost : player_core::PasswordDialogHost {
+    bool AskForNewPassword(std::string*) override { return false; }
+    bool VerifyPassword(const std::string&) override { return true; }
+  } host;
+  for (const bool otherRuns : {true, false}) {
+    SCOPED_TRACE(otherRuns ? "the other run still plays it" : "the other run was killed");
+    test::TempDir dir;
+    const fs::path waiting = dir.path() / "PasswordLock.waiting";
+    PosixPasswordFileServices services((dir.path() / "PasswordLock.journal").string());
+    const std::string original = "ABCDEFGH media payload 0123456789 of a film";
+    const fs::path film = dir.Write("film.mkv", original);
+    ASSERT_TRUE(PasswordController::ProtectFile(services, W(film), "tajne"));
+    const std::string locked = test::ReadAll(film);
+    player_core::PendingFilePassword mine;
+    ASSERT_EQ(PasswordController::PrepareFileForPlayback(services, host, W(film), "", &mine),
+              player_core::PasswordPrepareResult{});
+    ASSERT_EQ(test::ReadAll(film), original);
+    const std::string myRecord = test::ReadAll(waiting);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      pause();
+      _exit(0);
+    }
+    const std::string otherRecord = RecordedName(child) + myRecord.substr(myRecord.find(' '));
+    if (!otherRuns) {
+      kill(child, SIGKILL);
+      waitpid(child, nullptr, 0);
+    }
+    std::ofstream(waiting, std::ios::binary | std::ios::trunc) << myRecord + otherRecord;
+    if (otherRuns) {
+      ASSERT_TRUE(PasswordController::ProtectPendingFile(services, &mine));
+      EXPECT_EQ(test::ReadAll(film), original) << "not locked under the other run's playback";
+      EXPECT_EQ(test::ReadAll(waiting), otherRecord) << "only this run's record goes";
+      EXPECT_EQ(PasswordController::LockFilesLeftWaiting(services), 0);
+      kill(child, SIGKILL);
+      waitpid(child, nullptr, 0);
+      EXPECT_EQ(PasswordController::LockFilesLeftWaiting(services), 1) << "locked once the other run is gone";
+    } else {
+      EXPECT_EQ(PasswordController::LockFilesLeftWaiting(services), 0);
+      EXPECT_EQ(test::ReadAll(film), original) << "not locked under this run's playback";
+      EXPECT_EQ(test::ReadAll(waiting), myRecord) << "only the killed run's record goes";
+      ASSERT_TRUE(PasswordController::ProtectPendingFile(services, &mine));
+    }
+    EXPECT_EQ(test::ReadAll(film), locked);
+    EXPECT_FALSE(fs::exists(waiting));
+  }
+}
+
 TEST(PosixNextFiles, ListingsMatchIgnoringCaseAndComeSorted) {
   test::TempDir dir;
   for (const char* name : {"abc.mkv", "ABCD", "Abc-2.avi", "xabc.mkv", "abc.txt"}) dir.Write(name, "x");
