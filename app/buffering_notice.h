@@ -21,10 +21,10 @@ bool BufferingNoticeWaits(const BufferingFacts& facts);
 
 // When an open that waits on its disk is told waiting, as a stream that waits for data is: a
 // few seconds after the start of what it waits for; none while it waits for nothing. A file's
-// probe under way is the open itself, whatever import came before it; a list or a folder to be
+// probe or a locked film's unlock under way is the open itself, whatever import came before it; a list or a folder to be
 // played is waited for while no probe runs, as its open begins only once its import is taken;
 // the look for the file that follows an ended media only while neither runs, as either drops it.
-std::optional<uint64_t> OpenWaitToldAtMs(std::optional<uint64_t> probingSinceMs,
+std::optional<uint64_t> OpenWaitToldAtMs(std::optional<uint64_t> openUnderWaySinceMs,
                                          std::optional<uint64_t> playingImportSinceMs,
                                          std::optional<uint64_t> nextFileLookSinceMs);
 
