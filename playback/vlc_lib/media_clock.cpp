@@ -97,13 +97,17 @@ void MediaClock::Play(int64_t now_us) {
   }
 }
 
-void MediaClock::PictureDueAt(int64_t now_us) {
-  picture_due_us_ = 0;
-  if (due_picture_us_ < 0 || picture_reopened_) return;
+int64_t MediaClock::DueFor(int64_t media_us, int64_t now_us) const {
   int64_t time_us = 0;
   InterpolateTimePoint(point_, now_us, &time_us, nullptr);
   const double rate = point_.rate > 0 ? point_.rate : 1.0;
-  picture_due_us_ = now_us + std::max<int64_t>(1, static_cast<int64_t>(static_cast<double>(due_picture_us_ - time_us) / rate));
+  return now_us + std::max<int64_t>(1, static_cast<int64_t>(static_cast<double>(media_us - time_us) / rate));
+}
+
+void MediaClock::PictureDueAt(int64_t now_us) {
+  picture_due_us_ = 0;
+  if (due_picture_us_ < 0 || picture_reopened_) return;
+  picture_due_us_ = DueFor(due_picture_us_, now_us);
 }
 
 int64_t MediaClock::PictureReopened() {
@@ -115,11 +119,16 @@ int64_t MediaClock::PictureReopened() {
   return reopened_at_us_;
 }
 
-void MediaClock::DueAt(int64_t now_us) {
-  int64_t time_us = 0;
-  InterpolateTimePoint(point_, now_us, &time_us, nullptr);
-  const double rate = point_.rate > 0 ? point_.rate : 1.0;
-  end_due_us_ = now_us + std::max<int64_t>(1, static_cast<int64_t>(static_cast<double>(length_us_ - time_us) / rate));
+void MediaClock::DueAt(int64_t now_us) { end_due_us_ = DueFor(length_us_, now_us); }
+
+HeldEndStep MediaClock::Next(int64_t now_us, bool may_reopen) {
+  // Paused, neither is due (a pause clears both; play sets them again).
+  if (!end_held_ || end_due_us_ == 0) return {};
+  if (picture_due_us_ != 0 && picture_due_us_ <= now_us && may_reopen) return {0, PictureReopened(), false};
+  int64_t due_us = end_due_us_;
+  if (picture_due_us_ > now_us) due_us = std::min(due_us, picture_due_us_);
+  if (due_us > now_us) return {due_us - now_us, -1, false};
+  return {0, -1, true};
 }
 
 void MediaClock::Land(int64_t now_us) {
@@ -132,7 +141,10 @@ LibraryEndTaken MediaClock::LibraryEnd(int64_t now_us) {
   // had the rest of the media at hand (a seek near the end reads it whole at once) and its
   // decoders took it at once. The media is at the seek's target, and its end is held as any.
   if (seek_pending_) Land(now_us);
-  if (!valid_ || paused_ || seek_pending_ || Frozen() || length_us_ <= 0 || !(point_.rate > 0)) {
+  // The library ends what it was given again for the last picture of a held end while the time
+  // stands paused (the pause came as it took it again): the end stays held till play.
+  if (end_held_ && paused_) return LibraryEndTaken::kHeld;
+  if (!valid_ || paused_ || Frozen() || length_us_ <= 0 || !(point_.rate > 0)) {
     return LibraryEndTaken::kNow;
   }
   const TimePoint running = Running();
@@ -148,7 +160,7 @@ LibraryEndTaken MediaClock::LibraryEnd(int64_t now_us) {
   point_.gap_us = kNoGap;
   point_.reported_us = -1;
   end_held_ = true;
-  end_due_us_ = now_us + wait_us;
+  DueAt(now_us);
   // Pictures far apart and no sound: the picture after the last one shown, when one is still
   // due before the length, has been dropped with the library's end.
   due_picture_us_ = -1;
@@ -170,6 +182,20 @@ void MediaClock::Ended(int64_t now_us) {
   picture_due_us_ = 0;
   reopened_at_us_ = -1;
   ended_ = true;
+}
+
+bool MediaClock::End(int64_t now_us) {
+  const bool first = !ended_;
+  Ended(now_us);
+  return first;
+}
+
+void MediaClock::Opened() {
+  if (!ended_) return;
+  MediaClock again;
+  again.length_us_ = length_us_;
+  again.frame_us_ = frame_us_;
+  *this = again;
 }
 
 SeekTaken MediaClock::Seek(int64_t target_us, double position, double rate, int64_t now_us) {
@@ -203,15 +229,13 @@ SeekTaken MediaClock::Seek(int64_t target_us, double position, double rate, int6
   return let_go ? SeekTaken::kReopen : SeekTaken::kSeek;
 }
 
-int64_t MediaClock::OutputGapUs() const { return ReportGapUs(frame_us_); }
-
 TimePoint MediaClock::Running() const {
   TimePoint running = point_;
   if (Frozen() || running.gap_us == kNoGap) return running;
   int64_t flows_until_us = -1;
   if (sound_date_us_ >= 0) flows_until_us = sound_date_us_ + kReportGapUs;
   if (picture_date_us_ >= 0 && PictureStillDue()) {
-    flows_until_us = std::max(flows_until_us, picture_date_us_ + OutputGapUs());
+    flows_until_us = std::max(flows_until_us, picture_date_us_ + ReportGapUs(frame_us_));
   }
   // Once sound went out, the time runs past it only with pictures still to come: a cover
   // picture as long as the media does not carry it on over the silence of sound cut short.

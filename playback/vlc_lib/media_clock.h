@@ -27,13 +27,20 @@ inline constexpr int64_t kStandingEndUs = 2500000;
 // What the clock makes of the library's end.
 enum class LibraryEndTaken {
   kNow,   // the media ended: its end goes on at once
-  kHeld,  // the time runs on to the length first; EndDueUs says when
+  kHeld,  // the time runs on to the length first; Next says when
 };
 
 // What a seek asks of the player.
 enum class SeekTaken {
   kSeek,    // the player goes there
   kReopen,  // the library has let the media go (its end is held): it is opened again there
+};
+
+// What a held end asks of whoever carries it out (the event layer's thread), at a moment.
+struct HeldEndStep {
+  int64_t wait_us = 0;        // ask again this much later; 0, with nothing else: nothing to wait for
+  int64_t reopen_at_us = -1;  // open the media again there for its last picture, then ask again
+  bool due = false;           // the end is due: it goes on now
 };
 
 class MediaClock {
@@ -54,6 +61,12 @@ class MediaClock {
   // The media ended: its end went on (held or not), or it stopped (a stop before a held end
   // was due is no end of it). The time stands where it was.
   void Ended(int64_t now_us);
+  // The media ends and its end goes on: false when it had ended already (the library's end
+  // after the clock's standing end, or a second end of the library's), which is no end again.
+  bool End(int64_t now_us);
+  // The library opens the media again of itself (a play after its end or a stop): a new play
+  // of it, whose time, output and end are its own; the media's length and pace stay.
+  void Opened();
 
   // ---- What the player is asked ----
 
@@ -84,15 +97,12 @@ class MediaClock {
   int64_t ReportedUs() const { return reported_us_; }
   // An end the library reported waits for the time to come to the length.
   bool EndHeld() const { return end_held_; }
-  // When a held end is due on the layer's clock; 0 while none is (none held, or paused).
-  int64_t EndDueUs() const { return end_due_us_; }
-  // Pictures far apart and no sound: the library ends such a media as soon as its last picture
-  // is on its way to the output, whose core then drops it unshown. While the end is held, that
-  // picture is due then on the layer's clock (0: none, done, or paused), and the media is opened
-  // again where it shows.
-  int64_t PictureDueUs() const { return picture_due_us_; }
-  // The media is opened again for that picture: where, in its time.
-  int64_t PictureReopened();
+  // What a held end asks at `now_us`: to wait till it or its last picture is due, to end it,
+  // or, once that picture is due, to open the media again where it shows (only where
+  // `may_reopen`, and once: the clock takes it as opened then). Pictures far apart and no
+  // sound: the library ends such a media as soon as its last picture is on its way to the
+  // output, whose core then drops it unshown. Nothing is due while paused.
+  HeldEndStep Next(int64_t now_us, bool may_reopen);
   bool Paused() const { return paused_; }
   bool Valid() const { return valid_; }
   int64_t frame_us() const { return frame_us_; }
@@ -103,14 +113,16 @@ class MediaClock {
   void Thaw(int64_t now_us);
   // The point as it runs: on past its report's gap while sound or pictures still go out.
   TimePoint Running() const;
-  int64_t OutputGapUs() const;
   // A picture can come after the last one shown before the length.
   bool PictureStillDue() const;
+  // When the time comes to `media_us` on the layer's clock, as it runs from `now_us`.
+  int64_t DueFor(int64_t media_us, int64_t now_us) const;
   void DueAt(int64_t now_us);
   // The seek on its way has come where the library's reports cannot show it: the time runs on
   // from its target.
   void Land(int64_t now_us);
   void PictureDueAt(int64_t now_us);
+  int64_t PictureReopened();
 
   TimePoint point_;
   bool valid_ = false;
@@ -125,12 +137,12 @@ class MediaClock {
   int64_t stands_at_us_ = -1;   // the library's clock stood there when a seek landed past it
   int64_t landing_us_ = -1;
   bool end_held_ = false;
-  int64_t end_due_us_ = 0;
+  int64_t end_due_us_ = 0;  // on the layer's clock; 0 while none is (none held, or paused)
   // The last picture of a held end (media time; -1: none), when it is due, and whether the
   // media was opened again for it since the open or the last seek (once: the end that follows
   // comes before the frame loop has seen that picture shown).
   int64_t due_picture_us_ = -1;
-  int64_t picture_due_us_ = 0;
+  int64_t picture_due_us_ = 0;  // 0: none, done, or paused
   bool picture_reopened_ = false;
   // Where it was opened again, till the library reports that far: a report from before the
   // library took it there is not the time.

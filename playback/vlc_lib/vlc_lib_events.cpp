@@ -59,6 +59,11 @@ struct State {
   // opened again at that time; till it plays, the states of its stop and open are not told.
   bool reopening = false;
   bool reopened = false;  // it plays again, and has not reported its time yet
+  // The reopen's library calls run (a stop waits for them); once they are done the library has
+  // the media again, till it ends it: a pause then is the library's, unless the end is held.
+  bool reopen_running = false;
+  bool reopen_played = false;
+  std::condition_variable reopen_done;  // with `mutex`: the reopen's library calls are done
   int last_state = -1;  // last StateChanged delivered, to drop repeats
   bool error = false;   // the current media failed; the library then reports a plain end
   bool opening = false; // between Opening and Playing: track additions of the start
@@ -95,7 +100,6 @@ struct State {
   bool pause_due = false;
   int64_t reopen_due_ms = -1;  // open the media again there (-1: no)
   bool play_due = false;       // a pause the player was not asked for is undone
-  bool reopen_paused = false;
   uint64_t end_due_id = 0;     // the held end the thread waits for (0: none); the clock says when
   std::thread control_thread;
 };
@@ -142,6 +146,7 @@ void ResetMediaEmulation(State& s) {
   s.waiting_for_data = false;
   s.reopening = false;
   s.reopened = false;
+  s.reopen_played = false;
   s.last_state = -1;
   s.error = false;
   s.opening = false;
@@ -224,48 +229,75 @@ bool ScheduleHeldEnd(State& s) {
   return true;
 }
 
+// Once a play of the media: a second end (the library's after the clock's standing end) is none.
 void DeliverEnd(State& s) {
-  s.clock.Ended(libvlc_clock());
+  if (!s.clock.End(libvlc_clock())) return;
   PlayerEvent event;
   event.kind = EndReached;
   Deliver(s, event);
   DeliverState(s, kStateStopped);
 }
 
+// The library let the media go, and opens it again at `time_ms` (a seek, or the last picture
+// of a held end): on the layer's thread. With the state mutex held.
+void ScheduleReopen(State& s, int64_t time_ms) {
+  s.reopening = true;
+  s.reopen_played = false;
+  std::lock_guard control(s.control_mutex);
+  s.reopen_due_ms = std::max<int64_t>(0, time_ms);
+  s.control_cv.notify_all();
+}
+
 // What the layer's thread does next for the held end `id`, as the clock says under the state
 // mutex: wait, open the media again where its last picture shows (its end held on), or end it.
-struct HeldEndStep {
-  int64_t wait_us = 0;        // 0 with no reopen: ended, or it waits for nothing (no longer held, or paused)
-  int64_t reopen_at_us = -1;  // open the media again there, then ask again
-};
-
 // Without the state mutex.
 HeldEndStep StepHeldEnd(State& s, uint64_t id) {
   std::lock_guard lock(s.mutex);
-  if (!s.clock.EndHeld() || s.end_hold_id != id || s.clock.EndDueUs() == 0) return {};
+  if (s.end_hold_id != id) return {};
   const int64_t now_us = libvlc_clock();
-  const int64_t picture_us = s.clock.PictureDueUs();
-  if (picture_us != 0 && picture_us <= now_us && !s.clock.Paused() && Deliverable(s)) {
-    s.reopening = true;
-    return {0, s.clock.PictureReopened()};
+  const HeldEndStep step = s.clock.Next(now_us, Deliverable(s));
+  if (step.reopen_at_us >= 0) {
+    ScheduleReopen(s, MsFromUs(step.reopen_at_us));
+  } else if (step.due) {
+    if (Deliverable(s)) {
+      DeliverEnd(s);
+    } else {
+      s.clock.Ended(now_us);
+    }
   }
-  int64_t due_us = s.clock.EndDueUs();
-  if (picture_us > now_us) due_us = std::min(due_us, picture_us);
-  if (due_us > now_us) return {due_us - now_us, -1};
-  if (Deliverable(s)) {
-    DeliverEnd(s);
-  } else {
-    s.clock.Ended(now_us);
-  }
-  return {};
+  return step;
 }
 
-// The media is opened again at `time_ms` (on the layer's thread): the library let it go.
-void Reopen(State& s, int64_t time_ms, bool paused) {
+// The media is opened again at `time_ms`, on the layer's thread. A stop asked since it was
+// decided wins; a pause or play asked since is carried out once the library has it again.
+void Reopen(State& s, int64_t time_ms) {
+  {
+    std::lock_guard lock(s.mutex);
+    if (!s.reopening || s.stopping) return;
+    s.reopen_running = true;
+  }
   libvlc_media_player_stop(s.player);
   libvlc_media_player_play(s.player);
   libvlc_media_player_set_time(s.player, time_ms);
-  if (paused) SetPause(s.player, true);
+  // Till the library was told the pause last asked, the pauses asked are the clock's.
+  for (bool paused = false;;) {
+    {
+      std::lock_guard lock(s.mutex);
+      if (s.clock.Paused() == paused) {
+        s.reopen_running = false;
+        s.reopen_played = true;
+        break;
+      }
+      paused = s.clock.Paused();
+    }
+    if (!paused) {
+      CancelDeferredPause(s.player);
+      libvlc_media_player_set_pause(s.player, 0);
+    } else if (!DeferPauseUntilVideoOutput(s.player)) {
+      libvlc_media_player_set_pause(s.player, 1);
+    }
+  }
+  s.reopen_done.notify_all();
 }
 
 // Hands a held-back pause to the layer's thread. With the state mutex held.
@@ -296,7 +328,10 @@ void OnLibraryEvent(const libvlc_event_t* raw, void* opaque) {
       s.error = false;
       s.opening_subtitle_es.clear();
       s.live_subtitle_uris.clear();
-      if (!s.reopening) DeliverState(s, kStateOpening);
+      if (!s.reopening) {
+        s.clock.Opened();
+        DeliverState(s, kStateOpening);
+      }
       break;
     case libvlc_MediaPlayerBuffering:
       event.kind = Buffering;
@@ -311,7 +346,7 @@ void OnLibraryEvent(const libvlc_event_t* raw, void* opaque) {
       // The tracks are known now: without video no output will come to wait for.
       if (!s.video_es_seen) CarryOutDeferredPause(s);
       if (std::exchange(s.reopening, false)) {
-        if (s.clock.Paused()) break;  // paused again as it opens
+        if (s.clock.Paused() || s.stopping) break;  // paused again, or stopped, as it opens
         s.reopened = true;
       }
       s.clock.Play(libvlc_clock());
@@ -343,6 +378,7 @@ void OnLibraryEvent(const libvlc_event_t* raw, void* opaque) {
       // newer library does not.
       s.opening = false;
       s.pause_deferred = false;
+      s.reopen_played = false;  // the library let the media go again
       if (s.error) {
         s.clock.Ended(libvlc_clock());
         break;
@@ -471,9 +507,8 @@ void ControlLoop(State* s) {
     }
     if (s->reopen_due_ms >= 0) {
       const int64_t time_ms = std::exchange(s->reopen_due_ms, -1);
-      const bool paused = s->reopen_paused;
       lock.unlock();
-      Reopen(*s, time_ms, paused);
+      Reopen(*s, time_ms);
       lock.lock();
       continue;
     }
@@ -486,9 +521,8 @@ void ControlLoop(State* s) {
     const uint64_t id = s->end_due_id;
     lock.unlock();
     const HeldEndStep step = StepHeldEnd(*s, id);
-    if (step.reopen_at_us >= 0) Reopen(*s, MsFromUs(step.reopen_at_us), false);
     lock.lock();
-    if (s->end_due_id != id || step.reopen_at_us >= 0) continue;  // another hold came meanwhile, or ask again
+    if (s->end_due_id != id || step.reopen_at_us >= 0) continue;  // another hold came meanwhile, or the reopen
     if (step.wait_us == 0) {
       s->end_due_id = 0;
       continue;
@@ -678,12 +712,9 @@ void NotifySeek(libvlc_media_player_t* player, int64_t target_us, double positio
   if (s->clock.Seek(target_us, position, static_cast<double>(libvlc_media_player_get_rate(player)), libvlc_clock()) ==
       SeekTaken::kReopen) {
     // The library has ended the media already and takes no seek: it is opened there again.
+    ScheduleReopen(*s, MsFromUs(target_us));
     std::lock_guard control(s->control_mutex);
-    s->reopening = true;
-    s->reopen_due_ms = std::max<int64_t>(0, MsFromUs(target_us));
-    s->reopen_paused = s->clock.Paused();
     s->end_due_id = 0;
-    s->control_cv.notify_all();
   }
   PlayerEvent event;
   event.kind = Seeked;
@@ -785,9 +816,19 @@ bool BeginAsyncStop(libvlc_media_player_t* player) {
     s->play_after_stop = false;
     // A stop before a held end was due: the media was stopped, not played to its end.
     if (s->clock.EndHeld()) s->clock.Ended(libvlc_clock());
+    {
+      std::lock_guard control(s->control_mutex);
+      s->reopen_due_ms = -1;  // nor is it opened again
+      s->end_due_id = 0;
+    }
     if (Deliverable(*s)) DeliverState(*s, kStateStopping);
   }
   s->stop_thread = std::thread([state = s.get(), player] {
+    {
+      // A reopen whose library calls run is let finish, and stopped with the rest.
+      std::unique_lock lock(state->mutex);
+      state->reopen_done.wait(lock, [state] { return !state->reopen_running; });
+    }
     libvlc_media_player_stop(player);  // synchronous in this library
     bool play = false;
     {
@@ -906,14 +947,18 @@ bool PauseHeldEnd(libvlc_media_player_t* player, bool pause) {
   const auto s = Find(player);
   if (!s) return false;
   std::lock_guard lock(s->mutex);
-  if (!s->clock.EndHeld() || !Deliverable(*s)) return false;
+  // The library has let the media go: its end is held (also while the library has it again for
+  // its last picture, whose end the clock then holds while paused), or it is to be opened again
+  // for a seek and the library has not been asked to play it yet.
+  const bool let_go = s->clock.EndHeld() || (s->reopening && !s->reopen_played);
+  if (!let_go || !Deliverable(*s)) return false;
   if (pause) {
     s->clock.Pause(libvlc_clock());
     std::lock_guard control(s->control_mutex);
     s->end_due_id = 0;  // a play schedules it again
   } else {
     s->clock.Play(libvlc_clock());
-    if (!ScheduleHeldEnd(*s)) {
+    if (s->clock.EndHeld() && !ScheduleHeldEnd(*s)) {
       DeliverEnd(*s);
       return true;
     }

@@ -11,6 +11,7 @@
 
 namespace {
 
+using vlc_lib::HeldEndStep;
 using vlc_lib::LibraryEndTaken;
 using vlc_lib::MediaClock;
 using vlc_lib::SeekTaken;
@@ -69,24 +70,39 @@ struct Outcome {
   std::vector<std::pair<int64_t, int64_t>> reopens;
 };
 
-// Runs the script as the event layer does: steps in order of time, a held end carried out once
-// due, a standing end (local media) delivered as the library's end.
+// Runs the script as the event layer does: steps in order of time; between them, its thread
+// asks the held end what is due and waits as it says; a standing end (local media) is
+// delivered as the library's end.
 Outcome Play(Script script, bool local = true) {
   std::stable_sort(script.begin(), script.end(), [](const Step& a, const Step& b) { return a.ms < b.ms; });
   MediaClock clock;
   Outcome out;
   const auto end = [&](int64_t ms) {
+    if (!clock.End(ms * 1000)) return;
     if (out.endMs < 0) out.endMs = ms;
     ++out.ends;
-    clock.Ended(ms * 1000);
   };
+  // The layer's thread, woken by the last step at `from_us`, up to the next step at `until_us`.
+  const auto carryHeldEnd = [&](int64_t from_us, int64_t until_us) {
+    for (int64_t at_us = from_us;;) {
+      const HeldEndStep held = clock.Next(at_us, true);
+      if (held.reopen_at_us >= 0) {
+        out.reopens.emplace_back(at_us / 1000, held.reopen_at_us / 1000);
+      } else if (held.due) {
+        end(at_us / 1000);
+        return;
+      } else if (held.wait_us == 0 || at_us + held.wait_us > until_us) {
+        return;
+      } else {
+        at_us += held.wait_us;
+      }
+    }
+  };
+  int64_t last_us = script.empty() ? 0 : script.front().ms * 1000;
   for (const Step& step : script) {
     const int64_t us = step.ms * 1000;
-    if (clock.PictureDueUs() > 0 && clock.PictureDueUs() <= us) {
-      const int64_t due_ms = clock.PictureDueUs() / 1000;
-      out.reopens.emplace_back(due_ms, clock.PictureReopened() / 1000);
-    }
-    if (clock.EndHeld() && clock.EndDueUs() > 0 && clock.EndDueUs() <= us) end(clock.EndDueUs() / 1000);
+    carryHeldEnd(last_us, us);
+    last_us = us;
     SCOPED_TRACE("at " + std::to_string(step.ms) + " ms");
     switch (step.what) {
       case Do::kReport: clock.Report(step.value * 1000, 1.0, us); break;
@@ -290,6 +306,10 @@ TEST(MediaClock, TheLastPictureOfASlideShowIsOpenedAgainWhenItIsDue) {
        SlideShow(16) + Script{At(16020, Do::kLibraryEnd, 1), At(16500, Do::kPause), TimeAt(19000, 16500),
                               At(22000, Do::kPlay), TimeAt(23000, 17500)},
        {{23500, 17000}}, 25500},
+      {"paused as it is opened again: the library's end of it waits for play",
+       SlideShow(16) + Script{At(16020, Do::kLibraryEnd, 1), At(18100, Do::kPause), At(18150, Do::kLibraryEnd, 1),
+                              TimeAt(21000, 18100), At(22000, Do::kPlay), TimeAt(23000, 19100)},
+       {{18000, 17000}}, 23900},
       {"sound beside pictures far apart: no picture is dropped",
        Script{At(0, Do::kLength, 20000), At(0, Do::kPace, 2000), At(0, Do::kPlay)} + Reports(0, 19000) +
            Passes(0, 19000, 0, 3, 1, 2000) + Script{At(19000, Do::kLibraryEnd, 1)},

@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 #include <thread>
 #include <vector>
 #include <vlc/vlc.h>
@@ -12,6 +16,7 @@
 #include "playback/vlc_lib/vlc_lib.h"
 #include "tests/playback/vlc_lib/vlc_lib_test_player.h"
 #include "tests/support/fake_server.h"
+#include "tests/support/generated_media.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -286,6 +291,112 @@ TEST_F(VlcLibEvents, StopAsyncReturnsAtOnceAndTheStatesFollow) {
   ASSERT_TRUE(Play(player_));
   ASSERT_TRUE(recorder_->WaitForState(2, kHang));
   EXPECT_TRUE(WaitUntil([&] { return GetState(player_) == 2; }, kHang));
+}
+
+// Stopped and played again on its player, after its end or halfway, the same media plays anew
+// and ends again: the end or stop of its last play is no end of this one.
+TEST_F(VlcLibEvents, AMediaStoppedAndPlayedAgainOnItsPlayerEndsAgain) {
+  ASSERT_TRUE(Open(vlc_test::Clip(2).string()));
+  ASSERT_TRUE(recorder_->WaitForKind(EndReached, kHang));
+  for (const bool ended : {true, false}) {
+    SCOPED_TRACE(ended ? "after its end" : "halfway");
+    if (!ended) {
+      ASSERT_TRUE(WaitUntil([&] { return GetDisplayTime(player_).time_ms > 300; }, kHang));
+    }
+    recorder_->Clear();
+    StopAsync(player_);
+    ASSERT_TRUE(Play(player_));
+    ASSERT_TRUE(recorder_->WaitForState(2, kHang));
+    EXPECT_TRUE(recorder_->WaitForKind(EndReached, kHang)) << "states: " << testing::PrintToString(States());
+  }
+}
+
+// A media whose header tells a shorter length than it plays, nothing going out once its time
+// stands at that length: the end the clock takes from the standing time goes on, and the
+// library's own end, when it comes to the end of what it reads, is no second end.
+TEST_F(VlcLibEvents, AMediaTheLibraryEndsAfterItsStandingEndEndsOnce) {
+  const std::string clip = test::ReadAll(test::GeneratedMedia(
+      "tone_7s.mka", {"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000:duration=7", "-c:a", "libvorbis"}));
+  // The segment's duration, in milliseconds as an 8-byte float, told as 1 s.
+  std::string told = clip;
+  const size_t at = told.find("\x44\x89\x88");
+  ASSERT_NE(at, std::string::npos);
+  const double one_second = 1000.0;
+  uint64_t bits = 0;
+  std::memcpy(&bits, &one_second, sizeof bits);
+  for (int i = 0; i < 8; ++i) told[at + 3 + i] = static_cast<char>((bits >> (56 - 8 * i)) & 0xff);
+  test::TempDir dir;
+  ASSERT_TRUE(Open(dir.Write("short.mka", told).string()));
+  ASSERT_TRUE(recorder_->WaitFor([](const PlayerEvent& e) { return e.kind == LengthChanged && e.time_ms == 1000; }, kHang));
+  // The frame loop's notes of a local media while nothing goes out.
+  std::atomic<bool> done{false};
+  std::thread notes([&] {
+    while (!done) {
+      NoteOutput(player_, 0, 0, true);
+      std::this_thread::sleep_for(milliseconds(50));
+    }
+  });
+  EXPECT_TRUE(recorder_->WaitForKind(EndReached, kHang));
+  EXPECT_TRUE(WaitUntil([&] { return libvlc_media_player_get_state(player_) == libvlc_Ended; }, kHang))
+      << "the library came to the end of what it reads";
+  std::this_thread::sleep_for(milliseconds(300));  // what the library's end sends has come
+  done = true;
+  notes.join();
+  EXPECT_EQ(Count(EndReached), 1u);
+  EXPECT_EQ(States(), (std::vector<int>{1, 2, 4}));
+}
+
+// A slide show (a picture every 2 s, no sound), which the library ends before its last picture
+// is due and is given again for that picture: a pause asked while the library has it again
+// holds past where its end was due, with no end, till play; then it ends.
+TEST_F(VlcLibEvents, APauseAskedWhileASlideShowIsOpenedAgainForItsLastPictureHolds) {
+  const std::string slides = test::GeneratedMedia(
+      "slides_10s.mkv", {"-f", "lavfi", "-i", "testsrc2=s=160x120:r=0.5:d=10", "-r", "0.5", "-c:v", "mpeg4", "-q:v", "5"});
+  // The library has the media again only for a moment, which a pass of the test may miss: it
+  // plays the slide show again then.
+  bool paused_in_time = false;
+  for (int pass = 0; pass < 5 && !paused_in_time; ++pass) {
+    SCOPED_TRACE("pass " + std::to_string(pass));
+    recorder_->Clear();
+    ASSERT_TRUE(Open(slides));
+    // The frame loop's notes, a picture shown as the time comes to each; the pause is asked as
+    // soon as the library, which ended the media, plays it again into a video output (which
+    // takes a pause at once, as the program's own output does once it showed a picture).
+    std::atomic<bool> done{false};
+    std::atomic<bool> paused{false};
+    std::thread loop([&] {
+      uint64_t shown = 0;
+      bool ended = false;
+      while (!done) {
+        shown = std::max<uint64_t>(shown, static_cast<uint64_t>(GetDisplayTime(player_).time_ms / 2000) + 1);
+        NoteOutput(player_, 0, shown, false);
+        const libvlc_state_t library = libvlc_media_player_get_state(player_);
+        if (library == libvlc_Ended) ended = true;
+        if (ended && !paused && (library == libvlc_Opening || library == libvlc_Playing) &&
+            libvlc_media_player_has_vout(player_) > 0) {
+          SetPause(player_, true);
+          paused = true;
+        }
+        std::this_thread::sleep_for(milliseconds(2));
+      }
+    });
+    // Asked in time, or the media ended without.
+    EXPECT_TRUE(WaitUntil([&] { return paused || Count(EndReached) > 0; }, kHang));
+    paused_in_time = paused;
+    if (paused_in_time) {
+      EXPECT_TRUE(WaitUntil([&] { return GetState(player_) == 3 || Count(EndReached) > 0; }, kHang));
+      const int64_t held_ms = GetDisplayTime(player_).time_ms;
+      std::this_thread::sleep_for(milliseconds(4000));  // past the 10 s the end was due at
+      EXPECT_EQ(Count(EndReached), 0u) << "ended while paused";
+      EXPECT_EQ(GetState(player_), 3);
+      EXPECT_EQ(GetDisplayTime(player_).time_ms, held_ms);
+      SetPause(player_, false);
+    }
+    EXPECT_TRUE(recorder_->WaitForKind(EndReached, kHang)) << "played on to its end";
+    done = true;
+    loop.join();
+  }
+  EXPECT_TRUE(paused_in_time) << "opened again for its last picture";
 }
 
 TEST_F(VlcLibEvents, BadInputEndsInErrorOrEndAndNeverHangs) {
