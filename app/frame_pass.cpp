@@ -39,9 +39,9 @@ void Root::FramePass() {
   opener_.TakeProbeResult();      // 6. the file probe
   opener_.TakeScanResult();       // 7. the subtitle-file scan
   // 8. The password form's file work that finished; a password window closed by the window
-  //    system cancels its dialog (not an open whose unlock is under way, shown by no window).
+  //    system cancels its dialog (not an unlock or a password set under way, shown by no window).
   passwordPresenter_.TakeFileWork();
-  if (!ui_.visible(SharedUiPanel::PasswordDlg) && !passwordPresenter_.OpenWorkSinceMs()) {
+  if (!ui_.visible(SharedUiPanel::PasswordDlg) && !passwordPresenter_.FileWorkUnderWay()) {
     passwordPresenter_.CancelActiveDialog();
   }
   ShowLaunchError();        // 9. a failed new-instance launch

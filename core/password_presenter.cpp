@@ -85,8 +85,15 @@ void PasswordPresenter::CloseActiveDialog() {
     // The open goes before its work is taken: a film the work may have unlocked is locked again
     // after it, in turn; until then its record of the wait locks it at a later start.
     const PendingFilePassword unlocking = openStep->unlocking;
+    const std::optional<PendingFilePassword> setting = openStep->setting;
     openStep.reset();
     if (PasswordController::HasPendingFile(unlocking)) (void)QueueLock(unlocking);
+    // A password set goes before it is taken: the film waits for what was asked, as it would
+    // once told, and a lock at its close comes after the set's record, in turn.
+    if (setting) {
+      waitingFile = *setting;
+      ReportPendingChanged();
+    }
   }
   if (was == 2) CompleteOpen({PasswordPrepareStatus::Cancelled, PasswordPrepareError::None});
 }
@@ -132,9 +139,11 @@ void PasswordPresenter::TakeFileWork() {
 }
 
 std::optional<uint64_t> PasswordPresenter::OpenWorkSinceMs() const {
-  if (!openStep) return std::nullopt;
+  if (!openStep || openStep->setting) return std::nullopt;
   return openStep->sinceMs;
 }
+
+bool PasswordPresenter::FileWorkUnderWay() const { return openStep.has_value(); }
 
 bool PasswordPresenter::ShowDialog(PasswordDialogMode mode, std::string expected) {
   if (Form() == nullptr) {
@@ -165,7 +174,9 @@ bool PasswordPresenter::ShowDialog(PasswordDialogMode mode, std::string expected
 
 bool PasswordPresenter::beginSet(const std::wstring& mediaPath, bool remote) {
   CloseActiveDialog();
-  if (!remote && formSource && !mediaPath.empty() && fileServices.IsExistingNonDirectory(mediaPath)) {
+  // The playing film is not looked at here, as its disk may not answer: the set looks at it,
+  // off this thread, once the password is given.
+  if (!remote && formSource && !mediaPath.empty()) {
     dialogPath = mediaPath;
     remoteMedia = false;
     activeDialog = 1;
@@ -295,21 +306,40 @@ void PasswordPresenter::Accept() {
     return;
   }
   if (controller.mode == PasswordDialogMode::Set) {
-    AcceptedPasswordDialogHost host(decision.password, false);
-    if (PasswordController::SetPasswordForCurrentFile(fileServices, host, dialogPath, remoteMedia, &waitingFile)) {
-      if (callbacks.onPendingChanged) callbacks.onPendingChanged(waitingFile);
-      if (callbacks.onStatus) {
-        callbacks.onStatus(decision.password.empty() ? Text(keys::kPasswordOff) : Text(keys::kPasswordOn));
-      }
-    } else {
-      Message(keys::kPasswordSetError);
-    }
     Visibility(false);
     Redraw();
-    activeDialog = 0;
+    SetPassword(decision.password);
     return;
   }
   (void)Unlock(decision.password, true);
+}
+
+void PasswordPresenter::SetPassword(const std::string& password) {
+  // The film's look and the record of its wait go to the film's disk with the runner; the
+  // dialog stays active, hidden, until the set is taken.
+  auto set = std::make_shared<std::pair<bool, PendingFilePassword>>(false, waitingFile);
+  RunOpenStep(
+      dialogPath,
+      [path = dialogPath, remote = remoteMedia, password, set](PasswordFileServices& services) {
+        AcceptedPasswordDialogHost host(password, false);
+        set->first = PasswordController::SetPasswordForCurrentFile(services, host, path, remote, &set->second);
+      },
+      [this, set, password] {
+        activeDialog = 0;
+        if (!set->first) {
+          Message(keys::kPasswordSetError);
+          return;
+        }
+        waitingFile = set->second;
+        ReportPendingChanged();
+        if (callbacks.onStatus) {
+          callbacks.onStatus(password.empty() ? Text(keys::kPasswordOff) : Text(keys::kPasswordOn));
+        }
+      },
+      PendingFilePassword());
+  if (openStep) {
+    openStep->setting = password.empty() ? PendingFilePassword() : PendingFilePassword{dialogPath, password};
+  }
 }
 
 void PasswordPresenter::Cancel() {

@@ -38,10 +38,10 @@ struct PasswordPresenterCallbacks {
   // Before the dialog shows: the root applies the UI language and the window title.
   std::function<void(ui::fmx::Scene* scene)> onPrepareScene;
   std::function<std::wstring(const player::platform::KeyedText& text)> lookupText;
-  // Runs file work on `film` (an unlock, a lock, the settling of an interrupted change) off this
-  // thread, the film's in the order given, each with services of the runner's own, and returns
-  // at once; the root takes what finished through TakeFileWork. Without it the work
-  // runs here, at once.
+  // Runs file work on `film` (an unlock, a lock, a password set, the settling of an interrupted
+  // change) off this thread, the film's in the order given, each with services of the runner's
+  // own, and returns at once; the root takes what finished through TakeFileWork. Without it the
+  // work runs here, at once.
   std::function<void(const std::wstring& film, std::function<void(PasswordFileServices& services)> work)> runFileWork;
   // Milliseconds of a steady clock: since when an open waits for its file's work.
   std::function<uint64_t()> nowMs;
@@ -81,6 +81,8 @@ class PasswordPresenter {
   void TakeFileWork();
   // Since when (nowMs) an open waits for its file's work off this thread; none when it does not.
   std::optional<uint64_t> OpenWorkSinceMs() const;
+  // An open or a password set waits for its file's work off this thread, its dialog hidden.
+  bool FileWorkUnderWay() const;
   void CancelActiveDialog();
   bool HasPending() const;
   // The password of the file waiting to be locked, as it is stored (Windows-1250 bytes); empty
@@ -98,6 +100,9 @@ class PasswordPresenter {
   bool ContinueOpen(const ProtectedFileInfo& info, bool readable);
   // Unlocks the open's file with `password`, confirmed (`allowVerify`) or the one known.
   bool Unlock(const std::string& password, bool allowVerify);
+  // Sets `password` (empty: none) for the playing film, locked as it closes: the film's part
+  // with the runner, told once taken.
+  void SetPassword(const std::string& password);
   // Runs `work` with the runner, then `then` here; at once without a runner. `unlocking`: the
   // film that the work may unlock, locked again when the open goes before it is taken.
   void RunOpenStep(const std::wstring& film, std::function<void(PasswordFileServices&)> work,
@@ -132,6 +137,8 @@ class PasswordPresenter {
     std::function<void()> then;
     PendingFilePassword unlocking;
     uint64_t sinceMs = 0;
+    // A password set's film as it waits for its lock once asked (empty: none); no open waits.
+    std::optional<PendingFilePassword> setting;
   };
   std::optional<OpenStep> openStep;
   std::vector<std::shared_future<bool>> locksHandedOver;  // told once taken, when one failed

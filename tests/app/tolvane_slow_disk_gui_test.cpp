@@ -503,6 +503,53 @@ TEST_F(TolvaneSlowDisk, AnUnlockThatWaitsForTheFilmsDiskHoldsNeitherTheWindowNor
   }
 }
 
+// A film played unlocked whose disk then stops answering: F10 asks for its password at once,
+// and the password given there waits for the disk with the set (the film's look and the record
+// of its wait); the window answers, and a quit ends the program. Once the disk answers again,
+// the next start finds the film as it was, or locked with that password.
+TEST_F(TolvaneSlowDisk, APasswordSetThatWaitsForTheFilmsDiskHoldsNeitherTheWindowNorTheQuit) {
+  const std::string what = "a password set on a disk that stops answering";
+  const fs::path film = Film("set");
+  const std::string original = test::ReadAll(film);
+  const fs::path lockedCopy = Film("set locked");
+  const std::string locked = LockWithPassword(lockedCopy);
+  const fs::path diskStops = film.parent_path() / "disk stops";
+  home_.WritePolishSettings();
+  SlowWrites(film, kNever, "", diskStops);
+  auto run = Run({"--media", film.string()});
+  ASSERT_FALSE(window_.empty());
+  ASSERT_TRUE(test::WaitForPlayedPast(window_, 1000)) << "the film plays";
+  std::ofstream(diskStops.string());
+  test::RunProcess({"xdotool", "windowactivate", "--sync", window_});
+  test::RunProcess({"xdotool", "key", "F10"});
+  ASSERT_TRUE(WaitUntil(PasswordAsked)) << "F10 asks for a new password while the film's disk does not answer";
+  const std::vector<std::string> dialogs = test::FindWindows("^Tolvane .+Has");
+  ASSERT_FALSE(dialogs.empty());
+  test::RunProcess({"xdotool", "windowactivate", "--sync", dialogs.front()});
+  ASSERT_TRUE(test::WaitForTyping(dialogs.front()));
+  test::RunProcess({"xdotool", "type", "--delay", "20", "tajne"});
+  ASSERT_TRUE(test::ClickNode(dialogs.front(), "RetypePass"));
+  test::RunProcess({"xdotool", "type", "--delay", "20", "tajne"});
+  ASSERT_TRUE(test::ClickNode(dialogs.front(), "BtOK"));
+  EXPECT_TRUE(WaitUntil([] { return !PasswordAsked(); })) << "OK closes the dialog";
+  test::RunProcess({"xdotool", "windowactivate", "--sync", window_});
+  Answers();
+  Quits(*run, what);
+  EXPECT_TRUE(Slowed(film)) << "the film's disk held a call";
+  home_.SetVariable("TL_SLOW_PATHS", "");
+  auto next = Run({"--media", film.string()});
+  ASSERT_FALSE(window_.empty());
+  EXPECT_TRUE(WaitUntil([&] {
+    const auto media = test::MediaOf(window_);
+    return PasswordAsked() || (media && media->playing && media->timeMs >= 1000);
+  }))
+      << "the next start plays the film or asks for its password";
+  Quits(*next, "the next start");
+  const std::string after = test::ReadAll(film);
+  EXPECT_TRUE(after == original || after == locked)
+      << "the film as it was or locked as asked: starts with \"" << after.substr(0, 8) << "\"";
+}
+
 // A locked film played after its password, whose disk then stops taking writes, or flushes (the
 // lock's trailer then lies in the file), or stops answering at all: its lock as it closes for
 // another film, or at a quit, waits for the disk. The other film plays meanwhile, the

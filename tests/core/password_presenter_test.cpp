@@ -136,6 +136,8 @@ struct PresenterFixture {
   }
 };
 
+// A stream or no form is refused at once; the film is not looked at before the password is
+// given, so a missing one is refused then.
 TEST(PasswordPresenter, SetRefusesWhatCannotBeLocked) {
   struct Case {
     const char* name;
@@ -145,9 +147,58 @@ TEST(PasswordPresenter, SetRefusesWhatCannotBeLocked) {
     SCOPED_TRACE(c.name);
     PresenterFixture f(c.scene);
     f.disk.exists = c.exists;
-    EXPECT_FALSE(f.presenter->beginSet(kPath, c.remote));
+    if (f.presenter->beginSet(kPath, c.remote)) {
+      EXPECT_TRUE(f.messages.empty()) << "the dialog shows";
+      f.Type(L"tajne", L"tajne");
+      EXPECT_TRUE(f.presenter->HandleAction(Click("BtOK")));
+      EXPECT_EQ(f.visibility.back(), false);
+    } else {
+      EXPECT_TRUE(f.visibility.empty());
+    }
     EXPECT_EQ(f.messages, std::vector<std::wstring>{L"Nie można ustawić hasła dla tego pliku."});
-    EXPECT_TRUE(f.visibility.empty());
+    EXPECT_FALSE(f.presenter->HasPending());
+    EXPECT_TRUE(f.statuses.empty());
+  }
+}
+
+// The set's look at the film and the record of its wait run with the runner and are told once
+// taken; a film that closes first is locked as asked, after the set, in turn.
+TEST(PasswordPresenter, APasswordSetRunsWithTheRunnerAndAFilmClosedFirstIsLockedAsAsked) {
+  for (const bool closedFirst : {false, true}) {
+    SCOPED_TRACE(closedFirst ? "the film closes before the set is taken" : "the set is taken");
+    PresenterFixture f(true, false, false, true);
+    f.disk.exists = true;
+    ASSERT_TRUE(f.presenter->beginSet(kPath, false));
+    f.Type(L"tajne", L"tajne");
+    EXPECT_TRUE(f.presenter->HandleAction(Click("BtOK")));
+    ASSERT_EQ(f.queued.size(), 1u) << "the film is looked at with the runner";
+    EXPECT_EQ(f.queued[0].film, kPath);
+    EXPECT_EQ(f.visibility.back(), false);
+    EXPECT_TRUE(f.statuses.empty()) << "told once taken";
+    EXPECT_FALSE(f.presenter->HasPending());
+    EXPECT_TRUE(f.presenter->FileWorkUnderWay());
+    EXPECT_FALSE(f.presenter->OpenWorkSinceMs().has_value()) << "no open waits";
+    if (closedFirst) {
+      ASSERT_TRUE(f.presenter->ProtectPending());
+      EXPECT_FALSE(f.presenter->FileWorkUnderWay());
+      ASSERT_EQ(f.queued.size(), 2u) << "the lock follows the set";
+      f.RunQueued();
+      EXPECT_EQ(f.Protection().password, "tajne");
+      f.presenter->TakeFileWork();
+      EXPECT_TRUE(f.statuses.empty());
+      EXPECT_TRUE(f.messages.empty());
+      EXPECT_FALSE(f.presenter->HasPending());
+      continue;
+    }
+    f.RunQueued();
+    EXPECT_TRUE(f.statuses.empty());
+    f.presenter->TakeFileWork();
+    EXPECT_EQ(f.statuses, std::vector<std::wstring>{L"Hasło włączone"});
+    EXPECT_EQ(f.presenter->PendingPassword(), "tajne");
+    EXPECT_EQ(f.disk.bytes, MkvBytes()) << "locked only when the media closes";
+    ASSERT_TRUE(f.presenter->ProtectPending());
+    f.RunQueued();
+    EXPECT_EQ(f.Protection().password, "tajne");
   }
 }
 
