@@ -157,14 +157,20 @@ class TolvaneSlowDisk : public ::testing::Test {
     return locked;
   }
   static bool PasswordAsked() { return !test::FindWindows("^Tolvane .+Has", 0).empty(); }
-  // The password dialog shows; "tajne" is typed there and given.
-  static void GivePassword() {
-    ASSERT_TRUE(WaitUntil(PasswordAsked)) << "the locked film asks for its password";
+  // The password dialog shows, as `dialog`; "tajne" is typed in its first field.
+  static void PasswordTyped(std::string* dialog) {
+    ASSERT_TRUE(WaitUntil(PasswordAsked)) << "the password is asked for";
     const std::vector<std::string> dialogs = test::FindWindows("^Tolvane .+Has");
     ASSERT_FALSE(dialogs.empty());
-    test::RunProcess({"xdotool", "windowactivate", "--sync", dialogs.front()});
-    ASSERT_TRUE(test::WaitForTyping(dialogs.front()));
+    *dialog = dialogs.front();
+    test::RunProcess({"xdotool", "windowactivate", "--sync", *dialog});
+    ASSERT_TRUE(test::WaitForTyping(*dialog));
     test::RunProcess({"xdotool", "type", "--delay", "20", "tajne"});
+  }
+  // The password dialog shows; "tajne" is typed there and given.
+  static void GivePassword() {
+    std::string dialog;
+    ASSERT_NO_FATAL_FAILURE(PasswordTyped(&dialog));
     test::RunProcess({"xdotool", "key", "Return"});
   }
   // Every write and flush of `file` ("write"), or every flush only ("flush": a write reaches the
@@ -523,14 +529,11 @@ TEST_F(TolvaneSlowDisk, APasswordSetThatWaitsForTheFilmsDiskHoldsNeitherTheWindo
   test::RunProcess({"xdotool", "windowactivate", "--sync", window_});
   test::RunProcess({"xdotool", "key", "F10"});
   ASSERT_TRUE(WaitUntil(PasswordAsked)) << "F10 asks for a new password while the film's disk does not answer";
-  const std::vector<std::string> dialogs = test::FindWindows("^Tolvane .+Has");
-  ASSERT_FALSE(dialogs.empty());
-  test::RunProcess({"xdotool", "windowactivate", "--sync", dialogs.front()});
-  ASSERT_TRUE(test::WaitForTyping(dialogs.front()));
+  std::string dialog;
+  ASSERT_NO_FATAL_FAILURE(PasswordTyped(&dialog));
+  ASSERT_TRUE(test::ClickNode(dialog, "RetypePass"));
   test::RunProcess({"xdotool", "type", "--delay", "20", "tajne"});
-  ASSERT_TRUE(test::ClickNode(dialogs.front(), "RetypePass"));
-  test::RunProcess({"xdotool", "type", "--delay", "20", "tajne"});
-  ASSERT_TRUE(test::ClickNode(dialogs.front(), "BtOK"));
+  ASSERT_TRUE(test::ClickNode(dialog, "BtOK"));
   EXPECT_TRUE(WaitUntil([] { return !PasswordAsked(); })) << "OK closes the dialog";
   test::RunProcess({"xdotool", "windowactivate", "--sync", window_});
   Answers();
