@@ -74,6 +74,12 @@ class TolvaneFrameTimes {
     std::lock_guard lock(mutex_);
     return generation_;
   }
+  // Whether a picture was handed on since the last flush: none yet when the decoder holds back
+  // what it decodes, as a paused one does after a seek.
+  bool queued_since_flush() const {
+    std::lock_guard lock(mutex_);
+    return next_ > 0 && entries_[(next_ - 1) % entries_.size()].generation == generation_;
+  }
   // The newest flush generation a shown picture came from.
   uint64_t last_shown_generation() const {
     std::lock_guard lock(mutex_);

@@ -14,10 +14,12 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <utility>
 
+#include "libvlc-additions/tolvane_frame_times.h"
 #include "libvlc-additions/tolvane_player_hooks.h"
 #include "playback/vlc_lib/media_clock.h"
 #include "playback/vlc_lib/vlc3_core_objects.h"
@@ -101,7 +103,13 @@ struct State {
   int64_t reopen_due_ms = -1;  // open the media again there (-1: no)
   bool play_due = false;       // a pause the player was not asked for is undone
   uint64_t end_due_id = 0;     // the held end the thread waits for (0: none); the clock says when
+  // A seek made while paused: when its picture is looked for (none: no such seek).
+  std::optional<std::chrono::steady_clock::time_point> seek_picture_due;
   std::thread control_thread;
+  // The times of the pictures this player's decoders hand on: the caller's (SetFrameTimes),
+  // else the layer's own once pictures are routed through it.
+  TolvaneFrameTimes own_times;
+  TolvaneFrameTimes* frame_times = nullptr;  // with `mutex`
 };
 
 void ControlLoop(State* s);
@@ -490,6 +498,23 @@ void ShowPicture(void* opaque, tl::platform::PixelBuffer* buffer, unsigned visib
   if (display != nullptr) display(user, buffer, visibleWidth, visibleHeight, sarNum, sarDen);
 }
 
+// VLC 3 decodes nothing while paused unless its input waits for the first picture after a
+// seek; a pause that reached the library late (after its decoder ran ahead) can leave that
+// wait over before the picture was decoded, and the picture then never comes. One frame step
+// lets exactly that picture through; it is taken only when nothing was handed on since the
+// seek's flush, so a picture that came is never stepped past.
+void StepToAMissingSeekPicture(State& s) {
+  // A caller that keeps its own times (the timeline preview) judges its pictures itself.
+  TolvaneFrameTimes* times = nullptr;
+  {
+    std::lock_guard lock(s.mutex);
+    if (s.frame_times == &s.own_times) times = s.frame_times;
+  }
+  if (times == nullptr || libvlc_media_player_get_state(s.player) != libvlc_Paused) return;
+  if (times->generation() == 0 || times->queued_since_flush()) return;
+  libvlc_media_player_next_frame(s.player);
+}
+
 void ControlLoop(State* s) {
   std::unique_lock lock(s->control_mutex);
   while (!s->control_quit) {
@@ -512,8 +537,19 @@ void ControlLoop(State* s) {
       lock.lock();
       continue;
     }
+    if (s->seek_picture_due && std::chrono::steady_clock::now() >= *s->seek_picture_due) {
+      s->seek_picture_due.reset();
+      lock.unlock();
+      StepToAMissingSeekPicture(*s);
+      lock.lock();
+      continue;
+    }
     if (s->end_due_id == 0) {
-      s->control_cv.wait(lock);
+      if (s->seek_picture_due) {
+        s->control_cv.wait_until(lock, *s->seek_picture_due);
+      } else {
+        s->control_cv.wait(lock);
+      }
       continue;
     }
     // The clock says when the end or its last picture is due; it is asked under the state
@@ -527,7 +563,9 @@ void ControlLoop(State* s) {
       s->end_due_id = 0;
       continue;
     }
-    s->control_cv.wait_for(lock, std::chrono::microseconds(step.wait_us));
+    auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(step.wait_us);
+    if (s->seek_picture_due) until = std::min(until, *s->seek_picture_due);
+    s->control_cv.wait_until(lock, until);
   }
 }
 
@@ -715,6 +753,12 @@ void NotifySeek(libvlc_media_player_t* player, int64_t target_us, double positio
     ScheduleReopen(*s, MsFromUs(target_us));
     std::lock_guard control(s->control_mutex);
     s->end_due_id = 0;
+  } else if (s->video_es_seen && libvlc_media_player_get_state(player) == libvlc_Paused) {
+    // Its picture is looked for a while after, as it comes within a few pictures' time.
+    constexpr auto kSeekPictureWait = std::chrono::milliseconds(1500);
+    std::lock_guard control(s->control_mutex);
+    s->seek_picture_due = std::chrono::steady_clock::now() + kSeekPictureWait;
+    s->control_cv.notify_all();
   }
   PlayerEvent event;
   event.kind = Seeked;
@@ -888,17 +932,31 @@ bool DeferPauseUntilVideoOutput(libvlc_media_player_t* player) {
   return !std::exchange(s->pause_deferred, false);
 }
 
+void RouteFrameTimes(libvlc_media_player_t* player, TolvaneFrameTimes* times) {
+  if (const auto s = Find(player)) {
+    std::lock_guard lock(s->mutex);
+    s->frame_times = times;
+  }
+  libvlc_video_set_frame_times(player, times);
+}
+
 void RouteShownPictures(libvlc_media_player_t* player, libvlc_video_cvpx_display_cb display, void* opaque) {
   const auto s = Find(player);
   if (!s) {
     libvlc_video_set_cvpx_callbacks(player, display, opaque);
     return;
   }
+  bool ownTimes = false;
   {
     std::lock_guard lock(s->mutex);
     s->display = display;
     s->display_opaque = opaque;
+    if (s->frame_times == nullptr) {
+      s->frame_times = &s->own_times;
+      ownTimes = true;
+    }
   }
+  if (ownTimes) libvlc_video_set_frame_times(player, &s->own_times);
   // The state outlives the player's outputs: DeletePlayer holds it while it frees the player.
   libvlc_video_set_cvpx_callbacks(player, display != nullptr ? ShowPicture : nullptr, display != nullptr ? s.get() : nullptr);
 }

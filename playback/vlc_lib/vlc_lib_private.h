@@ -187,6 +187,9 @@ bool DeferPauseUntilVideoOutput(libvlc_media_player_t* player);
 // Hands each picture our surface output shows on to `display`, through the layer, which
 // watches for the first of each media. Null `display`: no callback.
 void RouteShownPictures(libvlc_media_player_t* player, libvlc_video_cvpx_display_cb display, void* opaque);
+// The caller's record of the times of the pictures the player's decoders hand on, in place of
+// the layer's own.
+void RouteFrameTimes(libvlc_media_player_t* player, TolvaneFrameTimes* times);
 // A resume drops a held-back pause.
 void CancelDeferredPause(libvlc_media_player_t* player);
 // A held-back pause counts as paused.

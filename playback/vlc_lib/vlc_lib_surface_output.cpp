@@ -7,7 +7,7 @@
 namespace vlc_lib {
 
 void SetFrameTimes(libvlc_media_player_t* player, TolvaneFrameTimes* times) {
-  if (player != nullptr) libvlc_video_set_frame_times(player, times);
+  if (player != nullptr) RouteFrameTimes(player, times);
 }
 
 void SetSurfaceDisplayCallback(libvlc_media_player_t* player, libvlc_video_cvpx_display_cb display,
